@@ -1,0 +1,1 @@
+// The exported entries are added here with the windows they open.

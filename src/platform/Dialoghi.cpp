@@ -1,0 +1,177 @@
+#include "platform/Dialoghi.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace curavel {
+
+namespace {
+CopioneDialoghi *g_copione = nullptr;
+
+QString testoVisibile(QString t)
+{
+    t.replace("\r\n", "\n");
+    return t;
+}
+
+QWidget *genitore(QWidget *parent)
+{
+    return parent ? parent : QApplication::activeWindow();
+}
+} // namespace
+
+int MessageDlg(const QString &testo, TipoMsg tipo, unsigned pulsanti, QWidget *parent)
+{
+    if (auto *c = CopioneDialoghi::Attivo())
+        return c->RispondiMessaggio(testo);
+
+    QMessageBox box(genitore(parent));
+    switch (tipo) {
+    case TipoMsg::Warning: box.setIcon(QMessageBox::Warning); box.setWindowTitle("Attenzione"); break;
+    case TipoMsg::Error: box.setIcon(QMessageBox::Critical); box.setWindowTitle("Errore"); break;
+    case TipoMsg::Information: box.setIcon(QMessageBox::Information); box.setWindowTitle("Informazione"); break;
+    case TipoMsg::Confirmation: box.setIcon(QMessageBox::Question); box.setWindowTitle("Conferma"); break;
+    case TipoMsg::Custom: box.setWindowTitle(QApplication::applicationName()); break;
+    }
+    box.setText(testoVisibile(testo));
+    struct { unsigned b; const char *t; int r; QMessageBox::ButtonRole ruolo; } tab[] = {
+        {mbYes, "&Sì", mrYes, QMessageBox::YesRole}, {mbNo, "&No", mrNo, QMessageBox::NoRole},
+        {mbOK, "OK", mrOk, QMessageBox::AcceptRole}, {mbCancel, "Annulla", mrCancel, QMessageBox::RejectRole},
+        {mbAbort, "&Interrompi", mrAbort, QMessageBox::RejectRole}, {mbRetry, "&Riprova", mrRetry, QMessageBox::AcceptRole},
+        {mbIgnore, "I&gnora", mrIgnore, QMessageBox::AcceptRole}};
+    std::vector<std::pair<QAbstractButton *, int>> mappa;
+    for (auto &e : tab)
+        if (pulsanti & e.b)
+            mappa.emplace_back(box.addButton(QString::fromUtf8(e.t), e.ruolo), e.r);
+    if (mappa.empty())
+        mappa.emplace_back(box.addButton("OK", QMessageBox::AcceptRole), mrOk);
+    box.exec();
+    for (auto &[b, r] : mappa)
+        if (box.clickedButton() == b)
+            return r;
+    return (pulsanti & mbCancel) ? mrCancel : (pulsanti & mbNo) ? mrNo : mrCancel;
+}
+
+void ShowMessage(const QString &testo, QWidget *parent)
+{
+    MessageDlg(testo, TipoMsg::Custom, mbOK, parent);
+}
+
+bool InputQuery(const QString &titolo, const QString &prompt, QString &valore, QWidget *parent)
+{
+    if (auto *c = CopioneDialoghi::Attivo())
+        return c->RispondiInput(prompt, valore);
+    bool ok = false;
+    QString v = QInputDialog::getText(genitore(parent), titolo, testoVisibile(prompt), QLineEdit::Normal, valore, &ok);
+    if (ok)
+        valore = v;
+    return ok;
+}
+
+int ExecModal(QDialog *dlg)
+{
+    if (auto *c = CopioneDialoghi::Attivo())
+        return c->RispondiModale(dlg);
+    return dlg->exec();
+}
+
+// ---- script ----
+
+CopioneDialoghi::CopioneDialoghi() : precedente_(g_copione) { g_copione = this; }
+CopioneDialoghi::~CopioneDialoghi() { g_copione = precedente_; }
+CopioneDialoghi *CopioneDialoghi::Attivo() { return g_copione; }
+
+CopioneDialoghi &CopioneDialoghi::Messaggio(const QString &testo, int risposta)
+{
+    Atteso a; a.genere = Atteso::Messaggio; a.testo = testo; a.risposta = risposta;
+    attesi_.push_back(a);
+    return *this;
+}
+
+CopioneDialoghi &CopioneDialoghi::MessaggioCon(const QString &parte, int risposta)
+{
+    Atteso a; a.genere = Atteso::Messaggio; a.testo = parte; a.parziale = true; a.risposta = risposta;
+    attesi_.push_back(a);
+    return *this;
+}
+
+CopioneDialoghi &CopioneDialoghi::Input(const QString &prompt, const QString &valore, bool conferma)
+{
+    Atteso a; a.genere = Atteso::Input; a.testo = prompt; a.valore = valore; a.risposta = conferma ? mrOk : mrCancel;
+    attesi_.push_back(a);
+    return *this;
+}
+
+CopioneDialoghi &CopioneDialoghi::Modale(const QString &nomeOggetto, std::function<int(QDialog *)> azione)
+{
+    Atteso a; a.genere = Atteso::Modale; a.testo = nomeOggetto; a.azione = std::move(azione);
+    attesi_.push_back(a);
+    return *this;
+}
+
+QStringList CopioneDialoghi::Errori() const
+{
+    QStringList e = errori_;
+    for (const auto &a : attesi_)
+        e << QStringLiteral("dialogo atteso e mai mostrato: ") + a.testo;
+    return e;
+}
+
+void CopioneDialoghi::Azzera()
+{
+    attesi_.clear();
+    mostrati_.clear();
+    errori_.clear();
+}
+
+int CopioneDialoghi::RispondiMessaggio(const QString &testo)
+{
+    mostrati_ << testo;
+    if (attesi_.empty() || attesi_.front().genere != Atteso::Messaggio) {
+        errori_ << QStringLiteral("messaggio inatteso: ") + testo;
+        return mrCancel;
+    }
+    Atteso a = attesi_.front();
+    attesi_.pop_front();
+    const bool ok = a.parziale ? testo.contains(a.testo) : testo == a.testo;
+    if (!ok)
+        errori_ << QStringLiteral("messaggio diverso: atteso «%1», mostrato «%2»").arg(a.testo, testo);
+    return a.risposta;
+}
+
+bool CopioneDialoghi::RispondiInput(const QString &prompt, QString &valore)
+{
+    mostrati_ << prompt;
+    if (attesi_.empty() || attesi_.front().genere != Atteso::Input) {
+        errori_ << QStringLiteral("input inatteso: ") + prompt;
+        return false;
+    }
+    Atteso a = attesi_.front();
+    attesi_.pop_front();
+    if (!prompt.contains(a.testo))
+        errori_ << QStringLiteral("input diverso: atteso «%1», mostrato «%2»").arg(a.testo, prompt);
+    if (a.risposta != mrOk)
+        return false;
+    valore = a.valore;
+    return true;
+}
+
+int CopioneDialoghi::RispondiModale(QDialog *dlg)
+{
+    const QString nome = dlg->objectName();
+    mostrati_ << nome;
+    if (attesi_.empty() || attesi_.front().genere != Atteso::Modale) {
+        errori_ << QStringLiteral("finestra modale inattesa: ") + nome;
+        return mrCancel;
+    }
+    Atteso a = attesi_.front();
+    attesi_.pop_front();
+    if (nome != a.testo)
+        errori_ << QStringLiteral("finestra modale diversa: attesa «%1», mostrata «%2»").arg(a.testo, nome);
+    return a.azione ? a.azione(dlg) : mrCancel;
+}
+
+} // namespace curavel

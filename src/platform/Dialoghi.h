@@ -1,0 +1,77 @@
+#pragma once
+// The one service through which the system shows message boxes, questions,
+// input boxes and modal windows. Tests install a script (CopioneDialoghi):
+// each dialog is then checked against what the test expects and answered by it,
+// and a dialog nobody expected is recorded as a failure instead of blocking.
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace curavel {
+
+enum class TipoMsg { Warning, Error, Information, Confirmation, Custom };
+
+enum Pulsanti : unsigned {
+    mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8, mbAbort = 16, mbRetry = 32, mbIgnore = 64,
+    mbYesNo = mbYes | mbNo, mbYesNoCancel = mbYes | mbNo | mbCancel, mbOKCancel = mbOK | mbCancel
+};
+
+enum EsitoModale : int {
+    mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7
+};
+
+// Message box with an icon by kind; answers the button pressed (mr...).
+int MessageDlg(const QString &testo, TipoMsg tipo, unsigned pulsanti, QWidget *parent = nullptr);
+// Plain message box, no icon, OK only.
+void ShowMessage(const QString &testo, QWidget *parent = nullptr);
+// Input box: true when confirmed; valore in and out.
+bool InputQuery(const QString &titolo, const QString &prompt, QString &valore, QWidget *parent = nullptr);
+// Shows a dialog modally and answers its result (mr... values for our own dialogs).
+int ExecModal(QDialog *dlg);
+
+// A test's script of dialogs.
+class CopioneDialoghi {
+public:
+    struct Atteso {
+        enum Genere { Messaggio, Input, Modale } genere = Messaggio;
+        QString testo;          // text (message or prompt) or object name of a modal window
+        bool parziale = false;  // testo is only a part of the shown text
+        int risposta = mrOk;    // answer to give
+        QString valore;         // for input boxes
+        std::function<int(QDialog *)> azione; // for modal windows: drives it, answers its result
+    };
+
+    CopioneDialoghi();
+    ~CopioneDialoghi();
+
+    // Expectations in the order they must appear.
+    CopioneDialoghi &Messaggio(const QString &testo, int risposta = mrOk);
+    CopioneDialoghi &MessaggioCon(const QString &parte, int risposta = mrOk);
+    CopioneDialoghi &Input(const QString &prompt, const QString &valore, bool conferma = true);
+    CopioneDialoghi &Modale(const QString &nomeOggetto, std::function<int(QDialog *)> azione);
+
+    // Every dialog shown while the script was installed, expected or not.
+    const QStringList &Mostrati() const { return mostrati_; }
+    // Expectations that were not met, and dialogs that nobody expected.
+    QStringList Errori() const;
+    bool Esaurito() const { return attesi_.empty(); }
+    void Azzera();
+
+    // Used by the service.
+    static CopioneDialoghi *Attivo();
+    int RispondiMessaggio(const QString &testo);
+    bool RispondiInput(const QString &prompt, QString &valore);
+    int RispondiModale(QDialog *dlg);
+
+private:
+    std::deque<Atteso> attesi_;
+    QStringList mostrati_;
+    QStringList errori_;
+    CopioneDialoghi *precedente_;
+};
+
+} // namespace curavel

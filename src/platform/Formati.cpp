@@ -1,0 +1,181 @@
+#include "platform/Formati.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace curavel {
+
+Formati &FormatiLibreria()
+{
+    static Formati f;
+    return f;
+}
+
+void Formati::ImpostaFormatiLibreria()
+{
+    DecimalSeparator = ',';
+    ThousandSeparator = '.';
+    DateSeparator = '/';
+    ShortDateFormat = "dd/MM/yyyy";
+    TimeSeparator = ':';
+    LongTimeFormat = "hh:nn:ss";
+}
+
+QString Formati::qtDateFormat() const
+{
+    QString f = ShortDateFormat;
+    f.replace('/', DateSeparator);
+    return f;
+}
+
+QString Formati::qtTimeFormat() const
+{
+    // "nn" is the minutes of the original notation; Qt calls them "mm".
+    QString f = LongTimeFormat;
+    f.replace("nn", "mm");
+    f.replace(':', TimeSeparator);
+    return f;
+}
+
+QString Formati::DateToStr(const QDate &d) const
+{
+    return d.isValid() ? d.toString(qtDateFormat()) : QString();
+}
+
+QString Formati::TimeToStr(const QTime &t) const
+{
+    return t.isValid() ? t.toString(qtTimeFormat()) : QString();
+}
+
+QString Formati::DateTimeToStr(const QDateTime &dt) const
+{
+    if (!dt.isValid())
+        return {};
+    QString s = DateToStr(dt.date());
+    if (dt.time() != QTime(0, 0))
+        s += ' ' + TimeToStr(dt.time());
+    return s;
+}
+
+std::optional<QDate> Formati::StrToDate(const QString &s) const
+{
+    const QStringList p = s.trimmed().split(DateSeparator);
+    if (p.size() != 3)
+        return std::nullopt;
+    bool ok1, ok2, ok3;
+    int g = p[0].toInt(&ok1), m = p[1].toInt(&ok2), a = p[2].toInt(&ok3);
+    if (!ok1 || !ok2 || !ok3 || p[0].isEmpty() || p[2].isEmpty())
+        return std::nullopt;
+    if (p[2].size() <= 2)
+        a += (a < 50) ? 2000 : 1900; // two-digit years as the date edits complete them
+    const bool giornoPrima = !ShortDateFormat.startsWith('M');
+    QDate d = giornoPrima ? QDate(a, m, g) : QDate(a, g, m);
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+std::optional<QTime> Formati::StrToTime(const QString &s) const
+{
+    const QStringList p = s.trimmed().split(TimeSeparator);
+    if (p.size() < 2 || p.size() > 3)
+        return std::nullopt;
+    int v[3] = {0, 0, 0};
+    for (int i = 0; i < p.size(); ++i) {
+        bool ok;
+        v[i] = p[i].toInt(&ok);
+        if (!ok || p[i].isEmpty())
+            return std::nullopt;
+    }
+    QTime t(v[0], v[1], v[2]);
+    if (!t.isValid())
+        return std::nullopt;
+    return t;
+}
+
+QString Formati::FloatToStr(double v) const
+{
+    QString s = QString::number(v, 'g', 15);
+    s.replace('.', DecimalSeparator);
+    return s;
+}
+
+QString Formati::FormatFloat(double v, int decimali) const
+{
+    QString s = QString::number(v, 'f', decimali);
+    if (s == "-0" || s.startsWith("-0.") && s.count('0') == s.size() - 2)
+        s.remove(0, 1);
+    s.replace('.', DecimalSeparator);
+    return s;
+}
+
+QString Formati::FormatImporto(double v, int decimali) const
+{
+    QString s = FormatFloat(v, decimali);
+    const bool neg = s.startsWith('-');
+    if (neg)
+        s.remove(0, 1);
+    int virgola = s.indexOf(DecimalSeparator);
+    if (virgola < 0)
+        virgola = s.size();
+    for (int i = virgola - 3; i > 0; i -= 3)
+        s.insert(i, ThousandSeparator);
+    return neg ? '-' + s : s;
+}
+
+std::optional<double> Formati::StrToFloat(const QString &s) const
+{
+    QString t = s.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    // A thousands separator is accepted only in its places left of the decimals.
+    const int dec = t.indexOf(DecimalSeparator);
+    QString intera = dec < 0 ? t : t.left(dec);
+    const QString decimali = dec < 0 ? QString() : t.mid(dec + 1);
+    if (intera.contains(ThousandSeparator)) {
+        const QStringList gruppi = intera.split(ThousandSeparator);
+        for (int i = 1; i < gruppi.size(); ++i)
+            if (gruppi[i].size() != 3)
+                return std::nullopt;
+        intera = gruppi.join(QString());
+    }
+    if (decimali.contains(ThousandSeparator) || decimali.contains(DecimalSeparator))
+        return std::nullopt;
+    QString c = intera;
+    if (dec >= 0)
+        c += '.' + decimali;
+    bool ok = false;
+    for (QChar ch : c)
+        if (!(ch.isDigit() || ch == '.' || ch == '-' || ch == '+'))
+            return std::nullopt;
+    double v = c.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<qint64> Formati::StrToInt(const QString &s) const
+{
+    bool ok = false;
+    qint64 v = s.trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+QString Formati::DataSQL(const QDate &d)
+{
+    return d.toString("MM/dd/yyyy");
+}
+
+QString Formati::OraSQL(const QTime &t)
+{
+    return t.toString("hh:mm");
+}
+
+QString Formati::NumeroSQL(double v)
+{
+    return QString::number(v, 'g', 15);
+}
+
+} // namespace curavel

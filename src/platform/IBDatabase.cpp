@@ -1,0 +1,1220 @@
+#include "platform/IBDatabase.h"
+
+#include "platform/Formati.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cstring>
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+using namespace Firebird;
+
+namespace curavel {
+
+namespace {
+
+constexpr unsigned CS_NONE = 0, CS_OCTETS = 1, CS_UTF8 = 4;
+
+IMaster *master()
+{
+    static IMaster *m = [] {
+        ImpostaAmbienteFirebird();
+        return fb_get_master_interface();
+    }();
+    return m;
+}
+
+// A status wrapper whose errors become IBError.
+class Stato {
+public:
+    Stato() : st_(master()->getStatus()), w_(st_) {}
+    ~Stato() { st_->dispose(); }
+    ThrowStatusWrapper *operator&() { return &w_; }
+
+private:
+    IStatus *st_;
+    ThrowStatusWrapper w_;
+};
+
+IBError erroreDa(const FbException &ex)
+{
+    IStatus *st = ex.getStatus();
+    char buf[2048];
+    master()->getUtilInterface()->formatStatus(buf, sizeof buf, st);
+    std::vector<long> codici;
+    const intptr_t *v = st->getErrors();
+    for (int i = 0; v[i] != isc_arg_end;) {
+        const intptr_t tipo = v[i];
+        if (tipo == isc_arg_gds)
+            codici.push_back(long(v[i + 1]));
+        i += (tipo == isc_arg_cstring) ? 3 : 2;
+    }
+    ISC_STATUS legacy[20];
+    std::memset(legacy, 0, sizeof legacy);
+    int n = 0;
+    for (int i = 0; v[i] != isc_arg_end && n < 17;) {
+        const intptr_t tipo = v[i];
+        int passo = (tipo == isc_arg_cstring) ? 3 : 2;
+        for (int k = 0; k < passo && n < 18; ++k)
+            legacy[n++] = ISC_STATUS(v[i + k]);
+        i += passo;
+    }
+    legacy[n] = isc_arg_end;
+    int sqlcode = codici.empty() ? 0 : int(isc_sqlcode(legacy));
+    return IBError(QString::fromUtf8(buf), sqlcode, codici);
+}
+
+QByteArray utf8(const QString &s) { return s.toUtf8(); }
+
+} // namespace
+
+// ---------------------------------------------------------------- IBError
+
+IBError::IBError(const QString &messaggio, int sqlCode, std::vector<long> codici)
+    : std::runtime_error(messaggio.toStdString()), messaggio_(messaggio), sqlCode_(sqlCode), codici_(std::move(codici))
+{
+}
+
+bool IBError::HaCodice(long codice) const
+{
+    return std::find(codici_.begin(), codici_.end(), codice) != codici_.end();
+}
+
+bool IBError::ConflittoLock() const
+{
+    return HaCodice(isc_deadlock) || HaCodice(isc_update_conflict) || HaCodice(isc_lock_conflict);
+}
+
+void ImpostaAmbienteFirebird()
+{
+    if (qEnvironmentVariableIsSet("FIREBIRD"))
+        return;
+    QString cartella;
+    if (QCoreApplication::instance()) {
+        const QString presso = QCoreApplication::applicationDirPath() + "/firebird";
+        if (QFileInfo::exists(presso + "/firebird.conf"))
+            cartella = presso;
+    }
+#ifdef CURAVEL_FIREBIRD_DIR
+    if (cartella.isEmpty() && QFileInfo::exists(QStringLiteral(CURAVEL_FIREBIRD_DIR) + "/firebird.conf"))
+        cartella = QStringLiteral(CURAVEL_FIREBIRD_DIR);
+#endif
+    if (!cartella.isEmpty())
+        qputenv("FIREBIRD", QFile::encodeName(cartella));
+}
+
+void ScriviErroreSQL(const QString &testo)
+{
+    QFile f("Errore.sql");
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(testo.toUtf8());
+}
+
+// ---------------------------------------------------------------- IBDatabase
+
+IBDatabase::IBDatabase(QObject *owner) : QObject(owner) {}
+
+IBDatabase::~IBDatabase()
+{
+    Close();
+    for (auto *t : std::vector<IBTransaction *>(transazioni_))
+        t->scollega();
+    for (auto *q : std::vector<IBQuery *>(query_))
+        q->databaseChiuso();
+}
+
+QString IBDatabase::valoreParametro(const QString &nome) const
+{
+    for (const QString &p : Params) {
+        const int uguale = p.indexOf('=');
+        if (uguale > 0 && p.left(uguale).trimmed().compare(nome, Qt::CaseInsensitive) == 0)
+            return p.mid(uguale + 1);
+    }
+    // creation-style lines: USER "x", PASSWORD "x"
+    static const QRegularExpression riga(R"re(^\s*(\w+)\s+"?([^"]*)"?\s*$)re");
+    QString alias = nome.compare("user_name", Qt::CaseInsensitive) == 0 ? "USER" : nome;
+    for (const QString &p : Params) {
+        auto m = riga.match(p);
+        if (m.hasMatch() && m.captured(1).compare(alias, Qt::CaseInsensitive) == 0)
+            return m.captured(2);
+    }
+    return {};
+}
+
+void IBDatabase::Open()
+{
+    if (att_)
+        return;
+    try {
+        Stato st;
+        IXpbBuilder *dpb = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        const QString utente = valoreParametro("user_name");
+        const QString pwd = valoreParametro("password");
+        QString cs = valoreParametro("lc_ctype");
+        if (cs.isEmpty())
+            cs = "UTF8";
+        dpb->insertString(&st, isc_dpb_user_name, utf8(utente.isEmpty() ? "SYSDBA" : utente).constData());
+        if (!pwd.isEmpty())
+            dpb->insertString(&st, isc_dpb_password, utf8(pwd).constData());
+        dpb->insertString(&st, isc_dpb_lc_ctype, utf8(cs).constData());
+        dpb->insertInt(&st, isc_dpb_sql_dialect, SQLDialect);
+        IProvider *prov = master()->getDispatcher();
+        const QByteArray nome = QFile::encodeName(DatabaseName);
+        try {
+            att_ = prov->attachDatabase(&st, nome.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        } catch (...) {
+            prov->release();
+            dpb->dispose();
+            throw;
+        }
+        prov->release();
+        dpb->dispose();
+    } catch (const FbException &e) {
+        throw erroreDa(e);
+    }
+}
+
+bool IBDatabase::TryOpen(QString *errore)
+{
+    try {
+        Open();
+        return true;
+    } catch (const IBError &e) {
+        if (errore)
+            *errore = e.Messaggio();
+        return false;
+    }
+}
+
+void IBDatabase::CreateDatabase()
+{
+    Close();
+    try {
+        Stato st;
+        IXpbBuilder *dpb = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        const QString utente = valoreParametro("user_name");
+        const QString pwd = valoreParametro("password");
+        QString pagina = valoreParametro("PAGE_SIZE");
+        dpb->insertString(&st, isc_dpb_user_name, utf8(utente.isEmpty() ? "SYSDBA" : utente).constData());
+        if (!pwd.isEmpty())
+            dpb->insertString(&st, isc_dpb_password, utf8(pwd).constData());
+        dpb->insertInt(&st, isc_dpb_page_size, pagina.isEmpty() ? 4096 : pagina.toInt());
+        dpb->insertInt(&st, isc_dpb_sql_dialect, SQLDialect);
+        dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+        dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
+        IProvider *prov = master()->getDispatcher();
+        const QByteArray nome = QFile::encodeName(DatabaseName);
+        try {
+            att_ = prov->createDatabase(&st, nome.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        } catch (...) {
+            prov->release();
+            dpb->dispose();
+            throw;
+        }
+        prov->release();
+        dpb->dispose();
+    } catch (const FbException &e) {
+        throw erroreDa(e);
+    }
+}
+
+void IBDatabase::Close()
+{
+    if (!att_)
+        return;
+    for (auto *q : std::vector<IBQuery *>(query_))
+        q->databaseChiuso();
+    for (auto *t : std::vector<IBTransaction *>(transazioni_))
+        if (t->InTransaction()) {
+            try {
+                t->Rollback();
+            } catch (const IBError &) {
+            }
+        }
+    try {
+        Stato st;
+        att_->detach(&st);
+        att_ = nullptr;
+    } catch (const FbException &) {
+        att_->release();
+        att_ = nullptr;
+    }
+}
+
+void IBDatabase::registra(IBTransaction *t) { transazioni_.push_back(t); }
+void IBDatabase::deregistra(IBTransaction *t) { std::erase(transazioni_, t); }
+void IBDatabase::registra(IBQuery *q) { query_.push_back(q); }
+void IBDatabase::deregistra(IBQuery *q) { std::erase(query_, q); }
+
+// ---------------------------------------------------------------- IBTransaction
+
+IBTransaction::IBTransaction(QObject *owner, IBDatabase *db) : QObject(owner)
+{
+    SetDefaultDatabase(db);
+}
+
+IBTransaction::~IBTransaction()
+{
+    if (tra_) {
+        try {
+            Rollback();
+        } catch (const IBError &) {
+        }
+    }
+    for (auto *q : std::vector<IBQuery *>(query_))
+        q->SetTransaction(nullptr);
+    if (db_)
+        db_->deregistra(this);
+}
+
+void IBTransaction::SetDefaultDatabase(IBDatabase *db)
+{
+    if (db_ == db)
+        return;
+    if (db_)
+        db_->deregistra(this);
+    db_ = db;
+    if (db_)
+        db_->registra(this);
+}
+
+void IBTransaction::scollega()
+{
+    if (tra_) {
+        tra_->release();
+        tra_ = nullptr;
+    }
+    db_ = nullptr;
+}
+
+void IBTransaction::StartTransaction()
+{
+    if (!db_ || !db_->Connected())
+        throw IBError(QStringLiteral("Database non connesso"), -901, {});
+    if (tra_)
+        throw IBError(QStringLiteral("Transazione già attiva"), -901, {});
+    try {
+        Stato st;
+        IXpbBuilder *tpb = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+        static const std::map<QString, int> tag = {
+            {"concurrency", isc_tpb_concurrency}, {"consistency", isc_tpb_consistency},
+            {"read_committed", isc_tpb_read_committed}, {"rec_version", isc_tpb_rec_version},
+            {"no_rec_version", isc_tpb_no_rec_version}, {"nowait", isc_tpb_nowait},
+            {"wait", isc_tpb_wait}, {"read", isc_tpb_read}, {"write", isc_tpb_write}};
+        for (const QString &p : Params) {
+            QString k = p.trimmed().toLower();
+            if (k.startsWith("isc_tpb_"))
+                k = k.mid(8);
+            auto it = tag.find(k);
+            if (it != tag.end())
+                tpb->insertTag(&st, it->second);
+        }
+        if (Params.isEmpty()) {
+            tpb->dispose();
+            tra_ = db_->Attachment()->startTransaction(&st, 0, nullptr);
+        } else {
+            tra_ = db_->Attachment()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+            tpb->dispose();
+        }
+    } catch (const FbException &e) {
+        throw erroreDa(e);
+    }
+}
+
+void IBTransaction::Assicura()
+{
+    if (!tra_)
+        StartTransaction();
+}
+
+void IBTransaction::chiudiQuery()
+{
+    for (auto *q : std::vector<IBQuery *>(query_))
+        q->transazioneChiusa();
+}
+
+void IBTransaction::Commit()
+{
+    if (!tra_)
+        return;
+    chiudiQuery();
+    try {
+        Stato st;
+        tra_->commit(&st);
+        tra_ = nullptr;
+    } catch (const FbException &e) {
+        throw erroreDa(e);
+    }
+}
+
+void IBTransaction::CommitRetaining()
+{
+    if (!tra_)
+        return;
+    try {
+        Stato st;
+        tra_->commitRetaining(&st);
+    } catch (const FbException &e) {
+        throw erroreDa(e);
+    }
+}
+
+void IBTransaction::Rollback()
+{
+    if (!tra_)
+        return;
+    chiudiQuery();
+    try {
+        Stato st;
+        tra_->rollback(&st);
+        tra_ = nullptr;
+    } catch (const FbException &e) {
+        // the transaction is gone with its attachment: forget it
+        tra_->release();
+        tra_ = nullptr;
+        throw erroreDa(e);
+    }
+}
+
+void IBTransaction::RollbackRetaining()
+{
+    if (!tra_)
+        return;
+    try {
+        Stato st;
+        tra_->rollbackRetaining(&st);
+    } catch (const FbException &e) {
+        throw erroreDa(e);
+    }
+}
+
+void IBTransaction::registra(IBQuery *q) { query_.push_back(q); }
+void IBTransaction::deregistra(IBQuery *q) { std::erase(query_, q); }
+
+// ---------------------------------------------------------------- IBField
+
+QString IBField::FieldName() const { return q_->Colonne().at(i_).nome; }
+bool IBField::IsNull() const { return q_->valoreCorrente(i_).isNull(); }
+QVariant IBField::Value() const { return q_->valoreCorrente(i_); }
+int IBField::DataType() const { return q_->Colonne().at(i_).tipo; }
+
+QString IBField::AsString() const
+{
+    const QVariant &v = q_->valoreCorrente(i_);
+    if (v.isNull())
+        return {};
+    const Formati &f = FormatiLibreria();
+    switch (v.typeId()) {
+    case QMetaType::Double: return f.FloatToStr(v.toDouble());
+    case QMetaType::QDate: return f.DateToStr(v.toDate());
+    case QMetaType::QTime: return f.TimeToStr(v.toTime());
+    case QMetaType::QDateTime: return f.DateTimeToStr(v.toDateTime());
+    case QMetaType::Bool: return v.toBool() ? "True" : "False";
+    case QMetaType::QByteArray: return QString::fromUtf8(v.toByteArray());
+    default: return v.toString();
+    }
+}
+
+int IBField::AsInteger() const { return int(AsInt64()); }
+
+qint64 IBField::AsInt64() const
+{
+    const QVariant &v = q_->valoreCorrente(i_);
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::Double)
+        return qint64(std::llround(v.toDouble()));
+    if (v.typeId() == QMetaType::QString) {
+        auto n = FormatiLibreria().StrToInt(v.toString());
+        if (!n)
+            throw IBError(QStringLiteral("'%1' non è un valore intero valido").arg(v.toString()), 0, {});
+        return *n;
+    }
+    return v.toLongLong();
+}
+
+double IBField::AsFloat() const
+{
+    const QVariant &v = q_->valoreCorrente(i_);
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::QString) {
+        auto n = FormatiLibreria().StrToFloat(v.toString());
+        if (!n)
+            throw IBError(QStringLiteral("'%1' non è un valore numerico valido").arg(v.toString()), 0, {});
+        return *n;
+    }
+    return v.toDouble();
+}
+
+QDate IBField::AsDate() const
+{
+    const QVariant &v = q_->valoreCorrente(i_);
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    if (v.typeId() == QMetaType::QString)
+        return FormatiLibreria().StrToDate(v.toString()).value_or(QDate());
+    return v.toDate();
+}
+
+QTime IBField::AsTime() const
+{
+    const QVariant &v = q_->valoreCorrente(i_);
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().time();
+    if (v.typeId() == QMetaType::QString)
+        return FormatiLibreria().StrToTime(v.toString()).value_or(QTime());
+    return v.toTime();
+}
+
+QDateTime IBField::AsDateTime() const
+{
+    const QVariant &v = q_->valoreCorrente(i_);
+    if (v.typeId() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    return v.toDateTime();
+}
+
+bool IBField::AsBoolean() const
+{
+    const QVariant &v = q_->valoreCorrente(i_);
+    return !v.isNull() && v.toBool();
+}
+
+QByteArray IBField::AsBytes() const
+{
+    const QVariant &v = q_->valoreCorrente(i_);
+    return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+}
+
+// ---------------------------------------------------------------- IBQuery
+
+namespace {
+
+bool eTestoProcedurale(const QString &sql)
+{
+    static const QRegularExpression re(
+        R"(^\s*(CREATE|ALTER|RECREATE|CREATE\s+OR\s+ALTER)\s+(TRIGGER|PROCEDURE|FUNCTION|PACKAGE)|^\s*EXECUTE\s+BLOCK)",
+        QRegularExpression::CaseInsensitiveOption);
+    if (!re.match(sql).hasMatch())
+        return false;
+    // EXECUTE BLOCK (:x ...) may still take parameters before AS; keep it simple: none.
+    return true;
+}
+
+// Turns ":NAME" into "?" outside literals and comments; collects the names.
+QString sostituisciParametri(const QString &sql, std::vector<QString> &nomi)
+{
+    QString out;
+    out.reserve(sql.size());
+    const int n = sql.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == '\'' || c == '"') {
+            int j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += sql.mid(i, j - i + 1);
+            i = j;
+        } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+            int j = sql.indexOf('\n', i);
+            if (j < 0)
+                j = n - 1;
+            out += sql.mid(i, j - i + 1);
+            i = j;
+        } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+            int j = sql.indexOf("*/", i + 2);
+            j = j < 0 ? n - 1 : j + 1;
+            out += sql.mid(i, j - i + 1);
+            i = j;
+        } else if (c == ':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == '_')) {
+            int j = i + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_' || sql[j] == '$'))
+                ++j;
+            nomi.push_back(sql.mid(i + 1, j - i - 1).toUpper());
+            out += '?';
+            i = j - 1;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+IBQuery::IBQuery(QObject *owner, IBDatabase *db, IBTransaction *tr) : QObject(owner)
+{
+    SetDatabase(db);
+    SetTransaction(tr ? tr : (db ? db->DefaultTransaction() : nullptr));
+}
+
+IBQuery::~IBQuery()
+{
+    rilascia();
+    if (tr_)
+        tr_->deregistra(this);
+    if (db_)
+        db_->deregistra(this);
+}
+
+void IBQuery::SetDatabase(IBDatabase *db)
+{
+    if (db_ == db)
+        return;
+    rilascia();
+    if (db_)
+        db_->deregistra(this);
+    db_ = db;
+    if (db_)
+        db_->registra(this);
+    if (!tr_ && db_)
+        SetTransaction(db_->DefaultTransaction());
+}
+
+void IBQuery::SetTransaction(IBTransaction *tr)
+{
+    if (tr_ == tr)
+        return;
+    Close();
+    if (tr_)
+        tr_->deregistra(this);
+    tr_ = tr;
+    if (tr_)
+        tr_->registra(this);
+}
+
+void IBQuery::SetParam(const QString &nome, const QVariant &valore)
+{
+    valoriParam_[nome.toUpper()] = valore;
+}
+
+void IBQuery::ClearParams() { valoriParam_.clear(); }
+
+QStringList IBQuery::NomiParametri()
+{
+    std::vector<QString> nomi;
+    const QString testo = TestoSQL();
+    if (ParamCheck && !eTestoProcedurale(testo))
+        sostituisciParametri(testo, nomi);
+    QStringList l;
+    for (auto &s : nomi)
+        if (!l.contains(s))
+            l << s;
+    return l;
+}
+
+void IBQuery::fallito(const IBError &e)
+{
+    ScriviErroreSQL(TestoSQL());
+    throw e;
+}
+
+void IBQuery::rilascia()
+{
+    Close();
+    if (stmt_) {
+        try {
+            Stato st;
+            stmt_->free(&st);
+        } catch (const FbException &) {
+            stmt_->release();
+        }
+        stmt_ = nullptr;
+    }
+    if (outMeta_) {
+        outMeta_->release();
+        outMeta_ = nullptr;
+    }
+    testoPreparato_.clear();
+}
+
+void IBQuery::databaseChiuso()
+{
+    rilascia();
+}
+
+void IBQuery::transazioneChiusa()
+{
+    Close();
+}
+
+void IBQuery::Prepare()
+{
+    preparaSeServe();
+}
+
+void IBQuery::preparaSeServe()
+{
+    const QString testo = TestoSQL();
+    if (stmt_ && testo == testoPreparato_)
+        return;
+    rilascia();
+    if (!db_ || !db_->Connected())
+        fallito(IBError(QStringLiteral("Database non connesso"), -901, {}));
+    if (!tr_)
+        fallito(IBError(QStringLiteral("Transazione non assegnata"), -901, {}));
+    tr_->Assicura();
+    nomiParam_.clear();
+    testoEseguibile_ = (ParamCheck && !eTestoProcedurale(testo)) ? sostituisciParametri(testo, nomiParam_) : testo;
+    try {
+        Stato st;
+        const QByteArray s = utf8(testoEseguibile_);
+        stmt_ = db_->Attachment()->prepare(&st, tr_->Handle(), 0, s.constData(), db_->SQLDialect,
+                                           IStatement::PREPARE_PREFETCH_METADATA);
+        tipoIstruzione_ = stmt_->getType(&st);
+        outMeta_ = stmt_->getOutputMetadata(&st);
+        testoPreparato_ = testo;
+    } catch (const FbException &e) {
+        IBError err = erroreDa(e);
+        if (stmt_) {
+            stmt_->release();
+            stmt_ = nullptr;
+        }
+        fallito(err);
+    }
+}
+
+std::vector<unsigned char> IBQuery::bindParametri(IMessageMetadata *&meta)
+{
+    Stato st;
+    IMessageMetadata *orig = stmt_->getInputMetadata(&st);
+    const unsigned n = orig->getCount(&st);
+    if (n == 0) {
+        meta = orig;
+        return {};
+    }
+    IMetadataBuilder *b = orig->getBuilder(&st);
+    std::vector<QVariant> valori(n);
+    std::vector<QByteArray> testi(n);
+    for (unsigned i = 0; i < n; ++i) {
+        const QString nome = i < nomiParam_.size() ? nomiParam_[i] : QString();
+        auto it = valoriParam_.find(nome);
+        if (it == valoriParam_.end()) {
+            b->release();
+            orig->release();
+            throw IBError(QStringLiteral("Parametro %1 non assegnato").arg(nome), -804, {});
+        }
+        QVariant v = it->second;
+        valori[i] = v;
+        const unsigned tipoOrig = orig->getType(&st, i) & ~1u;
+        if (v.isNull() || tipoOrig == SQL_BLOB)
+            continue; // keep the server's type; NULL sets the flag, blobs are written apart
+        switch (v.typeId()) {
+        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+        case QMetaType::Short: case QMetaType::UShort:
+            b->setType(&st, i, SQL_INT64 | 1); b->setLength(&st, i, 8); b->setScale(&st, i, 0);
+            break;
+        case QMetaType::Bool:
+            if (tipoOrig == SQL_BOOLEAN) { b->setType(&st, i, SQL_BOOLEAN | 1); b->setLength(&st, i, 1); }
+            else { b->setType(&st, i, SQL_INT64 | 1); b->setLength(&st, i, 8); b->setScale(&st, i, 0); }
+            break;
+        case QMetaType::Double: case QMetaType::Float:
+            b->setType(&st, i, SQL_DOUBLE | 1); b->setLength(&st, i, 8); b->setScale(&st, i, 0);
+            break;
+        case QMetaType::QDate:
+            b->setType(&st, i, SQL_TYPE_DATE | 1); b->setLength(&st, i, sizeof(ISC_DATE));
+            break;
+        case QMetaType::QTime:
+            b->setType(&st, i, SQL_TYPE_TIME | 1); b->setLength(&st, i, sizeof(ISC_TIME));
+            break;
+        case QMetaType::QDateTime:
+            b->setType(&st, i, SQL_TIMESTAMP | 1); b->setLength(&st, i, sizeof(ISC_TIMESTAMP));
+            break;
+        case QMetaType::QByteArray:
+            testi[i] = v.toByteArray();
+            b->setType(&st, i, SQL_VARYING | 1); b->setCharSet(&st, i, CS_OCTETS);
+            b->setLength(&st, i, std::max<unsigned>(1, unsigned(testi[i].size())));
+            break;
+        default:
+            testi[i] = utf8(v.toString());
+            b->setType(&st, i, SQL_VARYING | 1); b->setCharSet(&st, i, CS_UTF8);
+            b->setLength(&st, i, std::max<unsigned>(1, unsigned(testi[i].size())));
+            break;
+        }
+    }
+    meta = b->getMetadata(&st);
+    b->release();
+    orig->release();
+
+    std::vector<unsigned char> buf(meta->getMessageLength(&st), 0);
+    IUtil *util = master()->getUtilInterface();
+    for (unsigned i = 0; i < n; ++i) {
+        unsigned char *p = buf.data() + meta->getOffset(&st, i);
+        short *nullo = reinterpret_cast<short *>(buf.data() + meta->getNullOffset(&st, i));
+        const QVariant &v = valori[i];
+        if (v.isNull()) {
+            *nullo = -1;
+            continue;
+        }
+        *nullo = 0;
+        switch (meta->getType(&st, i) & ~1u) {
+        case SQL_INT64: { qint64 x = v.toLongLong(); std::memcpy(p, &x, 8); break; }
+        case SQL_BOOLEAN: *p = v.toBool() ? 1 : 0; break;
+        case SQL_DOUBLE: { double x = v.toDouble(); std::memcpy(p, &x, 8); break; }
+        case SQL_TYPE_DATE: {
+            QDate d = v.toDate();
+            ISC_DATE x = util->encodeDate(d.year(), d.month(), d.day());
+            std::memcpy(p, &x, sizeof x);
+            break;
+        }
+        case SQL_TYPE_TIME: {
+            QTime t = v.toTime();
+            ISC_TIME x = util->encodeTime(t.hour(), t.minute(), t.second(), t.msec() * 10);
+            std::memcpy(p, &x, sizeof x);
+            break;
+        }
+        case SQL_TIMESTAMP: {
+            QDateTime dt = v.toDateTime();
+            ISC_TIMESTAMP x;
+            x.timestamp_date = util->encodeDate(dt.date().year(), dt.date().month(), dt.date().day());
+            x.timestamp_time = util->encodeTime(dt.time().hour(), dt.time().minute(), dt.time().second(), dt.time().msec() * 10);
+            std::memcpy(p, &x, sizeof x);
+            break;
+        }
+        case SQL_VARYING: {
+            const QByteArray &t = testi[i];
+            unsigned short len = static_cast<unsigned short>(t.size());
+            std::memcpy(p, &len, 2);
+            std::memcpy(p + 2, t.constData(), len);
+            break;
+        }
+        case SQL_BLOB: {
+            QByteArray dati = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : utf8(v.toString());
+            ISC_QUAD id;
+            IBlob *blob = db_->Attachment()->createBlob(&st, tr_->Handle(), &id, 0, nullptr);
+            for (qsizetype off = 0; off < dati.size(); off += 32000) {
+                const unsigned pezzo = unsigned(std::min<qsizetype>(32000, dati.size() - off));
+                blob->putSegment(&st, pezzo, dati.constData() + off);
+            }
+            blob->close(&st);
+            std::memcpy(p, &id, sizeof id);
+            break;
+        }
+        default:
+            throw IBError(QStringLiteral("Tipo di parametro non gestito"), -804, {});
+        }
+    }
+    return buf;
+}
+
+void IBQuery::leggiColonne()
+{
+    Stato st;
+    colonne_.clear();
+    const unsigned n = outMeta_->getCount(&st);
+    for (unsigned i = 0; i < n; ++i) {
+        Colonna c;
+        c.nome = QString::fromUtf8(outMeta_->getAlias(&st, i));
+        if (c.nome.isEmpty())
+            c.nome = QString::fromUtf8(outMeta_->getField(&st, i));
+        c.relazione = QString::fromUtf8(outMeta_->getRelation(&st, i));
+        c.tipo = int(outMeta_->getType(&st, i) & ~1u);
+        c.sottotipo = outMeta_->getSubType(&st, i);
+        c.scala = outMeta_->getScale(&st, i);
+        c.lunghezza = int(outMeta_->getLength(&st, i));
+        c.charset = int(outMeta_->getCharSet(&st, i));
+        c.offset = outMeta_->getOffset(&st, i);
+        c.offsetNull = outMeta_->getNullOffset(&st, i);
+        colonne_.push_back(c);
+    }
+    bufferUscita_.assign(outMeta_->getMessageLength(&st), 0);
+}
+
+namespace {
+QVariant decodifica(const IBQuery::Colonna &c, const unsigned char *buf, IAttachment *att, ITransaction *tra)
+{
+    if (*reinterpret_cast<const short *>(buf + c.offsetNull))
+        return QVariant();
+    const unsigned char *p = buf + c.offset;
+    IUtil *util = master()->getUtilInterface();
+    auto scalato = [&](qint64 v) -> QVariant {
+        if (c.scala < 0) {
+            double d = double(v);
+            for (int k = 0; k < -c.scala; ++k)
+                d /= 10.0;
+            return d;
+        }
+        return v;
+    };
+    switch (c.tipo) {
+    case SQL_VARYING: {
+        unsigned short len;
+        std::memcpy(&len, p, 2);
+        if (c.charset == CS_OCTETS)
+            return QByteArray(reinterpret_cast<const char *>(p + 2), len);
+        return QString::fromUtf8(reinterpret_cast<const char *>(p + 2), len);
+    }
+    case SQL_TEXT: {
+        if (c.charset == CS_OCTETS)
+            return QByteArray(reinterpret_cast<const char *>(p), c.lunghezza);
+        int len = c.lunghezza;
+        while (len > 0 && p[len - 1] == ' ')
+            --len;
+        return QString::fromUtf8(reinterpret_cast<const char *>(p), len);
+    }
+    case SQL_SHORT: { short v; std::memcpy(&v, p, 2); return c.scala < 0 ? scalato(v) : QVariant(int(v)); }
+    case SQL_LONG: { ISC_LONG v; std::memcpy(&v, p, 4); return c.scala < 0 ? scalato(v) : QVariant(int(v)); }
+    case SQL_INT64: { qint64 v; std::memcpy(&v, p, 8); return scalato(v); }
+    case SQL_FLOAT: { float v; std::memcpy(&v, p, 4); return double(v); }
+    case SQL_DOUBLE: case SQL_D_FLOAT: { double v; std::memcpy(&v, p, 8); return v; }
+    case SQL_BOOLEAN: return bool(*p);
+    case SQL_TYPE_DATE: {
+        ISC_DATE d; std::memcpy(&d, p, sizeof d);
+        unsigned a, m, g; util->decodeDate(d, &a, &m, &g);
+        return QDate(int(a), int(m), int(g));
+    }
+    case SQL_TYPE_TIME: {
+        ISC_TIME t; std::memcpy(&t, p, sizeof t);
+        unsigned h, mi, s, fr; util->decodeTime(t, &h, &mi, &s, &fr);
+        return QTime(int(h), int(mi), int(s), int(fr / 10));
+    }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP ts; std::memcpy(&ts, p, sizeof ts);
+        unsigned a, m, g, h, mi, s, fr;
+        util->decodeDate(ts.timestamp_date, &a, &m, &g);
+        util->decodeTime(ts.timestamp_time, &h, &mi, &s, &fr);
+        return QDateTime(QDate(int(a), int(m), int(g)), QTime(int(h), int(mi), int(s), int(fr / 10)));
+    }
+    case SQL_BLOB: {
+        ISC_QUAD id; std::memcpy(&id, p, sizeof id);
+        Stato st;
+        IBlob *blob = att->openBlob(&st, tra, &id, 0, nullptr);
+        QByteArray dati;
+        char pezzo[32768];
+        for (;;) {
+            unsigned letti = 0;
+            int r = blob->getSegment(&st, sizeof pezzo, pezzo, &letti);
+            if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
+                dati.append(pezzo, letti);
+            else
+                break;
+        }
+        blob->close(&st);
+        if (c.sottotipo == 1)
+            return QString::fromUtf8(dati);
+        return dati;
+    }
+    default:
+        return QVariant();
+    }
+}
+} // namespace
+
+void IBQuery::Open()
+{
+    Close();
+    preparaSeServe();
+    tr_->Assicura();
+    try {
+        Stato st;
+        IMessageMetadata *inMeta = nullptr;
+        std::vector<unsigned char> in = bindParametri(inMeta);
+        leggiColonne();
+        if (tipoIstruzione_ == isc_info_sql_stmt_select || tipoIstruzione_ == isc_info_sql_stmt_select_for_upd) {
+            cursore_ = stmt_->openCursor(&st, tr_->Handle(), inMeta, in.empty() ? nullptr : in.data(), outMeta_, 0);
+            inMeta->release();
+        } else {
+            // EXECUTE PROCEDURE or a statement with RETURNING: one row at most
+            stmt_->execute(&st, tr_->Handle(), inMeta, in.empty() ? nullptr : in.data(), outMeta_, bufferUscita_.data());
+            inMeta->release();
+        }
+        aperta_ = true;
+        righe_.clear();
+        pos_ = -1;
+        if (!cursore_ && !colonne_.empty()) {
+            std::vector<QVariant> riga(colonne_.size());
+            for (size_t i = 0; i < colonne_.size(); ++i)
+                riga[i] = decodifica(colonne_[i], bufferUscita_.data(), db_->Attachment(), tr_->Handle());
+            righe_.push_back(std::move(riga));
+        }
+    } catch (const FbException &e) {
+        Close();
+        fallito(erroreDa(e));
+    } catch (const IBError &e) {
+        Close();
+        fallito(e);
+    }
+    First();
+}
+
+
+bool IBQuery::prelevaRiga()
+{
+    if (!cursore_)
+        return false;
+    try {
+        Stato st;
+        if (cursore_->fetchNext(&st, bufferUscita_.data()) != IStatus::RESULT_OK) {
+            cursore_->close(&st);
+            cursore_ = nullptr;
+            return false;
+        }
+        std::vector<QVariant> riga(colonne_.size());
+        for (size_t i = 0; i < colonne_.size(); ++i)
+            riga[i] = decodifica(colonne_[i], bufferUscita_.data(), db_->Attachment(), tr_->Handle());
+        righe_.push_back(std::move(riga));
+        return true;
+    } catch (const FbException &e) {
+        IBError err = erroreDa(e);
+        if (cursore_) {
+            cursore_->release();
+            cursore_ = nullptr;
+        }
+        throw err;
+    }
+}
+
+void IBQuery::ExecSQL()
+{
+    Close();
+    preparaSeServe();
+    tr_->Assicura();
+    try {
+        Stato st;
+        IMessageMetadata *inMeta = nullptr;
+        std::vector<unsigned char> in = bindParametri(inMeta);
+        std::vector<unsigned char> out(outMeta_->getMessageLength(&st), 0);
+        stmt_->execute(&st, tr_->Handle(), inMeta, in.empty() ? nullptr : in.data(), outMeta_,
+                       out.empty() ? nullptr : out.data());
+        inMeta->release();
+        righeToccate_ = qint64(stmt_->getAffectedRecords(&st));
+    } catch (const FbException &e) {
+        IBError err = erroreDa(e);
+        // DDL invalidates nothing here, but a failed statement may be stale: prepare again next time
+        rilascia();
+        fallito(err);
+    } catch (const IBError &e) {
+        fallito(e);
+    }
+    // DDL changes metadata: a prepared DDL statement is not worth keeping
+    if (tipoIstruzione_ == isc_info_sql_stmt_ddl)
+        rilascia();
+}
+
+void IBQuery::Close()
+{
+    if (cursore_) {
+        try {
+            Stato st;
+            cursore_->close(&st);
+        } catch (const FbException &) {
+            cursore_->release();
+        }
+        cursore_ = nullptr;
+    }
+    aperta_ = false;
+    righe_.clear();
+    pos_ = -1;
+    eof_ = bof_ = true;
+}
+
+bool IBQuery::IsEmpty() const { return righe_.empty() && !cursore_; }
+
+void IBQuery::First()
+{
+    if (righe_.empty())
+        prelevaRiga();
+    pos_ = righe_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = righe_.empty();
+}
+
+void IBQuery::Next()
+{
+    bof_ = false;
+    if (pos_ + 1 < int(righe_.size()) || prelevaRiga()) {
+        ++pos_;
+        eof_ = false;
+    } else {
+        eof_ = true;
+    }
+}
+
+void IBQuery::Prior()
+{
+    eof_ = false;
+    if (pos_ > 0) {
+        --pos_;
+        bof_ = false;
+    } else {
+        bof_ = true;
+    }
+}
+
+void IBQuery::Last()
+{
+    while (prelevaRiga()) {
+    }
+    pos_ = int(righe_.size()) - 1;
+    eof_ = true;
+    bof_ = righe_.empty();
+}
+
+bool IBQuery::MoveTo(int riga)
+{
+    while (riga >= int(righe_.size()) && prelevaRiga()) {
+    }
+    if (riga < 0 || riga >= int(righe_.size()))
+        return false;
+    pos_ = riga;
+    bof_ = eof_ = false;
+    return true;
+}
+
+int IBQuery::RecordCount()
+{
+    while (prelevaRiga()) {
+    }
+    return int(righe_.size());
+}
+
+int IBQuery::IndiceCampo(const QString &nome) const
+{
+    for (size_t i = 0; i < colonne_.size(); ++i)
+        if (colonne_[i].nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+QStringList IBQuery::NomiCampi() const
+{
+    QStringList l;
+    for (auto &c : colonne_)
+        l << c.nome;
+    return l;
+}
+
+IBField IBQuery::FieldByName(const QString &nome) const
+{
+    const int i = IndiceCampo(nome);
+    if (i < 0)
+        throw IBError(QStringLiteral("Campo '%1' non trovato").arg(nome), 0, {});
+    return IBField(this, i);
+}
+
+const QVariant &IBQuery::valoreCorrente(int i) const
+{
+    static const QVariant nullo;
+    if (pos_ < 0 || pos_ >= int(righe_.size()) || i < 0 || i >= int(colonne_.size()))
+        return nullo;
+    return righe_[size_t(pos_)][size_t(i)];
+}
+
+QVariant IBQuery::ValoreRiga(int riga, int colonna)
+{
+    while (riga >= int(righe_.size()) && prelevaRiga()) {
+    }
+    if (riga < 0 || riga >= int(righe_.size()) || colonna < 0 || colonna >= int(colonne_.size()))
+        return {};
+    return righe_[size_t(riga)][size_t(colonna)];
+}
+
+bool IBQuery::Locate(const QStringList &campi, const QVariantList &valori, bool caseInsensitive, bool parziale)
+{
+    std::vector<int> idx;
+    for (const QString &c : campi) {
+        int i = IndiceCampo(c);
+        if (i < 0)
+            throw IBError(QStringLiteral("Campo '%1' non trovato").arg(c), 0, {});
+        idx.push_back(i);
+    }
+    auto combacia = [&](const std::vector<QVariant> &r) {
+        for (size_t k = 0; k < idx.size(); ++k) {
+            const QVariant &v = r[size_t(idx[k])];
+            const QVariant &w = k < size_t(valori.size()) ? valori[int(k)] : QVariant();
+            if (v.isNull() || w.isNull()) {
+                if (v.isNull() != w.isNull())
+                    return false;
+                continue;
+            }
+            if (v.typeId() == QMetaType::QString || w.typeId() == QMetaType::QString) {
+                const QString a = v.toString(), b = w.toString();
+                const auto cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+                if (parziale ? !a.startsWith(b, cs) : a.compare(b, cs) != 0)
+                    return false;
+            } else if (v != w && !(v.canConvert<double>() && w.canConvert<double>() && v.toDouble() == w.toDouble())) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (int r = 0;; ++r) {
+        if (r >= int(righe_.size()) && !prelevaRiga())
+            return false;
+        if (combacia(righe_[size_t(r)])) {
+            pos_ = r;
+            eof_ = bof_ = false;
+            return true;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- scripts
+
+void EseguiScriptSQL(IBDatabase &db, const QString &testo)
+{
+    IBTransaction tr(nullptr, &db);
+    IBQuery q(nullptr, &db, &tr);
+    q.ParamCheck = false;
+    QString term = ";";
+    QString corrente;
+    const QStringList righe = testo.split('\n');
+    auto esegui = [&](QString s) {
+        s = s.trimmed();
+        if (s.isEmpty())
+            return;
+        q.SQL = QStringList{s};
+        q.ExecSQL();
+        tr.Commit();
+    };
+    static const QRegularExpression setTerm(R"(^\s*SET\s+TERM\s+(\S+)\s+(\S+)\s*$)", QRegularExpression::CaseInsensitiveOption);
+    bool inCommento = false;
+    for (QString riga : righe) {
+        riga.remove('\r');
+        const QString t = riga.trimmed();
+        if (inCommento) {
+            if (t.contains("*/"))
+                inCommento = false;
+            continue;
+        }
+        if (corrente.trimmed().isEmpty()) {
+            if (t.startsWith("--") || t.isEmpty())
+                continue;
+            if (t.startsWith("/*")) {
+                if (!t.contains("*/"))
+                    inCommento = true;
+                continue;
+            }
+            auto m = setTerm.match(t);
+            if (m.hasMatch()) {
+                // "SET TERM ^ ;" written with the current terminator at its end
+                term = m.captured(1);
+                continue;
+            }
+        }
+        corrente += riga + '\n';
+        QString c = corrente.trimmed();
+        if (c.endsWith(term)) {
+            c.chop(term.size());
+            esegui(c);
+            corrente.clear();
+        }
+    }
+    esegui(corrente);
+}
+
+} // namespace curavel

@@ -1,0 +1,249 @@
+#pragma once
+// Database components over the Firebird client: one attachment (IBDatabase),
+// any number of transactions on it (IBTransaction), and queries (IBQuery)
+// with SQL text lines, named parameters and a buffered bidirectional cursor.
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+class IStatement;
+class IResultSet;
+class IMessageMetadata;
+} // namespace Firebird
+
+namespace curavel {
+
+// A database error: Firebird's status text, its SQL code and the status codes.
+class IBError : public std::runtime_error {
+public:
+    IBError(const QString &messaggio, int sqlCode, std::vector<long> codici);
+    const QString &Messaggio() const { return messaggio_; }
+    int SQLCode() const { return sqlCode_; }
+    const std::vector<long> &Codici() const { return codici_; }
+    bool HaCodice(long codice) const;
+    // Another transaction holds the row (update conflict, deadlock, lock conflict).
+    bool ConflittoLock() const;
+
+private:
+    QString messaggio_;
+    int sqlCode_;
+    std::vector<long> codici_;
+};
+
+// Points the client at the project's firebird.conf (Classic mode) unless the
+// environment already names one. Must run before the first database call.
+void ImpostaAmbienteFirebird();
+
+// Writes the text of a failed statement to "Errore.sql" in the current directory.
+void ScriviErroreSQL(const QString &testo);
+
+class IBTransaction;
+class IBQuery;
+
+class IBDatabase : public QObject {
+    Q_OBJECT
+public:
+    explicit IBDatabase(QObject *owner = nullptr);
+    ~IBDatabase() override;
+
+    QString DatabaseName;   // a file path, or server:path
+    QStringList Params;     // user_name=..., password=..., lc_ctype=... ; for creation USER "x", PASSWORD "x", PAGE_SIZE n
+    int SQLDialect = 3;
+    bool LoginPrompt = false;
+
+    void SetDefaultTransaction(IBTransaction *t) { defaultTransaction_ = t; }
+    IBTransaction *DefaultTransaction() const { return defaultTransaction_; }
+
+    void Open();            // throws IBError
+    void Close();           // rolls back open transactions
+    bool Connected() const { return att_ != nullptr; }
+    void CreateDatabase();  // creates DatabaseName with Params; stays connected. Throws IBError.
+    // Connects; on failure answers false and keeps the error text.
+    bool TryOpen(QString *errore = nullptr);
+
+    Firebird::IAttachment *Attachment() const { return att_; }
+
+    // Used by the components.
+    void registra(IBTransaction *t);
+    void deregistra(IBTransaction *t);
+    void registra(IBQuery *q);
+    void deregistra(IBQuery *q);
+
+private:
+    Firebird::IAttachment *att_ = nullptr;
+    IBTransaction *defaultTransaction_ = nullptr;
+    std::vector<IBTransaction *> transazioni_;
+    std::vector<IBQuery *> query_;
+    QString valoreParametro(const QString &nome) const;
+};
+
+class IBTransaction : public QObject {
+    Q_OBJECT
+public:
+    explicit IBTransaction(QObject *owner = nullptr, IBDatabase *db = nullptr);
+    ~IBTransaction() override;
+
+    // concurrency, consistency, read_committed, rec_version, no_rec_version,
+    // nowait, wait, read, write
+    QStringList Params;
+
+    void SetDefaultDatabase(IBDatabase *db);
+    IBDatabase *DefaultDatabase() const { return db_; }
+
+    void StartTransaction();
+    void Commit();
+    void CommitRetaining();
+    void Rollback();
+    void RollbackRetaining();
+    bool InTransaction() const { return tra_ != nullptr; }
+    bool Active() const { return InTransaction(); }
+    // Starts the transaction when it is not running.
+    void Assicura();
+
+    Firebird::ITransaction *Handle() const { return tra_; }
+    void registra(IBQuery *q);
+    void deregistra(IBQuery *q);
+    void scollega(); // database closing
+
+private:
+    void chiudiQuery();
+    IBDatabase *db_ = nullptr;
+    Firebird::ITransaction *tra_ = nullptr;
+    std::vector<IBQuery *> query_;
+};
+
+class IBQuery;
+
+// One field of the current record of an open query.
+class IBField {
+public:
+    IBField(const IBQuery *q, int indice) : q_(q), i_(indice) {}
+    QString FieldName() const;
+    bool IsNull() const;
+    QVariant Value() const;        // null QVariant for NULL
+    QString AsString() const;      // in the library's formats; empty for NULL
+    int AsInteger() const;         // 0 for NULL
+    qint64 AsInt64() const;
+    double AsFloat() const;
+    QDate AsDate() const;
+    QTime AsTime() const;
+    QDateTime AsDateTime() const;
+    bool AsBoolean() const;
+    QByteArray AsBytes() const;
+    int DataType() const;          // Firebird SQL type without the null bit
+    int Index() const { return i_; }
+
+private:
+    const IBQuery *q_;
+    int i_;
+};
+
+class IBQuery : public QObject {
+    Q_OBJECT
+public:
+    explicit IBQuery(QObject *owner = nullptr, IBDatabase *db = nullptr, IBTransaction *tr = nullptr);
+    ~IBQuery() override;
+
+    QStringList SQL;
+    // Statements whose ":name" are procedure variables (triggers, EXECUTE BLOCK)
+    // are not parsed for parameters; false turns parsing off for any text.
+    bool ParamCheck = true;
+
+    void SetDatabase(IBDatabase *db);
+    void SetTransaction(IBTransaction *tr);
+    IBDatabase *Database() const { return db_; }
+    IBTransaction *Transaction() const { return tr_; }
+
+    // Parameters by name (case-insensitive); a null QVariant binds NULL.
+    void SetParam(const QString &nome, const QVariant &valore);
+    QStringList NomiParametri();
+    void ClearParams();
+
+    void Prepare();
+    void Open();       // SELECT (or a statement returning rows)
+    void ExecSQL();    // anything else; the transaction is started when needed
+    void Close();
+    bool Active() const { return aperta_; }
+    qint64 RowsAffected() const { return righeToccate_; }
+    QString TestoSQL() const { return SQL.join("\r\n"); }
+
+    // Cursor.
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+    bool IsEmpty() const;
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    int RecNo() const { return pos_ + 1; }      // 1-based; 0 on an empty set
+    bool MoveTo(int riga);                      // 0-based; false past the end
+    int RecordCount();                          // fetches every row
+    int FetchedCount() const { return int(righe_.size()); }
+    bool FetchedAll() const { return !cursore_; }
+    // Finds the first row whose fields equal the values; case-insensitive and
+    // partial (prefix) matching when asked. Moves there when found.
+    bool Locate(const QStringList &campi, const QVariantList &valori, bool caseInsensitive = false, bool parziale = false);
+
+    int FieldCount() const { return int(colonne_.size()); }
+    IBField Fields(int i) const { return IBField(this, i); }
+    IBField FieldByName(const QString &nome) const;   // throws IBError when absent
+    int IndiceCampo(const QString &nome) const;       // -1 when absent
+    QStringList NomiCampi() const;
+
+    // Value of any fetched row (for table models).
+    QVariant ValoreRiga(int riga, int colonna);
+
+    struct Colonna {
+        QString nome;
+        QString relazione;
+        int tipo = 0, sottotipo = 0, scala = 0, lunghezza = 0, charset = 0;
+        unsigned offset = 0, offsetNull = 0;
+    };
+    const std::vector<Colonna> &Colonne() const { return colonne_; }
+    const QVariant &valoreCorrente(int i) const;
+
+    void transazioneChiusa(); // the transaction ended: cursor gone
+    void databaseChiuso();
+
+private:
+    void preparaSeServe();
+    void rilascia();
+    std::vector<unsigned char> bindParametri(Firebird::IMessageMetadata *&meta);
+    bool prelevaRiga();
+    void leggiColonne();
+    [[noreturn]] void fallito(const IBError &e);
+
+    IBDatabase *db_ = nullptr;
+    IBTransaction *tr_ = nullptr;
+    Firebird::IStatement *stmt_ = nullptr;
+    Firebird::IResultSet *cursore_ = nullptr;
+    Firebird::IMessageMetadata *outMeta_ = nullptr;
+    QString testoPreparato_;
+    QString testoEseguibile_;
+    std::vector<QString> nomiParam_;          // by position
+    std::map<QString, QVariant> valoriParam_;  // by upper-case name
+    std::vector<Colonna> colonne_;
+    std::vector<unsigned char> bufferUscita_;
+    std::vector<std::vector<QVariant>> righe_;
+    unsigned tipoIstruzione_ = 0;
+    int pos_ = -1;
+    bool eof_ = true, bof_ = true, aperta_ = false;
+    qint64 righeToccate_ = 0;
+};
+
+// Runs a DDL script: statements end with ";" (or the terminator set by SET TERM),
+// comments are skipped; each statement commits on its own.
+void EseguiScriptSQL(IBDatabase &db, const QString &testo);
+
+} // namespace curavel

@@ -1,0 +1,52 @@
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "Installazione.h"
+#include "platform/IBDatabase.h"
+
+using namespace curavel;
+
+TEST(Database, CreaScriveLegge)
+{
+    QTemporaryDir dir;
+    IBDatabase db;
+    db.DatabaseName = dir.filePath("a.fdb");
+    db.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
+    db.CreateDatabase();
+    EseguiScriptSQL(db, "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40), C CHAR(5), D DATE, N NUMERIC(15,2), M BLOB SUB_TYPE 1);\n");
+    IBTransaction tr(nullptr, &db);
+    tr.Params = {"concurrency", "nowait"};
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {"INSERT INTO T (ID, NOME, C, D, N, M)", "VALUES (:ID, :NOME, :C, :D, :N, :M)"};
+    for (int i = 1; i <= 3; ++i) {
+        q.SetParam("ID", i);
+        q.SetParam("NOME", QString("nome l'%1 è").arg(i));
+        q.SetParam("C", "ab");
+        q.SetParam("D", QDate(2026, 12, i));
+        q.SetParam("N", 1.25 * i);
+        q.SetParam("M", i == 2 ? QVariant() : QVariant(QString("memo %1").arg(i)));
+        q.ExecSQL();
+        EXPECT_EQ(q.RowsAffected(), 1);
+    }
+    tr.Commit();
+    q.SQL = {"SELECT * FROM T ORDER BY ID"};
+    q.Open();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.FieldByName("NOME").AsString(), QString("nome l'1 è"));
+    EXPECT_EQ(q.FieldByName("C").AsString(), QString("ab"));
+    EXPECT_EQ(q.FieldByName("D").AsDate(), QDate(2026, 12, 1));
+    EXPECT_EQ(q.FieldByName("N").AsString(), QString("1,25"));
+    EXPECT_EQ(q.FieldByName("M").AsString(), QString("memo 1"));
+    q.Next();
+    EXPECT_TRUE(q.FieldByName("M").IsNull());
+    q.Last();
+    EXPECT_EQ(q.FieldByName("ID").AsInteger(), 3);
+    q.Prior();
+    EXPECT_EQ(q.FieldByName("ID").AsInteger(), 2);
+    EXPECT_EQ(q.RecordCount(), 3);
+    EXPECT_TRUE(q.Locate({"NOME"}, {"NOME L'3"}, true, true));
+    EXPECT_EQ(q.FieldByName("ID").AsInteger(), 3);
+    EXPECT_FALSE(q.Locate({"ID"}, {99}));
+    tr.Commit();
+    EXPECT_FALSE(q.Active());
+}
