@@ -1,0 +1,151 @@
+#pragma once
+// The context object of one window: the user and company, the connections to
+// the users database, the main archive and the optional archives, the settings
+// stores (TABX, company parameters, MemTabX), generators and the window log.
+// Never shown: it only owns these components.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "foundation/MemTabX.h"
+#include "platform/IBDatabase.h"
+
+class QAbstractButton;
+class QWidget;
+
+namespace curavel {
+
+class TTabXForm : public QObject {
+    Q_OBJECT
+public:
+    // Modalita: 0 users in the users database, 1 users in INI files, 3 no users database.
+    explicit TTabXForm(QObject *owner = nullptr, int modalita = 0);
+    ~TTabXForm() override;
+
+    // ---- identity
+    int NumUser = 0;
+    QString NomeUser;
+    QString PwdUser;
+    int Modalita = 0;
+    QString Ditta;
+    QString FileVerde, FileRosso;
+
+    void SetUserPerNum(int numero);
+    void SetUserPerNome(const QString &nome);
+    int GetNumUser() const { return NumUser; }
+    QString GetNomeUser() const { return NomeUser; }
+    void CaricaUser(QStringList &lista);
+    bool VerificaPasswordUser(const QString &nome, const QString &password);
+    QString LeggiPasswordUser(const QString &nome);
+    int LeggiCodiceUser(const QString &nome);
+    QString LeggiDittaUser(const QString &nome);
+    QString LeggiNomeUser(int numero);
+    QString DecodificaNomeUser(int numero);
+    int ProfiloSicurezzaUtente();
+    QString CartellaHost() const { return cartellaHost_; }
+
+    // ---- components
+    MemTabX memTabX;
+    IBDatabase *IBDatabase1, *IBDatabase2, *IBDatabase3, *IBDatabase4, *IBDatabase5, *IBDatabaseUser;
+    IBTransaction *IBTransaction1, *IBTransaction2, *IBTransaction3, *IBTransaction4, *IBTransaction5, *TransazioneUser;
+    IBQuery *QueryPlimbar;
+
+    // ---- connections (the path is the MemTabX value under nome)
+    bool ConnettiDatabase0(const QString &percorso);
+    bool ConnettiDatabase1(const QString &nome);
+    bool ConnettiDatabase2(const QString &nome);
+    bool ConnettiDatabase3(const QString &nome);
+    bool ConnettiDatabase4(const QString &nome);
+    bool ConnettiDatabase5(const QString &nome);
+
+    // ---- window log
+    bool ScritturaHandleDiApertura(int finestra, qint64 handle);
+
+    // ---- script rows of the users database
+    void IniScriptForm(const QString &progetto, const QString &scriptForm, const QString &contesto,
+                       const QString &utente, const QString &script, const QString &forza);
+
+    // ---- glyphs and outside functions
+    void SetVerde(const QString &percorso) { FileVerde = percorso; }
+    void SetRosso(const QString &percorso) { FileRosso = percorso; }
+    void AvviaFunzXDll(const QString &libreria, const QString &funzione, int valore);
+
+    // ---- in-memory settings
+    QString GetV(const QString &nome) const { return memTabX.GetV(nome); }
+    QString GetM(const QString &nome) const { return memTabX.GetM(nome); }
+    bool SetV(const QString &nome, const QString &testo) { return memTabX.SetV(nome, testo); }
+    bool SetM(const QString &nome, const QString &memo) { return memTabX.SetM(nome, memo); }
+    void Inserisci(const QString &tipo, const QString &nome, const QString &numero, const QString &testo,
+                   const QString &data, const QString &memo, const QString &livello1, const QString &livello2,
+                   const QString &utente)
+    {
+        memTabX.Inserisci(tipo, nome, numero, testo, data, memo, livello1, livello2, utente);
+    }
+
+    // ---- TABX key/value rows
+    QString ValoreTabX(const QString &nome, bool perUtente);
+    bool SettaValoreTabX(const QString &nome, const QString &testo, bool perUtente);
+    QString ValoreMTabX(const QString &nome, bool perUtente);
+    bool SettaValoreMTabX(const QString &nome, const QString &memo, bool perUtente);
+
+    // ---- TABX rows of kind TBX
+    bool VerificaEsistenzaInTabX(const QString &codProgetto, const QString &codSituazione, const QString &nome);
+    bool AggiungiParametroInTabX(const QString &codProgetto, const QString &codSituazione, const QString &nome,
+                                 const QString &numero, const QString &testo, const QString &data,
+                                 const QString &memo, const QString &livello1, const QString &livello2);
+    bool ScriviParametroInTabX(const QString &codProgetto, const QString &codSituazione, const QString &nome,
+                               const QString &numero, const QString &testo, const QString &data,
+                               const QString &memo);
+    bool CaricaParametroDaTabX(const QString &codProgetto, const QString &codSituazione, const QString &nome,
+                               const QString &numero = {}, const QString &testo = {}, const QString &data = {},
+                               const QString &memo = {}, const QString &livello1 = {}, const QString &livello2 = {});
+    void AggiornaParametriTabX();
+
+    // ---- company parameters
+    QString CaricaParametro(const QString &parametro);
+    void ScriviParametroPlimbar(const QString &ditta, const QString &parametro, const QString &valore);
+    void SettaParametro(const QString &parametro, const QString &valore);
+    void ScriviPlimbar(int utente);
+    void CaricaPlimbar() {}
+    void SettaFileIni(const QString &sezione, const QString &chiave, const QString &valore);
+    QString FileIniUtente() const;
+
+    // ---- generators and integer keys
+    QString ValoreGeneratore(const QString &nome);
+    bool CheckGeneratore(IBQuery *dataSet, const QString &nome);
+    bool CreaGeneratore(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva, const QString &nome);
+    bool SetGeneratore(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva,
+                       const QString &nome, qint64 valore);
+    void NuovoIntSuLast(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva);
+    void NuovoIntSuMax(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva, const QString &tabella);
+    void NuovoIntSuGeneratore(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva,
+                              const QString &tabella, const QString &generatore);
+    void NuovoIntSuGenSQL(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva,
+                          const QString &tabella, const QString &generatore);
+
+    // ---- grid-edit routines (a data set edited directly in a grid with a save button)
+    void AggiornaTabella(IBQuery *dataSet, int bookmark, bool vaiAlBookmark);
+    void ChiudiTransazione(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva);
+    void ChiudiTransEAggiorna(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva);
+    void Annulla(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva);
+    bool Elimina(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva);
+    void Azzera(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva, const QString &tabella);
+    void Chiudi(IBQuery *dataSet, QAbstractButton *salva);
+    void AggiornamentoDaPulsante(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva);
+    bool EventoBeforeEditDataSet(IBQuery *dataSet, QAbstractButton *salva, const QString &tabella);
+
+    // ---- printing a data set through the report library
+    void LanciaStampaConDll(const QString &titolo, const QString &nomeReport, IBQuery *dataSet);
+
+    // Password of the database server's administrator used when none is given:
+    // the ISC_PASSWORD setting of the environment, "masterkey" by default.
+    static QString PasswordPredefinita();
+
+private:
+    bool connetti(IBDatabase *db, const QString &percorso);
+    void impostaTasto(QAbstractButton *salva, bool rosso);
+    QString cartellaHost_;
+};
+
+} // namespace curavel
