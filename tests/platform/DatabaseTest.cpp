@@ -1,3 +1,5 @@
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -49,4 +51,75 @@ TEST(Database, CreaScriveLegge)
     EXPECT_FALSE(q.Locate({"ID"}, {99}));
     tr.Commit();
     EXPECT_FALSE(q.Active());
+}
+
+// Two workstations on one archive: a row held by another process refuses a
+// no-wait update at once, as a lock conflict; released, the update goes through.
+TEST(Database, LockDiUnAltroProcessoSiVedeSubito)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("l.fdb");
+    {
+        IBDatabase db;
+        db.DatabaseName = file;
+        db.CreateDatabase();
+        EseguiScriptSQL(db, "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY);\nINSERT INTO T VALUES (1);\n");
+    }
+    IBDatabase db;
+    db.DatabaseName = file;
+    db.Open();
+    IBTransaction tr(nullptr, &db);
+    tr.Params = {"concurrency", "nowait"};
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {"UPDATE T SET ID=ID WHERE ID=1"};
+    {
+        test::LockEsterno altro(file, "UPDATE T SET ID=ID WHERE ID=1");
+        tr.StartTransaction();
+        QElapsedTimer t;
+        t.start();
+        try {
+            q.ExecSQL();
+            FAIL() << "atteso un conflitto di lock";
+        } catch (const IBError &e) {
+            EXPECT_TRUE(e.ConflittoLock()) << e.Messaggio().toStdString();
+            EXPECT_FALSE(e.Messaggio().isEmpty());
+        }
+        tr.Rollback();
+    }
+    tr.StartTransaction();
+    EXPECT_NO_THROW(q.ExecSQL());
+    tr.Commit();
+}
+
+TEST(Database, ErroriPortanoIlTestoDiFirebird)
+{
+    QTemporaryDir dir;
+    IBDatabase db;
+    db.DatabaseName = dir.filePath("e.fdb");
+    db.CreateDatabase();
+    IBTransaction tr(nullptr, &db);
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {"SELECT * FROM TABELLA_CHE_NON_ESISTE"};
+    try {
+        q.Open();
+        FAIL();
+    } catch (const IBError &e) {
+        EXPECT_TRUE(e.Messaggio().contains("TABELLA_CHE_NON_ESISTE")) << e.Messaggio().toStdString();
+        EXPECT_EQ(e.SQLCode(), -204);
+        EXPECT_FALSE(e.ConflittoLock());
+    }
+    QFile f("Errore.sql");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("TABELLA_CHE_NON_ESISTE"));
+}
+
+TEST(Database, AperturaDiUnFileCheNonEsisteFallisceSenzaCrearlo)
+{
+    QTemporaryDir dir;
+    IBDatabase db;
+    db.DatabaseName = dir.filePath("manca.fdb");
+    QString errore;
+    EXPECT_FALSE(db.TryOpen(&errore));
+    EXPECT_FALSE(errore.isEmpty());
+    EXPECT_FALSE(QFile::exists(db.DatabaseName));
 }

@@ -1,6 +1,11 @@
 #include "Installazione.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
 #include <QFile>
+
+#include "platform/IniFile.h"
 
 namespace curavel::test {
 
@@ -21,6 +26,96 @@ void CreaDatabase(const QString &percorso, const QStringList &schemi)
     for (const QString &s : schemi)
         EseguiScriptSQL(db, TestoSchema(s));
     db.Close();
+}
+
+namespace {
+void esegui(const QString &file, const QString &sql)
+{
+    IBDatabase db;
+    db.DatabaseName = file;
+    db.Open();
+    IBTransaction tr(nullptr, &db);
+    IBQuery q(nullptr, &db, &tr);
+    q.ParamCheck = false;
+    q.SQL = {sql};
+    q.ExecSQL();
+    tr.Commit();
+}
+} // namespace
+
+Installazione::Installazione()
+{
+    host = dir.path() + "/programma/";
+    bin = host + "bin/";
+    temp = host + "temp/";
+    archivio = host + "dati/archivio.fdb";
+    QDir().mkpath(host + "user");
+    QDir().mkpath(bin);
+    QDir().mkpath(temp);
+    QDir().mkpath(host + "dati");
+    CreaDatabase(host + "user/user.fdb", {"utenti.sql"});
+    CreaDatabase(archivio, {"archivio.sql"});
+    SQLUtenti("INSERT INTO UTENTI (CODICE, NOMEUTENTE, PWDUTENTE, DITTA) VALUES (1, 'MARIO', 'segreta', 'STUDIO ROSSI')");
+    SQLUtenti("INSERT INTO UTENTI (CODICE, NOMEUTENTE, PWDUTENTE, DITTA) VALUES (2, 'LUCIA', NULL, 'STUDIO ROSSI')");
+    SQLUtenti("INSERT INTO QUARLLOGFUNZ (IDFINESTRA, DESCRIZIONE) VALUES (7, 'Agenda')");
+    for (int u : {1, 2}) {
+        Parametro(u, "Archivio Curavel", archivio);
+        Parametro(u, "Directory bin", bin);
+        Parametro(u, "Directory tabelle temporanee", temp);
+    }
+    ImpostaCartellaProgramma(host);
+}
+
+Installazione::~Installazione()
+{
+    ImpostaCartellaProgramma(QString());
+}
+
+void Installazione::Parametro(int utente, const QString &nome, const QString &valore)
+{
+    IBDatabase db;
+    db.DatabaseName = host + "user/user.fdb";
+    db.Open();
+    IBTransaction tr(nullptr, &db);
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {"SELECT COUNT(*) FROM TABPLIMBAR WHERE UTENTE=:U"};
+    q.SetParam("U", QString::number(utente));
+    q.Open();
+    const int n = q.Fields(0).AsInteger();
+    q.SQL = {"INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) VALUES (:U, :D, :P, :V, :N)"};
+    q.SetParam("U", QString::number(utente));
+    q.SetParam("D", ditta);
+    q.SetParam("P", nome);
+    q.SetParam("V", valore);
+    q.SetParam("N", n + 1);
+    q.ExecSQL();
+    tr.Commit();
+}
+
+void Installazione::SQLUtenti(const QString &sql) { esegui(host + "user/user.fdb", sql); }
+void Installazione::SQLArchivio(const QString &sql) { esegui(archivio, sql); }
+
+struct LockEsterno::Impl {
+    QProcess p;
+};
+
+LockEsterno::LockEsterno(const QString &database, const QString &istruzione) : impl_(std::make_unique<Impl>())
+{
+    impl_->p.start(QCoreApplication::applicationFilePath(), {"--tieni-lock", database, istruzione});
+    if (!impl_->p.waitForStarted(10000))
+        throw std::runtime_error("processo del lock non avviato");
+    while (!impl_->p.canReadLine())
+        if (!impl_->p.waitForReadyRead(20000))
+            throw std::runtime_error(("processo del lock fallito: " + impl_->p.readAllStandardError()).toStdString());
+    if (!impl_->p.readLine().startsWith("PRONTO"))
+        throw std::runtime_error("processo del lock: risposta inattesa");
+}
+
+LockEsterno::~LockEsterno()
+{
+    impl_->p.closeWriteChannel();
+    if (!impl_->p.waitForFinished(10000))
+        impl_->p.kill();
 }
 
 void ConCopione::VerificaCopione()

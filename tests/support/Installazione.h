@@ -16,6 +16,36 @@ QString TestoSchema(const QString &nome);
 // Creates an empty Firebird database file and runs the given schema files on it.
 void CreaDatabase(const QString &percorso, const QStringList &schemi);
 
+// A fresh installation in a temporary folder: the host folder with its users
+// database (two users of one company, their company parameters), the main
+// archive, the bin and temporary folders. The program folder points at it.
+struct Installazione {
+    QTemporaryDir dir;
+    QString host;        // with trailing "/"
+    QString archivio;    // main archive file
+    QString bin, temp;   // folders with trailing "/"
+    QString ditta = "STUDIO ROSSI";
+    Installazione();
+    ~Installazione();
+    // Writes a company parameter of a user straight into TABPLIMBAR.
+    void Parametro(int utente, const QString &nome, const QString &valore);
+    // Runs one statement on the users database or on the main archive.
+    void SQLUtenti(const QString &sql);
+    void SQLArchivio(const QString &sql);
+    QString path(const QString &relativo) const { return host + relativo; }
+};
+
+// Another process (another workstation) holding a row lock with a no-wait
+// dummy update until it is destroyed.
+class LockEsterno {
+public:
+    LockEsterno(const QString &database, const QString &istruzione);
+    ~LockEsterno();
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
 // A test whose dialogs are scripted: any dialog not expected fails the test.
 class ConCopione : public ::testing::Test {
 protected:

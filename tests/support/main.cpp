@@ -4,8 +4,36 @@
 
 #include "platform/IBDatabase.h"
 
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+// Second process of the two-user tests: holds a row lock until its input closes.
+// Arguments: --tieni-lock <database> <statement>
+static int tieniLock(const char *database, const char *istruzione)
+{
+    curavel::IBDatabase db;
+    db.DatabaseName = QString::fromLocal8Bit(database);
+    db.Open();
+    curavel::IBTransaction tr(nullptr, &db);
+    tr.Params = {"concurrency", "nowait"};
+    curavel::IBQuery q(nullptr, &db, &tr);
+    q.SQL = {QString::fromUtf8(istruzione)};
+    q.ExecSQL();
+    std::cout << "PRONTO" << std::endl;
+    std::string riga;
+    std::getline(std::cin, riga);
+    tr.Rollback();
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--tieni-lock") == 0) {
+        if (!qEnvironmentVariableIsSet("FIREBIRD"))
+            qputenv("FIREBIRD", CURAVEL_FIREBIRD_DIR);
+        return tieniLock(argv[2], argv[3]);
+    }
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!qEnvironmentVariableIsSet("FIREBIRD"))

@@ -1,0 +1,212 @@
+#include "foundation/ApriDatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <memory>
+
+#include "foundation/QelIn2Form.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+#include "platform/IniFile.h"
+
+namespace curavel {
+
+namespace {
+
+const QString kSezione = QStringLiteral("CONFIG");
+const QString kArchivioPredefinito = QStringLiteral("archivio.fdb");
+const QString kMarcaRete = QStringLiteral("\\\\");
+
+// Firebird status codes of a file that could not be opened.
+constexpr long kErroreIO = 335544344L;      // isc_io_error
+constexpr long kErroreApertura = 335544734L; // isc_io_open_err
+
+// "host:path" (TCP server) as opposed to a path on this machine.
+bool NomeSuServer(const QString &nome)
+{
+    const int duepunti = nome.indexOf(':');
+    if (duepunti <= 0)
+        return false;
+    const QString prima = nome.left(duepunti);
+    return !prima.contains('/') && !prima.contains('\\');
+}
+
+// Creation only where no database can be lost: a local file that does not
+// exist in an existing folder, or a server that said it has no such file.
+// A wrong password, a server down, a corrupt or unreadable file, a missing
+// folder are failures, never a reason to lay down an empty archive.
+bool SiPuoCreare(const QString &nome, const IBError &errore)
+{
+    if (NomeSuServer(nome))
+        return errore.HaCodice(kErroreIO) && errore.HaCodice(kErroreApertura);
+    if (nome.startsWith(kMarcaRete))
+        return false; // a Windows share: the engine here cannot reach it
+    const QFileInfo info(nome);
+    return !info.exists() && !info.isSymLink() && info.dir().exists();
+}
+
+QString Utente(const QString &utente) { return utente.isEmpty() ? QStringLiteral("SYSDBA") : utente; }
+QString Password(const QString &password) { return password.isEmpty() ? PasswordServerPredefinita() : password; }
+
+} // namespace
+
+QString PasswordServerPredefinita()
+{
+    const QString env = qEnvironmentVariable("ISC_PASSWORD");
+    return env.isEmpty() ? QStringLiteral("masterkey") : env;
+}
+
+QString NomeDatabase(const QString &percorso, const QString &server, const QString &lettera)
+{
+    if (server.isEmpty())
+        return percorso;
+    QString p = percorso;
+    if (!lettera.isEmpty() && !p.isEmpty())
+        p[0] = lettera.at(0);
+    return server + ":" + p;
+}
+
+bool ConnettiOCreaDatabase(IBDatabase *database, const QString &percorso, const QString &server,
+                           const QString &lettera, const QString &utente, const QString &password,
+                           QWidget *proprietario)
+{
+    database->Close();
+    database->LoginPrompt = false;
+    database->Params = QStringList{"user_name=" + Utente(utente), "password=" + Password(password)};
+    database->DatabaseName = NomeDatabase(percorso, server, lettera);
+    try {
+        database->Open();
+        return true;
+    } catch (const IBError &e) {
+        if (!SiPuoCreare(database->DatabaseName, e))
+            return false;
+    }
+    database->Params = QStringList{"USER \"" + Utente(utente) + "\"", "PASSWORD \"" + Password(password) + "\"",
+                                   "PAGE_SIZE 4096"};
+    database->SQLDialect = 3;
+    try {
+        database->CreateDatabase();
+    } catch (const IBError &) {
+        database->Close();
+        return false;
+    }
+    ShowMessage(QStringLiteral("Effettuata creazione data base"), proprietario);
+    return true;
+}
+
+bool ConvertiPercorsoRete(const QString &cartella, const QString &percorsoNelServer, QString &percorso,
+                          bool &condivisioneConNome)
+{
+    const int inizio = cartella.indexOf(kMarcaRete);
+    const QString resto = inizio < 0 ? cartella : cartella.mid(inizio + 2);
+    const int finePc = resto.indexOf('\\');
+    const QString server = finePc < 0 ? resto : resto.left(finePc);
+    const QString dopoServer = finePc < 0 ? QString() : resto.mid(finePc + 1);
+    const int fineCond = dopoServer.indexOf('\\');
+    const QString condivisione = fineCond < 0 ? dopoServer : dopoServer.left(fineCond);
+    const QString cartellaCondivisa = fineCond < 0 ? QString() : dopoServer.mid(fineCond + 1);
+
+    if (condivisione.length() < 2) {
+        // a shared drive: the same folder as the server sees it on its own disk
+        percorso = server + ":" + condivisione + ":" + "\\" + cartellaCondivisa;
+        return false;
+    }
+    condivisioneConNome = true;
+    if (!percorsoNelServer.isEmpty()) {
+        percorso = server + ":" + percorsoNelServer;
+        return false;
+    }
+    ShowMessage(QStringLiteral("Attenzione: il disco con gli archivi è stato condiviso in rete con un nome - ")
+                    + condivisione
+                    + QStringLiteral(" - e non con la lettera che lo identifica. Si consiglia di correggere la "
+                                     "condivisione oppure ")
+                    + QStringLiteral("di correggere manualmente la sezione Percorso Nel Server nel file Dati.ini "
+                                     "accanto al database"));
+    return true;
+}
+
+void LeggiServerDatabase(QString &server, QString &lettera, const QString &cartella, QWidget *proprietario,
+                         QString &serverLetto)
+{
+    IniFile ini(cartella + "dati.ini");
+    server = ini.ReadString(kSezione, "Nome Server");
+    lettera = ini.ReadString(kSezione, "Lettera Disco Server");
+    if (server.isEmpty()) {
+        ShowMessage(QStringLiteral("Non trovato dati.ini"), proprietario);
+        auto dlg = std::make_unique<TQelIn2Form>(proprietario);
+        dlg->setWindowTitle(QStringLiteral("Non trovato dati.ini"));
+        dlg->Label1->setText(QStringLiteral("Inserire il nome del computer e la lettera della sua\r\nunità disco "
+                                            "dove risulta ospitato (o sarà ospitato) il database"));
+        dlg->Label1->setFont(QFont(QStringLiteral("Arial"), 8, QFont::Normal));
+        dlg->Label1->adjustSize();
+        dlg->Label1->move(dlg->Label1->x(), dlg->Label1->y() - 10);
+        dlg->Edit1->clear();
+        ExecModal(dlg.get());
+        if (dlg->Esito == 1) {
+            server = dlg->Edit1->text();
+            lettera = dlg->Edit2->text();
+            ini.WriteString(kSezione, "Nome Server", server);
+            if (!lettera.isEmpty())
+                ini.WriteString(kSezione, "Lettera Disco Server", lettera);
+        }
+    }
+    serverLetto = server;
+}
+
+bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const QString &nomeFile,
+                          const QString &utente, const QString &password, QWidget *proprietario)
+{
+    const QString file = nomeFile.isEmpty() ? kArchivioPredefinito : nomeFile;
+    IniFile ini(cartella + "dati.ini");
+    const QString nomeServer = ini.ReadString(kSezione, "Nome Server");
+    const QString alias = ini.ReadString(kSezione, "Alias");
+    bool esito = false;
+
+    if (!nomeServer.isEmpty() && !alias.isEmpty()) {
+        esito = ConnettiOCreaDatabase(database, nomeServer + ":" + alias, QString(), QString(), utente, password,
+                                      proprietario);
+        if (esito)
+            return true;
+    }
+
+    QString percorsoDatabase = ini.ReadString(kSezione, "PercorsoDatabase");
+    if (!percorsoDatabase.isEmpty()) {
+        QString percorso = kMarcaRete + nomeServer + "\\" + percorsoDatabase;
+        if (!percorso.endsWith('\\'))
+            percorso += '\\';
+        return ConnettiOCreaDatabase(database, percorso + file, QString(), QString(), utente, password,
+                                     proprietario);
+    }
+
+    QString percorso = cartella;
+    bool ferma = false;
+    bool condivisioneConNome = false;
+    if (cartella.contains(kMarcaRete))
+        ferma = ConvertiPercorsoRete(cartella, ini.ReadString(kSezione, "Percorso Nel Server"), percorso,
+                                     condivisioneConNome);
+    if (ferma)
+        return esito;
+
+    esito = ConnettiOCreaDatabase(database, percorso + file, QString(), QString(), utente, password, proprietario);
+    if (esito)
+        return true;
+    if (condivisioneConNome) {
+        ShowMessage(QStringLiteral("Errore: nonostante le configurazioni, il particolare percorso di rete sta "
+                                   "rendendo impossibile l'attivazione del database"),
+                    proprietario);
+        return false;
+    }
+
+    QString server, lettera, serverLetto;
+    LeggiServerDatabase(server, lettera, cartella, proprietario, serverLetto);
+    if (server.isEmpty()) {
+        ShowMessage(QStringLiteral("Apertura / creazione del database non riuscita!"), proprietario);
+        return false;
+    }
+    return ConnettiOCreaDatabase(database, cartella + file, server, lettera, utente, password, proprietario);
+}
+
+} // namespace curavel

@@ -1,0 +1,41 @@
+#pragma once
+// Opening (and, where the file is missing, creating) every database of the
+// system: through the dati.ini beside it to a server, by alias or share path,
+// or by converting a network folder; asking for the server when nothing works.
+#include <QString>
+
+class QWidget;
+
+namespace curavel {
+
+class IBDatabase;
+
+// Password of the database server's administrator used when none is given:
+// the ISC_PASSWORD setting of the environment, else the server's usual default.
+QString PasswordServerPredefinita();
+
+// Opens database on cartella + nomeFile ("archivio.fdb" when empty); cartella
+// ends with its separator. True when the database is connected at the end.
+bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const QString &nomeFile,
+                          const QString &utente, const QString &password, QWidget *proprietario);
+
+// One connection attempt; the database is created when its file does not exist.
+bool ConnettiOCreaDatabase(IBDatabase *database, const QString &percorso, const QString &server,
+                           const QString &lettera, const QString &utente, const QString &password,
+                           QWidget *proprietario);
+
+// The name an attempt opens: server + ":" + path (the path's first character
+// replaced by the server's drive letter when one is given), or the path itself.
+QString NomeDatabase(const QString &percorso, const QString &server, const QString &lettera);
+
+// Turns a network folder \\server\share\rest into a path on the server.
+// True means stop: make no local attempt.
+bool ConvertiPercorsoRete(const QString &cartella, const QString &percorsoNelServer, QString &percorso,
+                          bool &condivisioneConNome);
+
+// Reads "Nome Server" and "Lettera Disco Server" from cartella's dati.ini,
+// asking for them (and writing them there) when the server is missing.
+void LeggiServerDatabase(QString &server, QString &lettera, const QString &cartella, QWidget *proprietario,
+                         QString &serverLetto);
+
+} // namespace curavel

@@ -1,0 +1,352 @@
+#include "foundation/DataModuleCuravelF.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+
+#include "foundation/InfoElabForm.h"
+#include "platform/Dialoghi.h"
+
+namespace curavel {
+
+namespace {
+
+// Company parameters copied into MemTabX at construction, in this order.
+const std::pair<const char *, const char *> kParametri[] = {
+    {"Archivio Curavel", "Archivio"},
+    {"Directory bin", "BinDir"},
+    {"Attiva contabilità", "AttivaContabilita"},
+    {"Attiva gestione radiografie", "AttivaRadiografie"},
+    {"Directory contabilità", "ContabDir"},
+    {"Directory tabelle temporanee", "TabTempDir"},
+    {"Directory archivi vecchio anno", "ArchiviVecchioAnno"},
+    {"Directory di lavoro Curavel", "LavoroDir"},
+    {"Archivio Vintrel Old", "ArchivioVintrelOld"},
+    {"Archivio Quarlo FB", "ContabArchivioFB"},
+    {"Standard Contabilità", "StandardContabilita"},
+};
+
+bool cartellaEsiste(const QString &c) { return !c.isEmpty() && QFileInfo(c).isDir(); }
+bool fileEsiste(const QString &f) { return !f.isEmpty() && QFileInfo(f).isFile(); }
+
+// The optional archives: connection, key of their path, name in the texts,
+// the setting that enables them and the line of the re-basing message.
+struct Opzionale {
+    const char *chiave;
+    const char *nome;
+    const char *abilita;
+    const char *riga;
+};
+const Opzionale kOpzionali[] = {
+    {"ArchivioFuji", "archivio Fuji", "AbilitaFuji", "- Archivio Fuji"},
+    {"ArchivioPrestazConsigliate", "archivio prestazioni consigliate", "AbilitaPrestazConsigliate",
+     "- Archivio prestazioni consigliate"},
+    {"ArchivioAlt", "archivio ditta alternativa", "AbilitaArchiviAlt", "- Archivio ditta alternativa"},
+};
+enum { Fuji = 0, PrestazConsigliate = 1, Alt = 2 };
+
+} // namespace
+
+TDataModuleCuravelF::TDataModuleCuravelF(QObject *owner, TTabXForm **rifTabX) : QObject(owner), RifTabX(rifTabX)
+{
+    TTabXForm *t = TabX();
+    const QString utente = QString::number(t->GetNumUser());
+    for (const auto &[parametro, nome] : kParametri)
+        t->Inserisci("PLX", nome, "", t->CaricaParametro(QString::fromUtf8(parametro)), "", "", "", "", utente);
+
+    IBTransaction **tutte[] = {
+        &TransactionLockAgeRig, &TransactionLockFatture, &TransactionLockFattur2, &TransactionLockFattur3,
+        &TransactionLockPreFatt, &TransactionLockFtProf, &TransactionLockProfess, &TransactionLockProfApp,
+        &TransactionLockPrestaz, &TransactionLockStanze, &TransactionLockMacchin, &TransactionLockClienti,
+        &TransactionLockFrasi, &TransactionLockColori, &TransactionLockPersone, &TransactionLockPrestCons,
+        &TransactionLockReferti, &TransactionLockRichiami, &TransactionLockTerapie, &TransactionLockTimbMul,
+        &TransactionLockPrestStd};
+    for (IBTransaction **p : tutte)
+        *p = new IBTransaction(this);
+
+    if (fileEsiste(t->GetV("Archivio"))) {
+        if (!t->IBDatabase1->Connected())
+            t->ConnettiDatabase1("Archivio");
+        if (t->IBDatabase1->Connected()) {
+            QString alt;
+            try {
+                alt = t->ValoreTabX("ArchivioAlt", false);
+            } catch (const IBError &) {
+            }
+            t->Inserisci("TBX", "ArchivioAlt", "", alt, "", "", "", "", utente);
+        }
+        preparaTransazioniLock();
+        impostaCodici();
+    } else {
+        MessageDlg("Attenzione: l'archivio Curavel non è stato trovato.\r\nImpossibile procedere", TipoMsg::Warning, mbOK);
+    }
+}
+
+TDataModuleCuravelF::~TDataModuleCuravelF()
+{
+    // Ending the lock transactions releases what this window still holds.
+    for (IBTransaction *tr : findChildren<IBTransaction *>())
+        if (tr->InTransaction()) {
+            try {
+                tr->Rollback();
+            } catch (const IBError &) {
+            }
+        }
+}
+
+void TDataModuleCuravelF::preparaTransazioniLock()
+{
+    for (IBTransaction *tr : findChildren<IBTransaction *>()) {
+        tr->SetDefaultDatabase(tr == TransactionLockPrestCons ? TabX()->IBDatabase3 : TabX()->IBDatabase1);
+        tr->Params = {"concurrency", "nowait"};
+    }
+}
+
+void TDataModuleCuravelF::impostaCodici()
+{
+    CodiceProgetto = 511;
+    SituazioneFormAgenda = 2; SituazioneFormImportDati = 1; SituazioneFormOrarioL = 3;
+    SituazioneFormImpVar = 4; SituazioneFormColori = 5; SituazioneRVMGridColori = 6;
+    SituazioneFormClienti = 7; SituazioneRVMGridClienti = 8; SituazioneFormRicPersone = 21;
+    SituazioneRVMGridRicPersone = 22; SituazioneFormRicASL = 23; SituazioneRVMGridRicASL = 24;
+    // the two client look-ups are never given a code: they stay 0
+    SituazioneFormRicProfApp = 25; SituazioneRVMGridRicProfApp = 26; SituazioneFormStApp1 = 27;
+    SituazioneFormSettB = 29; SituazioneFormRicPrestStd = 31; SituazioneRVMGridRicPrestStd = 32;
+    SituazioneFormRicPrestaz = 33; SituazioneRVMGridRicPrestaz = 34; SituazioneFormFatture = 35;
+    SituazioneRVMGridFatture = 36; SituazioneFormPreFatture = 37; SituazioneRVMGridPreFatture = 38;
+    SituazioneFormFatture2 = 39; SituazioneRVMGridFatture2 = 40; SituazioneFormFattureProf = 41;
+    SituazioneRVMGridFattureProf = 42; SituazioneRVMGridPrColl = 43; SituazioneFormDitta = 45;
+    SituazioneFormRicPercorsiBase = 52; SituazioneRVMGridRicPercorsiBase = 53; SituazioneFormFrasi = 54;
+    SituazioneRVMGridFrasi = 55; SituazioneFormProfess = 56; SituazioneFormImpProf = 58;
+    SituazioneFormProfApp = 59; SituazioneRVMGridProfApp = 60; SituazioneFormRicProfess = 61;
+    SituazioneRVMGridRicProfess = 62; SituazioneRVMGridProfCol = 63; SituazioneFormRipGrPr = 64;
+    SituazioneFormStanze = 69; SituazioneRVMGridStanze = 70; SituazioneFormMacchin = 71;
+    SituazioneRVMGridMacchin = 72; SituazioneFormPersone = 73; SituazioneRVMGridPersone = 74;
+    SituazioneFormRicCod = 75; SituazioneRVMGridRicCod = 76; SituazioneFormPrestCons = 77;
+    SituazioneRVMGridPrestCons = 78; SituazioneFormReferti = 79; SituazioneRVMGridReferti = 80;
+    SituazioneFormRichiami = 81; SituazioneRVMGridRichiami = 82; SituazioneFormImportFT = 83;
+    SituazioneFormTerapie = 84; SituazioneRVMGridTerapie = 85; SituazioneFormConfSms = 86;
+    SituazioneFormTimbMul = 88; SituazioneRVMGridTimbMul = 89; SituazioneGridInsRapPrestazioni = 90;
+    SituazioneGridInsRapClienti = 91; SituazioneGridInsRapClienti2 = 92; SituazioneFormPersonal = 93;
+    SituazioneRVMGridPrestStd = 94; SituazioneFormPrestStd = 95; SituazioneRVMGridRicGrPrest = 98;
+    SituazioneFormRicGrPrest = 99; SituazioneFormStAppP = 100; SituazioneRVMGridStAppP = 101;
+    SituazioneFormFtCiclo = 102; SituazioneFormImpStan = 103; SituazioneFormPopolaNomi = 104;
+    SituazioneFormSMSMulti = 105; SituazioneFormRicPreFatt = 106; SituazioneRVMGridRicPreFatt = 107;
+    SituazioneFormRicFatture = 108; SituazioneRVMGridRicFatture = 109; SituazioneFormRicFattur2 = 110;
+    SituazioneRVMGridRicFattur2 = 111; SituazioneFormRicFtProf = 112; SituazioneRVMGridRicFtProf = 113;
+    SituazioneFormManut = 114; SituazioneFormRicAgeDaSto = 115; SituazioneFormImpoMail = 116;
+    SituazioneFormRegBrimo = 117; SituazioneFormIntInf = 122; SituazioneFormSincroDati = 124;
+    SituazioneFormRicCFCodiciCatastali = 125; SituazioneRVMGridRicCFCodiciCatastali = 126;
+    SituazioneFormTabTipiSpesa = 127; SituazioneRVMGridTabTipiSpesa = 128; SituazioneFormFatture3 = 133;
+    SituazioneRVMGridFatture3 = 134; SituazioneFormRicFattur3 = 135; SituazioneRVMGridRicFattur3 = 136;
+    SituazioneFormTerapieFissaApp = 137; SituazioneFormRicCodIva = 145; SituazioneRVMGridRicCodIva = 146;
+}
+
+// ---------------------------------------------------------------- checks
+
+bool TDataModuleCuravelF::VerificaBinDir()
+{
+    if (!cartellaEsiste(TabX()->GetV("BinDir"))) {
+        MessageDlg("Attenzione: la directory bin non è stata trovata.\r\nImpossibile procedere", TipoMsg::Warning, mbOK);
+        return false;
+    }
+    if (!cartellaEsiste(TabX()->GetV("TabTempDir"))) {
+        MessageDlg("Attenzione: la directory tabelle temporanee non è stata trovata.\r\nImpossibile procedere",
+                   TipoMsg::Warning, mbOK);
+        return false;
+    }
+    return true;
+}
+
+bool TDataModuleCuravelF::VerificaCollContabilita()
+{
+    TTabXForm *t = TabX();
+    if (t->GetV("AttivaContabilita") != "Si")
+        return true;
+    if (!cartellaEsiste(t->GetV("ContabDir"))) {
+        MessageDlg("Attenzione: la directory contabilità non è stata trovata.\r\nImpossibile procedere", TipoMsg::Warning, mbOK);
+        return false;
+    }
+    if (t->GetV("StandardContabilita") != "FB")
+        return true;
+    if (fileEsiste(t->GetV("ContabArchivioFB"))) {
+        t->IBDatabase5->Close();
+        t->ConnettiDatabase5("ContabArchivioFB");
+        return true;
+    }
+    MessageDlg("Attenzione: l'archivio Quarlo FB non è stato trovato.\r\nImpossibile procedere", TipoMsg::Warning, mbOK);
+    return false;
+}
+
+// ---------------------------------------------------------------- colours, files, decoders
+
+namespace {
+// A private no-wait read on the main archive, as the checks make them.
+struct LetturaPrivata {
+    IBTransaction tr;
+    IBQuery q;
+    explicit LetturaPrivata(IBDatabase *db) : tr(nullptr, db), q(nullptr, db, &tr)
+    {
+        tr.Params = {"concurrency", "nowait"};
+        tr.StartTransaction();
+    }
+};
+} // namespace
+
+int TDataModuleCuravelF::OttieniColore(const QString &codice)
+{
+    IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
+    TabX()->IBTransaction1->Assicura();
+    q.SQL = {"SELECT COLORE FROM COLORI WHERE CODICE=:CODICE"};
+    q.SetParam("CODICE", codice);
+    q.Open();
+    if (q.Eof() || q.Fields(0).IsNull())
+        return 0;
+    return q.Fields(0).AsInteger();
+}
+
+bool TDataModuleCuravelF::VerificaEsistenzaColore(const QString &codice)
+{
+    LetturaPrivata l(TabX()->IBDatabase1);
+    l.q.SQL = {"SELECT * FROM COLORI WHERE CODICE=:CODICE"};
+    l.q.SetParam("CODICE", codice);
+    l.q.Open();
+    return !l.q.Eof();
+}
+
+void TDataModuleCuravelF::PuliziaFileTemporaneiStampa(const QString &nomeFile)
+{
+    const QFileInfo fi(nomeFile);
+    const QString base = fi.path() + "/" + fi.completeBaseName();
+    for (const char *ext : {".lsv", ".lsp", ".~lst", ".lbv", ".lbp", ".~lbl"})
+        QFile::remove(base + ext);
+}
+
+bool TDataModuleCuravelF::DecodificaPercorsoBase(const QString &id, QString &percorso)
+{
+    LetturaPrivata l(TabX()->IBDatabase1);
+    l.q.SQL = {"SELECT COALESCE(B.PERCORSO,A.PERCORSO) AS PERCORSO_DIR FROM PERCORSIBASE A",
+               "LEFT JOIN PERCORSIUTENTI B ON (B.IDUTENTE=:UTENTE) AND (A.ID=B.IDPERCORSO)",
+               "WHERE A.ID=:ID"};
+    l.q.SetParam("UTENTE", TabX()->GetNumUser());
+    l.q.SetParam("ID", id);
+    l.q.Open();
+    if (l.q.Eof()) {
+        percorso.clear();
+        return false;
+    }
+    percorso = l.q.Fields(0).AsString();
+    return true;
+}
+
+bool TDataModuleCuravelF::DecodificaGrPrest(const QString &codice, QString &descrizione)
+{
+    LetturaPrivata l(TabX()->IBDatabase1);
+    l.q.SQL = {"SELECT DESCRIZIONEGRUPPO FROM GRPREST WHERE CODICEGRUPPO=:CODICE"};
+    l.q.SetParam("CODICE", codice);
+    l.q.Open();
+    if (l.q.Eof()) {
+        descrizione.clear();
+        return false;
+    }
+    descrizione = l.q.Fields(0).AsString();
+    return true;
+}
+
+// ---------------------------------------------------------------- optional archives
+
+void TDataModuleCuravelF::ConnettiArchiviFuji() { connettiOpzionale(Fuji); }
+void TDataModuleCuravelF::ConnettiArchiviPrestazConsigliate() { connettiOpzionale(PrestazConsigliate); }
+void TDataModuleCuravelF::ConnettiArchivioAlt() { connettiOpzionale(Alt); }
+
+namespace {
+IBDatabase *connessione(TTabXForm *t, int quale)
+{
+    return quale == Fuji ? t->IBDatabase4 : quale == PrestazConsigliate ? t->IBDatabase3 : t->IBDatabase2;
+}
+
+bool connettiDa(TTabXForm *t, int quale)
+{
+    IBDatabase *db = connessione(t, quale);
+    db->Close();
+    const QString chiave = kOpzionali[quale].chiave;
+    return quale == Fuji ? t->ConnettiDatabase4(chiave)
+         : quale == PrestazConsigliate ? t->ConnettiDatabase3(chiave)
+                                       : t->ConnettiDatabase2(chiave);
+}
+
+// The path with its drive letter (its first character) replaced.
+QString conLettera(const QString &percorso, const QString &lettera)
+{
+    if (percorso.isEmpty())
+        return percorso;
+    return lettera.left(1) + percorso.mid(1);
+}
+} // namespace
+
+void TDataModuleCuravelF::connettiOpzionale(int quale)
+{
+    TTabXForm *t = TabX();
+    const Opzionale &o = kOpzionali[quale];
+    TInfoElabForm info;
+    info.ButtonAnnulla->hide();
+    info.BarraProgresso->hide();
+    info.Label1->setAlignment(Qt::AlignCenter);
+    info.Label2->setAlignment(Qt::AlignCenter);
+    info.Label1->setText(QStringLiteral("Connessione all'") + o.nome);
+    info.Mostra();
+
+    if (connettiDa(t, quale))
+        return;
+    QString lettera1, lettera2;
+    try {
+        lettera1 = t->ValoreTabX("UnitaDiscoAlt1", false);
+        lettera2 = t->ValoreTabX("UnitaDiscoAlt2", false);
+    } catch (const IBError &) {
+        return;
+    }
+    if (lettera1.isEmpty() && lettera2.isEmpty())
+        return;
+    const QString memorizzato = t->ValoreTabX(o.chiave, false);
+    // An empty letter would drop the path's first character: that try is skipped.
+    if (!lettera1.isEmpty()) {
+        info.Label1->setText(QStringLiteral("2° tentativo di connessione all'") + o.nome);
+        QCoreApplication::processEvents();
+        t->SetV(o.chiave, conLettera(memorizzato, lettera1));
+        if (connettiDa(t, quale)) {
+            reimpostaPercorsi(quale, lettera1);
+            return;
+        }
+    }
+    if (!lettera2.isEmpty()) {
+        info.Label1->setText(QStringLiteral("3° tentativo di connessione all'") + o.nome);
+        QCoreApplication::processEvents();
+        t->SetV(o.chiave, conLettera(memorizzato, lettera2));
+        if (connettiDa(t, quale))
+            reimpostaPercorsi(quale, lettera2);
+    }
+}
+
+void TDataModuleCuravelF::reimpostaPercorsi(int quale, const QString &lettera)
+{
+    TTabXForm *t = TabX();
+    t->SettaValoreTabX(kOpzionali[quale].chiave, t->GetV(kOpzionali[quale].chiave), false);
+    QString messaggio = QStringLiteral("Reimpostazione dei seguenti percorsi sulla base della prima unità disco alternativa:");
+    messaggio += QStringLiteral("\r") + kOpzionali[quale].riga;
+    // the others, in the order of the message: recommended services, alternative company, Fuji
+    for (int altro : {PrestazConsigliate, Alt, Fuji}) {
+        if (altro == quale || t->ValoreTabX(kOpzionali[altro].abilita, false) != "1")
+            continue;
+        const QString p = t->ValoreTabX(kOpzionali[altro].chiave, false);
+        if (p.isEmpty() || p.startsWith(lettera.left(1)))
+            continue;
+        const QString nuovo = conLettera(p, lettera);
+        t->SettaValoreTabX(kOpzionali[altro].chiave, nuovo, false);
+        t->SetV(kOpzionali[altro].chiave, nuovo);
+        messaggio += QStringLiteral("\r") + kOpzionali[altro].riga;
+    }
+    MessageDlg(messaggio, TipoMsg::Information, mbOK);
+}
+
+} // namespace curavel

@@ -1,0 +1,130 @@
+#pragma once
+// The central data module of one window: the company parameters copied into
+// the context object, the main archive opened, the row-lock transactions, the
+// project and situation codes under which layouts are stored, the start-up
+// checks, the optional archives and the shared database operations.
+#include <QObject>
+#include <QString>
+
+#include "foundation/TabXForm.h"
+
+namespace curavel {
+
+class TDataModuleCuravelF : public QObject {
+    Q_OBJECT
+public:
+    // rifTabX: the context cell of the window (a cell holding the context object).
+    TDataModuleCuravelF(QObject *owner, TTabXForm **rifTabX);
+    ~TDataModuleCuravelF() override;
+
+    TTabXForm **RifTabX;
+    TTabXForm *TabX() const { return *RifTabX; }
+
+    // ---- lock transactions
+    IBTransaction *TransactionLockAgeRig, *TransactionLockFatture, *TransactionLockFattur2,
+        *TransactionLockFattur3, *TransactionLockPreFatt, *TransactionLockFtProf, *TransactionLockProfess,
+        *TransactionLockProfApp, *TransactionLockPrestaz, *TransactionLockStanze, *TransactionLockMacchin,
+        *TransactionLockClienti, *TransactionLockFrasi, *TransactionLockColori, *TransactionLockPersone,
+        *TransactionLockPrestCons, *TransactionLockReferti, *TransactionLockRichiami, *TransactionLockTerapie,
+        *TransactionLockTimbMul, *TransactionLockPrestStd;
+
+    // ---- project and situation codes
+    int CodiceProgetto = 0;
+    int SituazioneFormAgenda = 0, SituazioneFormImportDati = 0, SituazioneFormOrarioL = 0,
+        SituazioneFormImpVar = 0, SituazioneFormColori = 0, SituazioneRVMGridColori = 0,
+        SituazioneFormClienti = 0, SituazioneRVMGridClienti = 0, SituazioneFormRicPersone = 0,
+        SituazioneRVMGridRicPersone = 0, SituazioneFormRicASL = 0, SituazioneRVMGridRicASL = 0,
+        SituazioneFormRicClienti = 0, SituazioneRVMGridRicClienti = 0, SituazioneFormRicProfApp = 0,
+        SituazioneRVMGridRicProfApp = 0, SituazioneFormStApp1 = 0, SituazioneFormSettB = 0,
+        SituazioneFormRicPrestStd = 0, SituazioneRVMGridRicPrestStd = 0, SituazioneFormRicPrestaz = 0,
+        SituazioneRVMGridRicPrestaz = 0, SituazioneFormFatture = 0, SituazioneRVMGridFatture = 0,
+        SituazioneFormPreFatture = 0, SituazioneRVMGridPreFatture = 0, SituazioneFormFatture2 = 0,
+        SituazioneRVMGridFatture2 = 0, SituazioneFormFattureProf = 0, SituazioneRVMGridFattureProf = 0,
+        SituazioneRVMGridPrColl = 0, SituazioneFormDitta = 0, SituazioneFormRicPercorsiBase = 0,
+        SituazioneRVMGridRicPercorsiBase = 0, SituazioneFormFrasi = 0, SituazioneRVMGridFrasi = 0,
+        SituazioneFormProfess = 0, SituazioneFormImpProf = 0, SituazioneFormProfApp = 0,
+        SituazioneRVMGridProfApp = 0, SituazioneFormRicProfess = 0, SituazioneRVMGridRicProfess = 0,
+        SituazioneRVMGridProfCol = 0, SituazioneFormRipGrPr = 0, SituazioneFormStanze = 0,
+        SituazioneRVMGridStanze = 0, SituazioneFormMacchin = 0, SituazioneRVMGridMacchin = 0,
+        SituazioneFormPersone = 0, SituazioneRVMGridPersone = 0, SituazioneFormRicCod = 0,
+        SituazioneRVMGridRicCod = 0, SituazioneFormPrestCons = 0, SituazioneRVMGridPrestCons = 0,
+        SituazioneFormReferti = 0, SituazioneRVMGridReferti = 0, SituazioneFormRichiami = 0,
+        SituazioneRVMGridRichiami = 0, SituazioneFormImportFT = 0, SituazioneFormTerapie = 0,
+        SituazioneRVMGridTerapie = 0, SituazioneFormConfSms = 0, SituazioneFormTimbMul = 0,
+        SituazioneRVMGridTimbMul = 0, SituazioneGridInsRapPrestazioni = 0, SituazioneGridInsRapClienti = 0,
+        SituazioneGridInsRapClienti2 = 0, SituazioneFormPersonal = 0, SituazioneRVMGridPrestStd = 0,
+        SituazioneFormPrestStd = 0, SituazioneRVMGridRicGrPrest = 0, SituazioneFormRicGrPrest = 0,
+        SituazioneFormStAppP = 0, SituazioneRVMGridStAppP = 0, SituazioneFormFtCiclo = 0,
+        SituazioneFormImpStan = 0, SituazioneFormPopolaNomi = 0, SituazioneFormSMSMulti = 0,
+        SituazioneFormRicPreFatt = 0, SituazioneRVMGridRicPreFatt = 0, SituazioneFormRicFatture = 0,
+        SituazioneRVMGridRicFatture = 0, SituazioneFormRicFattur2 = 0, SituazioneRVMGridRicFattur2 = 0,
+        SituazioneFormRicFtProf = 0, SituazioneRVMGridRicFtProf = 0, SituazioneFormManut = 0,
+        SituazioneFormRicAgeDaSto = 0, SituazioneFormImpoMail = 0, SituazioneFormRegBrimo = 0,
+        SituazioneFormIntInf = 0, SituazioneFormSincroDati = 0, SituazioneFormRicCFCodiciCatastali = 0,
+        SituazioneRVMGridRicCFCodiciCatastali = 0, SituazioneFormTabTipiSpesa = 0,
+        SituazioneRVMGridTabTipiSpesa = 0, SituazioneFormFatture3 = 0, SituazioneRVMGridFatture3 = 0,
+        SituazioneFormRicFattur3 = 0, SituazioneRVMGridRicFattur3 = 0, SituazioneFormTerapieFissaApp = 0,
+        SituazioneFormRicCodIva = 0, SituazioneRVMGridRicCodIva = 0;
+
+    // ---- start-up checks
+    bool VerificaBinDir();
+    bool VerificaCollContabilita();
+
+    // ---- colours, report work files, decoders
+    int OttieniColore(const QString &codice);
+    bool VerificaEsistenzaColore(const QString &codice);
+    void PuliziaFileTemporaneiStampa(const QString &nomeFile);
+    bool DecodificaPercorsoBase(const QString &id, QString &percorso);
+    bool DecodificaGrPrest(const QString &codice, QString &descrizione);
+
+    // ---- optional archives, three tries over alternative drive letters
+    void ConnettiArchiviFuji();
+    void ConnettiArchiviPrestazConsigliate();
+    void ConnettiArchivioAlt();
+
+    // ---- row locks: take with the flag, release without it
+    bool CheckLockAgeRig(const QString &idScheda, const QString &ora, const QString &codiceStanza, bool blocca);
+    bool CheckLockFatture(const QString &id, bool blocca);
+    bool CheckLockFattur2(const QString &id, bool blocca);
+    bool CheckLockFattur3(const QString &id, bool blocca);
+    bool CheckLockPreFatt(const QString &id, bool blocca);
+    bool CheckLockFtProf(const QString &id, bool blocca);
+    bool CheckLockTerapie(const QString &id, bool blocca);
+    bool CheckLockProfess(const QString &codice, bool blocca);
+    bool CheckLockProfApp(const QString &codice, bool blocca);
+    bool CheckLockPrestaz(const QString &codiceProfessionista, bool blocca);
+    bool CheckLockStanze(const QString &codice, bool blocca);
+    bool CheckLockMacchin(const QString &codice, bool blocca);
+    bool CheckLockClienti(const QString &codice, bool blocca);
+    bool CheckLockFrasi(const QString &codice, bool blocca);
+    bool CheckLockColori(const QString &codice, bool blocca);
+    bool CheckLockPersone(const QString &codice, bool blocca);
+    bool CheckLockReferti(const QString &codice, bool blocca);
+    bool CheckLockTimbMul(const QString &codice, const QString &avviso, bool blocca);
+    bool CheckLockPrestStd(const QString &codice, bool blocca);
+    bool CheckLockRichiami(const QString &id, bool blocca);
+    bool CheckLockPrestCons(const QString &id, bool blocca);
+
+    // ---- existence checks
+    bool VerificaEsistenzaCliente(const QString &codice);
+    bool VerificaEsistenzaProfess(const QString &codice);
+    bool VerificaEsistenzaProfApp(const QString &codice);
+    bool VerificaEsistenzaPrestaz(const QString &codiceProfessionista, const QString &codicePrestazione);
+    bool VerificaEsistenzaFattura(const QString &id);
+    bool VerificaEsistenzaFattur2(const QString &id);
+    bool VerificaEsistenzaFattur3(const QString &id);
+    bool VerificaEsistenzaPreFatt(const QString &id);
+    bool VerificaEsistenzaFtProf(const QString &id);
+
+    // ---- new codes
+    void NuovoCodicePersone(QString &codice);
+    void NumeroTerapia(QString &numero);
+
+private:
+    void preparaTransazioniLock();
+    void impostaCodici();
+    void connettiOpzionale(int quale);
+    void reimpostaPercorsi(int quale, const QString &lettera);
+};
+
+} // namespace curavel

@@ -1,0 +1,88 @@
+#include "foundation/InfoElabForm.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Dialoghi.h"
+
+namespace curavel {
+
+TInfoElabForm::TInfoElabForm(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("InfoElabForm"));
+    setWindowTitle(QStringLiteral("Elaborazione in corso . . ."));
+    // no border icons: the window goes away only when the job ends
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(418, 150);
+
+    auto *esterno = new QVBoxLayout(this);
+    esterno->setContentsMargins(0, 0, 0, 0);
+    PanelElab = new QFrame(this);
+    PanelElab->setObjectName(QStringLiteral("PanelElab"));
+    PanelElab->setFrameShape(QFrame::StyledPanel);
+    PanelElab->setFrameShadow(QFrame::Raised);
+    esterno->addWidget(PanelElab);
+
+    auto *v = new QVBoxLayout(PanelElab);
+    Label1 = new QLabel(PanelElab);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFixedWidth(393);
+    Label2 = new QLabel(PanelElab);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setFixedWidth(393);
+    BarraProgresso = new QProgressBar(PanelElab);
+    BarraProgresso->setObjectName(QStringLiteral("BarraProgresso"));
+    BarraProgresso->setRange(0, 100);
+    BarraProgresso->setValue(0);
+    ButtonAnnulla = new QPushButton(QStringLiteral("Annulla"), PanelElab);
+    ButtonAnnulla->setObjectName(QStringLiteral("ButtonAnnulla"));
+    ButtonAnnulla->setAutoDefault(false);
+    v->addWidget(Label1);
+    v->addWidget(Label2);
+    v->addWidget(BarraProgresso);
+    auto *riga = new QHBoxLayout;
+    riga->addStretch();
+    riga->addWidget(ButtonAnnulla);
+    riga->addStretch();
+    v->addLayout(riga);
+
+    connect(ButtonAnnulla, &QPushButton::clicked, this, &TInfoElabForm::annulla);
+
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+void TInfoElabForm::annulla()
+{
+    if (MessageDlg(QStringLiteral("Annullare l'elaborazione?"), TipoMsg::Warning, mbYesNo, this) == mrYes)
+        Annullato = true;
+}
+
+void TInfoElabForm::reject()
+{
+    // Esc does not close the window: only the job ends it.
+}
+
+void TInfoElabForm::Mostra()
+{
+    show();
+    QCoreApplication::processEvents();
+}
+
+void TInfoElabForm::Avanzamento(qint64 fatto, qint64 totale)
+{
+    if (totale > 0)
+        BarraProgresso->setValue(std::clamp(int(std::lround(double(fatto) / double(totale) * 100.0)), 0, 100));
+    QCoreApplication::processEvents();
+}
+
+} // namespace curavel

@@ -1,0 +1,37 @@
+#pragma once
+// The progress window of long jobs: two status lines, a bar, and a button
+// through which the user asks for cancellation. The job shows it modelessly,
+// lets pending events run after each step and looks at Annullato.
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace curavel {
+
+class TInfoElabForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TInfoElabForm(QWidget *owner = nullptr);
+
+    QFrame *PanelElab;
+    QLabel *Label1, *Label2;
+    QProgressBar *BarraProgresso;
+    QPushButton *ButtonAnnulla;
+    // True once the user confirmed the cancellation.
+    bool Annullato = false;
+
+    // Shows the window (not modally) and lets pending events run.
+    void Mostra();
+    // Sets the bar to the rounded percentage of fatto over totale and lets pending events run.
+    void Avanzamento(qint64 fatto, qint64 totale);
+
+    void reject() override;
+
+private:
+    void annulla();
+};
+
+} // namespace curavel

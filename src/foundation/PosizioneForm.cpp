@@ -1,0 +1,131 @@
+#include "foundation/PosizioneForm.h"
+
+#include <QWidget>
+
+#include "foundation/Utilita.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+namespace {
+
+const QString tabellaPosizioni = QStringLiteral("STOPOS1");
+
+QStringList righeChiave(int utente, int situazione, int progetto)
+{
+    return {"WHERE (CodiceSituazione=" + LetteraleSQL(situazione) + ")",
+            "AND (CodiceUtente=" + LetteraleSQL(utente) + ")",
+            "AND (CodiceProgetto=" + LetteraleSQL(progetto) + ")"};
+}
+
+void apriPosizione(IBQuery &q, int utente, int situazione, int progetto)
+{
+    q.SQL = QStringList{"SELECT * FROM \"" + tabellaPosizioni + "\""} + righeChiave(utente, situazione, progetto);
+    q.Open();
+}
+
+} // namespace
+
+void ComponiSQLAggiornamento(IBQuery *query, const QString &tabella, const QString &tipo, TAggiornamentoSQL *agg)
+{
+    const QString t = tipo.toUpper();
+    if (t != QLatin1String("UPDATE") && t != QLatin1String("INSERT"))
+        return;
+    // A copy of its own, so that the caller's cursor stays where it is.
+    QStringList campi;
+    {
+        IBQuery copia(nullptr, query->Database(), query->Transaction());
+        copia.SQL = query->SQL;
+        copia.Open();
+        campi = copia.NomiCampi();
+        copia.Close();
+    }
+    const int n = int(campi.size());
+    if (t == QLatin1String("UPDATE")) {
+        QStringList &s = agg->ModifySQL;
+        s.clear();
+        s << "UPDATE \"" + tabella + "\"" << QStringLiteral("SET");
+        for (int i = 0; i < n; ++i)
+            s << campi[i] + "=:" + campi[i] + (i < n - 1 ? QStringLiteral(",") : QString());
+    } else {
+        QStringList &s = agg->InsertSQL;
+        s.clear();
+        s << "INSERT INTO \"" + tabella + "\"" << QStringLiteral("(");
+        for (int i = 0; i < n; ++i)
+            s << campi[i] + (i < n - 1 ? QStringLiteral(",") : QString());
+        s << QStringLiteral(")") << QStringLiteral("VALUES") << QStringLiteral("(");
+        for (int i = 0; i < n; ++i)
+            s << ":" + campi[i] + (i < n - 1 ? QStringLiteral(",") : QString());
+        s << QStringLiteral(")");
+    }
+}
+
+QString DataSQL(const QDate &data)
+{
+    return LetteraleSQLData(data);
+}
+
+QString DataSQLScript(const QDate &data)
+{
+    return LetteraleSQLData(data);
+}
+
+void SalvaPosizioneForm(QWidget *form, int utente, int situazione, int progetto, IBDatabase *db)
+{
+    IBTransaction tr(nullptr, db);
+    IBQuery q(nullptr, db, &tr);
+    apriPosizione(q, utente, situazione, progetto);
+
+    const int x = form->x(), y = form->y(), w = form->width(), h = form->height();
+    const bool nuova = q.Eof();
+    const bool cambiata = nuova || q.FieldByName("PosX").AsInteger() != x || q.FieldByName("PosY").AsInteger() != y
+                          || q.FieldByName("DimX").AsInteger() != w || q.FieldByName("DimY").AsInteger() != h;
+    if (cambiata) {
+        TAggiornamentoSQL agg;
+        ComponiSQLAggiornamento(&q, tabellaPosizioni, "UPDATE", &agg);
+        ComponiSQLAggiornamento(&q, tabellaPosizioni, "INSERT", &agg);
+        agg.ModifySQL += righeChiave(utente, situazione, progetto);
+
+        IBQuery scrivi(nullptr, db, &tr);
+        if (nuova) {
+            scrivi.SQL = agg.InsertSQL;
+            for (const QString &c : q.NomiCampi())
+                scrivi.SetParam(c, QVariant());
+            scrivi.SetParam("CodiceProgetto", progetto);
+            scrivi.SetParam("CodiceSituazione", situazione);
+            scrivi.SetParam("CodiceUtente", utente);
+        } else {
+            // Every column goes back as read, so the search dialog's choices survive.
+            scrivi.SQL = agg.ModifySQL;
+            for (int i = 0; i < q.FieldCount(); ++i)
+                scrivi.SetParam(q.Fields(i).FieldName(), q.Fields(i).Value());
+        }
+        scrivi.SetParam("PosX", x);
+        scrivi.SetParam("PosY", y);
+        scrivi.SetParam("DimX", w);
+        scrivi.SetParam("DimY", h);
+        q.Close();
+        scrivi.ExecSQL();
+    }
+    if (tr.Active())
+        tr.Commit();
+}
+
+void CaricaPosizioneForm(QWidget *controllo, int utente, int situazione, int progetto, IBDatabase *db)
+{
+    IBTransaction tr(nullptr, db);
+    IBQuery q(nullptr, db, &tr);
+    apriPosizione(q, utente, situazione, progetto);
+    if (!q.Eof()) {
+        // Applied as stored: a monitor that is gone leaves the window out of sight.
+        controllo->move(q.FieldByName("PosX").AsInteger(), controllo->y());
+        controllo->move(controllo->x(), q.FieldByName("PosY").AsInteger());
+        controllo->resize(q.FieldByName("DimX").AsInteger(), controllo->height());
+        controllo->resize(controllo->width(), q.FieldByName("DimY").AsInteger());
+    }
+    q.Close();
+    if (tr.Active())
+        tr.Commit();
+}
+
+} // namespace curavel

@@ -1,0 +1,89 @@
+#include "foundation/QelIn2Form.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include "platform/Dialoghi.h"
+
+namespace curavel {
+
+// Fixed positions rather than layouts: callers move the label to fit their text.
+TQelIn2Form::TQelIn2Form(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("QelIn2Form"));
+    setWindowTitle(QStringLiteral("QelIn2Form"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(450, 140);
+
+    Bevel1 = new QFrame(this);
+    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1->setFrameShape(QFrame::Box);
+    Bevel1->setFrameShadow(QFrame::Sunken);
+    Bevel1->setGeometry(8, 8, 350, 124);
+
+    Label1 = new QLabel(QStringLiteral("Inserisci data e numero:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(20, 28, 326, 16);
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(20, 64, 326, 21);
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setGeometry(20, 96, 326, 21);
+
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setGeometry(366, 8, 75, 25);
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setGeometry(366, 38, 75, 25);
+
+    connect(OKBtn, &QPushButton::clicked, this, [this] {
+        Esito = 1;
+        done(mrOk);
+    });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] {
+        Esito = 2;
+        done(mrCancel);
+    });
+}
+
+void TQelIn2Form::reject()
+{
+    // Esc means Cancel; closing the window by its frame leaves no answer.
+    if (!chiusura_)
+        Esito = 2;
+    done(mrCancel);
+}
+
+void TQelIn2Form::closeEvent(QCloseEvent *e)
+{
+    chiusura_ = true;
+    QDialog::closeEvent(e);
+    chiusura_ = false;
+}
+
+void TQelIn2Form::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (!parentWidget())
+        if (QScreen *s = QGuiApplication::primaryScreen())
+            move(s->availableGeometry().center() - rect().center());
+    Edit1->setFocus();
+}
+
+bool TQelIn2Form::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        Edit1->setFocus();
+    return QDialog::event(e);
+}
+
+} // namespace curavel

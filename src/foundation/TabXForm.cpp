@@ -1,0 +1,977 @@
+#include "foundation/TabXForm.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLibrary>
+#include <QRegularExpression>
+
+#include "foundation/ApriDatabase.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IniFile.h"
+
+namespace curavel {
+
+namespace {
+
+// Texts stored in TABX keep the user's apostrophes as acute accents.
+QString senzaApostrofi(const QString &s)
+{
+    QString r = s;
+    r.replace('\'', QChar(0xB4));
+    return r;
+}
+
+QVariant testoONull(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+
+// Generator and table names cannot be bound: accept only plain identifiers.
+QString identificatore(const QString &nome)
+{
+    static const QRegularExpression re(R"(^[A-Za-z][A-Za-z0-9_$]{0,62}$)");
+    if (!re.match(nome.trimmed()).hasMatch())
+        throw IBError(QStringLiteral("Nome non valido: ") + nome, -104, {});
+    return nome.trimmed();
+}
+
+// Ends a transaction to start it again; what it held is given up.
+void riavvia(IBTransaction *t)
+{
+    if (t->InTransaction())
+        t->Rollback();
+    t->StartTransaction();
+}
+
+QString tabellaDi(IBQuery *ds)
+{
+    return ds->FieldCount() ? ds->Colonne()[0].relazione : QString();
+}
+
+} // namespace
+
+QString TTabXForm::PasswordPredefinita() { return PasswordServerPredefinita(); }
+
+TTabXForm::TTabXForm(QObject *owner, int modalita) : QObject(owner), Modalita(modalita)
+{
+    cartellaHost_ = CartellaProgramma();
+    auto coppia = [this](IBDatabase *&db, IBTransaction *&tr) {
+        db = new IBDatabase(this);
+        tr = new IBTransaction(this, db);
+        db->SetDefaultTransaction(tr);
+    };
+    coppia(IBDatabase1, IBTransaction1);
+    coppia(IBDatabase2, IBTransaction2);
+    coppia(IBDatabase3, IBTransaction3);
+    coppia(IBDatabase4, IBTransaction4);
+    coppia(IBDatabase5, IBTransaction5);
+    coppia(IBDatabaseUser, TransazioneUser);
+    IBTransaction1->Params = {"concurrency", "nowait"};
+    QueryPlimbar = new IBQuery(this, IBDatabaseUser, TransazioneUser);
+
+    if (Modalita != 3) {
+        SetVerde(cartellaHost_ + "Grafica/Verde.bmp");
+        SetRosso(cartellaHost_ + "Grafica/Rosso.bmp");
+        QDir().mkpath(cartellaHost_ + "user");
+        if (!ApriDatabaseArchivio(IBDatabaseUser, cartellaHost_ + "user/", "user.fdb", QString(), QString(), nullptr)) {
+            MessageDlg("Errore inizializzazione database utenti", TipoMsg::Error, mbOK);
+        } else {
+            try {
+                TransazioneUser->Assicura();
+                QueryPlimbar->SQL = {"SELECT RDB$RELATION_NAME FROM RDB$RELATIONS", "WHERE RDB$RELATION_NAME='TABSCRIPT'"};
+                QueryPlimbar->Open();
+                const bool manca = QueryPlimbar->Eof();
+                QueryPlimbar->Close();
+                if (manca) {
+                    try {
+                        QueryPlimbar->SQL = {
+                            "CREATE TABLE TABSCRIPT(",
+                            "PROGETTO VARCHAR(15) NOT NULL,",
+                            "SCRIPTFORM VARCHAR(15) NOT NULL,",
+                            "CONTESTO SMALLINT NOT NULL,",
+                            "UTENTE VARCHAR(15) NOT NULL,",
+                            "DESCRIZIONESITUAZIONE BLOB,",
+                            "SCRIPT BLOB,",
+                            "MODIFICATODAUTENTE SMALLINT,",
+                            "DATAULTIMAMODIFICA DATE,",
+                            "STATUS SMALLINT,",
+                            "CONSTRAINT QELTAB_CHIAVEPRIMARIA PRIMARY KEY (PROGETTO, SCRIPTFORM, CONTESTO, UTENTE))"};
+                        QueryPlimbar->ExecSQL();
+                        TransazioneUser->Commit();
+                    } catch (const IBError &) {
+                        riavvia(TransazioneUser);
+                        MessageDlg("Errore interno di CREATE: impossibile creare la tabella TABSCRIPT", TipoMsg::Error, mbOK);
+                    }
+                }
+            } catch (const IBError &) {
+                MessageDlg("Errore interno di CREATE: impossibile creare la tabella TABSCRIPT", TipoMsg::Error, mbOK);
+            }
+        }
+    }
+}
+
+TTabXForm::~TTabXForm()
+{
+    // Queries first, then the attachments, so nothing outlives its connection.
+    delete QueryPlimbar;
+    QueryPlimbar = nullptr;
+    for (IBDatabase *db : {IBDatabase1, IBDatabase2, IBDatabase3, IBDatabase4, IBDatabase5, IBDatabaseUser})
+        db->Close();
+}
+
+// ---------------------------------------------------------------- users
+
+void TTabXForm::SetUserPerNum(int numero)
+{
+    NumUser = numero;
+    NomeUser = LeggiNomeUser(numero);
+    PwdUser = LeggiPasswordUser(NomeUser);
+    if (Modalita == 1) {
+        IniFile ini(FileIniUtente());
+        Ditta = ini.ReadString("STATUS MACCHINA", "UltimaDitta");
+    } else if (Modalita == 0) {
+        Ditta = LeggiDittaUser(LeggiNomeUser(numero));
+        CaricaPlimbar();
+    }
+}
+
+void TTabXForm::SetUserPerNome(const QString &nome)
+{
+    SetUserPerNum(LeggiCodiceUser(nome));
+}
+
+void TTabXForm::CaricaUser(QStringList &lista)
+{
+    if (Modalita == 0) {
+        if (!IBDatabaseUser->Connected())
+            return;
+        TransazioneUser->Assicura();
+        QueryPlimbar->SQL = {"SELECT NOMEUTENTE FROM UTENTI ORDER BY CODICE"};
+        QueryPlimbar->Open();
+        lista.clear();
+        for (; !QueryPlimbar->Eof(); QueryPlimbar->Next())
+            lista << QueryPlimbar->Fields(0).AsString();
+        QueryPlimbar->Close();
+    } else if (Modalita == 1) {
+        lista.clear();
+        IniFile ini(cartellaHost_ + "NOMIDIT/UTENTI.INI");
+        lista = ini.ReadSections();
+    }
+}
+
+namespace {
+// One column of UTENTI for one user, bound by name or number; empty when absent.
+QVariant leggiUtente(IBQuery *q, IBTransaction *tr, const QString &colonna, const QString &chiave, const QVariant &valore)
+{
+    if (!q->Database()->Connected())
+        return {};
+    try {
+        tr->Assicura();
+        q->SQL = {QStringLiteral("SELECT %1 FROM UTENTI WHERE (%2=:CHIAVE)").arg(colonna, chiave)};
+        q->SetParam("CHIAVE", valore);
+        q->Open();
+        QVariant r = q->Eof() ? QVariant() : q->Fields(0).Value();
+        q->Close();
+        return r;
+    } catch (const IBError &) {
+        // a users database without the host's tables knows no user
+        return {};
+    }
+}
+} // namespace
+
+bool TTabXForm::VerificaPasswordUser(const QString &nome, const QString &password)
+{
+    if (Modalita != 0)
+        return true;
+    if (!IBDatabaseUser->Connected())
+        return false;
+    TransazioneUser->Assicura();
+    QueryPlimbar->SQL = {"SELECT PWDUTENTE FROM UTENTI WHERE (NOMEUTENTE=:NOME)"};
+    QueryPlimbar->SetParam("NOME", nome);
+    QueryPlimbar->Open();
+    if (QueryPlimbar->Eof()) {
+        QueryPlimbar->Close();
+        return false;
+    }
+    const QString memorizzata = QueryPlimbar->Fields(0).AsString();
+    QueryPlimbar->Close();
+    return memorizzata.isEmpty() || memorizzata == password;
+}
+
+QString TTabXForm::LeggiPasswordUser(const QString &nome)
+{
+    if (Modalita != 0)
+        return {};
+    return leggiUtente(QueryPlimbar, TransazioneUser, "PWDUTENTE", "NOMEUTENTE", nome).toString();
+}
+
+int TTabXForm::LeggiCodiceUser(const QString &nome)
+{
+    if (Modalita != 0)
+        return 0;
+    return leggiUtente(QueryPlimbar, TransazioneUser, "CODICE", "NOMEUTENTE", nome).toInt();
+}
+
+QString TTabXForm::LeggiDittaUser(const QString &nome)
+{
+    if (Modalita != 0 || !IBDatabaseUser->Connected())
+        return {};
+    riavvia(TransazioneUser);
+    return leggiUtente(QueryPlimbar, TransazioneUser, "DITTA", "NOMEUTENTE", nome).toString();
+}
+
+QString TTabXForm::LeggiNomeUser(int numero)
+{
+    if (Modalita == 0)
+        return leggiUtente(QueryPlimbar, TransazioneUser, "NOMEUTENTE", "CODICE", numero).toString();
+    if (Modalita == 1) {
+        QStringList nomi;
+        CaricaUser(nomi);
+        QString trovato;
+        const QString n = QString::number(numero);
+        for (const QString &s : nomi)
+            if (s.contains(n))
+                trovato = s.mid(2);
+        return trovato;
+    }
+    return {};
+}
+
+QString TTabXForm::DecodificaNomeUser(int numero)
+{
+    if (!IBDatabaseUser->Connected())
+        return {};
+    IBQuery q(nullptr, IBDatabaseUser, TransazioneUser);
+    return leggiUtente(&q, TransazioneUser, "NOMEUTENTE", "CODICE", numero).toString();
+}
+
+int TTabXForm::ProfiloSicurezzaUtente()
+{
+    if (!IBDatabaseUser->Connected())
+        return 0;
+    riavvia(TransazioneUser);
+    return leggiUtente(QueryPlimbar, TransazioneUser, "PROFILOSICUREZZA", "CODICE", NumUser).toInt();
+}
+
+// ---------------------------------------------------------------- connections
+
+bool TTabXForm::connetti(IBDatabase *db, const QString &percorso)
+{
+    int sep = std::max(percorso.lastIndexOf('/'), percorso.lastIndexOf('\\'));
+    const QString cartella = sep >= 0 ? percorso.left(sep + 1) : QString();
+    const QString file = sep >= 0 ? percorso.mid(sep + 1) : percorso;
+    if (!ApriDatabaseArchivio(db, cartella, file, QString(), QString(), nullptr)) {
+        MessageDlg("Errore apertura archivio", TipoMsg::Error, mbOK);
+        return false;
+    }
+    return true;
+}
+
+bool TTabXForm::ConnettiDatabase0(const QString &percorso) { return connetti(IBDatabase1, percorso); }
+bool TTabXForm::ConnettiDatabase1(const QString &nome) { return connetti(IBDatabase1, GetV(nome)); }
+bool TTabXForm::ConnettiDatabase2(const QString &nome) { return connetti(IBDatabase2, GetV(nome)); }
+bool TTabXForm::ConnettiDatabase3(const QString &nome) { return connetti(IBDatabase3, GetV(nome)); }
+bool TTabXForm::ConnettiDatabase4(const QString &nome) { return connetti(IBDatabase4, GetV(nome)); }
+bool TTabXForm::ConnettiDatabase5(const QString &nome) { return connetti(IBDatabase5, GetV(nome)); }
+
+// ---------------------------------------------------------------- window log
+
+bool TTabXForm::ScritturaHandleDiApertura(int finestra, qint64 handle)
+{
+    try {
+        if (!IBDatabaseUser->Connected())
+            return false;
+        riavvia(TransazioneUser);
+        QueryPlimbar->SQL = {"UPDATE QUARLLOGFUNZ SET HANDLEFINESTRA=:HANDLE WHERE IDFINESTRA=:FINESTRA"};
+        QueryPlimbar->SetParam("HANDLE", QString::number(handle));
+        QueryPlimbar->SetParam("FINESTRA", QString::number(finestra));
+        QueryPlimbar->ExecSQL();
+        TransazioneUser->CommitRetaining();
+        return true;
+    } catch (const IBError &) {
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- script rows
+
+void TTabXForm::IniScriptForm(const QString &progetto, const QString &scriptForm, const QString &contesto,
+                              const QString &utente, const QString &script, const QString &forza)
+{
+    if (!IBDatabaseUser->Connected())
+        return;
+    IBQuery q(nullptr, IBDatabaseUser, TransazioneUser);
+    TransazioneUser->Assicura();
+    auto chiavi = [&] {
+        q.SetParam("PROGETTO", progetto);
+        q.SetParam("SCRIPTFORM", scriptForm);
+        q.SetParam("CONTESTO", contesto);
+        q.SetParam("UTENTE", utente);
+    };
+    const QString dove = "WHERE (PROGETTO=:PROGETTO) AND (SCRIPTFORM=:SCRIPTFORM) AND (CONTESTO=:CONTESTO) AND (UTENTE=:UTENTE)";
+    q.SQL = {"SELECT SCRIPT FROM TABSCRIPT", dove};
+    chiavi();
+    q.Open();
+    bool scritto = false;
+    if (q.Eof()) {
+        q.Close();
+        q.SQL = {"INSERT INTO TABSCRIPT (PROGETTO, SCRIPTFORM, CONTESTO, UTENTE, DESCRIZIONESITUAZIONE, SCRIPT,",
+                 "MODIFICATODAUTENTE, DATAULTIMAMODIFICA, STATUS)",
+                 "VALUES (:PROGETTO, :SCRIPTFORM, :CONTESTO, :UTENTE, NULL, :SCRIPT, NULL, :DATA, NULL)"};
+        chiavi();
+        q.SetParam("SCRIPT", script);
+        q.SetParam("DATA", QDate::currentDate());
+        q.ExecSQL();
+        scritto = true;
+    } else {
+        const bool vuoto = q.Fields(0).AsString().isEmpty();
+        q.Close();
+        if (vuoto || forza == "1") {
+            q.SQL = {"UPDATE TABSCRIPT SET SCRIPT=:SCRIPT, DATAULTIMAMODIFICA=:DATA", dove};
+            chiavi();
+            q.SetParam("SCRIPT", script);
+            q.SetParam("DATA", QDate::currentDate());
+            q.ExecSQL();
+            scritto = true;
+        }
+    }
+    if (scritto)
+        TransazioneUser->Commit();
+}
+
+void TTabXForm::AvviaFunzXDll(const QString &libreria, const QString &funzione, int valore)
+{
+    // Only libraries of the program's own folder are loaded.
+    const QString percorso = QFileInfo(libreria).isAbsolute() ? libreria : cartellaHost_ + libreria;
+    auto *lib = new QLibrary(percorso, this);
+    if (!lib->load())
+        return;
+    using Funz = void (*)(int);
+    if (auto f = reinterpret_cast<Funz>(lib->resolve(funzione.toUtf8().constData())))
+        f(valore);
+}
+
+// ---------------------------------------------------------------- TABX key/value rows
+
+namespace {
+void preparaSelezioneTabX(IBQuery &q, const QString &colonna, const QString &nome, bool perUtente, int utente)
+{
+    q.SQL = {QStringLiteral("SELECT %1 FROM TABX WHERE (NOME=:NOME)").arg(colonna)};
+    if (perUtente)
+        q.SQL << "AND(UTENTE=:UTENTE)";
+    q.SetParam("NOME", nome);
+    if (perUtente)
+        q.SetParam("UTENTE", utente);
+}
+
+QString leggiTabX(IBDatabase *db, IBTransaction *tr, const QString &colonna, const QString &nome, bool perUtente, int utente)
+{
+    IBQuery q(nullptr, db, tr);
+    tr->Assicura();
+    preparaSelezioneTabX(q, colonna, nome, perUtente, utente);
+    q.Open();
+    return q.Eof() ? QString() : q.Fields(0).AsString();
+}
+
+bool scriviTabX(IBDatabase *db, IBTransaction *tr, const QString &colonna, const QString &nome,
+                const QString &valore, bool perUtente, int utente)
+{
+    try {
+        IBQuery q(nullptr, db, tr);
+        tr->Assicura();
+        preparaSelezioneTabX(q, colonna, nome, perUtente, utente);
+        q.Open();
+        const bool nuova = q.Eof();
+        q.Close();
+        const QString testo = senzaApostrofi(valore);
+        if (nuova) {
+            q.SQL = {QStringLiteral("INSERT INTO TABX (CODICE,NOME,%1,UTENTE)").arg(colonna),
+                     "VALUES (GEN_ID(CODICETABXCOUNTER,1), :NOME, :VALORE, :UTENTE)"};
+            q.SetParam("NOME", nome);
+            q.SetParam("VALORE", testoONull(testo));
+            q.SetParam("UTENTE", perUtente ? QVariant(utente) : QVariant());
+        } else {
+            q.SQL = {QStringLiteral("UPDATE TABX SET %1=:VALORE WHERE (NOME=:NOME)").arg(colonna)};
+            if (perUtente)
+                q.SQL << "AND(UTENTE=:UTENTE)";
+            q.SetParam("NOME", nome);
+            q.SetParam("VALORE", testo);
+            if (perUtente)
+                q.SetParam("UTENTE", utente);
+        }
+        q.ExecSQL();
+        tr->CommitRetaining();
+        return true;
+    } catch (const IBError &) {
+        return false;
+    }
+}
+} // namespace
+
+QString TTabXForm::ValoreTabX(const QString &nome, bool perUtente)
+{
+    return leggiTabX(IBDatabase1, IBTransaction1, "TESTO", nome, perUtente, NumUser);
+}
+
+bool TTabXForm::SettaValoreTabX(const QString &nome, const QString &testo, bool perUtente)
+{
+    return scriviTabX(IBDatabase1, IBTransaction1, "TESTO", nome, testo, perUtente, NumUser);
+}
+
+QString TTabXForm::ValoreMTabX(const QString &nome, bool perUtente)
+{
+    return leggiTabX(IBDatabase1, IBTransaction1, "MEMO", nome, perUtente, NumUser);
+}
+
+bool TTabXForm::SettaValoreMTabX(const QString &nome, const QString &memo, bool perUtente)
+{
+    return scriviTabX(IBDatabase1, IBTransaction1, "MEMO", nome, memo, perUtente, NumUser);
+}
+
+// ---------------------------------------------------------------- TABX rows of kind TBX
+
+namespace {
+const char *kDoveTBX = "WHERE (CODPROGETTO=:PROGETTO) AND (CODSITUAZIONE=:SITUAZIONE) AND (NOME=:NOME) AND (UTENTE=:UTENTE)";
+
+void chiaviTBX(IBQuery &q, const QString &p, const QString &s, const QString &n, int utente)
+{
+    q.SetParam("PROGETTO", p);
+    q.SetParam("SITUAZIONE", s);
+    q.SetParam("NOME", n);
+    q.SetParam("UTENTE", utente);
+}
+
+QVariant numeroONull(const QString &s)
+{
+    if (s.isEmpty())
+        return {};
+    auto v = FormatiLibreria().StrToFloat(s);
+    if (!v)
+        throw IBError(QStringLiteral("'%1' non è un numero valido").arg(s), 0, {});
+    return *v;
+}
+
+QVariant dataONull(const QString &s)
+{
+    if (s.isEmpty())
+        return {};
+    auto d = FormatiLibreria().StrToDate(s);
+    if (!d)
+        throw IBError(QStringLiteral("'%1' non è una data valida").arg(s), 0, {});
+    return *d;
+}
+} // namespace
+
+bool TTabXForm::VerificaEsistenzaInTabX(const QString &codProgetto, const QString &codSituazione, const QString &nome)
+{
+    if (codProgetto.isEmpty() || codSituazione.isEmpty() || nome.isEmpty())
+        return false;
+    IBQuery q(nullptr, IBDatabase1, IBTransaction1);
+    IBTransaction1->Assicura();
+    q.SQL = {"SELECT * FROM TABX", kDoveTBX};
+    chiaviTBX(q, codProgetto, codSituazione, nome, NumUser);
+    q.Open();
+    return !q.Eof();
+}
+
+bool TTabXForm::AggiungiParametroInTabX(const QString &codProgetto, const QString &codSituazione, const QString &nome,
+                                        const QString &numero, const QString &testo, const QString &data,
+                                        const QString &memo, const QString &livello1, const QString &livello2)
+{
+    if (codProgetto.isEmpty() || codSituazione.isEmpty() || nome.isEmpty())
+        return false;
+    if (VerificaEsistenzaInTabX(codProgetto, codSituazione, nome))
+        return true;
+    try {
+        IBQuery q(nullptr, IBDatabase1, IBTransaction1);
+        q.SQL = {"INSERT INTO TABX VALUES(GEN_ID(CODICETABXCOUNTER,1), :PROGETTO, :SITUAZIONE, 'TBX', :NOME,",
+                 ":NUMERO, :TESTO, :DATA, :MEMO, :LIVELLO1, :LIVELLO2, :UTENTE)"};
+        chiaviTBX(q, codProgetto, codSituazione, nome, NumUser);
+        q.SetParam("NUMERO", numeroONull(numero));
+        q.SetParam("TESTO", senzaApostrofi(testo));
+        q.SetParam("DATA", dataONull(data));
+        q.SetParam("MEMO", senzaApostrofi(memo));
+        q.SetParam("LIVELLO1", numeroONull(livello1));
+        q.SetParam("LIVELLO2", numeroONull(livello2));
+        q.ExecSQL();
+        IBTransaction1->Commit();
+        return true;
+    } catch (const IBError &) {
+        MessageDlg("Errore interno di INSERT: impossibile aggiungere il parametro " + nome, TipoMsg::Error, mbOK);
+        return false;
+    }
+}
+
+bool TTabXForm::ScriviParametroInTabX(const QString &codProgetto, const QString &codSituazione, const QString &nome,
+                                      const QString &numero, const QString &testo, const QString &data,
+                                      const QString &memo)
+{
+    if (!VerificaEsistenzaInTabX(codProgetto, codSituazione, nome))
+        return false;
+    try {
+        IBQuery q(nullptr, IBDatabase1, IBTransaction1);
+        q.SQL = {"UPDATE TABX SET NUMERO=:NUMERO, TESTO=:TESTO, DATA=:DATA, MEMO=:MEMO", kDoveTBX};
+        chiaviTBX(q, codProgetto, codSituazione, nome, NumUser);
+        q.SetParam("NUMERO", numeroONull(numero));
+        q.SetParam("TESTO", testoONull(senzaApostrofi(testo)));
+        q.SetParam("DATA", dataONull(data));
+        q.SetParam("MEMO", testoONull(senzaApostrofi(memo)));
+        q.ExecSQL();
+        IBTransaction1->Commit();
+        return true;
+    } catch (const IBError &) {
+        MessageDlg("Errore interno di UPDATE: impossibile settare il parametro " + nome, TipoMsg::Error, mbOK);
+        return false;
+    }
+}
+
+bool TTabXForm::CaricaParametroDaTabX(const QString &codProgetto, const QString &codSituazione, const QString &nome,
+                                      const QString &, const QString &, const QString &, const QString &,
+                                      const QString &, const QString &)
+{
+    if (codProgetto.isEmpty() || codSituazione.isEmpty() || nome.isEmpty())
+        return false;
+    IBQuery q(nullptr, IBDatabase1, IBTransaction1);
+    IBTransaction1->Assicura();
+    q.SQL = {"SELECT TESTO, MEMO FROM TABX", kDoveTBX};
+    chiaviTBX(q, codProgetto, codSituazione, nome, NumUser);
+    q.Open();
+    if (q.Eof())
+        return false;
+    if (!memTabX.SetV(nome, q.FieldByName("TESTO").AsString()))
+        return false;
+    memTabX.SetM(nome, q.FieldByName("MEMO").AsString());
+    return true;
+}
+
+void TTabXForm::AggiornaParametriTabX()
+{
+    IBQuery q(nullptr, IBDatabase1, IBTransaction1);
+    IBTransaction1->Assicura();
+    q.SQL = {"SELECT * FROM TABX WHERE (UTENTE=:UTENTE) AND (TIPO='TBX')"};
+    q.SetParam("UTENTE", NumUser);
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        const QString nome = q.FieldByName("NOME").AsString();
+        const QString numero = q.FieldByName("NUMERO").IsNull() ? QString() : QString::number(q.FieldByName("NUMERO").AsInt64());
+        const QString testo = q.FieldByName("TESTO").AsString();
+        const QString data = q.FieldByName("DATA").AsString();
+        const QString memo = q.FieldByName("MEMO").AsString();
+        if (MemTabX::Riga *r = memTabX.Trova("TBX", nome)) {
+            if (numero.isEmpty() && testo.isEmpty() && data.isEmpty() && memo.isEmpty()) {
+                r->Numero.reset();
+                r->Testo.clear();
+                r->Data = QDate();
+                r->Memo.clear();
+            } else {
+                if (!numero.isEmpty())
+                    r->Numero = numero.toLongLong();
+                if (!testo.isEmpty())
+                    r->Testo = testo.left(128);
+                if (!data.isEmpty())
+                    r->Data = q.FieldByName("DATA").AsDate();
+                if (!memo.isEmpty())
+                    r->Memo = memo;
+            }
+        } else {
+            memTabX.Inserisci("TBX", nome, numero, testo, data, memo, q.FieldByName("LIVELLO1").AsString(),
+                              q.FieldByName("LIVELLO2").AsString(), QString::number(NumUser));
+        }
+    }
+}
+
+// ---------------------------------------------------------------- company parameters
+
+QString TTabXForm::FileIniUtente() const
+{
+    return cartellaHost_ + "NOMIDIT/USERCFG/" + QString::number(NumUser) + " " + NomeUser + ".INI";
+}
+
+QString TTabXForm::CaricaParametro(const QString &parametro)
+{
+    if (Modalita == 1)
+        return IniFile(FileIniUtente()).ReadString(Ditta, parametro);
+    if (Modalita != 0 || !IBDatabaseUser->Connected())
+        return {};
+    TransazioneUser->Assicura();
+    QueryPlimbar->SQL = {"SELECT VALORE FROM TABPLIMBAR WHERE (UTENTE=:UTENTE) AND (INTESTAZIONE=:DITTA) AND (PARAMETRO=:PARAMETRO)"};
+    QueryPlimbar->SetParam("UTENTE", QString::number(NumUser));
+    QueryPlimbar->SetParam("DITTA", Ditta);
+    QueryPlimbar->SetParam("PARAMETRO", parametro);
+    QueryPlimbar->Open();
+    const QString v = QueryPlimbar->Eof() ? QString() : QueryPlimbar->Fields(0).AsString();
+    QueryPlimbar->Close();
+    return v;
+}
+
+void TTabXForm::ScriviParametroPlimbar(const QString &ditta, const QString &parametro, const QString &valore)
+{
+    if (!IBDatabaseUser->Connected())
+        return;
+    IBQuery q(nullptr, IBDatabaseUser, TransazioneUser);
+    const QString utente = QString::number(NumUser);
+    bool nuova = true;
+    try {
+        riavvia(TransazioneUser);
+        q.SQL = {"SELECT VALORE FROM TABPLIMBAR WHERE (UTENTE=:UTENTE) AND (INTESTAZIONE=:DITTA) AND (PARAMETRO=:PARAMETRO)"};
+        q.SetParam("UTENTE", utente);
+        q.SetParam("DITTA", ditta);
+        q.SetParam("PARAMETRO", parametro);
+        q.Open();
+        nuova = q.Eof();
+        q.Close();
+        if (nuova) {
+            q.SQL = {"SELECT MAX(PROGRESSIVO) FROM TABPLIMBAR WHERE (UTENTE=:UTENTE)"};
+            q.Open();
+            const int progressivo = q.Fields(0).IsNull() ? 1 : q.Fields(0).AsInteger() + 1;
+            q.Close();
+            q.SQL = {"INSERT INTO TABPLIMBAR (UTENTE,INTESTAZIONE,PARAMETRO,VALORE,PROGRESSIVO)",
+                     "VALUES (:UTENTE, :DITTA, :PARAMETRO, :VALORE, :PROGRESSIVO)"};
+            q.SetParam("PROGRESSIVO", progressivo);
+        } else {
+            q.SQL = {"UPDATE TABPLIMBAR SET VALORE=:VALORE",
+                     "WHERE (UTENTE=:UTENTE) AND (INTESTAZIONE=:DITTA) AND (PARAMETRO=:PARAMETRO)"};
+        }
+        q.SetParam("VALORE", testoONull(valore));
+        q.ExecSQL();
+        TransazioneUser->Commit();
+    } catch (const IBError &) {
+        try {
+            riavvia(TransazioneUser);
+        } catch (const IBError &) {
+        }
+        MessageDlg(nuova ? "Errore interno di INSERT: impossibile aggiornare la tabella dei parametri"
+                         : "Errore interno di UPDATE: impossibile aggiornare la tabella dei parametri",
+                   TipoMsg::Error, mbOK);
+    }
+    CaricaPlimbar();
+    ScriviPlimbar(NumUser);
+}
+
+void TTabXForm::SettaParametro(const QString &parametro, const QString &valore)
+{
+    if (Modalita == 1)
+        IniFile(FileIniUtente()).WriteString(Ditta, parametro, valore);
+    else if (Modalita == 0)
+        ScriviParametroPlimbar(Ditta, parametro, valore);
+    ScriviPlimbar(NumUser);
+}
+
+void TTabXForm::ScriviPlimbar(int utente)
+{
+    if (!IBDatabaseUser->Connected())
+        return;
+    try {
+        IBQuery q(nullptr, IBDatabaseUser, TransazioneUser);
+        TransazioneUser->Assicura();
+        q.SQL = {"SELECT INTESTAZIONE, PARAMETRO, VALORE FROM TABPLIMBAR",
+                 "WHERE (UTENTE=:UTENTE) AND (INTESTAZIONE IS NOT NULL)",
+                 "ORDER BY INTESTAZIONE, PROGRESSIVO, UTENTE"};
+        q.SetParam("UTENTE", QString::number(utente));
+        q.Open();
+        QString testo, ditta;
+        for (; !q.Eof(); q.Next()) {
+            const QString d = q.Fields(0).AsString();
+            QString riga;
+            if (d != ditta) {
+                if (d.isEmpty())
+                    continue;
+                riga = "[" + d + "]\n";
+                ditta = d;
+            }
+            const QString parametro = q.Fields(1).AsString();
+            if (!parametro.isEmpty())
+                riga += parametro + "=" + q.Fields(2).AsString();
+            testo += riga + "\n";
+        }
+        q.Close();
+        q.SQL = {"UPDATE UTENTI SET PLIMBAR=:TESTO WHERE CODICE=:CODICE"};
+        q.SetParam("TESTO", testoONull(testo));
+        q.SetParam("CODICE", utente);
+        q.ExecSQL();
+        TransazioneUser->Commit();
+    } catch (const IBError &) {
+        try {
+            riavvia(TransazioneUser);
+        } catch (const IBError &) {
+        }
+        MessageDlg("Errore interno di UPDATE: impossibile aggiornare i parametri plimbar dell'utente", TipoMsg::Error, mbOK);
+    }
+}
+
+void TTabXForm::SettaFileIni(const QString &sezione, const QString &chiave, const QString &valore)
+{
+    QDir().mkpath(QFileInfo(FileIniUtente()).absolutePath());
+    IniFile(FileIniUtente()).WriteString(sezione, chiave, valore);
+}
+
+// ---------------------------------------------------------------- generators
+
+QString TTabXForm::ValoreGeneratore(const QString &nome)
+{
+    IBQuery q(nullptr, IBDatabase1, IBTransaction1);
+    IBTransaction1->Assicura();
+    q.SQL = {QStringLiteral("SELECT GEN_ID(%1,1) FROM RDB$DATABASE").arg(identificatore(nome))};
+    q.Open();
+    return QString::number(qint32(q.Fields(0).AsInt64()));
+}
+
+bool TTabXForm::CheckGeneratore(IBQuery *dataSet, const QString &nome)
+{
+    IBQuery q(nullptr, dataSet->Database(), dataSet->Transaction());
+    dataSet->Transaction()->Assicura();
+    q.SQL = {"SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME=:NOME"};
+    q.SetParam("NOME", nome);
+    q.Open();
+    return !q.Eof();
+}
+
+bool TTabXForm::CreaGeneratore(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva, const QString &nome)
+{
+    try {
+        IBQuery q(nullptr, dataSet->Database(), dataSet->Transaction());
+        q.SQL = {"CREATE GENERATOR " + identificatore(nome)};
+        q.ExecSQL();
+        ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
+        return true;
+    } catch (const IBError &) {
+        return false;
+    }
+}
+
+bool TTabXForm::SetGeneratore(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva,
+                              const QString &nome, qint64 valore)
+{
+    bool ok = true;
+    try {
+        IBQuery q(nullptr, dataSet->Database(), dataSet->Transaction());
+        q.SQL = {QStringLiteral("SET GENERATOR %1 TO %2").arg(identificatore(nome)).arg(valore)};
+        q.ExecSQL();
+    } catch (const IBError &) {
+        ok = false;
+    }
+    ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
+    return ok;
+}
+
+namespace {
+void inserisciChiave(IBQuery *ds, const QString &testoTabella, const QString &valoreSQL, const QVariant &valore)
+{
+    IBQuery q(nullptr, ds->Database(), ds->Transaction());
+    const QString campo = identificatore(ds->Colonne()[0].nome);
+    q.SQL = {QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(testoTabella, campo, valoreSQL)};
+    if (valore.isValid())
+        q.SetParam("VALORE", valore);
+    q.ExecSQL();
+}
+} // namespace
+
+void TTabXForm::NuovoIntSuLast(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva)
+{
+    ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
+    dataSet->Last();
+    const qint64 valore = dataSet->IsEmpty() ? 1 : dataSet->Fields(0).AsInt64() + 1;
+    inserisciChiave(dataSet, identificatore(tabellaDi(dataSet)), ":VALORE", valore);
+    ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
+}
+
+void TTabXForm::NuovoIntSuMax(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva, const QString &tabella)
+{
+    ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
+    IBQuery q(nullptr, dataSet->Database(), dataSet->Transaction());
+    q.SQL = {QStringLiteral("SELECT MAX(%1) FROM %2").arg(identificatore(dataSet->Colonne()[0].nome), identificatore(tabella))};
+    q.Open();
+    const qint64 valore = q.Fields(0).IsNull() ? 1 : q.Fields(0).AsInt64() + 1;
+    q.Close();
+    inserisciChiave(dataSet, identificatore(tabella), ":VALORE", valore);
+    ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
+}
+
+void TTabXForm::NuovoIntSuGeneratore(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva,
+                                     const QString &tabella, const QString &generatore)
+{
+    ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
+    inserisciChiave(dataSet, identificatore(tabella), QStringLiteral("GEN_ID(%1,1)").arg(identificatore(generatore)), {});
+    dataSet->Open();
+    dataSet->Last();
+    impostaTasto(salva, true);
+}
+
+void TTabXForm::NuovoIntSuGenSQL(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva,
+                                 const QString &tabella, const QString &generatore)
+{
+    ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
+    // the table text follows "INSERT " as given: "INTO T" or a bare name both work
+    QString t = tabella.trimmed();
+    if (t.startsWith("INTO ", Qt::CaseInsensitive))
+        t = t.mid(5).trimmed();
+    inserisciChiave(dataSet, identificatore(t), QStringLiteral("GEN_ID(%1,1)").arg(identificatore(generatore)), {});
+    ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
+    dataSet->First();
+}
+
+// ---------------------------------------------------------------- grid-edit routines
+
+void TTabXForm::impostaTasto(QAbstractButton *salva, bool rosso)
+{
+    if (!salva)
+        return;
+    salva->setProperty("Tag", rosso ? 1 : 0);
+    salva->setIcon(QIcon(rosso ? FileRosso : FileVerde));
+}
+
+namespace {
+int tagDi(QAbstractButton *b) { return b ? b->property("Tag").toInt() : 0; }
+} // namespace
+
+void TTabXForm::AggiornaTabella(IBQuery *dataSet, int bookmark, bool vaiAlBookmark)
+{
+    dataSet->Close();
+    riavvia(dataSet->Transaction());
+    dataSet->Open();
+    if (vaiAlBookmark)
+        dataSet->MoveTo(bookmark);
+}
+
+void TTabXForm::ChiudiTransazione(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva)
+{
+    if (dataSet->Active()) {
+        bookmark = dataSet->RecNo() - 1;
+        bookmarkValido = true;
+    } else {
+        bookmarkValido = false;
+    }
+    dataSet->Transaction()->Commit();
+    impostaTasto(salva, false);
+}
+
+void TTabXForm::ChiudiTransEAggiorna(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva)
+{
+    ChiudiTransazione(dataSet, bookmark, bookmarkValido, salva);
+    AggiornaTabella(dataSet, bookmark, bookmarkValido);
+}
+
+void TTabXForm::Annulla(IBQuery *dataSet, int &, bool &, QAbstractButton *salva)
+{
+    if (tagDi(salva) != 1)
+        return;
+    if (MessageDlg("Conferma l'annullamento delle modifiche apportate?", TipoMsg::Confirmation, mbYesNo) != mrYes)
+        return;
+    impostaTasto(salva, false);
+    AggiornaTabella(dataSet, 0, false);
+}
+
+bool TTabXForm::Elimina(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva)
+{
+    const QString campo = dataSet->FieldCount() ? dataSet->Colonne()[0].nome : QString();
+    const QString tabella = tabellaDi(dataSet);
+    const QVariant valore = dataSet->FieldCount() ? dataSet->Fields(0).Value() : QVariant();
+    AggiornaTabella(dataSet, dataSet->RecNo() - 1, true);
+    if (dataSet->IsEmpty()) {
+        MessageDlg("La tabella è vuota", TipoMsg::Information, mbOK);
+        return false;
+    }
+    if (MessageDlg("Conferma la cacellazione del record?", TipoMsg::Confirmation, mbYesNo) != mrYes)
+        return false;
+    AggiornaTabella(dataSet, 0, false);
+    if (!dataSet->Locate({campo}, {valore})) {
+        MessageDlg("Questo record è già stato cancellato da un altro utente in un'altra sessione di lavoro", TipoMsg::Warning, mbOK);
+        return false;
+    }
+    try {
+        IBQuery q(nullptr, dataSet->Database(), dataSet->Transaction());
+        q.SQL = {QStringLiteral("DELETE FROM %1 WHERE %2=:VALORE").arg(identificatore(tabella), identificatore(campo))};
+        q.SetParam("VALORE", valore);
+        q.ExecSQL();
+        ChiudiTransazione(dataSet, bookmark, bookmarkValido, salva);
+        AggiornaTabella(dataSet, 0, false);
+        return true;
+    } catch (const IBError &) {
+        MessageDlg("Impossibile cancellare questo record, altri utenti stanno lavorando su questo record.", TipoMsg::Warning, mbOK);
+        return false;
+    }
+}
+
+void TTabXForm::Azzera(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva, const QString &tabella)
+{
+    if (MessageDlg("Confermare l'azzeramento della tabella?", TipoMsg::Confirmation, mbYesNo) != mrYes)
+        return;
+    try {
+        AggiornaTabella(dataSet, 0, false);
+        IBQuery q(nullptr, dataSet->Database(), dataSet->Transaction());
+        q.SQL = {"DELETE FROM " + identificatore(tabella)};
+        q.ExecSQL();
+        ChiudiTransazione(dataSet, bookmark, bookmarkValido, salva);
+        AggiornaTabella(dataSet, 0, false);
+    } catch (const IBError &) {
+        MessageDlg("Impossibile azzerare la tabella!", TipoMsg::Error, mbOK);
+    }
+}
+
+void TTabXForm::Chiudi(IBQuery *dataSet, QAbstractButton *salva)
+{
+    if (tagDi(salva) != 1)
+        return;
+    if (MessageDlg("Salvare le modifiche apportate?", TipoMsg::Confirmation, mbYesNo) == mrNo) {
+        IBTransaction *t = dataSet->Database()->DefaultTransaction();
+        if (t && t->InTransaction())
+            riavvia(t);
+    }
+}
+
+void TTabXForm::AggiornamentoDaPulsante(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva)
+{
+    if (tagDi(salva) == 1) {
+        if (MessageDlg("Attenzione: sono state fatte delle modifiche che non sono state ancora salvate. Prima di "
+                       "aggiornare la griglia si desidera salvare gli aggiornamenti?",
+                       TipoMsg::Confirmation, mbYesNo) == mrYes) {
+            impostaTasto(salva, false);
+        } else if (IBTransaction *t = dataSet->Database()->DefaultTransaction()) {
+            riavvia(t);
+        }
+    }
+    ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
+}
+
+bool TTabXForm::EventoBeforeEditDataSet(IBQuery *dataSet, QAbstractButton *salva, const QString &tabella)
+{
+    try {
+        const QString campo = identificatore(dataSet->Colonne().at(0).nome);
+        IBQuery q(nullptr, dataSet->Database(), dataSet->Transaction());
+        q.SQL = {QStringLiteral("UPDATE %1 SET %2=:VALORE WHERE %2=:VALORE").arg(identificatore(tabella), campo)};
+        q.SetParam("VALORE", dataSet->Fields(0).Value());
+        q.ExecSQL();
+    } catch (const std::exception &) {
+        MessageDlg("Attenzione: altri utenti stanno lavorando su questo record. Provare ad aggiornare la griglia. "
+                   "Nel caso in cui questo messaggio riapparisse, provare ad editare il record in un secondo momento.",
+                   TipoMsg::Warning, mbOK);
+        return false;
+    }
+    impostaTasto(salva, true);
+    return true;
+}
+
+// ---------------------------------------------------------------- printing
+
+void TTabXForm::LanciaStampaConDll(const QString &titolo, const QString &nomeReport, IBQuery *dataSet)
+{
+    SetV("TitoloStampa", titolo);
+    SetV("NomeReport", nomeReport);
+    QLibrary lib(cartellaHost_ + "libPlevon.so");
+    using Funz = int (*)(IBQuery *, TTabXForm **);
+    auto f = lib.load() ? reinterpret_cast<Funz>(lib.resolve("ShowPlevon11FormD")) : nullptr;
+    if (!f) {
+        MessageDlg("Errore nell'accesso alla DLL Plevon delle stampe", TipoMsg::Error, mbOK);
+        return;
+    }
+    TTabXForm *cella = this;
+    try {
+        f(dataSet, &cella);
+    } catch (...) {
+        MessageDlg("Errore nell'accesso alla DLL Plevon delle stampe", TipoMsg::Error, mbOK);
+    }
+    lib.unload();
+}
+
+} // namespace curavel

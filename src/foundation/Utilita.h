@@ -1,0 +1,83 @@
+#pragma once
+// Plain routines used across the whole library: alignment and padding of codes,
+// number formatting, rounding of amounts, VAT number and fiscal code checks,
+// list splitting, text clean-up, dates inside SQL conditions, and the one helper
+// that turns a value into an SQL literal where a statement must stay text.
+// They keep no state between calls.
+#include <QChar>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace curavel {
+
+// Print lines of a memo. Copies into `riga` the next line of at most n characters
+// starting at `inizio`, and answers how many characters of `sorgente` it consumed
+// (the caller adds them to `inizio` for the next line).
+int EstraiRigaTesto(const QString &sorgente, QString &riga, int inizio, int n);
+// Length of the word starting at `indice`, up to a blank, a CR or the end, at most `limite`.
+int LunghezzaParola(const QString &testo, int indice, int limite);
+
+// Longer than n: the first n characters; shorter: blanks added on the left (right).
+QString AllineaDestra(const QString &testo, int n);
+QString AllineaSinistra(const QString &testo, int n);
+
+// Empty for 0, otherwise with thousands separators and no (two) decimals.
+QString FormattaIntero(double valore);
+QString FormattaImporto(double valore);
+
+// Pads the leading number of a code with zeros to n digits, when the width w has
+// room for them beside the rest of the code.
+void RiempiZeri(QString &codice, int n, int w);
+void RiempiZeriStr(QString &codice, int n, int w);
+// The code without leading blanks, padded with "_" to n characters when shorter.
+void RiempiSottolineati(QString &codice, int n);
+
+// Rounds half away from zero to `decimali` decimals (0 to 9; above 9 throws
+// std::invalid_argument, a negative count counts as 0).
+double Arrotonda(int decimali, double valore);
+
+// Italian VAT number and fiscal code checks: true and "OK" in `messaggio` when
+// valid, otherwise false and the reason.
+bool VerificaPartitaIva(const QString &partitaIva, QString &messaggio);
+bool VerificaCodiceFiscale(const QString &codice, bool persona, QString &messaggio);
+// The check tables of the fiscal code: -1 for a character outside 0-9 and A-Z,
+// "?" for a remainder outside 0-25.
+int ValorePari(QChar c);
+int ValoreDispari(QChar c);
+QChar CarattereControllo(int resto);
+
+// Creates the folder with its missing parents and makes it the current folder;
+// std::runtime_error when it cannot.
+void CreaDirectoryCorrente(const QString &cartella);
+
+// Quoted day/month/year dates inside a condition become month/day/year.
+QString ConvertiDateSQL(const QString &testo);
+// One quoted date with day and month swapped: "'31/1/2024'" -> "'1/31/2024'".
+QString InvertiGiornoMese(const QString &data);
+
+// Next numbered name of a work table: QUERY07.DB -> QUERY08.DB, RISPOSTA.DB -> RISPO01.DB.
+QString NomeTabellaSuccessivo(const QString &nome);
+
+QString TogliSpaziFinali(const QString &testo);
+// Every CR and every LF becomes one blank.
+QString SostituisciACapo(const QString &testo);
+// The n-th item (from 1) of a list; EstraiElemento also removes every blank.
+QString EstraiElemento(const QString &testo, int n, QChar separatore);
+QString EstraiElementoW(const QString &testo, int n, QChar separatore);
+QString TogliSpazi(const QString &testo);
+
+// The users of the INI user mode: the sections of NOMIDIT/UTENTI.INI in the program's folder.
+void CaricaUtentiIni(QStringList &utenti);
+
+// SQL literals, for the statements that must stay text. Text is quoted with every
+// apostrophe doubled; numbers are written from the value with a point; dates as
+// 'mm/dd/yyyy' (NULL for an invalid date).
+QString LetteraleSQL(const QString &testo);
+QString LetteraleSQL(double valore);
+QString LetteraleSQL(qint64 valore);
+inline QString LetteraleSQL(int valore) { return LetteraleSQL(qint64(valore)); }
+inline QString LetteraleSQL(const char *testo) { return LetteraleSQL(QString::fromUtf8(testo)); }
+QString LetteraleSQLData(const QDate &data);
+
+} // namespace curavel

@@ -1,0 +1,366 @@
+// Opening and creating archives on real embedded Firebird files.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "Installazione.h"
+#include "foundation/ApriDatabase.h"
+#include "foundation/QelIn2Form.h"
+#include "platform/IniFile.h"
+
+using namespace curavel;
+using curavel::test::ConCopione;
+
+namespace {
+
+// A port on this machine where nobody listens: the attempt is refused at once.
+const QString kServerAssente = QStringLiteral("127.0.0.1/1");
+
+const QString kMsgCreazione = QStringLiteral("Effettuata creazione data base");
+const QString kMsgNonRiuscita = QStringLiteral("Apertura / creazione del database non riuscita!");
+const QString kMsgNoIni = QStringLiteral("Non trovato dati.ini");
+
+class ApriDatabaseTest : public ConCopione {
+protected:
+    QTemporaryDir dir;
+    QString cartella = dir.path() + "/";
+    IBDatabase db;
+
+    void TearDown() override
+    {
+        db.Close();
+        ConCopione::TearDown();
+    }
+
+    // A database holding one table, so that a re-created file would show.
+    void CreaConTabella(const QString &percorso)
+    {
+        test::CreaDatabase(percorso, {});
+        IBDatabase d;
+        d.DatabaseName = percorso;
+        d.Open();
+        EseguiScriptSQL(d, "CREATE TABLE PROVA (ID INTEGER);");
+        d.Close();
+    }
+
+    bool HaTabellaProva()
+    {
+        IBTransaction tr(nullptr, &db);
+        IBQuery q(nullptr, &db, &tr);
+        q.SQL << "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'PROVA'";
+        q.Open();
+        return q.Fields(0).AsInteger() == 1;
+    }
+
+    QByteArray ScriviSpazzatura(const QString &percorso)
+    {
+        QByteArray dati(8192, '\0');
+        for (int i = 0; i < dati.size(); ++i)
+            dati[i] = char((i * 37 + 11) & 0xFF);
+        QFile f(percorso);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(dati);
+        return dati;
+    }
+
+    static QByteArray Contenuto(const QString &percorso)
+    {
+        QFile f(percorso);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    void ScriviIni(const QStringList &coppie)
+    {
+        IniFile ini(cartella + "dati.ini");
+        for (int i = 0; i + 1 < coppie.size(); i += 2)
+            ASSERT_TRUE(ini.WriteString("CONFIG", coppie[i], coppie[i + 1]));
+    }
+
+    // Answers the server question: fills the two fields and presses OK or Cancel.
+    void RispondiDomandaServer(const QString &server, const QString &lettera, bool conferma,
+                               QString *titolo = nullptr, QString *etichetta = nullptr)
+    {
+        copione->Messaggio(kMsgNoIni);
+        copione->Modale("QelIn2Form", [=](QDialog *d) {
+            auto *f = qobject_cast<TQelIn2Form *>(d);
+            if (!f)
+                return int(mrCancel);
+            if (titolo)
+                *titolo = f->windowTitle();
+            if (etichetta)
+                *etichetta = f->Label1->text();
+            EXPECT_TRUE(f->Edit1->text().isEmpty());
+            f->Edit1->setText(server);
+            f->Edit2->setText(lettera);
+            (conferma ? f->OKBtn : f->CancelBtn)->click();
+            return f->result();
+        });
+    }
+};
+
+TEST_F(ApriDatabaseTest, FileEsistenteSenzaDatiIniSiApreSenzaMessaggi)
+{
+    CreaConTabella(cartella + "dati.fdb");
+    ASSERT_TRUE(ApriDatabaseArchivio(&db, cartella, "dati.fdb", "", "", nullptr));
+    EXPECT_TRUE(db.Connected());
+    EXPECT_EQ(db.DatabaseName, cartella + "dati.fdb");
+    EXPECT_TRUE(db.Params.contains("user_name=SYSDBA"));
+    EXPECT_TRUE(db.Params.contains("password=" + PasswordServerPredefinita()));
+    EXPECT_TRUE(HaTabellaProva());
+    EXPECT_TRUE(copione->Mostrati().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(cartella + "dati.ini"));
+}
+
+TEST_F(ApriDatabaseTest, NomeFileVuotoApreArchivioFdb)
+{
+    CreaConTabella(cartella + "archivio.fdb");
+    ASSERT_TRUE(ApriDatabaseArchivio(&db, cartella, "", "", "", nullptr));
+    EXPECT_EQ(db.DatabaseName, cartella + "archivio.fdb");
+    EXPECT_TRUE(HaTabellaProva());
+}
+
+TEST_F(ApriDatabaseTest, FileMancanteVieneCreato)
+{
+    copione->Messaggio(kMsgCreazione);
+    ASSERT_TRUE(ApriDatabaseArchivio(&db, cartella, "user.fdb", "", "", nullptr));
+    EXPECT_TRUE(db.Connected());
+    EXPECT_TRUE(QFileInfo::exists(cartella + "user.fdb"));
+    EXPECT_TRUE(db.Params.contains("USER \"SYSDBA\""));
+    EXPECT_TRUE(db.Params.contains("PASSWORD \"" + PasswordServerPredefinita() + "\""));
+    EXPECT_TRUE(db.Params.contains("PAGE_SIZE 4096"));
+    EXPECT_EQ(db.SQLDialect, 3);
+    EXPECT_FALSE(HaTabellaProva());
+    db.Close();
+    VerificaCopione();
+
+    // the new file is a database: the next opening finds it
+    ASSERT_TRUE(ApriDatabaseArchivio(&db, cartella, "user.fdb", "", "", nullptr));
+    EXPECT_TRUE(copione->Mostrati().isEmpty());
+}
+
+TEST_F(ApriDatabaseTest, UtenteEPasswordDatiPassanoAllaConnessione)
+{
+    CreaConTabella(cartella + "a.fdb");
+    ASSERT_TRUE(ConnettiOCreaDatabase(&db, cartella + "a.fdb", "", "", "MARIO", "segreta", nullptr));
+    EXPECT_EQ(db.Params, (QStringList{"user_name=MARIO", "password=segreta"}));
+}
+
+TEST_F(ApriDatabaseTest, FileNonDatabaseNonVieneSovrascritto)
+{
+    const QString percorso = cartella + "rotto.fdb";
+    const QByteArray prima = ScriviSpazzatura(percorso);
+
+    EXPECT_FALSE(ConnettiOCreaDatabase(&db, percorso, "", "", "", "", nullptr));
+    EXPECT_FALSE(db.Connected());
+    EXPECT_EQ(Contenuto(percorso), prima);
+    EXPECT_TRUE(copione->Mostrati().isEmpty());
+
+    // the whole opening goes on to the server question; cancelled, it gives up
+    RispondiDomandaServer("", "", false);
+    copione->Messaggio(kMsgNonRiuscita);
+    EXPECT_FALSE(ApriDatabaseArchivio(&db, cartella, "rotto.fdb", "", "", nullptr));
+    EXPECT_FALSE(db.Connected());
+    EXPECT_EQ(Contenuto(percorso), prima);
+    EXPECT_FALSE(QFileInfo::exists(cartella + "dati.ini"));
+    EXPECT_FALSE(copione->Mostrati().contains(kMsgCreazione));
+}
+
+TEST_F(ApriDatabaseTest, CartellaInesistenteNonCreaNulla)
+{
+    EXPECT_FALSE(ConnettiOCreaDatabase(&db, cartella + "manca/a.fdb", "", "", "", "", nullptr));
+    EXPECT_FALSE(QFileInfo::exists(cartella + "manca"));
+    EXPECT_TRUE(copione->Mostrati().isEmpty());
+}
+
+TEST_F(ApriDatabaseTest, ServerIrraggiungibileNonCreaNulla)
+{
+    EXPECT_FALSE(ConnettiOCreaDatabase(&db, cartella + "a.fdb", kServerAssente, "", "", "", nullptr));
+    EXPECT_EQ(db.DatabaseName, kServerAssente + ":" + cartella + "a.fdb");
+    EXPECT_FALSE(db.Connected());
+    EXPECT_FALSE(QFileInfo::exists(cartella + "a.fdb"));
+    EXPECT_TRUE(copione->Mostrati().isEmpty());
+}
+
+TEST_F(ApriDatabaseTest, PercorsoDiReteSenzaMotoreNonCreaFileQui)
+{
+    // A Windows share path: the engine here reads it as a file name; never create it.
+    const QString nome = "\\\\SRV\\dati\\a.fdb";
+    EXPECT_FALSE(ConnettiOCreaDatabase(&db, nome, "", "", "", "", nullptr));
+    EXPECT_FALSE(QFileInfo::exists(nome));
+    EXPECT_TRUE(copione->Mostrati().isEmpty());
+}
+
+TEST_F(ApriDatabaseTest, NomeServerSenzaAliasProvaPrimaIlPercorsoLocale)
+{
+    ScriviIni({"Nome Server", kServerAssente});
+    copione->Messaggio(kMsgCreazione);
+    ASSERT_TRUE(ApriDatabaseArchivio(&db, cartella, "a.fdb", "", "", nullptr));
+    EXPECT_EQ(db.DatabaseName, cartella + "a.fdb");
+}
+
+TEST_F(ApriDatabaseTest, AliasFallitoPassaAlPercorsoLocale)
+{
+    CreaConTabella(cartella + "a.fdb");
+    ScriviIni({"Nome Server", kServerAssente, "Alias", "archivio"});
+    ASSERT_TRUE(ApriDatabaseArchivio(&db, cartella, "a.fdb", "", "", nullptr));
+    EXPECT_EQ(db.DatabaseName, cartella + "a.fdb");
+    EXPECT_TRUE(copione->Mostrati().isEmpty());
+}
+
+TEST_F(ApriDatabaseTest, PercorsoDatabaseDecideDaSolo)
+{
+    CreaConTabella(cartella + "a.fdb");
+    ScriviIni({"Nome Server", "SRV", "PercorsoDatabase", "dati"});
+    // the share attempt is the result: the local file is not tried
+    EXPECT_FALSE(ApriDatabaseArchivio(&db, cartella, "a.fdb", "", "", nullptr));
+    EXPECT_EQ(db.DatabaseName, "\\\\SRV\\dati\\a.fdb");
+    EXPECT_TRUE(copione->Mostrati().isEmpty());
+}
+
+TEST_F(ApriDatabaseTest, ServerDaDatiIniUsatoSenzaDomandaQuandoIlLocaleFallisce)
+{
+    const QByteArray prima = ScriviSpazzatura(cartella + "a.fdb");
+    ScriviIni({"Nome Server", kServerAssente});
+    EXPECT_FALSE(ApriDatabaseArchivio(&db, cartella, "a.fdb", "", "", nullptr));
+    EXPECT_EQ(db.DatabaseName, kServerAssente + ":" + cartella + "a.fdb");
+    EXPECT_EQ(Contenuto(cartella + "a.fdb"), prima);
+    EXPECT_TRUE(copione->Mostrati().isEmpty());
+}
+
+TEST_F(ApriDatabaseTest, RisposteAllaDomandaServerScritteEUsate)
+{
+    const QByteArray prima = ScriviSpazzatura(cartella + "a.fdb");
+    RispondiDomandaServer(kServerAssente, "", true);
+    EXPECT_FALSE(ApriDatabaseArchivio(&db, cartella, "a.fdb", "", "", nullptr));
+    EXPECT_EQ(db.DatabaseName, kServerAssente + ":" + cartella + "a.fdb");
+    IniFile ini(cartella + "dati.ini");
+    EXPECT_EQ(ini.ReadString("CONFIG", "Nome Server"), kServerAssente);
+    EXPECT_FALSE(ini.ReadSection("CONFIG").contains("Lettera Disco Server", Qt::CaseInsensitive));
+    EXPECT_EQ(Contenuto(cartella + "a.fdb"), prima);
+}
+
+TEST_F(ApriDatabaseTest, DomandaServerConNomeVuotoNonRiesce)
+{
+    ScriviSpazzatura(cartella + "a.fdb");
+    RispondiDomandaServer("", "", true);
+    copione->Messaggio(kMsgNonRiuscita);
+    EXPECT_FALSE(ApriDatabaseArchivio(&db, cartella, "a.fdb", "", "", nullptr));
+}
+
+TEST_F(ApriDatabaseTest, CondivisioneConNomeSenzaPercorsoNelServerSiFerma)
+{
+    copione->MessaggioCon("condiviso in rete con un nome - Dati - e non con la lettera");
+    EXPECT_FALSE(ApriDatabaseArchivio(&db, "\\\\SRV\\Dati\\prog\\", "a.fdb", "", "", nullptr));
+    EXPECT_FALSE(db.Connected());
+}
+
+// ---- the text rules
+
+TEST(ApriDatabaseTesto, NomeDatabase)
+{
+    struct Caso { const char *percorso, *server, *lettera, *atteso; };
+    const Caso casi[] = {
+        {"C:\\prog\\data\\archivio.fdb", "S", "D", "S:D:\\prog\\data\\archivio.fdb"},
+        {"C:\\prog\\data\\archivio.fdb", "S", "", "S:C:\\prog\\data\\archivio.fdb"},
+        {"/srv/dati/archivio.fdb", "", "D", "/srv/dati/archivio.fdb"},
+        {"/srv/dati/archivio.fdb", "host", "", "host:/srv/dati/archivio.fdb"},
+    };
+    for (const auto &c : casi)
+        EXPECT_EQ(NomeDatabase(c.percorso, c.server, c.lettera), QString(c.atteso)) << c.percorso;
+}
+
+class ConvertiPercorsoReteTest : public ConCopione {};
+
+TEST_F(ConvertiPercorsoReteTest, Casi)
+{
+    struct Caso { const char *cartella, *nelServer, *atteso; bool conNome; };
+    const Caso casi[] = {
+        {"\\\\S\\D\\prog\\", "", "S:D:\\prog\\", false},
+        {"\\\\S\\D\\prog\\", "E:\\altro\\", "S:D:\\prog\\", false},
+        {"\\\\S\\D\\", "", "S:D:\\", false},
+        {"\\\\SERVER1\\C\\a\\b\\", "", "SERVER1:C:\\a\\b\\", false},
+        {"\\\\S\\Dati\\prog\\", "E:\\archivi\\", "S:E:\\archivi\\", true},
+    };
+    for (const auto &c : casi) {
+        QString percorso = c.cartella;
+        bool conNome = false;
+        EXPECT_FALSE(ConvertiPercorsoRete(c.cartella, c.nelServer, percorso, conNome)) << c.cartella;
+        EXPECT_EQ(percorso, QString(c.atteso)) << c.cartella;
+        EXPECT_EQ(conNome, c.conNome) << c.cartella;
+    }
+    EXPECT_TRUE(copione->Mostrati().isEmpty());
+}
+
+TEST_F(ConvertiPercorsoReteTest, CondivisioneConNomeSenzaPercorsoAvverteEFerma)
+{
+    copione->Messaggio(QStringLiteral(
+        "Attenzione: il disco con gli archivi è stato condiviso in rete con un nome - Dati - e non con la lettera "
+        "che lo identifica. Si consiglia di correggere la condivisione oppure di correggere manualmente la "
+        "sezione Percorso Nel Server nel file Dati.ini accanto al database"));
+    QString percorso = "invariato";
+    bool conNome = false;
+    EXPECT_TRUE(ConvertiPercorsoRete("\\\\S\\Dati\\prog\\", "", percorso, conNome));
+    EXPECT_TRUE(conNome);
+    EXPECT_EQ(percorso, "invariato");
+}
+
+// ---- the server question
+
+TEST_F(ApriDatabaseTest, LeggiServerSenzaDatiIniChiedeEScrive)
+{
+    QString titolo, etichetta;
+    RispondiDomandaServer("SRV", "D", true, &titolo, &etichetta);
+    QString server, lettera, letto;
+    LeggiServerDatabase(server, lettera, cartella, nullptr, letto);
+    EXPECT_EQ(server, "SRV");
+    EXPECT_EQ(lettera, "D");
+    EXPECT_EQ(letto, "SRV");
+    EXPECT_EQ(titolo, kMsgNoIni);
+    EXPECT_EQ(etichetta, QStringLiteral("Inserire il nome del computer e la lettera della sua\r\nunità disco dove "
+                                        "risulta ospitato (o sarà ospitato) il database"));
+    IniFile ini(cartella + "dati.ini");
+    EXPECT_EQ(ini.ReadString("CONFIG", "Nome Server"), "SRV");
+    EXPECT_EQ(ini.ReadString("CONFIG", "Lettera Disco Server"), "D");
+    EXPECT_EQ(NomeDatabase("C:\\prog\\data\\archivio.fdb", server, lettera), "SRV:D:\\prog\\data\\archivio.fdb");
+}
+
+TEST_F(ApriDatabaseTest, LeggiServerAnnullatoNonScriveNulla)
+{
+    RispondiDomandaServer("SRV", "D", false);
+    QString server = "x", lettera, letto = "x";
+    LeggiServerDatabase(server, lettera, cartella, nullptr, letto);
+    EXPECT_TRUE(server.isEmpty());
+    EXPECT_TRUE(letto.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(cartella + "dati.ini"));
+}
+
+TEST_F(ApriDatabaseTest, LeggiServerDaDatiIniSenzaDomanda)
+{
+    ScriviIni({"nome server", "SRV", "LETTERA DISCO SERVER", "E"});
+    QString server, lettera, letto;
+    LeggiServerDatabase(server, lettera, cartella, nullptr, letto);
+    EXPECT_EQ(server, "SRV");
+    EXPECT_EQ(lettera, "E");
+    EXPECT_EQ(letto, "SRV");
+    EXPECT_TRUE(copione->Mostrati().isEmpty());
+}
+
+TEST(PasswordServer, DaAmbienteOPredefinita)
+{
+    const QByteArray prima = qgetenv("ISC_PASSWORD");
+    const bool cera = qEnvironmentVariableIsSet("ISC_PASSWORD");
+    qunsetenv("ISC_PASSWORD");
+    EXPECT_EQ(PasswordServerPredefinita(), "masterkey");
+    qputenv("ISC_PASSWORD", "altra");
+    EXPECT_EQ(PasswordServerPredefinita(), "altra");
+    if (cera)
+        qputenv("ISC_PASSWORD", prima);
+    else
+        qunsetenv("ISC_PASSWORD");
+}
+
+} // namespace

@@ -1,0 +1,256 @@
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "Installazione.h"
+#include "foundation/TabXForm.h"
+#include "platform/IniFile.h"
+
+using namespace curavel;
+using namespace curavel::test;
+
+namespace {
+
+QVariant leggi(const QString &file, const QString &sql)
+{
+    IBDatabase db;
+    db.DatabaseName = file;
+    db.Open();
+    IBTransaction tr(nullptr, &db);
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {sql};
+    q.Open();
+    return q.Eof() ? QVariant(QStringLiteral("<nessuna riga>")) : q.Fields(0).Value();
+}
+
+class ContestoTest : public ConCopione {
+protected:
+    Installazione inst;
+    std::unique_ptr<TTabXForm> contesto(int utente)
+    {
+        auto t = std::make_unique<TTabXForm>(nullptr, 0);
+        t->SetUserPerNum(utente);
+        t->Inserisci("PLX", "Archivio", "", inst.archivio, "", "", "", "", QString::number(utente));
+        EXPECT_TRUE(t->ConnettiDatabase1("Archivio"));
+        return t;
+    }
+};
+
+} // namespace
+
+TEST(Contesto, PrimoUsoCreaDatabaseUtentiETabScript)
+{
+    QTemporaryDir dir;
+    ImpostaCartellaProgramma(dir.path());
+    CopioneDialoghi copione;
+    copione.Messaggio("Effettuata creazione data base");
+    {
+        TTabXForm t(nullptr, 0);
+        EXPECT_TRUE(t.IBDatabaseUser->Connected());
+        t.SetUserPerNum(1);
+        EXPECT_EQ(t.NomeUser, QString());
+        EXPECT_EQ(t.Ditta, QString());
+    }
+    EXPECT_TRUE(QFile::exists(dir.path() + "/user/user.fdb"));
+    EXPECT_EQ(leggi(dir.path() + "/user/user.fdb",
+                    "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN ('TABSCRIPT','UTENTI')").toInt(), 1);
+    // the second start finds everything in place: no message
+    copione.Azzera();
+    { TTabXForm t(nullptr, 0); }
+    EXPECT_TRUE(copione.Errori().isEmpty());
+    EXPECT_TRUE(copione.Mostrati().isEmpty());
+    ImpostaCartellaProgramma(QString());
+}
+
+TEST_F(ContestoTest, UtentiNomiDitteEPassword)
+{
+    inst.SQLUtenti("INSERT INTO UTENTI (CODICE, NOMEUTENTE, DITTA) VALUES (3, 'D''ANGELO', 'X')");
+    TTabXForm t(nullptr, 0);
+    t.SetUserPerNum(1);
+    EXPECT_EQ(t.GetNomeUser(), QString("MARIO"));
+    EXPECT_EQ(t.Ditta, QString("STUDIO ROSSI"));
+    EXPECT_EQ(t.PwdUser, QString("segreta"));
+    t.SetUserPerNum(42);
+    EXPECT_EQ(t.GetNomeUser(), QString());
+    EXPECT_EQ(t.Ditta, QString());
+    EXPECT_EQ(t.GetNumUser(), 42);
+
+    struct { QString nome, pwd; bool atteso; } casi[] = {
+        {"MARIO", "segreta", true}, {"MARIO", "SEGRETA", false}, {"MARIO", "", false},
+        {"LUCIA", "qualsiasi", true}, {"NESSUNO", "", false}, {"D'ANGELO", "x", true},
+        {"' OR '1'='1", "", false},
+    };
+    for (auto &c : casi)
+        EXPECT_EQ(t.VerificaPasswordUser(c.nome, c.pwd), c.atteso) << c.nome.toStdString();
+    EXPECT_EQ(t.LeggiCodiceUser("D'ANGELO"), 3);
+    t.SetUserPerNome("LUCIA");
+    EXPECT_EQ(t.GetNumUser(), 2);
+    EXPECT_EQ(t.DecodificaNomeUser(1), QString("MARIO"));
+    QStringList nomi;
+    t.CaricaUser(nomi);
+    EXPECT_EQ(nomi, (QStringList{"MARIO", "LUCIA", "D'ANGELO"}));
+    inst.SQLUtenti("UPDATE UTENTI SET PROFILOSICUREZZA=5 WHERE CODICE=2");
+    EXPECT_EQ(t.ProfiloSicurezzaUtente(), 5);
+}
+
+TEST_F(ContestoTest, UtentiDaFileIni)
+{
+    QDir().mkpath(inst.host + "NOMIDIT/USERCFG");
+    IniFile utenti(inst.host + "NOMIDIT/UTENTI.INI");
+    utenti.WriteString("1 ANNA", "x", "1");
+    utenti.WriteString("2 PIERO", "x", "1");
+    utenti.WriteString("3 GINO1", "x", "1");
+    IniFile cfg(inst.host + "NOMIDIT/USERCFG/1 GINO1.INI");
+    cfg.WriteString("STATUS MACCHINA", "UltimaDitta", "STUDIO BIANCHI");
+    cfg.WriteString("STUDIO BIANCHI", "Directory bin", "/opt/bin/");
+    TTabXForm t(nullptr, 1);
+    t.SetUserPerNum(1);
+    // two names contain "1": the later one wins, less its first two characters
+    EXPECT_EQ(t.NomeUser, QString("GINO1"));
+    EXPECT_EQ(t.Ditta, QString("STUDIO BIANCHI"));
+    EXPECT_EQ(t.CaricaParametro("Directory bin"), QString("/opt/bin/"));
+    EXPECT_TRUE(t.VerificaPasswordUser("chiunque", "x"));
+}
+
+TEST_F(ContestoTest, RegistroFinestre)
+{
+    auto t = contesto(1);
+    EXPECT_TRUE(t->ScritturaHandleDiApertura(7, 123456789));
+    EXPECT_EQ(leggi(inst.host + "user/user.fdb", "SELECT HANDLEFINESTRA FROM QUARLLOGFUNZ WHERE IDFINESTRA=7").toString(),
+              QString("123456789"));
+    // a window slot the host does not know: no row changed, still true
+    EXPECT_TRUE(t->ScritturaHandleDiApertura(99, 1));
+    EXPECT_EQ(leggi(inst.host + "user/user.fdb", "SELECT COUNT(*) FROM QUARLLOGFUNZ").toInt(), 1);
+}
+
+TEST_F(ContestoTest, ImpostazioniGlobaliEPerUtente)
+{
+    auto mario = contesto(1);
+    auto lucia = contesto(2);
+
+    EXPECT_EQ(mario->ValoreTabX("Colore", false), QString());
+    EXPECT_TRUE(mario->SettaValoreTabX("Colore", "l'azzurro", true));
+    EXPECT_EQ(mario->ValoreTabX("Colore", true), QString("l´azzurro"));
+    // a global read finds another user's row when there is no global one
+    EXPECT_EQ(lucia->ValoreTabX("Colore", false), QString("l´azzurro"));
+    EXPECT_EQ(lucia->ValoreTabX("Colore", true), QString());
+    EXPECT_TRUE(lucia->SettaValoreTabX("Colore", "verde", true));
+    EXPECT_EQ(mario->ValoreTabX("Colore", true), QString("l´azzurro"));
+    EXPECT_EQ(lucia->ValoreTabX("Colore", true), QString("verde"));
+    // a global write on a key with per-user rows updates all of them
+    mario->IBTransaction1->Rollback(); // a refresh: mario now sees lucia's row
+    EXPECT_TRUE(mario->SettaValoreTabX("Colore", "rosso", false));
+    EXPECT_EQ(mario->ValoreTabX("Colore", true), QString("rosso"));
+    EXPECT_EQ(leggi(inst.archivio, "SELECT COUNT(*) FROM TABX WHERE NOME='Colore' AND TESTO='rosso'").toInt(), 2);
+
+    // empty text: NULL on a new key, empty string on an existing one
+    EXPECT_TRUE(mario->SettaValoreTabX("Nuova", "", false));
+    EXPECT_TRUE(leggi(inst.archivio, "SELECT TESTO FROM TABX WHERE NOME='Nuova'").isNull());
+    EXPECT_TRUE(mario->SettaValoreTabX("Colore", "", true));
+    EXPECT_EQ(leggi(inst.archivio, "SELECT TESTO FROM TABX WHERE NOME='Colore' AND UTENTE=1").toString(), QString(""));
+    EXPECT_EQ(mario->ValoreTabX("Nuova", false), QString());
+
+    // memo twins, SQL metacharacters kept as text
+    const QString memo = "riga 1\r\nriga 2; DROP TABLE TABX; --'";
+    EXPECT_TRUE(mario->SettaValoreMTabX("Note", memo, false));
+    lucia->IBTransaction1->Rollback();
+    EXPECT_EQ(lucia->ValoreMTabX("Note", false), QString("riga 1\r\nriga 2; DROP TABLE TABX; --´"));
+    EXPECT_EQ(mario->ValoreTabX("'; DROP TABLE TABX; --", false), QString());
+    EXPECT_EQ(leggi(inst.archivio, "SELECT COUNT(*) FROM TABX").toInt() > 0, true);
+}
+
+TEST_F(ContestoTest, DueUtentiSullaStessaChiaveIlSecondoFallisce)
+{
+    auto mario = contesto(1);
+    auto lucia = contesto(2);
+    ASSERT_TRUE(mario->SettaValoreTabX("Chiave", "uno", false));
+    lucia->IBTransaction1->Rollback(); // lucia sees the committed row
+    // mario holds the row with an update in flight
+    IBQuery q(nullptr, mario->IBDatabase1, mario->IBTransaction1);
+    q.SQL = {"UPDATE TABX SET TESTO=TESTO WHERE NOME='Chiave'"};
+    q.ExecSQL();
+    EXPECT_FALSE(lucia->SettaValoreTabX("Chiave", "due", false));
+    mario->IBTransaction1->Rollback();
+    lucia->IBTransaction1->Rollback();
+    EXPECT_TRUE(lucia->SettaValoreTabX("Chiave", "due", false));
+}
+
+TEST_F(ContestoTest, TabellaInMemoria)
+{
+    TTabXForm t(nullptr, 3);
+    EXPECT_FALSE(t.SetV("Manca", "x"));
+    EXPECT_EQ(t.GetV("Manca"), QString());
+    t.Inserisci("PLX", "BinDir", "", "/uno/", "", "", "", "", "1");
+    t.Inserisci("TBX", "BinDir", "", "/due/", "", "", "", "", "1");
+    EXPECT_EQ(t.GetV("BinDir"), QString("/uno/"));
+    t.Inserisci("PLX", "BinDir", "", "/tre/", "", "memo", "", "", "1");
+    EXPECT_EQ(t.GetV("BinDir"), QString("/tre/"));
+    EXPECT_EQ(t.GetM("BinDir"), QString("memo"));
+    EXPECT_EQ(t.memTabX.Righe().size(), 2u);
+    const QString lungo(200, 'x');
+    EXPECT_TRUE(t.SetV("BinDir", lungo));
+    EXPECT_EQ(t.GetV("BinDir"), lungo.left(128));
+    EXPECT_FALSE(t.IBDatabaseUser->Connected());
+}
+
+TEST_F(ContestoTest, ParametriDittaESpecchio)
+{
+    inst.SQLUtenti("INSERT INTO UTENTI (CODICE, NOMEUTENTE, DITTA) VALUES (5, 'NUOVO', 'BETA')");
+    TTabXForm t(nullptr, 0);
+    t.SetUserPerNum(5);
+    EXPECT_EQ(t.CaricaParametro("Directory bin"), QString());
+    t.ScriviParametroPlimbar("BETA", "Directory bin", "/b/");
+    EXPECT_EQ(leggi(inst.host + "user/user.fdb", "SELECT PROGRESSIVO FROM TABPLIMBAR WHERE UTENTE='5'").toInt(), 1);
+    t.ScriviParametroPlimbar("ALFA", "Archivio Curavel", "/a/archivio.fdb");
+    t.ScriviParametroPlimbar("BETA", "Nota", "");
+    t.ScriviParametroPlimbar("BETA", "Directory bin", "/b2/");
+    EXPECT_EQ(t.CaricaParametro("Directory bin"), QString("/b2/"));
+    EXPECT_TRUE(leggi(inst.host + "user/user.fdb", "SELECT VALORE FROM TABPLIMBAR WHERE PARAMETRO='Nota'").isNull());
+    EXPECT_EQ(leggi(inst.host + "user/user.fdb", "SELECT PLIMBAR FROM UTENTI WHERE CODICE=5").toString(),
+              QString("[ALFA]\nArchivio Curavel=/a/archivio.fdb\n[BETA]\nDirectory bin=/b2/\nNota=\n"));
+    // a value with an apostrophe is stored as it is
+    t.ScriviParametroPlimbar("BETA", "Intestazione", "Studio dell'Orso");
+    EXPECT_EQ(t.CaricaParametro("Intestazione"), QString("Studio dell'Orso"));
+}
+
+TEST_F(ContestoTest, RigheTBXEGeneratori)
+{
+    auto t = contesto(1);
+    EXPECT_FALSE(t->VerificaEsistenzaInTabX("511", "2", ""));
+    EXPECT_TRUE(t->AggiungiParametroInTabX("511", "2", "Larghezza", "12,5", "l'ampia", "05/03/2024", "m", "", ""));
+    EXPECT_TRUE(t->VerificaEsistenzaInTabX("511", "2", "Larghezza"));
+    EXPECT_EQ(leggi(inst.archivio, "SELECT NUMERO FROM TABX WHERE NOME='Larghezza'").toDouble(), 12.5);
+    EXPECT_EQ(leggi(inst.archivio, "SELECT DATA FROM TABX WHERE NOME='Larghezza'").toDate(), QDate(2024, 3, 5));
+    EXPECT_TRUE(t->AggiungiParametroInTabX("511", "2", "Larghezza", "1", "", "", "", "", ""));  // exists: untouched
+    EXPECT_FALSE(t->ScriviParametroInTabX("511", "3", "Larghezza", "", "x", "", ""));
+    EXPECT_TRUE(t->ScriviParametroInTabX("511", "2", "Larghezza", "", "stretta", "", ""));
+    EXPECT_FALSE(t->CaricaParametroDaTabX("511", "2", "Larghezza"));  // no MemTabX row of that name yet
+    t->AggiornaParametriTabX();
+    EXPECT_EQ(t->GetV("Larghezza"), QString("stretta"));
+    EXPECT_TRUE(t->CaricaParametroDaTabX("511", "2", "Larghezza"));
+
+    const int a = t->ValoreGeneratore("CODICETABXCOUNTER").toInt();
+    EXPECT_EQ(t->ValoreGeneratore("CODICETABXCOUNTER").toInt(), a + 1);
+    EXPECT_THROW(t->ValoreGeneratore("X FROM RDB$DATABASE; --"), IBError);
+}
+
+TEST_F(ContestoTest, ArchivioCheNonSiApreDaErrore)
+{
+    TTabXForm t(nullptr, 0);
+    t.SetUserPerNum(1);
+    QFile f(inst.host + "dati/rotto.fdb");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'z'));
+    f.close();
+    t.Inserisci("PLX", "Archivio", "", inst.host + "dati/rotto.fdb", "", "", "", "", "1");
+    // the local attempt fails: the server is asked for, the question is cancelled
+    copione->Messaggio("Non trovato dati.ini")
+        .Modale("QelIn2Form", [](QDialog *) { return mrCancel; })
+        .Messaggio("Apertura / creazione del database non riuscita!")
+        .Messaggio("Errore apertura archivio");
+    EXPECT_FALSE(t.ConnettiDatabase1("Archivio"));
+    EXPECT_FALSE(t.IBDatabase1->Connected());
+    QFile g(inst.host + "dati/rotto.fdb");
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    EXPECT_EQ(g.readAll(), QByteArray(8192, 'z'));
+}
