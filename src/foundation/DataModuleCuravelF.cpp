@@ -48,8 +48,14 @@ enum { Fuji = 0, PrestazConsigliate = 1, Alt = 2 };
 
 } // namespace
 
+namespace {
+int g_dataModuleVivi = 0;
+}
+int DataModuleVivi() { return g_dataModuleVivi; }
+
 TDataModuleCuravelF::TDataModuleCuravelF(QObject *owner, TTabXForm **rifTabX) : QObject(owner), RifTabX(rifTabX)
 {
+    ++g_dataModuleVivi;
     TTabXForm *t = TabX();
     const QString utente = QString::number(t->GetNumUser());
     for (const auto &[parametro, nome] : kParametri)
@@ -85,6 +91,7 @@ TDataModuleCuravelF::TDataModuleCuravelF(QObject *owner, TTabXForm **rifTabX) : 
 
 TDataModuleCuravelF::~TDataModuleCuravelF()
 {
+    --g_dataModuleVivi;
     // Ending the lock transactions releases what this window still holds.
     for (IBTransaction *tr : findChildren<IBTransaction *>())
         if (tr->InTransaction()) {

@@ -52,8 +52,14 @@ QString tabellaDi(IBQuery *ds)
 
 QString TTabXForm::PasswordPredefinita() { return PasswordServerPredefinita(); }
 
+namespace {
+int g_contestiVivi = 0;
+}
+int ContestiVivi() { return g_contestiVivi; }
+
 TTabXForm::TTabXForm(QObject *owner, int modalita) : QObject(owner), Modalita(modalita)
 {
+    ++g_contestiVivi;
     cartellaHost_ = CartellaProgramma();
     auto coppia = [this](IBDatabase *&db, IBTransaction *&tr) {
         db = new IBDatabase(this);
@@ -112,6 +118,7 @@ TTabXForm::TTabXForm(QObject *owner, int modalita) : QObject(owner), Modalita(mo
 
 TTabXForm::~TTabXForm()
 {
+    --g_contestiVivi;
     // Queries first, then the attachments, so nothing outlives its connection.
     delete QueryPlimbar;
     QueryPlimbar = nullptr;

@@ -117,6 +117,11 @@ void ScriviErroreSQL(const QString &testo)
 
 // ---------------------------------------------------------------- IBDatabase
 
+namespace {
+int g_attachment = 0;
+}
+int IBDatabase::AttachmentAperti() { return g_attachment; }
+
 IBDatabase::IBDatabase(QObject *owner) : QObject(owner) {}
 
 IBDatabase::~IBDatabase()
@@ -167,6 +172,7 @@ void IBDatabase::Open()
         const QByteArray nome = QFile::encodeName(DatabaseName);
         try {
             att_ = prov->attachDatabase(&st, nome.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+            ++g_attachment;
         } catch (...) {
             prov->release();
             dpb->dispose();
@@ -211,6 +217,7 @@ void IBDatabase::CreateDatabase()
         const QByteArray nome = QFile::encodeName(DatabaseName);
         try {
             att_ = prov->createDatabase(&st, nome.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+            ++g_attachment;
         } catch (...) {
             prov->release();
             dpb->dispose();
@@ -244,6 +251,7 @@ void IBDatabase::Close()
         att_->release();
         att_ = nullptr;
     }
+    --g_attachment;
 }
 
 void IBDatabase::registra(IBTransaction *t) { transazioni_.push_back(t); }

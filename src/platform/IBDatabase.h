@@ -73,6 +73,8 @@ public:
     bool TryOpen(QString *errore = nullptr);
 
     Firebird::IAttachment *Attachment() const { return att_; }
+    // Attachments open in this process, for the checks that nothing is left open.
+    static int AttachmentAperti();
 
     // Used by the components.
     void registra(IBTransaction *t);

@@ -1,0 +1,189 @@
+#include "Ospite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include "platform/IBDatabase.h"
+
+using namespace curavel;
+
+namespace Ospite {
+
+namespace {
+
+QString leggiFile(const QString &percorso)
+{
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QSet<QString> tabelle(IBDatabase &db)
+{
+    IBTransaction tr(nullptr, &db);
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG=0"};
+    q.Open();
+    QSet<QString> s;
+    for (; !q.Eof(); q.Next())
+        s << q.Fields(0).AsString();
+    return s;
+}
+
+// Runs the statements of a script that concern the tables it lacks.
+void creaMancanti(IBDatabase &db, const QString &script)
+{
+    const QSet<QString> presenti = tabelle(db);
+    static const QRegularExpression tabella(R"(^\s*CREATE\s+TABLE\s+(\w+))", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression indice(R"(^\s*CREATE\s+(UNIQUE\s+)?INDEX\s+\w+\s+ON\s+(\w+))", QRegularExpression::CaseInsensitiveOption);
+    QString scelte;
+    for (QString s : script.split(';')) {
+        QStringList righe;
+        for (const QString &r : s.split('\n'))
+            if (!r.trimmed().startsWith("--"))
+                righe << r;
+        s = righe.join('\n').trimmed();
+        if (s.isEmpty())
+            continue;
+        QString nome;
+        if (auto m = tabella.match(s); m.hasMatch())
+            nome = m.captured(1).toUpper();
+        else if (auto m = indice.match(s); m.hasMatch())
+            nome = m.captured(2).toUpper();
+        if (!nome.isEmpty() && !presenti.contains(nome))
+            scelte += s + ";\n";
+    }
+    EseguiScriptSQL(db, scelte);
+}
+
+bool apriOCrea(IBDatabase &db, const QString &file)
+{
+    db.DatabaseName = file;
+    if (QFileInfo::exists(file)) {
+        db.Open();
+        return false;
+    }
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    db.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
+    db.CreateDatabase();
+    return true;
+}
+
+bool copia(const QString &da, const QString &a)
+{
+    const QFileInfo s(da), d(a);
+    if (d.exists() && d.size() == s.size() && d.lastModified() >= s.lastModified())
+        return true;
+    QFile::remove(a);
+    return QFile::copy(da, a);
+}
+
+void esegui(IBDatabase &db, const QString &sql, const QVariantList &valori)
+{
+    IBTransaction tr(nullptr, &db);
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {sql};
+    const QStringList nomi = q.NomiParametri();
+    for (int i = 0; i < nomi.size(); ++i)
+        q.SetParam(nomi[i], valori.value(i));
+    q.ExecSQL();
+    tr.Commit();
+}
+
+} // namespace
+
+bool TabelleOspite(const QString &cartella, QString *errore)
+{
+    try {
+        IBDatabase db;
+        apriOCrea(db, cartella + "user/user.fdb");
+        creaMancanti(db, leggiFile(cartella + "schema/utenti.sql"));
+        return true;
+    } catch (const IBError &e) {
+        if (errore)
+            *errore = e.Messaggio();
+        return false;
+    }
+}
+
+void RegistraFinestra(const QString &cartella, int finestra, const QString &descrizione)
+{
+    try {
+        IBDatabase db;
+        db.DatabaseName = cartella + "user/user.fdb";
+        db.Open();
+        esegui(db, "UPDATE OR INSERT INTO QUARLLOGFUNZ (IDFINESTRA, DESCRIZIONE) VALUES (:F, :D) MATCHING (IDFINESTRA)",
+               {finestra, descrizione});
+    } catch (const IBError &) {
+        // the entry still opens its window; only the log row is missing
+    }
+}
+
+bool PreparaDemo(const QString &sorgente, const QString &cartella, QString *errore)
+{
+    try {
+        QDir().mkpath(cartella);
+        for (const QString &d : {"bin", "bin/Report", "temp", "dati", "firebird", "schema", "Grafica"})
+            QDir().mkpath(cartella + d);
+        bool ok = copia(sorgente + "curavel-host", cartella + "curavel-host");
+        QFile::setPermissions(cartella + "curavel-host", QFile::permissions(sorgente + "curavel-host"));
+        for (const QString &lib : QDir(sorgente).entryList({"lib*.so"}, QDir::Files))
+            ok &= copia(sorgente + lib, cartella + lib);
+        for (const QString &sotto : {"firebird", "schema"})
+            for (const QString &f : QDir(sorgente + sotto).entryList(QDir::Files))
+                ok &= copia(sorgente + sotto + "/" + f, cartella + sotto + "/" + f);
+        if (QDir(sorgente + "Report").exists())
+            for (const QString &f : QDir(sorgente + "Report").entryList(QDir::Files))
+                ok &= copia(sorgente + "Report/" + f, cartella + "bin/Report/" + f);
+        if (!ok) {
+            if (errore)
+                *errore = "Copia dei file del programma non riuscita.";
+            return false;
+        }
+
+        const QString archivio = cartella + "dati/archivio.fdb";
+        {
+            IBDatabase db;
+            db.DatabaseName = archivio;
+            if (!QFileInfo::exists(archivio)) {
+                db.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
+                db.CreateDatabase();
+                QStringList schemi = QDir(cartella + "schema").entryList({"archivio*.sql"}, QDir::Files, QDir::Name);
+                schemi << QDir(cartella + "schema").entryList({"demo*.sql"}, QDir::Files, QDir::Name);
+                for (const QString &s : schemi)
+                    EseguiScriptSQL(db, leggiFile(cartella + "schema/" + s));
+            }
+        }
+
+        const bool nuovo = !QFileInfo::exists(cartella + "user/user.fdb");
+        if (!TabelleOspite(cartella, errore))
+            return false;
+        if (nuovo) {
+            IBDatabase db;
+            db.DatabaseName = cartella + "user/user.fdb";
+            db.Open();
+            esegui(db, "INSERT INTO UTENTI (CODICE, NOMEUTENTE, PWDUTENTE, DITTA) VALUES (1, 'DEMO', NULL, 'STUDIO DEMO')", {});
+            const std::pair<const char *, QString> parametri[] = {
+                {"Archivio Curavel", archivio},
+                {"Directory bin", cartella + "bin/"},
+                {"Directory tabelle temporanee", cartella + "temp/"},
+                {"Directory di lavoro Curavel", cartella + "temp/"},
+            };
+            int progressivo = 1;
+            for (const auto &[nome, valore] : parametri)
+                esegui(db, "INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) "
+                           "VALUES ('1', 'STUDIO DEMO', :P, :V, :N)",
+                       {QString::fromUtf8(nome), valore, progressivo++});
+            esegui(db, "INSERT INTO QUARLLOGFUNZ (IDFINESTRA, DESCRIZIONE) VALUES (1, 'Finestra dimostrativa')", {});
+        }
+        return true;
+    } catch (const IBError &e) {
+        if (errore)
+            *errore = e.Messaggio();
+        return false;
+    }
+}
+
+} // namespace Ospite

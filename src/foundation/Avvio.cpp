@@ -1,0 +1,76 @@
+#include "foundation/Avvio.h"
+
+#include <QCoreApplication>
+
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/FormCuravel.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+
+namespace curavel {
+
+ContestoFinestra::ContestoFinestra(int utente)
+{
+    CellaTabX = new TTabXForm *(nullptr);
+    *CellaTabX = new TTabXForm(nullptr, 0);
+    (*CellaTabX)->SetUserPerNum(utente);
+    CellaDataModule = new TDataModuleCuravelF *(nullptr);
+    *CellaDataModule = new TDataModuleCuravelF(nullptr, CellaTabX);
+}
+
+ContestoFinestra::~ContestoFinestra()
+{
+    if (consegnato_)
+        return;
+    if (CellaDataModule) {
+        delete *CellaDataModule;
+        delete CellaDataModule;
+    }
+    if (CellaTabX) {
+        delete *CellaTabX;
+        delete CellaTabX;
+    }
+}
+
+bool ContestoFinestra::Verifica(unsigned controlli, const std::function<bool(TDataModuleCuravelF *)> &condizione)
+{
+    TDataModuleCuravelF *dm = *CellaDataModule;
+    if ((controlli & ControlloArchivio) && !(*CellaTabX)->IBDatabase1->Connected())
+        return false;
+    if ((controlli & ControlloCartelle) && !dm->VerificaBinDir())
+        return false;
+    if ((controlli & ControlloContabilita) && !dm->VerificaCollContabilita())
+        return false;
+    if (condizione && !condizione(dm))
+        return false;
+    return true;
+}
+
+TFormCuravel *AvviaFinestra(int utente, int finestra, const Avvio &avvio)
+{
+    ContestoFinestra contesto(utente);
+    if (!contesto.Verifica(avvio.controlli, avvio.condizione))
+        return nullptr;
+    TFormCuravel *form = avvio.creaForm(contesto.CellaDataModule);
+    contesto.Consegna();
+    form->RifForm = new TFormCuravel *(form);
+    (*contesto.CellaTabX)->ScritturaHandleDiApertura(finestra, qint64(form->winId()));
+    form->AperturaAutonoma = true;
+    if (avvio.primaDiMostrare)
+        avvio.primaDiMostrare(form);
+    form->show();
+    return form;
+}
+
+void EseguiVoce(const std::function<void()> &avviatore)
+{
+    FormatiLibreria().ImpostaFormatiLibreria();
+    try {
+        avviatore();
+    } catch (const std::exception &e) {
+        MessageDlg(QStringLiteral("Errore interno durante l'apertura della finestra:\r\n") + QString::fromUtf8(e.what()),
+                   TipoMsg::Error, mbOK);
+    }
+}
+
+} // namespace curavel

@@ -1,0 +1,241 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "Installazione.h"
+#include "foundation/Avvio.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/FormCuravel.h"
+#include "platform/Formati.h"
+
+using namespace curavel;
+using namespace curavel::test;
+
+namespace {
+
+// A window that exists only here, opened through the shared sequence.
+class TFormProva : public TFormCuravel {
+public:
+    explicit TFormProva(TDataModuleCuravelF **dm) : TFormCuravel(nullptr, dm)
+    {
+        setObjectName("FormProva");
+        ImpostaTitolo("Prova");
+        resize(300, 200);
+        CaricaPosizione();
+    }
+    bool chiudibile = true;
+
+protected:
+    bool PuoChiudere() override
+    {
+        if (!chiudibile)
+            MessageDlg("Memorizzare o annullare le modifiche in corso prima di chiudere la finestra", TipoMsg::Warning, mbOK);
+        return chiudibile;
+    }
+    int SituazioneForm() const override { return DataModule()->SituazioneFormColori; }
+};
+
+QVariant leggi(const QString &file, const QString &sql)
+{
+    IBDatabase db;
+    db.DatabaseName = file;
+    db.Open();
+    IBTransaction tr(nullptr, &db);
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {sql};
+    q.Open();
+    return q.Eof() ? QVariant() : q.Fields(0).Value();
+}
+
+class AvvioTest : public ConCopione {
+protected:
+    Installazione inst;
+    Avvio avvio(unsigned controlli = ControlloArchivio | ControlloCartelle | ControlloContabilita)
+    {
+        Avvio a;
+        a.controlli = controlli;
+        a.creaForm = [](TDataModuleCuravelF **dm) { return new TFormProva(dm); };
+        return a;
+    }
+    void parametro(const QString &nome, const QString &valore)
+    {
+        inst.SQLUtenti(QStringLiteral("DELETE FROM TABPLIMBAR WHERE UTENTE='1' AND PARAMETRO='%1'").arg(nome));
+        if (!valore.isNull())
+            inst.Parametro(1, nome, valore);
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<TFormCuravel *>(w))
+                f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(TFormCuravel::Vive(), 0);
+        EXPECT_EQ(ContestiVivi(), 0);
+        EXPECT_EQ(DataModuleVivi(), 0);
+        EXPECT_EQ(IBDatabase::AttachmentAperti(), 0);
+        ConCopione::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(AvvioTest, FinestraApertaRegistrataELiberataAllaChiusura)
+{
+    TFormCuravel *f = AvviaFinestra(1, 7, avvio());
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->AperturaAutonoma);
+    EXPECT_EQ(f->windowTitle(), QString("Prova - Utente: MARIO - Ditta: STUDIO ROSSI"));
+    EXPECT_EQ(*f->RifForm, f);
+    EXPECT_EQ(leggi(inst.host + "user/user.fdb", "SELECT HANDLEFINESTRA FROM QUARLLOGFUNZ WHERE IDFINESTRA=7").toString(),
+              QString::number(qint64(f->winId())));
+    EXPECT_EQ(ContestiVivi(), 1);
+    EXPECT_EQ(DataModuleVivi(), 1);
+    EXPECT_EQ(f->TabX()->GetV("BinDir"), inst.bin);
+    f->move(40, 50);
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TFormCuravel::Vive(), 0);
+    EXPECT_EQ(ContestiVivi(), 0);
+    EXPECT_EQ(leggi(inst.archivio, "SELECT POSX FROM STOPOS1 WHERE CODICESITUAZIONE=5 AND CODICEUTENTE=1").toInt(), 40);
+
+    // opened again, it comes back where it was left
+    TFormCuravel *g = AvviaFinestra(1, 7, avvio());
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->x(), 40);
+    EXPECT_EQ(g->y(), 50);
+}
+
+TEST_F(AvvioTest, DueChiamateDueFinestreIndipendenti)
+{
+    TFormCuravel *a = AvviaFinestra(1, 7, avvio());
+    TFormCuravel *b = AvviaFinestra(2, 7, avvio());
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a->TabX(), b->TabX());
+    EXPECT_NE(a->TabX()->IBDatabase1, b->TabX()->IBDatabase1);
+    EXPECT_EQ(b->TabX()->GetNomeUser(), QString("LUCIA"));
+    EXPECT_EQ(ContestiVivi(), 2);
+}
+
+TEST_F(AvvioTest, UnaFinestraConModificheInCorsoNonSiChiude)
+{
+    auto *f = static_cast<TFormProva *>(AvviaFinestra(1, 7, avvio()));
+    ASSERT_NE(f, nullptr);
+    f->chiudibile = false;
+    copione->Messaggio("Memorizzare o annullare le modifiche in corso prima di chiudere la finestra");
+    f->close();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(ContestiVivi(), 1);
+    f->chiudibile = true;
+}
+
+// Each failed check shows its own message, in the table's order, and leaves nothing alive.
+TEST_F(AvvioTest, ControlliFallitiNonApronoNulla)
+{
+    struct Caso {
+        const char *nome;
+        std::function<void()> prepara;
+        QStringList messaggi;
+    };
+    const QString assente = inst.host + "non/esiste/";
+    std::vector<Caso> casi = {
+        {"archivio", [&] { parametro("Archivio Curavel", inst.host + "dati/manca.fdb"); },
+         {"Attenzione: l'archivio Curavel non è stato trovato.\r\nImpossibile procedere"}},
+        {"bin", [&] { parametro("Directory bin", assente); },
+         {"Attenzione: la directory bin non è stata trovata.\r\nImpossibile procedere"}},
+        {"temporanee", [&] { parametro("Directory tabelle temporanee", QString()); },
+         {"Attenzione: la directory tabelle temporanee non è stata trovata.\r\nImpossibile procedere"}},
+        {"contabilita", [&] { parametro("Attiva contabilità", "Si"); parametro("Directory contabilità", assente); },
+         {"Attenzione: la directory contabilità non è stata trovata.\r\nImpossibile procedere"}},
+        {"quarlo", [&] {
+             parametro("Attiva contabilità", "Si");
+             parametro("Directory contabilità", inst.bin);
+             parametro("Standard Contabilità", "FB");
+             parametro("Archivio Quarlo FB", inst.host + "dati/quarlo.fdb");
+         },
+         {"Attenzione: l'archivio Quarlo FB non è stato trovato.\r\nImpossibile procedere"}},
+    };
+    for (auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        c.prepara();
+        for (const QString &m : c.messaggi)
+            copione->Messaggio(m);
+        EXPECT_EQ(AvviaFinestra(1, 7, avvio()), nullptr);
+        EXPECT_EQ(ContestiVivi(), 0);
+        EXPECT_EQ(DataModuleVivi(), 0);
+        EXPECT_EQ(IBDatabase::AttachmentAperti(), 0);
+        VerificaCopione();
+        // back to a good configuration for the next case
+        parametro("Archivio Curavel", inst.archivio);
+        parametro("Directory bin", inst.bin);
+        parametro("Directory tabelle temporanee", inst.temp);
+        parametro("Attiva contabilità", QString());
+        parametro("Standard Contabilità", QString());
+    }
+}
+
+TEST_F(AvvioTest, ContabilitaAccesaSoloConSiEsatto)
+{
+    parametro("Attiva contabilità", "si");
+    parametro("Directory contabilità", inst.host + "manca/");
+    EXPECT_NE(AvviaFinestra(1, 7, avvio()), nullptr);
+}
+
+TEST_F(AvvioTest, ArchivioContabileCheNonSiApreFaPassareIlControllo)
+{
+    parametro("Attiva contabilità", "Si");
+    parametro("Directory contabilità", inst.bin);
+    parametro("Standard Contabilità", "FB");
+    QFile f(inst.host + "dati/quarlo.fdb");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'q'));
+    f.close();
+    parametro("Archivio Quarlo FB", inst.host + "dati/quarlo.fdb");
+    copione->Messaggio("Non trovato dati.ini")
+        .Modale("QelIn2Form", [](QDialog *) { return mrCancel; })
+        .Messaggio("Apertura / creazione del database non riuscita!")
+        .Messaggio("Errore apertura archivio");
+    TFormCuravel *form = AvviaFinestra(1, 7, avvio());
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->TabX()->IBDatabase5->Connected());
+}
+
+TEST_F(AvvioTest, CondizioneDelleVociConFiltro)
+{
+    Avvio a = avvio(ControlloArchivio);
+    a.condizione = [](TDataModuleCuravelF *dm) {
+        if (dm->TabX()->ValoreTabX("AbStoricoAge", false) != "1") {
+            MessageDlg("Attenzione: storico disattivato", TipoMsg::Warning, mbOK);
+            return false;
+        }
+        return true;
+    };
+    copione->Messaggio("Attenzione: storico disattivato");
+    EXPECT_EQ(AvviaFinestra(1, 7, a), nullptr);
+    VerificaCopione();
+    inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (1, 'AbStoricoAge', '1')");
+    EXPECT_NE(AvviaFinestra(1, 7, a), nullptr);
+}
+
+TEST_F(AvvioTest, OgniVoceImponeIFormatiDellaLibreria)
+{
+    Formati &f = FormatiLibreria();
+    f.DecimalSeparator = '.';
+    f.ShortDateFormat = "MM-dd-yyyy";
+    f.DateSeparator = '-';
+    bool chiamato = false;
+    EseguiVoce([&] {
+        chiamato = true;
+        EXPECT_EQ(FormatiLibreria().DecimalSeparator, QChar(','));
+    });
+    EXPECT_TRUE(chiamato);
+    EXPECT_EQ(f.DecimalSeparator, QChar(','));
+    EXPECT_EQ(f.ThousandSeparator, QChar('.'));
+    EXPECT_EQ(f.DateToStr(QDate(2026, 3, 5)), QString("05/03/2026"));
+    EXPECT_EQ(f.TimeToStr(QTime(9, 5, 7)), QString("09:05:07"));
+    EXPECT_EQ(f.FloatToStr(1.5), QString("1,5"));
+
+    copione->MessaggioCon("Errore interno durante l'apertura della finestra");
+    EseguiVoce([] { throw IBError("guasto", 0, {}); });
+}
