@@ -1,6 +1,7 @@
 #include "foundation/Avvio.h"
 
 #include <QCoreApplication>
+#include <memory>
 
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/FormCuravel.h"
@@ -60,6 +61,18 @@ TFormCuravel *AvviaFinestra(int utente, int finestra, const Avvio &avvio)
         avvio.primaDiMostrare(form);
     form->show();
     return form;
+}
+
+void AvviaFinestraModale(int utente, const Avvio &avvio)
+{
+    ContestoFinestra contesto(utente);
+    if (!contesto.Verifica(avvio.controlli, avvio.condizione))
+        return;
+    std::unique_ptr<TFormCuravel> form(avvio.creaForm(contesto.CellaDataModule));
+    if (avvio.primaDiMostrare)
+        avvio.primaDiMostrare(form.get());
+    form->setWindowModality(Qt::ApplicationModal);
+    ExecModal(form.get());
 }
 
 void EseguiVoce(const std::function<void()> &avviatore)

@@ -47,6 +47,11 @@ struct Avvio {
 // nullptr when a check failed (nothing left alive then).
 TFormCuravel *AvviaFinestra(int utente, int finestra, const Avvio &avvio);
 
+// The modal variant: the same checks; the window gets no cell of its own, no
+// window log and no ownership; it is shown modally and, once closed, freed
+// together with the data module and the context object.
+void AvviaFinestraModale(int utente, const Avvio &avvio);
+
 // Every entry: the library's six formats first, then the starter; an
 // unexpected failure is reported and the entry still returns.
 void EseguiVoce(const std::function<void()> &avviatore);

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include "foundation/ApriDatabase.h"
+#include "foundation/RichiestaStampa.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IniFile.h"
@@ -965,20 +966,21 @@ void TTabXForm::LanciaStampaConDll(const QString &titolo, const QString &nomeRep
 {
     SetV("TitoloStampa", titolo);
     SetV("NomeReport", nomeReport);
-    QLibrary lib(cartellaHost_ + "libPlevon.so");
-    using Funz = int (*)(IBQuery *, TTabXForm **);
-    auto f = lib.load() ? reinterpret_cast<Funz>(lib.resolve("ShowPlevon11FormD")) : nullptr;
-    if (!f) {
-        MessageDlg("Errore nell'accesso alla DLL Plevon delle stampe", TipoMsg::Error, mbOK);
-        return;
+    // The data set travels to the report library as one per-user table of texts.
+    TRichiestaStampa stampa(this);
+    stampa.TabellaUnica = true;
+    stampa.TitoloStampa = titolo;
+    stampa.NomeFileReport = nomeReport;
+    for (const QString &c : dataSet->NomiCampi())
+        stampa.ColonneRighe << identificatore(c) + " VARCHAR(1000)";
+    for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
+        QVariantList riga;
+        for (int i = 0; i < dataSet->FieldCount(); ++i)
+            riga << dataSet->Fields(i).AsString().left(1000);
+        stampa.Righe.push_back(riga);
     }
-    TTabXForm *cella = this;
-    try {
-        f(dataSet, &cella);
-    } catch (...) {
-        MessageDlg("Errore nell'accesso alla DLL Plevon delle stampe", TipoMsg::Error, mbOK);
-    }
-    lib.unload();
+    stampa.DettaglioErrore = true;
+    stampa.Esegui();
 }
 
 } // namespace curavel

@@ -239,3 +239,36 @@ TEST_F(AvvioTest, OgniVoceImponeIFormatiDellaLibreria)
     copione->MessaggioCon("Errore interno durante l'apertura della finestra");
     EseguiVoce([] { throw IBError("guasto", 0, {}); });
 }
+
+TEST_F(AvvioTest, FinestraModaleLiberaTuttoAllaChiusura)
+{
+    bool posizionata = false;
+    Avvio a = avvio();
+    a.primaDiMostrare = [&](TFormCuravel *f) {
+        posizionata = true;
+        EXPECT_FALSE(f->AperturaAutonoma);
+        EXPECT_EQ(f->RifForm, nullptr);
+    };
+    copione->Modale("FormProva", [&](QDialog *d) {
+        EXPECT_TRUE(d->isModal() || d->windowModality() == Qt::ApplicationModal);
+        EXPECT_EQ(ContestiVivi(), 1);
+        return int(mrOk);
+    });
+    AvviaFinestraModale(1, a);
+    EXPECT_TRUE(posizionata);
+    EXPECT_EQ(ContestiVivi(), 0);
+    EXPECT_EQ(DataModuleVivi(), 0);
+    EXPECT_EQ(TFormCuravel::Vive(), 0);
+    // no window log for the modal window
+    EXPECT_TRUE(leggi(inst.host + "user/user.fdb", "SELECT HANDLEFINESTRA FROM QUARLLOGFUNZ WHERE IDFINESTRA=7").isNull());
+}
+
+// The personalisation window opens without any check, also without the archive.
+TEST_F(AvvioTest, SenzaControlliSiApreAncheSenzaArchivio)
+{
+    parametro("Archivio Curavel", inst.host + "dati/manca.fdb");
+    copione->Messaggio("Attenzione: l'archivio Curavel non è stato trovato.\r\nImpossibile procedere");
+    TFormCuravel *f = AvviaFinestra(1, 7, avvio(ControlloNessuno));
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->TabX()->IBDatabase1->Connected());
+}

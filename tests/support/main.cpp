@@ -29,6 +29,9 @@ static int tieniLock(const char *database, const char *istruzione)
 
 int main(int argc, char **argv)
 {
+    // The lock folder of the build: a stale lock left elsewhere never blocks the tests.
+    if (!qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
+        qputenv("FIREBIRD_LOCK", CURAVEL_BUILD_DIR "/fblock");
     if (argc == 4 && std::strcmp(argv[1], "--tieni-lock") == 0) {
         if (!qEnvironmentVariableIsSet("FIREBIRD"))
             qputenv("FIREBIRD", CURAVEL_FIREBIRD_DIR);

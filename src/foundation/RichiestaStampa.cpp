@@ -1,0 +1,232 @@
+#include "foundation/RichiestaStampa.h"
+
+#include <QRegularExpression>
+#include <stdexcept>
+
+#include "foundation/RichiestaRicerca.h"
+#include "foundation/TabXForm.h"
+#include "platform/Dialoghi.h"
+#include "platform/IniFile.h"
+#include "platform/InterfacceLibrerie.h"
+
+namespace curavel {
+
+namespace {
+
+QString nomeColonna(const QString &definizione)
+{
+    return definizione.trimmed().section(QRegularExpression("\\s+"), 0, 0);
+}
+
+void errore(const QString &testo) { MessageDlg(testo, TipoMsg::Error, mbOK); }
+
+} // namespace
+
+TRichiestaStampa::TRichiestaStampa(TTabXForm *tabX) : tabX_(tabX) {}
+
+QStringList TRichiestaStampa::Tabelle() const
+{
+    if (base_.isEmpty())
+        return {};
+    return TabellaUnica ? QStringList{base_} : QStringList{base_ + "_T", base_ + "_R"};
+}
+
+QString TRichiestaStampa::Richiesta() const
+{
+    ScritturaRVM s;
+    s.Apri("RVMForm");
+    s.Elemento("ParametroArchivio", QStringLiteral("Archivio Curavel"));
+    s.Elemento("NomeReport", ConSeparatore(tabX_->GetV("BinDir")) + "Report/" + NomeFileReport);
+    s.Elemento("TitoloStampa", TitoloStampa);
+    s.Elemento("PercorsoTemporaneo", tabX_->GetV("TabTempDir"));
+    if (NascondiOpzioniPrint)
+        s.Elemento("NascondiOpzioniPrint", 1);
+    if (TabellaUnica)
+        s.Elemento("SQLStampa", "SELECT * FROM " + TabellaSingola());
+    else {
+        s.Elemento("TabellaTestate", TabellaTestate());
+        s.Elemento("TabellaRighe", TabellaRighe());
+    }
+    switch (Modo) {
+    case Anteprima: s.Elemento("AnteprimaDiretta", 1); break;
+    case Stampa: s.Elemento("StampaDiretta", 1); break;
+    case StampaConOpzioni: s.Elemento("StampaMultiOpzDiretta", 1); break;
+    case Progettazione: s.Elemento("EditaReportDiretto", 1); break;
+    case Nessuna: break;
+    }
+    if (!FilePDFStorico.isEmpty()) {
+        s.Elemento("GeneraPDFStorico", 1);
+        s.Elemento("FilePDFStorico", FilePDFStorico);
+    }
+    if (Mail.Attiva) {
+        s.Elemento("OggettoMail", Mail.Oggetto);
+        s.Elemento("CorpoMail", Mail.Corpo);
+        s.Elemento("IndirizzoMail", Mail.Indirizzi.join(';'));
+        s.Elemento("UsaApplicativoMailDiDefault", Mail.UsaApplicativoDefault);
+        s.Elemento("FileExport", Mail.FileExport);
+        s.Elemento("TabXInizializzato", 1);
+        s.Elemento("MailConPDFDiretta", 1);
+    }
+    s.Chiudi("RVMForm");
+    return s.Testo();
+}
+
+bool TRichiestaStampa::Esegui()
+{
+    base_.clear();
+    const bool ok = creaTabelle() && riempiTabelle() && chiama();
+    // The tables go in every case, also when the print failed half-way.
+    const bool eliminate = eliminaTabelle();
+    return ok && eliminate;
+}
+
+bool TRichiestaStampa::creaTabelle()
+{
+    IBTransaction tr(nullptr, tabX_->IBDatabase1);
+    try {
+        base_ = "TMP_ST_USER" + QString::number(tabX_->GetNumUser()) + "_" + tabX_->ValoreGeneratore("PLEVONCOUNTER");
+        auto crea = [&](const QString &tabella, const QStringList &chiave, const QStringList &colonne) {
+            IBQuery q(nullptr, tabX_->IBDatabase1, &tr);
+            q.ParamCheck = false;
+            q.SQL = QStringList{"CREATE TABLE " + tabella + " ("};
+            for (const QString &k : chiave)
+                q.SQL << k + " INTEGER NOT NULL,";
+            for (const QString &c : colonne)
+                q.SQL << c + ",";
+            if (chiave.isEmpty())
+                q.SQL.last().chop(1);
+            else
+                q.SQL << "CONSTRAINT " + tabella + "_PK PRIMARY KEY (" + chiave.join(',') + ")";
+            q.SQL << ")";
+            tr.StartTransaction();
+            q.ExecSQL();
+            tr.Commit();
+        };
+        if (TabellaUnica)
+            crea(base_, {}, ColonneRighe);
+        else {
+            crea(base_ + "_T", {"NPAGINA"}, ColonneTestate);
+            crea(base_ + "_R", {"NPAGINA", "NRIGA"}, ColonneRighe);
+        }
+        return true;
+    } catch (const IBError &) {
+        if (tr.InTransaction())
+            tr.Rollback();
+        errore("Errore interno durante la creazione delle tabelle di appoggio per la stampa");
+        return false;
+    }
+}
+
+bool TRichiestaStampa::riempiTabelle()
+{
+    IBTransaction tr(nullptr, tabX_->IBDatabase1);
+    try {
+        tr.StartTransaction();
+        // One prepared statement per table, reused for every row.
+        auto inserisci = [&](const QString &tabella, const QStringList &chiave, const QStringList &colonne,
+                             const QVariantList *singola) {
+            QStringList nomi = chiave, valori;
+            if (chiave.contains("NPAGINA"))
+                valori << "1";
+            if (chiave.contains("NRIGA"))
+                valori << ":NRIGA";
+            for (int i = 0; i < colonne.size(); ++i) {
+                nomi << nomeColonna(colonne[i]);
+                valori << ":P" + QString::number(i + 1);
+            }
+            IBQuery q(nullptr, tabX_->IBDatabase1, &tr);
+            q.SQL = {"INSERT INTO " + tabella + " (" + nomi.join(',') + ")", "VALUES (" + valori.join(',') + ")"};
+            auto riga = [&](const QVariantList &v, int n) {
+                if (v.size() > colonne.size())
+                    throw std::invalid_argument("troppi valori per " + tabella.toStdString());
+                if (chiave.contains("NRIGA"))
+                    q.SetParam("NRIGA", n);
+                for (int i = 0; i < colonne.size(); ++i)
+                    q.SetParam("P" + QString::number(i + 1), i < v.size() ? v[i] : QVariant());
+                q.ExecSQL();
+            };
+            if (singola)
+                riga(*singola, 1);
+            else
+                for (size_t n = 0; n < Righe.size(); ++n)
+                    riga(Righe[n], int(n + 1));
+        };
+        if (TabellaUnica)
+            inserisci(base_, {}, ColonneRighe, nullptr);
+        else {
+            inserisci(base_ + "_T", {"NPAGINA"}, ColonneTestate, &Testata);
+            inserisci(base_ + "_R", {"NPAGINA", "NRIGA"}, ColonneRighe, nullptr);
+        }
+        tr.Commit();
+        return true;
+    } catch (const std::exception &) {
+        if (tr.InTransaction())
+            tr.Rollback();
+        errore("Errore interno durante il riversamento dati nelle tabelle di appoggio per la stampa");
+        return false;
+    }
+}
+
+bool TRichiestaStampa::chiama()
+{
+    const QByteArray richiesta = Richiesta().toUtf8();
+    for (int copia = 0; copia < std::max(1, Copie); ++copia) {
+        LibreriaPerChiamata lib(QString::fromLatin1(LibreriaStampe));
+        auto f = reinterpret_cast<FunzShowPlevon11UniFormD>(lib.Funzione("ShowPlevon11UniFormD"));
+        if (!f)
+            return false;
+        QByteArray testoErrore(4096, '\0');
+        QString motivo;
+        bool fallita = false;
+        try {
+            fallita = f(tabX_->GetNumUser(), 0, richiesta.constData(), testoErrore.data(), int(testoErrore.size())) < 0;
+            motivo = QString::fromUtf8(testoErrore.constData());
+        } catch (const std::exception &e) {
+            fallita = true;
+            motivo = QString::fromUtf8(e.what());
+        } catch (...) {
+            fallita = true;
+        }
+        if (fallita) {
+            errore(DettaglioErrore ? "Errore nell'accesso alla DLL Plevon:\r\n" + motivo
+                                   : QStringLiteral("Errore nell'accesso alla DLL Plevon"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TRichiestaStampa::eliminaTabelle()
+{
+    const QStringList tabelle = Tabelle();
+    if (tabelle.isEmpty())
+        return true;
+    IBTransaction tr(nullptr, tabX_->IBDatabase1);
+    try {
+        for (const QString &t : tabelle) {
+            tr.StartTransaction();
+            bool esiste = false;
+            {
+                IBQuery q(nullptr, tabX_->IBDatabase1, &tr);
+                q.SQL = {"SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:NOME"};
+                q.SetParam("NOME", t);
+                q.Open();
+                esiste = !q.Eof();
+            }
+            if (esiste) {
+                IBQuery q(nullptr, tabX_->IBDatabase1, &tr);
+                q.SQL = {"DROP TABLE " + t};
+                q.ExecSQL();
+            }
+            tr.Commit();
+        }
+        return true;
+    } catch (const IBError &) {
+        if (tr.InTransaction())
+            tr.Rollback();
+        errore("Errore interno durante l'eliminazione delle tabelle di appoggio per la stampa");
+        return false;
+    }
+}
+
+} // namespace curavel

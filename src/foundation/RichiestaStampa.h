@@ -1,0 +1,68 @@
+#pragma once
+// A print through the report library (libPlevon.so): the data go into
+// per-user temporary tables of the main archive, the library previews, prints,
+// writes or designs the report over them, and the tables are dropped again in
+// every case. The library is loaded after the tables are filled and freed
+// right after the call.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+namespace curavel {
+
+class TTabXForm;
+
+class TRichiestaStampa {
+public:
+    explicit TRichiestaStampa(TTabXForm *tabX);
+
+    // The print's own columns as SQL definitions ("CLIENTE VARCHAR(60)"); the
+    // heads table gets them after NPAGINA, the rows table after NPAGINA, NRIGA.
+    QStringList ColonneTestate, ColonneRighe;
+    // One table without suffix, passed as SQLStampa: its columns are ColonneRighe alone.
+    bool TabellaUnica = false;
+    // Values in the order of the columns: the one head row (page 1) and the rows.
+    QVariantList Testata;
+    std::vector<QVariantList> Righe;
+
+    QString NomeFileReport;   // project file under BinDir + "Report/"
+    QString TitoloStampa;
+    enum Uscita { Nessuna, Anteprima, Stampa, StampaConOpzioni, Progettazione };
+    Uscita Modo = Anteprima;
+    bool NascondiOpzioniPrint = true;
+    QString FilePDFStorico;   // not empty: the invoice's archive copy as PDF
+    struct {
+        bool Attiva = false;
+        QString Oggetto, Corpo;
+        QStringList Indirizzi;
+        QString UsaApplicativoDefault; // setting AppInvioMail
+        QString FileExport;            // the PDF to attach
+    } Mail;
+    int Copie = 1;                 // invoice prints call the library once per copy
+    bool DettaglioErrore = false;  // the call's failure adds ":" and the error text
+
+    // Creates and fills the tables, calls the library, drops the tables.
+    // False on any failure, already reported to the user; a missing library
+    // or entry gives false without a message.
+    bool Esegui();
+
+    // The request for the tables of the current run.
+    QString Richiesta() const;
+    // Table names of the current run (empty before Esegui).
+    QString TabellaTestate() const { return base_.isEmpty() || TabellaUnica ? QString() : base_ + "_T"; }
+    QString TabellaRighe() const { return base_.isEmpty() || TabellaUnica ? QString() : base_ + "_R"; }
+    QString TabellaSingola() const { return TabellaUnica ? base_ : QString(); }
+    QStringList Tabelle() const;
+
+private:
+    bool creaTabelle();
+    bool riempiTabelle();
+    bool chiama();
+    bool eliminaTabelle();
+
+    TTabXForm *tabX_;
+    QString base_;
+};
+
+} // namespace curavel

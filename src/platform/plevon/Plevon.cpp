@@ -1,0 +1,231 @@
+// The report library: reads the request, the temporary tables that the caller
+// filled and the report project, then previews, prints, writes the PDF or
+// opens the project in the designer. Loaded by the system for one call.
+//
+// Mail is not sent: with the mail elements the library only writes the PDF
+// named by FileExport.
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <stdexcept>
+
+#include "DesignReportForm.h"
+#include "ProgettoReport.h"
+#include "foundation/TabXForm.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IniFile.h"
+#include "platform/InterfacceLibrerie.h"
+
+namespace curavel::plevon {
+
+namespace {
+
+class Errore : public std::runtime_error {
+public:
+    explicit Errore(const QString &testo) : std::runtime_error(testo.toStdString()) {}
+};
+
+// Only the caller's own temporary tables are read.
+QString tabellaValida(const QString &nome)
+{
+    static const QRegularExpression re(QStringLiteral("^TMP_ST_USER\\d+_\\d+(_T|_R)?$"));
+    if (!re.match(nome).hasMatch())
+        throw Errore("Tabella di stampa non valida: " + nome);
+    return nome;
+}
+
+bool numerico(int tipo)
+{
+    switch (tipo) {
+    case 500: case 496: case 580: case 482: case 480: case 530: case 32752: return true;
+    default: return false;
+    }
+}
+
+QString testoCampo(const IBField &f, const IBQuery::Colonna &c)
+{
+    if (!f.IsNull() && numerico(c.tipo) && c.scala < 0)
+        return FormatiLibreria().FormatFloat(f.AsFloat(), -c.scala);
+    return f.AsString();
+}
+
+DatiReport caricaDati(int utente, const NodoRVM &r)
+{
+    const QString parametro = r.ValoreDi("ParametroArchivio");
+    if (!QFile::exists(CartellaProgramma() + "user/user.fdb"))
+        throw Errore("Database utenti non trovato in " + CartellaProgramma());
+    TTabXForm contesto(nullptr, 0);
+    contesto.SetUserPerNum(utente);
+    const QString archivio = contesto.CaricaParametro(parametro);
+    if (archivio.isEmpty())
+        throw Errore("Parametro \"" + parametro + "\" non impostato");
+    // A local path must exist: opening would otherwise create an empty archive.
+    if (!archivio.contains(':') && !QFile::exists(archivio))
+        throw Errore("Archivio non trovato: " + archivio);
+    if (!contesto.ConnettiDatabase0(archivio))
+        throw Errore("Impossibile aprire l'archivio " + archivio);
+
+    DatiReport dati;
+    IBTransaction *tr = contesto.IBTransaction1;
+    tr->StartTransaction();
+    {
+        QString righe;
+        if (r.Presente("SQLStampa")) {
+            static const QRegularExpression re(QStringLiteral("^SELECT \\* FROM (\\S+)$"));
+            const auto m = re.match(r.ValoreDi("SQLStampa").trimmed());
+            if (!m.hasMatch())
+                throw Errore("SQLStampa non valida");
+            righe = tabellaValida(m.captured(1));
+        } else {
+            righe = tabellaValida(r.ValoreDi("TabellaRighe"));
+            const QString testate = tabellaValida(r.ValoreDi("TabellaTestate"));
+            IBQuery q(nullptr, contesto.IBDatabase1, tr);
+            q.SQL = {"SELECT * FROM " + testate + " WHERE NPAGINA=1"};
+            q.Open();
+            if (!q.Eof())
+                for (int i = 0; i < q.FieldCount(); ++i)
+                    dati.testata.emplace_back(q.Colonne()[size_t(i)].nome, testoCampo(q.Fields(i), q.Colonne()[size_t(i)]));
+        }
+        IBQuery q(nullptr, contesto.IBDatabase1, tr);
+        q.SQL = {"SELECT * FROM " + righe};
+        if (!r.Presente("SQLStampa"))
+            q.SQL << "ORDER BY NPAGINA, NRIGA";
+        q.Open();
+        for (const auto &c : q.Colonne())
+            dati.colonne.push_back({c.nome, numerico(c.tipo), c.scala < 0 ? -c.scala : (c.tipo == 480 || c.tipo == 482 ? 2 : 0)});
+        for (; !q.Eof(); q.Next()) {
+            std::vector<QString> testi;
+            std::vector<double> numeri;
+            for (int i = 0; i < q.FieldCount(); ++i) {
+                testi.push_back(testoCampo(q.Fields(i), q.Colonne()[size_t(i)]));
+                numeri.push_back(dati.colonne[size_t(i)].numerica ? q.Fields(i).AsFloat() : 0.0);
+            }
+            dati.righe.push_back(std::move(testi));
+            dati.numeri.push_back(std::move(numeri));
+        }
+    }
+    tr->Commit();
+    // The attachment closes with the context, before the caller drops the tables.
+    return dati;
+}
+
+ProgettoReport progettoPer(const QString &file, const DatiReport &dati)
+{
+    QFile f(file);
+    ProgettoReport p;
+    if (f.open(QIODevice::ReadOnly) && ProgettoReport::Leggi(QString::fromUtf8(f.readAll()), p) && p.Compatibile(dati))
+        return p;
+    return ProgettoReport::Predefinito(dati);
+}
+
+void impostaPagina(QPagedPaintDevice &d)
+{
+    d.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(12, 12, 12, 12),
+                                QPageLayout::Millimeter));
+}
+
+void scriviPDF(const QString &file, const ProgettoReport &p, const DatiReport &dati, const QString &titolo)
+{
+    {
+        QPdfWriter w(file);
+        w.setResolution(300);
+        w.setTitle(titolo);
+        w.setCreator(QStringLiteral("Plevon"));
+        impostaPagina(w);
+        Disegna(p, dati, titolo, &w);
+    }
+    if (!QFileInfo(file).isFile() || QFileInfo(file).size() == 0)
+        throw Errore("Impossibile scrivere il file " + file);
+}
+
+void stampa(QPrinter &printer, const ProgettoReport &p, const DatiReport &dati, const QString &titolo)
+{
+    printer.setDocName(titolo);
+    Disegna(p, dati, titolo, &printer);
+}
+
+int esegui(int utente, const QString &testo, QWidget *finestra)
+{
+    NodoRVM r;
+    QString motivo;
+    if (!LeggiRVM(testo, r, &motivo) || r.Nome != QLatin1String("RVMForm"))
+        throw Errore("Richiesta non valida: " + motivo);
+    const QString titolo = r.ValoreDi("TitoloStampa");
+    const QString report = r.ValoreDi("NomeReport");
+    const DatiReport dati = caricaDati(utente, r);
+
+    if (r.ValoreDi("EditaReportDiretto") == QLatin1String("1")) {
+        ProgettoReport modello = ProgettoReport::Predefinito(dati);
+        modello.titolo = titolo;
+        TDesignReportForm form(report, modello.Testo(), finestra);
+        ExecModal(&form);
+        return 0;
+    }
+
+    const ProgettoReport progetto = progettoPer(report, dati);
+    bool scritto = false;
+    if (r.ValoreDi("GeneraPDFStorico") == QLatin1String("1") && !r.ValoreDi("FilePDFStorico").isEmpty()) {
+        scriviPDF(r.ValoreDi("FilePDFStorico"), progetto, dati, titolo);
+        scritto = true;
+    }
+    if (r.ValoreDi("MailConPDFDiretta") == QLatin1String("1") && !r.ValoreDi("FileExport").isEmpty()) {
+        scriviPDF(r.ValoreDi("FileExport"), progetto, dati, titolo);
+        scritto = true;
+    }
+
+    const bool stampaDiretta = r.ValoreDi("StampaDiretta") == QLatin1String("1");
+    const bool conOpzioni = r.ValoreDi("StampaMultiOpzDiretta") == QLatin1String("1");
+    const bool anteprima = r.ValoreDi("AnteprimaDiretta") == QLatin1String("1") || (!stampaDiretta && !conOpzioni && !scritto);
+    if (stampaDiretta) {
+        if (QPrinterInfo::defaultPrinter().isNull())
+            throw Errore("Nessuna stampante predefinita");
+        QPrinter printer(QPrinter::HighResolution);
+        impostaPagina(printer);
+        stampa(printer, progetto, dati, titolo);
+    } else if (conOpzioni) {
+        QPrinter printer(QPrinter::HighResolution);
+        impostaPagina(printer);
+        QPrintDialog dlg(&printer, finestra);
+        dlg.setObjectName("StampaPlevon");
+        dlg.setWindowTitle(titolo);
+        if (ExecModal(&dlg) == QDialog::Accepted)
+            stampa(printer, progetto, dati, titolo);
+    } else if (anteprima) {
+        QPrinter printer(QPrinter::HighResolution);
+        impostaPagina(printer);
+        QPrintPreviewDialog dlg(&printer, finestra);
+        dlg.setObjectName("AnteprimaPlevon");
+        dlg.setWindowTitle(titolo);
+        QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
+                         [&](QPrinter *pr) { stampa(*pr, progetto, dati, titolo); });
+        ExecModal(&dlg);
+    }
+    return 0;
+}
+
+} // namespace
+
+} // namespace curavel::plevon
+
+extern "C" __attribute__((visibility("default"))) int ShowPlevon11UniFormD(int utente, int, const char *richiesta,
+                                                                           char *errore, int dimensione)
+{
+    try {
+        return curavel::plevon::esegui(utente, QString::fromUtf8(richiesta ? richiesta : ""), nullptr);
+    } catch (const curavel::IBError &e) {
+        curavel::CopiaTestoC(e.Messaggio(), errore, dimensione);
+    } catch (const std::exception &e) {
+        curavel::CopiaTestoC(QString::fromUtf8(e.what()), errore, dimensione);
+    } catch (...) {
+        curavel::CopiaTestoC(QStringLiteral("Errore sconosciuto"), errore, dimensione);
+    }
+    return -1;
+}
