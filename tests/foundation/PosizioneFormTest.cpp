@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         const QString percorso = dir.filePath("archivio.fdb");
-        test::CreaDatabase(percorso, {"archivio.sql"});
+        test::CreaDatabase(percorso, test::SchemiArchivio());
         db.DatabaseName = percorso;
         db.Params = {"user_name=SYSDBA", "lc_ctype=UTF8"};
         db.Open();

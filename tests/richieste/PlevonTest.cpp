@@ -28,7 +28,6 @@ protected:
         IBDatabase db;
         db.DatabaseName = inst.archivio;
         db.Open();
-        EseguiScriptSQL(db, TestoSchema("stampe.sql"));
         db.Close();
         ASSERT_TRUE(QFile::copy(FileCompilato("libPlevon.so"), inst.host + "libPlevon.so"));
         QDir().mkpath(inst.bin + "Report");

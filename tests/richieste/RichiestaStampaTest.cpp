@@ -34,7 +34,6 @@ protected:
         IBDatabase db;
         db.DatabaseName = inst.archivio;
         db.Open();
-        EseguiScriptSQL(db, TestoSchema("stampe.sql"));
         db.Close();
         tabX = contesto(1);
     }

@@ -17,6 +17,11 @@ QString TestoSchema(const QString &nome)
     return QString::fromUtf8(f.readAll());
 }
 
+QStringList SchemiArchivio()
+{
+    return QDir(QStringLiteral(CURAVEL_SCHEMA_DIR)).entryList({"archivio*.sql"}, QDir::Files, QDir::Name);
+}
+
 void CreaDatabase(const QString &percorso, const QStringList &schemi)
 {
     IBDatabase db;
@@ -54,7 +59,7 @@ Installazione::Installazione()
     QDir().mkpath(temp);
     QDir().mkpath(host + "dati");
     CreaDatabase(host + "user/user.fdb", {"utenti.sql"});
-    CreaDatabase(archivio, {"archivio.sql"});
+    CreaDatabase(archivio, SchemiArchivio());
     SQLUtenti("INSERT INTO UTENTI (CODICE, NOMEUTENTE, PWDUTENTE, DITTA) VALUES (1, 'MARIO', 'segreta', 'STUDIO ROSSI')");
     SQLUtenti("INSERT INTO UTENTI (CODICE, NOMEUTENTE, PWDUTENTE, DITTA) VALUES (2, 'LUCIA', NULL, 'STUDIO ROSSI')");
     SQLUtenti("INSERT INTO QUARLLOGFUNZ (IDFINESTRA, DESCRIZIONE) VALUES (7, 'Agenda')");

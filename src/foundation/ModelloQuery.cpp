@@ -1,0 +1,331 @@
+#include "foundation/ModelloQuery.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTableView>
+#include <ibase.h>
+
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+TModelloQuery::TModelloQuery(QObject *parent) : QAbstractTableModel(parent) {}
+
+void TModelloQuery::SetQuery(IBQuery *q)
+{
+    q_ = q;
+    Ricarica();
+}
+
+void TModelloQuery::Ricarica()
+{
+    beginResetModel();
+    colonne_.clear();
+    righe_ = 0;
+    if (q_ && q_->Active()) {
+        for (int i = 0; i < q_->FieldCount(); ++i) {
+            Colonna c;
+            c.campo = i;
+            c.titolo = q_->Colonne()[size_t(i)].nome;
+            colonne_.push_back(c);
+        }
+        // The first screen at once; the rest as the view asks for it.
+        q_->ValoreRiga(Blocco - 1, 0);
+        righe_ = std::min(Blocco, q_->FetchedCount());
+    }
+    endResetModel();
+}
+
+int TModelloQuery::CampoDiColonna(int colonna) const { return valida(colonna) ? colonne_[size_t(colonna)].campo : -1; }
+
+int TModelloQuery::ColonnaPerNome(const QString &nome) const
+{
+    for (int c = 0; c < int(colonne_.size()); ++c)
+        if (NomeCampo(c).compare(nome, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+QString TModelloQuery::NomeCampo(int colonna) const
+{
+    const int f = CampoDiColonna(colonna);
+    return f < 0 ? QString() : q_->Colonne()[size_t(f)].nome;
+}
+
+QString TModelloQuery::Origine(int colonna) const
+{
+    const int f = CampoDiColonna(colonna);
+    if (f < 0)
+        return {};
+    const auto &c = q_->Colonne()[size_t(f)];
+    if (c.relazione.isEmpty())
+        return {};
+    return (c.relazione + "." + c.nome).toUpper();
+}
+
+GenereCampo TModelloQuery::Genere(int colonna) const
+{
+    const int f = CampoDiColonna(colonna);
+    if (f < 0)
+        return GenereCampo::Testo;
+    switch (q_->Colonne()[size_t(f)].tipo) {
+    case SQL_SHORT: case SQL_LONG: case SQL_INT64: case SQL_FLOAT: case SQL_DOUBLE: case SQL_D_FLOAT:
+        return GenereCampo::Numero;
+    case SQL_TYPE_DATE: case SQL_TIMESTAMP:
+        return GenereCampo::Data;
+    case SQL_BLOB:
+        return GenereCampo::Blob;
+    default:
+        return GenereCampo::Testo;
+    }
+}
+
+void TModelloQuery::SpostaCampo(int da, int a)
+{
+    if (!valida(da) || !valida(a) || da == a)
+        return;
+    Colonna c = colonne_[size_t(da)];
+    colonne_.erase(colonne_.begin() + da);
+    colonne_.insert(colonne_.begin() + a, c);
+    emit headerDataChanged(Qt::Horizontal, std::min(da, a), std::max(da, a));
+    if (righe_ > 0)
+        emit dataChanged(index(0, std::min(da, a)), index(righe_ - 1, std::max(da, a)));
+}
+
+QString TModelloQuery::Titolo(int colonna) const { return valida(colonna) ? colonne_[size_t(colonna)].titolo : QString(); }
+
+void TModelloQuery::ImpostaTitolo(int colonna, const QString &titolo)
+{
+    if (!valida(colonna))
+        return;
+    colonne_[size_t(colonna)].titolo = titolo;
+    emit headerDataChanged(Qt::Horizontal, colonna, colonna);
+}
+
+QColor TModelloQuery::Colore(int colonna) const { return valida(colonna) ? colonne_[size_t(colonna)].colore : QColor(); }
+
+void TModelloQuery::ImpostaColore(int colonna, const QColor &colore)
+{
+    if (!valida(colonna))
+        return;
+    colonne_[size_t(colonna)].colore = colore;
+    if (righe_ > 0)
+        emit dataChanged(index(0, colonna), index(righe_ - 1, colonna), {Qt::BackgroundRole});
+}
+
+QColor TModelloQuery::ColoreTitolo(int colonna) const
+{
+    return valida(colonna) ? colonne_[size_t(colonna)].coloreTitolo : QColor();
+}
+
+void TModelloQuery::ImpostaColoreTitolo(int colonna, const QColor &colore)
+{
+    if (!valida(colonna))
+        return;
+    colonne_[size_t(colonna)].coloreTitolo = colore;
+    emit headerDataChanged(Qt::Horizontal, colonna, colonna);
+}
+
+void TModelloQuery::AzzeraColoriTitoli()
+{
+    for (auto &c : colonne_)
+        c.coloreTitolo = QColor();
+    if (!colonne_.empty())
+        emit headerDataChanged(Qt::Horizontal, 0, int(colonne_.size()) - 1);
+}
+
+int TModelloQuery::LarghezzaNascosta(int colonna) const
+{
+    return valida(colonna) ? colonne_[size_t(colonna)].larghezzaNascosta : 0;
+}
+
+void TModelloQuery::ImpostaLarghezzaNascosta(int colonna, int larghezza)
+{
+    if (valida(colonna))
+        colonne_[size_t(colonna)].larghezzaNascosta = larghezza;
+}
+
+QString TModelloQuery::Testo(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    const Formati &f = FormatiLibreria();
+    switch (v.typeId()) {
+    case QMetaType::QDate: return f.DateToStr(v.toDate());
+    case QMetaType::QTime: return f.TimeToStr(v.toTime());
+    case QMetaType::QDateTime: return f.DateTimeToStr(v.toDateTime());
+    case QMetaType::Double: return f.FloatToStr(v.toDouble());
+    case QMetaType::QByteArray: return QStringLiteral("(BLOB)");
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default: return v.toString();
+    }
+}
+
+int TModelloQuery::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : righe_; }
+
+int TModelloQuery::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(colonne_.size()); }
+
+QVariant TModelloQuery::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= righe_ || !valida(index.column()))
+        return {};
+    const Colonna &c = colonne_[size_t(index.column())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return Testo(q_->ValoreRiga(index.row(), c.campo));
+    case Qt::EditRole:
+        return q_->ValoreRiga(index.row(), c.campo);
+    case Qt::BackgroundRole:
+        return c.colore.isValid() ? QVariant(c.colore) : QVariant();
+    case Qt::TextAlignmentRole:
+        if (Genere(index.column()) == GenereCampo::Numero)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant TModelloQuery::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o == Qt::Vertical)
+        return role == Qt::DisplayRole ? QVariant() : QAbstractTableModel::headerData(section, o, role);
+    if (!valida(section))
+        return {};
+    if (role == Qt::DisplayRole)
+        return colonne_[size_t(section)].titolo;
+    if (role == Qt::BackgroundRole && colonne_[size_t(section)].coloreTitolo.isValid())
+        return colonne_[size_t(section)].coloreTitolo;
+    return {};
+}
+
+Qt::ItemFlags TModelloQuery::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
+bool TModelloQuery::canFetchMore(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !q_ || !q_->Active())
+        return false;
+    return righe_ < q_->FetchedCount() || !q_->FetchedAll();
+}
+
+void TModelloQuery::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    q_->ValoreRiga(righe_ + Blocco - 1, 0);
+    const int nuove = std::min(righe_ + Blocco, q_->FetchedCount());
+    if (nuove <= righe_)
+        return;
+    beginInsertRows({}, righe_, nuove - 1);
+    righe_ = nuove;
+    endInsertRows();
+}
+
+// ---------------------------------------------------------------- column helpers
+
+namespace {
+TModelloQuery *modello(const QTableView *v) { return qobject_cast<TModelloQuery *>(v->model()); }
+} // namespace
+
+int LarghezzaColonna(const QTableView *vista, int colonna)
+{
+    if (vista->isColumnHidden(colonna)) {
+        auto *m = modello(vista);
+        return m ? m->LarghezzaNascosta(colonna) : 0;
+    }
+    return vista->columnWidth(colonna);
+}
+
+void ImpostaLarghezzaColonna(QTableView *vista, int colonna, int larghezza)
+{
+    if (vista->isColumnHidden(colonna)) {
+        if (auto *m = modello(vista))
+            m->ImpostaLarghezzaNascosta(colonna, larghezza);
+    } else {
+        vista->setColumnWidth(colonna, larghezza);
+    }
+}
+
+void ImpostaVisibileColonna(QTableView *vista, int colonna, bool visibile)
+{
+    if (visibile == !vista->isColumnHidden(colonna))
+        return;
+    auto *m = modello(vista);
+    if (!visibile) {
+        if (m)
+            m->ImpostaLarghezzaNascosta(colonna, vista->columnWidth(colonna));
+        vista->setColumnHidden(colonna, true);
+    } else {
+        vista->setColumnHidden(colonna, false);
+        if (m)
+            vista->setColumnWidth(colonna, m->LarghezzaNascosta(colonna));
+    }
+}
+
+void SpostaColonna(QTableView *vista, int da, int a)
+{
+    auto *m = modello(vista);
+    const int n = m ? m->columnCount() : 0;
+    if (da < 0 || a < 0 || da >= n || a >= n || da == a)
+        return;
+    // Widths and visibility belong to the field: they move with it.
+    struct Stato { int larghezza; bool visibile; };
+    std::vector<Stato> s;
+    for (int c = 0; c < n; ++c)
+        s.push_back({LarghezzaColonna(vista, c), !vista->isColumnHidden(c)});
+    const Stato mosso = s[size_t(da)];
+    s.erase(s.begin() + da);
+    s.insert(s.begin() + a, mosso);
+    m->SpostaCampo(da, a);
+    for (int c = 0; c < n; ++c) {
+        vista->setColumnHidden(c, false);
+        vista->setColumnWidth(c, s[size_t(c)].larghezza);
+        m->ImpostaLarghezzaNascosta(c, s[size_t(c)].larghezza);
+        if (!s[size_t(c)].visibile)
+            vista->setColumnHidden(c, true);
+    }
+}
+
+void LarghezzeBase(QTableView *vista)
+{
+    auto *m = modello(vista);
+    if (!m || !m->Query())
+        return;
+    const QFontMetrics fm(vista->font());
+    const int car = fm.averageCharWidth();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const auto &col = m->Query()->Colonne()[size_t(m->CampoDiColonna(c))];
+        int caratteri = 10;
+        switch (m->Genere(c)) {
+        case GenereCampo::Numero: caratteri = 10; break;
+        case GenereCampo::Data: caratteri = col.tipo == SQL_TIMESTAMP ? 19 : 10; break;
+        case GenereCampo::Blob: caratteri = 20; break;
+        default: caratteri = std::clamp(col.lunghezza / (col.charset == 4 ? 4 : 1), 4, 30); break;
+        }
+        const int titolo = fm.horizontalAdvance(m->Titolo(c)) + 12;
+        vista->setColumnHidden(c, false);
+        vista->setColumnWidth(c, std::max(titolo, caratteri * car + 8));
+        m->ImpostaLarghezzaNascosta(c, vista->columnWidth(c));
+    }
+}
+
+QColor DaValoreColore(int valore)
+{
+    if (valore == 0)
+        return {};
+    const unsigned v = unsigned(valore);
+    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+int AValoreColore(const QColor &colore)
+{
+    if (!colore.isValid())
+        return 0;
+    return colore.red() | (colore.green() << 8) | (colore.blue() << 16);
+}
+
+} // namespace curavel

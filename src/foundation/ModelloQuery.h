@@ -1,0 +1,90 @@
+#pragma once
+// A read-only table model over an open IBQuery. Rows come from the query's own
+// buffer and are fetched a block at a time as the view scrolls, so a big table
+// opens without reading every row. The model also keeps the column order (the
+// query's fields can be moved, as the stored layouts require), the titles and
+// the colours of columns and titles.
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QString>
+#include <vector>
+
+class QTableView;
+
+namespace curavel {
+
+class IBQuery;
+
+// The kinds of field that searches and sorts tell apart.
+enum class GenereCampo { Testo, Numero, Data, Blob };
+
+class TModelloQuery : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TModelloQuery(QObject *parent = nullptr);
+
+    static constexpr int Blocco = 256; // rows fetched at a time
+
+    void SetQuery(IBQuery *q);
+    IBQuery *Query() const { return q_; }
+
+    // The query was opened or closed: columns back to the query's field order,
+    // default titles and colours, and the first block of rows.
+    void Ricarica();
+
+    // Columns, in the current order.
+    int CampoDiColonna(int colonna) const;          // index of the query's field, -1 when out of range
+    int ColonnaPerNome(const QString &nome) const;  // -1 when absent (case-insensitive)
+    QString NomeCampo(int colonna) const;
+    QString Origine(int colonna) const;              // "TABLE.FIELD" in upper case, empty for an expression
+    GenereCampo Genere(int colonna) const;
+    // Moves the field at `da` to index `a`, the others shifting as a list does.
+    void SpostaCampo(int da, int a);
+
+    QString Titolo(int colonna) const;
+    void ImpostaTitolo(int colonna, const QString &titolo);
+    QColor Colore(int colonna) const;               // invalid: the grid's own colour
+    void ImpostaColore(int colonna, const QColor &colore);
+    QColor ColoreTitolo(int colonna) const;
+    void ImpostaColoreTitolo(int colonna, const QColor &colore);
+    void AzzeraColoriTitoli();
+    int LarghezzaNascosta(int colonna) const;
+    void ImpostaLarghezzaNascosta(int colonna, int larghezza);
+
+    // Display text of a value in the library's formats.
+    static QString Testo(const QVariant &v);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+private:
+    struct Colonna {
+        int campo = 0;
+        QString titolo;
+        QColor colore, coloreTitolo;
+        int larghezzaNascosta = 64;
+    };
+    IBQuery *q_ = nullptr;
+    std::vector<Colonna> colonne_;
+    int righe_ = 0;
+    bool valida(int colonna) const { return colonna >= 0 && colonna < int(colonne_.size()); }
+};
+
+// Column helpers shared by the grids: widths and visibility that survive hiding,
+// a field moved with its width, and the base widths of a freshly opened query.
+int LarghezzaColonna(const QTableView *vista, int colonna);
+void ImpostaLarghezzaColonna(QTableView *vista, int colonna, int larghezza);
+void ImpostaVisibileColonna(QTableView *vista, int colonna, bool visibile);
+void SpostaColonna(QTableView *vista, int da, int a);
+void LarghezzeBase(QTableView *vista);
+
+// Colour values as the layout tables hold them ($00BBGGRR); 0 stands for "none".
+QColor DaValoreColore(int valore);
+int AValoreColore(const QColor &colore);
+
+} // namespace curavel

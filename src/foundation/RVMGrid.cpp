@@ -1,0 +1,1052 @@
+#include "foundation/RVMGrid.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include "foundation/AspettoGriglia.h"
+#include "foundation/PersonalizzaGrigliaForm.h"
+#include "foundation/PosizioneForm.h"
+#include "foundation/RicercaGrigliaForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+namespace {
+
+const QString msgNonIndicizzato = QStringLiteral(
+    "Attenzione: Non è possibile eseguire la ricerca su un campo non indicizzato di una tabella di grandi dimensioni");
+
+// The titles of the second and later keys of a multi-column sort.
+const QColor coloreSecondaChiave(243, 180, 180);
+const QColor coloreAltreChiavi(255, 164, 119);
+
+// Only the letters a to z, as the comparison in the database expects.
+QString maiuscoleAZ(const QString &s)
+{
+    QString r = s;
+    for (QChar &c : r)
+        if (c >= 'a' && c <= 'z')
+            c = QChar(c.unicode() - 'a' + 'A');
+    return r;
+}
+
+QString tra(const QString &nome) { return "\"" + nome + "\""; }
+
+} // namespace
+
+std::function<void(const TRichiestaQueryGriglia &)> &GestoreQueryGriglia()
+{
+    static std::function<void(const TRichiestaQueryGriglia &)> gestore;
+    return gestore;
+}
+
+QString EstraiNomeTabella(const QStringList &sql)
+{
+    const QString t = sql.join("\r\n");
+    const int from = t.indexOf(QLatin1String("FROM"), 0, Qt::CaseInsensitive);
+    if (from < 0)
+        return {};
+    const int a = t.indexOf('"', from);
+    if (a < 0)
+        return {};
+    const int b = t.indexOf('"', a + 1);
+    if (b < 0)
+        return {};
+    return t.mid(a + 1, b - a - 1);
+}
+
+// ---------------------------------------------------------------- construction
+
+TRVMGrid::TRVMGrid(QWidget *parent) : QTableView(parent)
+{
+    modello_ = new TModelloQuery(this);
+    setModel(modello_);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->viewport()->installEventFilter(this);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int sezione) {
+        rieseguiSicuro([&] { OrdinaSuColonna(sezione, modificatoriTitolo_); });
+    });
+    // A column dragged to another place moves its field, as the stored layouts expect.
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this](int, int da, int a) {
+        if (spostamentoInCorso_)
+            return;
+        spostamentoInCorso_ = true;
+        horizontalHeader()->moveSection(a, da);
+        SpostaColonna(this, da, a);
+        spostamentoInCorso_ = false;
+        coloraTitoli();
+    });
+
+    menuProprio_ = new QMenu(this);
+    menuProprio_->setObjectName(QStringLiteral("MenuGriglia"));
+    menu_ = menuProprio_;
+    auto voce = [this](const QString &testo, const QString &nome, QKeySequence tasto, auto azione) {
+        auto *a = new QAction(testo, this);
+        a->setObjectName(nome);
+        if (!tasto.isEmpty())
+            a->setShortcut(tasto);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        connect(a, &QAction::triggered, this, [this, azione] { rieseguiSicuro([&] { (this->*azione)(); }); });
+        return a;
+    };
+    aRicerca_ = voce("Ricerca su campo Corrente", "VoceRicerca", QKeySequence(Qt::Key_F5), &TRVMGrid::RicercaSuCampoCorrente);
+    aAnnulla_ = voce("Annulla ricerca", "VoceAnnulla", QKeySequence(Qt::Key_F6), &TRVMGrid::AnnullaRicerca);
+    aChiave_ = new QAction(QStringLiteral("Ricerca su chiave "), this);
+    aChiave_->setObjectName(QStringLiteral("VoceChiave"));
+    aChiave_->setShortcut(QKeySequence(Qt::Key_F7));
+    aChiave_->setShortcutContext(Qt::WidgetShortcut);
+    aChiave_->setVisible(false);
+    aChiave_->setEnabled(false);
+    aQuery_ = voce("Query", "VoceQuery", QKeySequence(Qt::Key_F8), &TRVMGrid::ApriQueryDaGriglia);
+    aDimezza_ = voce("Dimezza larghezza colonna", "VoceDimezza", QKeySequence(Qt::Key_F9), &TRVMGrid::DimezzaLarghezzaColonna);
+    aPersonalizza_ = voce("Personalizza Griglia", "VocePersonalizza", QKeySequence(), &TRVMGrid::PersonalizzaGriglia);
+    for (QAction *a : {aRicerca_, aAnnulla_, aChiave_, aQuery_, aDimezza_, aPersonalizza_})
+        menu_->addAction(a);
+    connect(menu_, &QMenu::aboutToShow, this, &TRVMGrid::AbilitaVociMenu);
+
+    timer_ = new QTimer(this);
+    timer_->setObjectName(QStringLiteral("TimerRicerca"));
+    timer_->setSingleShot(true);
+    timer_->setInterval(1000);
+    connect(timer_, &QTimer::timeout, this, [this] { rieseguiSicuro([this] { EseguiRicerca(); }); });
+
+    coloreRecord_ = palette().color(QPalette::Highlight);
+    coloreIndicizzati_ = Qt::yellow;
+    coloreOrdinato_ = Qt::red;
+}
+
+TRVMGrid::~TRVMGrid() = default;
+
+// Errors of a user's action on the grid reach the user as a message, as the
+// data set's exceptions would.
+void TRVMGrid::rieseguiSicuro(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const IBError &e) {
+        MessageDlg(e.Messaggio(), TipoMsg::Error, mbOK, this);
+    } catch (const std::exception &e) {
+        MessageDlg(QString::fromUtf8(e.what()), TipoMsg::Error, mbOK, this);
+    }
+}
+
+void TRVMGrid::ImpostaMenuForm(QMenu *menu)
+{
+    if (!menu || menu == menu_)
+        return;
+    menu->addSeparator();
+    for (QAction *a : {aRicerca_, aAnnulla_, aChiave_, aQuery_, aDimezza_, aPersonalizza_}) {
+        menu_->removeAction(a);
+        menu->addAction(a);
+    }
+    menu_ = menu;
+    connect(menu_, &QMenu::aboutToShow, this, &TRVMGrid::AbilitaVociMenu);
+}
+
+IBDatabase *TRVMGrid::DatabaseEffettivo() const
+{
+    if (DatabaseImpostazioni)
+        return DatabaseImpostazioni;
+    return query_ ? query_->Database() : nullptr;
+}
+
+QStringList TRVMGrid::righeChiave() const { return RigheChiaveAspetto(Situazione, Utente, CodiceProgetto); }
+
+QString TRVMGrid::espressioneDi(const QString &nome, const QString &origine) const
+{
+    const int i = CampiPersonalizzati.indexOf(nome.toUpper());
+    if (i >= 0 && i < CampiPersonalizzatiDecodifica.size())
+        return CampiPersonalizzatiDecodifica[i];
+    if (!origine.isEmpty())
+        return origine.toUpper();
+    return nome;
+}
+
+bool TRVMGrid::inCampiIndicizzati(const QString &nome) const
+{
+    const QStringList campi = CampiIndicizzati.split(';');
+    for (const QString &c : campi)
+        if (TogliSpazi(c).compare(nome, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------- binding
+
+void TRVMGrid::SetSorgenteDati(IBQuery *q)
+{
+    if (q)
+        query_ = q;
+    if (!query_)
+        return;
+    TipoTabella = 0;
+    modello_->SetQuery(query_);
+    if (TabellaAspettoGriglia.isEmpty())
+        TabellaAspettoGriglia = QStringLiteral("STOASP1");
+    if (TabellaPosizioneFinestre.isEmpty())
+        TabellaPosizioneFinestre = QStringLiteral("STOPOS1");
+    if (TabellaAspettoGriglie.isEmpty())
+        TabellaAspettoGriglie = QStringLiteral("SETGRID");
+    leggiOpzioni();
+}
+
+void TRVMGrid::leggiOpzioni()
+{
+    coloreRecord_ = palette().color(QPalette::Highlight);
+    coloreIndicizzati_ = Qt::yellow;
+    coloreOrdinato_ = Qt::red;
+    timerRic_ = true;
+    ricF5Sempre_ = false;
+    IBDatabase *db = DatabaseEffettivo();
+    if (!db)
+        return;
+    IBTransaction tr(nullptr, db);
+    IBQuery q(nullptr, db, &tr);
+    q.SQL = {"SELECT * FROM " + tra(NomeTabellaOpzioni()), "WHERE (CodiceUtente=" + LetteraleSQL(Utente) + ")",
+             "AND (CodiceProgetto=" + LetteraleSQL(CodiceProgetto) + ")"};
+    q.Open();
+    if (!q.Eof()) {
+        auto colore = [&](const char *campo, const QColor &base) {
+            const int v = q.FieldByName(campo).AsInteger();
+            return v == 0 ? base : DaValoreColore(v);
+        };
+        coloreRecord_ = colore("ColoreRecordSelez", coloreRecord_);
+        coloreIndicizzati_ = colore("ColoreCampiIndic", coloreIndicizzati_);
+        coloreOrdinato_ = colore("ColoreCampoOrd", coloreOrdinato_);
+        timerRic_ = q.FieldByName("AbilitaTimerRic").AsInteger() == 1;
+        ricF5Sempre_ = q.FieldByName("AbilitaRicF5Sempre").AsInteger() == 1;
+    }
+    q.Close();
+    tr.Commit();
+}
+
+// ---------------------------------------------------------------- opening
+
+void TRVMGrid::Apri()
+{
+    if (!query_)
+        return;
+    const int colonna = currentIndex().isValid() ? currentIndex().column() : 0;
+    primaAperturaDati();
+    try {
+        query_->Open();
+    } catch (...) {
+        modello_->Ricarica();
+        throw;
+    }
+    dopoAperturaDati();
+    if (modello_->rowCount() > 0 && modello_->columnCount() > 0) {
+        int c = std::min(colonna, modello_->columnCount() - 1);
+        if (!nomeRic_.isEmpty() && modello_->ColonnaPerNome(nomeRic_) >= 0)
+            c = modello_->ColonnaPerNome(nomeRic_);
+        setCurrentIndex(modello_->index(0, c));
+    }
+}
+
+void TRVMGrid::Chiudi()
+{
+    if (!query_)
+        return;
+    if (query_->Active()) {
+        if (BeforeClose)
+            BeforeClose();
+        query_->Close();
+    }
+    modello_->Ricarica();
+}
+
+QStringList TRVMGrid::originiSQLIniziale()
+{
+    const QString testo = SQLIniziale.join("\n");
+    if (testo == sqlOrigini_ && !origini_.isEmpty())
+        return origini_;
+    origini_.clear();
+    IBTransaction tr(nullptr, query_->Database());
+    IBQuery copia(nullptr, query_->Database(), &tr);
+    copia.SQL = SQLIniziale;
+    copia.Open();
+    for (const auto &c : copia.Colonne())
+        origini_ << (c.relazione.isEmpty() ? QString() : (c.relazione + "." + c.nome).toUpper());
+    copia.Close();
+    tr.Commit();
+    sqlOrigini_ = testo;
+    return origini_;
+}
+
+void TRVMGrid::primaAperturaDati()
+{
+    if (BeforeOpen)
+        BeforeOpen();
+    IBDatabase *db = DatabaseEffettivo();
+    if (!db)
+        return;
+    const QString tabella = tra(NomeTabellaAspetto());
+    {
+        IBTransaction tr(nullptr, db);
+        IBQuery q(nullptr, db, &tr);
+        if (modo_ == 0) {
+            q.SQL = QStringList{"SELECT * FROM " + tabella} + righeChiave()
+                    + QStringList{"AND (Ordinamento IS NOT NULL)", "AND (ABS(Ordinamento)>2)"};
+            q.Open();
+            modo_ = q.Eof() ? 1 : 2;
+            q.Close();
+        }
+        if (modo_ == 1) {
+            q.SQL = QStringList{"SELECT * FROM " + tabella} + righeChiave() + QStringList{"AND (Ordinamento IS NOT NULL)"};
+            q.Open();
+            if (q.Eof()) {
+                nomeOrd_.clear();
+                esprOrd_.clear();
+                indiceOrd_ = -1;
+                direzione_ = 1;
+            } else if (q.FieldByName("ORDINAMENTO").AsInteger() != 0) {
+                direzione_ = q.FieldByName("ORDINAMENTO").AsInteger();
+                nomeOrd_ = q.FieldByName("NOMECAMPO").AsString();
+                esprOrd_ = espressioneDi(nomeOrd_, q.FieldByName("ORIGINE").AsString());
+                indiceOrd_ = q.FieldByName("POSIZIONE").AsInteger();
+            }
+            q.Close();
+        } else {
+            q.SQL = QStringList{"SELECT ABS(Ordinamento) AS ORD,Ordinamento,NomeCampo,Origine,Posizione FROM " + tabella}
+                    + righeChiave() + QStringList{"AND (Ordinamento IS NOT NULL) ORDER BY ORD"};
+            q.Open();
+            chiavi_.clear();
+            for (; !q.Eof(); q.Next()) {
+                const int segno = q.FieldByName("ORDINAMENTO").AsInteger();
+                if (segno == 0)
+                    continue;
+                ChiaveOrdinamento k;
+                k.nome = q.FieldByName("NOMECAMPO").AsString();
+                k.espressione = espressioneDi(k.nome, q.FieldByName("ORIGINE").AsString());
+                k.indice = q.FieldByName("POSIZIONE").AsInteger();
+                k.direzione = segno < 1 ? 2 : 1;
+                chiavi_.push_back(k);
+            }
+            q.Close();
+        }
+        tr.Commit();
+    }
+
+    if (!OrderBy || dialogo_)
+        return;
+    const bool ordinato = (modo_ == 1 && !nomeOrd_.isEmpty()) || (modo_ == 2 && !chiavi_.empty());
+    if (ordinato) {
+        const QStringList origini = originiSQLIniziale();
+        auto valida = [&](const QString &nome, const QString &espr) {
+            return CampiPersonalizzati.contains(nome) || (!espr.isEmpty() && origini.contains(espr));
+        };
+        if (modo_ == 1) {
+            if (valida(nomeOrd_, esprOrd_))
+                query_->SQL << "ORDER BY " + esprOrd_ + (direzione_ == 2 ? QStringLiteral(" DESC") : QString());
+        } else {
+            bool primo = true;
+            for (const auto &k : chiavi_) {
+                if (!valida(k.nome, k.espressione))
+                    continue;
+                query_->SQL << (primo ? QStringLiteral("ORDER BY ") : QStringLiteral(",")) + k.espressione
+                                   + (k.direzione == 2 ? QStringLiteral(" DESC") : QString());
+                primo = false;
+            }
+        }
+    } else if (OrdinaPerChiave && !NomeTabella.isEmpty()) {
+        IBTransaction tr(nullptr, query_->Database());
+        IBQuery q(nullptr, query_->Database(), &tr);
+        q.SQL = {"SELECT B.RDB$FIELD_NAME", "FROM RDB$RELATION_CONSTRAINTS A LEFT JOIN", "RDB$INDEX_SEGMENTS B ON",
+                 "(A.RDB$INDEX_NAME=B.RDB$INDEX_NAME)", "WHERE (A.RDB$RELATION_NAME=" + LetteraleSQL(NomeTabella) + ")",
+                 "AND(A.RDB$CONSTRAINT_TYPE='PRIMARY KEY')", "ORDER BY B.RDB$FIELD_POSITION"};
+        q.Open();
+        QStringList colonne;
+        for (; !q.Eof(); q.Next())
+            colonne << NomeTabella + "." + TogliSpazi(q.Fields(0).AsString());
+        q.Close();
+        tr.Commit();
+        if (!colonne.isEmpty())
+            query_->SQL << "ORDER BY " + colonne.join(',');
+    }
+}
+
+void TRVMGrid::dopoAperturaDati()
+{
+    modello_->Ricarica();
+    LarghezzeBase(this);
+    if (AfterOpen)
+        AfterOpen();
+    CaricaAspettoGriglia();
+    coloraTitoli();
+}
+
+void TRVMGrid::coloraTitoli()
+{
+    modello_->AzzeraColoriTitoli();
+    const int n = modello_->columnCount();
+    for (int c = 0; c < n; ++c)
+        if (inCampiIndicizzati(modello_->NomeCampo(c)))
+            modello_->ImpostaColoreTitolo(c, coloreIndicizzati_);
+    if (modo_ == 2) {
+        for (size_t i = 0; i < chiavi_.size(); ++i) {
+            const auto &k = chiavi_[i];
+            if (k.nome.isEmpty() || k.indice < 0 || k.indice >= n)
+                continue;
+            modello_->ImpostaColoreTitolo(k.indice, i == 0 ? coloreOrdinato_ : i == 1 ? coloreSecondaChiave : coloreAltreChiavi);
+        }
+    } else if (!nomeOrd_.isEmpty() && indiceOrd_ >= 0 && indiceOrd_ < n) {
+        modello_->ImpostaColoreTitolo(indiceOrd_, coloreOrdinato_);
+    }
+}
+
+// ---------------------------------------------------------------- layout
+
+void TRVMGrid::SalvaAspettoGriglia()
+{
+    if (!query_ || !query_->Active())
+        return;
+    IBDatabase *db = DatabaseEffettivo();
+    if (!db)
+        return;
+    const auto righe = LeggiRigheAspetto(db, tra(NomeTabellaAspetto()), Situazione, Utente, CodiceProgetto, true);
+    const int n = modello_->columnCount();
+
+    // The sort mark each column must hold.
+    auto segno = [&](int colonna) -> QVariant {
+        const QString nome = modello_->NomeCampo(colonna).toUpper();
+        if (modo_ == 2) {
+            for (size_t i = 0; i < chiavi_.size(); ++i)
+                if (chiavi_[i].nome == nome)
+                    return int(10 * i + 10) * (chiavi_[i].direzione == 2 ? -1 : 1);
+            return {};
+        }
+        if (!nomeOrd_.isEmpty() && nome == nomeOrd_)
+            return direzione_;
+        return {};
+    };
+
+    bool diverso = AspettoDiverso(this, righe);
+    if (!diverso) {
+        for (int c = 0; c < n && !diverso; ++c) {
+            const QVariant s = segno(c);
+            if (!s.isNull() && (righe[size_t(c)].ordinamento.isNull() || righe[size_t(c)].ordinamento.toInt() != s.toInt()))
+                diverso = true;
+        }
+    }
+    if (!diverso)
+        return;
+
+    IBTransaction tr(nullptr, db);
+    IBQuery q(nullptr, db, &tr);
+    q.SQL = QStringList{"DELETE FROM " + tra(NomeTabellaAspetto())} + righeChiave();
+    q.ExecSQL();
+    q.SQL = {"INSERT INTO " + NomeTabellaAspetto()
+                 + " (CODICEPROGETTO, CODICESITUAZIONE, CODICEUTENTE, NOMECAMPO, LARGHEZZA, POSIZIONE, NOMECOLONNA,"
+                   " ORDINAMENTO, VISIBILE, COLORECOLONNA, ORIGINE)",
+             "VALUES (" + LetteraleSQL(CodiceProgetto) + ", " + LetteraleSQL(Situazione) + ", " + LetteraleSQL(Utente)
+                 + ", :NOMECAMPO, :LARGHEZZA, :POSIZIONE, :NOMECOLONNA, :ORDINAMENTO, :VISIBILE, :COLORECOLONNA, :ORIGINE)"};
+    for (int c = 0; c < n; ++c) {
+        q.SetParam("NOMECAMPO", modello_->NomeCampo(c).toUpper().left(31));
+        q.SetParam("LARGHEZZA", LarghezzaColonna(this, c));
+        q.SetParam("POSIZIONE", c);
+        q.SetParam("NOMECOLONNA", modello_->Titolo(c).left(25));
+        q.SetParam("ORDINAMENTO", segno(c));
+        q.SetParam("VISIBILE", isColumnHidden(c) ? 0 : 1);
+        q.SetParam("COLORECOLONNA", AValoreColore(modello_->Colore(c)));
+        q.SetParam("ORIGINE", modello_->Origine(c).left(70));
+        q.ExecSQL();
+    }
+    tr.Commit();
+}
+
+void TRVMGrid::CaricaAspettoGriglia()
+{
+    if (!query_)
+        return;
+    if (!query_->Active()) {
+        if (!condizione_.isEmpty())
+            query_->SQL << condizione_;
+        return;
+    }
+    IBDatabase *db = DatabaseEffettivo();
+    if (!db)
+        return;
+    const auto righe = LeggiRigheAspetto(db, tra(NomeTabellaAspetto()), Situazione, Utente, CodiceProgetto, false);
+    ApplicaRigheAspetto(this, righe, true);
+    coloraTitoli();
+}
+
+void TRVMGrid::PersonalizzaGriglia()
+{
+    IBDatabase *db = DatabaseEffettivo();
+    if (!db)
+        return;
+    SalvaAspettoGriglia();
+    {
+        TPRVMGridForm dlg(this, db, Situazione, Utente, CodiceProgetto, NomeTabellaAspetto());
+        QFont f = font();
+        if (f.pointSize() > 10)
+            f.setPointSize(10);
+        dlg.setFont(f);
+        dlg.setWindowTitle(QStringLiteral("Personalizzazione Griglia"));
+        dlg.OnAspettoBase = [this, &dlg] { rieseguiSicuro([&] { aspettoBaseGriglia(&dlg); }); };
+        ExecModal(&dlg);
+    }
+    CaricaAspettoGriglia();
+}
+
+void TRVMGrid::aspettoBaseGriglia(TPRVMGridForm *dlg)
+{
+    {
+        TAvRVMGrForm avviso(this);
+        ExecModal(&avviso);
+        if (avviso.Esito != 1)
+            return;
+    }
+    struct Ripristino {
+        bool &b;
+        explicit Ripristino(bool &x) : b(x) { b = true; }
+        ~Ripristino() { b = false; }
+    } ripristino(ripristino_);
+
+    dlg->Abbandona();
+    IBDatabase *db = DatabaseEffettivo();
+    {
+        IBTransaction tr(nullptr, db);
+        IBQuery q(nullptr, db, &tr);
+        q.SQL = QStringList{"DELETE FROM " + tra(NomeTabellaAspetto())} + righeChiave();
+        q.ExecSQL();
+        tr.Commit();
+    }
+    // The search goes with the personalisations: the base look shows every row.
+    condizione_.clear();
+    Chiudi();
+    query_->SQL = SQLIniziale;
+    Apri();
+    SalvaAspettoGriglia();
+    dlg->CaricaGriglia();
+}
+
+// ---------------------------------------------------------------- sorting
+
+void TRVMGrid::cambiaModoOrdinamento(int modo)
+{
+    if (modo == 1) {
+        if (!chiavi_.empty()) {
+            nomeOrd_ = chiavi_.front().nome;
+            esprOrd_ = chiavi_.front().espressione;
+            indiceOrd_ = chiavi_.front().indice;
+            direzione_ = chiavi_.front().direzione;
+        }
+        chiavi_.clear();
+    } else {
+        chiavi_.clear();
+        chiavi_.push_back({nomeOrd_, esprOrd_, indiceOrd_, direzione_});
+    }
+    modo_ = modo;
+}
+
+void TRVMGrid::OrdinaSuColonna(int colonna, Qt::KeyboardModifiers modificatori)
+{
+    if (!AbilitaOrdinamento || !query_)
+        return;
+    if (modo_ == 0)
+        modo_ = 1;
+    const bool ctrl = modificatori.testFlag(Qt::ControlModifier);
+    if (ctrl && modo_ == 1)
+        cambiaModoOrdinamento(2);
+    else if (!ctrl && modo_ == 2)
+        cambiaModoOrdinamento(1);
+    if (colonna < 0 || colonna >= modello_->columnCount())
+        return;
+
+    const QString nome = modello_->NomeCampo(colonna).toUpper();
+    const QString espr = espressioneDi(nome, modello_->Origine(colonna));
+    QString nomeControllo = nome;
+    if (modo_ == 1) {
+        direzione_ = (nome == nomeOrd_ && direzione_ == 1) ? 2 : 1;
+        nomeOrd_ = nome;
+        esprOrd_ = espr;
+        indiceOrd_ = colonna;
+    } else {
+        auto it = std::find_if(chiavi_.begin(), chiavi_.end(),
+                               [&](const ChiaveOrdinamento &k) { return k.nome.compare(nome, Qt::CaseInsensitive) == 0; });
+        if (it != chiavi_.end()) {
+            it->direzione = it->direzione == 1 ? 2 : 1;
+            it->indice = colonna;
+            it->espressione = espr;
+        } else {
+            chiavi_.push_back({nome, espr, colonna, 1});
+        }
+    }
+    if (!TabellaPiccola && !ricF5Sempre_ && !inCampiIndicizzati(nomeControllo)) {
+        MessageDlg(msgNonIndicizzato, TipoMsg::Information, mbOK, this);
+        return;
+    }
+    SalvaAspettoGriglia();
+    Chiudi();
+    query_->SQL = SQLIniziale;
+    if (!condizione_.isEmpty())
+        query_->SQL << condizione_;
+    Apri();
+    if (modello_->rowCount() > 0)
+        setCurrentIndex(modello_->index(std::max(0, currentIndex().row()), colonna));
+    coloraTitoli();
+}
+
+void TRVMGrid::selezionaColonna(const QString &nome)
+{
+    const int c = modello_->ColonnaPerNome(nome);
+    if (c >= 0 && modello_->rowCount() > 0)
+        setCurrentIndex(modello_->index(std::max(0, currentIndex().row()), c));
+}
+
+// ---------------------------------------------------------------- menu and keys
+
+void TRVMGrid::AbilitaVociMenu()
+{
+    const bool aperta = query_ && query_->Active();
+    for (QAction *a : {aAnnulla_, aChiave_, aQuery_, aDimezza_, aPersonalizza_})
+        a->setEnabled(aperta);
+    aRicerca_->setEnabled(AbilitaRicerca);
+    if (NomeTabella.isEmpty() && EstraiNomeTabella(SQLIniziale).isEmpty())
+        aQuery_->setEnabled(false);
+}
+
+void TRVMGrid::contextMenuEvent(QContextMenuEvent *e)
+{
+    menu_->popup(e->globalPos());
+    e->accept();
+}
+
+void TRVMGrid::keyPressEvent(QKeyEvent *e)
+{
+    // The keys act as the items do, except that F6 also mends a query that a
+    // failed search left closed.
+    const bool aperta = query_ && query_->Active();
+    switch (e->key()) {
+    case Qt::Key_F5:
+        if (AbilitaRicerca)
+            rieseguiSicuro([this] { RicercaSuCampoCorrente(); });
+        break;
+    case Qt::Key_F6:
+        if (query_)
+            rieseguiSicuro([this] { AnnullaRicerca(); });
+        break;
+    case Qt::Key_F8:
+        if (aperta && !(NomeTabella.isEmpty() && EstraiNomeTabella(SQLIniziale).isEmpty()))
+            rieseguiSicuro([this] { ApriQueryDaGriglia(); });
+        break;
+    case Qt::Key_F9:
+        if (aperta)
+            DimezzaLarghezzaColonna();
+        break;
+    default:
+        QTableView::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+}
+
+bool TRVMGrid::eventFilter(QObject *o, QEvent *e)
+{
+    // Ctrl is read from the double click itself.
+    if (o == horizontalHeader()->viewport()
+        && (e->type() == QEvent::MouseButtonDblClick || e->type() == QEvent::MouseButtonPress))
+        modificatoriTitolo_ = static_cast<QMouseEvent *>(e)->modifiers();
+    return QTableView::eventFilter(o, e);
+}
+
+void TRVMGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    // The query's current row follows the grid, as the forms read their keys from it.
+    if (query_ && query_->Active() && current.isValid())
+        query_->MoveTo(current.row());
+}
+
+void TRVMGrid::DimezzaLarghezzaColonna()
+{
+    const int c = currentIndex().isValid() ? currentIndex().column() : -1;
+    if (c >= 0)
+        ImpostaLarghezzaColonna(this, c, LarghezzaColonna(this, c) / 2);
+}
+
+void TRVMGrid::ApriQueryDaGriglia()
+{
+    if (!query_)
+        return;
+    const QString tabella = NomeTabella.isEmpty() ? EstraiNomeTabella(SQLIniziale) : NomeTabella;
+    auto &gestore = GestoreQueryGriglia();
+    if (tabella.isEmpty() || !gestore)
+        return;
+    TRichiestaQueryGriglia r;
+    r.Database = query_->Database();
+    r.Transazione = query_->Transaction();
+    r.Tabella = tabella;
+    r.DirectoryBin = DirectoryBin;
+    r.DirectoryLavoro = DirectoryLavoro;
+    r.NomeDitta = NomeDitta;
+    r.Modo = 0;
+    r.FileIni = FileIni;
+    r.Utente = Utente;
+    gestore(r);
+}
+
+// ---------------------------------------------------------------- searches
+
+void TRVMGrid::RicercaSuCampoCorrente()
+{
+    if (!query_ || !query_->Active() || modello_->columnCount() == 0 || dialogo_)
+        return;
+    const int colonna = currentIndex().isValid() ? currentIndex().column() : 0;
+    if (OnInizioRicerca)
+        OnInizioRicerca();
+    const QString nome = modello_->NomeCampo(colonna).toUpper();
+    if (!TabellaPiccola && !ricF5Sempre_ && !inCampiIndicizzati(nome)) {
+        MessageDlg(msgNonIndicizzato, TipoMsg::Information, mbOK, this);
+        if (OnFineRicerca)
+            OnFineRicerca();
+        return;
+    }
+    SalvaAspettoGriglia();
+    nomeRic_ = nome;
+    esprRic_ = espressioneDi(nome, modello_->Origine(colonna));
+    const GenereCampo genere = modello_->Genere(colonna);
+    genereRic_ = genere;
+    annullataConEsc_ = false;
+
+    auto *dlg = new TRRVMGridForm(this);
+    dialogo_ = dlg;
+    dlg->EditGenerica->setEnabled(true);
+    caricaPosizioneFinestra();
+    if (genere == GenereCampo::Numero) {
+        const int tipo = dlg->EditTipoRicerca->ItemIndex();
+        dlg->EditTipoRicerca->ImpostaVoci({">=", "LIKE %%"});
+        dlg->EditTipoRicerca->SetItemIndex(tipo == 0 || tipo == 1 ? tipo : 0);
+    } else if (genere == GenereCampo::Data) {
+        dlg->EditStringa->hide();
+        dlg->EditData1->show();
+        dlg->EditData2->show();
+        dlg->Label2->show();
+        dlg->Label1->setText(QStringLiteral("Inserisci una data compresa tra:"));
+        dlg->EditTipoRicerca->hide();
+        dlg->EditData1->setFocus();
+    }
+    dlg->setFont(font());
+    dlg->setWindowTitle("Ricerca su " + modello_->Titolo(colonna));
+    dlg->OnCambioStringa = [this] { cambioStringaRicerca(); };
+    dlg->OnAggiungi = [this] { cambioStringaRicerca(); };
+    dlg->OnEsegui = [this] { rieseguiSicuro([this] { ricercaGenerica(); }); };
+    dlg->OnCambioGenerica = [this, genere] {
+        TRRVMGridForm *d = dialogo_;
+        if (!d)
+            return;
+        const bool generica = d->EditGenerica->isChecked();
+        if (generica) {
+            d->EditStringa->show();
+            d->EditData1->hide();
+            d->CaptionSalvata = d->windowTitle();
+            d->setWindowTitle(QStringLiteral("Ricerca su TUTTI i campi"));
+        } else {
+            d->setWindowTitle(d->CaptionSalvata);
+            if (genere == GenereCampo::Data) {
+                d->EditStringa->hide();
+                d->EditData1->show();
+            }
+        }
+        for (QWidget *w : {static_cast<QWidget *>(d->EditTipoRicerca), static_cast<QWidget *>(d->ButtonAggRete),
+                           static_cast<QWidget *>(d->EditOrdinamento)})
+            w->setEnabled(!generica);
+        d->EditUpper->setEnabled(!generica && genere != GenereCampo::Blob);
+        d->ButtonEsegui->setEnabled(generica);
+        d->ReagisceAlTesto = !generica;
+    };
+    dlg->OnTasto = [this](int tasto) {
+        TRRVMGridForm *d = dialogo_;
+        if (!d)
+            return false;
+        if (tasto == Qt::Key_Escape) {
+            timer_->stop();
+            annullataConEsc_ = true;
+            d->done(mrCancel);
+            return true;
+        }
+        rieseguiSicuro([this] { EseguiRicerca(); });
+        d->done(mrOk);
+        return true;
+    };
+    if (genere == GenereCampo::Blob)
+        dlg->EditUpper->setEnabled(false);
+
+    ExecModal(dlg);
+    timer_->stop();
+    try {
+        salvaPosizioneFinestra();
+    } catch (const IBError &) {
+        // the dialog's place is a convenience: a failure must not lose the search
+    }
+    ultimoTesto_ = dlg->EditStringa->text();
+    ultimoUpper_ = dlg->EditUpper->isChecked();
+    ultimoTipo_ = dlg->EditTipoRicerca->ItemIndex();
+    const bool esc = annullataConEsc_;
+    dialogo_ = nullptr;
+    delete dlg;
+    if (esc) {
+        Chiudi();
+        query_->SQL = SQLIniziale;
+        condizione_.clear();
+        Apri();
+    }
+    if (OnFineRicerca)
+        OnFineRicerca();
+    nomeRic_.clear();
+    CaricaAspettoGriglia();
+}
+
+void TRVMGrid::cambioStringaRicerca()
+{
+    if (!timerRic_)
+        rieseguiSicuro([this] { EseguiRicerca(); });
+    else
+        timer_->start();
+}
+
+QString TRVMGrid::condizioneDaDialogo(bool &costruita)
+{
+    costruita = false;
+    TRRVMGridForm *d = dialogo_;
+    const GenereCampo genere = genereRic_;
+    const Formati &f = FormatiLibreria();
+    if (genere == GenereCampo::Data) {
+        const auto d1 = f.StrToDate(d->EditData1->text());
+        if (d->EditData1->text().isEmpty() || !d1)
+            return {};
+        d->EditTipoRicerca->SetItemIndex(0);
+        QString c = connettivo_ + "(" + esprRic_ + " >= " + LetteraleSQLData(*d1) + ")";
+        const QString t2 = d->EditData2->text();
+        if (!t2.isEmpty()) {
+            const auto d2 = f.StrToDate(t2);
+            if (t2.length() == 10 && d2)
+                c += "AND(" + esprRic_ + " <= " + LetteraleSQLData(*d2) + ")";
+        }
+        costruita = true;
+        return c;
+    }
+    QString valore = d->EditStringa->text();
+    if (valore.isEmpty())
+        return {};
+    QString espr = esprRic_;
+    if (genere == GenereCampo::Testo && d->EditUpper->isChecked()) {
+        valore = maiuscoleAZ(valore);
+        espr = "UPPER(" + espr + ")";
+    }
+    QString letterale;
+    switch (d->EditTipoRicerca->ItemIndex()) {
+    case 1:
+        letterale = LetteraleSQL("%" + valore + "%");
+        costruita = true;
+        return connettivo_ + "(" + espr + " LIKE " + letterale + ")";
+    case 2:
+        letterale = LetteraleSQL(valore + "%");
+        costruita = true;
+        return connettivo_ + "(" + espr + " LIKE " + letterale + ")";
+    default:
+        // A number typed in the library's format is compared as the number it is.
+        if (genere == GenereCampo::Numero) {
+            if (auto n = f.StrToFloat(valore))
+                valore = Formati::NumeroSQL(*n);
+        }
+        costruita = true;
+        return connettivo_ + "(" + espr + " >= " + LetteraleSQL(valore) + ")";
+    }
+}
+
+void TRVMGrid::EseguiRicerca()
+{
+    timer_->stop();
+    TRRVMGridForm *d = dialogo_;
+    if (!d || !query_)
+        return;
+    const GenereCampo genere = genereRic_;
+    if (genere == GenereCampo::Data) {
+        const QString t = d->EditData1->text();
+        if (t.length() != 10 || !FormatiLibreria().StrToDate(t))
+            return;
+    }
+    connettivo_ = QStringLiteral("WHERE");
+    for (const QString &riga : SQLIniziale)
+        if (riga.toUpper().contains(QLatin1String("WHERE")))
+            connettivo_ = QStringLiteral("AND");
+
+    Chiudi();
+    query_->SQL = SQLIniziale;
+    bool costruita = false;
+    const QString condizione = condizioneDaDialogo(costruita);
+    if (costruita) {
+        query_->SQL << condizione;
+        condizione_ = condizione;
+        const bool upper = genere == GenereCampo::Testo && d->EditUpper->isChecked();
+        auto avvolgi = [&](const QString &e) { return upper ? "UPPER(" + e + ")" : e; };
+        switch (d->EditOrdinamento->ItemIndex()) {
+        case 1:
+            query_->SQL << "ORDER BY " + avvolgi(esprRic_);
+            break;
+        case 2:
+            query_->SQL << "ORDER BY " + avvolgi(esprRic_) + " DESC";
+            break;
+        default: {
+            const QStringList origini = originiSQLIniziale();
+            if (modo_ != 2) {
+                if (!nomeOrd_.isEmpty() && !esprOrd_.isEmpty() && origini.contains(esprOrd_))
+                    query_->SQL << "ORDER BY " + avvolgi(esprOrd_) + (direzione_ == 2 ? " DESC" : "");
+            } else if (!chiavi_.empty() && OrderBy) {
+                bool primo = true;
+                for (const auto &k : chiavi_) {
+                    if (k.espressione.isEmpty() || !origini.contains(k.espressione))
+                        continue;
+                    query_->SQL << (primo ? "ORDER BY " : ",") + avvolgi(k.espressione)
+                                       + (k.direzione == 2 ? " DESC" : "");
+                    primo = false;
+                }
+            }
+            break;
+        }
+        }
+    } else {
+        condizione_.clear();
+    }
+    Apri();
+}
+
+void TRVMGrid::ricercaGenerica()
+{
+    TRRVMGridForm *d = dialogo_;
+    if (!d || !query_)
+        return;
+    if (OnInizioRicerca)
+        OnInizioRicerca();
+    SalvaAspettoGriglia();
+    const QString testo = maiuscoleAZ(d->EditStringa->text());
+    const bool haWhere = SQLIniziale.join(QString()).contains(QLatin1String("WHERE"));
+    const QStringList campi = [&] {
+        QStringList l;
+        for (int c = 0; c < modello_->columnCount(); ++c)
+            l << modello_->NomeCampo(c);
+        return l;
+    }();
+    Chiudi();
+    query_->SQL = SQLIniziale;
+    query_->SQL << (haWhere ? QStringLiteral("AND(") : QStringLiteral("WHERE("));
+    for (int i = 0; i < campi.size(); ++i)
+        query_->SQL << (i == 0 ? QStringLiteral("(") : QStringLiteral("OR(")) + campi[i] + " CONTAINING "
+                           + LetteraleSQL(testo) + ")";
+    query_->SQL << QStringLiteral(")");
+    condizione_.clear();
+    Apri();
+}
+
+void TRVMGrid::AnnullaRicerca()
+{
+    if (!query_)
+        return;
+    if (OnInizioRicerca)
+        OnInizioRicerca();
+    SalvaAspettoGriglia();
+    Chiudi();
+    query_->SQL = SQLIniziale;
+    Apri();
+    condizione_.clear();
+    if (OnFineRicerca)
+        OnFineRicerca();
+}
+
+void TRVMGrid::caricaPosizioneFinestra()
+{
+    TRRVMGridForm *d = dialogo_;
+    IBDatabase *db = DatabaseEffettivo();
+    bool trovata = false;
+    if (db) {
+        IBTransaction tr(nullptr, db);
+        IBQuery q(nullptr, db, &tr);
+        q.SQL = QStringList{"SELECT * FROM " + tra(NomeTabellaPosizioni())} + righeChiave();
+        q.Open();
+        if (!q.Eof()) {
+            trovata = true;
+            d->move(q.FieldByName("PosX").AsInteger(), q.FieldByName("PosY").AsInteger());
+            d->EditTipoRicerca->SetItemIndex(q.FieldByName("Info3").AsInteger());
+            d->EditUpper->setChecked(q.FieldByName("Info4").AsInteger() == 1);
+            d->EditOrdinamento->SetItemIndex(q.FieldByName("Info1").AsInteger());
+        }
+        q.Close();
+        tr.Commit();
+    }
+    if (!trovata) {
+        d->adjustSize();
+        const QRect schermo = (screen() ? screen() : QGuiApplication::primaryScreen())->geometry();
+        d->move(schermo.center() - QPoint(d->width() / 2, d->height() / 2));
+    }
+}
+
+void TRVMGrid::salvaPosizioneFinestra()
+{
+    TRRVMGridForm *d = dialogo_;
+    IBDatabase *db = DatabaseEffettivo();
+    if (!d || !db)
+        return;
+    const QString tabella = NomeTabellaPosizioni();
+    IBTransaction tr(nullptr, db);
+    IBQuery q(nullptr, db, &tr);
+    q.SQL = QStringList{"SELECT * FROM " + tra(tabella)} + righeChiave();
+    q.Open();
+    const int x = d->x(), y = d->y(), tipo = d->EditTipoRicerca->ItemIndex(),
+              upper = d->EditUpper->isChecked() ? 1 : 0, ordine = d->EditOrdinamento->ItemIndex();
+    const bool nuova = q.Eof();
+    const bool cambiata = nuova || q.FieldByName("PosX").AsInteger() != x || q.FieldByName("PosY").AsInteger() != y
+                          || q.FieldByName("Info3").AsInteger() != tipo || q.FieldByName("Info1").AsInteger() != ordine
+                          || q.FieldByName("Info4").AsInteger() != upper;
+    if (cambiata) {
+        TAggiornamentoSQL agg;
+        ComponiSQLAggiornamento(&q, tabella, "UPDATE", &agg);
+        ComponiSQLAggiornamento(&q, tabella, "INSERT", &agg);
+        agg.ModifySQL += righeChiave();
+        IBQuery scrivi(nullptr, db, &tr);
+        if (nuova) {
+            scrivi.SQL = agg.InsertSQL;
+            for (const QString &c : q.NomiCampi())
+                scrivi.SetParam(c, QVariant());
+            scrivi.SetParam("CodiceProgetto", CodiceProgetto);
+            scrivi.SetParam("CodiceSituazione", Situazione);
+            scrivi.SetParam("CodiceUtente", Utente);
+        } else {
+            scrivi.SQL = agg.ModifySQL;
+            for (int i = 0; i < q.FieldCount(); ++i)
+                scrivi.SetParam(q.Fields(i).FieldName(), q.Fields(i).Value());
+        }
+        scrivi.SetParam("PosX", x);
+        scrivi.SetParam("PosY", y);
+        scrivi.SetParam("Info3", tipo);
+        scrivi.SetParam("Info4", upper);
+        scrivi.SetParam("Info1", ordine);
+        q.Close();
+        scrivi.ExecSQL();
+    }
+    if (tr.Active())
+        tr.Commit();
+}
+
+} // namespace curavel

@@ -1,0 +1,204 @@
+#pragma once
+// TRVMGrid: the system's data grid. A read-only table view over a query of the
+// main archive, with a per-user column layout and sort (STOASP1), per-user
+// colours and search switches (SETGRID), sorting by a double click on a title
+// (Ctrl adds a column to a multi-column sort), the search dialog on the current
+// column with incremental re-search, and its pop-up menu (F5, F6, F8, F9).
+//
+// The query has no open/close events of its own, so the grid opens and closes
+// it (Apri, Chiudi) and calls the hosting form's handlers BeforeOpen, AfterOpen
+// and BeforeClose around that, as the form's own data-set handlers would run.
+#include <QColor>
+#include <QPointer>
+#include <QStringList>
+#include <QTableView>
+#include <functional>
+#include <vector>
+
+#include "foundation/ModelloQuery.h"
+#include "foundation/RicercaGrigliaForm.h"
+
+class QMenu;
+class QAction;
+class QTimer;
+
+namespace curavel {
+
+class IBDatabase;
+class IBQuery;
+class IBTransaction;
+class TRRVMGridForm;
+class TPRVMGridForm;
+
+// What the query builder receives when F8 hands it the grid's table.
+struct TRichiestaQueryGriglia {
+    IBDatabase *Database = nullptr;
+    IBTransaction *Transazione = nullptr;
+    QString Tabella;
+    QString DirectoryBin, DirectoryLavoro, NomeDitta;
+    int Modo = 0;
+    QString FileIni;
+    int Utente = 0;
+};
+
+// Set by the query library; while unset, F8 does nothing.
+std::function<void(const TRichiestaQueryGriglia &)> &GestoreQueryGriglia();
+
+// The table named in a statement: the text between the first two double quotes
+// that follow its first "FROM"; empty when the name is not in double quotes.
+QString EstraiNomeTabella(const QStringList &sql);
+
+class TRVMGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit TRVMGrid(QWidget *parent = nullptr);
+    ~TRVMGrid() override;
+
+    // ---- settings of the place of use
+    QStringList SQLIniziale;            // the query's statement before any search or sort
+    bool TabellaPiccola = false;        // search and sort on every column
+    QString TabellaAspettoGriglia;      // empty: "STOASP1"
+    IBDatabase *DatabaseImpostazioni = nullptr; // empty: the query's own database
+    int Situazione = 0;
+    int Utente = 0;
+    int TipoTabella = 0;                // 0: query (the only kind of source here)
+    int CodiceProgetto = 0;
+    QString TabellaPosizioneFinestre;   // empty: "STOPOS1"
+    QString TabellaAspettoGriglie;      // empty: "SETGRID"
+    QString CampiIndicizzati;           // indexed column names, ";" between them
+    bool OrderBy = true;
+    QStringList CampiPersonalizzati;            // upper-case column names ...
+    QStringList CampiPersonalizzatiDecodifica;  // ... and the SQL expression of each
+    QString NomeTabella, DirectoryBin, FileIni, NomeDitta, DirectoryLavoro;
+    bool AbilitaRicerca = true;
+    bool AbilitaOrdinamento = true;
+    bool OrdinaPerChiave = true;
+    int Tag = 0;
+
+    std::function<void()> OnInizioRicerca, OnFineRicerca;
+    // The hosting form's handlers of the query's opening and closing.
+    std::function<void()> BeforeOpen, AfterOpen, BeforeClose;
+
+    QColor ColoreRecordSelezionato() const { return coloreRecord_; }
+    bool RipristinoInCorso() const { return ripristino_; }
+
+    // Binds the grid to a query (null binds the current one again).
+    void SetSorgenteDati(IBQuery *q);
+    IBQuery *SorgenteDati() const { return query_; }
+    TModelloQuery *Modello() const { return modello_; }
+
+    // Opens and closes the bound query through the hooks.
+    void Apri();
+    void Chiudi();
+
+    // Layout (STOASP1).
+    void SalvaAspettoGriglia();
+    void CaricaAspettoGriglia();
+    void PersonalizzaGriglia();
+
+    // Searches.
+    void Ricerca() { RicercaSuCampoCorrente(); }
+    void RicercaSuCampoCorrente();
+    void AnnullaRicerca();
+    void EseguiRicerca();                 // the timer's tick
+    void ApriQueryDaGriglia();
+    void DimezzaLarghezzaColonna();
+
+    // The grid's own pop-up menu; a form may hand its own, which gets a
+    // separator and the grid's items appended.
+    QMenu *MenuPopup() const { return menu_; }
+    void ImpostaMenuForm(QMenu *menu);
+    void AbilitaVociMenu();
+    QAction *VoceRicerca() const { return aRicerca_; }
+    QAction *VoceAnnulla() const { return aAnnulla_; }
+    QAction *VoceChiave() const { return aChiave_; }
+    QAction *VoceQuery() const { return aQuery_; }
+    QAction *VoceDimezza() const { return aDimezza_; }
+    QAction *VocePersonalizza() const { return aPersonalizza_; }
+
+    // State, for forms and tests.
+    int ModoOrdinamento() const { return modo_; }
+    QString CampoOrdinato() const { return nomeOrd_; }
+    int DirezioneOrdinamento() const { return direzione_; }
+    struct ChiaveOrdinamento {
+        QString nome, espressione;
+        int indice = -1, direzione = 1;
+    };
+    const std::vector<ChiaveOrdinamento> &ChiaviOrdinamento() const { return chiavi_; }
+    QString CondizioneRicerca() const { return condizione_; }
+    QTimer *TimerRicerca() const { return timer_; }
+    TRRVMGridForm *DialogoRicerca() const { return dialogo_; }
+    QColor ColoreCampiIndicizzati() const { return coloreIndicizzati_; }
+    QColor ColoreCampoOrdinato() const { return coloreOrdinato_; }
+    bool TimerAbilitato() const { return timerRic_; }
+    bool RicercaSempre() const { return ricF5Sempre_; }
+
+    // Double click on the title of a column (as the header reports it).
+    void OrdinaSuColonna(int colonna, Qt::KeyboardModifiers modificatori);
+
+    IBDatabase *DatabaseEffettivo() const;
+    QString NomeTabellaAspetto() const { return TabellaAspettoGriglia.isEmpty() ? QStringLiteral("STOASP1") : TabellaAspettoGriglia; }
+    QString NomeTabellaPosizioni() const { return TabellaPosizioneFinestre.isEmpty() ? QStringLiteral("STOPOS1") : TabellaPosizioneFinestre; }
+    QString NomeTabellaOpzioni() const { return TabellaAspettoGriglie.isEmpty() ? QStringLiteral("SETGRID") : TabellaAspettoGriglie; }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    friend class TRRVMGridForm;
+    void leggiOpzioni();
+    void primaAperturaDati();
+    void dopoAperturaDati();
+    void coloraTitoli();
+    void cambiaModoOrdinamento(int modo);
+    QString espressioneDi(const QString &nome, const QString &origine) const;
+    QStringList righeChiave() const;
+    bool inCampiIndicizzati(const QString &nome) const;
+    QStringList originiSQLIniziale();
+    void selezionaColonna(const QString &nome);
+    void aspettoBaseGriglia(TPRVMGridForm *dlg);
+    void rieseguiSicuro(const std::function<void()> &f);
+    // search dialog
+    void cambioStringaRicerca();
+    void ricercaGenerica();
+    void caricaPosizioneFinestra();
+    void salvaPosizioneFinestra();
+    QString condizioneDaDialogo(bool &costruita);
+
+    IBQuery *query_ = nullptr;
+    TModelloQuery *modello_;
+    QMenu *menu_, *menuProprio_;
+    QAction *aRicerca_, *aAnnulla_, *aChiave_, *aQuery_, *aDimezza_, *aPersonalizza_;
+    QTimer *timer_;
+    QPointer<TRRVMGridForm> dialogo_;
+
+    QColor coloreRecord_, coloreIndicizzati_, coloreOrdinato_;
+    bool timerRic_ = true, ricF5Sempre_ = false;
+    bool ripristino_ = false;
+
+    // sort
+    int modo_ = 0;
+    QString nomeOrd_, esprOrd_;
+    int indiceOrd_ = -1, direzione_ = 1;
+    std::vector<ChiaveOrdinamento> chiavi_;
+
+    // search
+    QString nomeRic_, esprRic_, condizione_, connettivo_;
+    GenereCampo genereRic_ = GenereCampo::Testo;
+    QString ultimoTesto_;
+    bool ultimoUpper_ = true;
+    int ultimoTipo_ = 0;
+    bool annullataConEsc_ = false;
+
+    // origins of the fields of SQLIniziale, by its text
+    QString sqlOrigini_;
+    QStringList origini_;
+
+    Qt::KeyboardModifiers modificatoriTitolo_;
+    bool spostamentoInCorso_ = false;
+};
+
+} // namespace curavel
