@@ -1,1 +1,0 @@
-// The exported entries are added here with the windows they open.
