@@ -150,7 +150,8 @@ bool PreparaDemo(const QString &sorgente, const QString &cartella, QString *erro
             if (!QFileInfo::exists(archivio)) {
                 db.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
                 db.CreateDatabase();
-                QStringList schemi = QDir(cartella + "schema").entryList({"archivio*.sql"}, QDir::Files, QDir::Name);
+                QStringList schemi = {"archivio.sql"};
+                schemi << QDir(cartella + "schema").entryList({"archivio-*.sql"}, QDir::Files, QDir::Name);
                 schemi << QDir(cartella + "schema").entryList({"demo*.sql"}, QDir::Files, QDir::Name);
                 for (const QString &s : schemi)
                     EseguiScriptSQL(db, leggiFile(cartella + "schema/" + s));

@@ -19,7 +19,9 @@ QString TestoSchema(const QString &nome)
 
 QStringList SchemiArchivio()
 {
-    return QDir(QStringLiteral(CURAVEL_SCHEMA_DIR)).entryList({"archivio*.sql"}, QDir::Files, QDir::Name);
+    QStringList l = QDir(QStringLiteral(CURAVEL_SCHEMA_DIR)).entryList({"archivio-*.sql"}, QDir::Files, QDir::Name);
+    l.prepend("archivio.sql");
+    return l;
 }
 
 void CreaDatabase(const QString &percorso, const QStringList &schemi)

@@ -15,7 +15,7 @@ QString TestoSchema(const QString &nome);
 
 // Creates an empty Firebird database file and runs the given schema files on it.
 void CreaDatabase(const QString &percorso, const QStringList &schemi);
-// The schema files of the main archive: archivio.sql and archivio-*.sql, in name order.
+// The schema files of the main archive: archivio.sql, then archivio-*.sql in name order.
 QStringList SchemiArchivio();
 
 // A fresh installation in a temporary folder: the host folder with its users
