@@ -205,7 +205,7 @@ int TDataModuleCuravelF::OttieniColore(const QString &codice)
 {
     IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
     TabX()->IBTransaction1->Assicura();
-    q.SQL = {"SELECT COLORE FROM COLORI WHERE CODICE=:CODICE"};
+    q.SQL = {"SELECT COLORE FROM COLORI WHERE CODICE=CAST(:CODICE AS VARCHAR(255))"};
     q.SetParam("CODICE", codice);
     q.Open();
     if (q.Eof() || q.Fields(0).IsNull())
@@ -216,7 +216,7 @@ int TDataModuleCuravelF::OttieniColore(const QString &codice)
 bool TDataModuleCuravelF::VerificaEsistenzaColore(const QString &codice)
 {
     LetturaPrivata l(TabX()->IBDatabase1);
-    l.q.SQL = {"SELECT * FROM COLORI WHERE CODICE=:CODICE"};
+    l.q.SQL = {"SELECT * FROM COLORI WHERE CODICE=CAST(:CODICE AS VARCHAR(255))"};
     l.q.SetParam("CODICE", codice);
     l.q.Open();
     return !l.q.Eof();
@@ -250,7 +250,7 @@ bool TDataModuleCuravelF::DecodificaPercorsoBase(const QString &id, QString &per
 bool TDataModuleCuravelF::DecodificaGrPrest(const QString &codice, QString &descrizione)
 {
     LetturaPrivata l(TabX()->IBDatabase1);
-    l.q.SQL = {"SELECT DESCRIZIONEGRUPPO FROM GRPREST WHERE CODICEGRUPPO=:CODICE"};
+    l.q.SQL = {"SELECT DESCRIZIONEGRUPPO FROM GRPREST WHERE CODICEGRUPPO=CAST(:CODICE AS VARCHAR(255))"};
     l.q.SetParam("CODICE", codice);
     l.q.Open();
     if (l.q.Eof()) {

@@ -1,0 +1,479 @@
+// Row locks between two windows (two users) on one real archive, existence
+// checks and the next codes of the persons registry and of the therapies.
+#include <QTime>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include "Installazione.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/TabXForm.h"
+
+using namespace curavel;
+using curavel::test::ConCopione;
+using curavel::test::Installazione;
+
+namespace {
+
+const QString AvvisoRecord = "Attenzione: il record corrente è già in uso da parte di un altro operatore";
+const QString AvvisoRighe = "Attenzione: il testo corrente è già in uso da parte di un altro operatore";
+const QString AvvisoTerapie = "Attenzione: la lista di terapie corrente è già in uso da parte di un altro operatore";
+
+// One window of a user: its context object and its data module.
+struct Finestra {
+    TTabXForm *tabX;
+    TTabXForm *cella;
+    std::unique_ptr<TDataModuleCuravelF> dm;
+
+    explicit Finestra(int utente)
+    {
+        tabX = new TTabXForm(nullptr, 0);
+        tabX->SetUserPerNum(utente);
+        cella = tabX;
+        dm = std::make_unique<TDataModuleCuravelF>(nullptr, &cella);
+        // the recommended services live on the main archive here
+        tabX->ConnettiDatabase3("Archivio");
+    }
+    ~Finestra()
+    {
+        dm.reset();
+        delete tabX;
+    }
+};
+
+// A third party on the archive: its own attachment and no-wait transaction.
+struct Terzo {
+    IBDatabase db;
+    IBTransaction tr{nullptr, &db};
+    explicit Terzo(const QString &archivio)
+    {
+        db.DatabaseName = archivio;
+        db.Open();
+        tr.Params = {"concurrency", "nowait"};
+    }
+    bool Aggiorna(const QString &sql)
+    {
+        try {
+            IBQuery q(nullptr, &db, &tr);
+            q.SQL = {sql};
+            q.ExecSQL();
+            return true;
+        } catch (const IBError &) {
+            return false;
+        }
+    }
+};
+
+class DataModuleLockTest : public ConCopione {
+protected:
+    Installazione inst;
+    Finestra mario{1};
+    Finestra lucia{2};
+
+    void Righe(const QStringList &istruzioni)
+    {
+        for (const QString &s : istruzioni)
+            inst.SQLArchivio(s);
+    }
+};
+
+using Chiamata = std::function<bool(TDataModuleCuravelF &, bool)>;
+
+struct CasoLock {
+    const char *nome;
+    QStringList righe;
+    Chiamata chiama;
+    QString avviso;
+};
+
+const CasoLock kCasiLock[] = {
+    {"AgeRig", {"INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (7, '09:05', 2)"},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockAgeRig("7", "09:05", "2", b); }, AvvisoRecord},
+    {"Fatture", {"INSERT INTO FATTURE (ID) VALUES (1)", "INSERT INTO RIGHE (ID, IDFATTURA) VALUES (1, 1)"},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockFatture("1", b); }, AvvisoRecord},
+    {"Fattur2", {"INSERT INTO FATTUR2 (ID) VALUES (1)", "INSERT INTO RIGHE2 (ID, IDFATTURA) VALUES (1, 1)"},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockFattur2("1", b); }, AvvisoRecord},
+    {"Fattur3", {"INSERT INTO FATTUR3 (ID) VALUES (1)", "INSERT INTO RIGHE3 (ID, IDFATTURA) VALUES (1, 1)"},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockFattur3("1", b); }, AvvisoRecord},
+    {"PreFatt", {"INSERT INTO PREFATT (ID) VALUES (1)", "INSERT INTO PRERIGH (ID, IDFATTURA) VALUES (1, 1)"},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockPreFatt("1", b); }, AvvisoRecord},
+    {"FtProf", {"INSERT INTO FTPROF (ID) VALUES (1)", "INSERT INTO RFTPROF (ID, IDFATTURA) VALUES (1, 1)"},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockFtProf("1", b); }, AvvisoRecord},
+    {"Terapie",
+     {"INSERT INTO TERAPIE (ID, NUMERO) VALUES (1, '00001')", "INSERT INTO RIGHTER (ID, IDTERAPIA) VALUES (1, 1)"},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockTerapie("1", b); }, AvvisoRecord},
+    {"Profess", {"INSERT INTO PROFESS (CODICE) VALUES ('P1')"},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockProfess("P1", b); }, AvvisoRecord},
+    {"ProfApp", {"INSERT INTO PROFAPP (CODICE) VALUES ('A1')"},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockProfApp("A1", b); }, AvvisoRecord},
+    {"Prestaz",
+     {"INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('P1', 'S1')",
+      "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('P1', 'S2')"},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockPrestaz("P1", b); }, AvvisoRecord},
+    {"Stanze", {"INSERT INTO STANZE (CODICE) VALUES (3)"},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockStanze("3", b); }, AvvisoRecord},
+    {"Macchin", {"INSERT INTO MACCHIN (CODICE) VALUES ('M1')"},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockMacchin("M1", b); }, AvvisoRecord},
+    {"Clienti", {"INSERT INTO CLIENTI (CODICE) VALUES ('C1')"},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockClienti("C1", b); }, AvvisoRecord},
+    {"Frasi", {"INSERT INTO FRASI (CODICE) VALUES ('F1')"},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockFrasi("F1", b); }, AvvisoRecord},
+    {"Colori", {"INSERT INTO COLORI (CODICE, COLORE) VALUES ('R', 255)"},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockColori("R", b); }, AvvisoRecord},
+    {"Persone", {"INSERT INTO PERSONE (CODICE) VALUES ('0001')"},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockPersone("0001", b); }, AvvisoRecord},
+    {"Referti", {"INSERT INTO REFERTI (CODICE) VALUES ('R1')"},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockReferti("R1", b); }, AvvisoRecord},
+    {"TimbMul", {"INSERT INTO TIMBMUL (CODICE) VALUES ('T1')"},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockTimbMul("T1", "Timbratura in uso", b); },
+     "Timbratura in uso"},
+    {"TimbMulSenzaAvviso", {"INSERT INTO TIMBMUL (CODICE) VALUES ('T1')"},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockTimbMul("T1", "", b); }, AvvisoRecord},
+    {"PrestStd", {"INSERT INTO PRESTSTD (CODICEPRESTAZIONE) VALUES ('S1')"},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockPrestStd("S1", b); }, AvvisoRecord},
+    {"Richiami", {"INSERT INTO RICHIAMI (ID) VALUES (4)"},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockRichiami("4", b); }, AvvisoRecord},
+    {"PrestCons", {"INSERT INTO PRESTAZCONSIGLIATE (ID) VALUES (5)"},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockPrestCons("5", b); }, AvvisoRecord},
+};
+
+class LockTraFinestre : public DataModuleLockTest, public ::testing::WithParamInterface<CasoLock> {};
+
+} // namespace
+
+TEST_P(LockTraFinestre, IlSecondoAttendeIlRilascioDelPrimo)
+{
+    const CasoLock &c = GetParam();
+    Righe(c.righe);
+    TDataModuleCuravelF &a = *mario.dm, &b = *lucia.dm;
+
+    EXPECT_TRUE(c.chiama(a, true));
+    // the same window locking again: the restart releases and takes it back
+    EXPECT_TRUE(c.chiama(a, true));
+    VerificaCopione();
+
+    copione->Messaggio(c.avviso);
+    EXPECT_FALSE(c.chiama(b, true));
+    VerificaCopione();
+
+    EXPECT_TRUE(c.chiama(a, false));
+    EXPECT_TRUE(c.chiama(b, true));
+    VerificaCopione();
+
+    // now the first window is the one refused
+    copione->Messaggio(c.avviso);
+    EXPECT_FALSE(c.chiama(a, true));
+    VerificaCopione();
+    EXPECT_TRUE(c.chiama(b, false));
+    EXPECT_TRUE(c.chiama(a, true));
+}
+
+INSTANTIATE_TEST_SUITE_P(LockRoutine, LockTraFinestre, ::testing::ValuesIn(kCasiLock),
+                         [](const auto &info) { return std::string(info.param.nome); });
+
+// ---- documents and therapies: rows held by someone else
+
+namespace {
+
+struct CasoRighe {
+    const char *nome;
+    const char *testata, *righe, *colonna;
+    Chiamata chiama;
+    QString avviso;
+};
+
+const CasoRighe kCasiRighe[] = {
+    {"Fatture", "FATTURE", "RIGHE", "IDFATTURA",
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockFatture("1", b); }, AvvisoRighe},
+    {"Fattur2", "FATTUR2", "RIGHE2", "IDFATTURA",
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockFattur2("1", b); }, AvvisoRighe},
+    {"Fattur3", "FATTUR3", "RIGHE3", "IDFATTURA",
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockFattur3("1", b); }, AvvisoRighe},
+    {"PreFatt", "PREFATT", "PRERIGH", "IDFATTURA",
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockPreFatt("1", b); }, AvvisoRighe},
+    {"FtProf", "FTPROF", "RFTPROF", "IDFATTURA",
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockFtProf("1", b); }, AvvisoRighe},
+    {"Terapie", "TERAPIE", "RIGHTER", "IDTERAPIA",
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockTerapie("1", b); }, AvvisoTerapie},
+};
+
+class RigheOccupate : public DataModuleLockTest, public ::testing::WithParamInterface<CasoRighe> {};
+
+} // namespace
+
+TEST_P(RigheOccupate, AvvisoDelleRigheETestataRilasciata)
+{
+    const CasoRighe &c = GetParam();
+    const QString testata = c.testata, righe = c.righe, colonna = c.colonna;
+    Righe({QString("INSERT INTO %1 (ID) VALUES (1)").arg(testata),
+           QString("INSERT INTO %1 (ID, %2) VALUES (1, 1)").arg(righe, colonna),
+           QString("INSERT INTO %1 (ID, %2) VALUES (2, 1)").arg(righe, colonna)});
+
+    // another user is changing one row of the document, not its header
+    Terzo altro(inst.archivio);
+    ASSERT_TRUE(altro.Aggiorna(QString("UPDATE %1 SET %2=%2 WHERE ID=2").arg(righe, colonna)));
+
+    copione->Messaggio(c.avviso);
+    EXPECT_FALSE(c.chiama(*mario.dm, true));
+    VerificaCopione();
+
+    // the header was released: a third party takes it
+    Terzo terzo(inst.archivio);
+    EXPECT_TRUE(terzo.Aggiorna(QString("UPDATE %1 SET ID=ID WHERE ID=1").arg(testata)));
+}
+
+INSTANTIATE_TEST_SUITE_P(LockDocumenti, RigheOccupate, ::testing::ValuesIn(kCasiRighe),
+                         [](const auto &info) { return std::string(info.param.nome); });
+
+// ---- specific cases
+
+TEST_F(DataModuleLockTest, FatturaETerzaLineaBloccateInsieme)
+{
+    Righe({"INSERT INTO FATTURE (ID) VALUES (1)", "INSERT INTO FATTUR3 (ID) VALUES (1)"});
+    EXPECT_TRUE(mario.dm->CheckLockFatture("1", true));
+    EXPECT_TRUE(mario.dm->CheckLockFattur3("1", true));
+
+    // locking the line-3 invoice did not drop the line-1 one
+    copione->Messaggio(AvvisoRecord);
+    EXPECT_FALSE(lucia.dm->CheckLockFatture("1", true));
+    copione->Messaggio(AvvisoRecord);
+    EXPECT_FALSE(lucia.dm->CheckLockFattur3("1", true));
+    VerificaCopione();
+
+    EXPECT_TRUE(mario.dm->CheckLockFattur3("1", false));
+    EXPECT_TRUE(lucia.dm->CheckLockFattur3("1", true));
+    copione->Messaggio(AvvisoRecord);
+    EXPECT_FALSE(lucia.dm->CheckLockFatture("1", true));
+}
+
+TEST_F(DataModuleLockTest, LockDiUnaSolaRigaPerTransazione)
+{
+    Righe({"INSERT INTO CLIENTI (CODICE) VALUES ('C1')", "INSERT INTO CLIENTI (CODICE) VALUES ('C2')"});
+    EXPECT_TRUE(mario.dm->CheckLockClienti("C1", true));
+    EXPECT_TRUE(mario.dm->CheckLockClienti("C2", true));
+    // C1 was released by locking C2
+    EXPECT_TRUE(lucia.dm->CheckLockClienti("C1", true));
+    copione->Messaggio(AvvisoRecord);
+    EXPECT_FALSE(lucia.dm->CheckLockClienti("C2", true));
+}
+
+TEST_F(DataModuleLockTest, ChiaveSenzaRigheNonBloccaNulla)
+{
+    EXPECT_TRUE(mario.dm->CheckLockClienti("NESSUNO", true));
+    EXPECT_TRUE(lucia.dm->CheckLockClienti("NESSUNO", true));
+    EXPECT_TRUE(mario.dm->CheckLockFatture("99", true));
+}
+
+TEST_F(DataModuleLockTest, OraSenzaZeroInizialeBloccaLaRigaDiDueCifre)
+{
+    Righe({"INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (7, '09:05', 2)",
+           "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (7, '09:10', 2)",
+           "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (7, '09:05', 3)"});
+    EXPECT_TRUE(mario.dm->CheckLockAgeRig("7", "9:05", "2", true));
+
+    for (const char *ora : {"09:05", "9:05", "09:05:00"}) {
+        SCOPED_TRACE(ora);
+        copione->Messaggio(AvvisoRecord);
+        EXPECT_FALSE(lucia.dm->CheckLockAgeRig("7", ora, "2", true));
+        VerificaCopione();
+    }
+    // the other time and the other room stay free
+    EXPECT_TRUE(lucia.dm->CheckLockAgeRig("7", "09:10", "2", true));
+    EXPECT_TRUE(lucia.dm->CheckLockAgeRig("7", "9:05", "3", true));
+}
+
+TEST_F(DataModuleLockTest, OraIlleggibileRifiutataComeConflitto)
+{
+    Righe({"INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (7, '09:05', 2)"});
+    EXPECT_TRUE(mario.dm->CheckLockAgeRig("7", "09:05", "2", true));
+    for (const char *ora : {"", "25:00", "9.05", "nove"}) {
+        SCOPED_TRACE(ora);
+        copione->Messaggio(AvvisoRecord);
+        EXPECT_FALSE(mario.dm->CheckLockAgeRig("7", ora, "2", true));
+        VerificaCopione();
+    }
+    // the refused call released what the window held
+    EXPECT_TRUE(lucia.dm->CheckLockAgeRig("7", "09:05", "2", true));
+    EXPECT_TRUE(mario.dm->CheckLockAgeRig("7", "nove", "2", false));
+}
+
+TEST_F(DataModuleLockTest, ChiaviConApostrofoNonCambianoLIstruzione)
+{
+    Righe({"INSERT INTO CLIENTI (CODICE) VALUES ('O''Neil')", "INSERT INTO CLIENTI (CODICE) VALUES ('C2')",
+           "INSERT INTO FATTURE (ID) VALUES (1)"});
+
+    EXPECT_TRUE(mario.dm->CheckLockClienti("O'Neil", true));
+    copione->Messaggio(AvvisoRecord);
+    EXPECT_FALSE(lucia.dm->CheckLockClienti("O'Neil", true));
+    VerificaCopione();
+
+    EXPECT_TRUE(mario.dm->CheckLockClienti("' OR '1'='1", true));
+    EXPECT_TRUE(lucia.dm->CheckLockClienti("C2", true));
+    EXPECT_TRUE(lucia.dm->CheckLockClienti("O'Neil", true));
+
+    // on a numeric key the text is no number: refused like a conflict, nothing held
+    copione->Messaggio(AvvisoRecord);
+    EXPECT_FALSE(mario.dm->CheckLockFatture("1' OR '1'='1", true));
+    VerificaCopione();
+    EXPECT_TRUE(lucia.dm->CheckLockFatture("1", true));
+}
+
+TEST_F(DataModuleLockTest, ErroreDiversoDalConflittoRiferitoComeConflitto)
+{
+    // the recommended-services archive is not connected in this window
+    mario.tabX->IBDatabase3->Close();
+    copione->Messaggio(AvvisoRecord);
+    EXPECT_FALSE(mario.dm->CheckLockPrestCons("5", true));
+    VerificaCopione();
+    EXPECT_TRUE(mario.dm->CheckLockPrestCons("5", false));
+
+    // a table that is not there
+    inst.SQLArchivio("DROP TABLE REFERTI");
+    copione->Messaggio(AvvisoRecord);
+    EXPECT_FALSE(mario.dm->CheckLockReferti("R1", true));
+}
+
+TEST_F(DataModuleLockTest, AltroProcessoTieneIlLock)
+{
+    Righe({"INSERT INTO CLIENTI (CODICE) VALUES ('C1')"});
+    {
+        curavel::test::LockEsterno altro(inst.archivio, "UPDATE CLIENTI SET CODICE=CODICE WHERE CODICE='C1'");
+        copione->Messaggio(AvvisoRecord);
+        EXPECT_FALSE(mario.dm->CheckLockClienti("C1", true));
+        VerificaCopione();
+    }
+    EXPECT_TRUE(mario.dm->CheckLockClienti("C1", true));
+}
+
+TEST_F(DataModuleLockTest, FinestraChiusaRilasciaILock)
+{
+    Righe({"INSERT INTO CLIENTI (CODICE) VALUES ('C1')"});
+    {
+        Finestra terza(1);
+        EXPECT_TRUE(terza.dm->CheckLockClienti("C1", true));
+        copione->Messaggio(AvvisoRecord);
+        EXPECT_FALSE(lucia.dm->CheckLockClienti("C1", true));
+        VerificaCopione();
+    }
+    EXPECT_TRUE(lucia.dm->CheckLockClienti("C1", true));
+}
+
+// ---- existence checks
+
+namespace {
+
+struct CasoEsistenza {
+    const char *nome;
+    const char *riga;
+    std::function<bool(TDataModuleCuravelF &, const QString &)> verifica;
+    QString presente, assente;
+};
+
+const CasoEsistenza kCasiEsistenza[] = {
+    {"Cliente", "INSERT INTO CLIENTI (CODICE) VALUES ('C1')",
+     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenzaCliente(k); }, "C1", "C2"},
+    {"Profess", "INSERT INTO PROFESS (CODICE) VALUES ('P1')",
+     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenzaProfess(k); }, "P1", "' OR '1'='1"},
+    {"ProfApp", "INSERT INTO PROFAPP (CODICE) VALUES ('A''1')",
+     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenzaProfApp(k); }, "A'1", "A1"},
+    {"Prestaz", "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('P1', 'S1')",
+     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenzaPrestaz("P1", k); }, "S1", "S2"},
+    {"PrestazAltroProfessionista", "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('P1', 'S1')",
+     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenzaPrestaz(k, "S1"); }, "P1", "P2"},
+    {"Fattura", "INSERT INTO FATTURE (ID) VALUES (3)",
+     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenzaFattura(k); }, "3", "4"},
+    {"Fattur2", "INSERT INTO FATTUR2 (ID) VALUES (3)",
+     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenzaFattur2(k); }, "3", "3' OR '1'='1"},
+    {"Fattur3", "INSERT INTO FATTUR3 (ID) VALUES (3)",
+     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenzaFattur3(k); }, "3", "4"},
+    {"PreFatt", "INSERT INTO PREFATT (ID) VALUES (3)",
+     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenzaPreFatt(k); }, "3", "4"},
+    {"FtProf", "INSERT INTO FTPROF (ID) VALUES (3)",
+     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenzaFtProf(k); }, "3", ""},
+};
+
+class Esistenza : public DataModuleLockTest, public ::testing::WithParamInterface<CasoEsistenza> {};
+
+} // namespace
+
+TEST_P(Esistenza, VeroSoloPerLaChiavePresente)
+{
+    const CasoEsistenza &c = GetParam();
+    EXPECT_FALSE(c.verifica(*mario.dm, c.presente));
+    inst.SQLArchivio(c.riga);
+    EXPECT_TRUE(c.verifica(*mario.dm, c.presente));
+    EXPECT_FALSE(c.verifica(*mario.dm, c.assente));
+}
+
+INSTANTIATE_TEST_SUITE_P(LockEsistenza, Esistenza, ::testing::ValuesIn(kCasiEsistenza),
+                         [](const auto &info) { return std::string(info.param.nome); });
+
+TEST_F(DataModuleLockTest, PrestazioneSenzaProfessionistaNonEsiste)
+{
+    // even a row with an empty professional is not looked for
+    inst.SQLArchivio("INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('', 'S1')");
+    EXPECT_FALSE(mario.dm->VerificaEsistenzaPrestaz("", "S1"));
+}
+
+TEST_F(DataModuleLockTest, VerificaNonDisturbataDaUnLock)
+{
+    inst.SQLArchivio("INSERT INTO CLIENTI (CODICE) VALUES ('C1')");
+    ASSERT_TRUE(lucia.dm->CheckLockClienti("C1", true));
+    EXPECT_TRUE(mario.dm->VerificaEsistenzaCliente("C1"));
+    // the check holds nothing afterwards
+    EXPECT_TRUE(lucia.dm->CheckLockClienti("C1", false));
+    EXPECT_TRUE(mario.dm->CheckLockClienti("C1", true));
+}
+
+// ---- next codes
+
+TEST_F(DataModuleLockTest, NuovoCodicePersone)
+{
+    QString codice = "x";
+    mario.dm->NuovoCodicePersone(codice);
+    EXPECT_EQ(codice, "0001");
+
+    inst.SQLArchivio("INSERT INTO PERSONE (CODICE) VALUES ('0041')");
+    inst.SQLArchivio("INSERT INTO PERSONE (CODICE) VALUES ('0007')");
+    mario.dm->NuovoCodicePersone(codice);
+    EXPECT_EQ(codice, "0042");
+
+    // the width is the highest code's
+    inst.SQLArchivio("INSERT INTO PERSONE (CODICE) VALUES ('000123')");
+    inst.SQLArchivio("DELETE FROM PERSONE WHERE CODICE<>'000123'");
+    mario.dm->NuovoCodicePersone(codice);
+    EXPECT_EQ(codice, "000124");
+
+    // a highest code that is no number
+    inst.SQLArchivio("INSERT INTO PERSONE (CODICE) VALUES ('AB12X')");
+    copione->Messaggio("Problemi nell'autoincremento codice");
+    mario.dm->NuovoCodicePersone(codice);
+    EXPECT_EQ(codice, "00000");
+}
+
+TEST_F(DataModuleLockTest, NuovoCodicePersoneOltreLaLarghezzaVieneTagliato)
+{
+    inst.SQLArchivio("INSERT INTO PERSONE (CODICE) VALUES ('9999')");
+    QString codice;
+    mario.dm->NuovoCodicePersone(codice);
+    EXPECT_EQ(codice, "1000");
+}
+
+TEST_F(DataModuleLockTest, NumeroTerapia)
+{
+    QString numero;
+    mario.dm->NumeroTerapia(numero);
+    EXPECT_EQ(numero, "00001");
+
+    inst.SQLArchivio("INSERT INTO TERAPIE (ID, NUMERO) VALUES (1, '00001')");
+    inst.SQLArchivio("INSERT INTO TERAPIE (ID, NUMERO) VALUES (2, '00041')");
+    mario.dm->NumeroTerapia(numero);
+    EXPECT_EQ(numero, "00042");
+
+    inst.SQLArchivio("INSERT INTO TERAPIE (ID, NUMERO) VALUES (3, '99999')");
+    mario.dm->NumeroTerapia(numero);
+    EXPECT_EQ(numero, "10000");
+
+    inst.SQLArchivio("INSERT INTO TERAPIE (ID, NUMERO) VALUES (4, 'A')");
+    EXPECT_THROW(mario.dm->NumeroTerapia(numero), std::invalid_argument);
+}
