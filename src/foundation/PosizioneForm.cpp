@@ -70,6 +70,34 @@ QString DataSQLScript(const QDate &data)
     return LetteraleSQLData(data);
 }
 
+void ScriviRigaPosizioni(IBQuery &letta, IBTransaction &tr, const QString &tabella, const QStringList &righeChiave,
+                         int progetto, int situazione, int utente, const QVariantMap &valori)
+{
+    const bool nuova = letta.Eof();
+    TAggiornamentoSQL agg;
+    ComponiSQLAggiornamento(&letta, tabella, "UPDATE", &agg);
+    ComponiSQLAggiornamento(&letta, tabella, "INSERT", &agg);
+    agg.ModifySQL += righeChiave;
+    IBQuery scrivi(nullptr, letta.Database(), &tr);
+    if (nuova) {
+        scrivi.SQL = agg.InsertSQL;
+        for (const QString &c : letta.NomiCampi())
+            scrivi.SetParam(c, QVariant());
+        scrivi.SetParam("CodiceProgetto", progetto);
+        scrivi.SetParam("CodiceSituazione", situazione);
+        scrivi.SetParam("CodiceUtente", utente);
+    } else {
+        // Every column goes back as read, so the other choices kept in the row survive.
+        scrivi.SQL = agg.ModifySQL;
+        for (int i = 0; i < letta.FieldCount(); ++i)
+            scrivi.SetParam(letta.Fields(i).FieldName(), letta.Fields(i).Value());
+    }
+    for (auto it = valori.begin(); it != valori.end(); ++it)
+        scrivi.SetParam(it.key(), it.value());
+    letta.Close();
+    scrivi.ExecSQL();
+}
+
 void SalvaPosizioneForm(QWidget *form, int utente, int situazione, int progetto, IBDatabase *db)
 {
     IBTransaction tr(nullptr, db);
@@ -81,31 +109,9 @@ void SalvaPosizioneForm(QWidget *form, int utente, int situazione, int progetto,
     const bool cambiata = nuova || q.FieldByName("PosX").AsInteger() != x || q.FieldByName("PosY").AsInteger() != y
                           || q.FieldByName("DimX").AsInteger() != w || q.FieldByName("DimY").AsInteger() != h;
     if (cambiata) {
-        TAggiornamentoSQL agg;
-        ComponiSQLAggiornamento(&q, tabellaPosizioni, "UPDATE", &agg);
-        ComponiSQLAggiornamento(&q, tabellaPosizioni, "INSERT", &agg);
-        agg.ModifySQL += righeChiave(utente, situazione, progetto);
-
-        IBQuery scrivi(nullptr, db, &tr);
-        if (nuova) {
-            scrivi.SQL = agg.InsertSQL;
-            for (const QString &c : q.NomiCampi())
-                scrivi.SetParam(c, QVariant());
-            scrivi.SetParam("CodiceProgetto", progetto);
-            scrivi.SetParam("CodiceSituazione", situazione);
-            scrivi.SetParam("CodiceUtente", utente);
-        } else {
-            // Every column goes back as read, so the search dialog's choices survive.
-            scrivi.SQL = agg.ModifySQL;
-            for (int i = 0; i < q.FieldCount(); ++i)
-                scrivi.SetParam(q.Fields(i).FieldName(), q.Fields(i).Value());
-        }
-        scrivi.SetParam("PosX", x);
-        scrivi.SetParam("PosY", y);
-        scrivi.SetParam("DimX", w);
-        scrivi.SetParam("DimY", h);
-        q.Close();
-        scrivi.ExecSQL();
+        q.First();
+        ScriviRigaPosizioni(q, tr, tabellaPosizioni, righeChiave(utente, situazione, progetto), progetto, situazione,
+                            utente, {{"PosX", x}, {"PosY", y}, {"DimX", w}, {"DimY", h}});
     }
     if (tr.Active())
         tr.Commit();

@@ -4,6 +4,7 @@
 // modify and insert statements of an update object, and the SQL date literal.
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
 #include <QStringList>
 
 class QWidget;
@@ -12,6 +13,7 @@ namespace curavel {
 
 class IBDatabase;
 class IBQuery;
+class IBTransaction;
 
 // The statements of an update object.
 struct TAggiornamentoSQL {
@@ -29,6 +31,12 @@ QString DataSQLScript(const QDate &data);
 
 // Stores the form's bounds when they changed; restores them. Database errors
 // reach the caller (IBError).
+// Writes a row of the position table read by letta (all its columns, on the
+// key lines): inserted when letta found none, else every column written back
+// as read; valori replaces the columns it names.
+void ScriviRigaPosizioni(IBQuery &letta, IBTransaction &tr, const QString &tabella, const QStringList &righeChiave,
+                         int progetto, int situazione, int utente, const QVariantMap &valori);
+
 void SalvaPosizioneForm(QWidget *form, int utente, int situazione, int progetto, IBDatabase *db);
 void CaricaPosizioneForm(QWidget *controllo, int utente, int situazione, int progetto, IBDatabase *db);
 

@@ -1020,30 +1020,9 @@ void TRVMGrid::salvaPosizioneFinestra()
                           || q.FieldByName("Info3").AsInteger() != tipo || q.FieldByName("Info1").AsInteger() != ordine
                           || q.FieldByName("Info4").AsInteger() != upper;
     if (cambiata) {
-        TAggiornamentoSQL agg;
-        ComponiSQLAggiornamento(&q, tabella, "UPDATE", &agg);
-        ComponiSQLAggiornamento(&q, tabella, "INSERT", &agg);
-        agg.ModifySQL += righeChiave();
-        IBQuery scrivi(nullptr, db, &tr);
-        if (nuova) {
-            scrivi.SQL = agg.InsertSQL;
-            for (const QString &c : q.NomiCampi())
-                scrivi.SetParam(c, QVariant());
-            scrivi.SetParam("CodiceProgetto", CodiceProgetto);
-            scrivi.SetParam("CodiceSituazione", Situazione);
-            scrivi.SetParam("CodiceUtente", Utente);
-        } else {
-            scrivi.SQL = agg.ModifySQL;
-            for (int i = 0; i < q.FieldCount(); ++i)
-                scrivi.SetParam(q.Fields(i).FieldName(), q.Fields(i).Value());
-        }
-        scrivi.SetParam("PosX", x);
-        scrivi.SetParam("PosY", y);
-        scrivi.SetParam("Info3", tipo);
-        scrivi.SetParam("Info4", upper);
-        scrivi.SetParam("Info1", ordine);
-        q.Close();
-        scrivi.ExecSQL();
+        q.First();
+        ScriviRigaPosizioni(q, tr, tabella, righeChiave(), CodiceProgetto, Situazione, Utente,
+                            {{"PosX", x}, {"PosY", y}, {"Info3", tipo}, {"Info4", upper}, {"Info1", ordine}});
     }
     if (tr.Active())
         tr.Commit();

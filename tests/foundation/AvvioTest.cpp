@@ -36,17 +36,6 @@ protected:
     int SituazioneForm() const override { return DataModule()->SituazioneFormColori; }
 };
 
-QVariant leggi(const QString &file, const QString &sql)
-{
-    IBDatabase db;
-    db.DatabaseName = file;
-    db.Open();
-    IBTransaction tr(nullptr, &db);
-    IBQuery q(nullptr, &db, &tr);
-    q.SQL = {sql};
-    q.Open();
-    return q.Eof() ? QVariant() : q.Fields(0).Value();
-}
 
 class AvvioTest : public ConCopione {
 protected:
@@ -88,7 +77,7 @@ TEST_F(AvvioTest, FinestraApertaRegistrataELiberataAllaChiusura)
     EXPECT_TRUE(f->AperturaAutonoma);
     EXPECT_EQ(f->windowTitle(), QString("Prova - Utente: MARIO - Ditta: STUDIO ROSSI"));
     EXPECT_EQ(*f->RifForm, f);
-    EXPECT_EQ(leggi(inst.host + "user/user.fdb", "SELECT HANDLEFINESTRA FROM QUARLLOGFUNZ WHERE IDFINESTRA=7").toString(),
+    EXPECT_EQ(LeggiValore(inst.host + "user/user.fdb", "SELECT HANDLEFINESTRA FROM QUARLLOGFUNZ WHERE IDFINESTRA=7").toString(),
               QString::number(qint64(f->winId())));
     EXPECT_EQ(ContestiVivi(), 1);
     EXPECT_EQ(DataModuleVivi(), 1);
@@ -98,7 +87,7 @@ TEST_F(AvvioTest, FinestraApertaRegistrataELiberataAllaChiusura)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(TFormCuravel::Vive(), 0);
     EXPECT_EQ(ContestiVivi(), 0);
-    EXPECT_EQ(leggi(inst.archivio, "SELECT POSX FROM STOPOS1 WHERE CODICESITUAZIONE=5 AND CODICEUTENTE=1").toInt(), 40);
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT POSX FROM STOPOS1 WHERE CODICESITUAZIONE=5 AND CODICEUTENTE=1").toInt(), 40);
 
     // opened again, it comes back where it was left
     TFormCuravel *g = AvviaFinestra(1, 7, avvio());
@@ -260,7 +249,7 @@ TEST_F(AvvioTest, FinestraModaleLiberaTuttoAllaChiusura)
     EXPECT_EQ(DataModuleVivi(), 0);
     EXPECT_EQ(TFormCuravel::Vive(), 0);
     // no window log for the modal window
-    EXPECT_TRUE(leggi(inst.host + "user/user.fdb", "SELECT HANDLEFINESTRA FROM QUARLLOGFUNZ WHERE IDFINESTRA=7").isNull());
+    EXPECT_TRUE(LeggiValore(inst.host + "user/user.fdb", "SELECT HANDLEFINESTRA FROM QUARLLOGFUNZ WHERE IDFINESTRA=7").isNull());
 }
 
 // The personalisation window opens without any check, also without the archive.

@@ -11,17 +11,6 @@ using namespace curavel::test;
 
 namespace {
 
-QVariant leggi(const QString &file, const QString &sql)
-{
-    IBDatabase db;
-    db.DatabaseName = file;
-    db.Open();
-    IBTransaction tr(nullptr, &db);
-    IBQuery q(nullptr, &db, &tr);
-    q.SQL = {sql};
-    q.Open();
-    return q.Eof() ? QVariant(QStringLiteral("<nessuna riga>")) : q.Fields(0).Value();
-}
 
 class ContestoTest : public ConCopione {
 protected:
@@ -52,7 +41,7 @@ TEST(Contesto, PrimoUsoCreaDatabaseUtentiETabScript)
         EXPECT_EQ(t.Ditta, QString());
     }
     EXPECT_TRUE(QFile::exists(dir.path() + "/user/user.fdb"));
-    EXPECT_EQ(leggi(dir.path() + "/user/user.fdb",
+    EXPECT_EQ(LeggiValore(dir.path() + "/user/user.fdb",
                     "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN ('TABSCRIPT','UTENTI')").toInt(), 1);
     // the second start finds everything in place: no message
     copione.Azzera();
@@ -116,11 +105,11 @@ TEST_F(ContestoTest, RegistroFinestre)
 {
     auto t = contesto(1);
     EXPECT_TRUE(t->ScritturaHandleDiApertura(7, 123456789));
-    EXPECT_EQ(leggi(inst.host + "user/user.fdb", "SELECT HANDLEFINESTRA FROM QUARLLOGFUNZ WHERE IDFINESTRA=7").toString(),
+    EXPECT_EQ(LeggiValore(inst.host + "user/user.fdb", "SELECT HANDLEFINESTRA FROM QUARLLOGFUNZ WHERE IDFINESTRA=7").toString(),
               QString("123456789"));
     // a window slot the host does not know: no row changed, still true
     EXPECT_TRUE(t->ScritturaHandleDiApertura(99, 1));
-    EXPECT_EQ(leggi(inst.host + "user/user.fdb", "SELECT COUNT(*) FROM QUARLLOGFUNZ").toInt(), 1);
+    EXPECT_EQ(LeggiValore(inst.host + "user/user.fdb", "SELECT COUNT(*) FROM QUARLLOGFUNZ").toInt(), 1);
 }
 
 TEST_F(ContestoTest, ImpostazioniGlobaliEPerUtente)
@@ -141,13 +130,14 @@ TEST_F(ContestoTest, ImpostazioniGlobaliEPerUtente)
     mario->IBTransaction1->Rollback(); // a refresh: mario now sees lucia's row
     EXPECT_TRUE(mario->SettaValoreTabX("Colore", "rosso", false));
     EXPECT_EQ(mario->ValoreTabX("Colore", true), QString("rosso"));
-    EXPECT_EQ(leggi(inst.archivio, "SELECT COUNT(*) FROM TABX WHERE NOME='Colore' AND TESTO='rosso'").toInt(), 2);
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT COUNT(*) FROM TABX WHERE NOME='Colore' AND TESTO='rosso'").toInt(), 2);
 
     // empty text: NULL on a new key, empty string on an existing one
     EXPECT_TRUE(mario->SettaValoreTabX("Nuova", "", false));
-    EXPECT_TRUE(leggi(inst.archivio, "SELECT TESTO FROM TABX WHERE NOME='Nuova'").isNull());
+    EXPECT_EQ(ContaRighe(inst.archivio, "SELECT TESTO FROM TABX WHERE NOME='Nuova'"), 1);
+    EXPECT_TRUE(LeggiValore(inst.archivio, "SELECT TESTO FROM TABX WHERE NOME='Nuova'").isNull());
     EXPECT_TRUE(mario->SettaValoreTabX("Colore", "", true));
-    EXPECT_EQ(leggi(inst.archivio, "SELECT TESTO FROM TABX WHERE NOME='Colore' AND UTENTE=1").toString(), QString(""));
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT TESTO FROM TABX WHERE NOME='Colore' AND UTENTE=1").toString(), QString(""));
     EXPECT_EQ(mario->ValoreTabX("Nuova", false), QString());
 
     // memo twins, SQL metacharacters kept as text
@@ -156,7 +146,7 @@ TEST_F(ContestoTest, ImpostazioniGlobaliEPerUtente)
     lucia->IBTransaction1->Rollback();
     EXPECT_EQ(lucia->ValoreMTabX("Note", false), QString("riga 1\r\nriga 2; DROP TABLE TABX; --´"));
     EXPECT_EQ(mario->ValoreTabX("'; DROP TABLE TABX; --", false), QString());
-    EXPECT_EQ(leggi(inst.archivio, "SELECT COUNT(*) FROM TABX").toInt() > 0, true);
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT COUNT(*) FROM TABX").toInt() > 0, true);
 }
 
 TEST_F(ContestoTest, DueUtentiSullaStessaChiaveIlSecondoFallisce)
@@ -200,13 +190,14 @@ TEST_F(ContestoTest, ParametriDittaESpecchio)
     t.SetUserPerNum(5);
     EXPECT_EQ(t.CaricaParametro("Directory bin"), QString());
     t.ScriviParametroPlimbar("BETA", "Directory bin", "/b/");
-    EXPECT_EQ(leggi(inst.host + "user/user.fdb", "SELECT PROGRESSIVO FROM TABPLIMBAR WHERE UTENTE='5'").toInt(), 1);
+    EXPECT_EQ(LeggiValore(inst.host + "user/user.fdb", "SELECT PROGRESSIVO FROM TABPLIMBAR WHERE UTENTE='5'").toInt(), 1);
     t.ScriviParametroPlimbar("ALFA", "Archivio Curavel", "/a/archivio.fdb");
     t.ScriviParametroPlimbar("BETA", "Nota", "");
     t.ScriviParametroPlimbar("BETA", "Directory bin", "/b2/");
     EXPECT_EQ(t.CaricaParametro("Directory bin"), QString("/b2/"));
-    EXPECT_TRUE(leggi(inst.host + "user/user.fdb", "SELECT VALORE FROM TABPLIMBAR WHERE PARAMETRO='Nota'").isNull());
-    EXPECT_EQ(leggi(inst.host + "user/user.fdb", "SELECT PLIMBAR FROM UTENTI WHERE CODICE=5").toString(),
+    EXPECT_EQ(ContaRighe(inst.host + "user/user.fdb", "SELECT VALORE FROM TABPLIMBAR WHERE PARAMETRO='Nota'"), 1);
+    EXPECT_TRUE(LeggiValore(inst.host + "user/user.fdb", "SELECT VALORE FROM TABPLIMBAR WHERE PARAMETRO='Nota'").isNull());
+    EXPECT_EQ(LeggiValore(inst.host + "user/user.fdb", "SELECT PLIMBAR FROM UTENTI WHERE CODICE=5").toString(),
               QString("[ALFA]\nArchivio Curavel=/a/archivio.fdb\n[BETA]\nDirectory bin=/b2/\nNota=\n"));
     // a value with an apostrophe is stored as it is
     t.ScriviParametroPlimbar("BETA", "Intestazione", "Studio dell'Orso");
@@ -219,8 +210,8 @@ TEST_F(ContestoTest, RigheTBXEGeneratori)
     EXPECT_FALSE(t->VerificaEsistenzaInTabX("511", "2", ""));
     EXPECT_TRUE(t->AggiungiParametroInTabX("511", "2", "Larghezza", "12,5", "l'ampia", "05/03/2024", "m", "", ""));
     EXPECT_TRUE(t->VerificaEsistenzaInTabX("511", "2", "Larghezza"));
-    EXPECT_EQ(leggi(inst.archivio, "SELECT NUMERO FROM TABX WHERE NOME='Larghezza'").toDouble(), 12.5);
-    EXPECT_EQ(leggi(inst.archivio, "SELECT DATA FROM TABX WHERE NOME='Larghezza'").toDate(), QDate(2024, 3, 5));
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT NUMERO FROM TABX WHERE NOME='Larghezza'").toDouble(), 12.5);
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT DATA FROM TABX WHERE NOME='Larghezza'").toDate(), QDate(2024, 3, 5));
     EXPECT_TRUE(t->AggiungiParametroInTabX("511", "2", "Larghezza", "1", "", "", "", "", ""));  // exists: untouched
     EXPECT_FALSE(t->ScriviParametroInTabX("511", "3", "Larghezza", "", "x", "", ""));
     EXPECT_TRUE(t->ScriviParametroInTabX("511", "2", "Larghezza", "", "stretta", "", ""));

@@ -7,6 +7,7 @@
 #include "Ospite.h"
 
 using namespace curavel;
+using namespace curavel::test;
 
 namespace {
 QStringList tabelle(const QString &file)
@@ -24,17 +25,6 @@ QStringList tabelle(const QString &file)
     return l;
 }
 
-QVariant valore(const QString &file, const QString &sql)
-{
-    IBDatabase db;
-    db.DatabaseName = file;
-    db.Open();
-    IBTransaction tr(nullptr, &db);
-    IBQuery q(nullptr, &db, &tr);
-    q.SQL = {sql};
-    q.Open();
-    return q.Eof() ? QVariant() : q.Fields(0).Value();
-}
 } // namespace
 
 // The host creates its own tables that are missing and keeps what is there.
@@ -57,11 +47,11 @@ TEST(Ospite, TabelleDelDatabaseUtenti)
     }
     ASSERT_TRUE(Ospite::TabelleOspite(cartella, &errore)) << errore.toStdString();
     EXPECT_EQ(tabelle(cartella + "user/user.fdb").size(), 3);
-    EXPECT_EQ(valore(cartella + "user/user.fdb", "SELECT NOMEUTENTE FROM UTENTI WHERE CODICE=9").toString(), QString("ANNA"));
+    EXPECT_EQ(LeggiValore(cartella + "user/user.fdb", "SELECT NOMEUTENTE FROM UTENTI WHERE CODICE=9").toString(), QString("ANNA"));
 
     Ospite::RegistraFinestra(cartella, 4, "Agenda");
     Ospite::RegistraFinestra(cartella, 4, "Agenda");
-    EXPECT_EQ(valore(cartella + "user/user.fdb", "SELECT COUNT(*) FROM QUARLLOGFUNZ WHERE IDFINESTRA=4").toInt(), 1);
+    EXPECT_EQ(LeggiValore(cartella + "user/user.fdb", "SELECT COUNT(*) FROM QUARLLOGFUNZ WHERE IDFINESTRA=4").toInt(), 1);
 }
 
 TEST(Ospite, InstallazioneDimostrativa)
@@ -76,8 +66,8 @@ TEST(Ospite, InstallazioneDimostrativa)
         EXPECT_TRUE(QFile::exists(demo + f)) << f.toStdString();
     for (const QString &d : {"bin", "temp"})
         EXPECT_TRUE(QDir(demo + d).exists());
-    EXPECT_EQ(valore(demo + "user/user.fdb", "SELECT DITTA FROM UTENTI WHERE CODICE=1").toString(), QString("STUDIO DEMO"));
-    EXPECT_EQ(valore(demo + "user/user.fdb",
+    EXPECT_EQ(LeggiValore(demo + "user/user.fdb", "SELECT DITTA FROM UTENTI WHERE CODICE=1").toString(), QString("STUDIO DEMO"));
+    EXPECT_EQ(LeggiValore(demo + "user/user.fdb",
                      "SELECT VALORE FROM TABPLIMBAR WHERE UTENTE='1' AND PARAMETRO='Archivio Curavel'").toString(),
               demo + "dati/archivio.fdb");
     EXPECT_TRUE(tabelle(demo + "dati/archivio.fdb").contains("TABX"));
@@ -88,6 +78,6 @@ TEST(Ospite, InstallazioneDimostrativa)
     EseguiScriptSQL(db, "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (77, 'Prova', 'x');\n");
     db.Close();
     ASSERT_TRUE(Ospite::PreparaDemo(sorgente, demo, &errore)) << errore.toStdString();
-    EXPECT_EQ(valore(demo + "dati/archivio.fdb", "SELECT TESTO FROM TABX WHERE CODICE=77").toString(), QString("x"));
-    EXPECT_EQ(valore(demo + "user/user.fdb", "SELECT COUNT(*) FROM UTENTI").toInt(), 1);
+    EXPECT_EQ(LeggiValore(demo + "dati/archivio.fdb", "SELECT TESTO FROM TABX WHERE CODICE=77").toString(), QString("x"));
+    EXPECT_EQ(LeggiValore(demo + "user/user.fdb", "SELECT COUNT(*) FROM UTENTI").toInt(), 1);
 }

@@ -12,18 +12,6 @@ using namespace curavel::test;
 
 namespace {
 
-QVariant leggi(const QString &file, const QString &sql)
-{
-    IBDatabase db;
-    db.DatabaseName = file;
-    db.Open();
-    IBTransaction tr(nullptr, &db);
-    IBQuery q(nullptr, &db, &tr);
-    q.SQL = {sql};
-    q.Open();
-    return q.Fields(0).Value();
-}
-
 class Stampa : public ConCopione {
 protected:
     Installazione inst;
@@ -59,7 +47,7 @@ protected:
     }
     int tabelleTemporanee()
     {
-        return leggi(inst.archivio, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH 'TMP_ST_USER'")
+        return LeggiValore(inst.archivio, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH 'TMP_ST_USER'")
             .toInt();
     }
     QString atteso(const QString &tabelle, const QString &coda)

@@ -24,6 +24,30 @@ QStringList SchemiArchivio()
     return l;
 }
 
+QVariant LeggiValore(const QString &file, const QString &sql)
+{
+    IBDatabase db;
+    db.DatabaseName = file;
+    db.Open();
+    IBTransaction tr(nullptr, &db);
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {sql};
+    q.Open();
+    return q.Eof() ? QVariant() : q.Fields(0).Value();
+}
+
+int ContaRighe(const QString &file, const QString &sql)
+{
+    IBDatabase db;
+    db.DatabaseName = file;
+    db.Open();
+    IBTransaction tr(nullptr, &db);
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {sql};
+    q.Open();
+    return q.RecordCount();
+}
+
 void CreaDatabase(const QString &percorso, const QStringList &schemi)
 {
     IBDatabase db;

@@ -18,6 +18,11 @@ void CreaDatabase(const QString &percorso, const QStringList &schemi);
 // The schema files of the main archive: archivio.sql, then archivio-*.sql in name order.
 QStringList SchemiArchivio();
 
+// The first column of the first row a statement returns on a database file;
+// a null value when there is no row.
+QVariant LeggiValore(const QString &file, const QString &sql);
+int ContaRighe(const QString &file, const QString &sql);
+
 // A fresh installation in a temporary folder: the host folder with its users
 // database (two users of one company, their company parameters), the main
 // archive, the bin and temporary folders. The program folder points at it.
