@@ -165,6 +165,23 @@ TEST_F(ContestoTest, DueUtentiSullaStessaChiaveIlSecondoFallisce)
     EXPECT_TRUE(lucia->SettaValoreTabX("Chiave", "due", false));
 }
 
+// A text longer than its column is refused; what was stored stays as it was.
+TEST_F(ContestoTest, TestiTroppoLunghiNonCancellanoNulla)
+{
+    auto t = contesto(1);
+    ASSERT_TRUE(t->SettaValoreTabX("Intestazione", "Studio Rossi", false));
+    EXPECT_FALSE(t->SettaValoreTabX("Intestazione", QString(300, 'x'), false));
+    EXPECT_FALSE(t->SettaValoreTabX(QString(100, 'k'), "valore", false));
+    t->IBTransaction1->Rollback();
+    EXPECT_EQ(t->ValoreTabX("Intestazione", false), QString("Studio Rossi"));
+    EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM TABX"), 1);
+
+    copione->Messaggio("Errore interno di INSERT: impossibile aggiornare la tabella dei parametri");
+    t->ScriviParametroPlimbar("STUDIO ROSSI", "Nota", QString(2000, 'n'));
+    EXPECT_EQ(ContaRighe(inst.host + "user/user.fdb", "SELECT * FROM TABPLIMBAR WHERE PARAMETRO='Nota'"), 0);
+    EXPECT_EQ(t->CaricaParametro("Directory bin"), inst.bin);
+}
+
 TEST_F(ContestoTest, TabellaInMemoria)
 {
     TTabXForm t(nullptr, 3);
