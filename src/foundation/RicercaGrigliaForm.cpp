@@ -62,9 +62,9 @@ TRRVMGridForm::TRRVMGridForm(QWidget *owner) : QDialog(owner)
     Label1->setObjectName(QStringLiteral("Label1"));
     EditStringa = new QLineEdit(this);
     EditStringa->setObjectName(QStringLiteral("EditStringa"));
-    EditData1 = new QLineEdit(this);
+    EditData1 = new TEditData(this);
     EditData1->setObjectName(QStringLiteral("EditData1"));
-    EditData2 = new QLineEdit(this);
+    EditData2 = new TEditData(this);
     EditData2->setObjectName(QStringLiteral("EditData2"));
     Label2 = new QLabel(QStringLiteral("e (facoltativo):"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -107,7 +107,7 @@ TRRVMGridForm::TRRVMGridForm(QWidget *owner) : QDialog(owner)
     g->addWidget(ButtonEsegui, 4, 2);
     g->addWidget(EditOrdinamento, 5, 0, 1, 3);
 
-    for (QLineEdit *e : {EditStringa, EditData1, EditData2})
+    for (QLineEdit *e : {EditStringa, static_cast<QLineEdit *>(EditData1), static_cast<QLineEdit *>(EditData2)})
         e->installEventFilter(this);
     connect(EditStringa, &QLineEdit::textChanged, this, [this] {
         if (ReagisceAlTesto && OnCambioStringa)

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <functional>
 
+#include "foundation/EditData.h"
+
 class QLabel;
 class QLineEdit;
 class QCheckBox;
@@ -43,7 +45,7 @@ public:
     TGruppoRadio *EditTipoRicerca;   // ">=", "LIKE %%", "LIKE %"
     QCheckBox *EditUpper;
     TGruppoRadio *EditOrdinamento;   // "No", "Cresc.", "Decres."
-    QLineEdit *EditData1, *EditData2;
+    TEditData *EditData1, *EditData2;
     QPushButton *ButtonAggRete;
     QCheckBox *EditGenerica;
     QPushButton *ButtonEsegui;
