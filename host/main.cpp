@@ -18,6 +18,10 @@
 #include <unistd.h>
 
 #include "Ospite.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/RichiestaRicerca.h"
+#include "foundation/RichiestaStampa.h"
+#include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 
 using namespace curavel;
@@ -80,6 +84,8 @@ bool chiama(const Chiamata &c)
     return true;
 }
 
+void provaStampa(int utente);
+
 // The host's own small window: the entries this library exports, to call one.
 class Lanciatore : public QWidget {
 public:
@@ -108,9 +114,60 @@ public:
             if (auto *it = lista->currentItem())
                 chiama({it->text(), utente->value(), 1, {}, {}, {}});
         });
+        // The two sibling libraries, tried on the agenda professionals of the archive.
+        auto *prove = new QHBoxLayout;
+        auto *ricerca = new QPushButton("Prova ricerca");
+        auto *stampa = new QPushButton("Prova stampa");
+        auto *esito = new QLabel;
+        prove->addWidget(ricerca);
+        prove->addWidget(stampa);
+        l->addLayout(prove);
+        l->addWidget(esito);
+        connect(ricerca, &QPushButton::clicked, this, [=] {
+            RichiestaRicercaRVM r;
+            r.NomeTabella = "PROFAPP";
+            r.CampiRic = {{"CODICE", "Codice"}, {"DESCRIZIONE", "Descrizione"}};
+            r.FocusIniziale = "DESCRIZIONE";
+            r.CampiRitorno = {"CODICE", "DESCRIZIONE"};
+            const QString scelta = EseguiRicercaRVM(utente->value(), nullptr, r.Testo(), true);
+            esito->setText(scelta.isEmpty() ? "Nessuna scelta." : "Scelto: " + scelta);
+        });
+        connect(stampa, &QPushButton::clicked, this, [=] { provaStampa(utente->value()); });
         resize(420, 360);
     }
 };
+
+// A print of the agenda professionals through the report library, with the
+// demo's project: the way the library's windows print.
+void provaStampa(int utente)
+{
+    FormatiLibreria().ImpostaFormatiLibreria();
+    TTabXForm *tabx = new TTabXForm(nullptr, 0);
+    tabx->SetUserPerNum(utente);
+    TTabXForm **cella = new TTabXForm *(tabx);
+    {
+        TDataModuleCuravelF dm(nullptr, cella);
+        if (tabx->IBDatabase1->Connected()) {
+            TRichiestaStampa s(tabx);
+            s.ColonneTestate = {"DITTA VARCHAR(100)"};
+            s.ColonneRighe = {"CODICE VARCHAR(10)", "DESCRIZIONE VARCHAR(40)", "IMPORTO DOUBLE PRECISION"};
+            s.Testata = {tabx->Ditta};
+            IBQuery q(nullptr, tabx->IBDatabase1, tabx->IBTransaction1);
+            tabx->IBTransaction1->Assicura();
+            q.SQL = {"SELECT CODICE, DESCRIZIONE, TEMPO FROM PROFAPP ORDER BY CODICE"};
+            q.Open();
+            for (; !q.Eof(); q.Next())
+                s.Righe.push_back({q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsFloat()});
+            q.Close();
+            s.NomeFileReport = "Prova.lst";
+            s.TitoloStampa = "Professionisti dell'agenda";
+            s.Modo = TRichiestaStampa::Anteprima;
+            s.Esegui();
+        }
+    }
+    delete tabx;
+    delete cella;
+}
 
 int esegui(QApplication &app, const Chiamata &c)
 {

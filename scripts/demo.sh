@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
-exec build/curavel-host --demo "$PWD/demo" --voce "${1:-ShowAgendaFormX}" --utente 1 --finestra 1
+exec build/curavel-host --demo "$PWD/demo" --voce "${1-ShowAgendaFormX}" --utente 1 --finestra 1
