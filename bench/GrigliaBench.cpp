@@ -42,7 +42,7 @@ struct Archivio {
         db.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
         db.CreateDatabase();
         EseguiScriptSQL(db, schema("archivio.sql"));
-        EseguiScriptSQL(db, schema("griglia.sql"));
+        EseguiScriptSQL(db, schema("archivio-griglia.sql"));
         EseguiScriptSQL(db, QStringLiteral(
             "CREATE TABLE CLIENTI_B (CODICE INTEGER NOT NULL, NOME VARCHAR(40), CITTA VARCHAR(30), ETA INTEGER,\n"
             "  CONSTRAINT PK_CLIENTI_B PRIMARY KEY (CODICE));\n"

@@ -1,9 +1,26 @@
 // The exported entries of the library, in the host's ordinal order. Each entry
 // sets the library's formats and calls its window's starter (EseguiVoce); an
 // entry is added here together with the window it opens.
+#include "agenda/AgendaForm.h"
 #include "foundation/Avvio.h"
 
 #define CURAVEL_VOCE extern "C" __attribute__((visibility("default")))
 
-namespace curavel {
-} // namespace curavel
+namespace {
+QString testo(const char *t) { return t ? QString::fromUtf8(t) : QString(); }
+} // namespace
+
+// 1
+CURAVEL_VOCE int ShowModalAgendaFormX(int utente, const char *data, const char *professionista, const char *ora)
+{
+    const QString d = testo(data), p = testo(professionista), o = testo(ora);
+    curavel::EseguiVoce([&] { curavel::AvviaModalAgendaForm(utente, d, p, o); });
+    return 0;
+}
+
+// 41
+CURAVEL_VOCE int ShowAgendaFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaAgendaForm(utente, finestra); });
+    return 0;
+}

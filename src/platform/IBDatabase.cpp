@@ -130,7 +130,7 @@ IBDatabase::~IBDatabase()
     for (auto *t : std::vector<IBTransaction *>(transazioni_))
         t->scollega();
     for (auto *q : std::vector<IBQuery *>(query_))
-        q->databaseChiuso();
+        q->databaseDistrutto();
 }
 
 QString IBDatabase::valoreParametro(const QString &nome) const
@@ -653,6 +653,13 @@ void IBQuery::rilascia()
 void IBQuery::databaseChiuso()
 {
     rilascia();
+}
+
+void IBQuery::databaseDistrutto()
+{
+    // the database is going: forget it, so that this query never reaches it again
+    rilascia();
+    db_ = nullptr;
 }
 
 void IBQuery::transazioneChiusa()

@@ -217,6 +217,7 @@ public:
 
     void transazioneChiusa(); // the transaction ended: cursor gone
     void databaseChiuso();
+    void databaseDistrutto();
 
 private:
     void preparaSeServe();

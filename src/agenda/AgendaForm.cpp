@@ -1,0 +1,1261 @@
+#include "agenda/AgendaForm.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "agenda/SegniAgenda.h"
+#include "foundation/Avvio.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/ModelloQuery.h"
+#include "foundation/PosizioneForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
+#include "platform/IniFile.h"
+
+namespace curavel {
+
+QColor ColoreAgenda(int valore);
+
+// ---------------------------------------------------------------- the lists' model
+
+TModelloAgenda::TModelloAgenda(TAgendaForm *form, Genere genere) : TModelloQuery(form), form_(form), genere_(genere) {}
+
+QVariant TModelloAgenda::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole && role != Qt::BackgroundRole)
+        return TModelloQuery::data(index, role);
+    IBQuery *q = Query();
+    if (!index.isValid() || !q || !q->Active())
+        return TModelloQuery::data(index, role);
+    const QString nome = NomeCampo(index.column()).toUpper();
+    auto campo = [&](const char *n) {
+        const int i = q->IndiceCampo(QString::fromLatin1(n));
+        return i < 0 ? QVariant() : q->ValoreRiga(index.row(), i);
+    };
+    if (genere_ == Schede) {
+        if (role == Qt::BackgroundRole && nome == "CODICEPROFESSIONISTA" && form_->AttivaColoriSuNomiProf) {
+            const QString status = campo("STATUS").toString();
+            const int c = status == "1" ? form_->ColoreFerie : status == "2" ? form_->ColoreIndisp
+                        : status == "3" ? form_->ColoreDispSupp : 0;
+            if (c != 0)
+                return ColoreAgenda(c);
+        }
+        return TModelloQuery::data(index, role);
+    }
+    if (role == Qt::DisplayRole) {
+        if (nome == "ORA") {
+            const QVariant v = campo("ORA");
+            return v.isNull() ? QString() : v.toTime().toString("hh:mm");
+        }
+        if (nome == "DATIINCOMPLETI")
+            return campo("DATIINCOMPLETI").toString() == "1" ? QStringLiteral("*") : QString();
+        return TModelloQuery::data(index, role);
+    }
+    // background
+    if (nome == "ORA") {
+        const int c = campo("COLORE").toInt();
+        if (c != 0)
+            return ColoreAgenda(c);
+    } else if (nome == "CODICECLIENTE") {
+        const QColor c = ColoreSegnoCliente(SegnoCliente(campo("NOTE").toString(), genere_ == Dettagli));
+        if (c.isValid())
+            return c;
+    } else if (nome == "CODICEPRESTAZIONE") {
+        if (form_->AttivaRadiografie) {
+            const QColor c = ColoreSegnoPrestazione(SegnoPrestazione(campo("NOTE").toString()));
+            if (c.isValid())
+                return c;
+        }
+    } else if ((nome == "STANZA" || nome == "PROGRESSIVO") && form_->AttivaColoriSuSt) {
+        const int c = campo("COLOREST").toInt();
+        if (c > 0)
+            return ColoreAgenda(c);
+    }
+    return TModelloQuery::data(index, role);
+}
+
+
+// ---------------------------------------------------------------- helpers
+
+namespace {
+
+bool flag(TTabXForm *tx, const char *nome) { return tx->ValoreTabX(QString::fromLatin1(nome), false) == "1"; }
+
+// A colour setting: a decimal colour value; missing or unreadable gives the default.
+int coloreImpostazione(TTabXForm *tx, const char *nome, int predefinito)
+{
+    bool ok = false;
+    const int v = tx->ValoreTabX(QString::fromLatin1(nome), false).trimmed().toInt(&ok);
+    return ok ? v : predefinito;
+}
+
+QTime oraImpostazione(TTabXForm *tx, const char *nome, const QTime &predefinita)
+{
+    const std::optional<QTime> t = FormatiLibreria().StrToTime(tx->ValoreTabX(QString::fromLatin1(nome), false));
+    return t ? *t : predefinita;
+}
+
+// An item of a selection list as the dialogs hand it (between apostrophes, or
+// bare), written back as an SQL literal: a code holding an apostrophe cannot
+// break the statement.
+QString letteraleCodice(QString voce)
+{
+    voce.remove('"');
+    if (voce.size() >= 2 && voce.startsWith('\'') && voce.endsWith('\''))
+        voce = voce.mid(1, voce.size() - 2).replace("''", "'");
+    return LetteraleSQL(voce);
+}
+
+QString listaIn(const QStringList &lista)
+{
+    QStringList r;
+    for (const QString &v : lista)
+        r << letteraleCodice(v);
+    return r.join(',');
+}
+
+// Weekdays 1 (Monday) .. 7 (Sunday) as EXTRACT(WEEKDAY) counts them (Sunday 0).
+QString listaGiorni(const QStringList &lista)
+{
+    QStringList r;
+    for (const QString &v : lista) {
+        QString t = v;
+        t.remove('"').remove('\'');
+        const std::optional<qint64> n = FormatiLibreria().StrToInt(t);
+        if (!n || *n < 1 || *n > 7)
+            continue;
+        r << QString::number(*n == 7 ? 0 : *n);
+    }
+    return r.join(',');
+}
+
+// The widths are those of the system's own font: a wider font still shows a
+// whole date and time.
+int larghezzaMinima(const QTableView *g, const QString &campo, int larghezza)
+{
+    const QFontMetrics fm(g->font());
+    if (campo == "ORA")
+        return std::max(larghezza, fm.horizontalAdvance("00:00") + 8);
+    if (campo == "DATA")
+        return std::max(larghezza, fm.horizontalAdvance("00/00/0000") + 8);
+    return larghezza;
+}
+
+const char *const nomiGiorni[] = {"Lunedì", "Martedì", "Mercoledì", "Giovedì", "Venerdì", "Sabato", "Domenica"};
+
+constexpr int clWindow = int(0xFF000005);
+
+} // namespace
+
+// Colour values of the settings and tables: 0x00BBGGRR, or a system colour
+// (high byte 0xFF), which paints as the grid's own colour.
+QColor ColoreAgenda(int valore)
+{
+    if ((unsigned(valore) & 0xFF000000u) != 0)
+        return {};
+    return DaValoreColore(valore);
+}
+
+std::function<bool(DialogoAgenda, TDataModuleCuravelF **, ValoriSelezione &)> &TAgendaForm::DialoghiSelezione()
+{
+    static std::function<bool(DialogoAgenda, TDataModuleCuravelF **, ValoriSelezione &)> f;
+    return f;
+}
+
+// ---------------------------------------------------------------- construction
+
+TAgendaForm::TAgendaForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TFormCuravel(owner, rifDataModule)
+{
+    setObjectName("AgendaForm");
+    creaComponenti();
+    Inizializzazione();
+}
+
+TAgendaForm::~TAgendaForm() = default;
+
+int TAgendaForm::SituazioneForm() const { return DataModule() ? DataModule()->SituazioneFormAgenda : 0; }
+
+QPushButton *TAgendaForm::bottone(QWidget *padre, const char *nome, const QString &testo)
+{
+    auto *b = new QPushButton(testo, padre);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
+void TAgendaForm::creaComponenti()
+{
+    resize(870, 640);
+    QFont f("Tahoma");
+    f.setPixelSize(13);
+    setFont(f);
+
+    TTabXForm *tx = TabX();
+    IBDatabase *db = tx->IBDatabase1;
+    QueryAppuntamenti = new IBQuery(this, db, db->DefaultTransaction());
+    QueryAppuntamenti->setObjectName("QueryAppuntamenti");
+    QueryDettagli = new IBQuery(this, db, db->DefaultTransaction());
+    QueryDettagli->setObjectName("QueryDettagli");
+    QueryTuttiApp = new IBQuery(this, db, db->DefaultTransaction());
+    QueryTuttiApp->setObjectName("QueryTuttiApp");
+    QueryAux1 = new IBQuery(this, db, db->DefaultTransaction());
+    QueryAux2 = new IBQuery(this, db, db->DefaultTransaction());
+    Transazione2 = new IBTransaction(this, db);
+    Transazione2->Params = {"concurrency", "nowait"};
+    QueryVer = new IBQuery(this, db, Transazione2);
+
+    auto *principale = new QVBoxLayout(this);
+    principale->setContentsMargins(0, 0, 0, 0);
+    NotebookAgenda = new QStackedWidget(this);
+    NotebookAgenda->setObjectName("NotebookAgenda");
+    principale->addWidget(NotebookAgenda);
+
+    auto griglia = [this](const char *nome) {
+        auto *g = new QTableView(this);
+        g->setObjectName(QString::fromLatin1(nome));
+        g->setSelectionBehavior(QAbstractItemView::SelectItems);
+        g->setSelectionMode(QAbstractItemView::SingleSelection);
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        g->verticalHeader()->setDefaultSectionSize(18);
+        g->verticalHeader()->setFixedWidth(12);
+        g->setAlternatingRowColors(false);
+        return g;
+    };
+
+    // ---- page 1: sheets on the left, the selected sheet's rows on the right
+    Pagina1 = new QWidget;
+    Pagina1->setObjectName("Pagina1");
+    auto *l1 = new QVBoxLayout(Pagina1);
+    l1->setContentsMargins(0, 0, 0, 0);
+    l1->setSpacing(0);
+
+    auto *alto = new QFrame(Pagina1);
+    alto->setObjectName("PanelAlto");
+    alto->setFixedHeight(81);
+    alto->setFrameShape(QFrame::StyledPanel);
+    StaticData = new QLabel(alto);
+    StaticData->setObjectName("StaticData");
+    QFont fd = f;
+    fd.setPixelSize(20);
+    fd.setBold(true);
+    StaticData->setFont(fd);
+    StaticData->setGeometry(8, 6, 130, 28);
+    StaticGiornoSettimana = new QLabel(alto);
+    StaticGiornoSettimana->setObjectName("StaticGiornoSettimana");
+    QFont fg = f;
+    fg.setBold(true);
+    StaticGiornoSettimana->setFont(fg);
+    StaticGiornoSettimana->setGeometry(8, 40, 130, 20);
+    ButtonGeneraNuovoF3 = bottone(alto, "ButtonGeneraNuovoF3", "F&3 Nuovo come ult. orario");
+    ButtonGeneraNuovoF3->setGeometry(150, 6, 170, 26);
+    ButtonNuovoPiuUno = bottone(alto, "ButtonNuovoPiuUno", "Nuovo +1");
+    ButtonNuovoPiuUno->setGeometry(324, 6, 70, 26);
+    ButtonNuovo = bottone(alto, "ButtonNuovo", "&Nuovo");
+    ButtonNuovo->setGeometry(398, 6, 70, 26);
+    ButtonElimina = bottone(alto, "ButtonElimina", "&Elimina");
+    ButtonElimina->setGeometry(472, 6, 70, 26);
+    ButtonPiuUnMinuto = bottone(alto, "ButtonPiuUnMinuto", "F&8 +1m");
+    ButtonPiuUnMinuto->setGeometry(546, 6, 60, 26);
+    ButtonMenoUnMinuto = bottone(alto, "ButtonMenoUnMinuto", "F&9 -1m");
+    ButtonMenoUnMinuto->setGeometry(610, 6, 60, 26);
+    auto *lo = new QLabel("Operatore:", alto);
+    lo->setGeometry(150, 44, 70, 20);
+    LabelOperatore = new QLabel(alto);
+    LabelOperatore->setObjectName("LabelOperatore");
+    LabelOperatore->setGeometry(222, 44, 140, 20);
+    auto *lu = new QLabel("Ultima mod.:", alto);
+    lu->setGeometry(370, 44, 80, 20);
+    LabelDataUltimaMo = new QLabel(alto);
+    LabelDataUltimaMo->setObjectName("LabelDataUltimaMo");
+    LabelDataUltimaMo->setGeometry(452, 44, 90, 20);
+    PanelDescrProfApp = new QFrame(alto);
+    PanelDescrProfApp->setObjectName("PanelDescrProfApp");
+    PanelDescrProfApp->setAutoFillBackground(true);
+    PanelDescrProfApp->setStyleSheet("QFrame#PanelDescrProfApp { background: #0000FF; }");
+    PanelDescrProfApp->setGeometry(676, 6, 186, 64);
+    LabelDescrProfApp = new QLabel(PanelDescrProfApp);
+    LabelDescrProfApp->setObjectName("LabelDescrProfApp");
+    LabelDescrProfApp->setStyleSheet("color: #FF00FF; font-weight: bold;");
+    LabelDescrProfApp->setWordWrap(true);
+    LabelDescrProfApp->setGeometry(4, 4, 178, 56);
+    PanelDescrProfApp->hide();
+    l1->addWidget(alto);
+
+    auto *centro = new QHBoxLayout;
+    centro->setSpacing(0);
+    GridAppuntamenti = griglia("GridAppuntamenti");
+    GridAppuntamenti->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridAppuntamenti->setFixedWidth(185);
+    GridDettagli = griglia("GridDettagli");
+    centro->addWidget(GridAppuntamenti);
+    centro->addWidget(GridDettagli, 1);
+    l1->addLayout(centro, 1);
+
+    auto *basso1 = new QFrame(Pagina1);
+    basso1->setObjectName("PanelBasso1");
+    basso1->setFixedHeight(86);
+    basso1->setFrameShape(QFrame::StyledPanel);
+    auto segno = [](QWidget *padre, const char *nome, int x, int y) {
+        auto *s = new QFrame(padre);
+        s->setObjectName(QString::fromLatin1(nome));
+        s->setStyleSheet(QStringLiteral("QFrame#%1 { background: #FFFF00; }").arg(QString::fromLatin1(nome)));
+        s->setGeometry(x - 4, y - 4, 92, 34);
+        s->hide();
+        return s;
+    };
+    ShapeData_Pagina1 = segno(basso1, "ShapeData_Pagina1", 8, 10);
+    ShapeRangeDate_Pagina1 = segno(basso1, "ShapeRangeDate_Pagina1", 96, 10);
+    ShapeSelProf = segno(basso1, "ShapeSelProf", 184, 10);
+    ButtonData_Pagina1 = bottone(basso1, "ButtonData_Pagina1", "&Data");
+    ButtonData_Pagina1->setGeometry(8, 10, 84, 26);
+    ButtonRangeDate_Pagina1 = bottone(basso1, "ButtonRangeDate_Pagina1", "&Range date");
+    ButtonRangeDate_Pagina1->setGeometry(96, 10, 84, 26);
+    ButtonSelProf_Pagina1 = bottone(basso1, "ButtonSelProf_Pagina1", "&Sel. prof.");
+    ButtonSelProf_Pagina1->setGeometry(184, 10, 84, 26);
+    ButtonTuttiApp_Pagina1 = bottone(basso1, "ButtonTuttiApp_Pagina1", "&Tutti app.");
+    ButtonTuttiApp_Pagina1->setGeometry(272, 10, 104, 26);
+    ButtonGiornoPrec = bottone(basso1, "ButtonGiornoPrec", "&1. G. Prec.");
+    ButtonGiornoPrec->setGeometry(384, 10, 84, 26);
+    ButtonGiornoSucc = bottone(basso1, "ButtonGiornoSucc", "&2. G. Succ.");
+    ButtonGiornoSucc->setGeometry(472, 10, 84, 26);
+    ButtonStampa = bottone(basso1, "ButtonStampa", "&Stampa");
+    ButtonStampa->setGeometry(564, 10, 84, 26);
+    ButtonAggRete_Pagina1 = bottone(basso1, "ButtonAggRete_Pagina1", QString());
+    ButtonAggRete_Pagina1->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    ButtonAggRete_Pagina1->setToolTip("Aggiorna");
+    ButtonAggRete_Pagina1->setGeometry(652, 10, 34, 26);
+    ButtonChiudi_Pagina1 = bottone(basso1, "ButtonChiudi_Pagina1", "Ch&iudi");
+    ButtonChiudi_Pagina1->setGeometry(776, 10, 84, 26);
+    ButtonNuovaScheda = bottone(basso1, "ButtonNuovaScheda", "Nuova sc&heda");
+    ButtonNuovaScheda->setGeometry(8, 48, 96, 26);
+    ButtonEliminaScheda = bottone(basso1, "ButtonEliminaScheda", "E&limina scheda");
+    ButtonEliminaScheda->setGeometry(108, 48, 96, 26);
+    ButtonAzzeraScheda = bottone(basso1, "ButtonAzzeraScheda", "A&zzera scheda");
+    ButtonAzzeraScheda->setGeometry(208, 48, 96, 26);
+    ButtonGeneraSettimana_Pagina1 = bottone(basso1, "ButtonGeneraSettimana_Pagina1", "&Genera sett.");
+    ButtonGeneraSettimana_Pagina1->setGeometry(308, 48, 90, 26);
+    ButtonRicercheF4_Pagina1 = bottone(basso1, "ButtonRicercheF4_Pagina1", "F&4 Ricerche");
+    ButtonRicercheF4_Pagina1->setGeometry(410, 48, 90, 26);
+    ButtonEditaClienteF5_Pagina1 = bottone(basso1, "ButtonEditaClienteF5_Pagina1", "F&5 Ed. cliente");
+    ButtonEditaClienteF5_Pagina1->setGeometry(504, 48, 96, 26);
+    ButtonMostraCollF6_Pagina1 = bottone(basso1, "ButtonMostraCollF6_Pagina1", "F&6 Mostra coll.");
+    ButtonMostraCollF6_Pagina1->setGeometry(604, 48, 100, 26);
+    ButtonFatturazF7_Pagina1 = bottone(basso1, "ButtonFatturazF7_Pagina1", "F&7 Fatturaz.");
+    ButtonFatturazF7_Pagina1->setGeometry(708, 48, 90, 26);
+    l1->addWidget(basso1);
+
+    // ---- page 2: the rows of many sheets
+    Pagina2 = new QWidget;
+    Pagina2->setObjectName("Pagina2");
+    auto *l2 = new QVBoxLayout(Pagina2);
+    l2->setContentsMargins(0, 0, 0, 0);
+    l2->setSpacing(0);
+    GridTuttiApp = griglia("GridTuttiApp");
+    l2->addWidget(GridTuttiApp, 1);
+    auto *basso2 = new QFrame(Pagina2);
+    basso2->setObjectName("PanelBasso2");
+    basso2->setFixedHeight(86);
+    basso2->setFrameShape(QFrame::StyledPanel);
+    ShapeTuttiApp_Pagina2 = segno(basso2, "ShapeTuttiApp_Pagina2", 272, 10);
+    ShapeTuttiApp_Pagina2->setGeometry(268, 6, 112, 34);
+    ShapeTuttiApp_Pagina2->show();
+    ButtonData_Pagina2 = bottone(basso2, "ButtonData_Pagina2", "&Data");
+    ButtonData_Pagina2->setGeometry(8, 10, 84, 26);
+    ButtonRangeDate_Pagina2 = bottone(basso2, "ButtonRangeDate_Pagina2", "&Range date");
+    ButtonRangeDate_Pagina2->setGeometry(96, 10, 84, 26);
+    ButtonSelProf_Pagina2 = bottone(basso2, "ButtonSelProf_Pagina2", "&Sel. prof.");
+    ButtonSelProf_Pagina2->setGeometry(184, 10, 84, 26);
+    ButtonTuttiApp_Pagina2 = bottone(basso2, "ButtonTuttiApp_Pagina2", "&Tutti app.");
+    ButtonTuttiApp_Pagina2->setGeometry(272, 10, 104, 26);
+    ButtonNuovaSerie = bottone(basso2, "ButtonNuovaSerie", "N&uova serie");
+    ButtonNuovaSerie->setGeometry(384, 10, 84, 26);
+    ButtonAggRete_Pagina2 = bottone(basso2, "ButtonAggRete_Pagina2", QString());
+    ButtonAggRete_Pagina2->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    ButtonAggRete_Pagina2->setToolTip("Aggiorna");
+    ButtonAggRete_Pagina2->setGeometry(652, 10, 34, 26);
+    ButtonChiudi_Pagina2 = bottone(basso2, "ButtonChiudi_Pagina2", "Ch&iudi");
+    ButtonChiudi_Pagina2->setGeometry(776, 10, 84, 26);
+    ButtonDuplicaF3 = bottone(basso2, "ButtonDuplicaF3", "F&3 Duplica");
+    ButtonDuplicaF3->setGeometry(8, 48, 90, 26);
+    ButtonRicercheF4_Pagina2 = bottone(basso2, "ButtonRicercheF4_Pagina2", "F&4 Ricerche");
+    ButtonRicercheF4_Pagina2->setGeometry(102, 48, 90, 26);
+    ButtonEditaClienteF5_Pagina2 = bottone(basso2, "ButtonEditaClienteF5_Pagina2", "F&5 Ed. cliente");
+    ButtonEditaClienteF5_Pagina2->setGeometry(196, 48, 96, 26);
+    ButtonMostraCollF6_Pagina2 = bottone(basso2, "ButtonMostraCollF6_Pagina2", "F&6 Mostra coll.");
+    ButtonMostraCollF6_Pagina2->setGeometry(296, 48, 100, 26);
+    ButtonFatturazF7_Pagina2 = bottone(basso2, "ButtonFatturazF7_Pagina2", "F&7 Fatturaz.");
+    ButtonFatturazF7_Pagina2->setGeometry(400, 48, 90, 26);
+    ButtonGeneraSettimana_Pagina2 = bottone(basso2, "ButtonGeneraSettimana_Pagina2", "&Genera sett.");
+    ButtonGeneraSettimana_Pagina2->setGeometry(494, 48, 90, 26);
+    ButtonNuovaSerie->hide();
+    l2->addWidget(basso2);
+
+    NotebookAgenda->addWidget(Pagina1);
+    NotebookAgenda->addWidget(Pagina2);
+
+    // ---- hidden notifiers of the current records
+    EditID_Pagina1 = new QLineEdit(this);
+    EditID_Pagina1->setObjectName("EditID_Pagina1");
+    EditID_Pagina1->hide();
+    EditID_Pagina2 = new QLineEdit(this);
+    EditID_Pagina2->setObjectName("EditID_Pagina2");
+    EditID_Pagina2->hide();
+    EditOperatore = new QLineEdit(this);
+    EditOperatore->setObjectName("EditOperatore");
+    EditOperatore->hide();
+    ComboCodOperatore = new QComboBox(this);
+    ComboCodOperatore->setObjectName("ComboCodOperatore");
+    ComboCodOperatore->hide();
+    ComboDescrOperatore = new QComboBox(this);
+    ComboDescrOperatore->setObjectName("ComboDescrOperatore");
+    ComboDescrOperatore->hide();
+
+    TimerNascondiNomePazienteAuto = new QTimer(this);
+    TimerNascondiNomePazienteAuto->setObjectName("TimerNascondiNomePazienteAuto");
+    TimerNascondiNomePazienteAuto->setSingleShot(true);
+
+    // ---- models
+    SourceAppuntamenti = new TModelloAgenda(this, TModelloAgenda::Schede);
+    SourceAppuntamenti->SetQuery(QueryAppuntamenti);
+    GridAppuntamenti->setModel(SourceAppuntamenti);
+    SourceDettagli = new TModelloAgenda(this, TModelloAgenda::Dettagli);
+    SourceDettagli->SetQuery(QueryDettagli);
+    GridDettagli->setModel(SourceDettagli);
+    SourceTuttiApp = new TModelloAgenda(this, TModelloAgenda::TuttiApp);
+    SourceTuttiApp->SetQuery(QueryTuttiApp);
+    GridTuttiApp->setModel(SourceTuttiApp);
+
+    connect(GridAppuntamenti->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { sincronizzaCursore(QueryAppuntamenti, GridAppuntamenti); });
+    connect(GridDettagli->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { sincronizzaCursore(QueryDettagli, GridDettagli); });
+    connect(GridTuttiApp->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { sincronizzaCursore(QueryTuttiApp, GridTuttiApp); });
+    connect(NotebookAgenda, &QStackedWidget::currentChanged, this, [this](int p) { paginaCambiata(p); });
+
+    // ---- buttons of this window's own work
+    connect(ButtonGiornoPrec, &QPushButton::clicked, this, [this] { giorno(-1); });
+    connect(ButtonGiornoSucc, &QPushButton::clicked, this, [this] { giorno(1); });
+    for (QPushButton *b : {ButtonData_Pagina1, ButtonData_Pagina2})
+        connect(b, &QPushButton::clicked, this, [this] { SelezionaData(); });
+    for (QPushButton *b : {ButtonRangeDate_Pagina1, ButtonRangeDate_Pagina2})
+        connect(b, &QPushButton::clicked, this, [this] { SelezionaRangeDate(); });
+    for (QPushButton *b : {ButtonSelProf_Pagina1, ButtonSelProf_Pagina2})
+        connect(b, &QPushButton::clicked, this, [this] { SelezionaProf(); });
+    for (QPushButton *b : {ButtonTuttiApp_Pagina1, ButtonTuttiApp_Pagina2})
+        connect(b, &QPushButton::clicked, this, [this] {
+            if (modo_ == 2 || modo_ == 4)
+                SelezionaTuttiAppProf();
+            else
+                SelezionaTuttiApp();
+        });
+    for (QPushButton *b : {ButtonChiudi_Pagina1, ButtonChiudi_Pagina2})
+        connect(b, &QPushButton::clicked, this, [this] { close(); });
+    connect(ButtonAggRete_Pagina1, &QPushButton::clicked, this, [this] { AggiornaGriglia(); });
+    connect(ButtonAggRete_Pagina2, &QPushButton::clicked, this, [this] { AggiornaGrigliaTuttiApp(); });
+    connect(ButtonStampa, &QPushButton::clicked, this, [this] {
+        // the appointment print form comes with the prints
+        AggiornaGriglia();
+    });
+    connect(ButtonMostraCollF6_Pagina1, &QPushButton::clicked, this,
+            [] { MessageDlg("Da implementare", TipoMsg::Warning, mbOK); });
+    connect(TimerNascondiNomePazienteAuto, &QTimer::timeout, this, [this] {
+        TimerNascondiNomePazienteAuto->stop();
+        QTableView *g = modo_ <= 2 ? GridDettagli : GridTuttiApp;
+        auto *m = static_cast<TModelloAgenda *>(g->model());
+        const int c = m->ColonnaPerNome("COGNOMENOME");
+        if (c >= 0)
+            ImpostaVisibileColonna(g, c, false);
+    });
+}
+
+// ---------------------------------------------------------------- start
+
+void TAgendaForm::CaricaIcona()
+{
+    const QString icona = CartellaProgramma() + "Grafica/CURAVEL.ICO";
+    if (QFileInfo::exists(icona))
+        setWindowIcon(QIcon(icona));
+}
+
+void TAgendaForm::Inizializzazione()
+{
+    TTabXForm *tx = TabX();
+    CaricaIcona();
+    ImpostaTitolo("Agenda appuntamenti");
+
+    IBTransaction *tr = tx->IBDatabase1->DefaultTransaction();
+    if (tr && !tr->InTransaction())
+        tr->StartTransaction();
+    if (!Transazione2->InTransaction())
+        Transazione2->StartTransaction();
+
+    if (flag(tx, "AbilitaArchiviAlt"))
+        DataModule()->ConnettiArchivioAlt();
+
+    listaProf_.clear();
+    listaGiorni_.clear();
+    listaPrest_.clear();
+    listaColori_.clear();
+    dataCorrente_ = dataFine_ = QDate::currentDate();
+    filtro_ = 0;
+    nomeNascosto_ = false;
+
+    AttivaColoriSuSt = flag(tx, "AttivaColoriSuSt");
+    AttivaColoriSuNomiProf = flag(tx, "AttivaColoriSuNomiProf");
+    TelefonoDecodificato = flag(tx, "TelefonoDecodificato");
+    AppNum = flag(tx, "AppNum");
+    AbilitaNote1 = flag(tx, "AbilitaNote1");
+    AttivaRadiografie = tx->GetV("AttivaRadiografie") == "Si";
+    ColoreFerie = coloreImpostazione(tx, "ColoreFerie", clWindow);
+    ColoreIndisp = coloreImpostazione(tx, "ColoreIndisp", clWindow);
+    ColoreDispSupp = coloreImpostazione(tx, "ColoreDispSupp", clWindow);
+    ColoreGiroDaAgenda = coloreImpostazione(tx, "ColoreGiroDaAgenda", clWindow);
+    oraInizio_ = oraImpostazione(tx, "OraInizioDefault", QTime(8, 0));
+    oraFine_ = oraImpostazione(tx, "OraFineDefault", QTime(20, 0));
+
+    if (flag(tx, "RiportoStatus"))
+        assicuraPrestazioniStatus();
+
+    if (flag(tx, "AbilitaDecodificaProf"))
+        PanelDescrProfApp->show();
+
+    caricaOperatori();
+
+    if (tx->ValoreTabX("NascondiNomePazienteAuto", true) == "1") {
+        bool ok = false;
+        const int secondi = tx->ValoreTabX("SecondiNascondiNomePazienteAuto", true).trimmed().toInt(&ok);
+        TimerNascondiNomePazienteAuto->setInterval(ok ? secondi * 1000 : 0);
+        TimerNascondiNomePazienteAuto->setProperty("armato", true);
+    }
+
+    EffettuaSelezione(0);
+    CaricaPosizione();
+}
+
+void TAgendaForm::assicuraPrestazioniStatus()
+{
+    try {
+        for (const char *codice : {"FERIE", "INDISP", "DISPSUPP"}) {
+            QueryAux1->Close();
+            QueryAux1->SQL = {"SELECT * FROM PRESTSTD", "WHERE CODICEPRESTAZIONE=:CODICE"};
+            QueryAux1->SetParam("CODICE", QString::fromLatin1(codice));
+            QueryAux1->Open();
+            const bool trovata = !QueryAux1->IsEmpty();
+            QueryAux1->Close();
+            if (trovata)
+                continue;
+            QueryAux1->SQL = {"INSERT INTO PRESTSTD (CODICEPRESTAZIONE) VALUES(", ":CODICE)"};
+            QueryAux1->SetParam("CODICE", QString::fromLatin1(codice));
+            QueryAux1->ExecSQL();
+            QueryAux1->Transaction()->CommitRetaining();
+        }
+    } catch (const IBError &) {
+        MessageDlg("Errore interno durante l'inizializzazione delle prestazioni default di status", TipoMsg::Error, mbOK);
+    }
+}
+
+void TAgendaForm::caricaOperatori()
+{
+    ComboCodOperatore->clear();
+    ComboDescrOperatore->clear();
+    TTabXForm *tx = TabX();
+    if (!tx->IBDatabaseUser->Connected())
+        return;
+    IBQuery q(nullptr, tx->IBDatabaseUser, tx->TransazioneUser);
+    q.SQL = {"SELECT NOMEUTENTE,CODICE", "FROM UTENTI", "ORDER BY NOMEUTENTE,CODICE"};
+    try {
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            ComboDescrOperatore->addItem(q.FieldByName("NOMEUTENTE").AsString());
+            ComboCodOperatore->addItem(q.FieldByName("CODICE").AsString());
+        }
+        q.Close();
+    } catch (const IBError &) {
+        // without the users' names the operator label stays empty
+    }
+}
+
+// ---------------------------------------------------------------- selection modes
+
+void TAgendaForm::EffettuaSelezione(int modo)
+{
+    modo_ = modo;
+    ButtonGiornoPrec->hide();
+    ButtonGiornoSucc->hide();
+    ShapeData_Pagina1->hide();
+    ShapeRangeDate_Pagina1->hide();
+    ShapeSelProf->hide();
+    ButtonTuttiApp_Pagina1->setText("&Tutti app.");
+    ButtonTuttiApp_Pagina2->setText("&Tutti app.");
+    StaticData->setText(FormatiLibreria().DateToStr(dataCorrente_));
+    dataCambiata();
+    ButtonNuovaSerie->hide();
+    switch (modo) {
+    case 0:
+        ButtonGiornoPrec->show();
+        ButtonGiornoSucc->show();
+        ShapeData_Pagina1->show();
+        listaProf_.clear();
+        listaGiorni_.clear();
+        listaPrest_.clear();
+        listaColori_.clear();
+        MostraAppuntamenti();
+        NotebookAgenda->setCurrentIndex(0);
+        break;
+    case 1:
+        ShapeRangeDate_Pagina1->show();
+        listaProf_.clear();
+        listaGiorni_.clear();
+        listaPrest_.clear();
+        listaColori_.clear();
+        MostraAppuntamenti();
+        NotebookAgenda->setCurrentIndex(0);
+        break;
+    case 2:
+        ShapeSelProf->show();
+        ButtonTuttiApp_Pagina1->setText("&Tutti app. prof.");
+        ButtonTuttiApp_Pagina2->setText("&Tutti app. prof.");
+        listaGiorni_.clear();
+        listaPrest_.clear();
+        listaColori_.clear();
+        MostraAppuntamenti();
+        NotebookAgenda->setCurrentIndex(0);
+        break;
+    case 3:
+        listaProf_.clear();
+        listaGiorni_.clear();
+        listaPrest_.clear();
+        listaColori_.clear();
+        MostraTuttiApp();
+        NotebookAgenda->setCurrentIndex(1);
+        break;
+    case 4:
+        ButtonNuovaSerie->show();
+        MostraTuttiApp();
+        NotebookAgenda->setCurrentIndex(1);
+        break;
+    default:
+        break;
+    }
+}
+
+void TAgendaForm::giorno(int delta)
+{
+    dataCorrente_ = dataCorrente_.addDays(delta);
+    EffettuaSelezione(0);
+}
+
+void TAgendaForm::correggiDataFine()
+{
+    if (dataFine_ < dataCorrente_)
+        dataFine_ = dataCorrente_;
+}
+
+void TAgendaForm::correggiOraInizio()
+{
+    if (oraFine_ < oraInizio_)
+        oraInizio_ = oraFine_;
+}
+
+void TAgendaForm::SelezionaData()
+{
+    ValoriSelezione v;
+    v.dataInizio = dataCorrente_;
+    auto &dlg = DialoghiSelezione();
+    if (dlg && dlg(DialogoAgenda::Data, RifDataModule, v))
+        ApplicaData(v.dataInizio);
+}
+
+void TAgendaForm::SelezionaRangeDate()
+{
+    correggiDataFine();
+    ValoriSelezione v;
+    v.dataInizio = dataCorrente_;
+    v.dataFine = dataFine_;
+    auto &dlg = DialoghiSelezione();
+    if (dlg && dlg(DialogoAgenda::RangeDate, RifDataModule, v))
+        ApplicaRangeDate(v.dataInizio, v.dataFine);
+}
+
+void TAgendaForm::SelezionaProf()
+{
+    correggiDataFine();
+    ValoriSelezione v;
+    v.dataInizio = dataCorrente_;
+    v.dataFine = dataFine_;
+    v.professionisti = listaProf_;
+    auto &dlg = DialoghiSelezione();
+    if (dlg && dlg(DialogoAgenda::SelProf, RifDataModule, v))
+        ApplicaSelProf(v.dataInizio, v.dataFine, v.professionisti);
+}
+
+void TAgendaForm::SelezionaTuttiApp()
+{
+    correggiDataFine();
+    correggiOraInizio();
+    ValoriSelezione v;
+    v.dataInizio = dataCorrente_;
+    v.dataFine = dataFine_;
+    v.oraInizio = oraInizio_;
+    v.oraFine = oraFine_;
+    auto &dlg = DialoghiSelezione();
+    if (dlg && dlg(DialogoAgenda::TuttiApp, RifDataModule, v))
+        ApplicaTuttiApp(v.dataInizio, v.dataFine, v.oraInizio, v.oraFine);
+}
+
+void TAgendaForm::SelezionaTuttiAppProf()
+{
+    correggiOraInizio();
+    ValoriSelezione v;
+    v.dataInizio = dataCorrente_;
+    v.dataFine = dataFine_;
+    v.oraInizio = oraInizio_;
+    v.oraFine = oraFine_;
+    v.professionisti = listaProf_;
+    v.giorni = listaGiorni_;
+    v.prestazioni = listaPrest_;
+    v.colori = listaColori_;
+    v.filtro = filtro_;
+    auto &dlg = DialoghiSelezione();
+    if (dlg && dlg(DialogoAgenda::TuttiAppProf, RifDataModule, v))
+        ApplicaTuttiAppProf(v);
+}
+
+void TAgendaForm::ApplicaData(const QDate &giorno)
+{
+    dataCorrente_ = giorno;
+    EffettuaSelezione(0);
+}
+
+void TAgendaForm::ApplicaRangeDate(const QDate &inizio, const QDate &fine)
+{
+    dataCorrente_ = inizio;
+    dataFine_ = fine;
+    EffettuaSelezione(1);
+}
+
+void TAgendaForm::ApplicaSelProf(const QDate &inizio, const QDate &fine, const QStringList &professionisti)
+{
+    dataCorrente_ = inizio;
+    dataFine_ = fine;
+    listaProf_ = professionisti;
+    EffettuaSelezione(2);
+}
+
+void TAgendaForm::ApplicaTuttiApp(const QDate &inizio, const QDate &fine, const QTime &oraInizio, const QTime &oraFine)
+{
+    dataCorrente_ = inizio;
+    dataFine_ = fine;
+    oraInizio_ = oraInizio;
+    oraFine_ = oraFine;
+    EffettuaSelezione(3);
+}
+
+void TAgendaForm::ApplicaTuttiAppProf(const ValoriSelezione &v)
+{
+    oraInizio_ = v.oraInizio;
+    oraFine_ = v.oraFine;
+    listaGiorni_ = v.giorni;
+    listaPrest_ = v.prestazioni;
+    listaColori_ = v.colori;
+    filtro_ = v.filtro;
+    EffettuaSelezione(4);
+}
+
+// ---------------------------------------------------------------- the three lists
+
+QStringList TAgendaForm::TestoAppuntamenti() const
+{
+    QStringList s = {"SELECT A.DATA,A.CODICEPROFESSIONISTA,A.TIPOTEMPO,",
+                     "A.FLAGCOLLEGAMENTO,A.ID,A.STATUS,",
+                     "B.DESCRIZIONE AS DESCRPROFAPP,",
+                     "B.CODICECOLLEGAMENTO AS CODCOLLPROF",
+                     "FROM AGETEST A LEFT JOIN PROFAPP B ON",
+                     "(A.CODICEPROFESSIONISTA=B.CODICE)",
+                     "WHERE (A.ID IS NOT NULL)"};
+    if (modo_ == 0) {
+        s << "AND(A.DATA=:DATA)";
+    } else {
+        s << "AND(A.DATA>=:DATA)" << "AND(A.DATA<=:DATAFINE)";
+        if (modo_ == 2 && !listaProf_.isEmpty())
+            s << "AND(A.CODICEPROFESSIONISTA IN (" + listaIn(listaProf_) + "))";
+    }
+    s << "ORDER BY A.DATA,A.CODICEPROFESSIONISTA";
+    return s;
+}
+
+QStringList TAgendaForm::TestoDettagli(const QString &idScheda) const
+{
+    QStringList s = {"SELECT A.ORA,"};
+    if (AttivaColoriSuSt)
+        s << "COALESCE(D.LETTERAST,A.CODICESTANZA) AS STANZA,D.COLOREST,";
+    else
+        s << "A.CODICESTANZA AS STANZA,";
+    if (AppNum)
+        s << "A.PROGRESSIVO,";
+    s << "A.OPERATORE,A.CODICEPRESTAZIONE,A.TIPOPRESTAZIONE,"
+      << "A.CODICECLIENTE,C.DATIINCOMPLETI,A.COGNOMENOME,A.NOTE,A.NOTE1,"
+      << "A.TEL,B.COLORE,A.IDAGENDA,A.CODICESTANZA,A.DATAULTIMAMODIFICA,"
+      << "A.COLORE AS CODCOLORE,A.CODICECOLLEGAMENTO"
+      << ",A.INF"
+      << "FROM AGERIG A LEFT JOIN COLORI B ON"
+      << "(A.COLORE=B.CODICE)"
+      << "LEFT JOIN CLIENTI C ON"
+      << "(A.CODICECLIENTE=C.CODICE)";
+    if (AttivaColoriSuSt)
+        s << "LEFT JOIN STANZE D ON" << "(A.CODICESTANZA=D.CODICE)";
+    if (idScheda.isEmpty())
+        s << "WHERE (A.IDSCHEDA IS NULL)";
+    else
+        s << "WHERE (A.IDSCHEDA=:IDSCHEDA)";
+    s << "ORDER BY A.ORA,STANZA";
+    return s;
+}
+
+QStringList TAgendaForm::TestoTuttiApp() const
+{
+    QStringList s = {"SELECT A.DATA,B.ORA,"};
+    if (AttivaColoriSuSt)
+        s << "COALESCE(E.LETTERAST,B.CODICESTANZA) AS STANZA,E.COLOREST,";
+    else
+        s << "B.CODICESTANZA AS STANZA,";
+    if (AppNum)
+        s << "B.PROGRESSIVO,";
+    s << "B.OPERATORE,A.CODICEPROFESSIONISTA,B.CODICEPRESTAZIONE,"
+      << "B.TIPOPRESTAZIONE,B.CODICECLIENTE,C.DATIINCOMPLETI,"
+      << "B.COGNOMENOME,B.NOTE,B.NOTE1,B.TEL,D.COLORE,A.STATUS,"
+      << "B.CODICESTANZA,A.ID,F.CODICECOLLEGAMENTO AS CODCOLLPROF,"
+      << "B.COLORE AS CODCOLORE"
+      << ",B.INF"
+      << "FROM AGETEST A LEFT JOIN AGERIG B ON"
+      << "(A.ID=B.IDSCHEDA)"
+      << "LEFT JOIN CLIENTI C ON"
+      << "B.CODICECLIENTE=C.CODICE"
+      << "LEFT JOIN COLORI D ON"
+      << "(B.COLORE=D.CODICE)";
+    if (AttivaColoriSuSt)
+        s << "LEFT JOIN STANZE E ON" << "(B.CODICESTANZA=E.CODICE)";
+    s << "LEFT JOIN PROFAPP F ON" << "(A.CODICEPROFESSIONISTA=F.CODICE)"
+      << "WHERE (A.ID IS NOT NULL)";
+    s << "AND(A.DATA>=:DATA)" << "AND(A.DATA<=:DATAFINE)";
+    if (modo_ == 4) {
+        const QString giorni = listaGiorni(listaGiorni_);
+        if (!giorni.isEmpty())
+            s << "AND(EXTRACT(WEEKDAY FROM A.DATA) IN (" + giorni + "))";
+        if (!listaProf_.isEmpty())
+            s << "AND(A.CODICEPROFESSIONISTA IN (" + listaIn(listaProf_) + "))";
+    }
+    s << "AND(B.ORA>=:ORAINIZIO)" << "AND(B.ORA<=:ORAFINE)";
+    if (modo_ == 4) {
+        if (!listaPrest_.isEmpty())
+            s << "AND(B.CODICEPRESTAZIONE IN (" + listaIn(listaPrest_) + "))";
+        if (!listaColori_.isEmpty())
+            s << "AND(B.COLORE IN (" + listaIn(listaColori_) + "))";
+        if (filtro_ == 1)
+            s << "AND(COALESCE(B.CODICECLIENTE,'')='')";
+        else if (filtro_ == 2)
+            s << "AND(COALESCE(B.CODICECLIENTE,'')<>'')";
+    }
+    s << "ORDER BY A.DATA,A.CODICEPROFESSIONISTA,B.ORA,STANZA";
+    return s;
+}
+
+void TAgendaForm::riavviaTransazione()
+{
+    chiudiListe();
+    IBTransaction *tr = TabX()->IBDatabase1->DefaultTransaction();
+    // the lists only read: ending the snapshot loses nothing, and the new one
+    // sees what other users have committed
+    if (tr->InTransaction())
+        tr->Rollback();
+    tr->StartTransaction();
+}
+
+void TAgendaForm::chiudiListe()
+{
+    for (auto [q, m] : {std::pair{QueryAppuntamenti, SourceAppuntamenti}, std::pair{QueryDettagli, SourceDettagli},
+                        std::pair{QueryTuttiApp, SourceTuttiApp}}) {
+        q->Close();
+        m->Ricarica();
+    }
+    // a list closing makes its current record change when it opens again
+    ultimoIdPagina1_ = ultimoIdPagina2_ = ultimoOperatore_ = QStringLiteral("\x01");
+}
+
+void TAgendaForm::apriLista(IBQuery *q, TModelloAgenda *m, QTableView *g)
+{
+    q->Open();
+    const bool prima = sincronizzando_;
+    sincronizzando_ = true;
+    m->Ricarica();
+    if (m == SourceAppuntamenti)
+        colonneAppuntamenti();
+    else
+        colonneDettagli(g, m, m == SourceTuttiApp);
+    int colonna = g->currentIndex().column();
+    if (colonna < 0 || g->isColumnHidden(colonna)) {
+        colonna = 0;
+        while (colonna < m->columnCount() && g->isColumnHidden(colonna))
+            ++colonna;
+    }
+    if (m->rowCount() > 0)
+        g->setCurrentIndex(m->index(0, colonna));
+    sincronizzando_ = prima;
+    q->First();
+}
+
+void TAgendaForm::sincronizzaCursore(IBQuery *q, QTableView *g)
+{
+    if (sincronizzando_ || !q->Active())
+        return;
+    const int riga = g->currentIndex().row();
+    if (riga >= 0)
+        q->MoveTo(riga);
+    notificaCorrente(q);
+}
+
+void TAgendaForm::vaiARiga(IBQuery *q, TModelloAgenda *m, QTableView *g)
+{
+    const int riga = q->RecNo() - 1;
+    if (riga < 0)
+        return;
+    while (m->rowCount() <= riga && m->canFetchMore({}))
+        m->fetchMore({});
+    int colonna = std::max(0, g->currentIndex().column());
+    const bool prima = sincronizzando_;
+    sincronizzando_ = true;
+    g->setCurrentIndex(m->index(riga, colonna));
+    sincronizzando_ = prima;
+    q->MoveTo(riga);
+}
+
+void TAgendaForm::notificaCorrente(IBQuery *q)
+{
+    const bool righe = q->Active() && !q->IsEmpty();
+    if (q == QueryAppuntamenti) {
+        const QString id = righe ? q->FieldByName("ID").AsString() : QString();
+        if (id != ultimoIdPagina1_) {
+            ultimoIdPagina1_ = id;
+            EditID_Pagina1->setText(id);
+            schedaCorrenteCambiata();
+        }
+    } else if (q == QueryDettagli) {
+        const QString op = righe ? q->FieldByName("OPERATORE").AsString() : QString();
+        LabelDataUltimaMo->setText(righe ? q->FieldByName("DATAULTIMAMODIFICA").AsString() : QString());
+        if (op != ultimoOperatore_) {
+            ultimoOperatore_ = op;
+            EditOperatore->setText(op);
+            operatoreCambiato();
+        }
+    } else if (q == QueryTuttiApp) {
+        const QString id = righe ? q->FieldByName("ID").AsString() : QString();
+        if (id != ultimoIdPagina2_) {
+            ultimoIdPagina2_ = id;
+            EditID_Pagina2->setText(id);
+            rigaTuttiAppCambiata();
+        }
+    }
+}
+
+void TAgendaForm::MostraAppuntamenti()
+{
+    riavviaTransazione();
+    QueryAppuntamenti->SQL = TestoAppuntamenti();
+    QueryAppuntamenti->SetParam("DATA", dataCorrente_);
+    if (modo_ != 0)
+        QueryAppuntamenti->SetParam("DATAFINE", dataFine_);
+    apriLista(QueryAppuntamenti, SourceAppuntamenti, GridAppuntamenti);
+    if (!sospendiNotifica_)
+        notificaCorrente(QueryAppuntamenti);
+}
+
+void TAgendaForm::MostraDettaglioAppuntamenti(const QString &idScheda)
+{
+    QueryDettagli->Close();
+    QueryDettagli->SQL = TestoDettagli(idScheda);
+    if (!idScheda.isEmpty()) {
+        const std::optional<qint64> id = FormatiLibreria().StrToInt(idScheda);
+        QueryDettagli->SetParam("IDSCHEDA", id ? QVariant(*id) : QVariant());
+    }
+    apriLista(QueryDettagli, SourceDettagli, GridDettagli);
+    notificaCorrente(QueryDettagli);
+}
+
+void TAgendaForm::MostraTuttiApp()
+{
+    riavviaTransazione();
+    QueryTuttiApp->SQL = TestoTuttiApp();
+    QueryTuttiApp->SetParam("DATA", dataCorrente_);
+    QueryTuttiApp->SetParam("DATAFINE", dataFine_);
+    QueryTuttiApp->SetParam("ORAINIZIO", QTime(oraInizio_.hour(), oraInizio_.minute()));
+    QueryTuttiApp->SetParam("ORAFINE", QTime(oraFine_.hour(), oraFine_.minute()));
+    apriLista(QueryTuttiApp, SourceTuttiApp, GridTuttiApp);
+    notificaCorrente(QueryTuttiApp);
+}
+
+// ---------------------------------------------------------------- columns
+
+void TAgendaForm::colonneAppuntamenti()
+{
+    TModelloAgenda *m = SourceAppuntamenti;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QString n = m->NomeCampo(c).toUpper();
+        if (n == "DATA") {
+            m->ImpostaTitolo(c, "Data");
+            GridAppuntamenti->setColumnHidden(c, false);
+            GridAppuntamenti->setColumnWidth(c, larghezzaMinima(GridAppuntamenti, n, 74));
+        } else if (n == "CODICEPROFESSIONISTA") {
+            m->ImpostaTitolo(c, "Profess.");
+            GridAppuntamenti->setColumnHidden(c, false);
+            GridAppuntamenti->setColumnWidth(c, 74);
+        } else {
+            GridAppuntamenti->setColumnHidden(c, true);
+        }
+    }
+}
+
+void TAgendaForm::colonneDettagli(QTableView *g, TModelloAgenda *m, bool pagina2)
+{
+    struct Colonna {
+        const char *campo, *titolo;
+        int larghezza;
+    };
+    static const Colonna colonne[] = {
+        {"DATA", "Data", 74}, {"CODICEPROFESSIONISTA", "Profess.", 74}, {"ORA", "Ora", 40}, {"STANZA", "St.", 20},
+        {"PROGRESSIVO", "Pr", 20}, {"OPERATORE", "Op.", 25}, {"CODICEPRESTAZIONE", "Prestaz.", 70},
+        {"TIPOPRESTAZIONE", "PC.", 25}, {"CODICECLIENTE", "Cliente", 70}, {"DATIINCOMPLETI", "I.", 15},
+        {"COGNOMENOME", "Cognome Nome", 250}, {"NOTE", "Note", 200}, {"NOTE1", "Note 1", 200}, {"TEL", "Tel.", 250},
+        {"INF", "Inf", 0},
+    };
+    const QStringList nascosti1 = {"COLORE", "IDAGENDA", "CODICESTANZA", "COLOREST", "DATAULTIMAMODIFICA",
+                                   "CODCOLORE", "CODICECOLLEGAMENTO"};
+    const QStringList nascosti2 = {"COLORE", "STATUS", "CODICESTANZA", "ID", "CODCOLLPROF", "COLOREST", "CODCOLORE"};
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QString n = m->NomeCampo(c).toUpper();
+        bool visibile = !(pagina2 ? nascosti2 : nascosti1).contains(n);
+        if (n == "NOTE1" && !AbilitaNote1)
+            visibile = false;
+        g->setColumnHidden(c, !visibile);
+        for (const Colonna &col : colonne) {
+            if (n != QLatin1String(col.campo))
+                continue;
+            QString titolo = QString::fromUtf8(col.titolo);
+            if (n == "TEL" && TelefonoDecodificato)
+                titolo = "Tel.-Info";
+            m->ImpostaTitolo(c, titolo);
+            if (col.larghezza > 0 && visibile)
+                g->setColumnWidth(c, larghezzaMinima(g, n, col.larghezza));
+        }
+    }
+    const int nome = m->ColonnaPerNome("COGNOMENOME");
+    if (nome >= 0) {
+        if (nomeNascosto_)
+            g->setColumnHidden(nome, true);
+        else if (TimerNascondiNomePazienteAuto->property("armato").toBool() && TimerNascondiNomePazienteAuto->interval() > 0)
+            TimerNascondiNomePazienteAuto->start();
+    }
+}
+
+// ---------------------------------------------------------------- current records
+
+void TAgendaForm::schedaCorrenteCambiata()
+{
+    const bool righe = QueryAppuntamenti->Active() && !QueryAppuntamenti->IsEmpty();
+    StaticData->setText(righe ? QueryAppuntamenti->FieldByName("DATA").AsString()
+                              : FormatiLibreria().DateToStr(dataCorrente_));
+    dataCambiata();
+    LabelDescrProfApp->setText(righe ? QueryAppuntamenti->FieldByName("DESCRPROFAPP").AsString() : QString());
+    MostraDettaglioAppuntamenti(EditID_Pagina1->text());
+    // with AttivaColoriSuNomiProf the sheet status drives the controls of page 1
+}
+
+void TAgendaForm::rigaTuttiAppCambiata()
+{
+    // with AttivaColoriSuNomiProf the sheet status drives the controls of page 2
+}
+
+void TAgendaForm::dataCambiata()
+{
+    const std::optional<QDate> d = FormatiLibreria().StrToDate(StaticData->text());
+    StaticGiornoSettimana->setText(d ? QString::fromUtf8(nomiGiorni[d->dayOfWeek() - 1]) : QString());
+}
+
+void TAgendaForm::operatoreCambiato()
+{
+    const int i = ComboCodOperatore->findText(EditOperatore->text(), Qt::MatchExactly);
+    LabelOperatore->setText(i >= 0 && !EditOperatore->text().isEmpty() ? ComboDescrOperatore->itemText(i) : QString());
+}
+
+void TAgendaForm::paginaCambiata(int pagina)
+{
+    const QList<QPushButton *> pagina1 = {
+        ButtonGiornoPrec, ButtonGiornoSucc, ButtonData_Pagina1, ButtonRangeDate_Pagina1, ButtonSelProf_Pagina1,
+        ButtonTuttiApp_Pagina1, ButtonChiudi_Pagina1, ButtonGeneraNuovoF3, ButtonRicercheF4_Pagina1,
+        ButtonEditaClienteF5_Pagina1, ButtonMostraCollF6_Pagina1, ButtonFatturazF7_Pagina1, ButtonPiuUnMinuto,
+        ButtonMenoUnMinuto, ButtonNuovo, ButtonElimina, ButtonNuovaScheda, ButtonEliminaScheda, ButtonAzzeraScheda,
+        ButtonGeneraSettimana_Pagina1};
+    const QList<QPushButton *> pagina2 = {
+        ButtonData_Pagina2, ButtonRangeDate_Pagina2, ButtonSelProf_Pagina2, ButtonTuttiApp_Pagina2, ButtonNuovaSerie,
+        ButtonChiudi_Pagina2, ButtonDuplicaF3, ButtonRicercheF4_Pagina2, ButtonEditaClienteF5_Pagina2,
+        ButtonMostraCollF6_Pagina2, ButtonFatturazF7_Pagina2, ButtonGeneraSettimana_Pagina2};
+    for (QPushButton *b : pagina1 + pagina2)
+        b->setEnabled(false);
+    for (QPushButton *b : pagina == 0 ? pagina1 : pagina2)
+        b->setEnabled(true);
+    // with AttivaColoriSuNomiProf the sheet status of the page now shown applies
+}
+
+// ---------------------------------------------------------------- refresh
+
+bool TAgendaForm::locateRiga(IBQuery *q, const QString &ora, const QString &stanza, const QString &id)
+{
+    const std::optional<QTime> t = FormatiLibreria().StrToTime(ora);
+    if (!t || !q->Active())
+        return false;
+    const QTime minuto(t->hour(), t->minute());
+    if (id.isNull())
+        return q->Locate({"ORA", "CODICESTANZA"}, {minuto, stanza});
+    return q->Locate({"ID", "ORA", "CODICESTANZA"}, {id, minuto, stanza});
+}
+
+void TAgendaForm::AggiornaGriglia()
+{
+    QString id, colonna;
+    bool riga = false;
+    if (QueryAppuntamenti->Active() && !QueryAppuntamenti->IsEmpty())
+        id = QueryAppuntamenti->FieldByName("ID").AsString();
+    if (QueryDettagli->Active() && !QueryDettagli->IsEmpty()) {
+        riga = true;
+        RigaIdScheda = id;
+        RigaOra = QueryDettagli->FieldByName("ORA").AsTime().toString("hh:mm");
+        RigaStanza = QueryDettagli->FieldByName("CODICESTANZA").AsString();
+        colonna = SourceDettagli->NomeCampo(GridDettagli->currentIndex().column());
+    }
+
+    // one notification, for the sheet found again, instead of one for the first sheet too
+    sospendiNotifica_ = true;
+    MostraAppuntamenti();
+    sospendiNotifica_ = false;
+    if (!id.isEmpty() && QueryAppuntamenti->Locate({"ID"}, {id}))
+        vaiARiga(QueryAppuntamenti, SourceAppuntamenti, GridAppuntamenti);
+    notificaCorrente(QueryAppuntamenti);
+    if (riga && locateRiga(QueryDettagli, RigaOra, RigaStanza)) {
+        vaiARiga(QueryDettagli, SourceDettagli, GridDettagli);
+        notificaCorrente(QueryDettagli);
+    }
+    const int c = colonna.isEmpty() ? -1 : SourceDettagli->ColonnaPerNome(colonna);
+    if (c >= 0 && QueryDettagli->Active() && !QueryDettagli->IsEmpty()) {
+        sincronizzando_ = true;
+        GridDettagli->setCurrentIndex(SourceDettagli->index(QueryDettagli->RecNo() - 1, c));
+        sincronizzando_ = false;
+    }
+    if (GridDettagli->isEnabled() && isVisible())
+        GridDettagli->setFocus();
+}
+
+void TAgendaForm::AggiornaGrigliaTuttiApp()
+{
+    QString id, ora, stanza;
+    if (QueryTuttiApp->Active() && !QueryTuttiApp->IsEmpty()) {
+        id = QueryTuttiApp->FieldByName("ID").AsString();
+        ora = QueryTuttiApp->FieldByName("ORA").AsTime().toString("hh:mm");
+        stanza = QueryTuttiApp->FieldByName("CODICESTANZA").AsString();
+        RigaIdScheda = id;
+        RigaOra = ora;
+        RigaStanza = stanza;
+    }
+    MostraTuttiApp();
+    if (!id.isEmpty() && locateRiga(QueryTuttiApp, ora, stanza, id)) {
+        vaiARiga(QueryTuttiApp, SourceTuttiApp, GridTuttiApp);
+        notificaCorrente(QueryTuttiApp);
+    }
+    if (isVisible())
+        GridTuttiApp->setFocus();
+}
+
+// ---------------------------------------------------------------- modal positioning
+
+void TAgendaForm::Posiziona(const QString &data, const QString &professionista, const QString &ora)
+{
+    const std::optional<QDate> d = FormatiLibreria().StrToDate(data);
+    if (!d)
+        return;
+    dataCorrente_ = *d;
+    EffettuaSelezione(0);
+    if (professionista.isEmpty() || !QueryAppuntamenti->Locate({"CODICEPROFESSIONISTA"}, {professionista}))
+        return;
+    vaiARiga(QueryAppuntamenti, SourceAppuntamenti, GridAppuntamenti);
+    notificaCorrente(QueryAppuntamenti);
+    if (ora.isEmpty())
+        return;
+    const std::optional<QTime> t = FormatiLibreria().StrToTime(ora);
+    if (t && QueryDettagli->Locate({"ORA"}, {QTime(t->hour(), t->minute())})) {
+        vaiARiga(QueryDettagli, SourceDettagli, GridDettagli);
+        notificaCorrente(QueryDettagli);
+    }
+}
+
+// ---------------------------------------------------------------- closing
+
+void TAgendaForm::closeEvent(QCloseEvent *e)
+{
+    TimerNascondiNomePazienteAuto->stop();
+    listaProf_.clear();
+    listaGiorni_.clear();
+    listaPrest_.clear();
+    listaColori_.clear();
+    if (AperturaAutonoma) {
+        // the queries go before the connection they point at is freed with the context
+        for (TModelloAgenda *m : {SourceAppuntamenti, SourceDettagli, SourceTuttiApp})
+            m->SetQuery(nullptr);
+        for (IBQuery *q : {QueryAppuntamenti, QueryDettagli, QueryTuttiApp, QueryAux1, QueryAux2, QueryVer})
+            delete q;
+        QueryAppuntamenti = QueryDettagli = QueryTuttiApp = QueryAux1 = QueryAux2 = QueryVer = nullptr;
+        delete Transazione2;
+        Transazione2 = nullptr;
+    }
+    TFormCuravel::closeEvent(e);
+}
+
+// ---------------------------------------------------------------- starters
+
+namespace {
+Avvio avvioAgenda()
+{
+    Avvio a;
+    a.controlli = ControlloArchivio | ControlloCartelle | ControlloContabilita;
+    a.creaForm = [](TDataModuleCuravelF **dm) -> TFormCuravel * { return new TAgendaForm(nullptr, dm); };
+    return a;
+}
+} // namespace
+
+void AvviaAgendaForm(int utente, int finestra) { AvviaFinestra(utente, finestra, avvioAgenda()); }
+
+void AvviaModalAgendaForm(int utente, const QString &data, const QString &professionista, const QString &ora)
+{
+    Avvio a = avvioAgenda();
+    a.primaDiMostrare = [data, professionista, ora](TFormCuravel *f) {
+        static_cast<TAgendaForm *>(f)->Posiziona(data, professionista, ora);
+    };
+    AvviaFinestraModale(utente, a);
+}
+
+} // namespace curavel

@@ -1,0 +1,183 @@
+#pragma once
+// The agenda window: the day sheets of the agenda professionals chosen by a
+// selection mode and their time rows (page 1), or the rows of many sheets at
+// once (page 2); navigation by day, the refresh that re-reads the lists after
+// every operation, and the two starters of the exported entries.
+#include <QDate>
+#include <QStringList>
+#include <QTime>
+#include <functional>
+
+#include "foundation/FormCuravel.h"
+#include "foundation/ModelloQuery.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class QTimer;
+
+namespace curavel {
+
+class IBQuery;
+class IBTransaction;
+class TAgendaForm;
+
+// The lists of the agenda as its grids paint them: the time in "hh:nn", the
+// marks of the note on the client and service cells, the row's colour behind
+// the time, the room colour, the sheet status on the professional.
+class TModelloAgenda : public TModelloQuery {
+public:
+    enum Genere { Schede, Dettagli, TuttiApp };
+    TModelloAgenda(TAgendaForm *form, Genere genere);
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+private:
+    TAgendaForm *form_;
+    Genere genere_;
+};
+
+// What a selection dialog opens with and, on mrOk, answers.
+struct ValoriSelezione {
+    QDate dataInizio, dataFine;
+    QTime oraInizio, oraFine;
+    QStringList professionisti;   // codes between apostrophes
+    QStringList giorni;           // 1 (Monday) to 7 (Sunday)
+    QStringList prestazioni;      // codes between apostrophes
+    QStringList colori;           // colour codes
+    int filtro = 0;               // 0 every row, 1 only free, 2 only booked
+};
+
+enum class DialogoAgenda { Data, RangeDate, SelProf, TuttiApp, TuttiAppProf };
+
+class TAgendaForm : public TFormCuravel {
+    Q_OBJECT
+public:
+    TAgendaForm(QWidget *owner, TDataModuleCuravelF **rifDataModule);
+    ~TAgendaForm() override;
+
+    // The selection dialogs: given the values they open with, they answer true
+    // (mrOk) with the chosen values in place. Unset, a selection changes nothing.
+    static std::function<bool(DialogoAgenda, TDataModuleCuravelF **, ValoriSelezione &)> &DialoghiSelezione();
+
+    // ---- published methods
+    void Inizializzazione();
+    void CaricaIcona();
+    void EffettuaSelezione(int modo);
+    void MostraAppuntamenti();
+    void MostraDettaglioAppuntamenti(const QString &idScheda);
+    void MostraTuttiApp();
+    void SelezionaData();
+    void SelezionaRangeDate();
+    void SelezionaProf();
+    void SelezionaTuttiApp();
+    void SelezionaTuttiAppProf();
+    void AggiornaGriglia();
+    void AggiornaGrigliaTuttiApp();
+
+    // What each dialog's mrOk does with its values.
+    void ApplicaData(const QDate &giorno);
+    void ApplicaRangeDate(const QDate &inizio, const QDate &fine);
+    void ApplicaSelProf(const QDate &inizio, const QDate &fine, const QStringList &professionisti);
+    void ApplicaTuttiApp(const QDate &inizio, const QDate &fine, const QTime &oraInizio, const QTime &oraFine);
+    void ApplicaTuttiAppProf(const ValoriSelezione &v);
+
+    // The modal entry's positioning: date text "dd/MM/yyyy" (no date: nothing
+    // happens), then the professional's sheet, then the row at the time.
+    void Posiziona(const QString &data, const QString &professionista, const QString &ora);
+
+    // ---- state
+    int Modo() const { return modo_; }
+    QDate DataCorrente() const { return dataCorrente_; }
+    QDate DataFine() const { return dataFine_; }
+    QTime OraInizio() const { return oraInizio_; }
+    QTime OraFine() const { return oraFine_; }
+    const QStringList &ListaProfessionisti() const { return listaProf_; }
+    const QStringList &ListaGiorni() const { return listaGiorni_; }
+    const QStringList &ListaPrestazioni() const { return listaPrest_; }
+    const QStringList &ListaColori() const { return listaColori_; }
+    int FiltroLiberoOccupato() const { return filtro_; }
+    // The current slot: sheet ID, time "hh:nn" and room, as texts.
+    QString RigaIdScheda, RigaOra, RigaStanza;
+
+    // ---- components
+    QStackedWidget *NotebookAgenda;
+    QWidget *Pagina1, *Pagina2;
+    IBQuery *QueryAppuntamenti, *QueryDettagli, *QueryTuttiApp, *QueryAux1, *QueryAux2, *QueryVer;
+    IBTransaction *Transazione2;
+    QTableView *GridAppuntamenti, *GridDettagli, *GridTuttiApp;
+    TModelloAgenda *SourceAppuntamenti, *SourceDettagli, *SourceTuttiApp;
+    QLineEdit *EditID_Pagina1, *EditID_Pagina2, *EditOperatore;
+    QComboBox *ComboCodOperatore, *ComboDescrOperatore;
+    QLabel *StaticData, *StaticGiornoSettimana, *LabelOperatore, *LabelDataUltimaMo, *LabelDescrProfApp;
+    QFrame *PanelDescrProfApp;
+    QFrame *ShapeData_Pagina1, *ShapeRangeDate_Pagina1, *ShapeSelProf, *ShapeTuttiApp_Pagina2;
+    QPushButton *ButtonGiornoPrec, *ButtonGiornoSucc, *ButtonData_Pagina1, *ButtonData_Pagina2,
+        *ButtonRangeDate_Pagina1, *ButtonRangeDate_Pagina2, *ButtonSelProf_Pagina1, *ButtonSelProf_Pagina2,
+        *ButtonTuttiApp_Pagina1, *ButtonTuttiApp_Pagina2, *ButtonChiudi_Pagina1, *ButtonChiudi_Pagina2,
+        *ButtonAggRete_Pagina1, *ButtonAggRete_Pagina2, *ButtonStampa, *ButtonMostraCollF6_Pagina1,
+        *ButtonMostraCollF6_Pagina2, *ButtonNuovaScheda, *ButtonEliminaScheda, *ButtonAzzeraScheda,
+        *ButtonGeneraSettimana_Pagina1, *ButtonGeneraSettimana_Pagina2, *ButtonNuovaSerie, *ButtonGeneraNuovoF3,
+        *ButtonNuovoPiuUno, *ButtonNuovo, *ButtonElimina, *ButtonPiuUnMinuto, *ButtonMenoUnMinuto,
+        *ButtonRicercheF4_Pagina1, *ButtonRicercheF4_Pagina2, *ButtonEditaClienteF5_Pagina1,
+        *ButtonEditaClienteF5_Pagina2, *ButtonDuplicaF3, *ButtonFatturazF7_Pagina1, *ButtonFatturazF7_Pagina2;
+    QTimer *TimerNascondiNomePazienteAuto;
+
+    // ---- flags and colours read at start
+    bool AttivaColoriSuSt = false, AttivaColoriSuNomiProf = false, TelefonoDecodificato = false, AppNum = false,
+         AbilitaNote1 = false, AttivaRadiografie = false;
+    int ColoreFerie = 0, ColoreIndisp = 0, ColoreDispSupp = 0, ColoreGiroDaAgenda = 0;
+
+    // The SQL text of the three lists as they are built now (for the checks).
+    QStringList TestoAppuntamenti() const;
+    QStringList TestoDettagli(const QString &idScheda) const;
+    QStringList TestoTuttiApp() const;
+
+protected:
+    int SituazioneForm() const override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void creaComponenti();
+    QPushButton *bottone(QWidget *padre, const char *nome, const QString &testo);
+    void pagina1Cambiata();
+    void paginaCambiata(int pagina);
+    void schedaCorrenteCambiata();
+    void rigaTuttiAppCambiata();
+    void operatoreCambiato();
+    void dataCambiata();
+    void apriLista(IBQuery *q, TModelloAgenda *m, QTableView *g);
+    void sincronizzaCursore(IBQuery *q, QTableView *g);
+    void vaiARiga(IBQuery *q, TModelloAgenda *m, QTableView *g);
+    void notificaCorrente(IBQuery *q);
+    void chiudiListe();
+    void riavviaTransazione();
+    void colonneDettagli(QTableView *g, TModelloAgenda *m, bool pagina2);
+    void colonneAppuntamenti();
+    void correggiDataFine();
+    void correggiOraInizio();
+    void assicuraPrestazioniStatus();
+    void caricaOperatori();
+    bool locateRiga(IBQuery *q, const QString &ora, const QString &stanza, const QString &id = QString());
+    void giorno(int delta);
+
+    int modo_ = 0;
+    QDate dataCorrente_, dataFine_;
+    QTime oraInizio_, oraFine_;
+    QStringList listaProf_, listaGiorni_, listaPrest_, listaColori_;
+    int filtro_ = 0;
+    bool nomeNascosto_ = false;
+    QString ultimoIdPagina1_ = QStringLiteral("\x01"), ultimoIdPagina2_ = QStringLiteral("\x01"),
+            ultimoOperatore_ = QStringLiteral("\x01");
+    bool sincronizzando_ = false;   // the view follows the query: no notification
+    bool sospendiNotifica_ = false; // a refresh notifies once, for the sheet found again
+};
+
+// Starters of ShowAgendaFormX and ShowModalAgendaFormX.
+void AvviaAgendaForm(int utente, int finestra);
+void AvviaModalAgendaForm(int utente, const QString &data, const QString &professionista, const QString &ora);
+
+} // namespace curavel
