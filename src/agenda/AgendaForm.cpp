@@ -191,12 +191,14 @@ TAgendaForm::~TAgendaForm() = default;
 
 int TAgendaForm::SituazioneForm() const { return DataModule() ? DataModule()->SituazioneFormAgenda : 0; }
 
-QPushButton *TAgendaForm::bottone(QWidget *padre, const char *nome, const QString &testo)
+QPushButton *TAgendaForm::bottone(QWidget *padre, const char *nome, const QString &testo, const QRect &posto)
 {
     auto *b = new QPushButton(testo, padre);
     b->setObjectName(QString::fromLatin1(nome));
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::TabFocus);
+    if (!posto.isNull())
+        b->setGeometry(posto);
     return b;
 }
 
@@ -263,18 +265,12 @@ void TAgendaForm::creaComponenti()
     fg.setBold(true);
     StaticGiornoSettimana->setFont(fg);
     StaticGiornoSettimana->setGeometry(8, 40, 130, 20);
-    ButtonGeneraNuovoF3 = bottone(alto, "ButtonGeneraNuovoF3", "F&3 Nuovo come ult. orario");
-    ButtonGeneraNuovoF3->setGeometry(150, 6, 170, 26);
-    ButtonNuovoPiuUno = bottone(alto, "ButtonNuovoPiuUno", "Nuovo +1");
-    ButtonNuovoPiuUno->setGeometry(324, 6, 70, 26);
-    ButtonNuovo = bottone(alto, "ButtonNuovo", "&Nuovo");
-    ButtonNuovo->setGeometry(398, 6, 70, 26);
-    ButtonElimina = bottone(alto, "ButtonElimina", "&Elimina");
-    ButtonElimina->setGeometry(472, 6, 70, 26);
-    ButtonPiuUnMinuto = bottone(alto, "ButtonPiuUnMinuto", "F&8 +1m");
-    ButtonPiuUnMinuto->setGeometry(546, 6, 60, 26);
-    ButtonMenoUnMinuto = bottone(alto, "ButtonMenoUnMinuto", "F&9 -1m");
-    ButtonMenoUnMinuto->setGeometry(610, 6, 60, 26);
+    ButtonGeneraNuovoF3 = bottone(alto, "ButtonGeneraNuovoF3", "F&3 Nuovo come ult. orario", {150, 6, 170, 26});
+    ButtonNuovoPiuUno = bottone(alto, "ButtonNuovoPiuUno", "Nuovo +1", {324, 6, 70, 26});
+    ButtonNuovo = bottone(alto, "ButtonNuovo", "&Nuovo", {398, 6, 70, 26});
+    ButtonElimina = bottone(alto, "ButtonElimina", "&Elimina", {472, 6, 70, 26});
+    ButtonPiuUnMinuto = bottone(alto, "ButtonPiuUnMinuto", "F&8 +1m", {546, 6, 60, 26});
+    ButtonMenoUnMinuto = bottone(alto, "ButtonMenoUnMinuto", "F&9 -1m", {610, 6, 60, 26});
     auto *lo = new QLabel("Operatore:", alto);
     lo->setGeometry(150, 44, 70, 20);
     LabelOperatore = new QLabel(alto);
@@ -323,42 +319,26 @@ void TAgendaForm::creaComponenti()
     ShapeData_Pagina1 = segno(basso1, "ShapeData_Pagina1", 8, 10);
     ShapeRangeDate_Pagina1 = segno(basso1, "ShapeRangeDate_Pagina1", 96, 10);
     ShapeSelProf = segno(basso1, "ShapeSelProf", 184, 10);
-    ButtonData_Pagina1 = bottone(basso1, "ButtonData_Pagina1", "&Data");
-    ButtonData_Pagina1->setGeometry(8, 10, 84, 26);
-    ButtonRangeDate_Pagina1 = bottone(basso1, "ButtonRangeDate_Pagina1", "&Range date");
-    ButtonRangeDate_Pagina1->setGeometry(96, 10, 84, 26);
-    ButtonSelProf_Pagina1 = bottone(basso1, "ButtonSelProf_Pagina1", "&Sel. prof.");
-    ButtonSelProf_Pagina1->setGeometry(184, 10, 84, 26);
-    ButtonTuttiApp_Pagina1 = bottone(basso1, "ButtonTuttiApp_Pagina1", "&Tutti app.");
-    ButtonTuttiApp_Pagina1->setGeometry(272, 10, 104, 26);
-    ButtonGiornoPrec = bottone(basso1, "ButtonGiornoPrec", "&1. G. Prec.");
-    ButtonGiornoPrec->setGeometry(384, 10, 84, 26);
-    ButtonGiornoSucc = bottone(basso1, "ButtonGiornoSucc", "&2. G. Succ.");
-    ButtonGiornoSucc->setGeometry(472, 10, 84, 26);
-    ButtonStampa = bottone(basso1, "ButtonStampa", "&Stampa");
-    ButtonStampa->setGeometry(564, 10, 84, 26);
+    ButtonData_Pagina1 = bottone(basso1, "ButtonData_Pagina1", "&Data", {8, 10, 84, 26});
+    ButtonRangeDate_Pagina1 = bottone(basso1, "ButtonRangeDate_Pagina1", "&Range date", {96, 10, 84, 26});
+    ButtonSelProf_Pagina1 = bottone(basso1, "ButtonSelProf_Pagina1", "&Sel. prof.", {184, 10, 84, 26});
+    ButtonTuttiApp_Pagina1 = bottone(basso1, "ButtonTuttiApp_Pagina1", "&Tutti app.", {272, 10, 104, 26});
+    ButtonGiornoPrec = bottone(basso1, "ButtonGiornoPrec", "&1. G. Prec.", {384, 10, 84, 26});
+    ButtonGiornoSucc = bottone(basso1, "ButtonGiornoSucc", "&2. G. Succ.", {472, 10, 84, 26});
+    ButtonStampa = bottone(basso1, "ButtonStampa", "&Stampa", {564, 10, 84, 26});
     ButtonAggRete_Pagina1 = bottone(basso1, "ButtonAggRete_Pagina1", QString());
     ButtonAggRete_Pagina1->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     ButtonAggRete_Pagina1->setToolTip("Aggiorna");
     ButtonAggRete_Pagina1->setGeometry(652, 10, 34, 26);
-    ButtonChiudi_Pagina1 = bottone(basso1, "ButtonChiudi_Pagina1", "Ch&iudi");
-    ButtonChiudi_Pagina1->setGeometry(776, 10, 84, 26);
-    ButtonNuovaScheda = bottone(basso1, "ButtonNuovaScheda", "Nuova sc&heda");
-    ButtonNuovaScheda->setGeometry(8, 48, 96, 26);
-    ButtonEliminaScheda = bottone(basso1, "ButtonEliminaScheda", "E&limina scheda");
-    ButtonEliminaScheda->setGeometry(108, 48, 96, 26);
-    ButtonAzzeraScheda = bottone(basso1, "ButtonAzzeraScheda", "A&zzera scheda");
-    ButtonAzzeraScheda->setGeometry(208, 48, 96, 26);
-    ButtonGeneraSettimana_Pagina1 = bottone(basso1, "ButtonGeneraSettimana_Pagina1", "&Genera sett.");
-    ButtonGeneraSettimana_Pagina1->setGeometry(308, 48, 90, 26);
-    ButtonRicercheF4_Pagina1 = bottone(basso1, "ButtonRicercheF4_Pagina1", "F&4 Ricerche");
-    ButtonRicercheF4_Pagina1->setGeometry(410, 48, 90, 26);
-    ButtonEditaClienteF5_Pagina1 = bottone(basso1, "ButtonEditaClienteF5_Pagina1", "F&5 Ed. cliente");
-    ButtonEditaClienteF5_Pagina1->setGeometry(504, 48, 96, 26);
-    ButtonMostraCollF6_Pagina1 = bottone(basso1, "ButtonMostraCollF6_Pagina1", "F&6 Mostra coll.");
-    ButtonMostraCollF6_Pagina1->setGeometry(604, 48, 100, 26);
-    ButtonFatturazF7_Pagina1 = bottone(basso1, "ButtonFatturazF7_Pagina1", "F&7 Fatturaz.");
-    ButtonFatturazF7_Pagina1->setGeometry(708, 48, 90, 26);
+    ButtonChiudi_Pagina1 = bottone(basso1, "ButtonChiudi_Pagina1", "Ch&iudi", {776, 10, 84, 26});
+    ButtonNuovaScheda = bottone(basso1, "ButtonNuovaScheda", "Nuova sc&heda", {8, 48, 96, 26});
+    ButtonEliminaScheda = bottone(basso1, "ButtonEliminaScheda", "E&limina scheda", {108, 48, 96, 26});
+    ButtonAzzeraScheda = bottone(basso1, "ButtonAzzeraScheda", "A&zzera scheda", {208, 48, 96, 26});
+    ButtonGeneraSettimana_Pagina1 = bottone(basso1, "ButtonGeneraSettimana_Pagina1", "&Genera sett.", {308, 48, 90, 26});
+    ButtonRicercheF4_Pagina1 = bottone(basso1, "ButtonRicercheF4_Pagina1", "F&4 Ricerche", {410, 48, 90, 26});
+    ButtonEditaClienteF5_Pagina1 = bottone(basso1, "ButtonEditaClienteF5_Pagina1", "F&5 Ed. cliente", {504, 48, 96, 26});
+    ButtonMostraCollF6_Pagina1 = bottone(basso1, "ButtonMostraCollF6_Pagina1", "F&6 Mostra coll.", {604, 48, 100, 26});
+    ButtonFatturazF7_Pagina1 = bottone(basso1, "ButtonFatturazF7_Pagina1", "F&7 Fatturaz.", {708, 48, 90, 26});
     l1->addWidget(basso1);
 
     // ---- page 2: the rows of many sheets
@@ -376,34 +356,22 @@ void TAgendaForm::creaComponenti()
     ShapeTuttiApp_Pagina2 = segno(basso2, "ShapeTuttiApp_Pagina2", 272, 10);
     ShapeTuttiApp_Pagina2->setGeometry(268, 6, 112, 34);
     ShapeTuttiApp_Pagina2->show();
-    ButtonData_Pagina2 = bottone(basso2, "ButtonData_Pagina2", "&Data");
-    ButtonData_Pagina2->setGeometry(8, 10, 84, 26);
-    ButtonRangeDate_Pagina2 = bottone(basso2, "ButtonRangeDate_Pagina2", "&Range date");
-    ButtonRangeDate_Pagina2->setGeometry(96, 10, 84, 26);
-    ButtonSelProf_Pagina2 = bottone(basso2, "ButtonSelProf_Pagina2", "&Sel. prof.");
-    ButtonSelProf_Pagina2->setGeometry(184, 10, 84, 26);
-    ButtonTuttiApp_Pagina2 = bottone(basso2, "ButtonTuttiApp_Pagina2", "&Tutti app.");
-    ButtonTuttiApp_Pagina2->setGeometry(272, 10, 104, 26);
-    ButtonNuovaSerie = bottone(basso2, "ButtonNuovaSerie", "N&uova serie");
-    ButtonNuovaSerie->setGeometry(384, 10, 84, 26);
+    ButtonData_Pagina2 = bottone(basso2, "ButtonData_Pagina2", "&Data", {8, 10, 84, 26});
+    ButtonRangeDate_Pagina2 = bottone(basso2, "ButtonRangeDate_Pagina2", "&Range date", {96, 10, 84, 26});
+    ButtonSelProf_Pagina2 = bottone(basso2, "ButtonSelProf_Pagina2", "&Sel. prof.", {184, 10, 84, 26});
+    ButtonTuttiApp_Pagina2 = bottone(basso2, "ButtonTuttiApp_Pagina2", "&Tutti app.", {272, 10, 104, 26});
+    ButtonNuovaSerie = bottone(basso2, "ButtonNuovaSerie", "N&uova serie", {384, 10, 84, 26});
     ButtonAggRete_Pagina2 = bottone(basso2, "ButtonAggRete_Pagina2", QString());
     ButtonAggRete_Pagina2->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     ButtonAggRete_Pagina2->setToolTip("Aggiorna");
     ButtonAggRete_Pagina2->setGeometry(652, 10, 34, 26);
-    ButtonChiudi_Pagina2 = bottone(basso2, "ButtonChiudi_Pagina2", "Ch&iudi");
-    ButtonChiudi_Pagina2->setGeometry(776, 10, 84, 26);
-    ButtonDuplicaF3 = bottone(basso2, "ButtonDuplicaF3", "F&3 Duplica");
-    ButtonDuplicaF3->setGeometry(8, 48, 90, 26);
-    ButtonRicercheF4_Pagina2 = bottone(basso2, "ButtonRicercheF4_Pagina2", "F&4 Ricerche");
-    ButtonRicercheF4_Pagina2->setGeometry(102, 48, 90, 26);
-    ButtonEditaClienteF5_Pagina2 = bottone(basso2, "ButtonEditaClienteF5_Pagina2", "F&5 Ed. cliente");
-    ButtonEditaClienteF5_Pagina2->setGeometry(196, 48, 96, 26);
-    ButtonMostraCollF6_Pagina2 = bottone(basso2, "ButtonMostraCollF6_Pagina2", "F&6 Mostra coll.");
-    ButtonMostraCollF6_Pagina2->setGeometry(296, 48, 100, 26);
-    ButtonFatturazF7_Pagina2 = bottone(basso2, "ButtonFatturazF7_Pagina2", "F&7 Fatturaz.");
-    ButtonFatturazF7_Pagina2->setGeometry(400, 48, 90, 26);
-    ButtonGeneraSettimana_Pagina2 = bottone(basso2, "ButtonGeneraSettimana_Pagina2", "&Genera sett.");
-    ButtonGeneraSettimana_Pagina2->setGeometry(494, 48, 90, 26);
+    ButtonChiudi_Pagina2 = bottone(basso2, "ButtonChiudi_Pagina2", "Ch&iudi", {776, 10, 84, 26});
+    ButtonDuplicaF3 = bottone(basso2, "ButtonDuplicaF3", "F&3 Duplica", {8, 48, 90, 26});
+    ButtonRicercheF4_Pagina2 = bottone(basso2, "ButtonRicercheF4_Pagina2", "F&4 Ricerche", {102, 48, 90, 26});
+    ButtonEditaClienteF5_Pagina2 = bottone(basso2, "ButtonEditaClienteF5_Pagina2", "F&5 Ed. cliente", {196, 48, 96, 26});
+    ButtonMostraCollF6_Pagina2 = bottone(basso2, "ButtonMostraCollF6_Pagina2", "F&6 Mostra coll.", {296, 48, 100, 26});
+    ButtonFatturazF7_Pagina2 = bottone(basso2, "ButtonFatturazF7_Pagina2", "F&7 Fatturaz.", {400, 48, 90, 26});
+    ButtonGeneraSettimana_Pagina2 = bottone(basso2, "ButtonGeneraSettimana_Pagina2", "&Genera sett.", {494, 48, 90, 26});
     ButtonNuovaSerie->hide();
     l2->addWidget(basso2);
 

@@ -142,7 +142,7 @@ protected:
 
 private:
     void creaComponenti();
-    QPushButton *bottone(QWidget *padre, const char *nome, const QString &testo);
+    QPushButton *bottone(QWidget *padre, const char *nome, const QString &testo, const QRect &posto = {});
     void pagina1Cambiata();
     void paginaCambiata(int pagina);
     void schedaCorrenteCambiata();
