@@ -1,4 +1,6 @@
 #include "agenda/AgendaForm.h"
+#include "agenda/DialoghiAgenda.h"
+#include "agenda/DialoghiSchede.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -437,6 +439,16 @@ void TAgendaForm::creaComponenti()
     for (QPushButton *b : {ButtonChiudi_Pagina1, ButtonChiudi_Pagina2})
         connect(b, &QPushButton::clicked, this, [this] { close(); });
     connect(ButtonAggRete_Pagina1, &QPushButton::clicked, this, [this] { AggiornaGriglia(); });
+    connect(ButtonNuovaScheda, &QPushButton::clicked, this, [this] { ButtonNuovaSchedaClick(); });
+    connect(ButtonEliminaScheda, &QPushButton::clicked, this, [this] { ButtonEliminaSchedaClick(); });
+    connect(ButtonGeneraSettimana_Pagina1, &QPushButton::clicked, this, [this] {
+        AggiornaGriglia();
+        GeneraSettimana();
+    });
+    connect(ButtonGeneraSettimana_Pagina2, &QPushButton::clicked, this, [this] {
+        AggiornaGrigliaTuttiApp();
+        GeneraSettimana();
+    });
     connect(ButtonAggRete_Pagina2, &QPushButton::clicked, this, [this] { AggiornaGrigliaTuttiApp(); });
     connect(ButtonStampa, &QPushButton::clicked, this, [this] {
         // the appointment print form comes with the prints
@@ -1181,6 +1193,83 @@ void TAgendaForm::Posiziona(const QString &data, const QString &professionista, 
     }
 }
 
+// ---------------------------------------------------------------- sheets
+
+namespace {
+QString senzaApostrofi(QString s)
+{
+    s.remove('\'');
+    return s;
+}
+} // namespace
+
+QString TAgendaForm::professionistaCorrente() const
+{
+    if (!QueryAppuntamenti->Active() || QueryAppuntamenti->Eof())
+        return {};
+    return QueryAppuntamenti->FieldByName("CODICEPROFESSIONISTA").AsString();
+}
+
+void TAgendaForm::ButtonNuovaSchedaClick()
+{
+    AggiornaGriglia();
+    const bool modo2 = modo_ == 2;
+    const QString prof = modo2 && !listaProf_.isEmpty() ? senzaApostrofi(listaProf_.first()) : QString();
+    const EsitoSchede e = NuovaScheda(RifDataModule, this, prof, modo2 ? dataCorrente_ : QDate());
+    if (e.professionista.isEmpty() && !e.ok)
+        return; // cancelled
+    dataCorrente_ = e.dataIniziale;
+    dataFine_ = e.tipo == TNuovaScForm::GiornoSingolo    ? e.dataIniziale
+                : e.tipo == TNuovaScForm::SettimanaCompleta ? e.dataIniziale.addDays(6)
+                                                           : e.dataFinale;
+    listaProf_ = {LetteraleSQL(e.professionista)};
+    if (e.ok)
+        EffettuaSelezione(2);
+}
+
+void TAgendaForm::ButtonEliminaSchedaClick()
+{
+    AggiornaGriglia();
+    const bool modo2 = modo_ == 2;
+    const QString prof = modo2 ? (listaProf_.isEmpty() ? QString() : senzaApostrofi(listaProf_.first()))
+                               : professionistaCorrente();
+    const EsitoSchede e = EliminaScheda(RifDataModule, this, prof, dataCorrente_, modo2 ? dataFine_ : dataCorrente_);
+    if (!e.ok)
+        return;
+    dataCorrente_ = e.dataIniziale;
+    dataFine_ = e.tipo == TEliminaScForm::SchedaCorrente ? e.dataIniziale : e.dataFinale;
+    listaProf_ = {LetteraleSQL(e.professionista)};
+    EffettuaSelezione(2);
+}
+
+bool TAgendaForm::GeneraSettimana()
+{
+    // The proposal: the Monday of this week on an empty agenda, else the latest
+    // sheet's day, or the first Monday after it.
+    QDate proposta = QDate::currentDate().addDays(1 - QDate::currentDate().dayOfWeek());
+    {
+        IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
+        TabX()->IBTransaction1->Assicura();
+        q.SQL = {"SELECT DATA", "FROM AGETEST", "ORDER BY DATA DESC"};
+        q.Open();
+        if (!q.Eof()) {
+            proposta = q.Fields(0).AsDate();
+            if (proposta.dayOfWeek() != 1)
+                proposta = proposta.addDays(8 - proposta.dayOfWeek());
+        }
+    }
+    QDate lunedi = proposta;
+    const int esito = curavel::GeneraSettimana(RifDataModule, this, lunedi);
+    if (esito < 0)
+        return false; // cancelled: date and lists stay
+    dataCorrente_ = lunedi;
+    dataFine_ = lunedi.addDays(6);
+    if (esito == 0)
+        return false; // the sheets generated before the failure stay
+    EffettuaSelezione(0);
+    return true;
+}
+
 // ---------------------------------------------------------------- closing
 
 void TAgendaForm::closeEvent(QCloseEvent *e)
@@ -1208,6 +1297,7 @@ void TAgendaForm::closeEvent(QCloseEvent *e)
 namespace {
 Avvio avvioAgenda()
 {
+    InstallaDialoghiSelezioneAgenda();
     Avvio a;
     a.controlli = ControlloArchivio | ControlloCartelle | ControlloContabilita;
     a.creaForm = [](TDataModuleCuravelF **dm) -> TFormCuravel * { return new TAgendaForm(nullptr, dm); };

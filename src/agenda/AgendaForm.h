@@ -89,6 +89,11 @@ public:
     // happens), then the professional's sheet, then the row at the time.
     void Posiziona(const QString &data, const QString &professionista, const QString &ora);
 
+    // ---- sheets: new sheets, deletion, week generation
+    void ButtonNuovaSchedaClick();
+    void ButtonEliminaSchedaClick();
+    bool GeneraSettimana();
+
     // ---- state
     int Modo() const { return modo_; }
     QDate DataCorrente() const { return dataCorrente_; }
@@ -163,6 +168,7 @@ private:
     void caricaOperatori();
     bool locateRiga(IBQuery *q, const QString &ora, const QString &stanza, const QString &id = QString());
     void giorno(int delta);
+    QString professionistaCorrente() const;
 
     int modo_ = 0;
     QDate dataCorrente_, dataFine_;

@@ -120,6 +120,20 @@ public:
     void NuovoCodicePersone(QString &codice);
     void NumeroTerapia(QString &numero);
 
+    // ---- agenda sheets (defined in src/agenda/)
+    // Sheets and free time rows from the weekly templates, for the weekdays named in
+    // giorni ("LUN" ... "DOM", any separator) from dataInizio to dataFine inclusive.
+    bool GeneraSchede(const QString &giorni, const QString &codiceProfessionista, const QDate &dataInizio,
+                      const QDate &dataFine, const QString &testoAvanzamento, bool silenzioso);
+    bool VerificaEsistenzaRecordAgeRig(const QString &idScheda, const QString &ora, const QString &codiceStanza);
+    // A free row within the standard working hours; false with the message already shown.
+    bool InserisciRecordAgeRig(const QString &idScheda, const QString &ora, const QString &codiceStanza,
+                               const QString &colore);
+    // PROGRESSIVO of one sheet's rows (idScheda) or of every sheet dated in the range;
+    // false with messaggio "Nessuna scheda trovata" when no sheet matches.
+    bool RinumeraAppuntamenti(const QString &idScheda, QString &messaggio, const QDate &dataInizio,
+                              const QDate &dataFine);
+
 private:
     void preparaTransazioniLock();
     void impostaCodici();

@@ -1,0 +1,783 @@
+#include "agenda/DialoghiAgenda.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "agenda/DialoghiSchede.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+
+namespace curavel {
+
+namespace {
+
+const char *const NomiGiorno[7] = {"Lunedì", "Martedì", "Mercoledì", "Giovedì", "Venerdì", "Sabato", "Domenica"};
+
+void avviso(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Warning, mbOK, parent); }
+
+QPushButton *pulsante(QWidget *parent, const QString &nome, const QString &testo)
+{
+    auto *b = new QPushButton(testo, parent);
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit *campo(QWidget *parent, const QString &nome, bool sola = false)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(nome);
+    e->setReadOnly(sola);
+    return e;
+}
+
+QLabel *etichetta(QWidget *parent, const QString &nome, const QString &testo)
+{
+    auto *l = new QLabel(testo, parent);
+    l->setObjectName(nome);
+    return l;
+}
+
+void fissa(QDialog *d)
+{
+    d->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    d->layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+// Ok and Cancel on a row; Cancel always closes with mrCancel, Ok is the caller's.
+QHBoxLayout *okCancel(QDialog *d, QPushButton *&ok, QPushButton *&cancel, const QString &testoOk = QStringLiteral("Ok"),
+                      const QString &testoCancel = QStringLiteral("Cancel"))
+{
+    auto *riga = new QHBoxLayout;
+    ok = pulsante(d, QStringLiteral("ButtonOk"), testoOk);
+    ok->setDefault(true);
+    ok->setAutoDefault(true);
+    cancel = pulsante(d, QStringLiteral("ButtonCancel"), testoCancel);
+    riga->addStretch();
+    riga->addWidget(ok);
+    riga->addWidget(cancel);
+    QObject::connect(cancel, &QPushButton::clicked, d, [d] { d->done(mrCancel); });
+    return riga;
+}
+
+void aggiungiVoce(QListWidget *l, const QString &testo, bool spuntata)
+{
+    auto *i = new QListWidgetItem(testo, l);
+    i->setFlags(i->flags() | Qt::ItemIsUserCheckable);
+    i->setCheckState(spuntata ? Qt::Checked : Qt::Unchecked);
+}
+
+void spuntaTutto(QListWidget *l, bool spunta)
+{
+    for (int i = 0; i < l->count(); ++i)
+        l->item(i)->setCheckState(spunta ? Qt::Checked : Qt::Unchecked);
+}
+
+QString tra(const QString &codice) { return QLatin1Char('\'') + codice + QLatin1Char('\''); }
+
+// "+&1": the end date one day forward.
+void piuUno(QDateEdit *d) { d->setDate(d->date().addDays(1)); }
+
+// A time text of a filter: empty passes, otherwise it must convert.
+bool oraValida(const QString &testo)
+{
+    return testo.trimmed().isEmpty() || FormatiLibreria().StrToTime(testo.trimmed()).has_value();
+}
+
+// A panel that reports clicks: the coloured square beside an F7 action.
+class PannelloColore : public QFrame {
+public:
+    PannelloColore(QWidget *parent, const QColor &colore, std::function<void()> clic) : QFrame(parent), clic_(std::move(clic))
+    {
+        setFrameShape(QFrame::Panel);
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, colore);
+        setPalette(p);
+        setFixedSize(24, 18);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        QFrame::mouseReleaseEvent(e);
+        clic_();
+    }
+
+private:
+    std::function<void()> clic_;
+};
+
+} // namespace
+
+QString DescrizioneProfApp(TDataModuleCuravelF *dm, const QString &codice)
+{
+    if (codice.isEmpty())
+        return {};
+    TTabXForm *tx = dm->TabX();
+    IBTransaction tr(nullptr, tx->IBDatabase1);
+    tr.Params = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
+    tr.StartTransaction();
+    IBQuery q(nullptr, tx->IBDatabase1, &tr);
+    q.SQL = {QStringLiteral("SELECT DESCRIZIONE"), QStringLiteral("FROM PROFAPP"),
+             QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
+    q.SetParam(QStringLiteral("CODICE"), QString(codice).replace(QLatin1Char('\''), QStringLiteral("´")));
+    q.Open();
+    return q.Eof() ? QString() : q.Fields(0).AsString();
+}
+
+// ---------------------------------------------------------------- TSelData1Form
+
+TSelData1Form::TSelData1Form(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("SelData1Form"));
+    setWindowTitle(QStringLiteral("Selezione data"));
+    auto *v = new QVBoxLayout(this);
+    ButtonGiorno = pulsante(this, QStringLiteral("ButtonGiorno"), QStringLiteral("Data"));
+    EditGiorno = NuovoSelettoreData(this, QStringLiteral("EditGiorno"));
+    v->addWidget(ButtonGiorno);
+    v->addWidget(EditGiorno);
+    v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
+    fissa(this);
+    connect(ButtonGiorno, &QPushButton::clicked, EditGiorno, qOverload<>(&QWidget::setFocus));
+    connect(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+}
+
+// ---------------------------------------------------------------- TSelData2Form
+
+TSelData2Form::TSelData2Form(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("SelData2Form"));
+    setWindowTitle(QStringLiteral("Seleziona range date"));
+    auto *g = new QGridLayout;
+    ButtonGiornoInizio = pulsante(this, QStringLiteral("ButtonGiornoInizio"), QStringLiteral("Data inizio"));
+    ButtonGiornoFine = pulsante(this, QStringLiteral("ButtonGiornoFine"), QStringLiteral("Data fine"));
+    EditGiornoInizio = NuovoSelettoreData(this, QStringLiteral("EditGiornoInizio"));
+    EditGiornoFine = NuovoSelettoreData(this, QStringLiteral("EditGiornoFine"));
+    ButtonGiornoFinePiuUno = pulsante(this, QStringLiteral("ButtonGiornoFinePiuUno"), QStringLiteral("+&1"));
+    g->addWidget(ButtonGiornoInizio, 0, 0);
+    g->addWidget(ButtonGiornoFine, 0, 1);
+    g->addWidget(EditGiornoInizio, 1, 0);
+    g->addWidget(EditGiornoFine, 1, 1);
+    g->addWidget(ButtonGiornoFinePiuUno, 1, 2);
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(g);
+    v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
+    fissa(this);
+    connect(ButtonGiornoInizio, &QPushButton::clicked, EditGiornoInizio, qOverload<>(&QWidget::setFocus));
+    connect(ButtonGiornoFine, &QPushButton::clicked, EditGiornoFine, qOverload<>(&QWidget::setFocus));
+    connect(ButtonGiornoFinePiuUno, &QPushButton::clicked, this, &TSelData2Form::ButtonGiornoFinePiuUnoClick);
+    // no check that the end follows the start: the caller raises it
+    connect(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+}
+
+void TSelData2Form::ButtonGiornoFinePiuUnoClick() { piuUno(EditGiornoFine); }
+
+// ---------------------------------------------------------------- TSelProfForm
+
+TSelProfForm::TSelProfForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QStringList &professionisti)
+    : QDialog(owner), Professionisti(professionisti)
+{
+    setObjectName(QStringLiteral("SelProfForm"));
+    setWindowTitle(QStringLiteral("Selezione professionisti"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    auto *v = new QVBoxLayout(this);
+    CheckListProf = new QListWidget(this);
+    CheckListProf->setObjectName(QStringLiteral("CheckListProf"));
+    v->addWidget(CheckListProf, 1);
+    auto *r1 = new QHBoxLayout;
+    ButtonSelTutto = pulsante(this, QStringLiteral("ButtonSelTutto"), QStringLiteral("&Selez. tutto"));
+    ButtonDeselTutto = pulsante(this, QStringLiteral("ButtonDeselTutto"), QStringLiteral("&Deselez. tutto"));
+    r1->addWidget(ButtonSelTutto);
+    r1->addWidget(ButtonDeselTutto);
+    v->addLayout(r1);
+    auto *r2 = new QHBoxLayout;
+    EditGiornoInizio = NuovoSelettoreData(this, QStringLiteral("EditGiornoInizio"));
+    EditGiornoFine = NuovoSelettoreData(this, QStringLiteral("EditGiornoFine"));
+    ButtonGiornoFinePiuUno = pulsante(this, QStringLiteral("ButtonGiornoFinePiuUno"), QStringLiteral("+&1"));
+    r2->addWidget(EditGiornoInizio);
+    r2->addWidget(EditGiornoFine);
+    r2->addWidget(ButtonGiornoFinePiuUno);
+    v->addLayout(r2);
+    v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
+
+    TTabXForm *tx = (*rifDataModule)->TabX();
+    IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+    q.SQL = {QStringLiteral("SELECT CODICE FROM PROFAPP"), QStringLiteral("ORDER BY CODICE")};
+    for (q.Open(); !q.Eof(); q.Next()) {
+        const QString c = q.Fields(0).AsString();
+        aggiungiVoce(CheckListProf, c, Professionisti.contains(tra(c)));
+    }
+
+    connect(ButtonSelTutto, &QPushButton::clicked, this, &TSelProfForm::ButtonSelTuttoClick);
+    connect(ButtonDeselTutto, &QPushButton::clicked, this, &TSelProfForm::ButtonDeselTuttoClick);
+    connect(ButtonGiornoFinePiuUno, &QPushButton::clicked, this, [this] { piuUno(EditGiornoFine); });
+    connect(ButtonOk, &QPushButton::clicked, this, [this] {
+        Professionisti.clear();
+        for (int i = 0; i < CheckListProf->count(); ++i)
+            if (CheckListProf->item(i)->checkState() == Qt::Checked)
+                Professionisti << tra(CheckListProf->item(i)->text());
+        if (Professionisti.isEmpty()) {
+            avviso(QStringLiteral("Selezionare almeno un professionista"), this);
+            CheckListProf->setFocus();
+            return;
+        }
+        done(mrOk);
+    });
+}
+
+void TSelProfForm::ButtonSelTuttoClick() { spuntaTutto(CheckListProf, true); }
+void TSelProfForm::ButtonDeselTuttoClick() { spuntaTutto(CheckListProf, false); }
+
+// ---------------------------------------------------------------- TSelTuttiAppForm
+
+TSelTuttiAppForm::TSelTuttiAppForm(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("SelTuttiAppForm"));
+    setWindowTitle(QStringLiteral("Selezione tutti appuntamenti"));
+    auto *g = new QGridLayout;
+    EditGiornoInizio = NuovoSelettoreData(this, QStringLiteral("EditGiornoInizio"));
+    EditGiornoFine = NuovoSelettoreData(this, QStringLiteral("EditGiornoFine"));
+    ButtonGiornoFinePiuUno = pulsante(this, QStringLiteral("ButtonGiornoFinePiuUno"), QStringLiteral("+&1"));
+    EditOraInizio = campo(this, QStringLiteral("EditOraInizio"));
+    EditOraFine = campo(this, QStringLiteral("EditOraFine"));
+    g->addWidget(etichetta(this, QStringLiteral("LabelGiornoInizio"), QStringLiteral("Data inizio")), 0, 0);
+    g->addWidget(etichetta(this, QStringLiteral("LabelGiornoFine"), QStringLiteral("Data fine")), 0, 1);
+    g->addWidget(EditGiornoInizio, 1, 0);
+    g->addWidget(EditGiornoFine, 1, 1);
+    g->addWidget(ButtonGiornoFinePiuUno, 1, 2);
+    g->addWidget(etichetta(this, QStringLiteral("LabelOraInizio"), QStringLiteral("Ora inizio")), 2, 0);
+    g->addWidget(etichetta(this, QStringLiteral("LabelOraFine"), QStringLiteral("Ora fine")), 2, 1);
+    g->addWidget(EditOraInizio, 3, 0);
+    g->addWidget(EditOraFine, 3, 1);
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(g);
+    v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
+    fissa(this);
+    connect(ButtonGiornoFinePiuUno, &QPushButton::clicked, this, [this] { piuUno(EditGiornoFine); });
+    connect(ButtonOk, &QPushButton::clicked, this, [this] {
+        if (!oraValida(EditOraInizio->text())) {
+            avviso(QStringLiteral("Impostare un orario inizio valido"), this);
+            EditOraInizio->setFocus();
+            return;
+        }
+        if (!oraValida(EditOraFine->text())) {
+            avviso(QStringLiteral("Impostare un orario fine valido"), this);
+            EditOraFine->setFocus();
+            return;
+        }
+        done(mrOk);
+    });
+}
+
+// ---------------------------------------------------------------- TSelTuttiAppProfForm
+
+TSelTuttiAppProfForm::TSelTuttiAppProfForm(QWidget *owner, TDataModuleCuravelF **rifDataModule,
+                                           const QStringList &professionisti, const QStringList &giorni,
+                                           const QStringList &prestazioni, const QStringList &colori)
+    : QDialog(owner), Professionisti(professionisti), Giorni(giorni), Prestazioni(prestazioni), Colori(colori),
+      rifDataModule_(rifDataModule)
+{
+    setObjectName(QStringLiteral("SelTuttiAppProfForm"));
+    setWindowTitle(QStringLiteral("Selezione tutti appuntamenti professionisti"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    auto *v = new QVBoxLayout(this);
+    auto *liste = new QHBoxLayout;
+    v->addLayout(liste, 1);
+
+    auto *cg = new QVBoxLayout;
+    CheckListGiorniSett = new QListWidget(this);
+    CheckListGiorniSett->setObjectName(QStringLiteral("CheckListGiorniSett"));
+    cg->addWidget(CheckListGiorniSett);
+    liste->addLayout(cg);
+
+    auto *cp = new QVBoxLayout;
+    RadioTipoPrestazioni = new TGruppoScelta(QString(), {QStringLiteral("Tutte"), QStringLiteral("Solo collegate")}, this);
+    RadioTipoPrestazioni->setObjectName(QStringLiteral("RadioTipoPrestazioni"));
+    RadioTipoPrestazioni->SetItemIndex(1);
+    CheckListPrestazioni = new QListWidget(this);
+    CheckListPrestazioni->setObjectName(QStringLiteral("CheckListPrestazioni"));
+    ButtonTuttePrestazioni = pulsante(this, QStringLiteral("ButtonTuttePrestazioni"), QStringLiteral("Tutte"));
+    ButtonNessunaPrestazione = pulsante(this, QStringLiteral("ButtonNessunaPrestazione"), QStringLiteral("Nessuna"));
+    cp->addWidget(RadioTipoPrestazioni);
+    cp->addWidget(CheckListPrestazioni);
+    auto *rp = new QHBoxLayout;
+    rp->addWidget(ButtonTuttePrestazioni);
+    rp->addWidget(ButtonNessunaPrestazione);
+    cp->addLayout(rp);
+    liste->addLayout(cp);
+
+    auto *cc = new QVBoxLayout;
+    CheckListColori = new QListWidget(this);
+    CheckListColori->setObjectName(QStringLiteral("CheckListColori"));
+    ButtonTuttiColori = pulsante(this, QStringLiteral("ButtonTuttiColori"), QStringLiteral("Tutti"));
+    ButtonNessunColore = pulsante(this, QStringLiteral("ButtonNessunColore"), QStringLiteral("Nessuno"));
+    cc->addWidget(CheckListColori);
+    auto *rc = new QHBoxLayout;
+    rc->addWidget(ButtonTuttiColori);
+    rc->addWidget(ButtonNessunColore);
+    cc->addLayout(rc);
+    liste->addLayout(cc);
+
+    auto *ore = new QHBoxLayout;
+    EditOraInizio = campo(this, QStringLiteral("EditOraInizio"));
+    EditOraFine = campo(this, QStringLiteral("EditOraFine"));
+    ore->addWidget(etichetta(this, QStringLiteral("LabelOraInizio"), QStringLiteral("Ora inizio")));
+    ore->addWidget(EditOraInizio);
+    ore->addWidget(etichetta(this, QStringLiteral("LabelOraFine"), QStringLiteral("Ora fine")));
+    ore->addWidget(EditOraFine);
+    v->addLayout(ore);
+    RadioTipoApp = new TGruppoScelta(QString(), {QStringLiteral("Tutto"), QStringLiteral("Solo libero"),
+                                                 QStringLiteral("Solo occupato")}, this);
+    RadioTipoApp->setObjectName(QStringLiteral("RadioTipoApp"));
+    v->addWidget(RadioTipoApp);
+    v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
+
+    for (int i = 0; i < 7; ++i)
+        aggiungiVoce(CheckListGiorniSett, QString::fromUtf8(NomiGiorno[i]), Giorni.contains(QString::number(i + 1)));
+    CaricaListaPrestazioni();
+    TTabXForm *tx = (*rifDataModule)->TabX();
+    IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+    q.SQL = {QStringLiteral("SELECT CODICE,DESCRIZIONE FROM COLORI"), QStringLiteral("ORDER BY CODICE")};
+    for (q.Open(); !q.Eof(); q.Next()) {
+        const QString c = q.Fields(0).AsString();
+        CodiciColori << c;
+        aggiungiVoce(CheckListColori, q.Fields(1).AsString(), Colori.contains(tra(c)));
+    }
+
+    connect(RadioTipoPrestazioni, &TGruppoScelta::Cambiato, this, &TSelTuttiAppProfForm::RadioTipoPrestazioniClick);
+    connect(ButtonTuttePrestazioni, &QPushButton::clicked, this, &TSelTuttiAppProfForm::ButtonTuttePrestazioniClick);
+    connect(ButtonNessunaPrestazione, &QPushButton::clicked, this, &TSelTuttiAppProfForm::ButtonNessunaPrestazioneClick);
+    connect(ButtonTuttiColori, &QPushButton::clicked, this, &TSelTuttiAppProfForm::ButtonTuttiColoriClick);
+    connect(ButtonNessunColore, &QPushButton::clicked, this, &TSelTuttiAppProfForm::ButtonNessunColoreClick);
+    connect(ButtonOk, &QPushButton::clicked, this, [this] {
+        // the times are converted by the agenda after Ok: refused here, as in the twin dialog
+        if (!oraValida(EditOraInizio->text())) {
+            avviso(QStringLiteral("Impostare un orario inizio valido"), this);
+            EditOraInizio->setFocus();
+            return;
+        }
+        if (!oraValida(EditOraFine->text())) {
+            avviso(QStringLiteral("Impostare un orario fine valido"), this);
+            EditOraFine->setFocus();
+            return;
+        }
+        Giorni.clear();
+        for (int i = 0; i < CheckListGiorniSett->count(); ++i)
+            if (CheckListGiorniSett->item(i)->checkState() == Qt::Checked)
+                Giorni << QString::number(i + 1);
+        Prestazioni.clear();
+        for (int i = 0; i < CheckListPrestazioni->count(); ++i)
+            if (CheckListPrestazioni->item(i)->checkState() == Qt::Checked)
+                Prestazioni << tra(CheckListPrestazioni->item(i)->text());
+        Colori.clear();
+        for (int i = 0; i < CheckListColori->count(); ++i)
+            if (CheckListColori->item(i)->checkState() == Qt::Checked)
+                Colori << tra(CodiciColori.value(i));
+        done(mrOk);
+    });
+}
+
+void TSelTuttiAppProfForm::CaricaListaPrestazioni()
+{
+    CheckListPrestazioni->clear();
+    QStringList codici;
+    TTabXForm *tx = (*rifDataModule_)->TabX();
+    IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+    if (RadioTipoPrestazioni->ItemIndex() == 0) {
+        q.SQL = {QStringLiteral("SELECT CODICEPRESTAZIONE"), QStringLiteral("FROM PRESTSTD"),
+                 QStringLiteral("ORDER BY CODICEPRESTAZIONE")};
+    } else if (!Professionisti.isEmpty()) {
+        // one bound parameter per chosen professional
+        QStringList segnaposti;
+        for (int i = 0; i < Professionisti.size(); ++i)
+            segnaposti << QStringLiteral("CAST(:P%1 AS VARCHAR(255))").arg(i);
+        q.SQL = {QStringLiteral("SELECT C.CODICEPRESTAZIONE"), QStringLiteral("FROM AGETEST A LEFT JOIN PROFAPP B ON"),
+                 QStringLiteral("(A.CODICEPROFESSIONISTA=B.CODICE) LEFT JOIN PRESTAZ C ON"),
+                 QStringLiteral("(B.CODICECOLLEGAMENTO=C.CODICEPROFESSIONISTA)"),
+                 QStringLiteral("WHERE (B.CODICE IN (") + segnaposti.join(QLatin1Char(',')) + QStringLiteral("))"),
+                 QStringLiteral("GROUP BY C.CODICEPRESTAZIONE"), QStringLiteral("ORDER BY C.CODICEPRESTAZIONE")};
+        for (int i = 0; i < Professionisti.size(); ++i) {
+            QString c = Professionisti[i];
+            c.remove(QLatin1Char('\''));
+            q.SetParam(QStringLiteral("P%1").arg(i), c);
+        }
+    }
+    // "Solo collegate" without professionals: no linked service, an empty list
+    if (!q.SQL.isEmpty())
+        for (q.Open(); !q.Eof(); q.Next())
+            if (!q.Fields(0).IsNull())
+                codici << q.Fields(0).AsString();
+    for (const QString &c : codici)
+        aggiungiVoce(CheckListPrestazioni, c, false);
+    // the services received: checked when listed, dropped otherwise
+    QStringList restano;
+    for (const QString &p : Prestazioni) {
+        QString c = p;
+        c.remove(QLatin1Char('"')).remove(QLatin1Char('\''));
+        const int i = codici.indexOf(c);
+        if (i < 0)
+            continue;
+        CheckListPrestazioni->item(i)->setCheckState(Qt::Checked);
+        restano << p;
+    }
+    Prestazioni = restano;
+}
+
+void TSelTuttiAppProfForm::ButtonTuttePrestazioniClick() { spuntaTutto(CheckListPrestazioni, true); }
+void TSelTuttiAppProfForm::ButtonNessunaPrestazioneClick() { spuntaTutto(CheckListPrestazioni, false); }
+void TSelTuttiAppProfForm::ButtonTuttiColoriClick() { spuntaTutto(CheckListColori, true); }
+void TSelTuttiAppProfForm::ButtonNessunColoreClick() { spuntaTutto(CheckListColori, false); }
+
+// ---------------------------------------------------------------- TNuovaSelForm
+
+TNuovaSelForm::TNuovaSelForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
+    : QDialog(owner), rifDataModule_(rifDataModule)
+{
+    setObjectName(QStringLiteral("NuovaSelForm"));
+    setWindowTitle(QStringLiteral("Nuova selezione"));
+    auto *g = new QGridLayout;
+    ButtonOra = pulsante(this, QStringLiteral("ButtonOra"), QStringLiteral("&Ora"));
+    EditOra = campo(this, QStringLiteral("EditOra"));
+    ButtonCodiceProfessionista =
+        pulsante(this, QStringLiteral("ButtonCodiceProfessionista"), QStringLiteral("Cod. &Profess."));
+    EditCodiceProfessionista = campo(this, QStringLiteral("EditCodiceProfessionista"));
+    StaticRagSoc = etichetta(this, QStringLiteral("StaticRagSoc"), QString());
+    StaticRagSoc->setFrameShape(QFrame::Panel);
+    StaticRagSoc->setFrameShadow(QFrame::Sunken);
+    g->addWidget(ButtonOra, 0, 0);
+    g->addWidget(EditOra, 1, 0);
+    g->addWidget(ButtonCodiceProfessionista, 0, 1);
+    g->addWidget(EditCodiceProfessionista, 1, 1);
+    g->addWidget(StaticRagSoc, 1, 2);
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(g);
+    v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
+    fissa(this);
+    TimerProfessionista = new QTimer(this);
+    TimerProfessionista->setObjectName(QStringLiteral("TimerProfessionista"));
+    TimerProfessionista->setSingleShot(true);
+    TimerProfessionista->setInterval(400);
+    connect(TimerProfessionista, &QTimer::timeout, this, &TNuovaSelForm::TimerProfessionistaTimer);
+    connect(EditCodiceProfessionista, &QLineEdit::textChanged, this, &TNuovaSelForm::EditCodiceProfessionistaChange);
+    connect(ButtonOra, &QPushButton::clicked, EditOra, qOverload<>(&QWidget::setFocus));
+    connect(ButtonCodiceProfessionista, &QPushButton::clicked, this, [this] {
+        const QString testo = EditCodiceProfessionista->text();
+        const QString c = RicercaProfApp(*rifDataModule_, testo, !testo.isEmpty());
+        EditCodiceProfessionista->setFocus();
+        if (!c.isEmpty())
+            EditCodiceProfessionista->setText(c);
+    });
+    connect(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+}
+
+void TNuovaSelForm::EditCodiceProfessionistaChange()
+{
+    StaticRagSoc->clear();
+    TimerProfessionista->start();
+}
+
+void TNuovaSelForm::TimerProfessionistaTimer()
+{
+    TimerProfessionista->stop();
+    StaticRagSoc->setText(DescrizioneProfApp(*rifDataModule_, EditCodiceProfessionista->text()));
+}
+
+// ---------------------------------------------------------------- TImpStSchForm
+
+TImpStSchForm::TImpStSchForm(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("ImpStSchForm"));
+    setWindowTitle(QStringLiteral("Impostazione status scheda"));
+    auto *v = new QVBoxLayout(this);
+    RadioStatusScheda = new TGruppoScelta(QStringLiteral(" Impostazione status scheda "),
+                                          {QStringLiteral("Normale"), QStringLiteral("Ferie"),
+                                           QStringLiteral("Indisponibile"), QStringLiteral("Disponibilità supplementare")},
+                                          this);
+    RadioStatusScheda->setObjectName(QStringLiteral("RadioStatusScheda"));
+    v->addWidget(RadioStatusScheda);
+    v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
+    fissa(this);
+    connect(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+}
+
+// ---------------------------------------------------------------- TScelF10Form
+
+TScelF10Form::TScelF10Form(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("ScelF10Form"));
+    setWindowTitle(QStringLiteral("Scelta operazione"));
+    auto *v = new QVBoxLayout(this);
+    Label1 = etichetta(this, QStringLiteral("Label1"), QStringLiteral("Orario già occupato. Come si desidera procedere?"));
+    v->addWidget(Label1);
+    RadioSceltaOperazione = new TGruppoScelta(QString(),
+                                              {QStringLiteral("Edita Orario"), QStringLiteral("Elimina Dati presenti"),
+                                               QStringLiteral("Elimina Dati presenti e colore")},
+                                              this);
+    RadioSceltaOperazione->setObjectName(QStringLiteral("RadioSceltaOperazione"));
+    v->addWidget(RadioSceltaOperazione);
+    v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
+    fissa(this);
+    connect(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+}
+
+// ---------------------------------------------------------------- TInfoRapForm
+
+TInfoRapForm::TInfoRapForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &idScheda,
+                           const QString &ora, const QString &codiceStanza)
+    : QDialog(owner)
+{
+    setObjectName(QStringLiteral("InfoRapForm"));
+    setWindowTitle(QStringLiteral("Avviso"));
+    TTabXForm *tx = (*rifDataModule)->TabX();
+    const bool coloriSt = tx->ValoreTabX(QStringLiteral("AttivaColoriSuSt"), false) == QLatin1String("1");
+    const bool note1 = tx->ValoreTabX(QStringLiteral("AbilitaNote1"), false) == QLatin1String("1");
+    const bool infortunistica = tx->ValoreTabX(QStringLiteral("CollInfortunistica"), false) == QLatin1String("1");
+
+    auto *v = new QVBoxLayout(this);
+    Label1 = etichetta(this, QStringLiteral("Label1"), QStringLiteral("Orario già occupato: impossibile assegnarlo nuovamente"));
+    v->addWidget(Label1);
+    auto *g = new QGridLayout;
+    v->addLayout(g);
+    int col = 0;
+    auto colonna = [&](const QString &nomeEt, const QString &testo, QLineEdit *&e, const QString &nome) {
+        g->addWidget(etichetta(this, nomeEt, testo), 0, col);
+        e = campo(this, nome, true);
+        g->addWidget(e, 1, col++);
+    };
+    colonna("LabelOra", "Ora", EditOra, "EditOra");
+    colonna("LabelStanza", "St", EditStanza, "EditStanza");
+    colonna("LabelPrestazione", "Prestaz.", EditPrestazione, "EditPrestazione");
+    colonna("LabelTipoPrestazione", "PC", EditTipoPrestazione, "EditTipoPrestazione");
+    colonna("LabelCliente", "Cliente", EditCliente, "EditCliente");
+    colonna("LabelIncompleto", "I", EditIncompleto, "EditIncompleto");
+    colonna("LabelCognomeNome", "Cognome Nome", EditCognomeNome, "EditCognomeNome");
+    g->addWidget(etichetta(this, "LabelNote", "Note"), 2, 0);
+    EditNote = campo(this, "EditNote", true);
+    g->addWidget(EditNote, 3, 0, 1, 4);
+    LabelTel = etichetta(this, "LabelTel", "Tel.");
+    g->addWidget(LabelTel, 2, 4);
+    EditTel = campo(this, "EditTel", true);
+    g->addWidget(EditTel, 3, 4, 1, 3);
+    LabelNote1 = etichetta(this, "LabelNote1", "Note 1");
+    g->addWidget(LabelNote1, 4, 0);
+    EditNote1 = campo(this, "EditNote1", true);
+    g->addWidget(EditNote1, 5, 0, 1, 4);
+    LabelNote1->setVisible(note1);
+    EditNote1->setVisible(note1);
+
+    GroupInfortunistica = new QGroupBox(QStringLiteral(" Infortunistica "), this);
+    GroupInfortunistica->setObjectName(QStringLiteral("GroupInfortunistica"));
+    GroupInfortunistica->setEnabled(false);
+    auto *gi = new QGridLayout(GroupInfortunistica);
+    auto voce = [&](int r, const QString &testo, QLineEdit *&e, const QString &nome) {
+        gi->addWidget(etichetta(GroupInfortunistica, "Label" + nome.mid(4), testo), r, 0);
+        e = campo(GroupInfortunistica, nome, true);
+        gi->addWidget(e, r, 1);
+    };
+    voce(0, "N° ciclo ter.", EditNumeroCiclo, "EditNumeroCiclo");
+    voce(1, "Inf.", EditInf, "EditInf");
+    voce(2, "Nome infortunistica", EditNomeInfortunistica, "EditNomeInfortunistica");
+    voce(3, "Valore prestaz.", EditValorePrestazione, "EditValorePrestazione");
+    auto spunta = [&](int r, const QString &testo, const QString &nome) {
+        auto *c = new QCheckBox(testo, GroupInfortunistica);
+        c->setObjectName(nome);
+        gi->addWidget(c, r, 2);
+        return c;
+    };
+    CheckEffettuata = spunta(0, "Effettuata", "CheckEffettuata");
+    CheckFatturata = spunta(1, "Fatturata", "CheckFatturata");
+    CheckIncassata = spunta(2, "Incassata", "CheckIncassata");
+    CheckChiusa = spunta(3, "Chiusa (liquidata provvigione a infortunistica)", "CheckChiusa");
+    GroupInfortunistica->setVisible(infortunistica);
+    v->addWidget(GroupInfortunistica);
+    auto *riga = new QHBoxLayout;
+    ButtonOk = pulsante(this, QStringLiteral("ButtonOk"), QStringLiteral("Ok"));
+    ButtonOk->setDefault(true);
+    riga->addStretch();
+    riga->addWidget(ButtonOk);
+    v->addLayout(riga);
+    connect(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+
+    const auto id = FormatiLibreria().StrToInt(idScheda.trimmed());
+    const auto t = FormatiLibreria().StrToTime(ora.trimmed());
+    const auto st = FormatiLibreria().StrToInt(codiceStanza.trimmed());
+    if (!id || !t || !st)
+        return;
+    IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+    q.SQL = {QStringLiteral("SELECT B.ORA,"),
+             coloriSt ? QStringLiteral("COALESCE(E.LETTERAST,B.CODICESTANZA) AS STANZA,")
+                      : QStringLiteral("B.CODICESTANZA AS STANZA,"),
+             QStringLiteral("B.CODICEPRESTAZIONE,B.TIPOPRESTAZIONE,B.CODICECLIENTE,"),
+             QStringLiteral("C.DATIINCOMPLETI,B.COGNOMENOME,B.NOTE,B.NOTE1,B.TEL,"),
+             QStringLiteral("B.NUMEROCICLOTERAPIA,B.NOMEINFORTUNISTICA,B.EFFETTUATA,"),
+             QStringLiteral("B.FATTURATA,B.INCASSATA,B.VALOREPRESTAZIONE,B.CHIUSA,B.INF"),
+             QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"), QStringLiteral("(A.ID=B.IDSCHEDA)"),
+             QStringLiteral("LEFT JOIN CLIENTI C ON"), QStringLiteral("B.CODICECLIENTE=C.CODICE")};
+    if (coloriSt)
+        q.SQL << QStringLiteral("LEFT JOIN STANZE E ON") << QStringLiteral("(B.CODICESTANZA=E.CODICE)");
+    q.SQL << QStringLiteral("WHERE (B.IDSCHEDA=:IDSCHEDA)") << QStringLiteral("AND(B.ORA=:ORA)")
+          << QStringLiteral("AND(B.CODICESTANZA=:CODICESTANZA)");
+    q.SetParam(QStringLiteral("IDSCHEDA"), *id);
+    q.SetParam(QStringLiteral("ORA"), QTime(t->hour(), t->minute()));
+    q.SetParam(QStringLiteral("CODICESTANZA"), *st);
+    q.Open();
+    if (q.Eof())
+        return;
+    auto s = [&](const char *c) { return q.FieldByName(QString::fromLatin1(c)).AsString(); };
+    EditOra->setText(q.FieldByName(QStringLiteral("ORA")).AsTime().toString(QStringLiteral("hh:mm")));
+    EditStanza->setText(s("STANZA"));
+    EditPrestazione->setText(s("CODICEPRESTAZIONE"));
+    EditTipoPrestazione->setText(s("TIPOPRESTAZIONE"));
+    EditCliente->setText(s("CODICECLIENTE"));
+    EditIncompleto->setText(s("DATIINCOMPLETI") == QLatin1String("1") ? QStringLiteral("*") : QString());
+    EditCognomeNome->setText(s("COGNOMENOME"));
+    EditNote->setText(s("NOTE"));
+    if (note1)
+        EditNote1->setText(s("NOTE1"));
+    EditTel->setText(s("TEL"));
+    EditNumeroCiclo->setText(s("NUMEROCICLOTERAPIA"));
+    EditInf->setText(s("INF"));
+    EditNomeInfortunistica->setText(s("NOMEINFORTUNISTICA"));
+    EditValorePrestazione->setText(s("VALOREPRESTAZIONE"));
+    CheckEffettuata->setChecked(s("EFFETTUATA") == QLatin1String("1"));
+    CheckFatturata->setChecked(s("FATTURATA") == QLatin1String("1"));
+    CheckIncassata->setChecked(s("INCASSATA") == QLatin1String("1"));
+    CheckChiusa->setChecked(s("CHIUSA") == QLatin1String("1"));
+}
+
+// ---------------------------------------------------------------- TEditLiberaForm
+
+TEditLiberaForm::TEditLiberaForm(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("EditLiberaForm"));
+    setWindowTitle(QStringLiteral("Editazione libera"));
+    auto *v = new QVBoxLayout(this);
+    LabelEditazione = etichetta(this, QStringLiteral("LabelEditazione"), QString());
+    MemoEditazione = new QPlainTextEdit(this);
+    MemoEditazione->setObjectName(QStringLiteral("MemoEditazione"));
+    v->addWidget(LabelEditazione);
+    v->addWidget(MemoEditazione, 1);
+    v->addLayout(okCancel(this, ButtonOk, ButtonCancel, QStringLiteral("&Ok"), QStringLiteral("&Cancel")));
+    connect(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+}
+
+// ---------------------------------------------------------------- TPersF7Form
+
+TPersF7Form::TPersF7Form(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("PersF7Form"));
+    setWindowTitle(QStringLiteral("Scegliere l'azione"));
+    auto *v = new QVBoxLayout(this);
+    auto *gruppo = new QGroupBox(this);
+    gruppo->setObjectName(QStringLiteral("GroupAzione"));
+    auto *g = new QGridLayout(gruppo);
+    const std::pair<const char *, QColor> azioni[5] = {{"Genera fattura e segna fatturato", QColor(0, 255, 255)},
+                                                       {"Segna prestazione erogata", QColor(0, 255, 0)},
+                                                       {"Segna paziente venuto", QColor(255, 255, 0)},
+                                                       {"Assente giustificato", QColor(255, 128, 0)},
+                                                       {"Assente ingiustificato", QColor(255, 0, 0)}};
+    for (int i = 0; i < 5; ++i) {
+        RadioAzione[i] = new QRadioButton(QString::fromUtf8(azioni[i].first), gruppo);
+        RadioAzione[i]->setObjectName(QStringLiteral("RadioAzione%1").arg(i + 1));
+        QRadioButton *r = RadioAzione[i];
+        PanelAzione[i] = new PannelloColore(gruppo, azioni[i].second, [r] { r->setChecked(true); });
+        PanelAzione[i]->setObjectName(QStringLiteral("PanelAzione%1").arg(i + 1));
+        g->addWidget(PanelAzione[i], i, 0);
+        g->addWidget(RadioAzione[i], i, 1);
+    }
+    RadioAzione[0]->setChecked(true);
+    v->addWidget(gruppo);
+    v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
+    fissa(this);
+    connect(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+}
+
+int TPersF7Form::Azione() const
+{
+    for (int i = 0; i < 5; ++i)
+        if (RadioAzione[i]->isChecked())
+            return i;
+    return Fattura;
+}
+
+QString TPersF7Form::Segno(int azione)
+{
+    switch (azione) {
+    case Erogata: return QStringLiteral("@@");
+    case Venuto: return QStringLiteral("==");
+    case AssenteGiustificato: return QStringLiteral("%%");
+    case AssenteIngiustificato: return QStringLiteral("^^");
+    default: return QStringLiteral("++");
+    }
+}
+
+// ---------------------------------------------------------------- TOpzRicAppForm
+
+TOpzRicAppForm::TOpzRicAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &codiceProfessionista)
+    : QDialog(owner), rifDataModule_(rifDataModule)
+{
+    setObjectName(QStringLiteral("OpzRicAppForm"));
+    setWindowTitle(QStringLiteral("Opzioni"));
+    auto *g = new QGridLayout;
+    ButtonProfessionista = pulsante(this, QStringLiteral("ButtonProfessionista"), QStringLiteral("&Professionista"));
+    EditProfessionista = campo(this, QStringLiteral("EditProfessionista"));
+    StaticDescrizione = etichetta(this, QStringLiteral("StaticDescrizione"), QString());
+    StaticDescrizione->setFrameShape(QFrame::Panel);
+    StaticDescrizione->setFrameShadow(QFrame::Sunken);
+    g->addWidget(ButtonProfessionista, 0, 0);
+    g->addWidget(EditProfessionista, 1, 0);
+    g->addWidget(StaticDescrizione, 1, 1);
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(g);
+    v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
+    fissa(this);
+    TimerProfessionista = new QTimer(this);
+    TimerProfessionista->setObjectName(QStringLiteral("TimerProfessionista"));
+    TimerProfessionista->setSingleShot(true);
+    TimerProfessionista->setInterval(400);
+    connect(TimerProfessionista, &QTimer::timeout, this, &TOpzRicAppForm::TimerProfessionistaTimer);
+    connect(EditProfessionista, &QLineEdit::textChanged, this, &TOpzRicAppForm::EditProfessionistaChange);
+    connect(ButtonProfessionista, &QPushButton::clicked, this, [this] {
+        const QString c = RicercaProfApp(*rifDataModule_, EditProfessionista->text(), true);
+        EditProfessionista->setFocus();
+        if (!c.isEmpty())
+            EditProfessionista->setText(c);
+    });
+    connect(ButtonOk, &QPushButton::clicked, this, [this] {
+        const QString codice = EditProfessionista->text();
+        if (codice.isEmpty())
+            return avviso(QStringLiteral("Selezionare un professionista"), this);
+        if (!(*rifDataModule_)->VerificaEsistenzaProfApp(QString(codice).replace(QLatin1Char('\''), QStringLiteral("´"))))
+            return avviso(QStringLiteral("Il professionista inserito è inesistente"), this);
+        done(mrOk);
+    });
+    EditProfessionista->setText(codiceProfessionista);
+}
+
+void TOpzRicAppForm::EditProfessionistaChange()
+{
+    StaticDescrizione->clear();
+    TimerProfessionista->start();
+}
+
+void TOpzRicAppForm::TimerProfessionistaTimer()
+{
+    TimerProfessionista->stop();
+    StaticDescrizione->setText(DescrizioneProfApp(*rifDataModule_, EditProfessionista->text()));
+}
+
+} // namespace curavel

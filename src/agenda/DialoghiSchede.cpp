@@ -1,0 +1,591 @@
+#include "agenda/DialoghiSchede.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/RichiestaRicerca.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+
+namespace curavel {
+
+namespace {
+
+const char *const CodiciGiorno[7] = {"LUN", "MAR", "MER", "GIO", "VEN", "SAB", "DOM"};
+const char *const NomiGiorno[7] = {"Lunedì", "Martedì", "Mercoledì", "Giovedì", "Venerdì", "Sabato", "Domenica"};
+const QString SetteGiorni = QStringLiteral("LUN;MAR;MER;GIO;VEN;SAB;DOM");
+const QString DataFinalePrecedente =
+    QStringLiteral("Attenzione: la data finale non può essere precedente alla data iniziale");
+const QString MancaProfessionista = QStringLiteral("E' necessario specificare il professionista");
+const QString ErroreEliminazione = QStringLiteral("Errore interno durante l'eliminazione delle schede");
+
+QString codiceGiorno(const QDate &d) { return QString::fromLatin1(CodiciGiorno[d.dayOfWeek() - 1]); }
+
+void avviso(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Warning, mbOK, parent); }
+
+QPushButton *pulsante(QWidget *parent, const QString &nome, const QString &testo)
+{
+    auto *b = new QPushButton(testo, parent);
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// No border icons, no resizing: the look of the small fixed dialogs.
+void finestraFissa(QDialog *d)
+{
+    d->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    d->layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void okCancel(QDialog *d, QPushButton *&ok, QPushButton *&cancel, QBoxLayout *riga)
+{
+    ok = pulsante(d, QStringLiteral("ButtonOk"), QStringLiteral("Ok"));
+    ok->setDefault(true);
+    ok->setAutoDefault(true);
+    cancel = pulsante(d, QStringLiteral("ButtonCancel"), QStringLiteral("Cancel"));
+    riga->addStretch();
+    riga->addWidget(ok);
+    riga->addWidget(cancel);
+    QObject::connect(cancel, &QPushButton::clicked, d, [d] { d->done(mrCancel); });
+}
+
+} // namespace
+
+// The look-up of agenda professionals: the chosen code, empty when none.
+QString RicercaProfApp(TDataModuleCuravelF *dm, const QString &posizione, bool posiziona)
+{
+    RichiestaRicercaRVM r;
+    r.NomeTabella = QStringLiteral("PROFAPP");
+    r.CodiceProgettoForm = dm->CodiceProgetto;
+    r.CodiceProgetto = dm->CodiceProgetto;
+    r.SituazioneForm = dm->SituazioneFormRicProfApp;
+    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicProfApp;
+    r.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")},
+                  {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione")}};
+    r.FocusIniziale = QStringLiteral("CODICE");
+    r.CampiRitorno = {QStringLiteral("CODICE")};
+    if (posiziona)
+        r.Posiziona = {{QStringLiteral("CODICE"), ValoreRVM(posizione)}};
+    const QString risposta = EseguiRicercaRVM(dm->TabX()->NumUser, nullptr, r.Testo());
+    return risposta.section(QLatin1Char(';'), 0, 0).trimmed();
+}
+
+// ---------------------------------------------------------------- TGruppoScelta
+
+TGruppoScelta::TGruppoScelta(const QString &titolo, const QStringList &voci, QWidget *parent) : QGroupBox(titolo, parent)
+{
+    auto *v = new QVBoxLayout(this);
+    for (int i = 0; i < voci.size(); ++i) {
+        auto *r = new QRadioButton(voci[i], this);
+        r->setObjectName(QStringLiteral("Voce%1").arg(i));
+        v->addWidget(r);
+        voci_.push_back(r);
+        connect(r, &QRadioButton::toggled, this, [this, i](bool acceso) {
+            if (acceso)
+                emit Cambiato(i);
+        });
+    }
+    if (!voci_.empty())
+        voci_.front()->setChecked(true);
+}
+
+int TGruppoScelta::ItemIndex() const
+{
+    for (size_t i = 0; i < voci_.size(); ++i)
+        if (voci_[i]->isChecked())
+            return int(i);
+    return -1;
+}
+
+void TGruppoScelta::SetItemIndex(int i)
+{
+    if (i >= 0 && i < Conta())
+        voci_[size_t(i)]->setChecked(true);
+}
+
+QDateEdit *NuovoSelettoreData(QWidget *parent, const QString &nome)
+{
+    auto *d = new QDateEdit(QDate::currentDate(), parent);
+    d->setObjectName(nome);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(FormatiLibreria().ShortDateFormat);
+    return d;
+}
+
+// ---------------------------------------------------------------- TSchedeProfForm
+
+TSchedeProfForm::TSchedeProfForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &titolo,
+                                 const QString &titoloTipo, const QStringList &tipi, int tipoConDataFinale)
+    : QDialog(owner), rifDataModule_(rifDataModule), tipoConDataFinale_(tipoConDataFinale)
+{
+    setWindowTitle(titolo);
+    auto *v = new QVBoxLayout(this);
+    auto *g = new QGridLayout;
+    v->addLayout(g);
+
+    ButtonProfessionista = pulsante(this, QStringLiteral("ButtonProfessionista"), QStringLiteral("&Professionista"));
+    EditProfessionista = new QLineEdit(this);
+    EditProfessionista->setObjectName(QStringLiteral("EditProfessionista"));
+    EditProfessionista->setReadOnly(true);
+    EditProfessionista->setFocusPolicy(Qt::ClickFocus);  // Tab skips it
+    g->addWidget(ButtonProfessionista, 0, 0);
+    g->addWidget(EditProfessionista, 0, 1, 1, 3);
+
+    ButtonDataIniziale = pulsante(this, QStringLiteral("ButtonDataIniziale"), QStringLiteral("Data iniziale"));
+    DatePickerIniziale = NuovoSelettoreData(this, QStringLiteral("DatePickerIniziale"));
+    ButtonGiornoPrecIniziale = pulsante(this, QStringLiteral("ButtonGiornoPrecIniziale"), QStringLiteral("&1. G. Prec."));
+    ButtonGiornoSuccIniziale = pulsante(this, QStringLiteral("ButtonGiornoSuccIniziale"), QStringLiteral("&2. G. Succ."));
+    g->addWidget(ButtonDataIniziale, 1, 0);
+    g->addWidget(DatePickerIniziale, 1, 1);
+    g->addWidget(ButtonGiornoPrecIniziale, 1, 2);
+    g->addWidget(ButtonGiornoSuccIniziale, 1, 3);
+
+    ButtonDataFinale = pulsante(this, QStringLiteral("ButtonDataFinale"), QStringLiteral("Data finale"));
+    DatePickerFinale = NuovoSelettoreData(this, QStringLiteral("DatePickerFinale"));
+    ButtonGiornoPrecFinale = pulsante(this, QStringLiteral("ButtonGiornoPrecFinale"), QStringLiteral("&3. G. Prec."));
+    ButtonGiornoSuccFinale = pulsante(this, QStringLiteral("ButtonGiornoSuccFinale"), QStringLiteral("&4. G. Succ."));
+    g->addWidget(ButtonDataFinale, 2, 0);
+    g->addWidget(DatePickerFinale, 2, 1);
+    g->addWidget(ButtonGiornoPrecFinale, 2, 2);
+    g->addWidget(ButtonGiornoSuccFinale, 2, 3);
+
+    RadioTipoGenerazione = new TGruppoScelta(titoloTipo, tipi, this);
+    RadioTipoGenerazione->setObjectName(QStringLiteral("RadioTipoGenerazione"));
+    v->addWidget(RadioTipoGenerazione);
+
+    auto *riga = new QHBoxLayout;
+    v->addLayout(riga);
+    okCancel(this, ButtonOk, ButtonCancel, riga);
+    finestraFissa(this);
+
+    connect(ButtonDataIniziale, &QPushButton::clicked, DatePickerIniziale, qOverload<>(&QWidget::setFocus));
+    connect(ButtonDataFinale, &QPushButton::clicked, DatePickerFinale, qOverload<>(&QWidget::setFocus));
+    auto sposta = [](QDateEdit *d, int giorni) { return [d, giorni] { d->setDate(d->date().addDays(giorni)); }; };
+    connect(ButtonGiornoPrecIniziale, &QPushButton::clicked, this, sposta(DatePickerIniziale, -1));
+    connect(ButtonGiornoSuccIniziale, &QPushButton::clicked, this, sposta(DatePickerIniziale, 1));
+    connect(ButtonGiornoPrecFinale, &QPushButton::clicked, this, sposta(DatePickerFinale, -1));
+    connect(ButtonGiornoSuccFinale, &QPushButton::clicked, this, sposta(DatePickerFinale, 1));
+    connect(RadioTipoGenerazione, &TGruppoScelta::Cambiato, this, &TSchedeProfForm::AggiornaDataFinale);
+    connect(ButtonProfessionista, &QPushButton::clicked, this, &TSchedeProfForm::ButtonProfessionistaClick);
+    connect(ButtonOk, &QPushButton::clicked, this, [this] { OkClick(); });
+    AggiornaDataFinale();
+}
+
+TTabXForm *TSchedeProfForm::TabX() const { return DM()->TabX(); }
+
+QString TSchedeProfForm::Professionista() const { return EditProfessionista->text(); }
+QDate TSchedeProfForm::DataIniziale() const { return DatePickerIniziale->date(); }
+QDate TSchedeProfForm::DataFinale() const { return DatePickerFinale->date(); }
+int TSchedeProfForm::Tipo() const { return RadioTipoGenerazione->ItemIndex(); }
+
+void TSchedeProfForm::AggiornaDataFinale()
+{
+    const bool vis = RadioTipoGenerazione->ItemIndex() == tipoConDataFinale_;
+    for (QWidget *w : {static_cast<QWidget *>(DatePickerFinale), static_cast<QWidget *>(ButtonDataFinale),
+                       static_cast<QWidget *>(ButtonGiornoPrecFinale), static_cast<QWidget *>(ButtonGiornoSuccFinale)})
+        w->setVisible(vis);
+}
+
+void TSchedeProfForm::ButtonProfessionistaClick()
+{
+    const QString codice = RicercaProfApp(DM(), EditProfessionista->text(), true);
+    EditProfessionista->setFocus();
+    if (!codice.isEmpty())
+        EditProfessionista->setText(codice);
+}
+
+// ---------------------------------------------------------------- TNuovaScForm
+
+TNuovaScForm::TNuovaScForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
+    : TSchedeProfForm(owner, rifDataModule, QStringLiteral("Generazione nuove schede"),
+                      QStringLiteral(" Tipo generazione "),
+                      {QStringLiteral("Giorno singolo"), QStringLiteral("Settimana completa"),
+                       QStringLiteral("Da data a data")},
+                      DaDataAData)
+{
+    setObjectName(QStringLiteral("NuovaScForm"));
+}
+
+void TNuovaScForm::OkClick()
+{
+    const QString codice = EditProfessionista->text();
+    const int tipo = Tipo();
+    if (codice.isEmpty())
+        return avviso(MancaProfessionista, this);
+    if (tipo == SettimanaCompleta && DataIniziale().dayOfWeek() != 1)
+        return avviso(QStringLiteral("Attenzione: la data selezionata deve essere un lunedì se si vuole generare la settimana"),
+                      this);
+    if (tipo == DaDataAData && DataIniziale() > DataFinale())
+        return avviso(DataFinalePrecedente, this);
+
+    IBTransaction tr(nullptr, TabX()->IBDatabase1);
+    tr.Params = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
+    tr.StartTransaction();
+    IBQuery q(nullptr, TabX()->IBDatabase1, &tr);
+    q.SQL = {QStringLiteral("SELECT *"), QStringLiteral("FROM SETTB"),
+             QStringLiteral("WHERE (CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))")};
+    q.SetParam(QStringLiteral("CODICE"), codice);
+    if (tipo == GiornoSingolo) {
+        q.SQL << QStringLiteral("AND(GIORNO=:GIORNO)");
+        q.SetParam(QStringLiteral("GIORNO"), codiceGiorno(DataIniziale()));
+    }
+    q.Open();
+    // a single day without template times passes: the generation offers one row
+    if (q.IsEmpty() && tipo != GiornoSingolo)
+        return avviso(QStringLiteral("Attenzione: non esiste una settimana base del professionista selezionato. "
+                                     "Selezionare la generazione del Giorno singolo"),
+                      this);
+    done(mrOk);
+}
+
+// ---------------------------------------------------------------- TEliminaScForm
+
+TEliminaScForm::TEliminaScForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
+    : TSchedeProfForm(owner, rifDataModule, QStringLiteral("Eliminazione schede"), QStringLiteral(" Tipo eliminazione "),
+                      {QStringLiteral("Scheda corrente"), QStringLiteral("Schede da data a data")}, SchedeDaDataAData)
+{
+    setObjectName(QStringLiteral("EliminaScForm"));
+    TTabXForm *tx = TabX();
+    Transazione2 = new IBTransaction(this, tx->IBDatabase1);
+    Transazione2->Params = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
+    Transazione2->StartTransaction();
+    // the deletions run on a transaction of their own that sees every committed row: on the
+    // window's older snapshot rows added meanwhile by other users would be missed and left
+    // without their sheet
+    TransazioneEliminazione = new IBTransaction(this, tx->IBDatabase1);
+    TransazioneEliminazione->Params = {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                                       QStringLiteral("nowait")};
+    QueryAux1 = new IBQuery(this, tx->IBDatabase1, TransazioneEliminazione);
+    QueryAux2 = new IBQuery(this, tx->IBDatabase1, Transazione2);
+}
+
+TEliminaScForm::~TEliminaScForm()
+{
+    delete QueryAux2;
+    delete QueryAux1;
+    delete TransazioneEliminazione;
+    delete Transazione2;
+}
+
+void TEliminaScForm::OkClick()
+{
+    if (Tipo() == SchedeDaDataAData && DataIniziale() > DataFinale())
+        return avviso(DataFinalePrecedente, this);
+    if (Tipo() == SchedaCorrente)
+        DatePickerFinale->setDate(DataIniziale());
+    const QString codice = EditProfessionista->text();
+    if (codice.isEmpty())
+        return avviso(MancaProfessionista, this);
+
+    auto periodo = [&](IBQuery *q) {
+        q->SetParam(QStringLiteral("DATAINIZIO"), DataIniziale());
+        q->SetParam(QStringLiteral("DATAFINE"), DataFinale());
+        q->SetParam(QStringLiteral("CODICE"), codice);
+    };
+    const QStringList verifica = {QStringLiteral("SELECT *"), QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
+                                  QStringLiteral("(A.ID=B.IDSCHEDA)"), QStringLiteral("WHERE (A.DATA>=:DATAINIZIO)"),
+                                  QStringLiteral("AND(A.DATA<=:DATAFINE)"),
+                                  QStringLiteral("AND(A.CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))")};
+
+    // only a client or a name makes an appointment: services, statuses and colours do not;
+    // an empty text is no appointment either (a cleared row may hold '' rather than NULL)
+    if (Transazione2->InTransaction())
+        Transazione2->Rollback();
+    Transazione2->StartTransaction();
+    QueryAux2->SQL = verifica;
+    QueryAux2->SQL << QStringLiteral("AND((COALESCE(B.CODICECLIENTE,'')<>'')")
+                   << QStringLiteral("OR(COALESCE(B.COGNOMENOME,'')<>''))");
+    periodo(QueryAux2);
+    QueryAux2->Open();
+    const bool appuntamenti = !QueryAux2->IsEmpty();
+    QueryAux2->Close();
+    if (appuntamenti)
+        return avviso(QStringLiteral("Attenzione: nel periodo indicato ci sono degli appuntamenti. "
+                                     "Non sarà possibile eliminare le schede"),
+                      this);
+
+    Transazione2->Rollback();
+    Transazione2->StartTransaction();
+    QueryAux2->SQL = verifica;
+    periodo(QueryAux2);
+    QueryAux2->Open();
+    const bool schede = !QueryAux2->IsEmpty();
+    QueryAux2->Close();
+    if (!schede)
+        return avviso(QStringLiteral("Attenzione: nel periodo indicato non sono state individuate schede"), this);
+
+    IBTransaction *tr = TransazioneEliminazione;
+    if (tr->InTransaction())
+        tr->Rollback();
+    tr->StartTransaction();
+    try {
+        QueryAux1->SQL = {QStringLiteral("DELETE FROM AGERIG WHERE IDSCHEDA IN("), QStringLiteral("SELECT ID FROM AGETEST"),
+                          QStringLiteral("WHERE (DATA>=:DATAINIZIO)"), QStringLiteral("AND(DATA<=:DATAFINE)"),
+                          QStringLiteral("AND(CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))"), QStringLiteral(")")};
+        periodo(QueryAux1);
+        QueryAux1->ExecSQL();
+    } catch (const IBError &) {
+        tr->Rollback();
+        MessageDlg(ErroreEliminazione, TipoMsg::Error, mbOK, this);
+        return;
+    }
+    try {
+        QueryAux1->SQL = {QStringLiteral("DELETE FROM AGETEST"), QStringLiteral("WHERE (DATA>=:DATAINIZIO)"),
+                          QStringLiteral("AND(DATA<=:DATAFINE)"),
+                          QStringLiteral("AND(CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))")};
+        periodo(QueryAux1);
+        QueryAux1->ExecSQL();
+        tr->Commit();  // both deletions together
+    } catch (const IBError &) {
+        tr->Rollback();
+        MessageDlg(ErroreEliminazione, TipoMsg::Error, mbOK, this);
+        return;
+    }
+    MessageDlg(QStringLiteral("Eliminazione effettuata"), TipoMsg::Information, mbOK, this);
+    done(mrOk);
+}
+
+// ---------------------------------------------------------------- TGenSettForm
+
+TGenSettForm::TGenSettForm(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("GenSettForm"));
+    setWindowTitle(QStringLiteral("Selezione data"));
+    auto *v = new QVBoxLayout(this);
+    ButtonGiorno = pulsante(this, QStringLiteral("ButtonGiorno"), QStringLiteral("Sel. il lunedì della settimana"));
+    EditGiorno = NuovoSelettoreData(this, QStringLiteral("EditGiorno"));
+    v->addWidget(ButtonGiorno);
+    v->addWidget(EditGiorno);
+    auto *riga = new QHBoxLayout;
+    v->addLayout(riga);
+    okCancel(this, ButtonOk, ButtonCancel, riga);
+    finestraFissa(this);
+    connect(ButtonGiorno, &QPushButton::clicked, EditGiorno, qOverload<>(&QWidget::setFocus));
+    connect(ButtonOk, &QPushButton::clicked, this, [this] {
+        if (EditGiorno->date().dayOfWeek() != 1)
+            return avviso(QStringLiteral("Attenzione: la data selezionata deve essere un lunedì"), this);
+        done(mrOk);
+    });
+}
+
+// ---------------------------------------------------------------- TRStanzeForm
+
+TRStanzeForm::TRStanzeForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &codiceStanza)
+    : QDialog(owner), CodiceStanza(codiceStanza)
+{
+    setObjectName(QStringLiteral("RStanzeForm"));
+    setWindowTitle(QStringLiteral("Scelta stanza"));
+    auto *v = new QVBoxLayout(this);
+    ButtonStanza = pulsante(this, QStringLiteral("ButtonStanza"), QStringLiteral("Stanza"));
+    ComboStanza = new QComboBox(this);
+    ComboStanza->setObjectName(QStringLiteral("ComboStanza"));
+    ComboCodStanza = new QComboBox(this);
+    ComboCodStanza->setObjectName(QStringLiteral("ComboCodStanza"));
+    ComboCodStanza->hide();
+    v->addWidget(ButtonStanza);
+    v->addWidget(ComboStanza);
+    auto *riga = new QHBoxLayout;
+    v->addLayout(riga);
+    okCancel(this, ButtonOk, ButtonCancel, riga);
+    finestraFissa(this);
+
+    // both lists share positions: descriptions shown, codes hidden
+    ComboStanza->addItem(QString());
+    ComboCodStanza->addItem(QString());
+    TTabXForm *tx = (*rifDataModule)->TabX();
+    IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+    q.SQL = {QStringLiteral("SELECT DESCRIZIONE,CODICE"), QStringLiteral("FROM STANZE"), QStringLiteral("ORDER BY DESCRIZIONE")};
+    for (q.Open(); !q.Eof(); q.Next()) {
+        ComboStanza->addItem(q.FieldByName(QStringLiteral("DESCRIZIONE")).AsString());
+        ComboCodStanza->addItem(q.FieldByName(QStringLiteral("CODICE")).AsString());
+    }
+    const int i = ComboCodStanza->findText(codiceStanza.trimmed());
+    ComboStanza->setCurrentIndex(i);
+    ComboCodStanza->setCurrentIndex(i);
+
+    connect(ButtonStanza, &QPushButton::clicked, ComboStanza, qOverload<>(&QWidget::setFocus));
+    connect(ButtonOk, &QPushButton::clicked, this, [this] {
+        const int i = ComboStanza->currentIndex();
+        if (i <= 0)
+            return avviso(QStringLiteral("Selezionare una stanza"), this);
+        CodiceStanza = ComboCodStanza->itemText(i);
+        done(mrOk);
+    });
+}
+
+// ---------------------------------------------------------------- TAggAgeForm
+
+TAggAgeForm::TAggAgeForm(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("AggAgeForm"));
+    setWindowTitle(QStringLiteral("Aggiornamento agenda"));
+    auto *v = new QVBoxLayout(this);
+    int n = 1;
+    for (const char *t : {"La procedura aggiorna l'agenda da data iniziale a data finale",
+                          "Se nei giorni indicati mancano le schede del professionista,", "queste vengono create.",
+                          "Se nei giorni indicati mancano orari nelle schede professionista,", "questi vengono aggiunti.",
+                          "Non vengono invece rimossi eventuali orari in più trovati."}) {
+        auto *l = new QLabel(QString::fromUtf8(t), this);
+        l->setObjectName(QStringLiteral("Label%1").arg(n++));
+        v->addWidget(l);
+    }
+    auto *controlla = new QLabel(QStringLiteral("La procedura attuale controllerà:"), this);
+    controlla->setObjectName(QStringLiteral("Label%1").arg(n));
+    controlla->setAlignment(Qt::AlignCenter);
+    v->addWidget(controlla);
+    LabelGiorno = new QLabel(QStringLiteral("..."), this);
+    LabelGiorno->setObjectName(QStringLiteral("LabelGiorno"));
+    LabelGiorno->setAlignment(Qt::AlignCenter);
+    v->addWidget(LabelGiorno);
+
+    auto *g = new QGridLayout;
+    v->addLayout(g);
+    ButtonDataIniziale = pulsante(this, QStringLiteral("ButtonDataIniziale"), QStringLiteral("Data iniziale"));
+    DatePickerIniziale = NuovoSelettoreData(this, QStringLiteral("DatePickerIniziale"));
+    ButtonDataFinale = pulsante(this, QStringLiteral("ButtonDataFinale"), QStringLiteral("Data finale"));
+    DatePickerFinale = NuovoSelettoreData(this, QStringLiteral("DatePickerFinale"));
+    g->addWidget(ButtonDataIniziale, 0, 0);
+    g->addWidget(DatePickerIniziale, 1, 0);
+    g->addWidget(ButtonDataFinale, 0, 1);
+    g->addWidget(DatePickerFinale, 1, 1);
+    auto *riga = new QHBoxLayout;
+    v->addLayout(riga);
+    okCancel(this, ButtonOk, ButtonCancel, riga);
+    finestraFissa(this);
+
+    connect(ButtonDataIniziale, &QPushButton::clicked, DatePickerIniziale, qOverload<>(&QWidget::setFocus));
+    connect(ButtonDataFinale, &QPushButton::clicked, DatePickerFinale, qOverload<>(&QWidget::setFocus));
+    connect(ButtonOk, &QPushButton::clicked, this, [this] {
+        if (DatePickerFinale->date() < DatePickerIniziale->date())
+            return avviso(DataFinalePrecedente, this);
+        done(mrOk);
+    });
+}
+
+// ---------------------------------------------------------------- the agenda's side
+
+bool GeneraDaNuovaScheda(TDataModuleCuravelF *dm, const TNuovaScForm &form)
+{
+    const QString codice = form.Professionista();
+    const QDate inizio = form.DataIniziale();
+    switch (form.Tipo()) {
+    case TNuovaScForm::SettimanaCompleta:
+        return dm->GeneraSchede(SetteGiorni, codice, inizio, inizio.addDays(6), QString(), true);
+    case TNuovaScForm::DaDataAData:
+        return dm->GeneraSchede(SetteGiorni, codice, inizio, form.DataFinale(), QString(), true);
+    default:
+        return dm->GeneraSchede(codiceGiorno(inizio), codice, inizio, inizio, QString(), false);
+    }
+}
+
+bool GeneraSettimanaTutti(TDataModuleCuravelF *dm, const QDate &lunedi)
+{
+    TTabXForm *tx = dm->TabX();
+    QStringList professionisti;
+    {
+        IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+        q.SQL = {QStringLiteral("SELECT CODICEPROFESSIONISTA"), QStringLiteral("FROM SETTB"),
+                 QStringLiteral("GROUP BY CODICEPROFESSIONISTA"), QStringLiteral("ORDER BY CODICEPROFESSIONISTA")};
+        for (q.Open(); !q.Eof(); q.Next())
+            professionisti << q.Fields(0).AsString();
+    }
+    for (const QString &p : professionisti)
+        if (!dm->GeneraSchede(SetteGiorni, p, lunedi, lunedi.addDays(6), QStringLiteral("Professionista: ") + p, true))
+            return false;
+    return true;
+}
+
+EsitoSchede NuovaScheda(TDataModuleCuravelF **rifDataModule, QWidget *owner, const QString &professionista,
+                        const QDate &giorno)
+{
+    TNuovaScForm form(owner, rifDataModule);
+    form.EditProfessionista->setText(professionista);
+    form.DatePickerIniziale->setDate(giorno);
+    form.DatePickerFinale->setDate(giorno);
+    EsitoSchede e;
+    if (ExecModal(&form) != mrOk)
+        return e;
+    e.professionista = form.Professionista();
+    e.dataIniziale = form.DataIniziale();
+    e.dataFinale = form.DataFinale();
+    e.tipo = form.Tipo();
+    e.ok = GeneraDaNuovaScheda(*rifDataModule, form);
+    return e;
+}
+
+EsitoSchede EliminaScheda(TDataModuleCuravelF **rifDataModule, QWidget *owner, const QString &professionista,
+                          const QDate &inizio, const QDate &fine)
+{
+    TEliminaScForm form(owner, rifDataModule);
+    form.EditProfessionista->setText(professionista);
+    form.DatePickerIniziale->setDate(inizio);
+    form.DatePickerFinale->setDate(fine);
+    EsitoSchede e;
+    if (ExecModal(&form) != mrOk)
+        return e;
+    e.ok = true;
+    e.professionista = form.Professionista();
+    e.dataIniziale = form.DataIniziale();
+    e.dataFinale = form.DataFinale();
+    e.tipo = form.Tipo();
+    return e;
+}
+
+int GeneraSettimana(TDataModuleCuravelF **rifDataModule, QWidget *owner, QDate &lunedi)
+{
+    TGenSettForm form(owner);
+    form.EditGiorno->setDate(lunedi);
+    if (ExecModal(&form) != mrOk)
+        return -1;
+    lunedi = form.EditGiorno->date();
+    return GeneraSettimanaTutti(*rifDataModule, lunedi) ? 1 : 0;
+}
+
+bool ScegliStanza(TDataModuleCuravelF **rifDataModule, QWidget *owner, QString &codice)
+{
+    TRStanzeForm form(owner, rifDataModule, codice);
+    if (ExecModal(&form) != mrOk)
+        return false;
+    codice = form.CodiceStanza;
+    return true;
+}
+
+bool AggiornaAgenda(TDataModuleCuravelF **rifDataModule, QWidget *owner, const QString &professionista,
+                    const QString &giorno)
+{
+    TAggAgeForm form(owner);
+    form.DatePickerIniziale->setDate(QDate::currentDate());
+    form.DatePickerFinale->setDate(QDate::currentDate());
+    form.LabelGiorno->setText(TestoGiornoAggiornamento(giorno));
+    if (ExecModal(&form) != mrOk)
+        return false;
+    if (!(*rifDataModule)->GeneraSchede(GiorniAggiornamentoAgenda(giorno), professionista,
+                                        form.DatePickerIniziale->date(), form.DatePickerFinale->date(), QString(), true))
+        return false;
+    MessageDlg(QStringLiteral("Aggiornamento effettuato"), TipoMsg::Information, mbOK, owner);
+    return true;
+}
+
+QString GiorniAggiornamentoAgenda(const QString &codice)
+{
+    return codice.isEmpty() ? QStringLiteral("LUN,MAR,MER,GIO,VEN,SAB,DOM") : codice;
+}
+
+QString TestoGiornoAggiornamento(const QString &codice)
+{
+    for (int i = 0; i < 7; ++i)
+        if (codice == QLatin1String(CodiciGiorno[i]))
+            return QStringLiteral("TUTTI I GIORNI DI TIPO: ") + QString::fromUtf8(NomiGiorno[i]);
+    return QStringLiteral("TUTTI I GIORNI DELLA SETTIMANA");
+}
+
+} // namespace curavel

@@ -1,0 +1,513 @@
+// Day sheets and time rows generated from the weekly templates, the checks and
+// inserts of single time rows, and the numbering of a sheet's rows.
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QTime>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/InfoElabForm.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+
+namespace curavel {
+
+namespace {
+
+const char *const CodiciGiorno[7] = {"LUN", "MAR", "MER", "GIO", "VEN", "SAB", "DOM"};
+
+QString codiceGiorno(const QDate &d) { return QString::fromLatin1(CodiciGiorno[d.dayOfWeek() - 1]); }
+
+// Firebird's codes for a duplicate primary or unique key.
+constexpr long IscUniqueKeyViolation = 335544665;
+constexpr long IscNoDup = 335544349;
+
+bool chiaveDuplicata(const IBError &e) { return e.HaCodice(IscUniqueKeyViolation) || e.HaCodice(IscNoDup); }
+
+const QString ErroreInserimentoRiga = QStringLiteral("Errore interno durante l'inserimento del nuovo record in AGERIG");
+
+// A bound of the standard working hours; empty (or unreadable) means no bound.
+std::optional<QTime> limiteOrario(TTabXForm *tx, const char *nome)
+{
+    const QString v = tx->ValoreTabX(QString::fromLatin1(nome), false).trimmed();
+    if (v.isEmpty())
+        return std::nullopt;
+    return FormatiLibreria().StrToTime(v);
+}
+
+QTime alMinuto(const QTime &t) { return QTime(t.hour(), t.minute()); }
+
+// A sheet's rows and their inserts, prepared once and reused for every row.
+class RigheAgenda {
+public:
+    explicit RigheAgenda(TTabXForm *tx)
+        : inizio_(limiteOrario(tx, "OraInizioDefault")), fine_(limiteOrario(tx, "OraFineDefault")),
+          inserimento_(nullptr, tx->IBDatabase1, tx->IBTransaction1)
+    {
+        inserimento_.SQL = {QStringLiteral("INSERT INTO AGERIG (IDSCHEDA,ORA,CODICESTANZA,DATA,COLORE)"),
+                            QStringLiteral("VALUES(:IDSCHEDA,:ORA,:CODICESTANZA,:DATA,:COLORE)")};
+    }
+
+    enum Esito { Inserita, GiaPresente, Fallita };
+
+    // oraTesto is the time as the caller gave it, for the message.
+    Esito Inserisci(qint64 idScheda, const QTime &ora, const QString &oraTesto, int stanza, const QDate &data,
+                    const QString &colore, bool duplicatoPresente)
+    {
+        if ((inizio_ && ora < *inizio_) || (fine_ && ora > *fine_)) {
+            MessageDlg(QStringLiteral("Attenzione: l'orario ") + oraTesto + QStringLiteral(" non è ") +
+                           QStringLiteral("pervisto nell'orario standard"),
+                       TipoMsg::Warning, mbOK);
+            return Fallita;
+        }
+        try {
+            inserimento_.SetParam(QStringLiteral("IDSCHEDA"), idScheda);
+            inserimento_.SetParam(QStringLiteral("ORA"), alMinuto(ora));
+            inserimento_.SetParam(QStringLiteral("CODICESTANZA"), stanza);
+            inserimento_.SetParam(QStringLiteral("DATA"), data.isValid() ? QVariant(data) : QVariant());
+            inserimento_.SetParam(QStringLiteral("COLORE"), colore.isEmpty() ? QVariant() : QVariant(colore));
+            inserimento_.ExecSQL();
+            return Inserita;
+        } catch (const IBError &e) {
+            // another workstation added the same row meanwhile: the row is there, as wanted
+            if (duplicatoPresente && chiaveDuplicata(e))
+                return GiaPresente;
+            MessageDlg(ErroreInserimentoRiga, TipoMsg::Error, mbOK);
+            return Fallita;
+        }
+    }
+
+private:
+    std::optional<QTime> inizio_, fine_;
+    IBQuery inserimento_;
+};
+
+struct RigaModello {
+    QTime ora;
+    QString oraTesto;
+    int stanza = 0;
+    QString colore;
+};
+
+// A private no-wait snapshot, restarted before each check so that it sees
+// everything committed up to that moment.
+void riavvia(IBTransaction &tr)
+{
+    if (tr.InTransaction())
+        tr.Rollback();
+    tr.StartTransaction();
+}
+
+} // namespace
+
+bool TDataModuleCuravelF::VerificaEsistenzaRecordAgeRig(const QString &idScheda, const QString &ora,
+                                                        const QString &codiceStanza)
+{
+    const auto t = FormatiLibreria().StrToTime(ora.trimmed());
+    const auto id = FormatiLibreria().StrToInt(idScheda.trimmed());
+    const auto stanza = FormatiLibreria().StrToInt(codiceStanza.trimmed());
+    if (!t || !id || !stanza)
+        return false;
+    IBTransaction tr(nullptr, TabX()->IBDatabase1);
+    tr.Params = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
+    tr.StartTransaction();
+    IBQuery q(nullptr, TabX()->IBDatabase1, &tr);
+    q.SQL = {QStringLiteral("SELECT * FROM AGERIG"), QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"),
+             QStringLiteral("AND(ORA=:ORA)"), QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
+    q.SetParam(QStringLiteral("IDSCHEDA"), *id);
+    q.SetParam(QStringLiteral("ORA"), alMinuto(*t));
+    q.SetParam(QStringLiteral("CODICESTANZA"), *stanza);
+    q.Open();
+    return !q.IsEmpty();
+}
+
+bool TDataModuleCuravelF::InserisciRecordAgeRig(const QString &idScheda, const QString &ora,
+                                                const QString &codiceStanza, const QString &colore)
+{
+    const auto t = FormatiLibreria().StrToTime(ora.trimmed());
+    if (!t) {
+        MessageDlg(QStringLiteral("Specificare un'ora valida"), TipoMsg::Warning, mbOK);
+        return false;
+    }
+    const auto id = FormatiLibreria().StrToInt(idScheda.trimmed());
+    const auto stanza = FormatiLibreria().StrToInt(codiceStanza.trimmed());
+    if (!id || !stanza) {
+        MessageDlg(ErroreInserimentoRiga, TipoMsg::Error, mbOK);
+        return false;
+    }
+    TTabXForm *tx = TabX();
+    RigheAgenda righe(tx);
+    QDate data;
+    {
+        // a fresh snapshot: the sheet may be another user's, newer than the default transaction
+        IBTransaction tr(nullptr, tx->IBDatabase1);
+        tr.Params = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
+        tr.StartTransaction();
+        IBQuery q(nullptr, tx->IBDatabase1, &tr);
+        q.SQL = {QStringLiteral("SELECT DATA FROM AGETEST"), QStringLiteral("WHERE ID=:ID")};
+        q.SetParam(QStringLiteral("ID"), *id);
+        q.Open();
+        if (!q.Eof())
+            data = q.FieldByName(QStringLiteral("DATA")).AsDate();
+    }
+    if (righe.Inserisci(*id, *t, ora, int(*stanza), data, colore, false) != RigheAgenda::Inserita)
+        return false;
+    tx->IBTransaction1->CommitRetaining();
+    return true;
+}
+
+bool TDataModuleCuravelF::GeneraSchede(const QString &giorni, const QString &codiceProfessionista,
+                                       const QDate &dataInizio, const QDate &dataFine,
+                                       const QString &testoAvanzamento, bool silenzioso)
+{
+    TTabXForm *tx = TabX();
+    IBDatabase *db = tx->IBDatabase1;
+    IBTransaction *principale = tx->IBTransaction1;
+    const Formati &f = FormatiLibreria();
+
+    auto avanzamento = std::make_unique<TInfoElabForm>();
+    avanzamento->Label1->setText(QStringLiteral("Generazione schede in corso..."));
+    avanzamento->Label2->setText(testoAvanzamento);
+    avanzamento->BarraProgresso->setValue(0);
+    avanzamento->Mostra();
+
+    // the reads run on a private snapshot started here (and again when a sheet is met twice),
+    // so that they see what other users committed after the window's default transaction
+    // began: templates changed in the weekly-template window, other workstations' sheets;
+    // the writes run on the default transaction
+    IBTransaction verifica(nullptr, db);
+    verifica.Params = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
+    verifica.StartTransaction();
+    principale->Assicura();
+
+    int tempo = 0;
+    {
+        IBQuery q(nullptr, db, &verifica);
+        q.SQL = {QStringLiteral("SELECT TEMPO"), QStringLiteral("FROM PROFAPP"),
+                 QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
+        q.SetParam(QStringLiteral("CODICE"), codiceProfessionista);
+        q.Open();
+        if (!q.Eof())
+            tempo = q.FieldByName(QStringLiteral("TEMPO")).AsInteger();
+    }
+
+    IBQuery cercaScheda(nullptr, db, &verifica);
+    cercaScheda.SQL = {QStringLiteral("SELECT ID"), QStringLiteral("FROM AGETEST"), QStringLiteral("WHERE (DATA=:DATA)"),
+                       QStringLiteral("AND(CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))")};
+    IBQuery righeScheda(nullptr, db, &verifica);
+    righeScheda.SQL = {QStringLiteral("SELECT ORA,CODICESTANZA"), QStringLiteral("FROM AGERIG"),
+                       QStringLiteral("WHERE IDSCHEDA=:IDSCHEDA")};
+    IBQuery nuovaScheda(nullptr, db, principale);
+    nuovaScheda.SQL = {QStringLiteral("INSERT INTO AGETEST (ID,DATA,CODICEPROFESSIONISTA,"),
+                       QStringLiteral("TIPOTEMPO) VALUES(:ID,:DATA,:CODICE,:TIPOTEMPO)")};
+    IBQuery generatore(nullptr, db, principale);
+    generatore.SQL = {QStringLiteral("SELECT GEN_ID(IDAGETESTCOUNTER,1) FROM RDB$DATABASE")};
+    RigheAgenda righe(tx);
+
+    // a weekday's template, read once per call
+    std::map<int, std::vector<RigaModello>> modelli;
+    auto modello = [&](const QDate &giorno) -> const std::vector<RigaModello> & {
+        auto it = modelli.find(giorno.dayOfWeek());
+        if (it != modelli.end())
+            return it->second;
+        std::vector<RigaModello> r;
+        IBQuery q(nullptr, db, &verifica);
+        q.SQL = {QStringLiteral("SELECT ORA,CODICESTANZA,COLORE"), QStringLiteral("FROM SETTB"),
+                 QStringLiteral("WHERE (CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))"),
+                 QStringLiteral("AND(GIORNO=:GIORNO)"), QStringLiteral("ORDER BY ORA,CODICESTANZA")};
+        q.SetParam(QStringLiteral("CODICE"), codiceProfessionista);
+        q.SetParam(QStringLiteral("GIORNO"), codiceGiorno(giorno));
+        for (q.Open(); !q.Eof(); q.Next()) {
+            RigaModello m;
+            m.ora = alMinuto(q.FieldByName(QStringLiteral("ORA")).AsTime());
+            m.oraTesto = f.TimeToStr(m.ora);
+            m.stanza = q.FieldByName(QStringLiteral("CODICESTANZA")).AsInteger();
+            m.colore = q.FieldByName(QStringLiteral("COLORE")).AsString();
+            r.push_back(std::move(m));
+        }
+        return modelli.emplace(giorno.dayOfWeek(), std::move(r)).first->second;
+    };
+
+    // the professional's sheets of the range, read once: a sheet that another workstation
+    // writes later is met by the archive's unique key on (professional, date) and then
+    // looked up again
+    std::map<QDate, qint64> schede;
+    {
+        IBQuery q(nullptr, db, &verifica);
+        q.SQL = {QStringLiteral("SELECT ID,DATA"), QStringLiteral("FROM AGETEST"),
+                 QStringLiteral("WHERE (DATA>=:DATAINIZIO)"), QStringLiteral("AND(DATA<=:DATAFINE)"),
+                 QStringLiteral("AND(CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))")};
+        q.SetParam(QStringLiteral("DATAINIZIO"), dataInizio);
+        q.SetParam(QStringLiteral("DATAFINE"), dataFine);
+        q.SetParam(QStringLiteral("CODICE"), codiceProfessionista);
+        for (q.Open(); !q.Eof(); q.Next())
+            schede.emplace(q.Fields(1).AsDate(), q.Fields(0).AsInt64());
+    }
+
+    // the days processed over the days of the range, first and last included,
+    // so a one-day range is one step of one
+    const qint64 totaleGiorni = dataInizio.daysTo(dataFine) + 1;
+    qint64 contatore = 0;
+    bool risultato = true;
+    bool daConfermare = false;  // rows inserted since the last commit
+
+    // Sheets and rows are committed in short batches rather than one by one: a commit is
+    // a disk flush, and a year of sheets would spend most of its time there. Every way
+    // out of the loop commits what was written, so a failure part-way keeps it.
+    QElapsedTimer dallUltimoCommit;
+    dallUltimoCommit.start();
+    auto conferma = [&](bool subito) {
+        if (!subito && dallUltimoCommit.elapsed() < 250)
+            return;
+        if (daConfermare && principale->InTransaction())
+            principale->CommitRetaining();
+        daConfermare = false;
+        dallUltimoCommit.restart();
+    };
+
+    try {
+        for (QDate giorno = dataInizio; risultato && giorno <= dataFine; giorno = giorno.addDays(1)) {
+            ++contatore;
+            avanzamento->Avanzamento(contatore, totaleGiorni);
+            if (avanzamento->Annullato) {
+                risultato = false;
+                break;
+            }
+            const QString codice = codiceGiorno(giorno);
+            if (!giorni.contains(codice, Qt::CaseInsensitive))
+                continue;
+
+            const std::vector<RigaModello> &orari = modello(giorno);
+            bool rigaSingola = false;
+            QTime oraSingola;
+            QString oraSingolaTesto;
+            if (orari.empty()) {
+                if (silenzioso)
+                    continue;
+                QString proposta = tx->ValoreTabX(QStringLiteral("OraInizioDefault"), false).trimmed();
+                if (proposta.isEmpty())
+                    proposta = QStringLiteral("08:00");
+                if (MessageDlg(QStringLiteral("Attenzione: nella settimana base del professionista non sono presenti "
+                                              "orari nel giorno selezionato; Genero una sola riga nell'orario impostato?"),
+                               TipoMsg::Warning, mbYesNo) != mrYes) {
+                    risultato = false;
+                    break;
+                }
+                if (!InputQuery(QStringLiteral("Inserimento orario iniziale"), QStringLiteral("Inserisci orario primo app.:"),
+                                proposta)) {
+                    risultato = false;
+                    break;
+                }
+                // a typed text that is no time is refused before any sheet is written
+                const auto t = f.StrToTime(proposta.trimmed());
+                if (!t) {
+                    MessageDlg(QStringLiteral("Specificare un'ora valida"), TipoMsg::Warning, mbOK);
+                    risultato = false;
+                    break;
+                }
+                rigaSingola = true;
+                oraSingola = alMinuto(*t);
+                oraSingolaTesto = proposta.trimmed();
+            }
+
+            // the sheet: the one already there, else a new one
+            qint64 idScheda = 0;
+            const auto esistente = schede.find(giorno);
+            bool nuova = esistente == schede.end();
+            if (!nuova)
+                idScheda = esistente->second;
+
+            if (nuova) {
+                generatore.Open();
+                idScheda = generatore.Fields(0).AsInt64();
+                generatore.Close();
+                try {
+                    nuovaScheda.SetParam(QStringLiteral("ID"), idScheda);
+                    nuovaScheda.SetParam(QStringLiteral("DATA"), giorno);
+                    nuovaScheda.SetParam(QStringLiteral("CODICE"), codiceProfessionista);
+                    nuovaScheda.SetParam(QStringLiteral("TIPOTEMPO"), tempo);
+                    nuovaScheda.ExecSQL();
+                    daConfermare = true;
+                } catch (const IBError &e) {
+                    if (!chiaveDuplicata(e) && !e.ConflittoLock()) {
+                        MessageDlg(QStringLiteral("Errore interno: aggiornamento interrotto"), TipoMsg::Error, mbOK);
+                        risultato = false;
+                        break;
+                    }
+                    // another workstation wrote the same sheet at the same moment: use it
+                    // once it is committed, otherwise stop with what has been done so far
+                    riavvia(verifica);
+                    cercaScheda.SetParam(QStringLiteral("DATA"), giorno);
+                    cercaScheda.SetParam(QStringLiteral("CODICE"), codiceProfessionista);
+                    cercaScheda.Open();
+                    if (cercaScheda.Eof()) {
+                        cercaScheda.Close();
+                        MessageDlg(QStringLiteral("Attenzione: la scheda del professionista ") + codiceProfessionista +
+                                       QStringLiteral(" del ") + f.DateToStr(giorno) +
+                                       QStringLiteral(" è in corso di creazione da parte di un altro utente.\r\n"
+                                                      "Ripetere la generazione più tardi"),
+                                   TipoMsg::Warning, mbOK);
+                        risultato = false;
+                        break;
+                    }
+                    idScheda = cercaScheda.Fields(0).AsInt64();
+                    cercaScheda.Close();
+                    nuova = false;
+                }
+            }
+
+            // rows already in an existing sheet, read once instead of one check per row
+            std::set<std::pair<QTime, int>> presenti;
+            if (!nuova) {
+                righeScheda.SetParam(QStringLiteral("IDSCHEDA"), idScheda);
+                for (righeScheda.Open(); !righeScheda.Eof(); righeScheda.Next())
+                    presenti.emplace(alMinuto(righeScheda.Fields(0).AsTime()), righeScheda.Fields(1).AsInteger());
+                righeScheda.Close();
+            }
+
+            auto aggiungi = [&](const QTime &ora, const QString &oraTesto, int stanza, const QString &colore) {
+                if (presenti.count({ora, stanza}))
+                    return true;
+                const auto esito = righe.Inserisci(idScheda, ora, oraTesto, stanza, giorno, colore, true);
+                if (esito == RigheAgenda::Fallita)
+                    return false;
+                presenti.emplace(ora, stanza);
+                daConfermare = daConfermare || esito == RigheAgenda::Inserita;
+                return true;
+            };
+            if (rigaSingola) {
+                risultato = aggiungi(oraSingola, oraSingolaTesto, 0, QString());
+            } else {
+                for (const RigaModello &m : orari)
+                    if (!(risultato = aggiungi(m.ora, m.oraTesto, m.stanza, m.colore)))
+                        break;
+            }
+            conferma(false);
+        }
+    } catch (const IBError &e) {
+        conferma(true);
+        avanzamento.reset();
+        MessageDlg(e.Messaggio(), TipoMsg::Error, mbOK);
+        return false;
+    }
+    conferma(true);
+    avanzamento.reset();
+
+    if (risultato && tx->ValoreTabX(QStringLiteral("AppNum"), false) == QLatin1String("1")) {
+        QString messaggio;
+        if (!RinumeraAppuntamenti(QString(), messaggio, dataInizio, dataFine)) {
+            MessageDlg(messaggio, TipoMsg::Warning, mbOK);
+            return false;
+        }
+    }
+    return risultato;
+}
+
+bool TDataModuleCuravelF::RinumeraAppuntamenti(const QString &idScheda, QString &messaggio, const QDate &dataInizio,
+                                               const QDate &dataFine)
+{
+    messaggio.clear();
+    TTabXForm *tx = TabX();
+    IBDatabase *db = tx->IBDatabase1;
+    const Formati &f = FormatiLibreria();
+
+    auto avanzamento = std::make_unique<TInfoElabForm>();
+    avanzamento->ButtonAnnulla->hide();
+    avanzamento->Label1->setText(QStringLiteral("Numerazione appuntamenti in corso..."));
+    avanzamento->BarraProgresso->setValue(0);
+
+    IBTransaction lettura(nullptr, db);
+    lettura.Params = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
+    lettura.StartTransaction();
+
+    const bool perScheda = !idScheda.trimmed().isEmpty();
+    qint64 id = 0;
+    if (perScheda) {
+        const auto v = f.StrToInt(idScheda.trimmed());
+        if (!v) {
+            messaggio = QStringLiteral("Nessuna scheda trovata");
+            return false;
+        }
+        id = *v;
+    }
+    auto filtro = [&](IBQuery &q, const QString &alias) {
+        if (perScheda) {
+            q.SQL << QStringLiteral("WHERE %1ID=:ID").arg(alias);
+            q.SetParam(QStringLiteral("ID"), id);
+        } else {
+            q.SQL << QStringLiteral("WHERE (%1DATA>=:DATAINIZIO)").arg(alias)
+                  << QStringLiteral("AND(%1DATA<=:DATAFINE)").arg(alias);
+            q.SetParam(QStringLiteral("DATAINIZIO"), dataInizio);
+            q.SetParam(QStringLiteral("DATAFINE"), dataFine);
+        }
+    };
+
+    IBQuery conta(nullptr, db, &lettura);
+    conta.SQL = {QStringLiteral("SELECT COUNT(*) AS TOT"), QStringLiteral("FROM AGETEST")};
+    filtro(conta, QString());
+    conta.Open();
+    const qint64 totale = conta.Fields(0).AsInt64();
+    conta.Close();
+    if (totale == 0) {
+        messaggio = QStringLiteral("Nessuna scheda trovata");
+        return false;
+    }
+
+    IBQuery righe(nullptr, db, &lettura);
+    righe.SQL = {QStringLiteral("SELECT A.ID,B.ORA,B.CODICESTANZA,A.DATA,"), QStringLiteral("A.CODICEPROFESSIONISTA"),
+                 QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"), QStringLiteral("(A.ID=B.IDSCHEDA)")};
+    filtro(righe, QStringLiteral("A."));
+    righe.SQL << QStringLiteral("AND(B.ORA IS NOT NULL)AND(B.CODICESTANZA IS NOT NULL)")
+              << QStringLiteral("ORDER BY A.ID,B.ORA,B.CODICESTANZA");
+    righe.Open();
+
+    // the updates see every committed row, also those newer than the default transaction's
+    // snapshot, and never wait for a row another user holds
+    IBTransaction scrittura(nullptr, db);
+    scrittura.Params = {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")};
+    scrittura.StartTransaction();
+    IBQuery aggiorna(nullptr, db, &scrittura);
+    aggiorna.SQL = {QStringLiteral("UPDATE AGERIG SET"), QStringLiteral("PROGRESSIVO=:PROGRESSIVO"),
+                    QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"), QStringLiteral("AND(ORA=:ORA)"),
+                    QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
+    if (!righe.Eof())
+        avanzamento->Mostra();
+    qint64 schedaPrecedente = -1, schede = 0;
+    int numero = 0;
+    for (; !righe.Eof(); righe.Next()) {
+        const qint64 scheda = righe.Fields(0).AsInt64();
+        if (scheda != schedaPrecedente) {
+            numero = 1;
+            ++schede;
+            schedaPrecedente = scheda;
+            avanzamento->Avanzamento(schede, totale);
+        } else {
+            ++numero;
+        }
+        const QTime ora = righe.Fields(1).AsTime();
+        try {
+            aggiorna.SetParam(QStringLiteral("PROGRESSIVO"), numero);
+            aggiorna.SetParam(QStringLiteral("IDSCHEDA"), scheda);
+            aggiorna.SetParam(QStringLiteral("ORA"), ora);
+            aggiorna.SetParam(QStringLiteral("CODICESTANZA"), righe.Fields(2).AsInteger());
+            aggiorna.ExecSQL();
+            if (aggiorna.RowsAffected() == 0)
+                throw IBError(QString(), 0, {});  // deleted meanwhile
+        } catch (const IBError &) {
+            // a row in use elsewhere keeps its old number; the run goes on
+            messaggio += QStringLiteral("- Data: ") + f.DateToStr(righe.Fields(3).AsDate()) +
+                         QStringLiteral(", profess.: ") + righe.Fields(4).AsString() + QStringLiteral(", ora: ") +
+                         f.TimeToStr(ora) + QStringLiteral("\r");
+        }
+    }
+    scrittura.Commit();
+    return true;
+}
+
+} // namespace curavel
