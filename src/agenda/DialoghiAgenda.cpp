@@ -44,10 +44,30 @@ QLineEdit *campo(QWidget *parent, const QString &nome, bool sola = false)
     return e;
 }
 
+// The sunken box beside a code that shows what the code stands for.
+QLabel *descrizione(QWidget *parent, const QString &nome);
+// The 400 ms timer that decodes a code once the user stops typing.
+QTimer *timerDecodifica(QObject *parent, const QString &nome)
+{
+    auto *t = new QTimer(parent);
+    t->setObjectName(nome);
+    t->setSingleShot(true);
+    t->setInterval(400);
+    return t;
+}
+
 QLabel *etichetta(QWidget *parent, const QString &nome, const QString &testo)
 {
     auto *l = new QLabel(testo, parent);
     l->setObjectName(nome);
+    return l;
+}
+
+QLabel *descrizione(QWidget *parent, const QString &nome)
+{
+    QLabel *l = etichetta(parent, nome, QString());
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
     return l;
 }
 
@@ -455,9 +475,7 @@ TNuovaSelForm::TNuovaSelForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     ButtonCodiceProfessionista =
         pulsante(this, QStringLiteral("ButtonCodiceProfessionista"), QStringLiteral("Cod. &Profess."));
     EditCodiceProfessionista = campo(this, QStringLiteral("EditCodiceProfessionista"));
-    StaticRagSoc = etichetta(this, QStringLiteral("StaticRagSoc"), QString());
-    StaticRagSoc->setFrameShape(QFrame::Panel);
-    StaticRagSoc->setFrameShadow(QFrame::Sunken);
+    StaticRagSoc = descrizione(this, QStringLiteral("StaticRagSoc"));
     g->addWidget(ButtonOra, 0, 0);
     g->addWidget(EditOra, 1, 0);
     g->addWidget(ButtonCodiceProfessionista, 0, 1);
@@ -467,10 +485,7 @@ TNuovaSelForm::TNuovaSelForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     v->addLayout(g);
     v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
     fissa(this);
-    TimerProfessionista = new QTimer(this);
-    TimerProfessionista->setObjectName(QStringLiteral("TimerProfessionista"));
-    TimerProfessionista->setSingleShot(true);
-    TimerProfessionista->setInterval(400);
+    TimerProfessionista = timerDecodifica(this, QStringLiteral("TimerProfessionista"));
     connect(TimerProfessionista, &QTimer::timeout, this, &TNuovaSelForm::TimerProfessionistaTimer);
     connect(EditCodiceProfessionista, &QLineEdit::textChanged, this, &TNuovaSelForm::EditCodiceProfessionistaChange);
     connect(ButtonOra, &QPushButton::clicked, EditOra, qOverload<>(&QWidget::setFocus));
@@ -735,9 +750,7 @@ TOpzRicAppForm::TOpzRicAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
     auto *g = new QGridLayout;
     ButtonProfessionista = pulsante(this, QStringLiteral("ButtonProfessionista"), QStringLiteral("&Professionista"));
     EditProfessionista = campo(this, QStringLiteral("EditProfessionista"));
-    StaticDescrizione = etichetta(this, QStringLiteral("StaticDescrizione"), QString());
-    StaticDescrizione->setFrameShape(QFrame::Panel);
-    StaticDescrizione->setFrameShadow(QFrame::Sunken);
+    StaticDescrizione = descrizione(this, QStringLiteral("StaticDescrizione"));
     g->addWidget(ButtonProfessionista, 0, 0);
     g->addWidget(EditProfessionista, 1, 0);
     g->addWidget(StaticDescrizione, 1, 1);
@@ -745,10 +758,7 @@ TOpzRicAppForm::TOpzRicAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
     v->addLayout(g);
     v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
     fissa(this);
-    TimerProfessionista = new QTimer(this);
-    TimerProfessionista->setObjectName(QStringLiteral("TimerProfessionista"));
-    TimerProfessionista->setSingleShot(true);
-    TimerProfessionista->setInterval(400);
+    TimerProfessionista = timerDecodifica(this, QStringLiteral("TimerProfessionista"));
     connect(TimerProfessionista, &QTimer::timeout, this, &TOpzRicAppForm::TimerProfessionistaTimer);
     connect(EditProfessionista, &QLineEdit::textChanged, this, &TOpzRicAppForm::EditProfessionistaChange);
     connect(ButtonProfessionista, &QPushButton::clicked, this, [this] {

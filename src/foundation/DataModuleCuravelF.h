@@ -134,6 +134,19 @@ public:
     bool RinumeraAppuntamenti(const QString &idScheda, QString &messaggio, const QDate &dataInizio,
                               const QDate &dataFine);
 
+    // ---- appointment history (STOAGE)
+    // Operation codes of the history routines.
+    enum OperazioneStorico : quint8 { StoNuovo = 0, StoEdita = 1, StoElimina = 2, StoCambioOra = 3 };
+    // AbStoricoAge is "1": callers then wrap their writes of AGERIG in the two routines below.
+    bool StoricoAgendaAttivo();
+    // Copies the time row as it is before the change into a new history row (idStorico);
+    // false, with the message shown, when the row is not there or the insert fails.
+    bool RiversaRecordInStorico(const QString &idScheda, const QString &ora, const QString &codiceStanza,
+                                quint8 operazione, QString &idStorico);
+    // Completes that history row from the time row as it is after the change.
+    bool AggiornaRecordInStorico(const QString &idScheda, const QString &ora, const QString &codiceStanza,
+                                 quint8 operazione, const QString &idStorico);
+
 private:
     void preparaTransazioniLock();
     void impostaCodici();
