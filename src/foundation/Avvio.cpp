@@ -52,6 +52,8 @@ TFormCuravel *AvviaFinestra(int utente, int finestra, const Avvio &avvio)
     ContestoFinestra contesto(utente);
     if (!contesto.Verifica(avvio.controlli, avvio.condizione))
         return nullptr;
+    if (avvio.primaDelForm && !avvio.primaDelForm(contesto.CellaDataModule))
+        return nullptr;
     TFormCuravel *form = avvio.creaForm(contesto.CellaDataModule);
     contesto.Consegna();
     form->RifForm = new TFormCuravel *(form);

@@ -39,6 +39,9 @@ private:
 struct Avvio {
     unsigned controlli = ControlloArchivio;
     std::function<bool(TDataModuleCuravelF *)> condizione;            // extra condition, shows its own message
+    // A step between the checks and the window (the professional's invoices ask
+    // for the professional first): false opens nothing and frees everything.
+    std::function<bool(TDataModuleCuravelF **)> primaDelForm;
     std::function<TFormCuravel *(TDataModuleCuravelF **)> creaForm;    // the window, given the data-module cell
     std::function<void(TFormCuravel *)> primaDiMostrare;              // extras after AperturaAutonoma is set
 };

@@ -261,3 +261,21 @@ TEST_F(AvvioTest, SenzaControlliSiApreAncheSenzaArchivio)
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(f->TabX()->IBDatabase1->Connected());
 }
+
+// A step before the window (a choice the user may cancel): cancelled, nothing
+// opens and nothing stays alive; confirmed, the window opens as usual.
+TEST_F(AvvioTest, PassoPrimaDellaFinestra)
+{
+    Avvio a = avvio();
+    bool conferma = false;
+    a.primaDelForm = [&](TDataModuleCuravelF **dm) {
+        EXPECT_NE(*dm, nullptr);
+        return conferma;
+    };
+    EXPECT_EQ(AvviaFinestra(1, 7, a), nullptr);
+    EXPECT_EQ(ContestiVivi(), 0);
+    EXPECT_EQ(DataModuleVivi(), 0);
+    EXPECT_EQ(IBDatabase::AttachmentAperti(), 0);
+    conferma = true;
+    EXPECT_NE(AvviaFinestra(1, 7, a), nullptr);
+}
