@@ -26,15 +26,11 @@ QString fuoriOrario(const QString &ora)
     return QStringLiteral("Attenzione: l'orario ") + ora + QStringLiteral(" non è pervisto nell'orario standard");
 }
 
-class GenerazioneTest : public ConCopione {
+class GenerazioneTest : public ConContesto {
 protected:
-    Installazione inst;
-    std::unique_ptr<ContestoFinestra> contesto;
-    TDataModuleCuravelF *dm = nullptr;
 
     void SetUp() override
     {
-        FormatiLibreria().ImpostaFormatiLibreria();
         for (const char *s : {
                  "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES ('ROSSI', 'Dott. Rossi', 20)",
                  "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES ('BIANCHI', 'Dott. Bianchi', 30)",
@@ -52,18 +48,8 @@ protected:
                  "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (100, '18:00', 3, '2024-03-04')",
                  "SET GENERATOR IDAGETESTCOUNTER TO 200"})
             inst.SQLArchivio(QString::fromUtf8(s));
-        contesto = std::make_unique<ContestoFinestra>(1);
-        dm = *contesto->CellaDataModule;
-        ASSERT_TRUE(dm->TabX()->IBDatabase1->Connected());
+        ApriContesto();
     }
-    void TearDown() override
-    {
-        contesto.reset();
-        EXPECT_EQ(IBDatabase::AttachmentAperti(), 0);
-        ConCopione::TearDown();
-    }
-
-    int conta(const QString &sql) { return ContaRighe(inst.archivio, sql); }
     QVariant valore(const QString &sql) { return LeggiValore(inst.archivio, sql); }
     // "dd/mm hh:nn room colour" of every row of a professional, in order
     QStringList righe(const QString &prof)

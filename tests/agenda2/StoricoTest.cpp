@@ -61,15 +61,11 @@ const Caso Casi[] = {
      "11:40", NessunaSeconda, "ELIMINA|11:40:00|R|VIS|C1|7|P|nota|01/03/2024|ROSSI ANNA|0123"},
 };
 
-class StoricoTest : public ConCopione {
+class StoricoTest : public ConContesto {
 protected:
-    Installazione inst;
-    std::unique_ptr<ContestoFinestra> contesto;
-    TDataModuleCuravelF *dm = nullptr;
 
     void SetUp() override
     {
-        FormatiLibreria().ImpostaFormatiLibreria();
         inst.SQLArchivio("INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (100, '2024-03-04', 'ROSSI')");
         for (const Caso &c : Casi) {
             const QString ora = QString::fromLatin1(c.ora);
@@ -83,18 +79,8 @@ protected:
                                  "', 1, '2024-03-04', 'R')");
         }
         inst.SQLArchivio("SET GENERATOR IDSTOAGECOUNTER TO 40");
-        contesto = std::make_unique<ContestoFinestra>(1);
-        dm = *contesto->CellaDataModule;
-        ASSERT_TRUE(dm->TabX()->IBDatabase1->Connected());
+        ApriContesto();
     }
-    void TearDown() override
-    {
-        contesto.reset();
-        EXPECT_EQ(IBDatabase::AttachmentAperti(), 0);
-        ConCopione::TearDown();
-    }
-
-    int conta(const QString &sql) { return ContaRighe(inst.archivio, sql); }
 
     // A write of the agenda on the window's default transaction, committed at once.
     void scrivi(const QString &set, const QString &ora)

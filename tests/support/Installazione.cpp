@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QFile>
 
+#include "foundation/DataModuleCuravelF.h"
+#include "platform/Formati.h"
 #include "platform/IniFile.h"
 
 namespace curavel::test {
@@ -147,6 +149,21 @@ LockEsterno::~LockEsterno()
     impl_->p.closeWriteChannel();
     if (!impl_->p.waitForFinished(10000))
         impl_->p.kill();
+}
+
+void ConContesto::ApriContesto(int utente)
+{
+    FormatiLibreria().ImpostaFormatiLibreria();
+    contesto = std::make_unique<ContestoFinestra>(utente);
+    dm = *contesto->CellaDataModule;
+    ASSERT_TRUE(dm->TabX()->IBDatabase1->Connected());
+}
+
+void ConContesto::TearDown()
+{
+    contesto.reset();
+    EXPECT_EQ(IBDatabase::AttachmentAperti(), 0);
+    ConCopione::TearDown();
 }
 
 void ConCopione::VerificaCopione()

@@ -6,7 +6,12 @@
 #include <memory>
 
 #include "platform/Dialoghi.h"
+#include "foundation/Avvio.h"
 #include "platform/IBDatabase.h"
+
+namespace curavel {
+class TDataModuleCuravelF;
+}
 
 namespace curavel::test {
 
@@ -60,6 +65,19 @@ protected:
     void TearDown() override;
     // Checks and clears the script now (for tests in several steps).
     void VerificaCopione();
+};
+
+// A window's context (context object and data module of user 1) on a fresh
+// installation, opened by ApriContesto once the archive holds its rows.
+class ConContesto : public ConCopione {
+protected:
+    Installazione inst;
+    std::unique_ptr<ContestoFinestra> contesto;
+    TDataModuleCuravelF *dm = nullptr;
+
+    void ApriContesto(int utente = 1);
+    void TearDown() override;
+    int conta(const QString &sql) { return ContaRighe(inst.archivio, sql); }
 };
 
 } // namespace curavel::test
