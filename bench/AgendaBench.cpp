@@ -14,7 +14,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTableView>
-#include <benchmark/benchmark.h>
+#include "AvvioBench.h"
 #include <cstdio>
 
 #include "agenda/AgendaForm.h"
@@ -313,17 +313,4 @@ BENCHMARK(BM_Agenda_GiornoSuccessivo)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!qEnvironmentVariableIsSet("FIREBIRD"))
-        qputenv("FIREBIRD", CURAVEL_FIREBIRD_DIR);
-    ImpostaAmbienteFirebird();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    installazione();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return EseguiBenchmark(argc, argv, [] { installazione(); }); }

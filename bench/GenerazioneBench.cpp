@@ -10,7 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include "AvvioBench.h"
 #include <memory>
 
 #include "foundation/Avvio.h"
@@ -221,16 +221,4 @@ BENCHMARK(BM_InserimentoNudo_Anno)->Unit(benchmark::kSecond)->UseManualTime()->I
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!qEnvironmentVariableIsSet("FIREBIRD"))
-        qputenv("FIREBIRD", CURAVEL_FIREBIRD_DIR);
-    ImpostaAmbienteFirebird();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return EseguiBenchmark(argc, argv); }

@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
-#include <benchmark/benchmark.h>
+#include "AvvioBench.h"
 
 #include "foundation/RVMGrid.h"
 #include "foundation/RicercaGrigliaForm.h"
@@ -222,17 +222,4 @@ BENCHMARK(BM_Griglia_RicercaUpper)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!qEnvironmentVariableIsSet("FIREBIRD"))
-        qputenv("FIREBIRD", CURAVEL_FIREBIRD_DIR);
-    ImpostaAmbienteFirebird();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    archivio();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return EseguiBenchmark(argc, argv, [] { archivio(); }); }
