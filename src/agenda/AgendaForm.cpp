@@ -13,6 +13,8 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAction>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
@@ -454,6 +456,72 @@ void TAgendaForm::creaComponenti()
         // the appointment print form comes with the prints
         AggiornaGriglia();
     });
+    connect(ButtonAzzeraScheda, &QPushButton::clicked, this, [this] { ButtonAzzeraSchedaClick(); });
+    connect(ButtonNuovaSerie, &QPushButton::clicked, this, [this] { ButtonNuovaSerieClick(); });
+    connect(ButtonNuovo, &QPushButton::clicked, this, [this] { NuovaRiga(); });
+    connect(ButtonNuovoPiuUno, &QPushButton::clicked, this, [this] { NuovaRigaPiuUno(); });
+    connect(ButtonGeneraNuovoF3, &QPushButton::clicked, this, [this] { NuovaRigaComeUltimo(); });
+    connect(ButtonElimina, &QPushButton::clicked, this, [this] { EliminaRiga(); });
+    connect(ButtonPiuUnMinuto, &QPushButton::clicked, this, [this] { AumentaDiUnMinuto(); });
+    connect(ButtonMenoUnMinuto, &QPushButton::clicked, this, [this] { DiminuisciDiUnMinuto(); });
+    connect(ButtonRicercheF4_Pagina1, &QPushButton::clicked, this, [this] { ButtonRicercheF4_Pagina1Click(); });
+    connect(ButtonRicercheF4_Pagina2, &QPushButton::clicked, this, [this] { ButtonRicercheF4_Pagina2Click(); });
+    connect(ButtonEditaClienteF5_Pagina1, &QPushButton::clicked, this, [this] { ButtonEditaClienteF5_Pagina1Click(); });
+    connect(ButtonEditaClienteF5_Pagina2, &QPushButton::clicked, this, [this] { ButtonEditaClienteF5_Pagina2Click(); });
+
+    // ---- popup menus of the three grids
+    PopupMenuAppuntamenti = new QMenu(this);
+    PopupMenuAppuntamenti->setObjectName("PopupMenuAppuntamenti");
+    Impostazionistatusscheda1 = PopupMenuAppuntamenti->addAction("Impostazioni status scheda");
+    Impostazionistatusscheda1->setObjectName("Impostazionistatusscheda1");
+    PopupMenuDettagli = new QMenu(this);
+    PopupMenuDettagli->setObjectName("PopupMenuDettagli");
+    Inserimentoappuntamento1 = PopupMenuDettagli->addAction("Inserimento appuntamento");
+    Inserimentoappuntamento1->setObjectName("Inserimentoappuntamento1");
+    Liberarigadaapp1 = PopupMenuDettagli->addAction("Libera riga da appuntamento");
+    Liberarigadaapp1->setObjectName("Liberarigadaapp1");
+    Assegnacoloreapp1 = PopupMenuDettagli->addAction("Assegna colore appuntamento");
+    Assegnacoloreapp1->setObjectName("Assegnacoloreapp1");
+    PopupMenuDettagli->addSeparator();
+    Cambiastanzadellinterascheda1 = PopupMenuDettagli->addAction("Cambia stanza all'intera scheda");
+    Cambiastanzadellinterascheda1->setObjectName("Cambiastanzadellinterascheda1");
+    Cambiocoloreorario1 = PopupMenuDettagli->addAction("Cambio colore orario");
+    Cambiocoloreorario1->setObjectName("Cambiocoloreorario1");
+    RinumerazioneAppuntamenti1 = PopupMenuDettagli->addAction("Rinumerazione appuntamenti");
+    RinumerazioneAppuntamenti1->setObjectName("RinumerazioneAppuntamenti1");
+    PopupMenuTuttiApp = new QMenu(this);
+    PopupMenuTuttiApp->setObjectName("PopupMenuTuttiApp");
+    Inserimentoappuntamento2 = PopupMenuTuttiApp->addAction("Inserimento appuntamento");
+    Inserimentoappuntamento2->setObjectName("Inserimentoappuntamento2");
+    Liberarigadaappuntamento1 = PopupMenuTuttiApp->addAction("Libera riga da appuntamento");
+    Liberarigadaappuntamento1->setObjectName("Liberarigadaappuntamento1");
+    // the shortcuts act on the grid that owns the menu
+    Inserimentoappuntamento1->setShortcut(Qt::Key_F10);
+    Inserimentoappuntamento2->setShortcut(Qt::Key_F10);
+    Liberarigadaapp1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_C));
+    Liberarigadaappuntamento1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_C));
+    for (QAction *a : {Inserimentoappuntamento1, Liberarigadaapp1})
+        a->setShortcutContext(Qt::WidgetShortcut), GridDettagli->addAction(a);
+    for (QAction *a : {Inserimentoappuntamento2, Liberarigadaappuntamento1})
+        a->setShortcutContext(Qt::WidgetShortcut), GridTuttiApp->addAction(a);
+    const auto menu = [](QTableView *g, QMenu *m) {
+        g->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(g, &QWidget::customContextMenuRequested, m,
+                         [g, m](const QPoint &p) { m->popup(g->viewport()->mapToGlobal(p)); });
+    };
+    menu(GridAppuntamenti, PopupMenuAppuntamenti);
+    menu(GridDettagli, PopupMenuDettagli);
+    menu(GridTuttiApp, PopupMenuTuttiApp);
+    connect(Impostazionistatusscheda1, &QAction::triggered, this, [this] { Impostazionistatusscheda1Click(); });
+    for (QAction *a : {Inserimentoappuntamento1, Inserimentoappuntamento2})
+        connect(a, &QAction::triggered, this, [this] { Inserimentoappuntamento1Click(); });
+    connect(Liberarigadaapp1, &QAction::triggered, this, [this] { Liberarigadaapp1Click(); });
+    connect(Liberarigadaappuntamento1, &QAction::triggered, this, [this] { Liberarigadaappuntamento1Click(); });
+    connect(Assegnacoloreapp1, &QAction::triggered, this, [this] { Assegnacoloreapp1Click(); });
+    connect(Cambiastanzadellinterascheda1, &QAction::triggered, this, [this] { Cambiastanzadellinterascheda1Click(); });
+    connect(Cambiocoloreorario1, &QAction::triggered, this, [this] { Cambiocoloreorario1Click(); });
+    connect(RinumerazioneAppuntamenti1, &QAction::triggered, this, [this] { RinumerazioneAppuntamenti1Click(); });
+
     connect(ButtonMostraCollF6_Pagina1, &QPushButton::clicked, this,
             [] { MessageDlg("Da implementare", TipoMsg::Warning, mbOK); });
     connect(TimerNascondiNomePazienteAuto, &QTimer::timeout, this, [this] {
@@ -498,6 +566,10 @@ void TAgendaForm::Inizializzazione()
     filtro_ = 0;
     nomeNascosto_ = false;
 
+    BloccaSchedaSuFerie = flag(tx, "BloccaSchedaSuFerie");
+    VincolaSchedaSuIndisp = flag(tx, "VincolaSchedaSuIndisp");
+    AbBloccoAge = flag(tx, "AbBloccoAge");
+    RiportoStatus = flag(tx, "RiportoStatus");
     AttivaColoriSuSt = flag(tx, "AttivaColoriSuSt");
     AttivaColoriSuNomiProf = flag(tx, "AttivaColoriSuNomiProf");
     TelefonoDecodificato = flag(tx, "TelefonoDecodificato");
@@ -511,7 +583,7 @@ void TAgendaForm::Inizializzazione()
     oraInizio_ = oraImpostazione(tx, "OraInizioDefault", QTime(8, 0));
     oraFine_ = oraImpostazione(tx, "OraFineDefault", QTime(20, 0));
 
-    if (flag(tx, "RiportoStatus"))
+    if (RiportoStatus)
         assicuraPrestazioniStatus();
 
     if (flag(tx, "AbilitaDecodificaProf"))
@@ -1169,6 +1241,50 @@ void TAgendaForm::AggiornaGrigliaTuttiApp()
     }
     if (isVisible())
         GridTuttiApp->setFocus();
+}
+
+bool TAgendaForm::RiempiSlotCorrente()
+{
+    if (modo_ <= 2) {
+        if (!QueryAppuntamenti->Active() || QueryAppuntamenti->IsEmpty() || !QueryDettagli->Active() ||
+            QueryDettagli->IsEmpty())
+            return false;
+        RigaIdScheda = QueryAppuntamenti->FieldByName("ID").AsString();
+        RigaOra = QueryDettagli->FieldByName("ORA").AsTime().toString("hh:mm");
+        RigaStanza = QueryDettagli->FieldByName("CODICESTANZA").AsString();
+        return true;
+    }
+    if (!QueryTuttiApp->Active() || QueryTuttiApp->IsEmpty())
+        return false;
+    RigaIdScheda = QueryTuttiApp->FieldByName("ID").AsString();
+    RigaOra = QueryTuttiApp->FieldByName("ORA").AsTime().toString("hh:mm");
+    RigaStanza = QueryTuttiApp->FieldByName("CODICESTANZA").AsString();
+    return true;
+}
+
+void TAgendaForm::RiapriERiposiziona(const QString &idScheda, const QString &ora, const QString &stanza)
+{
+    RigaIdScheda = idScheda;
+    RigaOra = ora;
+    RigaStanza = stanza;
+    if (modo_ <= 2) {
+        sospendiNotifica_ = true;
+        MostraAppuntamenti();
+        sospendiNotifica_ = false;
+        if (!idScheda.isEmpty() && QueryAppuntamenti->Locate({"ID"}, {idScheda}))
+            vaiARiga(QueryAppuntamenti, SourceAppuntamenti, GridAppuntamenti);
+        notificaCorrente(QueryAppuntamenti);
+        if (locateRiga(QueryDettagli, ora, stanza)) {
+            vaiARiga(QueryDettagli, SourceDettagli, GridDettagli);
+            notificaCorrente(QueryDettagli);
+        }
+        return;
+    }
+    MostraTuttiApp();
+    if (locateRiga(QueryTuttiApp, ora, stanza, idScheda)) {
+        vaiARiga(QueryTuttiApp, SourceTuttiApp, GridTuttiApp);
+        notificaCorrente(QueryTuttiApp);
+    }
 }
 
 // ---------------------------------------------------------------- modal positioning

@@ -15,6 +15,8 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QAction;
 class QPushButton;
 class QStackedWidget;
 class QTableView;
@@ -94,6 +96,63 @@ public:
     void ButtonEliminaSchedaClick();
     bool GeneraSettimana();
 
+    // ---- sheet status, the F10 dispatcher, clearing, new series
+    bool ImpostaStatusScheda(const QString &idScheda, int status);
+    void GestioneStatusScheda_Pagina1();
+    void GestioneStatusScheda_Pagina2();
+    void SettaStatusScheda_Pagina1(int livello);
+    void SettaStatusScheda_Pagina2(int livello);
+    bool GestioneScheda();
+    bool ModificaOrario(const QString &idScheda, const QString &ora, const QString &stanza);
+    void NuovaSerie();
+    void Impostazionistatusscheda1Click();
+    void ButtonAzzeraSchedaClick();
+    void ButtonNuovaSerieClick();
+
+    // ---- time rows of page 1
+    bool NuovaRiga();
+    bool NuovaRigaPiuUno();
+    bool NuovaRigaComeUltimo();
+    bool EliminaRiga();
+    bool AumentaDiUnMinuto();
+    bool DiminuisciDiUnMinuto();
+    bool AggiornaOrario(const QString &idScheda, const QString &vecchiaOra, const QString &stanza,
+                        const QString &nuovaOra);
+    bool AssegnaOrario(const QString &idScheda, const QString &stanza, QString &ora);
+    void Cambiastanzadellinterascheda1Click();
+    void Cambiocoloreorario1Click();
+    void RinumerazioneAppuntamenti1Click();
+
+    // ---- booking and editing one slot
+    bool InserimentoAppuntamento(const QString &idScheda, const QString &ora, const QString &stanza);
+    bool ModificaAppuntamento(const QString &idScheda, const QString &ora, const QString &stanza);
+    bool EliminaAppuntamento(const QString &idScheda, const QString &ora, const QString &stanza, bool azzeraColore);
+    bool EditaCliente(const QString &idScheda, const QString &ora, const QString &stanza, const QString &codiceCliente);
+    bool RicercaAssegnaStanza(const QString &idScheda, const QString &ora, QString &stanza);
+    bool RicercaAssegnaPrestazione(const QString &idScheda, const QString &ora, const QString &stanza,
+                                   const QString &codiceProfColl, const QString &prestazione);
+    bool RicercaAssegnaCliente(const QString &idScheda, const QString &ora, const QString &stanza,
+                               const QString &codiceCliente);
+    bool RicercaAssegnaColore(const QString &idScheda, const QString &ora, const QString &stanza,
+                              const QString &prestazione, const QString &colore);
+    bool CheckAppuntamentiAdiacenti(const QString &idScheda, const QString &ora, const QString &stanza,
+                                    QStringList &orari);
+    void ButtonRicercheF4_Pagina1Click();
+    void ButtonRicercheF4_Pagina2Click();
+    void ButtonEditaClienteF5_Pagina1Click();
+    void ButtonEditaClienteF5_Pagina2Click();
+    void Liberarigadaapp1Click();
+    void Liberarigadaappuntamento1Click();
+    void Assegnacoloreapp1Click();
+    void Inserimentoappuntamento1Click();
+
+    // ---- the frame shared by slot operations
+    // Fills RigaIdScheda/RigaOra/RigaStanza from the grid of the current page;
+    // false when the page has no row.
+    bool RiempiSlotCorrente();
+    // Reopens the list of the current page and finds the slot again.
+    void RiapriERiposiziona(const QString &idScheda, const QString &ora, const QString &stanza);
+
     // ---- state
     int Modo() const { return modo_; }
     QDate DataCorrente() const { return dataCorrente_; }
@@ -130,8 +189,13 @@ public:
         *ButtonRicercheF4_Pagina1, *ButtonRicercheF4_Pagina2, *ButtonEditaClienteF5_Pagina1,
         *ButtonEditaClienteF5_Pagina2, *ButtonDuplicaF3, *ButtonFatturazF7_Pagina1, *ButtonFatturazF7_Pagina2;
     QTimer *TimerNascondiNomePazienteAuto;
+    QMenu *PopupMenuAppuntamenti, *PopupMenuDettagli, *PopupMenuTuttiApp;
+    QAction *Impostazionistatusscheda1, *Inserimentoappuntamento1, *Inserimentoappuntamento2, *Liberarigadaapp1,
+        *Liberarigadaappuntamento1, *Assegnacoloreapp1, *Cambiastanzadellinterascheda1, *Cambiocoloreorario1,
+        *RinumerazioneAppuntamenti1;
 
     // ---- flags and colours read at start
+    bool BloccaSchedaSuFerie = false, VincolaSchedaSuIndisp = false, AbBloccoAge = false, RiportoStatus = false;
     bool AttivaColoriSuSt = false, AttivaColoriSuNomiProf = false, TelefonoDecodificato = false, AppNum = false,
          AbilitaNote1 = false, AttivaRadiografie = false;
     int ColoreFerie = 0, ColoreIndisp = 0, ColoreDispSupp = 0, ColoreGiroDaAgenda = 0;

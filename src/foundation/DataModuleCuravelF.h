@@ -120,6 +120,18 @@ public:
     void NuovoCodicePersone(QString &codice);
     void NumeroTerapia(QString &numero);
 
+    // ---- clients (DataModuleClienti.cpp)
+    // Highest CLIENTI.CODICE plus one, zero-padded to its width; empty when none can be made.
+    void NuovoCodiceCliente(QString &codice);
+    void NuovoCodiceClienteDittaAlt(QString &codice);
+    // The client's telephones joined by "_" (and the note with TelefonoDecodificato).
+    void DecodificaTelefonoNote(const QString &codice, QString &testo);
+    // DESCRIZIONE1 of the classification value in CLCLI1 or CLCLI2.
+    void DecodificaDescr1ClCli(int numero, const QString &valore, QString &testo);
+    // Copy of a client of the alternative company's archive into the current one.
+    bool VerificaRibaltabilitaPazienteDaDittaAlt(const QString &codice);
+    bool RibaltamentoPazienteDaDittaAlt(const QString &codice, QString &nuovoCodice);
+
     // ---- agenda sheets (defined in src/agenda/)
     // Sheets and free time rows from the weekly templates, for the weekdays named in
     // giorni ("LUN" ... "DOM", any separator) from dataInizio to dataFine inclusive.
