@@ -1136,13 +1136,10 @@ void TAgendaForm::schedaCorrenteCambiata()
     dataCambiata();
     LabelDescrProfApp->setText(righe ? QueryAppuntamenti->FieldByName("DESCRPROFAPP").AsString() : QString());
     MostraDettaglioAppuntamenti(EditID_Pagina1->text());
-    // with AttivaColoriSuNomiProf the sheet status drives the controls of page 1
+    GestioneStatusScheda_Pagina1();
 }
 
-void TAgendaForm::rigaTuttiAppCambiata()
-{
-    // with AttivaColoriSuNomiProf the sheet status drives the controls of page 2
-}
+void TAgendaForm::rigaTuttiAppCambiata() { GestioneStatusScheda_Pagina2(); }
 
 void TAgendaForm::dataCambiata()
 {
@@ -1172,7 +1169,10 @@ void TAgendaForm::paginaCambiata(int pagina)
         b->setEnabled(false);
     for (QPushButton *b : pagina == 0 ? pagina1 : pagina2)
         b->setEnabled(true);
-    // with AttivaColoriSuNomiProf the sheet status of the page now shown applies
+    if (pagina == 0)
+        GestioneStatusScheda_Pagina1();
+    else
+        GestioneStatusScheda_Pagina2();
 }
 
 // ---------------------------------------------------------------- refresh
@@ -1380,8 +1380,13 @@ bool TAgendaForm::GeneraSettimana()
         return false; // cancelled: date and lists stay
     dataCorrente_ = lunedi;
     dataFine_ = lunedi.addDays(6);
-    if (esito == 0)
-        return false; // the sheets generated before the failure stay
+    if (esito == 0) {
+        // the sheets generated before the failure stay: the user must know the week is incomplete
+        MessageDlg("Attenzione: la generazione della settimana si è interrotta.\r\n"
+                   "Le schede generate prima dell'interruzione restano in archivio",
+                   TipoMsg::Warning, mbOK);
+        return false;
+    }
     EffettuaSelezione(0);
     return true;
 }

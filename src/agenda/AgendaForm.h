@@ -104,7 +104,7 @@ public:
     void SettaStatusScheda_Pagina2(int livello);
     bool GestioneScheda();
     bool ModificaOrario(const QString &idScheda, const QString &ora, const QString &stanza);
-    void NuovaSerie();
+    bool NuovaSerie(); // false when cancelled
     void Impostazionistatusscheda1Click();
     void ButtonAzzeraSchedaClick();
     void ButtonNuovaSerieClick();

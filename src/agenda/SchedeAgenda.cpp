@@ -1,18 +1,380 @@
 // Whole day sheets: status, the F10 dispatcher, clearing, new series.
 #include "agenda/AgendaForm.h"
 
+#include <QPushButton>
+#include <QTableView>
+
+#include "agenda/DialoghiAgenda.h"
+#include "agenda/DialoghiSchede.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
+
 namespace curavel {
 
-bool TAgendaForm::ImpostaStatusScheda(const QString &, int) { return false; }
-void TAgendaForm::GestioneStatusScheda_Pagina1() {}
-void TAgendaForm::GestioneStatusScheda_Pagina2() {}
-void TAgendaForm::SettaStatusScheda_Pagina1(int) {}
-void TAgendaForm::SettaStatusScheda_Pagina2(int) {}
-bool TAgendaForm::GestioneScheda() { return false; }
-bool TAgendaForm::ModificaOrario(const QString &, const QString &, const QString &) { return false; }
-void TAgendaForm::NuovaSerie() {}
-void TAgendaForm::Impostazionistatusscheda1Click() {}
-void TAgendaForm::ButtonAzzeraSchedaClick() {}
-void TAgendaForm::ButtonNuovaSerieClick() {}
+namespace {
+
+// A text column of the current row; empty for NULL.
+QString testo(IBQuery *q, const char *campo) { return q->FieldByName(QString::fromLatin1(campo)).AsString(); }
+
+QVariant oNull(const QString &v) { return v.isEmpty() ? QVariant() : QVariant(v); }
+
+} // namespace
+
+// ---------------------------------------------------------------- status
+
+void TAgendaForm::Impostazionistatusscheda1Click()
+{
+    if (!QueryAppuntamenti->Active() || QueryAppuntamenti->IsEmpty())
+        return;
+    TImpStSchForm d(this);
+    const QString status = testo(QueryAppuntamenti, "STATUS");
+    bool ok = false;
+    const int attuale = status.toInt(&ok);
+    d.RadioStatusScheda->SetItemIndex(ok && attuale >= 0 && attuale <= 3 ? attuale : 0);
+    if (ExecModal(&d) != mrOk)
+        return;
+    ImpostaStatusScheda(testo(QueryAppuntamenti, "ID"), d.RadioStatusScheda->ItemIndex());
+}
+
+bool TAgendaForm::ImpostaStatusScheda(const QString &idScheda, int status)
+{
+    RigaIdScheda = idScheda;
+    IBQuery *q = QueryAux1;
+    IBTransaction *tr = q->Transaction();
+    bool esito = true;
+    try {
+        tr->Assicura();
+        q->Close();
+        q->SQL = {"UPDATE AGETEST SET", "STATUS=:STATUS", "WHERE ID=:ID"};
+        q->SetParam("STATUS", status);
+        q->SetParam("ID", idScheda);
+        q->ExecSQL();
+        if (RiportoStatus) {
+            q->SQL = {"SELECT B.CODICECOLLEGAMENTO", "FROM AGETEST A LEFT JOIN PROFAPP B ON",
+                      "(A.CODICEPROFESSIONISTA=B.CODICE)", "WHERE A.ID=:ID"};
+            q->SetParam("ID", idScheda);
+            q->Open();
+            const QString professionista = q->IsEmpty() ? QString() : q->Fields(0).AsString();
+            q->Close();
+            static const char *const prestazioni[] = {"", "FERIE", "INDISP", "DISPSUPP"};
+            static const char *const impostazioni[] = {"", "ColoreFerieRig", "ColoreIndispRig", "ColoreDispSuppRig"};
+            const int i = status >= 0 && status <= 3 ? status : 0;
+            const QString prestazione = QString::fromLatin1(prestazioni[i]);
+            const QString colore = i == 0 ? QString() : TabX()->ValoreTabX(QString::fromLatin1(impostazioni[i]), false);
+            if (!professionista.isEmpty() && !prestazione.isEmpty() &&
+                !DataModule()->VerificaEsistenzaPrestaz(professionista, prestazione)) {
+                q->SQL = {"INSERT INTO PRESTAZ (CODICEPROFESSIONISTA,", "CODICEPRESTAZIONE) VALUES(",
+                          ":PROFESSIONISTA,", ":PRESTAZIONE)"};
+                q->SetParam("PROFESSIONISTA", professionista);
+                q->SetParam("PRESTAZIONE", prestazione);
+                q->ExecSQL();
+            }
+            // rows with a real service keep it; the pseudo-services follow the status
+            q->SQL = {"UPDATE AGERIG SET", "COLORE=:COLORE,", "CODICEPRESTAZIONE=:PRESTAZIONE",
+                      "WHERE (IDSCHEDA=:ID)", "AND((CODICEPRESTAZIONE IS NULL)OR", "(CODICEPRESTAZIONE='FERIE')OR",
+                      "(CODICEPRESTAZIONE='INDISP')OR", "(CODICEPRESTAZIONE='DISPSUPP'))"};
+            q->SetParam("COLORE", oNull(colore.trimmed()));
+            q->SetParam("PRESTAZIONE", oNull(prestazione));
+            q->SetParam("ID", idScheda);
+            q->ExecSQL();
+        }
+        tr->CommitRetaining();
+    } catch (const IBError &) {
+        q->Close();
+        tr->RollbackRetaining();
+        MessageDlg("Errore interno durante il settaggio dello status scheda", TipoMsg::Error, mbOK);
+        esito = false;
+    }
+    const QString ora = RigaOra, stanza = RigaStanza;
+    if (modo_ <= 2) {
+        RiapriERiposiziona(idScheda, ora, stanza);
+        GestioneStatusScheda_Pagina1();
+    } else {
+        AggiornaGrigliaTuttiApp();
+    }
+    return esito;
+}
+
+void TAgendaForm::GestioneStatusScheda_Pagina1()
+{
+    if (!AttivaColoriSuNomiProf)
+        return;
+    const bool righe = QueryAppuntamenti->Active() && !QueryAppuntamenti->IsEmpty();
+    const QString status = righe ? testo(QueryAppuntamenti, "STATUS") : QString();
+    if (status == "1") {
+        if (BloccaSchedaSuFerie)
+            SettaStatusScheda_Pagina1(1);
+    } else if (status == "2") {
+        if (VincolaSchedaSuIndisp)
+            SettaStatusScheda_Pagina1(2);
+    } else if (BloccaSchedaSuFerie || VincolaSchedaSuIndisp) {
+        SettaStatusScheda_Pagina1(0);
+    }
+}
+
+void TAgendaForm::GestioneStatusScheda_Pagina2()
+{
+    if (!AttivaColoriSuNomiProf)
+        return;
+    const bool righe = QueryTuttiApp->Active() && !QueryTuttiApp->IsEmpty();
+    const QString status = righe ? testo(QueryTuttiApp, "STATUS") : QString();
+    if (status == "1") {
+        if (BloccaSchedaSuFerie)
+            SettaStatusScheda_Pagina2(1);
+    } else if (status == "2") {
+        if (VincolaSchedaSuIndisp)
+            SettaStatusScheda_Pagina2(2);
+    } else if (BloccaSchedaSuFerie || VincolaSchedaSuIndisp) {
+        SettaStatusScheda_Pagina2(0);
+    }
+}
+
+void TAgendaForm::SettaStatusScheda_Pagina1(int livello)
+{
+    // the page's buttons are live only while page 1 is shown
+    const bool attiva = NotebookAgenda->currentIndex() == 0;
+    const QList<QWidget *> nuovi = {ButtonGeneraNuovoF3, ButtonNuovoPiuUno, ButtonNuovo};
+    const QList<QWidget *> altri = {GridDettagli,
+                                    ButtonRicercheF4_Pagina1,
+                                    ButtonEditaClienteF5_Pagina1,
+                                    ButtonMostraCollF6_Pagina1,
+                                    ButtonFatturazF7_Pagina1,
+                                    ButtonPiuUnMinuto,
+                                    ButtonMenoUnMinuto,
+                                    ButtonElimina};
+    switch (livello) {
+    case 0:
+        for (QWidget *w : nuovi + altri)
+            w->setEnabled(w == GridDettagli || attiva);
+        break;
+    case 1:
+        for (QWidget *w : nuovi + altri)
+            w->setEnabled(false);
+        break;
+    case 2:
+        for (QWidget *w : nuovi)
+            w->setEnabled(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void TAgendaForm::SettaStatusScheda_Pagina2(int livello)
+{
+    const bool attiva = NotebookAgenda->currentIndex() == 1;
+    switch (livello) {
+    case 0:
+        for (QWidget *w : {ButtonDuplicaF3, ButtonMostraCollF6_Pagina2, ButtonFatturazF7_Pagina2})
+            w->setEnabled(attiva);
+        for (QWidget *w : {ButtonRicercheF4_Pagina2, ButtonEditaClienteF5_Pagina2})
+            w->setEnabled(attiva && !AbBloccoAge);
+        break;
+    case 1:
+        for (QWidget *w : {ButtonDuplicaF3, ButtonRicercheF4_Pagina2, ButtonEditaClienteF5_Pagina2,
+                           ButtonMostraCollF6_Pagina2, ButtonFatturazF7_Pagina2})
+            w->setEnabled(false);
+        break;
+    case 2:
+        ButtonDuplicaF3->setEnabled(false);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- F10
+
+bool TAgendaForm::GestioneScheda()
+{
+    IBQuery *lista;
+    if (modo_ <= 2) {
+        AggiornaGriglia();
+        lista = QueryDettagli;
+    } else {
+        AggiornaGrigliaTuttiApp();
+        lista = QueryTuttiApp;
+    }
+    if (!lista->Active() || lista->IsEmpty() || lista->FieldByName("ORA").IsNull() ||
+        (modo_ <= 2 && (!QueryAppuntamenti->Active() || QueryAppuntamenti->IsEmpty()))) {
+        MessageDlg("Selezionare un orario", TipoMsg::Warning, mbOK);
+        return false;
+    }
+    const QString id = modo_ <= 2 ? testo(QueryAppuntamenti, "ID") : testo(lista, "ID");
+    const QString ora = lista->FieldByName("ORA").AsTime().toString("hh:mm");
+    const QString stanza = testo(lista, "CODICESTANZA");
+    RigaIdScheda = id;
+    RigaOra = ora;
+    RigaStanza = stanza;
+    const bool libera = testo(lista, "CODICECLIENTE").isEmpty() && testo(lista, "COGNOMENOME").isEmpty() &&
+                        testo(lista, "CODICEPRESTAZIONE").isEmpty();
+
+    if (!DataModule()->CheckLockAgeRig(id, ora, stanza, true))
+        return false;
+    bool esito = true;
+    if (libera) {
+        esito = InserimentoAppuntamento(id, ora, stanza);
+    } else if (AbBloccoAge) {
+        esito = ModificaOrario(id, ora, stanza);
+    } else {
+        TInfoRapForm info(this, RifDataModule, id, ora, stanza);
+        ExecModal(&info);
+    }
+    DataModule()->CheckLockAgeRig(QString(), QString(), QString(), false);
+    return esito;
+}
+
+bool TAgendaForm::ModificaOrario(const QString &idScheda, const QString &ora, const QString &stanza)
+{
+    TScelF10Form d(this);
+    d.RadioSceltaOperazione->SetItemIndex(0);
+    if (ExecModal(&d) != mrOk)
+        return false;
+    switch (d.RadioSceltaOperazione->ItemIndex()) {
+    case 0:
+        return ModificaAppuntamento(idScheda, ora, stanza);
+    case 1:
+        return EliminaAppuntamento(idScheda, ora, stanza, false);
+    case 2:
+        return EliminaAppuntamento(idScheda, ora, stanza, true);
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- clearing a sheet
+
+void TAgendaForm::ButtonAzzeraSchedaClick()
+{
+    AggiornaGriglia();
+    if (!QueryAppuntamenti->Active() || QueryAppuntamenti->IsEmpty()) {
+        MessageDlg("Selezionare una giornata", TipoMsg::Warning, mbOK);
+        return;
+    }
+    const QString id = testo(QueryAppuntamenti, "ID");
+    // the check sees every row committed until now, not the window's snapshot
+    bool collegati = false;
+    try {
+        if (Transazione2->InTransaction())
+            Transazione2->Commit();
+        Transazione2->StartTransaction();
+        QueryVer->Close();
+        QueryVer->SQL = {"SELECT * FROM AGERIG", "WHERE (IDSCHEDA=:ID)", "AND((CODICECLIENTE IS NOT NULL)",
+                         "OR(COGNOMENOME IS NOT NULL))"};
+        QueryVer->SetParam("ID", id);
+        QueryVer->Open();
+        collegati = !QueryVer->IsEmpty();
+        QueryVer->Close();
+    } catch (const IBError &e) {
+        QueryVer->Close();
+        MessageDlg(e.Messaggio(), TipoMsg::Error, mbOK);
+        return;
+    }
+    if (collegati) {
+        MessageDlg("Attenzione: in questa giornata ci sono degli appuntamenti collegati", TipoMsg::Warning, mbOK);
+        return;
+    }
+    if (MessageDlg("Azzerare la scheda corrente?", TipoMsg::Confirmation, mbYesNo) != mrYes)
+        return;
+    IBTransaction *tr = QueryAux1->Transaction();
+    try {
+        tr->Assicura();
+        QueryAux1->Close();
+        QueryAux1->SQL = {"DELETE FROM AGERIG", "WHERE IDSCHEDA=:ID"};
+        QueryAux1->SetParam("ID", id);
+        QueryAux1->ExecSQL();
+        tr->CommitRetaining();
+    } catch (const IBError &) {
+        tr->RollbackRetaining();
+        MessageDlg("Errore interno durante l'eliminazione delle schede", TipoMsg::Error, mbOK);
+        return;
+    }
+    RiapriERiposiziona(id, QString(), QString());
+}
+
+// ---------------------------------------------------------------- new series
+
+bool TAgendaForm::NuovaSerie()
+{
+    TNuovaSelForm d(this, RifDataModule);
+    QString primo = listaProf_.isEmpty() ? QString() : listaProf_.first();
+    primo.remove('\'');
+    d.EditCodiceProfessionista->setText(primo);
+    d.EditOra->setText(oraInizio_.toString("hh:mm"));
+    if (ExecModal(&d) != mrOk)
+        return false;
+    QString codice = d.EditCodiceProfessionista->text();
+    codice.replace('\'', QChar(0xB4));
+    listaProf_ = {"'" + codice + "'"};
+    const std::optional<QTime> t = FormatiLibreria().StrToTime(d.EditOra->text());
+    if (t)
+        oraInizio_ = QTime(t->hour(), t->minute());
+    oraFine_ = oraInizio_;
+    return true;
+}
+
+void TAgendaForm::ButtonNuovaSerieClick()
+{
+    QString prestazione, cliente, nome, note, tel;
+    if (QueryTuttiApp->Active() && !QueryTuttiApp->IsEmpty()) {
+        prestazione = testo(QueryTuttiApp, "CODICEPRESTAZIONE");
+        cliente = testo(QueryTuttiApp, "CODICECLIENTE");
+        nome = testo(QueryTuttiApp, "COGNOMENOME");
+        note = testo(QueryTuttiApp, "NOTE");
+        tel = testo(QueryTuttiApp, "TEL");
+    }
+    const bool scelta = NuovaSerie();
+    EffettuaSelezione(4);
+    // cancelled: the old list holds the remembered appointment itself, nothing to carry over
+    if (!scelta || nome.isEmpty())
+        return;
+    if (!QueryTuttiApp->Active() || QueryTuttiApp->IsEmpty()) {
+        MessageDlg("Attenzione: Non è possibile riportare le informazioni dell'appuntamento della selezione "
+                   "precedente perchè nella nuova serie non è stato possibile estrarre un orario rientrante nei "
+                   "paramentri",
+                   TipoMsg::Warning, mbOK);
+        return;
+    }
+    bool occupati = false;
+    const int colNome = QueryTuttiApp->IndiceCampo("COGNOMENOME");
+    for (int r = 0; r < QueryTuttiApp->RecordCount() && !occupati; ++r)
+        occupati = !QueryTuttiApp->ValoreRiga(r, colNome).toString().isEmpty();
+    if (occupati) {
+        MessageDlg("Attenzione: Non è possibile riportare le informazioni dell'appuntamento della selezione "
+                   "precedente perchè nella nuova serie sono presenti uno o più appuntamenti già occupati",
+                   TipoMsg::Warning, mbOK);
+        return;
+    }
+    QueryTuttiApp->First();
+    const QString id = testo(QueryTuttiApp, "ID");
+    const QTime orario = QueryTuttiApp->FieldByName("ORA").AsTime();
+    const QString ora = orario.toString("hh:mm");
+    const QString stanza = testo(QueryTuttiApp, "CODICESTANZA");
+    IBTransaction *tr = QueryAux1->Transaction();
+    try {
+        tr->Assicura();
+        QueryAux1->Close();
+        QueryAux1->SQL = {"UPDATE AGERIG SET",       "CODICECLIENTE=:CLIENTE,", "COGNOMENOME=:NOME,",
+                          "CODICEPRESTAZIONE=:PRESTAZIONE,", "NOTE=:NOTE,",         "TEL=:TEL",
+                          "WHERE (IDSCHEDA=:ID)",    "AND(ORA=:ORA)",           "AND(CODICESTANZA=:STANZA)"};
+        QueryAux1->SetParam("CLIENTE", oNull(cliente));
+        QueryAux1->SetParam("NOME", oNull(nome));
+        QueryAux1->SetParam("PRESTAZIONE", oNull(prestazione));
+        QueryAux1->SetParam("NOTE", oNull(note));
+        QueryAux1->SetParam("TEL", oNull(tel));
+        QueryAux1->SetParam("ID", id);
+        QueryAux1->SetParam("ORA", QTime(orario.hour(), orario.minute()));
+        QueryAux1->SetParam("STANZA", stanza);
+        QueryAux1->ExecSQL();
+        tr->CommitRetaining();
+    } catch (const IBError &) {
+        tr->RollbackRetaining();
+        MessageDlg("Errore interno durante la duplicazione", TipoMsg::Error, mbOK);
+        return;
+    }
+    RiapriERiposiziona(id, ora, stanza);
+}
 
 } // namespace curavel
