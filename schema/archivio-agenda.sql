@@ -241,7 +241,3 @@ BEGIN
 END^
 
 SET TERM ; ^
-
--- ---- columns of other areas' tables that the agenda's lists read
-ALTER TABLE CLIENTI ADD RAGSOC VARCHAR(64);
-ALTER TABLE CLIENTI ADD DATIINCOMPLETI VARCHAR(1);

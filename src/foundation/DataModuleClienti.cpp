@@ -1,17 +1,298 @@
-// The data module's client routines.
+// The data module's client routines: the next client code, the phone digest,
+// the classification's short text and the copy of a client from the
+// alternative company's archive. Every value reaches the SQL as a parameter.
 #include "foundation/DataModuleCuravelF.h"
+
+#include <QVariant>
+#include <utility>
+#include <vector>
+
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
 
 namespace curavel {
 
-void TDataModuleCuravelF::NuovoCodiceCliente(QString &codice) { codice.clear(); }
-void TDataModuleCuravelF::NuovoCodiceClienteDittaAlt(QString &codice) { codice.clear(); }
-void TDataModuleCuravelF::DecodificaTelefonoNote(const QString &, QString &testo) { testo.clear(); }
-void TDataModuleCuravelF::DecodificaDescr1ClCli(int, const QString &, QString &testo) { testo.clear(); }
-bool TDataModuleCuravelF::VerificaRibaltabilitaPazienteDaDittaAlt(const QString &) { return false; }
-bool TDataModuleCuravelF::RibaltamentoPazienteDaDittaAlt(const QString &, QString &nuovoCodice)
+namespace {
+
+const QString Apostrofo = QStringLiteral("'");
+const QString Accento = QStringLiteral("\u00B4");
+
+// A typed key compared with a short column: widened so that a longer text
+// simply matches nothing instead of failing as a truncation.
+const QString ChiaveCodice = QStringLiteral("CAST(:CODICE AS VARCHAR(255))");
+
+// The highest CODICE of an archive's CLIENTI plus one, zero-padded to its width.
+// Read in a private no-wait transaction: only committed clients count.
+void nuovoCodice(IBDatabase *db, QString &codice)
 {
-    nuovoCodice.clear();
-    return false;
+    codice = QStringLiteral("1");
+    int larghezza = 7;
+    IBTransaction tr(nullptr, db);
+    tr.Params = {"concurrency", "nowait"};
+    tr.StartTransaction();
+    IBQuery q(nullptr, db, &tr);
+    q.SQL = {"SELECT MAX(CODICE) AS MAX_CODICE FROM CLIENTI"};
+    q.Open();
+    if (!q.Eof()) {
+        const QString massimo = q.FieldByName("MAX_CODICE").AsString();
+        if (!massimo.isEmpty()) {
+            larghezza = int(massimo.length());
+            const std::optional<qint64> n = FormatiLibreria().StrToInt(massimo);
+            if (!n) {
+                q.Close();
+                tr.Commit();
+                MessageDlg("Problemi nell'autoincremento codice", TipoMsg::Error, mbOK);
+                codice.clear();
+                return;
+            }
+            codice = QString::number(*n + 1);
+        }
+    }
+    q.Close();
+    tr.Commit();
+    if (codice.length() < larghezza)
+        codice = codice.rightJustified(larghezza, QLatin1Char('0'));
+}
+
+// The archives' names in the copy's messages.
+QString titolo(TTabXForm *t, const char *chiave, const char *predefinito)
+{
+    QString v;
+    try {
+        v = t->ValoreTabX(QString::fromLatin1(chiave), false);
+    } catch (const IBError &) {
+    }
+    return v.isEmpty() ? QString::fromLatin1(predefinito) : v;
+}
+
+// A stored text as the copy writes it: apostrophes as the acute accent, empty as NULL.
+QVariant testoCopiato(const IBQuery &q, const char *colonna)
+{
+    const int i = q.IndiceCampo(QString::fromLatin1(colonna));
+    if (i < 0)
+        return QVariant();
+    const QString s = q.Fields(i).AsString();
+    if (s.isEmpty())
+        return QVariant();
+    return QString(s).replace(Apostrofo, Accento);
+}
+
+// A value copied as it stands; empty as NULL. A column missing from the
+// source (an older archive) gives NULL as well.
+QVariant valoreCopiato(const IBQuery &q, const char *colonna)
+{
+    const int i = q.IndiceCampo(QString::fromLatin1(colonna));
+    if (i < 0 || q.Fields(i).IsNull())
+        return QVariant();
+    const QVariant v = q.Fields(i).Value();
+    if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
+        return QVariant();
+    return v;
+}
+
+QVariant dataCopiata(const IBQuery &q, const char *colonna)
+{
+    const int i = q.IndiceCampo(QString::fromLatin1(colonna));
+    if (i < 0 || q.Fields(i).IsNull())
+        return QVariant();
+    const QDate d = q.Fields(i).AsDate();
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+enum class Genere { Testo, Valore, Data };
+
+// The columns written by the copy into the current archive, in order after CODICE.
+const std::pair<const char *, Genere> kColonneCopia[] = {
+    {"RAGSOC", Genere::Testo}, {"PI", Genere::Testo}, {"CF", Genere::Testo},
+    {"INDIRIZZO", Genere::Testo}, {"CAP", Genere::Testo}, {"CITTA", Genere::Testo},
+    {"PROVINCIA", Genere::Testo}, {"TELEFONO", Genere::Testo}, {"PAGAMENTO", Genere::Testo},
+    {"BANCA", Genere::Testo}, {"TELAB", Genere::Testo}, {"TELUFF", Genere::Testo},
+    {"TELCEL", Genere::Testo}, {"TELFAX", Genere::Testo}, {"CELLRICHIAMIEAVVISI", Genere::Testo},
+    {"NOTE", Genere::Testo}, {"INVIATODA", Genere::Testo}, {"MEDICOCURANTE", Genere::Testo},
+    {"DATANASCITA", Genere::Data}, {"LUOGONASCITA", Genere::Testo},
+    {"DATIINCOMPLETI", Genere::Valore}, // '1' or '0', written apart
+    {"STATUS", Genere::Testo}, {"DATARICHIAMO", Genere::Data}, {"MOTIVORICHIAMO", Genere::Testo},
+    {"AZIONERICHIAMO", Genere::Testo}, {"CLASSIFICAZIONE1", Genere::Testo},
+    {"CLASSIFICAZIONE2", Genere::Testo}, {"NUMEROLIBRETTOSANITARIO", Genere::Testo},
+    {"NUMEROASL", Genere::Valore}, {"CODICEREGIONALEMEDICO", Genere::Testo},
+    {"ESENZIONE", Genere::Testo}, {"SESSO", Genere::Valore}, {"EMAIL", Genere::Testo},
+    {"CONSENSO1RICHIAMI", Genere::Valore}, {"CONSENSO2AVVISOVISITE", Genere::Valore},
+    {"CONSENSO3VARIE", Genere::Valore}, {"COGNOME", Genere::Testo}, {"NOME", Genere::Testo},
+    {"SIGLANAZIONE", Genere::Valore}, {"PROVINCIADINASCITA", Genere::Valore}, {"PEC", Genere::Valore},
+    {"CODICEDESTINATARIO", Genere::Valore},
+};
+
+} // namespace
+
+void TDataModuleCuravelF::NuovoCodiceCliente(QString &codice) { nuovoCodice(TabX()->IBDatabase1, codice); }
+
+void TDataModuleCuravelF::NuovoCodiceClienteDittaAlt(QString &codice) { nuovoCodice(TabX()->IBDatabase2, codice); }
+
+void TDataModuleCuravelF::DecodificaTelefonoNote(const QString &codice, QString &testo)
+{
+    testo.clear();
+    if (codice.isEmpty())
+        return;
+    TTabXForm *t = TabX();
+    try {
+        t->IBTransaction1->Assicura();
+        IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
+        q.SQL = {"SELECT TELEFONO,TELAB,TELUFF,TELCEL,TELFAX,NOTE", "FROM CLIENTI", "WHERE CODICE=" + ChiaveCodice};
+        q.SetParam("CODICE", codice);
+        q.Open();
+        if (q.Eof())
+            return;
+        for (const char *campo : {"TELEFONO", "TELAB", "TELUFF", "TELCEL", "TELFAX"}) {
+            const QString v = q.FieldByName(QString::fromLatin1(campo)).AsString();
+            if (v.isEmpty())
+                continue;
+            if (!testo.isEmpty())
+                testo += QLatin1Char('_');
+            testo += v;
+        }
+        QString note = q.FieldByName("NOTE").AsString();
+        note.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        if (t->ValoreTabX("TelefonoDecodificato", false) == "1")
+            testo = testo.isEmpty() ? note : testo + QLatin1Char(' ') + note;
+    } catch (const IBError &) {
+        // a digest is only shown: it stays as far as it got
+    }
+    testo.replace(Apostrofo, Accento);
+}
+
+void TDataModuleCuravelF::DecodificaDescr1ClCli(int numero, const QString &valore, QString &testo)
+{
+    testo.clear();
+    if (numero != 1 && numero != 2)
+        return;
+    IBDatabase *db = TabX()->IBDatabase1;
+    try {
+        IBTransaction tr(nullptr, db);
+        tr.Params = {"read", "read_committed", "rec_version", "nowait"};
+        tr.StartTransaction();
+        IBQuery q(nullptr, db, &tr);
+        q.SQL = {"SELECT DESCRIZIONE1", "FROM CLCLI" + QString::number(numero),
+                 "WHERE DESCRIZIONE=CAST(:DESCRIZIONE AS VARCHAR(255))"};
+        q.SetParam("DESCRIZIONE", valore);
+        q.Open();
+        if (!q.Eof())
+            testo = q.Fields(0).AsString();
+        q.Close();
+        tr.Commit();
+    } catch (const IBError &) {
+        testo.clear();
+    }
+}
+
+bool TDataModuleCuravelF::VerificaRibaltabilitaPazienteDaDittaAlt(const QString &codice)
+{
+    TTabXForm *t = TabX();
+    const QString corrente = titolo(t, "TitoloCliCorr", "correnti");
+    const QString alternativo = titolo(t, "TitoloCliAlt", "alternativi");
+
+    bool doppione = false;
+    try {
+        t->IBTransaction2->Assicura();
+        IBQuery sorgente(nullptr, t->IBDatabase2, t->IBTransaction2);
+        sorgente.SQL = {"SELECT RAGSOC,DATANASCITA,CITTA", "FROM CLIENTI", "WHERE CODICE=" + ChiaveCodice};
+        sorgente.SetParam("CODICE", codice);
+        sorgente.Open();
+        if (!sorgente.Eof()) {
+            const QString ragSoc = sorgente.FieldByName("RAGSOC").AsString();
+            const IBField nascita = sorgente.FieldByName("DATANASCITA");
+            const QString citta = sorgente.FieldByName("CITTA").AsString();
+            const bool conData = !nascita.IsNull() && nascita.AsDate().isValid();
+            if (!ragSoc.isEmpty() && (conData || !citta.isEmpty())) {
+                t->IBTransaction1->Assicura();
+                IBQuery cerca(nullptr, t->IBDatabase1, t->IBTransaction1);
+                cerca.SQL = {"SELECT * FROM CLIENTI WHERE", "(RAGSOC=CAST(:RAGSOC AS VARCHAR(255)))AND"};
+                cerca.SetParam("RAGSOC", ragSoc);
+                if (conData) {
+                    cerca.SQL << "(DATANASCITA=:DATANASCITA)";
+                    cerca.SetParam("DATANASCITA", nascita.AsDate());
+                } else {
+                    cerca.SQL << "(CITTA=CAST(:CITTA AS VARCHAR(255)))";
+                    cerca.SetParam("CITTA", citta);
+                }
+                cerca.Open();
+                doppione = !cerca.Eof();
+            }
+        }
+    } catch (const IBError &) {
+        // without the duplicate search only the plain confirmation is asked
+        doppione = false;
+    }
+
+    if (doppione)
+        return MessageDlg("Attenzione: il paziente che si vuole ribaltare risulta già presente negli archivi " + corrente
+                              + ". " + "Effettuare comunque il ribaltamento?",
+                          TipoMsg::Warning, mbYesNo)
+               == mrYes;
+    return MessageDlg("Confermare il ribaltamento del paziente selezionato dagli archivi " + alternativo
+                          + " agli archivi " + corrente + "?",
+                      TipoMsg::Confirmation, mbYesNo)
+           == mrYes;
+}
+
+bool TDataModuleCuravelF::RibaltamentoPazienteDaDittaAlt(const QString &codice, QString &nuovoCodice)
+{
+    TTabXForm *t = TabX();
+    const QString errore = "Errore interno durante il riversamento del cliente dagli archivi "
+                           + titolo(t, "TitoloCliAlt", "alternativi") + " agli archivi "
+                           + titolo(t, "TitoloCliCorr", "correnti");
+    try {
+        NuovoCodiceCliente(nuovoCodice);
+    } catch (const IBError &) {
+        nuovoCodice.clear();
+        MessageDlg(errore, TipoMsg::Error, mbOK);
+        return false;
+    }
+    if (nuovoCodice.isEmpty())
+        return false;
+
+    try {
+        t->IBTransaction2->Assicura();
+        IBQuery sorgente(nullptr, t->IBDatabase2, t->IBTransaction2);
+        sorgente.SQL = {"SELECT * FROM CLIENTI", "WHERE CODICE=" + ChiaveCodice};
+        sorgente.SetParam("CODICE", codice);
+        sorgente.Open();
+        // a client that is not there any more is not copied as an empty card
+        if (sorgente.Eof()) {
+            MessageDlg(errore, TipoMsg::Error, mbOK);
+            return false;
+        }
+
+        QStringList colonne{"CODICE"}, valori{":CODICE"};
+        for (const auto &[nome, genere] : kColonneCopia) {
+            colonne << QString::fromLatin1(nome);
+            valori << ":" + QString::fromLatin1(nome);
+        }
+        t->IBTransaction1->Assicura();
+        IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
+        q.SQL = {"UPDATE OR INSERT INTO CLIENTI (" + colonne.join(",") + ")",
+                 "VALUES(" + valori.join(",") + ")"};
+        q.SetParam("CODICE", nuovoCodice);
+        for (const auto &[nome, genere] : kColonneCopia) {
+            QVariant v;
+            if (QLatin1String(nome) == QLatin1String("DATIINCOMPLETI"))
+                v = valoreCopiato(sorgente, nome).toString() == "1" ? QStringLiteral("1") : QStringLiteral("0");
+            else if (genere == Genere::Testo)
+                v = testoCopiato(sorgente, nome);
+            else if (genere == Genere::Data)
+                v = dataCopiata(sorgente, nome);
+            else
+                v = valoreCopiato(sorgente, nome);
+            q.SetParam(QString::fromLatin1(nome), v);
+        }
+        q.ExecSQL();
+        t->IBTransaction1->CommitRetaining();
+        return true;
+    } catch (const IBError &) {
+        // the failed statement is already in Errore.sql
+        MessageDlg(errore, TipoMsg::Error, mbOK);
+        return false;
+    }
 }
 
 } // namespace curavel
