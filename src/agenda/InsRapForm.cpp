@@ -1,0 +1,1353 @@
+#include "agenda/InsRapForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QValidator>
+#include <QVBoxLayout>
+#include <tuple>
+
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/GrigliaSemplice.h"
+#include "foundation/ModelloQuery.h"
+#include "foundation/RegistroClienti.h"
+#include "foundation/TabXForm.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+namespace {
+
+const QString Acuto = QStringLiteral("´");
+
+// Typed apostrophes are kept as acute accents in the archive.
+QString acuto(QString testo) { return testo.replace(QLatin1Char('\''), Acuto); }
+
+void avviso(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Warning, mbOK, parent); }
+
+bool chiudoSenzaAggiornare(const QString &testo, QWidget *parent)
+{
+    return MessageDlg(testo, TipoMsg::Confirmation, mbYesNo, parent) == mrYes;
+}
+
+// A database error that no routine caught ends the action with its own text.
+template <class F> void protetto(QWidget *parent, F &&azione)
+{
+    try {
+        azione();
+    } catch (const IBError &e) {
+        MessageDlg(e.Messaggio(), TipoMsg::Error, mbOK, parent);
+    }
+}
+
+// The limit of a field applies to typing only: a longer text read from the row
+// (a note with its marks) is shown whole and may still be shortened.
+class Lunghezza : public QValidator {
+public:
+    Lunghezza(QLineEdit *campo, int massimo) : QValidator(campo), campo_(campo), massimo_(massimo) {}
+    State validate(QString &testo, int &) const override
+    {
+        return testo.size() <= massimo_ || testo.size() <= campo_->text().size() ? Acceptable : Invalid;
+    }
+
+private:
+    QLineEdit *campo_;
+    int massimo_;
+};
+
+QLineEdit *campo(QWidget *parent, const QString &nome, int massimo = 0, bool sola = false)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(nome);
+    e->setReadOnly(sola);
+    if (massimo > 0)
+        e->setValidator(new Lunghezza(e, massimo));
+    return e;
+}
+
+QPushButton *pulsante(QWidget *parent, const QString &nome, const QString &testo)
+{
+    auto *b = new QPushButton(testo, parent);
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel *etichetta(QWidget *parent, const QString &nome, const QString &testo)
+{
+    auto *l = new QLabel(testo, parent);
+    l->setObjectName(nome);
+    return l;
+}
+
+QLabel *valore(QWidget *parent, const QString &nome)
+{
+    QLabel *l = etichetta(parent, nome, QString());
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setMinimumWidth(60);
+    return l;
+}
+
+QTableView *griglia(QWidget *parent, const QString &nome, TModelloQuery *modello)
+{
+    auto *g = new QTableView(parent);
+    g->setObjectName(nome);
+    g->setModel(modello);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->verticalHeader()->hide();
+    return g;
+}
+
+QTimer *timer(QObject *parent, const QString &nome)
+{
+    auto *t = new QTimer(parent);
+    t->setObjectName(nome);
+    t->setSingleShot(true);
+    t->setInterval(400);
+    return t;
+}
+
+// Read-only look: the window's background, out of the tab order.
+void soloLettura(QLineEdit *e)
+{
+    e->setReadOnly(true);
+    QPalette p = e->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Window));
+    e->setPalette(p);
+    e->setFocusPolicy(Qt::ClickFocus);
+}
+
+const char *const CampiDettaglioClienti[6] = {"CODICE", "CF", "RAGSOC", "DATANASCITA", "INDIRIZZO", "CITTA"};
+
+} // namespace
+
+TInsRapForm::TInsRapForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &colonna,
+                         const QString &idScheda, const QString &ora, const QString &stanza)
+    : QDialog(owner), RifDataModule(rifDataModule), RifTabX((*rifDataModule)->RifTabX), idScheda_(idScheda.trimmed()),
+      ora_(ora.trimmed()), stanza_(stanza.trimmed()), colonna_(colonna)
+{
+    costruisci();
+    protetto(this, [this] { Inizializzazione(); });
+    connect(EditPrestaz, &QLineEdit::textChanged, this, [this] { TimerPrestazioni->start(); });
+    for (QLineEdit *e : {EditCodiceCliente, EditCognomeNome})
+        connect(e, &QLineEdit::textChanged, this, [this] {
+            ricercaCF_.clear();
+            TimerClienti->start();
+        });
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
+    installEventFilter(this);
+}
+
+TInsRapForm::~TInsRapForm()
+{
+    TimerPrestazioni->stop();
+    TimerClienti->stop();
+    // the models and the queries go before the transactions they use
+    for (TModelloQuery *m : {ModelloPrestazioni, ModelloClientiCli, ModelloClientiCli2_1, ModelloClientiCli2_2})
+        m->SetQuery(nullptr);
+    for (IBQuery *q : {QueryPrestazioni, QueryClientiCli, QueryAux1, QueryAux2, QueryClientiCli2_2})
+        delete q;
+    delete Transazione2;
+}
+
+void TInsRapForm::costruisci()
+{
+    setObjectName(QStringLiteral("InsRapForm"));
+    setWindowTitle(QStringLiteral("Inserimento rapido appuntamento"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    // ---- the fields, captions above them
+    auto *v = new QVBoxLayout(this);
+    auto *campi = new QGridLayout;
+    v->addLayout(campi);
+    int col = 0;
+    auto colonna = [&](QWidget *testata, QLineEdit *e, int peso) {
+        campi->addWidget(testata, 0, col);
+        campi->addWidget(e, 1, col);
+        campi->setColumnStretch(col++, peso);
+    };
+    ButtonOra = pulsante(this, "ButtonOra", "&Ora");
+    EditOra = campo(this, "EditOra", 0, true);
+    colonna(ButtonOra, EditOra, 1);
+    LabelStanza = etichetta(this, "LabelStanza", "St");
+    EditStanza = campo(this, "EditStanza", 0, true);
+    colonna(LabelStanza, EditStanza, 0);
+    ButtonPrestaz = pulsante(this, "ButtonPrestaz", "Prestaz.");
+    EditPrestaz = campo(this, "EditPrestaz", 10);
+    colonna(ButtonPrestaz, EditPrestaz, 2);
+    ButtonPC = pulsante(this, "ButtonPC", "PC");
+    EditPC = campo(this, "EditPC", 2);
+    colonna(ButtonPC, EditPC, 0);
+    ButtonCodiceCliente = pulsante(this, "ButtonCodiceCliente", "Cliente");
+    EditCodiceCliente = campo(this, "EditCodiceCliente", 10);
+    colonna(ButtonCodiceCliente, EditCodiceCliente, 2);
+    LabelIncompleti = etichetta(this, "LabelIncompleti", "I");
+    EditIncompleti = campo(this, "EditIncompleti", 0, true);
+    colonna(LabelIncompleti, EditIncompleti, 0);
+    ButtonCognomeNome = pulsante(this, "ButtonCognomeNome", "Cognome Nome");
+    EditCognomeNome = campo(this, "EditCognomeNome", 64);
+    colonna(ButtonCognomeNome, EditCognomeNome, 4);
+    ButtonNote = pulsante(this, "ButtonNote", "Note");
+    EditNote = campo(this, "EditNote", 40);
+    colonna(ButtonNote, EditNote, 4);
+    ButtonNote1 = pulsante(this, "ButtonNote1", "Note 1");
+    EditNote1 = campo(this, "EditNote1", 40);
+    colonna(ButtonNote1, EditNote1, 3);
+    LabelTelefono = etichetta(this, "LabelTelefono", "Telefono");
+    // no typing limit here: decoded telephones may be longer, and the save asks to shorten them
+    EditTelefono = campo(this, "EditTelefono");
+    EditTelefono->setFocusPolicy(Qt::ClickFocus);
+    colonna(LabelTelefono, EditTelefono, 3);
+    for (QLineEdit *e : {EditOra, EditStanza, EditPC, EditIncompleti})
+        e->setMaximumWidth(60);
+
+    // ---- the search pages
+    NotebookGriglie = new QStackedWidget(this);
+    NotebookGriglie->setObjectName("NotebookGriglie");
+    v->addWidget(NotebookGriglie, 1);
+
+    ModelloPrestazioni = new TModelloQuery(this);
+    ModelloClientiCli = new TModelloQuery(this);
+    ModelloClientiCli2_1 = new TModelloQuery(this);
+    ModelloClientiCli2_2 = new TModelloQuery(this);
+
+    PaginaPrestazioni = new QWidget;
+    PaginaPrestazioni->setObjectName("PaginaPrestazioni");
+    {
+        auto *pv = new QVBoxLayout(PaginaPrestazioni);
+        auto *dett = new QHBoxLayout;
+        dett->addWidget(etichetta(PaginaPrestazioni, "LabelCodicePrestazione", "Codice:"));
+        StaticCodicePrestazione = valore(PaginaPrestazioni, "StaticCodicePrestazione");
+        dett->addWidget(StaticCodicePrestazione, 1);
+        dett->addWidget(etichetta(PaginaPrestazioni, "LabelDescrizionePrestazione", "Descrizione:"));
+        StaticDescrizionePrestazione = valore(PaginaPrestazioni, "StaticDescrizionePrestazione");
+        dett->addWidget(StaticDescrizionePrestazione, 4);
+        dett->addWidget(etichetta(PaginaPrestazioni, "LabelPrezzoPrestazione", "Prezzo:"));
+        StaticPrezzoPrestazione = valore(PaginaPrestazioni, "StaticPrezzoPrestazione");
+        dett->addWidget(StaticPrezzoPrestazione, 1);
+        pv->addLayout(dett);
+
+        GroupInfortunistica = new QGroupBox(" Infortunistica ", PaginaPrestazioni);
+        GroupInfortunistica->setObjectName("GroupInfortunistica");
+        auto *gh = new QHBoxLayout(GroupInfortunistica);
+        auto *ciclo = new QVBoxLayout;
+        ButtonNCicloTerapia = pulsante(GroupInfortunistica, "ButtonNCicloTerapia", "N° &ciclo ter.");
+        EditNCicloTerapia = campo(GroupInfortunistica, "EditNCicloTerapia", 0, true);
+        ciclo->addWidget(ButtonNCicloTerapia);
+        ciclo->addWidget(EditNCicloTerapia);
+        gh->addLayout(ciclo);
+        PanelInfortunistica = new QFrame(GroupInfortunistica);
+        PanelInfortunistica->setObjectName("PanelInfortunistica");
+        auto *pg = new QGridLayout(PanelInfortunistica);
+        pg->setContentsMargins(0, 0, 0, 0);
+        LabelNomeInfortunistica = etichetta(PanelInfortunistica, "LabelNomeInfortunistica", "Nome infortunistica");
+        ComboNomeInfortunistica = new QComboBox(PanelInfortunistica);
+        ComboNomeInfortunistica->setObjectName("ComboNomeInfortunistica");
+        ComboInf = new QComboBox(PanelInfortunistica);
+        ComboInf->setObjectName("ComboInf");
+        ComboInf->hide();
+        LabelInf = etichetta(PanelInfortunistica, "LabelInf", "Inf.");
+        EditInf = campo(PanelInfortunistica, "EditInf", 3);
+        LabelValorePrestazione = etichetta(PanelInfortunistica, "LabelValorePrestazione", "Valore prestaz.");
+        EditValorePrestazione = campo(PanelInfortunistica, "EditValorePrestazione");
+        pg->addWidget(LabelNomeInfortunistica, 0, 0);
+        pg->addWidget(ComboNomeInfortunistica, 1, 0);
+        pg->addWidget(LabelInf, 0, 1);
+        pg->addWidget(EditInf, 1, 1);
+        pg->addWidget(LabelValorePrestazione, 0, 2);
+        pg->addWidget(EditValorePrestazione, 1, 2);
+        auto spunta = [&](const QString &nome, const QString &testo, int r, int c) {
+            auto *b = new QCheckBox(testo, PanelInfortunistica);
+            b->setObjectName(nome);
+            pg->addWidget(b, r, c);
+            return b;
+        };
+        CheckEffettuata = spunta("CheckEffettuata", "Effettuata", 0, 3);
+        CheckFatturata = spunta("CheckFatturata", "Fatturata", 1, 3);
+        CheckIncassata = spunta("CheckIncassata", "Incassata", 0, 4);
+        CheckChiusa = spunta("CheckChiusa", "Chiusa (liquidata provvigione a infortunistica)", 1, 4);
+        gh->addWidget(PanelInfortunistica, 1);
+        PanelInfortunistica->hide();
+        GroupInfortunistica->hide();
+        pv->addWidget(GroupInfortunistica);
+
+        GridPrestazioni = griglia(PaginaPrestazioni, "GridPrestazioni", ModelloPrestazioni);
+        pv->addWidget(GridPrestazioni, 1);
+    }
+    NotebookGriglie->addWidget(PaginaPrestazioni);
+
+    // the current client's data above a clients grid
+    auto dettagliClienti = [this](QWidget *pagina, int quale, QPushButton *&cf, const QString &nomeCF) {
+        auto *g = new QGridLayout;
+        const char *titoli[6] = {"Codice:", nullptr, "Rag. Soc.", "Data nascita", "Indirizzo", "Città"};
+        const QString suffisso = quale == 0 ? QString() : QStringLiteral("2_%1").arg(quale);
+        for (int i = 0; i < 6; ++i) {
+            QWidget *testata;
+            if (i == 1) {
+                cf = pulsante(pagina, nomeCF, "C&F");
+                testata = cf;
+            } else {
+                testata = etichetta(pagina, QStringLiteral("Label%1%2").arg(QLatin1String(CampiDettaglioClienti[i]), suffisso),
+                                    QString::fromUtf8(titoli[i]));
+            }
+            dettagliClienti_[quale][i] =
+                valore(pagina, QStringLiteral("Static%1%2").arg(QLatin1String(CampiDettaglioClienti[i]), suffisso));
+            g->addWidget(testata, (i / 3) * 2, i % 3);
+            g->addWidget(dettagliClienti_[quale][i], (i / 3) * 2 + 1, i % 3);
+        }
+        return g;
+    };
+
+    PaginaClienti = new QWidget;
+    PaginaClienti->setObjectName("PaginaClienti");
+    {
+        auto *pv = new QVBoxLayout(PaginaClienti);
+        pv->addLayout(dettagliClienti(PaginaClienti, 0, ButtonCF, "ButtonCF"));
+        GridClientiCli = griglia(PaginaClienti, "GridClientiCli", ModelloClientiCli);
+        pv->addWidget(GridClientiCli, 1);
+    }
+    NotebookGriglie->addWidget(PaginaClienti);
+
+    PaginaClienti2 = new QWidget;
+    PaginaClienti2->setObjectName("PaginaClienti2");
+    {
+        auto *ph = new QHBoxLayout(PaginaClienti2);
+        auto testata = [this](const QString &nome, const QString &testo) {
+            QLabel *l = etichetta(PaginaClienti2, nome, testo);
+            l->setAlignment(Qt::AlignCenter);
+            l->setAutoFillBackground(true);
+            l->setFrameShape(QFrame::Panel);
+            return l;
+        };
+        auto *sx = new QVBoxLayout;
+        PanelCorrenti = testata("PanelCorrenti", "Correnti");
+        sx->addWidget(PanelCorrenti);
+        QPushButton *nessuno = nullptr;
+        sx->addLayout(dettagliClienti(PaginaClienti2, 1, ButtonCF2, "ButtonCF2"));
+        GridClientiCli2_1 = griglia(PaginaClienti2, "GridClientiCli2_1", ModelloClientiCli2_1);
+        sx->addWidget(GridClientiCli2_1, 1);
+        auto *dx = new QVBoxLayout;
+        PanelAlternativi = testata("PanelAlternativi", "Alternativi");
+        dx->addWidget(PanelAlternativi);
+        dx->addLayout(dettagliClienti(PaginaClienti2, 2, nessuno, "ButtonCFAlternativi"));
+        // the alternative archive has no fiscal-code search
+        nessuno->hide();
+        GridClientiCli2_2 = griglia(PaginaClienti2, "GridClientiCli2_2", ModelloClientiCli2_2);
+        dx->addWidget(GridClientiCli2_2, 1);
+        ph->addLayout(sx, 1);
+        ph->addLayout(dx, 1);
+    }
+    NotebookGriglie->addWidget(PaginaClienti2);
+
+    // ---- bottom row
+    auto *basso = new QHBoxLayout;
+    LabelF5 = etichetta(this, "LabelF5", "F5: edita cliente");
+    LabelF6 = etichetta(this, "LabelF6", "F6: creazione rapida cliente");
+    ButtonModalitaRicerca = pulsante(this, "ButtonModalitaRicerca", "Ric. Mult.");
+    ButtonModalitaRicerca->hide();
+    ButtonAnnulla = pulsante(this, "ButtonAnnulla", "&Annulla");
+    ButtonRiporta = pulsante(this, "ButtonRiporta", "&Riporta");
+    basso->addWidget(LabelF5);
+    basso->addSpacing(16);
+    basso->addWidget(LabelF6);
+    basso->addStretch();
+    basso->addWidget(ButtonModalitaRicerca);
+    basso->addWidget(ButtonAnnulla);
+    basso->addWidget(ButtonRiporta);
+    v->addLayout(basso);
+    resize(900, 520);
+
+    // ---- data
+    TTabXForm *tx = TabX();
+    Transazione2 = new IBTransaction(nullptr, tx->IBDatabase1);
+    Transazione2->setObjectName("Transazione2");
+    Transazione2->Params = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
+    auto query = [this](const QString &nome, IBDatabase *db, IBTransaction *tr) {
+        auto *q = new IBQuery(nullptr, db, tr);
+        q->setObjectName(nome);
+        return q;
+    };
+    QueryPrestazioni = query("QueryPrestazioni", tx->IBDatabase1, tx->IBTransaction1);
+    QueryClientiCli = query("QueryClientiCli", tx->IBDatabase1, tx->IBTransaction1);
+    QueryAux1 = query("QueryAux1", tx->IBDatabase1, tx->IBTransaction1);
+    QueryAux2 = query("QueryAux2", tx->IBDatabase1, Transazione2);
+    QueryClientiCli2_2 = query("QueryClientiCli2_2", tx->IBDatabase2, tx->IBTransaction2);
+    ModelloPrestazioni->SetQuery(QueryPrestazioni);
+    ModelloClientiCli->SetQuery(QueryClientiCli);
+    ModelloClientiCli2_1->SetQuery(QueryClientiCli);
+    ModelloClientiCli2_2->SetQuery(QueryClientiCli2_2);
+    TimerPrestazioni = timer(this, "TimerPrestazioni");
+    TimerClienti = timer(this, "TimerClienti");
+
+    // ---- wiring
+    auto agisci = [this](auto f) { return [this, f] { protetto(this, [&] { (this->*f)(); }); }; };
+    connect(ButtonOra, &QPushButton::clicked, this, agisci(&TInsRapForm::ButtonOraClick));
+    connect(ButtonNCicloTerapia, &QPushButton::clicked, this, agisci(&TInsRapForm::ButtonNCicloTerapiaClick));
+    connect(ButtonModalitaRicerca, &QPushButton::clicked, this, agisci(&TInsRapForm::ButtonModalitaRicercaClick));
+    connect(ButtonCF, &QPushButton::clicked, this, agisci(&TInsRapForm::ButtonCFClick));
+    connect(ButtonCF2, &QPushButton::clicked, this, agisci(&TInsRapForm::ButtonCFClick));
+    connect(ButtonRiporta, &QPushButton::clicked, this, agisci(&TInsRapForm::ButtonRiportaClick));
+    connect(ButtonAnnulla, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    connect(TimerPrestazioni, &QTimer::timeout, this, agisci(&TInsRapForm::TimerPrestazioniTimer));
+    connect(TimerClienti, &QTimer::timeout, this, agisci(&TInsRapForm::TimerClientiTimer));
+    connect(ComboNomeInfortunistica, qOverload<int>(&QComboBox::activated), this,
+            [this] { ComboNomeInfortunisticaSelect(); });
+    connect(EditNCicloTerapia, &QLineEdit::textChanged, this, agisci(&TInsRapForm::EditNCicloTerapiaChange));
+    const std::pair<QPushButton *, QLineEdit *> verso[] = {{ButtonPrestaz, EditPrestaz},
+                                                           {ButtonPC, EditPC},
+                                                           {ButtonCodiceCliente, EditCodiceCliente},
+                                                           {ButtonCognomeNome, EditCognomeNome},
+                                                           {ButtonNote, EditNote},
+                                                           {ButtonNote1, EditNote1}};
+    for (auto [b, e] : verso)
+        connect(b, &QPushButton::clicked, this, [this, e = e] { protetto(this, [&] { metti(e); }); });
+    connect(GridPrestazioni, &QTableView::doubleClicked, this, [this] { protetto(this, [&] { prendiPrestazione(); }); });
+    for (QTableView *g : {GridClientiCli, GridClientiCli2_1})
+        connect(g, &QTableView::doubleClicked, this, [this, g] { protetto(this, [&] { prendiCliente(g); }); });
+    connect(GridClientiCli2_2, &QTableView::doubleClicked, this, agisci(&TInsRapForm::GridClientiCli2_2DblClick));
+    for (QTableView *g : {GridPrestazioni, GridClientiCli, GridClientiCli2_1, GridClientiCli2_2})
+        connect(g->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { mostraDettagli(); });
+}
+
+bool TInsRapForm::attivo(const char *chiave) const
+{
+    return TabX()->ValoreTabX(QString::fromLatin1(chiave), false) == QLatin1String("1");
+}
+
+void TInsRapForm::CaricaIcona()
+{
+    if (parentWidget())
+        setWindowIcon(parentWidget()->windowIcon());
+}
+
+void TInsRapForm::Inizializzazione()
+{
+    CaricaIcona();
+    TTabXForm *tx = TabX();
+    alternativo_ = attivo("AbilitaArchiviAlt");
+    modalitaRicerca_ = tx->ValoreTabX(QStringLiteral("ModalitaRicercaClienti"), false);
+    nuovo_ = true;
+
+    const bool coloriSt = attivo("AttivaColoriSuSt");
+    const bool note1 = attivo("AbilitaNote1");
+    const bool telDecodificato = attivo("TelefonoDecodificato");
+
+    if (attivo("CollInfortunistica")) {
+        GroupInfortunistica->show();
+        ComboNomeInfortunistica->addItem(QString());
+        ComboInf->addItem(QString());
+        QueryAux1->SQL = {QStringLiteral("SELECT DESCRIZIONE,CODICE"), QStringLiteral("FROM INFORTUNISTICA"),
+                          QStringLiteral("ORDER BY DESCRIZIONE")};
+        QueryAux1->Open();
+        for (; !QueryAux1->Eof(); QueryAux1->Next()) {
+            ComboNomeInfortunistica->addItem(QueryAux1->Fields(0).AsString());
+            ComboInf->addItem(QueryAux1->Fields(1).AsString());
+        }
+        QueryAux1->Close();
+        if (attivo("AbilitaCodiceInf"))
+            soloLettura(EditInf);
+    }
+    ComboNomeInfortunistica->setCurrentIndex(-1);
+    ButtonNote1->setVisible(note1);
+    EditNote1->setVisible(note1);
+    if (telDecodificato) {
+        LabelTelefono->setText(QStringLiteral("Tel.-Info"));
+        soloLettura(EditTelefono);
+    }
+    ButtonModalitaRicerca->setText(modalitaRicerca_ == QLatin1String("M") ? QStringLiteral("Ric. Sing.")
+                                                                         : QStringLiteral("Ric. Mult."));
+
+    const auto ora = FormatiLibreria().StrToTime(ora_);
+    if (!ora)
+        return;
+    IBQuery *q = QueryAux1;
+    q->SQL = {QStringLiteral("SELECT B.ORA,"),
+              coloriSt ? QStringLiteral("COALESCE(E.LETTERAST,B.CODICESTANZA) AS STANZA,")
+                       : QStringLiteral("B.CODICESTANZA AS STANZA,"),
+              QStringLiteral("B.CODICEPRESTAZIONE,B.TIPOPRESTAZIONE,B.CODICECLIENTE,"),
+              QStringLiteral("C.DATIINCOMPLETI,B.COGNOMENOME,B.NOTE,B.NOTE1,B.TEL,"),
+              QStringLiteral("F.CODICECOLLEGAMENTO"),
+              QStringLiteral(",B.NUMEROCICLOTERAPIA,B.NOMEINFORTUNISTICA,B.EFFETTUATA,"),
+              QStringLiteral("B.FATTURATA,B.INCASSATA,B.VALOREPRESTAZIONE,B.CHIUSA,B.INF"),
+              QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
+              QStringLiteral("(A.ID=B.IDSCHEDA)"),
+              QStringLiteral("LEFT JOIN CLIENTI C ON"),
+              QStringLiteral("B.CODICECLIENTE=C.CODICE"),
+              QStringLiteral("LEFT JOIN COLORI D ON"),
+              QStringLiteral("(B.COLORE=D.CODICE)")};
+    if (coloriSt)
+        q->SQL << QStringLiteral("LEFT JOIN STANZE E ON") << QStringLiteral("(B.CODICESTANZA=E.CODICE)");
+    q->SQL << QStringLiteral("LEFT JOIN PROFAPP F ON") << QStringLiteral("(A.CODICEPROFESSIONISTA=F.CODICE)")
+           << QStringLiteral("WHERE (B.IDSCHEDA=:IDSCHEDA)") << QStringLiteral("AND(B.ORA=:ORA)")
+           << QStringLiteral("AND(B.CODICESTANZA=:CODICESTANZA)");
+    q->SetParam(QStringLiteral("IDSCHEDA"), idScheda_);
+    q->SetParam(QStringLiteral("ORA"), QTime(ora->hour(), ora->minute()));
+    q->SetParam(QStringLiteral("CODICESTANZA"), stanza_);
+    q->Open();
+    if (q->Eof()) {
+        q->Close();
+        return;
+    }
+    auto s = [q](const char *c) { return q->FieldByName(QString::fromLatin1(c)).AsString(); };
+    EditOra->setText(q->FieldByName(QStringLiteral("ORA")).AsTime().toString(QStringLiteral("hh:mm")));
+    EditStanza->setText(s("STANZA"));
+    EditPrestaz->setText(s("CODICEPRESTAZIONE"));
+    EditPC->setText(s("TIPOPRESTAZIONE"));
+    EditCodiceCliente->setText(s("CODICECLIENTE"));
+    EditIncompleti->setText(s("DATIINCOMPLETI") == QLatin1String("1") ? QStringLiteral("*") : QString());
+    EditCognomeNome->setText(s("COGNOMENOME"));
+    EditNote->setText(s("NOTE"));
+    if (note1)
+        EditNote1->setText(s("NOTE1"));
+    EditInf->setText(s("INF"));
+    codiceCollegamento_ = s("CODICECOLLEGAMENTO");
+    EditNCicloTerapia->setText(s("NUMEROCICLOTERAPIA"));
+    nomeInfortunisticaLetto_ = s("NOMEINFORTUNISTICA");
+    selezionaInfortunistica(nomeInfortunisticaLetto_);
+    // the stored value with its point, as the field is written back
+    const QVariant valoreLetto = q->FieldByName(QStringLiteral("VALOREPRESTAZIONE")).Value();
+    EditValorePrestazione->setText(valoreLetto.isNull() ? QString()
+                                                        : FormatiLibreria().FormatFloat(valoreLetto.toDouble(), 2));
+    CheckEffettuata->setChecked(s("EFFETTUATA") == QLatin1String("1"));
+    CheckFatturata->setChecked(s("FATTURATA") == QLatin1String("1"));
+    CheckIncassata->setChecked(s("INCASSATA") == QLatin1String("1"));
+    CheckChiusa->setChecked(s("CHIUSA") == QLatin1String("1"));
+    if (telDecodificato) {
+        QString tel;
+        DM()->DecodificaTelefonoNote(EditCodiceCliente->text(), tel);
+        EditTelefono->setText(tel.left(30));
+    } else {
+        EditTelefono->setText(s("TEL"));
+    }
+    q->Close();
+    if (!EditPrestaz->text().isEmpty() && !EditCodiceCliente->text().isEmpty() && !EditCognomeNome->text().isEmpty())
+        nuovo_ = false;
+}
+
+void TInsRapForm::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (mostrato_)
+        return;
+    mostrato_ = true;
+    if (QScreen *schermo = QGuiApplication::primaryScreen())
+        move(schermo->availableGeometry().center() - rect().center());
+    protetto(this, [this] { FormShow(); });
+}
+
+void TInsRapForm::FormShow()
+{
+    const QString c = colonna_.trimmed().toUpper();
+    const bool forza = attivo("F10ForzaRicCodCli");
+    QWidget *destinazione = EditPrestaz;
+    int ricerca = 0;
+    if (c == "TIPOPRESTAZIONE") {
+        destinazione = EditPC;
+    } else if (c == "CODICECLIENTE") {
+        destinazione = EditCodiceCliente;
+        ricerca = 1;
+    } else if (c == "COGNOMENOME") {
+        destinazione = forza ? EditCodiceCliente : EditCognomeNome;
+        ricerca = 1;
+    } else if (c == "DATIINCOMPLETI") {
+        if (forza) {
+            destinazione = EditCodiceCliente;
+            ricerca = 1;
+        }
+    } else if (c == "NOTE" || c == "TEL") {
+        destinazione = EditNote;
+        ricerca = 1;
+    } else if (c == "NOTE1") {
+        destinazione = EditNote1->isHidden() ? static_cast<QWidget *>(EditNote) : EditNote1;
+        ricerca = 1;
+    }
+    // the search is the table's, not the one the field would start on entering
+    campoFocus_ = destinazione;
+    destinazione->setFocus();
+    coloraTestate();
+    SettaRicerca(ricerca);
+}
+
+void TInsRapForm::metti(QWidget *w)
+{
+    w->setFocus();
+    if (w == campoFocus_)
+        return;
+    campoFocus_ = w;
+    coloraTestate();
+    if (w == EditPrestaz)
+        SettaRicerca(0);
+    else if (w == EditCodiceCliente || w == EditCognomeNome)
+        SettaRicerca(1);
+}
+
+bool TInsRapForm::alternativoMultiplo() const
+{
+    return alternativo_ && modalitaRicerca_ == QLatin1String("M");
+}
+
+QTableView *TInsRapForm::grigliaClienti() const
+{
+    return alternativoMultiplo() ? GridClientiCli2_1 : GridClientiCli;
+}
+
+void TInsRapForm::SettaRicerca(int modalita)
+{
+    if (modalita == 0) {
+        apriPrestazioni();
+        NotebookGriglie->setCurrentWidget(PaginaPrestazioni);
+        ButtonModalitaRicerca->hide();
+        return;
+    }
+    apriClienti();
+    NotebookGriglie->setCurrentWidget(PaginaClienti);
+    ButtonModalitaRicerca->setVisible(alternativo_);
+    if (alternativoMultiplo()) {
+        apriClientiAlt();
+        NotebookGriglie->setCurrentWidget(PaginaClienti2);
+    }
+}
+
+void TInsRapForm::caricaLayout(QTableView *g, int situazione)
+{
+    try {
+        CaricaLayoutGriglia(TabX()->IBDatabase1, TabX()->GetNumUser(), DM()->CodiceProgetto, situazione, g);
+    } catch (const IBError &) {
+        // a layout that cannot be read leaves the grid as it opened
+    }
+}
+
+void TInsRapForm::chiudi(IBQuery *q, QTableView *g, int situazione)
+{
+    if (!q->Active())
+        return;
+    try {
+        SalvaLayoutGriglia(TabX()->IBDatabase1, TabX()->GetNumUser(), DM()->CodiceProgetto, situazione, g);
+    } catch (const IBError &) {
+        // losing a column layout is no reason to stop the search
+    }
+    q->Close();
+    for (TModelloQuery *m : {ModelloPrestazioni, ModelloClientiCli, ModelloClientiCli2_1, ModelloClientiCli2_2})
+        if (m->Query() == q)
+            m->Ricarica();
+}
+
+void TInsRapForm::posiziona(QTableView *g, IBQuery *q)
+{
+    auto *m = static_cast<TModelloQuery *>(g->model());
+    if (!q->Active() || q->IsEmpty())
+        return;
+    const int riga = q->RecNo() - 1;
+    while (m->rowCount() <= riga && m->canFetchMore({}))
+        m->fetchMore({});
+    g->setCurrentIndex(m->index(riga, 0));
+}
+
+bool TInsRapForm::rigaCorrente(QTableView *g, IBQuery *q)
+{
+    if (!q->Active() || q->IsEmpty())
+        return false;
+    const QModelIndex i = g->currentIndex();
+    return q->MoveTo(i.isValid() ? i.row() : 0);
+}
+
+void TInsRapForm::apriPrestazioni()
+{
+    IBQuery *q = QueryPrestazioni;
+    chiudi(q, GridPrestazioni, DM()->SituazioneGridInsRapPrestazioni);
+    q->SQL = {QStringLiteral("SELECT CODICEPRESTAZIONE,DESCRIZIONE1,PREZZOUNITARIO,"), QStringLiteral("PUNTEGGIO,PERCENTUALE"),
+              QStringLiteral("FROM PRESTAZ")};
+    q->ClearParams();
+    if (codiceCollegamento_.isEmpty()) {
+        q->SQL << QStringLiteral("WHERE (CODICEPROFESSIONISTA IS NULL)");
+    } else {
+        q->SQL << QStringLiteral("WHERE (CODICEPROFESSIONISTA=CAST(:PROFESSIONISTA AS VARCHAR(255)))");
+        q->SetParam(QStringLiteral("PROFESSIONISTA"), codiceCollegamento_);
+    }
+    if (!EditPrestaz->text().isEmpty()) {
+        q->SQL << QStringLiteral("AND(UPPER(CODICEPRESTAZIONE) LIKE CAST(:FILTRO AS VARCHAR(255)))");
+        q->SetParam(QStringLiteral("FILTRO"), acuto(EditPrestaz->text().toUpper()) + QLatin1Char('%'));
+    }
+    q->SQL << QStringLiteral("ORDER BY CODICEPRESTAZIONE");
+    q->Open();
+    ModelloPrestazioni->Ricarica();
+    caricaLayout(GridPrestazioni, DM()->SituazioneGridInsRapPrestazioni);
+    posiziona(GridPrestazioni, q);
+    mostraDettagli();
+}
+
+namespace {
+
+// The clients statement of both archives; the practice's one also reads the insurer.
+void testoClienti(IBQuery *q, bool perNome, bool corrente, const QString &cf, const QString &codice,
+                  const QString &nome, bool filtroCodice)
+{
+    q->ClearParams();
+    q->SQL = {QStringLiteral("SELECT"),
+              perNome ? QStringLiteral("RAGSOC,CODICE,") : QStringLiteral("CODICE,RAGSOC,"),
+              QStringLiteral("PI,CF,INDIRIZZO,CAP,CITTA,PROVINCIA,"),
+              QStringLiteral("TELEFONO,PAGAMENTO,BANCA,TELAB,TELUFF,TELCEL,TELFAX,"),
+              QStringLiteral("CELLRICHIAMIEAVVISI,NOTE,INVIATODA,MEDICOCURANTE,DATANASCITA,"),
+              QStringLiteral("LUOGONASCITA,DATIINCOMPLETI,STATUS,DATARICHIAMO,"),
+              QStringLiteral("MOTIVORICHIAMO,AZIONERICHIAMO,CLASSIFICAZIONE1,"),
+              QStringLiteral("CLASSIFICAZIONE2,NUMEROLIBRETTOSANITARIO,NUMEROASL,"),
+              QStringLiteral("CODICEREGIONALEMEDICO,ESENZIONE,SESSO,EMAIL,CONSENSO1RICHIAMI,"),
+              QStringLiteral("CONSENSO2AVVISOVISITE,CONSENSO3VARIE")};
+    if (corrente)
+        q->SQL << QStringLiteral(",NOMEINFORTUNISTICA");
+    q->SQL << QStringLiteral("FROM CLIENTI") << QStringLiteral("WHERE (CODICE IS NOT NULL)");
+    if (corrente && !cf.isEmpty()) {
+        q->SQL << QStringLiteral("AND(CF=CAST(:CF AS VARCHAR(255)))");
+        q->SetParam(QStringLiteral("CF"), cf);
+    } else if (filtroCodice && !codice.isEmpty()) {
+        q->SQL << QStringLiteral("AND(UPPER(CODICE) LIKE CAST(:FILTRO AS VARCHAR(255)))");
+        q->SetParam(QStringLiteral("FILTRO"), QLatin1Char('%') + acuto(codice.toUpper()) + QLatin1Char('%'));
+    } else if (perNome && !nome.isEmpty()) {
+        q->SQL << QStringLiteral("AND(UPPER(RAGSOC) LIKE CAST(:FILTRO AS VARCHAR(255)))");
+        q->SetParam(QStringLiteral("FILTRO"), QLatin1Char('%') + acuto(nome.toUpper()) + QLatin1Char('%'));
+    }
+    q->SQL << QStringLiteral("ORDER BY") << (perNome ? QStringLiteral("RAGSOC,CODICE") : QStringLiteral("CODICE,RAGSOC"));
+}
+
+} // namespace
+
+void TInsRapForm::apriClienti()
+{
+    IBQuery *q = QueryClientiCli;
+    chiudi(q, grigliaClienti(), DM()->SituazioneGridInsRapClienti);
+    const bool perNome = campoFocus_ == EditCognomeNome;
+    testoClienti(q, perNome, true, ricercaCF_, EditCodiceCliente->text(), EditCognomeNome->text(), !perNome);
+    q->Open();
+    ModelloClientiCli->Ricarica();
+    ModelloClientiCli2_1->Ricarica();
+    caricaLayout(grigliaClienti(), DM()->SituazioneGridInsRapClienti);
+    posiziona(GridClientiCli, q);
+    posiziona(GridClientiCli2_1, q);
+    mostraDettagli();
+}
+
+void TInsRapForm::apriClientiAlt()
+{
+    IBQuery *q = QueryClientiCli2_2;
+    IBDatabase *db = TabX()->IBDatabase2;
+    if (!alternativo_ || !db->Connected())
+        return;
+    chiudi(q, GridClientiCli2_2, DM()->SituazioneGridInsRapClienti2);
+    IBTransaction *tr = q->Transaction();
+    if (tr->InTransaction())
+        tr->Rollback();
+    tr->StartTransaction();
+    const bool perNome = campoFocus_ == EditCognomeNome;
+    testoClienti(q, perNome, false, QString(), EditCodiceCliente->text(), EditCognomeNome->text(), !perNome);
+    q->Open();
+    ModelloClientiCli2_2->Ricarica();
+    caricaLayout(GridClientiCli2_2, DM()->SituazioneGridInsRapClienti2);
+    posiziona(GridClientiCli2_2, q);
+    mostraDettagli();
+}
+
+void TInsRapForm::TimerPrestazioniTimer()
+{
+    TimerPrestazioni->stop();
+    apriPrestazioni();
+}
+
+void TInsRapForm::TimerClientiTimer()
+{
+    TimerClienti->stop();
+    apriClienti();
+    if (alternativoMultiplo())
+        apriClientiAlt();
+}
+
+void TInsRapForm::mostraDettagli()
+{
+    // read from the grid's row without moving the cursor: two grids share the clients query
+    auto valoreGriglia = [](QTableView *g, IBQuery *q, const char *campo) {
+        if (!q->Active() || q->IsEmpty())
+            return QString();
+        const int i = q->IndiceCampo(QString::fromLatin1(campo));
+        const QModelIndex riga = g->currentIndex();
+        return i < 0 ? QString() : TModelloQuery::Testo(q->ValoreRiga(riga.isValid() ? riga.row() : 0, i));
+    };
+    StaticCodicePrestazione->setText(valoreGriglia(GridPrestazioni, QueryPrestazioni, "CODICEPRESTAZIONE"));
+    StaticDescrizionePrestazione->setText(valoreGriglia(GridPrestazioni, QueryPrestazioni, "DESCRIZIONE1"));
+    StaticPrezzoPrestazione->setText(valoreGriglia(GridPrestazioni, QueryPrestazioni, "PREZZOUNITARIO"));
+    const std::pair<QTableView *, IBQuery *> griglie[3] = {
+        {GridClientiCli, QueryClientiCli}, {GridClientiCli2_1, QueryClientiCli}, {GridClientiCli2_2, QueryClientiCli2_2}};
+    for (int p = 0; p < 3; ++p)
+        for (int i = 0; i < 6; ++i)
+            dettagliClienti_[p][i]->setText(
+                valoreGriglia(griglie[p].first, griglie[p].second, CampiDettaglioClienti[i]).replace(Acuto, QStringLiteral("'")));
+}
+
+void TInsRapForm::coloraTestate()
+{
+    for (auto [testata, g] : {std::pair{PanelCorrenti, GridClientiCli2_1}, std::pair{PanelAlternativi, GridClientiCli2_2}}) {
+        QPalette p = testata->palette();
+        p.setColor(QPalette::Window, campoFocus_ == g ? QColor(Qt::yellow) : palette().color(QPalette::Button));
+        testata->setPalette(p);
+    }
+}
+
+void TInsRapForm::prendiPrestazione()
+{
+    if (rigaCorrente(GridPrestazioni, QueryPrestazioni))
+        EditPrestaz->setText(QueryPrestazioni->FieldByName(QStringLiteral("CODICEPRESTAZIONE")).AsString());
+}
+
+void TInsRapForm::prendiCliente(QTableView *g)
+{
+    if (rigaCorrente(g, QueryClientiCli))
+        CaricaCliente();
+}
+
+void TInsRapForm::CaricaCliente()
+{
+    IBQuery *q = QueryClientiCli;
+    if (!q->Active() || q->Eof())
+        return;
+    auto s = [q](const char *c) { return q->FieldByName(QString::fromLatin1(c)).AsString(); };
+    // read everything first: the fields' changes restart the clients search
+    const QString codice = s("CODICE");
+    const QString ragSoc = s("RAGSOC");
+    const bool incompleto = s("DATIINCOMPLETI") == QLatin1String("1");
+    const QString class1 = s("CLASSIFICAZIONE1"), class2 = s("CLASSIFICAZIONE2");
+    const QString infortunistica = s("NOMEINFORTUNISTICA");
+
+    EditCodiceCliente->setText(codice);
+    EditCognomeNome->setText(QString(ragSoc).replace(Acuto, QStringLiteral("'")));
+    EditIncompleti->setText(incompleto ? QStringLiteral("*") : QString());
+    QString tel;
+    DM()->DecodificaTelefonoNote(codice, tel);
+    if (attivo("TelefonoDecodificato"))
+        tel = tel.left(30);
+    EditTelefono->setText(tel);
+    if (attivo("OpzioneInfortunistica") && !class1.isEmpty())
+        EditNote->setText(class1 + QLatin1Char(' ') + EditNote->text());
+
+    QString note1;
+    const QString riporta1 = TabX()->ValoreTabX(QStringLiteral("RiportaClass1InAge"), false);
+    if (riporta1 == QLatin1String("1")) {
+        note1 = class1.trimmed();
+    } else if (riporta1 == QLatin1String("2")) {
+        DM()->DecodificaDescr1ClCli(1, class1, note1);
+        note1 = note1.trimmed();
+    }
+    QString testo2;
+    const QString riporta2 = TabX()->ValoreTabX(QStringLiteral("RiportaClass2InAge"), false);
+    if (riporta2 == QLatin1String("1"))
+        testo2 = class2.trimmed();
+    else if (riporta2 == QLatin1String("2"))
+        DM()->DecodificaDescr1ClCli(2, class2.trimmed(), testo2);
+    if (riporta2 == QLatin1String("1") || riporta2 == QLatin1String("2"))
+        note1 = note1.isEmpty() ? testo2 : note1 + QLatin1Char(' ') + testo2;
+    note1 = note1.left(40);
+    if (!note1.isEmpty())
+        EditNote1->setText(note1);
+
+    if (!GroupInfortunistica->isHidden() && !PanelInfortunistica->isHidden() && ComboNomeInfortunistica->currentIndex() <= 0)
+        selezionaInfortunistica(infortunistica);
+}
+
+void TInsRapForm::selezionaInfortunistica(const QString &nome)
+{
+    ComboNomeInfortunistica->setCurrentIndex(ComboNomeInfortunistica->findText(nome, Qt::MatchExactly));
+    ComboNomeInfortunisticaSelect();
+}
+
+void TInsRapForm::ComboNomeInfortunisticaSelect()
+{
+    if (!attivo("AbilitaCodiceInf"))
+        return;
+    const int i = ComboNomeInfortunistica->currentIndex();
+    EditInf->setText(i >= 0 && i < ComboInf->count() ? ComboInf->itemText(i) : QString());
+}
+
+void TInsRapForm::EditNCicloTerapiaChange()
+{
+    const bool mostra = !EditNCicloTerapia->text().isEmpty();
+    const bool appena = mostra && PanelInfortunistica->isHidden();
+    PanelInfortunistica->setVisible(mostra);
+    if (appena && QueryClientiCli->Active() && ComboNomeInfortunistica->currentIndex() <= 0 &&
+        rigaCorrente(grigliaClienti(), QueryClientiCli))
+        selezionaInfortunistica(QueryClientiCli->FieldByName(QStringLiteral("NOMEINFORTUNISTICA")).AsString());
+}
+
+void TInsRapForm::ButtonNCicloTerapiaClick()
+{
+    QString proposta = EditNCicloTerapia->text();
+    if (proposta.isEmpty() && !EditCodiceCliente->text().isEmpty()) {
+        IBDatabase *db = TabX()->IBDatabase1;
+        IBTransaction tr(nullptr, db);
+        tr.Params = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
+        tr.StartTransaction();
+        IBQuery q(nullptr, db, &tr);
+        q.SQL = {QStringLiteral("SELECT MAX(NUMEROCICLOTERAPIA) AS MAX_N_CICLO"), QStringLiteral("FROM AGERIG"),
+                 QStringLiteral("WHERE (CODICECLIENTE=CAST(:CODICE AS VARCHAR(255)))"),
+                 QStringLiteral("AND(NUMEROCICLOTERAPIA IS NOT NULL)")};
+        q.SetParam(QStringLiteral("CODICE"), acuto(EditCodiceCliente->text()));
+        q.Open();
+        if (!q.Eof() && !q.Fields(0).IsNull())
+            proposta = FormatiLibreria().FormatFloat(double(q.Fields(0).AsInt64() + 1), 0);
+        q.Close();
+        tr.Rollback();
+    }
+    if (!InputQuery(QStringLiteral("N° ciclo terapia"), QStringLiteral("Inserire un valore"), proposta, this))
+        return;
+    const QString t = proposta.trimmed();
+    if (t.isEmpty()) {
+        EditNCicloTerapia->clear();
+        return;
+    }
+    const auto n = FormatiLibreria().StrToInt(t);
+    if (!n) {
+        avviso(QStringLiteral("Indicare un valore numerico valido"), this);
+        return;
+    }
+    EditNCicloTerapia->setText(FormatiLibreria().FormatFloat(double(*n), 0));
+}
+
+void TInsRapForm::ButtonOraClick()
+{
+    if (!attivo("AbBloccoAge"))
+        return;
+    QString testo = EditOra->text();
+    if (!InputQuery(QStringLiteral("Cambio ora"), QStringLiteral("inserire la nuova ora"), testo, this))
+        return;
+    const auto t = FormatiLibreria().StrToTime(testo.trimmed());
+    if (!t) {
+        avviso(QStringLiteral("Attenzione: specificare un'orario valido"), this);
+        return;
+    }
+    const QString nuova = t->toString(QStringLiteral("hh:mm"));
+    if (VerificaCambioOra(nuova))
+        EditOra->setText(nuova);
+}
+
+bool TInsRapForm::VerificaCambioOra(const QString &ora)
+{
+    const auto t = FormatiLibreria().StrToTime(ora.trimmed());
+    if (!t)
+        return false;
+    if (Transazione2->InTransaction())
+        Transazione2->Rollback();
+    Transazione2->StartTransaction();
+    IBQuery *q = QueryAux2;
+    q->Close();
+    q->ClearParams();
+    q->SQL = {QStringLiteral("SELECT * FROM AGERIG"), QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"),
+              QStringLiteral("AND(ORA=:ORA)"), QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
+    q->SetParam(QStringLiteral("IDSCHEDA"), idScheda_);
+    q->SetParam(QStringLiteral("ORA"), QTime(t->hour(), t->minute()));
+    q->SetParam(QStringLiteral("CODICESTANZA"), stanza_);
+    q->Open();
+    const bool esiste = !q->Eof();
+    q->Close();
+    if (esiste) {
+        avviso(QStringLiteral("Attenzione: esiste già un appuntamento alle ") + ora +
+                   QStringLiteral(" per il professionista corrente nella ") + QStringLiteral("stanza indicata"),
+               this);
+        return false;
+    }
+    return true;
+}
+
+bool TInsRapForm::VerificaCorrettezzaCliente(const QString &codice, const QString &nome)
+{
+    if (Transazione2->InTransaction())
+        Transazione2->Rollback();
+    Transazione2->StartTransaction();
+    IBQuery *q = QueryAux2;
+    q->Close();
+    q->ClearParams();
+    q->SQL = {QStringLiteral("SELECT *"), QStringLiteral("FROM CLIENTI"),
+              QStringLiteral("WHERE (CODICE=CAST(:CODICE AS VARCHAR(255)))"),
+              QStringLiteral("AND(RAGSOC=CAST(:RAGSOC AS VARCHAR(255)))")};
+    q->SetParam(QStringLiteral("CODICE"), acuto(codice));
+    q->SetParam(QStringLiteral("RAGSOC"), acuto(nome));
+    q->Open();
+    const bool trovato = !q->Eof();
+    q->Close();
+    return trovato;
+}
+
+void TInsRapForm::ButtonModalitaRicercaClick()
+{
+    const QString nuova = modalitaRicerca_ == QLatin1String("M") ? QStringLiteral("S") : QStringLiteral("M");
+    TabX()->SettaValoreTabX(QStringLiteral("ModalitaRicercaClienti"), nuova, false);
+    modalitaRicerca_ = nuova;
+    ButtonModalitaRicerca->setText(nuova == QLatin1String("M") ? QStringLiteral("Ric. Sing.") : QStringLiteral("Ric. Mult."));
+    SettaRicerca(1);
+}
+
+void TInsRapForm::ButtonCFClick()
+{
+    QString testo;
+    if (!InputQuery(QStringLiteral("Ricerca per codice fiscale"), QStringLiteral("Codice fiscale:"), testo, this))
+        return;
+    if (testo.trimmed().isEmpty()) {
+        avviso(QStringLiteral("Indicare un codice fiscale"), this);
+        return;
+    }
+    ricercaCF_ = acuto(testo.trimmed().toUpper());
+    campoFocus_ = EditCodiceCliente;
+    EditCodiceCliente->setFocus();
+    coloraTestate();
+    apriClienti();
+}
+
+bool TInsRapForm::EditaCliente(QString &codice)
+{
+    RichiestaRegistroClienti r;
+    r.codice = acuto(EditCodiceCliente->text());
+    ClienteScelto scelto;
+    if (!ScegliClienteDaRegistro(this, RifDataModule, r, scelto))
+        return false;
+    codice = scelto.codice;
+    return true;
+}
+
+bool TInsRapForm::InserimentoRapidoCliente(QString &codice, const QString &nome, const QString &telefono)
+{
+    RichiestaRegistroClienti r;
+    r.nuovo = true;
+    r.nome = nome;
+    r.telefono = telefono;
+    ClienteScelto scelto;
+    if (!ScegliClienteDaRegistro(this, RifDataModule, r, scelto))
+        return false;
+    codice = scelto.codice;
+    return true;
+}
+
+void TInsRapForm::dopoRegistro(const QString &codice)
+{
+    EditCodiceCliente->clear();
+    EditCognomeNome->clear();
+    apriClienti();
+    if (QueryClientiCli->Locate({QStringLiteral("CODICE")}, {codice})) {
+        posiziona(grigliaClienti(), QueryClientiCli);
+        CaricaCliente();
+    }
+}
+
+void TInsRapForm::GridClientiCli2_2DblClick()
+{
+    if (!rigaCorrente(GridClientiCli2_2, QueryClientiCli2_2))
+        return;
+    const QString codice = QueryClientiCli2_2->FieldByName(QStringLiteral("CODICE")).AsString();
+    if (!DM()->VerificaRibaltabilitaPazienteDaDittaAlt(codice))
+        return;
+    QString nuovo;
+    if (!DM()->RibaltamentoPazienteDaDittaAlt(codice, nuovo))
+        return;
+    campoFocus_ = GridClientiCli2_1;
+    GridClientiCli2_1->setFocus();
+    coloraTestate();
+    apriClienti();
+    if (QueryClientiCli->Locate({QStringLiteral("CODICE")}, {nuovo})) {
+        posiziona(grigliaClienti(), QueryClientiCli);
+        CaricaCliente();
+    }
+}
+
+void TInsRapForm::ButtonRiportaClick()
+{
+    const QString prestazione = EditPrestaz->text();
+    const QString codice = EditCodiceCliente->text();
+    const QString nome = EditCognomeNome->text();
+    if (attivo("DatiCompletiF10") && prestazione != QLatin1String(".")) {
+        if (prestazione.isEmpty()) {
+            avviso(QStringLiteral("Attenzione: è obbligatorio assegnare una prestazione"), this);
+            return;
+        }
+        if (codice.isEmpty() && !attivo("AggancioCliNonPresF10")) {
+            avviso(QStringLiteral("Attenzione: è obbligatorio assegnare un cliente completo di codice"), this);
+            return;
+        }
+    }
+    if (!prestazione.isEmpty() && !DM()->VerificaEsistenzaPrestaz(codiceCollegamento_, acuto(prestazione))) {
+        if (chiudoSenzaAggiornare(QStringLiteral("Attenzione: codice prestazione inesistente.\r\nChiudo senza aggiornare?"), this))
+            done(mrCancel);
+        return;
+    }
+    if (!codice.isEmpty() && !DM()->VerificaEsistenzaCliente(acuto(codice))) {
+        if (chiudoSenzaAggiornare(QStringLiteral("Attenzione: codice cliente inesistente.\r\nChiudo senza aggiornare?"), this))
+            done(mrCancel);
+        return;
+    }
+    if (!codice.isEmpty() && !VerificaCorrettezzaCliente(codice, nome)) {
+        const QString q = QStringLiteral("\"");
+        const QString testo = QStringLiteral("Attenzione\rNon è presente in anagrafica questo cliente:\rCodice \t\t") + q +
+                              codice + q + QStringLiteral("\r") + QStringLiteral("Nominativo ") + QStringLiteral("\t") + q +
+                              nome + q + QStringLiteral("\r\r") + QStringLiteral("Chiudo senza aggiornare?");
+        if (chiudoSenzaAggiornare(testo, this))
+            done(mrCancel);
+        return;
+    }
+    if (EditTelefono->text().size() > 30) {
+        avviso(QStringLiteral("Attenzione: accorciare il testo nel campo ") + LabelTelefono->text() +
+                   QStringLiteral(" (max 30 caratteri)"),
+               this);
+        EditTelefono->setFocus();
+        return;
+    }
+    if (SalvaModifiche())
+        done(mrOk);
+}
+
+// The value as it is written: its first comma a point; false when that is no number.
+bool TInsRapForm::valoreValido(QString &valore)
+{
+    valore = EditValorePrestazione->text().trimmed();
+    if (valore.isEmpty())
+        return true;
+    const int virgola = valore.indexOf(QLatin1Char(','));
+    if (virgola >= 0)
+        valore[virgola] = QLatin1Char('.');
+    if (valore.contains(QLatin1Char(',')) || valore.count(QLatin1Char('.')) > 1)
+        return false;
+    const Formati &f = FormatiLibreria();
+    QString letto = valore;
+    letto.replace(QLatin1Char('.'), f.DecimalSeparator);
+    return f.StrToFloat(letto).has_value();
+}
+
+bool TInsRapForm::SalvaModifiche()
+{
+    QString valore;
+    if (!valoreValido(valore)) {
+        avviso(QStringLiteral("Indicare un valore numerico valido"), this);
+        EditValorePrestazione->setFocus();
+        return false;
+    }
+    const auto oraPassata = FormatiLibreria().StrToTime(ora_);
+    if (!oraPassata)
+        return false;
+    const QString oraIniziale = oraPassata->toString(QStringLiteral("hh:mm"));
+    const QString oraNuova = EditOra->text();
+    const bool cambioOra = oraNuova != oraIniziale;
+    if (cambioOra && !VerificaCambioOra(oraNuova))
+        return false;
+
+    TDataModuleCuravelF *dm = DM();
+    TTabXForm *tx = TabX();
+    const bool storico = dm->StoricoAgendaAttivo();
+    quint8 operazione = nuovo_ ? TDataModuleCuravelF::StoNuovo : TDataModuleCuravelF::StoEdita;
+    QString idStorico;
+    if (storico && !dm->RiversaRecordInStorico(idScheda_, ora_, stanza_, operazione, idStorico))
+        return false;
+
+    const QString prestazione = acuto(EditPrestaz->text());
+    const QString note = acuto(EditNote->text());
+    bool radiografia = false;
+    if (!prestazione.isEmpty() && tx->CaricaParametro(QStringLiteral("Attiva gestione radiografie")) == QLatin1String("Si") &&
+        !note.contains(QStringLiteral("##"))) {
+        QueryAux1->Close();
+        QueryAux1->ClearParams();
+        QueryAux1->SQL = {QStringLiteral("SELECT * FROM NOMIRAD"),
+                          QStringLiteral("WHERE (CODICELISTINO=CAST(:CODICE AS VARCHAR(255)))")};
+        QueryAux1->SetParam(QStringLiteral("CODICE"), prestazione);
+        QueryAux1->Open();
+        radiografia = !QueryAux1->Eof();
+        QueryAux1->Close();
+    }
+
+    dm->CheckLockAgeRig(QString(), QString(), QString(), false);
+
+    // an empty field is written as NULL
+    auto testo = [](const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+    IBQuery *q = QueryAux1;
+    q->Close();
+    q->ClearParams();
+    q->SQL = {QStringLiteral("UPDATE AGERIG SET")};
+    if (cambioOra) {
+        q->SQL << QStringLiteral("ORA=:NUOVAORA,");
+        q->SetParam(QStringLiteral("NUOVAORA"), *FormatiLibreria().StrToTime(oraNuova));
+    }
+    q->SQL << QStringLiteral("CODICEPRESTAZIONE=:CODICEPRESTAZIONE,") << QStringLiteral("CODICECLIENTE=:CODICECLIENTE,")
+           << QStringLiteral("TIPOPRESTAZIONE=:TIPOPRESTAZIONE,") << QStringLiteral("NOTE=:NOTE,");
+    q->SetParam(QStringLiteral("CODICEPRESTAZIONE"), testo(prestazione));
+    q->SetParam(QStringLiteral("CODICECLIENTE"), testo(acuto(EditCodiceCliente->text())));
+    q->SetParam(QStringLiteral("TIPOPRESTAZIONE"), testo(acuto(EditPC->text())));
+    if (radiografia)
+        q->SetParam(QStringLiteral("NOTE"), note.contains(QStringLiteral("--")) ? note : note + QStringLiteral("--"));
+    else
+        q->SetParam(QStringLiteral("NOTE"), testo(note));
+    // with the second note hidden the field was never loaded: the stored one stays
+    if (attivo("AbilitaNote1")) {
+        q->SQL << QStringLiteral("NOTE1=:NOTE1,");
+        q->SetParam(QStringLiteral("NOTE1"), testo(acuto(EditNote1->text())));
+    }
+    q->SQL << QStringLiteral("OPERATORE=:OPERATORE,") << QStringLiteral("DATAULTIMAMODIFICA=:DATAULTIMAMODIFICA,")
+           << QStringLiteral("COGNOMENOME=:COGNOMENOME");
+    q->SetParam(QStringLiteral("OPERATORE"), tx->GetNumUser());
+    q->SetParam(QStringLiteral("DATAULTIMAMODIFICA"), QDate::currentDate());
+    q->SetParam(QStringLiteral("COGNOMENOME"), testo(acuto(EditCognomeNome->text())));
+    if (!attivo("TelefonoDecodificato")) {
+        q->SQL << QStringLiteral(",TEL=:TEL");
+        q->SetParam(QStringLiteral("TEL"), testo(acuto(EditTelefono->text())));
+    }
+    q->SQL << QStringLiteral(",NUMEROCICLOTERAPIA=:NUMEROCICLOTERAPIA,");
+    const auto ciclo = FormatiLibreria().StrToInt(EditNCicloTerapia->text());
+    q->SetParam(QStringLiteral("NUMEROCICLOTERAPIA"), ciclo ? QVariant(*ciclo) : QVariant());
+    // an insurer name the list cannot show is kept as it is stored
+    const int infortunistica = ComboNomeInfortunistica->currentIndex();
+    if (infortunistica >= 0 || nomeInfortunisticaLetto_.isEmpty()) {
+        q->SQL << QStringLiteral("NOMEINFORTUNISTICA=:NOMEINFORTUNISTICA,");
+        q->SetParam(QStringLiteral("NOMEINFORTUNISTICA"),
+                    testo(infortunistica > 0 ? acuto(ComboNomeInfortunistica->currentText()) : QString()));
+    }
+    q->SQL << QStringLiteral("INF=:INF,") << QStringLiteral("VALOREPRESTAZIONE=:VALOREPRESTAZIONE,")
+           << QStringLiteral("EFFETTUATA=:EFFETTUATA,") << QStringLiteral("FATTURATA=:FATTURATA,")
+           << QStringLiteral("INCASSATA=:INCASSATA,") << QStringLiteral("CHIUSA=:CHIUSA")
+           << QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)") << QStringLiteral("AND(ORA=:ORA)")
+           << QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)");
+    q->SetParam(QStringLiteral("INF"), testo(acuto(EditInf->text())));
+    q->SetParam(QStringLiteral("VALOREPRESTAZIONE"), testo(valore));
+    q->SetParam(QStringLiteral("EFFETTUATA"), CheckEffettuata->isChecked() ? 1 : 0);
+    q->SetParam(QStringLiteral("FATTURATA"), CheckFatturata->isChecked() ? 1 : 0);
+    q->SetParam(QStringLiteral("INCASSATA"), CheckIncassata->isChecked() ? 1 : 0);
+    q->SetParam(QStringLiteral("CHIUSA"), CheckChiusa->isChecked() ? 1 : 0);
+    q->SetParam(QStringLiteral("IDSCHEDA"), idScheda_);
+    q->SetParam(QStringLiteral("ORA"), QTime(oraPassata->hour(), oraPassata->minute()));
+    q->SetParam(QStringLiteral("CODICESTANZA"), stanza_);
+    try {
+        q->ExecSQL();
+        tx->IBTransaction1->CommitRetaining();
+    } catch (const IBError &e) {
+        MessageDlg(QStringLiteral("Errore interno durante il salvataggio dei dati\r\n\r\n") + e.Messaggio(), TipoMsg::Error,
+                   mbOK, this);
+        return false;
+    }
+
+    if (!storico)
+        return true;
+    if (cambioOra)
+        operazione = TDataModuleCuravelF::StoCambioOra;
+    return dm->AggiornaRecordInStorico(idScheda_, oraNuova, stanza_, operazione, idStorico);
+}
+
+void TInsRapForm::FormClose()
+{
+    TimerPrestazioni->stop();
+    TimerClienti->stop();
+    TTabXForm *tx = TabX();
+    const std::tuple<IBQuery *, QTableView *, int> griglie[] = {
+        {QueryPrestazioni, GridPrestazioni, DM()->SituazioneGridInsRapPrestazioni},
+        {QueryClientiCli, grigliaClienti(), DM()->SituazioneGridInsRapClienti},
+        {QueryClientiCli2_2, GridClientiCli2_2, DM()->SituazioneGridInsRapClienti2}};
+    for (auto [q, g, situazione] : griglie) {
+        if (!q->Active())
+            continue;
+        try {
+            SalvaLayoutGriglia(tx->IBDatabase1, tx->GetNumUser(), DM()->CodiceProgetto, situazione, g);
+        } catch (const IBError &) {
+            // the dialog closes anyway; the layout is stored at the next close
+        }
+    }
+}
+
+void TInsRapForm::done(int esito)
+{
+    if (!chiuso_) {
+        chiuso_ = true;
+        FormClose();
+    }
+    // Escape and the window's close box cancel like "&Annulla"
+    QDialog::done(esito == QDialog::Rejected ? int(mrCancel) : esito);
+}
+
+bool TInsRapForm::eventFilter(QObject *o, QEvent *e)
+{
+    auto *w = qobject_cast<QWidget *>(o);
+    switch (e->type()) {
+    case QEvent::FocusIn:
+        if (w && w != this && w->window() == this && w->focusPolicy() != Qt::NoFocus && !qobject_cast<QLabel *>(w))
+            protetto(this, [&] { metti(w); });
+        break;
+    case QEvent::KeyPress: {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)
+            break;
+        if (o == EditPrestaz) {
+            protetto(this, [&] {
+                if (TimerPrestazioni->isActive())
+                    TimerPrestazioniTimer();
+                prendiPrestazione();
+            });
+            return true;
+        }
+        if (o == EditCodiceCliente || o == EditCognomeNome) {
+            protetto(this, [&] {
+                if (TimerClienti->isActive())
+                    TimerClientiTimer();
+                prendiCliente(grigliaClienti());
+            });
+            return true;
+        }
+        // the grids act when Enter is released
+        if (o == GridPrestazioni || o == GridClientiCli || o == GridClientiCli2_1)
+            return true;
+        break;
+    }
+    case QEvent::KeyRelease: {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->isAutoRepeat())
+            break;
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (o == GridPrestazioni) {
+                protetto(this, [&] { prendiPrestazione(); });
+                return true;
+            }
+            if (o == GridClientiCli || o == GridClientiCli2_1) {
+                protetto(this, [&] { prendiCliente(static_cast<QTableView *>(o)); });
+                return true;
+            }
+            break;
+        }
+        if (k->key() == Qt::Key_F5 || k->key() == Qt::Key_F6) {
+            protetto(this, [&] {
+                QString codice;
+                const bool scelto = k->key() == Qt::Key_F5
+                                        ? EditaCliente(codice)
+                                        : InserimentoRapidoCliente(codice, EditCognomeNome->text(), EditTelefono->text());
+                if (scelto)
+                    dopoRegistro(codice);
+            });
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonDblClick:
+        if (o == PaginaPrestazioni)
+            protetto(this, [&] { prendiPrestazione(); });
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+} // namespace curavel

@@ -1,0 +1,137 @@
+#pragma once
+// The quick entry of one appointment: one time row of a day sheet edited in
+// place, with the agenda professional's services and the clients searched while
+// typing, and the row written back with one UPDATE on "&Riporta".
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class QTimer;
+class QWidget;
+
+namespace curavel {
+
+class IBQuery;
+class IBTransaction;
+class TDataModuleCuravelF;
+class TModelloQuery;
+class TTabXForm;
+
+class TInsRapForm : public QDialog {
+    Q_OBJECT
+public:
+    // colonna: the agenda grid column selected when the entry was asked for
+    // (it decides where the focus starts); idScheda, ora and stanza: the row's key.
+    TInsRapForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &colonna, const QString &idScheda,
+                const QString &ora, const QString &stanza);
+    ~TInsRapForm() override;
+
+    TDataModuleCuravelF **RifDataModule;
+    TTabXForm **RifTabX;
+
+    // ---- fields
+    QLineEdit *EditOra, *EditStanza, *EditPrestaz, *EditPC, *EditCodiceCliente, *EditIncompleti, *EditCognomeNome,
+        *EditNote, *EditNote1, *EditTelefono, *EditNCicloTerapia, *EditInf, *EditValorePrestazione;
+    QPushButton *ButtonOra, *ButtonPrestaz, *ButtonPC, *ButtonCodiceCliente, *ButtonCognomeNome, *ButtonNote,
+        *ButtonNote1, *ButtonNCicloTerapia;
+    QLabel *LabelStanza, *LabelIncompleti, *LabelTelefono, *LabelNomeInfortunistica, *LabelInf,
+        *LabelValorePrestazione;
+    QComboBox *ComboNomeInfortunistica, *ComboInf;
+    QCheckBox *CheckEffettuata, *CheckFatturata, *CheckIncassata, *CheckChiusa;
+    QGroupBox *GroupInfortunistica;
+    QFrame *PanelInfortunistica;
+
+    // ---- search pages
+    QStackedWidget *NotebookGriglie;
+    QWidget *PaginaPrestazioni, *PaginaClienti, *PaginaClienti2;
+    QTableView *GridPrestazioni, *GridClientiCli, *GridClientiCli2_1, *GridClientiCli2_2;
+    QLabel *StaticCodicePrestazione, *StaticDescrizionePrestazione, *StaticPrezzoPrestazione;
+    QLabel *PanelCorrenti, *PanelAlternativi;
+    QPushButton *ButtonCF, *ButtonCF2;
+    QLabel *LabelF5, *LabelF6;
+    QPushButton *ButtonModalitaRicerca, *ButtonAnnulla, *ButtonRiporta;
+
+    // ---- data
+    IBQuery *QueryPrestazioni, *QueryClientiCli, *QueryAux1, *QueryAux2, *QueryClientiCli2_2;
+    IBTransaction *Transazione2;
+    TModelloQuery *ModelloPrestazioni, *ModelloClientiCli, *ModelloClientiCli2_1, *ModelloClientiCli2_2;
+    QTimer *TimerPrestazioni, *TimerClienti;
+
+    // ---- behaviour
+    void Inizializzazione();
+    void CaricaIcona();
+    void FormShow();
+    // 0 services, 1 clients.
+    void SettaRicerca(int modalita);
+    // Takes the current row of the practice's clients query into the fields.
+    void CaricaCliente();
+    bool SalvaModifiche();
+    // false, after the warning, when the sheet already has a row at that time in that room.
+    bool VerificaCambioOra(const QString &ora);
+    bool EditaCliente(QString &codice);
+    bool InserimentoRapidoCliente(QString &codice, const QString &nome, const QString &telefono);
+    bool VerificaCorrettezzaCliente(const QString &codice, const QString &nome);
+
+    void ButtonRiportaClick();
+    void ButtonOraClick();
+    void ButtonNCicloTerapiaClick();
+    void ButtonModalitaRicercaClick();
+    void ButtonCFClick();
+    void ComboNomeInfortunisticaSelect();
+    void EditNCicloTerapiaChange();
+    void TimerPrestazioniTimer();
+    void TimerClientiTimer();
+    void GridClientiCli2_2DblClick();
+    void FormClose();
+
+    // State read by the caller and by tests.
+    QString CodiceCollegamento() const { return codiceCollegamento_; }
+    QString RicercaCF() const { return ricercaCF_; }
+    bool NuovoAppuntamento() const { return nuovo_; }
+
+    void done(int esito) override;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+
+private:
+    TDataModuleCuravelF *DM() const { return *RifDataModule; }
+    TTabXForm *TabX() const { return *RifTabX; }
+    void costruisci();
+    bool attivo(const char *chiave) const;
+    void metti(QWidget *campo);
+    void apriPrestazioni();
+    void apriClienti();
+    void apriClientiAlt();
+    void chiudi(IBQuery *q, QTableView *griglia, int situazione);
+    void caricaLayout(QTableView *griglia, int situazione);
+    QTableView *grigliaClienti() const;
+    bool alternativoMultiplo() const;
+    bool rigaCorrente(QTableView *griglia, IBQuery *q);
+    void posiziona(QTableView *griglia, IBQuery *q);
+    void prendiPrestazione();
+    void prendiCliente(QTableView *griglia);
+    void dopoRegistro(const QString &codice);
+    void selezionaInfortunistica(const QString &nome);
+    void mostraDettagli();
+    void coloraTestate();
+    bool valoreValido(QString &valore);
+
+    QString idScheda_, ora_, stanza_, colonna_;
+    QString codiceCollegamento_, ricercaCF_, modalitaRicerca_;
+    QString nomeInfortunisticaLetto_;
+    bool alternativo_ = false, nuovo_ = true, chiuso_ = false, mostrato_ = false;
+    QWidget *campoFocus_ = nullptr;
+    QLabel *dettagliClienti_[3][6] = {};
+};
+
+} // namespace curavel
