@@ -1,38 +1,788 @@
-// Booking and editing one slot of the agenda.
+// Booking and editing one slot of the agenda: the quick entry, clearing, the
+// client, service, room and colour assignments and the series of a colour.
 #include "agenda/AgendaForm.h"
+
+#include <optional>
+
+#include <QDate>
+#include <QTableView>
+
+#include "agenda/ColoriForm.h"
+#include "agenda/DialoghiSchede.h"
+#include "agenda/InsRapForm.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/RegistroClienti.h"
+#include "foundation/RichiestaRicerca.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
 
 namespace curavel {
 
-bool TAgendaForm::InserimentoAppuntamento(const QString &, const QString &, const QString &) { return true; }
-bool TAgendaForm::ModificaAppuntamento(const QString &, const QString &, const QString &) { return true; }
-bool TAgendaForm::EliminaAppuntamento(const QString &, const QString &, const QString &, bool) { return false; }
-bool TAgendaForm::EditaCliente(const QString &, const QString &, const QString &, const QString &) { return false; }
-bool TAgendaForm::RicercaAssegnaStanza(const QString &, const QString &, QString &) { return false; }
-bool TAgendaForm::RicercaAssegnaPrestazione(const QString &, const QString &, const QString &, const QString &,
-                                            const QString &)
+namespace {
+
+const QString ErroreSalvataggio = QStringLiteral("Errore interno durante il salvataggio della modifica");
+
+void avviso(const QString &testo) { MessageDlg(testo, TipoMsg::Warning, mbOK); }
+
+// The slot's time as rows keep it: hours and minutes. An unreadable time is
+// bound as typed, so that the statement fails instead of naming another row.
+QVariant oraSlot(const QString &ora)
 {
+    const std::optional<QTime> t = FormatiLibreria().StrToTime(ora.trimmed());
+    return t ? QVariant(QTime(t->hour(), t->minute())) : QVariant(ora);
+}
+
+// The three lines that name the slot, with their values bound.
+void condizioneSlot(IBQuery *q, const QString &idScheda, const QString &ora, const QString &stanza)
+{
+    q->SQL << QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)") << QStringLiteral("AND(ORA=:ORA)")
+           << QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)");
+    q->SetParam(QStringLiteral("IDSCHEDA"), idScheda);
+    q->SetParam(QStringLiteral("ORA"), oraSlot(ora));
+    q->SetParam(QStringLiteral("CODICESTANZA"), stanza);
+}
+
+QVariant testoONull(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+
+// Runs the statement prepared in q on its transaction and commits retaining.
+// On failure the text is already in "Errore.sql"; the error is given back.
+std::optional<IBError> esegui(IBQuery *q)
+{
+    try {
+        q->ExecSQL();
+        q->Transaction()->CommitRetaining();
+        return std::nullopt;
+    } catch (const IBError &e) {
+        return e;
+    }
+}
+
+// Releases the slot lock whatever way the handler ends.
+struct BloccoSlot {
+    TDataModuleCuravelF *dm;
+    bool preso = false;
+    ~BloccoSlot()
+    {
+        if (!preso)
+            return;
+        try {
+            dm->CheckLockAgeRig(QString(), QString(), QString(), false);
+        } catch (const IBError &) {
+        }
+    }
+};
+
+// A database error that no routine handles ends the user's action with its own message.
+template <typename F>
+void azione(F &&f)
+{
+    try {
+        f();
+    } catch (const IBError &e) {
+        MessageDlg(e.Messaggio(), TipoMsg::Error, mbOK);
+    }
+}
+
+QString campo(IBQuery *q, const char *nome)
+{
+    const int i = q->IndiceCampo(QString::fromLatin1(nome));
+    return i < 0 ? QString() : q->Fields(i).AsString();
+}
+
+qint64 intero(IBQuery *q, const char *nome)
+{
+    const int i = q->IndiceCampo(QString::fromLatin1(nome));
+    return i < 0 ? 0 : q->Fields(i).AsInt64();
+}
+
+bool slotLibero(IBQuery *q)
+{
+    return campo(q, "CODICECLIENTE").isEmpty() && campo(q, "COGNOMENOME").isEmpty() &&
+           campo(q, "CODICEPRESTAZIONE").isEmpty();
+}
+
+// The grid cell the user started from gets the focus back on the slot found again.
+void fuocoColonna(QTableView *g, TModelloQuery *m, IBQuery *q, const QString &colonna)
+{
+    const int c = m->ColonnaPerNome(colonna);
+    if (c >= 0 && q->Active() && !q->IsEmpty() && q->RecNo() > 0 && q->RecNo() - 1 < m->rowCount())
+        g->setCurrentIndex(m->index(q->RecNo() - 1, c));
+    if (g->isVisible())
+        g->setFocus();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- booking through the quick entry
+
+bool TAgendaForm::InserimentoAppuntamento(const QString &idScheda, const QString &ora, const QString &stanza)
+{
+    QTableView *g = modo_ <= 2 ? GridDettagli : GridTuttiApp;
+    auto *m = static_cast<TModelloAgenda *>(g->model());
+    const QString colonna = m->NomeCampo(g->currentIndex().column());
+    auto *dlg = new TInsRapForm(this, RifDataModule, colonna, idScheda, ora, stanza);
+    // the dialog writes the row and the history and releases the lock itself;
+    // it may have moved the appointment to another time
+    if (ExecModal(dlg) == mrOk)
+        RiapriERiposiziona(idScheda, dlg->EditOra->text(), stanza);
+    delete dlg;
+    return true;
+}
+
+bool TAgendaForm::ModificaAppuntamento(const QString &idScheda, const QString &ora, const QString &stanza)
+{
+    return InserimentoAppuntamento(idScheda, ora, stanza);
+}
+
+// ---------------------------------------------------------------- clearing a slot
+
+bool TAgendaForm::EliminaAppuntamento(const QString &idScheda, const QString &ora, const QString &stanza,
+                                      bool azzeraColore)
+{
+    TDataModuleCuravelF *dm = DataModule();
+    dm->CheckLockAgeRig(idScheda, ora, stanza, false);
+    if (dm->StoricoAgendaAttivo()) {
+        QString idStorico;
+        if (!dm->RiversaRecordInStorico(idScheda, ora, stanza, TDataModuleCuravelF::StoElimina, idStorico))
+            return false;
+    }
+    IBQuery *q = QueryAux1;
+    q->Close();
+    q->SQL = {QStringLiteral("UPDATE AGERIG SET CODICEPRESTAZIONE=NULL,"),
+              QStringLiteral("CODICECLIENTE=NULL,"),
+              QStringLiteral("CODICECOLLEGAMENTO=NULL,"),
+              QStringLiteral("TIPOPRESTAZIONE=NULL,"),
+              QStringLiteral("NOTE=NULL,"),
+              QStringLiteral("NOTE1=NULL,"),
+              QStringLiteral("OPERATORE=NULL,"),
+              QStringLiteral("COGNOMENOME=NULL,"),
+              QStringLiteral("TEL=NULL,"),
+              QStringLiteral("IDAGENDA=NULL")};
+    if (azzeraColore)
+        q->SQL << QStringLiteral(",COLORE=NULL");
+    q->SQL << QStringLiteral(",NUMEROCICLOTERAPIA=NULL,") << QStringLiteral("NOMEINFORTUNISTICA=NULL,")
+           << QStringLiteral("EFFETTUATA=NULL,") << QStringLiteral("FATTURATA=NULL,")
+           << QStringLiteral("INCASSATA=NULL,") << QStringLiteral("VALOREPRESTAZIONE=NULL,")
+           << QStringLiteral("CHIUSA=NULL,") << QStringLiteral("INF=NULL");
+    condizioneSlot(q, idScheda, ora, stanza);
+    const std::optional<IBError> errore = esegui(q);
+    if (errore) {
+        try {
+            q->Transaction()->RollbackRetaining();
+        } catch (const IBError &) {
+        }
+        MessageDlg(QStringLiteral("Errore interno durante l'eliminazione dell'appuntamento\r\n\r\n") +
+                       errore->Messaggio(),
+                   TipoMsg::Error, mbOK);
+    }
+    RiapriERiposiziona(idScheda, ora, stanza);
+    return !errore;
+}
+
+// ---------------------------------------------------------------- client of a slot
+
+namespace {
+
+// What NOTE1 gets of the client's classifications, as the settings ask.
+QString testoClassificazione(TDataModuleCuravelF *dm, const QString &class1, const QString &class2)
+{
+    TTabXForm *tx = dm->TabX();
+    const auto parte = [&](int numero, const char *chiave, const QString &valore) {
+        const QString modo = tx->ValoreTabX(QString::fromLatin1(chiave), false);
+        if (modo == QLatin1String("1"))
+            return valore.trimmed();
+        if (modo == QLatin1String("2")) {
+            QString testo;
+            dm->DecodificaDescr1ClCli(numero, valore, testo);
+            return testo.trimmed();
+        }
+        return QString();
+    };
+    const QString t1 = parte(1, "RiportaClass1InAge", class1);
+    const QString t2 = parte(2, "RiportaClass2InAge", class2);
+    const QString testo = !t1.isEmpty() && !t2.isEmpty() ? t1 + QLatin1Char(' ') + t2 : t1 + t2;
+    return testo.left(40);
+}
+
+QString telefoni(TDataModuleCuravelF *dm, const QString &codice)
+{
+    QString testo;
+    dm->DecodificaTelefonoNote(codice, testo);
+    return testo.left(30);
+}
+
+} // namespace
+
+bool TAgendaForm::EditaCliente(const QString &idScheda, const QString &ora, const QString &stanza,
+                               const QString &codiceCliente)
+{
+    RichiestaRegistroClienti r;
+    r.codice = codiceCliente;
+    ClienteScelto scelto;
+    if (!ScegliClienteDaRegistro(this, RifDataModule, r, scelto))
+        return false;
+
+    TDataModuleCuravelF *dm = DataModule();
+    const QString tel = telefoni(dm, scelto.codice);
+    const QString note1 = testoClassificazione(dm, scelto.classificazione1, scelto.classificazione2);
+
+    dm->CheckLockAgeRig(idScheda, ora, stanza, false);
+    IBQuery *q = QueryAux1;
+    q->Close();
+    q->SQL = {QStringLiteral("UPDATE AGERIG SET CODICECLIENTE=:CODICECLIENTE,"),
+              QStringLiteral("COGNOMENOME=:COGNOMENOME,"), QStringLiteral("TEL=:TEL,"),
+              QStringLiteral("OPERATORE=:OPERATORE,"), QStringLiteral("DATAULTIMAMODIFICA=:DATAULTIMAMODIFICA")};
+    if (!note1.isEmpty())
+        q->SQL << QStringLiteral(",NOTE1=:NOTE1");
+    q->SetParam(QStringLiteral("CODICECLIENTE"), scelto.codice);
+    q->SetParam(QStringLiteral("COGNOMENOME"), testoONull(QString(scelto.ragSoc).replace('\'', QStringLiteral("´"))));
+    q->SetParam(QStringLiteral("TEL"), testoONull(QString(tel).replace('\'', QStringLiteral("´"))));
+    q->SetParam(QStringLiteral("OPERATORE"), TabX()->NumUser);
+    q->SetParam(QStringLiteral("DATAULTIMAMODIFICA"), QDate::currentDate());
+    if (!note1.isEmpty())
+        q->SetParam(QStringLiteral("NOTE1"), note1);
+    condizioneSlot(q, idScheda, ora, stanza);
+    if (esegui(q)) {
+        try {
+            q->Transaction()->RollbackRetaining();
+        } catch (const IBError &) {
+        }
+        MessageDlg(QStringLiteral("Errore interno durante l'assegnazione del nuovo cliente all'appuntamento"),
+                   TipoMsg::Error, mbOK);
+        return false;
+    }
+    return true;
+}
+
+bool TAgendaForm::RicercaAssegnaCliente(const QString &idScheda, const QString &ora, const QString &stanza,
+                                        const QString &codiceCliente)
+{
+    TDataModuleCuravelF *dm = DataModule();
+    QString codice;
+    if (TabX()->ValoreTabX(QStringLiteral("AbilitaArchiviAlt"), false) != QLatin1String("1")) {
+        RichiestaRicercaRVM r;
+        r.NomeTabella = QStringLiteral("CLIENTI");
+        r.CodiceProgettoForm = dm->CodiceProgetto;
+        r.CodiceProgetto = dm->CodiceProgetto;
+        r.SituazioneForm = dm->SituazioneFormRicClienti;
+        r.SituazioneRVMGrid = dm->SituazioneRVMGridRicClienti;
+        r.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")},
+                      {QStringLiteral("RAGSOC"), QStringLiteral("Rag. Soc.")}};
+        r.FocusIniziale = QStringLiteral("RAGSOC");
+        r.CampiRitorno = {QStringLiteral("CODICE")};
+        if (!codiceCliente.isEmpty())
+            r.Posiziona = {{QStringLiteral("CODICE"), codiceCliente}};
+        const QString risposta = EseguiRicercaRVM(TabX()->NumUser, this, r.Testo());
+        if (risposta.isEmpty())
+            return false;
+        codice = EstraiElementoW(risposta, 1, QLatin1Char(';'));
+    } else {
+        SceltaClientiAlt scelta;
+        if (!ScegliClienteDueArchivi(this, RifDataModule, scelta))
+            return false;
+        switch (scelta.archivio) {
+        case SceltaClientiAlt::Corrente:
+            codice = scelta.codice;
+            break;
+        case SceltaClientiAlt::Alternativo: {
+            QString nuovo;
+            dm->NuovoCodiceCliente(nuovo);
+            if (nuovo.isEmpty())
+                return false;
+            if (!dm->RibaltamentoPazienteDaDittaAlt(scelta.codice, nuovo))
+                return false;
+            codice = nuovo;
+            break;
+        }
+        case SceltaClientiAlt::Nessuno:
+            codice = codiceCliente;
+            break;
+        }
+    }
+
+    IBQuery *q = QueryAux1;
+    q->Close();
+    q->SQL = {QStringLiteral("SELECT RAGSOC,CLASSIFICAZIONE1,CLASSIFICAZIONE2"), QStringLiteral("FROM CLIENTI"),
+              QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
+    q->SetParam(QStringLiteral("CODICE"), codice);
+    q->Open();
+    QString nome, class1, class2;
+    if (!q->Eof()) {
+        nome = q->FieldByName(QStringLiteral("RAGSOC")).AsString();
+        class1 = q->FieldByName(QStringLiteral("CLASSIFICAZIONE1")).AsString();
+        class2 = q->FieldByName(QStringLiteral("CLASSIFICAZIONE2")).AsString();
+    }
+    q->Close();
+    const QString tel = telefoni(dm, codice);
+    const QString note1 = testoClassificazione(dm, class1, class2);
+
+    dm->CheckLockAgeRig(idScheda, ora, stanza, false);
+    q->SQL = {QStringLiteral("UPDATE AGERIG SET CODICECLIENTE=:CODICECLIENTE,"),
+              QStringLiteral("COGNOMENOME=:COGNOMENOME,"), QStringLiteral("TEL=:TEL")};
+    if (!note1.isEmpty())
+        q->SQL << QStringLiteral(",NOTE1=:NOTE1");
+    q->SetParam(QStringLiteral("CODICECLIENTE"), codice);
+    q->SetParam(QStringLiteral("COGNOMENOME"), testoONull(nome));
+    q->SetParam(QStringLiteral("TEL"), testoONull(tel));
+    if (!note1.isEmpty())
+        q->SetParam(QStringLiteral("NOTE1"), note1);
+    condizioneSlot(q, idScheda, ora, stanza);
+    if (esegui(q)) {
+        MessageDlg(ErroreSalvataggio, TipoMsg::Error, mbOK);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- room and service
+
+bool TAgendaForm::RicercaAssegnaStanza(const QString &idScheda, const QString &ora, QString &stanza)
+{
+    QString nuova = stanza;
+    if (!ScegliStanza(RifDataModule, this, nuova))
+        return false;
+    DataModule()->CheckLockAgeRig(idScheda, ora, stanza, false);
+    IBQuery *q = QueryAux1;
+    q->Close();
+    q->SQL = {QStringLiteral("UPDATE AGERIG SET CODICESTANZA=:NUOVASTANZA")};
+    q->SetParam(QStringLiteral("NUOVASTANZA"), nuova);
+    condizioneSlot(q, idScheda, ora, stanza);
+    if (esegui(q)) {
+        MessageDlg(ErroreSalvataggio, TipoMsg::Error, mbOK);
+        return false;
+    }
+    stanza = nuova;
+    return true;
+}
+
+bool TAgendaForm::RicercaAssegnaPrestazione(const QString &idScheda, const QString &ora, const QString &stanza,
+                                            const QString &codiceProfColl, const QString &prestazione)
+{
+    TDataModuleCuravelF *dm = DataModule();
+    RichiestaRicercaRVM r;
+    r.CodiceProgettoForm = dm->CodiceProgetto;
+    r.CodiceProgetto = dm->CodiceProgetto;
+    r.CampiRitorno = {QStringLiteral("CODICEPRESTAZIONE")};
+    if (!codiceProfColl.isEmpty()) {
+        r.NomeTabella = QStringLiteral("PRESTAZ");
+        r.SituazioneForm = dm->SituazioneFormRicPrestaz;
+        r.SituazioneRVMGrid = dm->SituazioneRVMGridRicPrestaz;
+        r.CampiRic = {{QStringLiteral("CODICEPRESTAZIONE"), QStringLiteral("Codice")},
+                      {QStringLiteral("DESCRIZIONE1"), QStringLiteral("Descrizione 1")},
+                      {QStringLiteral("DESCRIZIONE2"), QStringLiteral("Descrizione 2")}};
+        r.FocusIniziale = QStringLiteral("CODICEPRESTAZIONE");
+        r.FiltroValori = {codiceProfColl};
+        r.CampoFiltro = QStringLiteral("CODICEPROFESSIONISTA");
+    } else {
+        r.NomeTabella = QStringLiteral("PRESTSTD");
+        r.SituazioneForm = dm->SituazioneFormRicPrestStd;
+        r.SituazioneRVMGrid = dm->SituazioneRVMGridRicPrestStd;
+        r.CampiRic = {{QStringLiteral("CODICEPRESTAZIONE"), QStringLiteral("Codice")},
+                      {QStringLiteral("DESCRIZIONEPRESTAZIONE"), QStringLiteral("Descrizione")},
+                      {QStringLiteral("GRUPPOPRESTAZIONE"), QStringLiteral("Gruppo prestaz.")},
+                      {QStringLiteral("PREZZOBASE"), QStringLiteral("Prezzo base")},
+                      {QStringLiteral("PREZZO1"), QStringLiteral("Prezzo 1")},
+                      {QStringLiteral("PREZZO2"), QStringLiteral("Prezzo 2")},
+                      {QStringLiteral("PREZZO3"), QStringLiteral("Prezzo 3")}};
+    }
+    if (!prestazione.isEmpty())
+        r.Posiziona = {{QStringLiteral("CODICEPRESTAZIONE"), prestazione}};
+    const QString risposta = EseguiRicercaRVM(TabX()->NumUser, this, r.Testo());
+    if (risposta.isEmpty())
+        return false;
+    const QString codice = EstraiElementoW(risposta, 1, QLatin1Char(';'));
+
+    IBQuery *q = QueryAux1;
+    bool radiografia = false;
+    if (TabX()->GetV(QStringLiteral("AttivaRadiografie")) == QLatin1String("Si")) {
+        q->Close();
+        q->SQL = {QStringLiteral("SELECT * FROM NOMIRAD"),
+                  QStringLiteral("WHERE (CODICELISTINO=CAST(:CODICE AS VARCHAR(255)))")};
+        q->SetParam(QStringLiteral("CODICE"), codice);
+        q->Open();
+        radiografia = !q->Eof();
+        q->Close();
+        if (radiografia) {
+            // an x-ray already recorded is not asked for again
+            q->SQL = {QStringLiteral("SELECT NOTE FROM AGERIG")};
+            condizioneSlot(q, idScheda, ora, stanza);
+            q->Open();
+            if (!q->Eof() && q->Fields(0).AsString().contains(QLatin1String("##")))
+                radiografia = false;
+            q->Close();
+        }
+    }
+
+    dm->CheckLockAgeRig(idScheda, ora, stanza, false);
+    q->Close();
+    q->SQL = {QStringLiteral("UPDATE AGERIG SET CODICEPRESTAZIONE=:CODICEPRESTAZIONE")};
+    if (radiografia)
+        q->SQL << QStringLiteral(",NOTE=COALESCE(NOTE,'')||'--'");
+    q->SetParam(QStringLiteral("CODICEPRESTAZIONE"), codice);
+    condizioneSlot(q, idScheda, ora, stanza);
+    if (esegui(q)) {
+        MessageDlg(ErroreSalvataggio, TipoMsg::Error, mbOK);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- colour and series
+
+bool TAgendaForm::CheckAppuntamentiAdiacenti(const QString &idScheda, const QString &ora, const QString &stanza,
+                                             QStringList &orari)
+{
+    orari.clear();
+    const Formati &f = FormatiLibreria();
+    const std::optional<qint64> id = f.StrToInt(idScheda.trimmed());
+    const std::optional<QTime> t = f.StrToTime(ora.trimmed());
+    const std::optional<qint64> st = f.StrToInt(stanza.trimmed());
+    if (!id || !t || !st)
+        return false;
+
+    IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
+    // a row lacking colour, service, client or name belongs to no series
+    q.SQL = {QStringLiteral("SELECT COLORE,CODICEPRESTAZIONE,CODICECLIENTE,COGNOMENOME FROM AGERIG")};
+    condizioneSlot(&q, idScheda, ora, stanza);
+    q.Open();
+    if (q.Eof())
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (q.Fields(i).AsString().isEmpty())
+            return false;
+    q.Close();
+    q.ClearParams();
+
+    // the block's own ":VARIABLES" are no parameters: the key goes in as
+    // literals written from the values read above
+    q.ParamCheck = false;
+    const QStringList variabili = {
+        QStringLiteral("DECLARE VARIABLE IDSCHEDA INTEGER;"),
+        QStringLiteral("DECLARE VARIABLE ORA TIME;"),
+        QStringLiteral("DECLARE VARIABLE CODICESTANZA SMALLINT;"),
+        QStringLiteral("DECLARE VARIABLE COLORE VARCHAR(1);"),
+        QStringLiteral("DECLARE VARIABLE CODICEPRESTAZIONE VARCHAR(10);"),
+        QStringLiteral("DECLARE VARIABLE CODICECLIENTE VARCHAR(10);"),
+        QStringLiteral("DECLARE VARIABLE TIPOPRESTAZIONE VARCHAR(2);"),
+        QStringLiteral("DECLARE VARIABLE COGNOMENOME VARCHAR(64);"),
+        QStringLiteral("DECLARE VARIABLE TEL VARCHAR(30);")};
+    const QStringList leggiSlot = {
+        QStringLiteral("SELECT IDSCHEDA,ORA,CODICESTANZA,COLORE,CODICEPRESTAZIONE,CODICECLIENTE,"),
+        QStringLiteral("TIPOPRESTAZIONE,COGNOMENOME,TEL"),
+        QStringLiteral("FROM AGERIG"),
+        QStringLiteral("WHERE (IDSCHEDA=") + LetteraleSQL(*id) + QStringLiteral(")"),
+        QStringLiteral("AND(ORA=") + LetteraleSQL(QTime(t->hour(), t->minute()).toString(QStringLiteral("hh:mm:ss"))) +
+            QStringLiteral(")"),
+        QStringLiteral("AND(CODICESTANZA=") + LetteraleSQL(*st) + QStringLiteral(")"),
+        QStringLiteral("INTO :IDSCHEDA,:ORA,:CODICESTANZA,:COLORE,:CODICEPRESTAZIONE,:CODICECLIENTE,"),
+        QStringLiteral(":TIPOPRESTAZIONE,:COGNOMENOME,:TEL;")};
+    const auto serie = [](const char *ora) {
+        return QStringList{
+            QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"),
+            QStringLiteral("AND(") + QString::fromLatin1(ora) + QStringLiteral(")"),
+            QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)"),
+            QStringLiteral("AND(COLORE=:COLORE)"),
+            QStringLiteral("AND(COALESCE(CODICEPRESTAZIONE,'')=COALESCE(:CODICEPRESTAZIONE,''))"),
+            QStringLiteral("AND(COALESCE(CODICECLIENTE,'')=COALESCE(:CODICECLIENTE,''))"),
+            QStringLiteral("AND(COALESCE(TIPOPRESTAZIONE,'')=COALESCE(:TIPOPRESTAZIONE,''))"),
+            QStringLiteral("AND(COALESCE(COGNOMENOME,'')=COALESCE(:COGNOMENOME,''))"),
+            QStringLiteral("AND(COALESCE(TEL,'')=COALESCE(:TEL,''))"),
+            QStringLiteral("AND(CODICEPRESTAZIONE IS NOT NULL)"),
+            QStringLiteral("AND(CODICECLIENTE IS NOT NULL)"),
+            QStringLiteral("AND(COGNOMENOME IS NOT NULL)")};
+    };
+
+    // an earlier row of the series: this is not its first
+    q.SQL = QStringList{QStringLiteral("EXECUTE BLOCK"), QStringLiteral("RETURNS (APPUNTAMENTI VARCHAR(1))"),
+                        QStringLiteral("AS")}
+            + variabili + QStringList{QStringLiteral("DECLARE VARIABLE TOT SMALLINT;"), QStringLiteral("BEGIN")}
+            + leggiSlot + QStringList{QStringLiteral("SELECT COUNT(*) FROM AGERIG")} + serie("ORA<:ORA")
+            + QStringList{QStringLiteral("INTO :TOT;"), QStringLiteral("IF (TOT>0) THEN"),
+                          QStringLiteral("APPUNTAMENTI='1';"), QStringLiteral("ELSE"),
+                          QStringLiteral("APPUNTAMENTI='0';"), QStringLiteral("SUSPEND;"), QStringLiteral("END")};
+    q.Open();
+    const bool precedenti = !q.Eof() && q.Fields(0).AsString() == QLatin1String("1");
+    q.Close();
+    if (precedenti)
+        return true;
+
+    // the later rows of the series
+    q.SQL = QStringList{QStringLiteral("EXECUTE BLOCK"), QStringLiteral("RETURNS (ORARIO TIME)"),
+                        QStringLiteral("AS")}
+            + variabili + QStringList{QStringLiteral("BEGIN")} + leggiSlot
+            + QStringList{QStringLiteral("FOR SELECT ORA FROM AGERIG")} + serie("ORA>:ORA")
+            + QStringList{QStringLiteral("INTO :ORARIO"), QStringLiteral("DO"), QStringLiteral("SUSPEND;"),
+                          QStringLiteral("END")};
+    for (q.Open(); !q.Eof(); q.Next())
+        orari << q.Fields(0).AsTime().toString(QStringLiteral("hh:mm"));
+    q.Close();
     return false;
 }
-bool TAgendaForm::RicercaAssegnaCliente(const QString &, const QString &, const QString &, const QString &)
+
+bool TAgendaForm::RicercaAssegnaColore(const QString &idScheda, const QString &ora, const QString &stanza,
+                                       const QString &prestazione, const QString &colore)
 {
-    return false;
+    QStringList orari;
+    if (CheckAppuntamentiAdiacenti(idScheda, ora, stanza, orari)) {
+        avviso(QStringLiteral("Attenzione: per modificare il colore ad una serie di appuntamenti è necessario "
+                              "applicare la modifica al primo appuntamento"));
+        return false;
+    }
+    QString codice;
+    {
+        TColoriForm form(this, RifDataModule);
+        form.SettaPerRicerca(colore);
+        if (ExecModal(&form) != mrOk)
+            return false;
+        codice = form.QueryColori->FieldByName(QStringLiteral("CODICE")).AsString();
+    }
+    TDataModuleCuravelF *dm = DataModule();
+    // a row reserved by the colour of the rounds gets the placeholder service
+    const bool giro = prestazione.isEmpty() && dm->OttieniColore(codice) == ColoreGiroDaAgenda;
+
+    dm->CheckLockAgeRig(idScheda, ora, stanza, false);
+    IBQuery *q = QueryAux1;
+    q->Close();
+    q->SQL = {QStringLiteral("UPDATE AGERIG SET COLORE=:COLORE")};
+    if (giro)
+        q->SQL << QStringLiteral(",CODICEPRESTAZIONE='.'");
+    q->SQL << QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)");
+    q->SetParam(QStringLiteral("COLORE"), codice);
+    q->SetParam(QStringLiteral("IDSCHEDA"), idScheda);
+    q->SetParam(QStringLiteral("ORA"), oraSlot(ora));
+    if (orari.isEmpty()) {
+        q->SQL << QStringLiteral("AND(ORA=:ORA)");
+    } else {
+        QString riga = QStringLiteral("AND( (ORA=:ORA)");
+        for (int i = 0; i < orari.size(); ++i) {
+            const QString nome = QStringLiteral("ORA%1").arg(i + 1);
+            riga += QStringLiteral(" OR (ORA=:") + nome + QStringLiteral(")");
+            q->SetParam(nome, oraSlot(orari[i]));
+        }
+        q->SQL << riga + QStringLiteral(" )");
+    }
+    q->SQL << QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)");
+    q->SetParam(QStringLiteral("CODICESTANZA"), stanza);
+    if (esegui(q)) {
+        MessageDlg(ErroreSalvataggio, TipoMsg::Error, mbOK);
+        return false;
+    }
+    return true;
 }
-bool TAgendaForm::RicercaAssegnaColore(const QString &, const QString &, const QString &, const QString &,
-                                       const QString &)
+
+// ---------------------------------------------------------------- handlers
+
+void TAgendaForm::ButtonRicercheF4_Pagina1Click()
 {
-    return false;
+    azione([this] {
+        // the column under the cursor when the key was pressed
+        const QString colonna = SourceDettagli->NomeCampo(GridDettagli->currentIndex().column()).toUpper();
+        AggiornaGriglia();
+        if (!QueryAppuntamenti->Active() || QueryAppuntamenti->IsEmpty())
+            return avviso(QStringLiteral("Selezionare una giornata"));
+        if (!QueryDettagli->Active() || QueryDettagli->IsEmpty())
+            return avviso(QStringLiteral("Nessun appuntamento già presente"));
+        if (colonna == QLatin1String("ORA") && intero(QueryDettagli, "CODICECOLLEGAMENTO") != 0)
+            return avviso(QStringLiteral("Non è possibile modificare il colore di un appuntamento collegato"));
+        if (!RiempiSlotCorrente())
+            return;
+        const QString id = RigaIdScheda, ora = RigaOra;
+        QString stanza = RigaStanza;
+        const QString profColl = campo(QueryAppuntamenti, "CODCOLLPROF");
+        const QString prestazione = campo(QueryDettagli, "CODICEPRESTAZIONE");
+        const QString cliente = campo(QueryDettagli, "CODICECLIENTE");
+        const QString colore = campo(QueryDettagli, "CODCOLORE");
+        BloccoSlot blocco{DataModule()};
+        if (!DataModule()->CheckLockAgeRig(id, ora, stanza, true))
+            return;
+        blocco.preso = true;
+        bool scritto = true;
+        if (colonna == QLatin1String("STANZA"))
+            scritto = RicercaAssegnaStanza(id, ora, stanza);
+        else if (colonna == QLatin1String("CODICEPRESTAZIONE"))
+            scritto = RicercaAssegnaPrestazione(id, ora, stanza, profColl, prestazione);
+        else if (colonna == QLatin1String("CODICECLIENTE"))
+            scritto = RicercaAssegnaCliente(id, ora, stanza, cliente);
+        else if (colonna == QLatin1String("ORA"))
+            scritto = RicercaAssegnaColore(id, ora, stanza, prestazione, colore);
+        DataModule()->CheckLockAgeRig(id, ora, stanza, false);
+        blocco.preso = false;
+        if (!scritto)
+            return;
+        RiapriERiposiziona(id, ora, stanza);
+        fuocoColonna(GridDettagli, SourceDettagli, QueryDettagli, colonna);
+    });
 }
-bool TAgendaForm::CheckAppuntamentiAdiacenti(const QString &, const QString &, const QString &, QStringList &)
+
+void TAgendaForm::ButtonRicercheF4_Pagina2Click()
 {
-    return false;
+    azione([this] {
+        // the column under the cursor when the key was pressed: the refresh does not keep it
+        const QString colonna = SourceTuttiApp->NomeCampo(GridTuttiApp->currentIndex().column()).toUpper();
+        AggiornaGrigliaTuttiApp();
+        if (!QueryTuttiApp->Active() || QueryTuttiApp->IsEmpty())
+            return avviso(QStringLiteral("Selezionare un'appuntamento"));
+        if (!RiempiSlotCorrente())
+            return;
+        const QString id = RigaIdScheda, ora = RigaOra;
+        QString stanza = RigaStanza;
+        if (colonna == QLatin1String("ORA")) {
+            if (intero(QueryTuttiApp, "CODICECOLLEGAMENTO") != 0)
+                return avviso(QStringLiteral("Non è possibile modificare il colore di un appuntamento collegato"));
+        }
+        const QString profColl = campo(QueryTuttiApp, "CODCOLLPROF");
+        const QString prestazione = campo(QueryTuttiApp, "CODICEPRESTAZIONE");
+        const QString cliente = campo(QueryTuttiApp, "CODICECLIENTE");
+        const QString colore = campo(QueryTuttiApp, "CODCOLORE");
+        BloccoSlot blocco{DataModule()};
+        if (!DataModule()->CheckLockAgeRig(id, ora, stanza, true))
+            return;
+        blocco.preso = true;
+        bool scritto = true;
+        if (colonna == QLatin1String("STANZA"))
+            scritto = RicercaAssegnaStanza(id, ora, stanza);
+        else if (colonna == QLatin1String("CODICEPRESTAZIONE"))
+            scritto = RicercaAssegnaPrestazione(id, ora, stanza, profColl, prestazione);
+        else if (colonna == QLatin1String("CODICECLIENTE"))
+            scritto = RicercaAssegnaCliente(id, ora, stanza, cliente);
+        else if (colonna == QLatin1String("ORA"))
+            scritto = RicercaAssegnaColore(id, ora, stanza, prestazione, colore);
+        DataModule()->CheckLockAgeRig(id, ora, stanza, false);
+        blocco.preso = false;
+        if (!scritto)
+            return;
+        RiapriERiposiziona(id, ora, stanza);
+        fuocoColonna(GridTuttiApp, SourceTuttiApp, QueryTuttiApp, colonna);
+    });
 }
-void TAgendaForm::ButtonRicercheF4_Pagina1Click() {}
-void TAgendaForm::ButtonRicercheF4_Pagina2Click() {}
-void TAgendaForm::ButtonEditaClienteF5_Pagina1Click() {}
-void TAgendaForm::ButtonEditaClienteF5_Pagina2Click() {}
-void TAgendaForm::Liberarigadaapp1Click() {}
-void TAgendaForm::Liberarigadaappuntamento1Click() {}
-void TAgendaForm::Assegnacoloreapp1Click() {}
-void TAgendaForm::Inserimentoappuntamento1Click() {}
+
+void TAgendaForm::ButtonEditaClienteF5_Pagina1Click()
+{
+    azione([this] {
+        AggiornaGriglia();
+        if (!QueryAppuntamenti->Active() || QueryAppuntamenti->IsEmpty())
+            return avviso(QStringLiteral("Selezionare una giornata"));
+        if (!QueryDettagli->Active() || QueryDettagli->IsEmpty())
+            return avviso(QStringLiteral("Selezionare un'appuntamento"));
+        if (!RiempiSlotCorrente())
+            return;
+        const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
+        const QString cliente = campo(QueryDettagli, "CODICECLIENTE");
+        BloccoSlot blocco{DataModule()};
+        if (!DataModule()->CheckLockAgeRig(id, ora, stanza, true))
+            return;
+        blocco.preso = true;
+        const bool scritto = EditaCliente(id, ora, stanza, cliente);
+        DataModule()->CheckLockAgeRig(id, ora, stanza, false);
+        blocco.preso = false;
+        if (scritto)
+            RiapriERiposiziona(id, ora, stanza);
+    });
+}
+
+void TAgendaForm::ButtonEditaClienteF5_Pagina2Click()
+{
+    azione([this] {
+        AggiornaGrigliaTuttiApp();
+        if (!QueryTuttiApp->Active() || QueryTuttiApp->IsEmpty())
+            return avviso(QStringLiteral("Selezionare un'appuntamento"));
+        if (!RiempiSlotCorrente())
+            return;
+        const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
+        const QString cliente = campo(QueryTuttiApp, "CODICECLIENTE");
+        BloccoSlot blocco{DataModule()};
+        if (!DataModule()->CheckLockAgeRig(id, ora, stanza, true))
+            return;
+        blocco.preso = true;
+        const bool scritto = EditaCliente(id, ora, stanza, cliente);
+        DataModule()->CheckLockAgeRig(id, ora, stanza, false);
+        blocco.preso = false;
+        if (scritto)
+            RiapriERiposiziona(id, ora, stanza);
+    });
+}
+
+namespace {
+
+// "Libera riga da appuntamento" on either page: the list of the page's rows is q.
+template <typename Aggiorna, typename Riempi, typename Elimina>
+void liberaRiga(TDataModuleCuravelF *dm, IBQuery *q, Aggiorna aggiorna, Riempi riempi, Elimina elimina,
+                const QString *id, const QString *ora, const QString *stanza)
+{
+    aggiorna();
+    if (!q->Active() || q->IsEmpty() || q->FieldByName(QStringLiteral("ORA")).IsNull())
+        return avviso(QStringLiteral("Selezionare un orario"));
+    if (slotLibero(q)) {
+        MessageDlg(QStringLiteral("La riga è già libera"), TipoMsg::Information, mbOK);
+        return;
+    }
+    if (!riempi())
+        return;
+    const QString i = *id, o = *ora, s = *stanza;
+    BloccoSlot blocco{dm};
+    if (!dm->CheckLockAgeRig(i, o, s, true))
+        return;
+    blocco.preso = true;
+    if (MessageDlg(QStringLiteral("Liberare la riga?"), TipoMsg::Confirmation, mbYesNo) != mrYes)
+        return;
+    elimina(i, o, s);
+}
+
+} // namespace
+
+void TAgendaForm::Liberarigadaapp1Click()
+{
+    azione([this] {
+        liberaRiga(
+            DataModule(), QueryDettagli, [this] { AggiornaGriglia(); }, [this] { return RiempiSlotCorrente(); },
+            [this](const QString &i, const QString &o, const QString &s) { EliminaAppuntamento(i, o, s, true); },
+            &RigaIdScheda, &RigaOra, &RigaStanza);
+    });
+}
+
+void TAgendaForm::Liberarigadaappuntamento1Click()
+{
+    azione([this] {
+        liberaRiga(
+            DataModule(), QueryTuttiApp, [this] { AggiornaGrigliaTuttiApp(); },
+            [this] { return RiempiSlotCorrente(); },
+            [this](const QString &i, const QString &o, const QString &s) { EliminaAppuntamento(i, o, s, true); },
+            &RigaIdScheda, &RigaOra, &RigaStanza);
+    });
+}
+
+void TAgendaForm::Assegnacoloreapp1Click()
+{
+    azione([this] {
+        AggiornaGriglia();
+        if (!QueryAppuntamenti->Active() || QueryAppuntamenti->IsEmpty())
+            return avviso(QStringLiteral("Selezionare una giornata"));
+        if (!QueryDettagli->Active() || QueryDettagli->IsEmpty())
+            return avviso(QStringLiteral("Nessun appuntamento già presente"));
+        if (intero(QueryDettagli, "CODICECOLLEGAMENTO") != 0)
+            return avviso(QStringLiteral("Non è possibile modificare il colore di un appuntamento collegato"));
+        if (!RiempiSlotCorrente())
+            return;
+        const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
+        const QString prestazione = campo(QueryDettagli, "CODICEPRESTAZIONE");
+        const QString colore = campo(QueryDettagli, "CODCOLORE");
+        BloccoSlot blocco{DataModule()};
+        if (!DataModule()->CheckLockAgeRig(id, ora, stanza, true))
+            return;
+        blocco.preso = true;
+        const bool scritto = RicercaAssegnaColore(id, ora, stanza, prestazione, colore);
+        DataModule()->CheckLockAgeRig(id, ora, stanza, false);
+        blocco.preso = false;
+        if (!scritto)
+            return;
+        RiapriERiposiziona(id, ora, stanza);
+        if (GridDettagli->isVisible())
+            GridDettagli->setFocus();
+    });
+}
+
+void TAgendaForm::Inserimentoappuntamento1Click() { GestioneScheda(); }
 
 } // namespace curavel
