@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QAction>
@@ -522,6 +523,9 @@ void TAgendaForm::creaComponenti()
     connect(Cambiocoloreorario1, &QAction::triggered, this, [this] { Cambiocoloreorario1Click(); });
     connect(RinumerazioneAppuntamenti1, &QAction::triggered, this, [this] { RinumerazioneAppuntamenti1Click(); });
 
+    GridDettagli->installEventFilter(this);
+    GridTuttiApp->installEventFilter(this);
+
     connect(ButtonMostraCollF6_Pagina1, &QPushButton::clicked, this,
             [] { MessageDlg("Da implementare", TipoMsg::Warning, mbOK); });
     connect(TimerNascondiNomePazienteAuto, &QTimer::timeout, this, [this] {
@@ -896,7 +900,7 @@ QStringList TAgendaForm::TestoTuttiApp() const
       << "B.COGNOMENOME,B.NOTE,B.NOTE1,B.TEL,D.COLORE,A.STATUS,"
       << "B.CODICESTANZA,A.ID,F.CODICECOLLEGAMENTO AS CODCOLLPROF,"
       << "B.COLORE AS CODCOLORE"
-      << ",B.INF"
+      << ",B.INF,B.CODICECOLLEGAMENTO"
       << "FROM AGETEST A LEFT JOIN AGERIG B ON"
       << "(A.ID=B.IDSCHEDA)"
       << "LEFT JOIN CLIENTI C ON"
@@ -1225,8 +1229,9 @@ void TAgendaForm::AggiornaGriglia()
 
 void TAgendaForm::AggiornaGrigliaTuttiApp()
 {
-    QString id, ora, stanza;
+    QString id, ora, stanza, colonna;
     if (QueryTuttiApp->Active() && !QueryTuttiApp->IsEmpty()) {
+        colonna = SourceTuttiApp->NomeCampo(GridTuttiApp->currentIndex().column());
         id = QueryTuttiApp->FieldByName("ID").AsString();
         ora = QueryTuttiApp->FieldByName("ORA").AsTime().toString("hh:mm");
         stanza = QueryTuttiApp->FieldByName("CODICESTANZA").AsString();
@@ -1238,6 +1243,12 @@ void TAgendaForm::AggiornaGrigliaTuttiApp()
     if (!id.isEmpty() && locateRiga(QueryTuttiApp, ora, stanza, id)) {
         vaiARiga(QueryTuttiApp, SourceTuttiApp, GridTuttiApp);
         notificaCorrente(QueryTuttiApp);
+    }
+    const int c = colonna.isEmpty() ? -1 : SourceTuttiApp->ColonnaPerNome(colonna);
+    if (c >= 0 && QueryTuttiApp->Active() && !QueryTuttiApp->IsEmpty()) {
+        sincronizzando_ = true;
+        GridTuttiApp->setCurrentIndex(SourceTuttiApp->index(QueryTuttiApp->RecNo() - 1, c));
+        sincronizzando_ = false;
     }
     if (isVisible())
         GridTuttiApp->setFocus();
@@ -1285,6 +1296,55 @@ void TAgendaForm::RiapriERiposiziona(const QString &idScheda, const QString &ora
         vaiARiga(QueryTuttiApp, SourceTuttiApp, GridTuttiApp);
         notificaCorrente(QueryTuttiApp);
     }
+}
+
+// ---------------------------------------------------------------- typing on the row grids
+
+bool TAgendaForm::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress && (o == GridDettagli || o == GridTuttiApp)) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        const QString t = k->text();
+        if (!t.isEmpty() && t.at(0).isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            if (o == GridDettagli)
+                GridDettagliKeyPress(t);
+            else
+                GridTuttiAppKeyPress(t);
+            return true;
+        }
+    }
+    return TFormCuravel::eventFilter(o, e);
+}
+
+void TAgendaForm::GridDettagliKeyPress(const QString &testo) { digitazione(true, testo); }
+void TAgendaForm::GridTuttiAppKeyPress(const QString &testo) { digitazione(false, testo); }
+
+void TAgendaForm::digitazione(bool pagina1, const QString &)
+{
+    QTableView *g = pagina1 ? GridDettagli : GridTuttiApp;
+    TModelloAgenda *m = pagina1 ? SourceDettagli : SourceTuttiApp;
+    const QString colonna = m->NomeCampo(g->currentIndex().column()).toUpper();
+    if (pagina1)
+        AggiornaGriglia();
+    else
+        AggiornaGrigliaTuttiApp();
+    if (!RiempiSlotCorrente())
+        return;
+    const QString id = RigaIdScheda, stanza = RigaStanza;
+    QString ora = RigaOra;
+    // another user holding the row stops here
+    if (!DataModule()->CheckLockAgeRig(id, ora, stanza, true))
+        return;
+    DataModule()->CheckLockAgeRig(QString(), QString(), QString(), false);
+    // the service marker column comes with the marks commands
+    if (colonna != "ORA" || !AssegnaOrario(id, stanza, ora))
+        return;
+    RiapriERiposiziona(id, ora, stanza);
+    IBQuery *q = pagina1 ? QueryDettagli : QueryTuttiApp;
+    const int c = m->ColonnaPerNome(colonna);
+    if (c >= 0 && q->Active() && !q->IsEmpty())
+        g->setCurrentIndex(m->index(q->RecNo() - 1, c));
+    g->setFocus();
 }
 
 // ---------------------------------------------------------------- modal positioning

@@ -146,6 +146,10 @@ public:
     void Assegnacoloreapp1Click();
     void Inserimentoappuntamento1Click();
 
+    // A character typed on a row grid: in the time column it asks the new time.
+    void GridDettagliKeyPress(const QString &testo);
+    void GridTuttiAppKeyPress(const QString &testo);
+
     // ---- the frame shared by slot operations
     // Fills RigaIdScheda/RigaOra/RigaStanza from the grid of the current page;
     // false when the page has no row.
@@ -207,6 +211,7 @@ public:
 
 protected:
     int SituazioneForm() const override;
+    bool eventFilter(QObject *o, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
@@ -232,6 +237,7 @@ private:
     void caricaOperatori();
     bool locateRiga(IBQuery *q, const QString &ora, const QString &stanza, const QString &id = QString());
     void giorno(int delta);
+    void digitazione(bool pagina1, const QString &testo);
     QString professionistaCorrente() const;
 
     int modo_ = 0;

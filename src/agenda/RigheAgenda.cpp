@@ -1,18 +1,624 @@
 // Time rows of a day sheet: new rows, deletion, moves, room and colour.
+#include <QTableView>
+#include <algorithm>
+#include <vector>
+#include <optional>
+
 #include "agenda/AgendaForm.h"
+#include "agenda/DialoghiSchede.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
 
 namespace curavel {
 
-bool TAgendaForm::NuovaRiga() { return false; }
-bool TAgendaForm::NuovaRigaPiuUno() { return false; }
-bool TAgendaForm::NuovaRigaComeUltimo() { return false; }
-bool TAgendaForm::EliminaRiga() { return false; }
-bool TAgendaForm::AumentaDiUnMinuto() { return false; }
-bool TAgendaForm::DiminuisciDiUnMinuto() { return false; }
-bool TAgendaForm::AggiornaOrario(const QString &, const QString &, const QString &, const QString &) { return false; }
-bool TAgendaForm::AssegnaOrario(const QString &, const QString &, QString &) { return false; }
-void TAgendaForm::Cambiastanzadellinterascheda1Click() {}
-void TAgendaForm::Cambiocoloreorario1Click() {}
-void TAgendaForm::RinumerazioneAppuntamenti1Click() {}
+namespace {
+
+const char *const CodiciGiorno[7] = {"LUN", "MAR", "MER", "GIO", "VEN", "SAB", "DOM"};
+
+const QString NessunaGiornata = QStringLiteral("Selezionare una giornata");
+const QString NessunaRiga = QStringLiteral("Selezionare un'appuntamento");
+const QString NessunAppuntamento = QStringLiteral("Nessun appuntamento già presente");
+const QString SenzaIntervallo =
+    QStringLiteral("Attenzione: il professionista selezionato non ha un intervallo di tempo impostato");
+const QString ErroreModificaOrario = QStringLiteral("Errore interno durante la modifica dell'orario");
+const QString InUsoDaAltri = QStringLiteral("Probabilmente sono in uso da parte di altri utenti");
+
+QString giaPresente(const QString &ora, const QString &stanza)
+{
+    return QStringLiteral("Attenzione: è già presente l'orario ") + ora + QStringLiteral(" per ") +
+           QStringLiteral("la stanza ") + stanza;
+}
+
+// Rows hold whole minutes: every time is written and compared as "hh:nn".
+QString oraTesto(const QTime &t) { return Formati::OraSQL(t); }
+QTime alMinuto(const QTime &t) { return QTime(t.hour(), t.minute()); }
+
+// The key of a row as the statements bind it.
+struct ChiaveRiga {
+    qint64 id = 0;
+    QTime ora;
+    int stanza = 0;
+    bool valida = false;
+};
+
+ChiaveRiga chiave(const QString &idScheda, const QString &ora, const QString &stanza)
+{
+    const Formati &f = FormatiLibreria();
+    const auto id = f.StrToInt(idScheda.trimmed());
+    const auto t = f.StrToTime(ora.trimmed());
+    const auto s = f.StrToInt(stanza.trimmed());
+    ChiaveRiga k;
+    if (!id || !t || !s)
+        return k;
+    k.id = *id;
+    k.ora = alMinuto(*t);
+    k.stanza = int(*s);
+    k.valida = true;
+    return k;
+}
+
+void legaChiave(IBQuery &q, const ChiaveRiga &k)
+{
+    q.SetParam(QStringLiteral("IDSCHEDA"), k.id);
+    q.SetParam(QStringLiteral("ORA"), k.ora);
+    q.SetParam(QStringLiteral("CODICESTANZA"), k.stanza);
+}
+
+const QStringList RigaPerChiave = {QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"), QStringLiteral("AND(ORA=:ORA)"),
+                                   QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
+
+// The next time of a sheet from its interval: the latest time plus the interval,
+// brought back to a multiple of the interval within the hour.
+QTime prossimaOra(const QTime &ultima, int intervallo)
+{
+    const QTime u = alMinuto(ultima).addSecs(intervallo * 60);
+    return u.addSecs(-(u.minute() % intervallo) * 60);
+}
+
+// The slot lock of the window, held from the check to right before the write,
+// and never beyond the operation whatever happens in between.
+class LockRiga {
+public:
+    explicit LockRiga(TDataModuleCuravelF *dm) : dm_(dm) {}
+    ~LockRiga() { Rilascia(); }
+    LockRiga(const LockRiga &) = delete;
+    LockRiga &operator=(const LockRiga &) = delete;
+
+    bool Prendi(const QString &idScheda, const QString &ora, const QString &stanza)
+    {
+        tenuto_ = true; // a refused lock leaves nothing held, but releasing again is harmless
+        return dm_->CheckLockAgeRig(idScheda, ora, stanza, true);
+    }
+    // The same, without the warning: a loop over many rows lists the refused ones instead.
+    bool PrendiInSilenzio(const ChiaveRiga &k)
+    {
+        tenuto_ = true;
+        IBTransaction *tr = dm_->TransactionLockAgeRig;
+        try {
+            if (tr->InTransaction())
+                tr->Rollback();
+            tr->StartTransaction();
+            IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+            q.SQL = {QStringLiteral("UPDATE AGERIG SET IDSCHEDA=IDSCHEDA")};
+            q.SQL << RigaPerChiave;
+            legaChiave(q, k);
+            q.ExecSQL();
+            return true;
+        } catch (const IBError &) {
+            return false;
+        }
+    }
+    void Rilascia()
+    {
+        if (!tenuto_)
+            return;
+        tenuto_ = false;
+        dm_->CheckLockAgeRig(QString(), QString(), QString(), false);
+    }
+
+private:
+    TDataModuleCuravelF *dm_;
+    bool tenuto_ = false;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- shared openings
+
+namespace {
+
+// What the row operations read of the current sheet and row.
+struct Corrente {
+    QString id, professionista;
+    QDate data;
+    int tempo = 0;
+    bool riga = false;
+    int posizione = -1;  // 0-based, in the row list
+    QString ora, stanza, colore, prestazione, cliente, nome;
+    qint64 collegamento = 0;
+};
+
+} // namespace
+
+// Refresh page 1 and read the current sheet; "Selezionare una giornata" without one.
+static bool aperturaComune(TAgendaForm *f, Corrente &c)
+{
+    f->AggiornaGriglia();
+    IBQuery *s = f->QueryAppuntamenti;
+    if (!s->Active() || s->IsEmpty()) {
+        MessageDlg(NessunaGiornata, TipoMsg::Warning, mbOK);
+        return false;
+    }
+    c.id = s->FieldByName(QStringLiteral("ID")).AsString();
+    c.professionista = s->FieldByName(QStringLiteral("CODICEPROFESSIONISTA")).AsString();
+    c.data = s->FieldByName(QStringLiteral("DATA")).AsDate();
+    c.tempo = s->FieldByName(QStringLiteral("TIPOTEMPO")).AsInteger();
+    IBQuery *r = f->QueryDettagli;
+    c.riga = r->Active() && !r->IsEmpty();
+    if (c.riga) {
+        c.posizione = r->RecNo() - 1;
+        c.ora = oraTesto(r->FieldByName(QStringLiteral("ORA")).AsTime());
+        c.stanza = r->FieldByName(QStringLiteral("CODICESTANZA")).AsString();
+        c.colore = r->FieldByName(QStringLiteral("CODCOLORE")).AsString();
+        c.prestazione = r->FieldByName(QStringLiteral("CODICEPRESTAZIONE")).AsString();
+        c.cliente = r->FieldByName(QStringLiteral("CODICECLIENTE")).AsString();
+        c.nome = r->FieldByName(QStringLiteral("COGNOMENOME")).AsString();
+        c.collegamento = r->FieldByName(QStringLiteral("CODICECOLLEGAMENTO")).AsInt64();
+        f->RigaIdScheda = c.id;
+        f->RigaOra = c.ora;
+        f->RigaStanza = c.stanza;
+    }
+    return true;
+}
+
+// The same, for the operations that act on the selected row.
+static bool aperturaConRiga(TAgendaForm *f, Corrente &c, const QString &senzaRighe = NessunaRiga)
+{
+    if (!aperturaComune(f, c))
+        return false;
+    if (!c.riga) {
+        MessageDlg(senzaRighe, TipoMsg::Warning, mbOK);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- new rows
+
+namespace {
+
+// The existence check and the insert shared by the three new-row commands.
+bool inserisciRiga(TAgendaForm *f, const QString &id, const QString &ora, const QString &stanza,
+                   const QString &colore)
+{
+    TDataModuleCuravelF *dm = f->DataModule();
+    if (dm->VerificaEsistenzaRecordAgeRig(id, ora, stanza)) {
+        MessageDlg(giaPresente(ora, stanza), TipoMsg::Warning, mbOK);
+        return false;
+    }
+    if (!dm->InserisciRecordAgeRig(id, ora, stanza, colore))
+        return false;
+    f->RiapriERiposiziona(id, ora, stanza);
+    return true;
+}
+
+struct UltimaRiga {
+    bool trovata = false;
+    QTime ora;
+    QString stanza, colore;
+};
+
+// The latest row of a sheet, read on the window's default transaction (just
+// restarted by the refresh).
+UltimaRiga ultimaRiga(TAgendaForm *f, const QString &id, bool conColore)
+{
+    UltimaRiga u;
+    const auto n = FormatiLibreria().StrToInt(id.trimmed());
+    if (!n)
+        return u;
+    IBQuery *q = f->QueryAux1;
+    q->Close();
+    q->SQL = {conColore ? QStringLiteral("SELECT ORA,CODICESTANZA,COLORE") : QStringLiteral("SELECT ORA,CODICESTANZA"),
+              QStringLiteral("FROM AGERIG"), QStringLiteral("WHERE IDSCHEDA=:IDSCHEDA"),
+              QStringLiteral("ORDER BY ORA DESC")};
+    q->SetParam(QStringLiteral("IDSCHEDA"), *n);
+    q->Open();
+    if (!q->Eof()) {
+        u.trovata = true;
+        u.ora = q->FieldByName(QStringLiteral("ORA")).AsTime();
+        u.stanza = q->FieldByName(QStringLiteral("CODICESTANZA")).AsString();
+        if (conColore)
+            u.colore = q->FieldByName(QStringLiteral("COLORE")).AsString();
+    }
+    q->Close();
+    return u;
+}
+
+} // namespace
+
+bool TAgendaForm::NuovaRiga()
+{
+    Corrente c;
+    if (!aperturaComune(this, c))
+        return false;
+    if (c.tempo <= 0) {
+        MessageDlg(SenzaIntervallo, TipoMsg::Warning, mbOK);
+        return false;
+    }
+    QString ora, stanza;
+    const UltimaRiga u = ultimaRiga(this, c.id, false);
+    if (u.trovata) {
+        ora = oraTesto(prossimaOra(u.ora, c.tempo));
+        stanza = u.stanza;
+    } else {
+        // an empty sheet starts from the professional's weekly template for that weekday
+        QueryAux1->Close();
+        QueryAux1->SQL = {QStringLiteral("SELECT ORA,CODICESTANZA"), QStringLiteral("FROM SETTB"),
+                          QStringLiteral("WHERE (CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)"),
+                          QStringLiteral("AND(GIORNO=:GIORNO)"), QStringLiteral("ORDER BY ORA,CODICESTANZA")};
+        QueryAux1->SetParam(QStringLiteral("CODICEPROFESSIONISTA"), c.professionista);
+        QueryAux1->SetParam(QStringLiteral("GIORNO"),
+                            c.data.isValid() ? QString::fromLatin1(CodiciGiorno[c.data.dayOfWeek() - 1]) : QString());
+        QueryAux1->Open();
+        const bool modello = !QueryAux1->Eof();
+        if (modello) {
+            ora = oraTesto(QueryAux1->FieldByName(QStringLiteral("ORA")).AsTime());
+            stanza = QueryAux1->FieldByName(QStringLiteral("CODICESTANZA")).AsString();
+        }
+        QueryAux1->Close();
+        if (!modello) {
+            const auto inizio =
+                FormatiLibreria().StrToTime(TabX()->ValoreTabX(QStringLiteral("OraInizioDefault"), false));
+            if (!inizio) {
+                MessageDlg(QStringLiteral("Attenzione: l'orario di inizio della giornata standard non è impostato "
+                                          "correttamente: impossibile proporre il primo orario"),
+                           TipoMsg::Warning, mbOK);
+                return false;
+            }
+            ora = oraTesto(*inizio);
+            if (!ScegliStanza(RifDataModule, this, stanza))
+                return false;
+        }
+    }
+    return inserisciRiga(this, c.id, ora, stanza, QString());
+}
+
+bool TAgendaForm::NuovaRigaPiuUno()
+{
+    Corrente c;
+    if (!aperturaConRiga(this, c))
+        return false;
+    const auto t = FormatiLibreria().StrToTime(c.ora);
+    if (!t)
+        return false;
+    return inserisciRiga(this, c.id, oraTesto(t->addSecs(60)), c.stanza, c.colore);
+}
+
+bool TAgendaForm::NuovaRigaComeUltimo()
+{
+    Corrente c;
+    if (!aperturaConRiga(this, c, NessunAppuntamento))
+        return false;
+    if (c.tempo <= 0) {
+        MessageDlg(SenzaIntervallo, TipoMsg::Warning, mbOK);
+        return false;
+    }
+    const UltimaRiga u = ultimaRiga(this, c.id, true);
+    if (!u.trovata) {
+        MessageDlg(NessunAppuntamento, TipoMsg::Warning, mbOK);
+        return false;
+    }
+    return inserisciRiga(this, c.id, oraTesto(prossimaOra(u.ora, c.tempo)), u.stanza, u.colore);
+}
+
+// ---------------------------------------------------------------- deleting a row
+
+bool TAgendaForm::EliminaRiga()
+{
+    Corrente c;
+    if (!aperturaConRiga(this, c))
+        return false;
+    if (!c.cliente.isEmpty() || !c.nome.isEmpty()) {
+        MessageDlg(QStringLiteral("E' presente un'appuntamento: operazione non consentita"), TipoMsg::Warning, mbOK);
+        return false;
+    }
+    TDataModuleCuravelF *dm = DataModule();
+    LockRiga lock(dm);
+    if (!lock.Prendi(c.id, c.ora, c.stanza))
+        return false;
+    if (!dm->VerificaEsistenzaRecordAgeRig(c.id, c.ora, c.stanza)) {
+        MessageDlg(QStringLiteral("Attenzione: la riga selezionata è già stata eliminata da un altro operatore. "
+                                  "Premere il tasto refresh"),
+                   TipoMsg::Warning, mbOK);
+        return false;
+    }
+    if (MessageDlg(QStringLiteral("Eliminare la riga selezionata?"), TipoMsg::Confirmation, mbYesNo) != mrYes)
+        return false;
+    lock.Rilascia();
+    const ChiaveRiga k = chiave(c.id, c.ora, c.stanza);
+    IBQuery *q = QueryAux1;
+    try {
+        q->Close();
+        q->SQL = {QStringLiteral("DELETE FROM AGERIG")};
+        q->SQL << RigaPerChiave;
+        legaChiave(*q, k);
+        q->ExecSQL();
+        q->Transaction()->CommitRetaining();
+    } catch (const IBError &) {
+        MessageDlg(QStringLiteral("Errore interno durante l'eliminazione dell'orario\r(E' anche possibile che la riga "
+                                  "sia in uso da parte di un altro operatore)"),
+                   TipoMsg::Error, mbOK);
+        return false;
+    }
+    RiapriERiposiziona(c.id, QString(), QString());
+    // the cursor stays where the deleted row was: on the row that took its place
+    if (QueryDettagli->Active() && !QueryDettagli->IsEmpty()) {
+        const int totale = QueryDettagli->RecordCount();
+        const int riga = std::min(c.posizione, totale - 1);
+        while (SourceDettagli->rowCount() <= riga && SourceDettagli->canFetchMore({}))
+            SourceDettagli->fetchMore({});
+        const int colonna = std::max(0, GridDettagli->currentIndex().column());
+        GridDettagli->setCurrentIndex(SourceDettagli->index(std::max(0, riga), colonna));
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- moving a row
+
+bool TAgendaForm::AumentaDiUnMinuto()
+{
+    Corrente c;
+    if (!aperturaConRiga(this, c))
+        return false;
+    const auto t = FormatiLibreria().StrToTime(c.ora);
+    if (!t)
+        return false;
+    const QString nuova = oraTesto(t->addSecs(60));
+    if (!AggiornaOrario(c.id, c.ora, c.stanza, nuova))
+        return false;
+    RiapriERiposiziona(c.id, nuova, c.stanza);
+    return true;
+}
+
+bool TAgendaForm::DiminuisciDiUnMinuto()
+{
+    Corrente c;
+    if (!aperturaConRiga(this, c))
+        return false;
+    const auto t = FormatiLibreria().StrToTime(c.ora);
+    if (!t)
+        return false;
+    const QString nuova = oraTesto(t->addSecs(-60));
+    if (!AggiornaOrario(c.id, c.ora, c.stanza, nuova))
+        return false;
+    RiapriERiposiziona(c.id, nuova, c.stanza);
+    return true;
+}
+
+bool TAgendaForm::AggiornaOrario(const QString &idScheda, const QString &vecchiaOra, const QString &stanza,
+                                 const QString &nuovaOra)
+{
+    const ChiaveRiga vecchia = chiave(idScheda, vecchiaOra, stanza);
+    const auto nuova = FormatiLibreria().StrToTime(nuovaOra.trimmed());
+    if (!vecchia.valida || !nuova) {
+        MessageDlg(QStringLiteral("Attenzione: specificare un'orario valido"), TipoMsg::Warning, mbOK);
+        return false;
+    }
+    const QString testoNuova = oraTesto(*nuova);
+    // the slot is held while it is checked, so that nobody books or moves it meanwhile
+    LockRiga lock(DataModule());
+    if (!lock.Prendi(idScheda, vecchiaOra, stanza))
+        return false;
+    if (DataModule()->VerificaEsistenzaRecordAgeRig(idScheda, testoNuova, stanza)) {
+        MessageDlg(giaPresente(testoNuova, stanza), TipoMsg::Warning, mbOK);
+        return false;
+    }
+    lock.Rilascia();
+    IBQuery *q = QueryAux1;
+    try {
+        q->Close();
+        q->SQL = {QStringLiteral("UPDATE AGERIG SET"), QStringLiteral("ORA=:NUOVAORA")};
+        q->SQL << RigaPerChiave;
+        legaChiave(*q, vecchia);
+        q->SetParam(QStringLiteral("NUOVAORA"), alMinuto(*nuova));
+        q->ExecSQL();
+        q->Transaction()->CommitRetaining();
+    } catch (const IBError &) {
+        MessageDlg(ErroreModificaOrario, TipoMsg::Error, mbOK);
+        return false;
+    }
+    return true;
+}
+
+bool TAgendaForm::AssegnaOrario(const QString &idScheda, const QString &stanza, QString &ora)
+{
+    const ChiaveRiga vecchia = chiave(idScheda, ora, stanza);
+    LockRiga lock(DataModule());
+    if (!lock.Prendi(idScheda, ora, stanza))
+        return false;
+    QString testo = ora;
+    if (!InputQuery(QStringLiteral("Cambio ora"), QStringLiteral("inserire la nuova ora"), testo, this))
+        return false;
+    const auto nuova = FormatiLibreria().StrToTime(testo.trimmed());
+    if (!nuova || !vecchia.valida) {
+        MessageDlg(QStringLiteral("Attenzione: specificare un'orario valido"), TipoMsg::Warning, mbOK);
+        return false;
+    }
+    ChiaveRiga arrivo = vecchia;
+    arrivo.ora = alMinuto(*nuova);
+    {
+        // a fresh no-wait snapshot: it sees rows other users committed after the lists were read
+        IBTransaction tr(nullptr, TabX()->IBDatabase1);
+        tr.Params = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
+        tr.StartTransaction();
+        IBQuery q(nullptr, TabX()->IBDatabase1, &tr);
+        q.SQL = {QStringLiteral("SELECT * FROM AGERIG")};
+        q.SQL << RigaPerChiave;
+        legaChiave(q, arrivo);
+        q.Open();
+        if (!q.IsEmpty()) {
+            MessageDlg(QStringLiteral("Attenzione: esiste già un appuntamento alle ") + testo +
+                           QStringLiteral(" per il professionista corrente nella ") + QStringLiteral("stanza indicata"),
+                       TipoMsg::Warning, mbOK);
+            return false;
+        }
+    }
+    lock.Rilascia();
+    IBQuery *q = QueryAux1;
+    try {
+        q->Close();
+        q->SQL = {QStringLiteral("UPDATE AGERIG SET"), QStringLiteral("ORA=:NUOVAORA")};
+        q->SQL << RigaPerChiave;
+        legaChiave(*q, vecchia);
+        q->SetParam(QStringLiteral("NUOVAORA"), arrivo.ora);
+        q->ExecSQL();
+        q->Transaction()->CommitRetaining();
+    } catch (const IBError &) {
+        MessageDlg(ErroreModificaOrario, TipoMsg::Error, mbOK);
+        return false;
+    }
+    ora = testo;
+    return true;
+}
+
+// ---------------------------------------------------------------- the whole sheet to another room
+
+void TAgendaForm::Cambiastanzadellinterascheda1Click()
+{
+    Corrente c;
+    if (!aperturaConRiga(this, c, NessunAppuntamento))
+        return;
+    QString nuovaStanza = c.stanza;
+    if (!ScegliStanza(RifDataModule, this, nuovaStanza))
+        return;
+    const auto id = FormatiLibreria().StrToInt(c.id);
+    const auto stanzaNuova = FormatiLibreria().StrToInt(nuovaStanza.trimmed());
+    if (!id || !stanzaNuova)
+        return;
+
+    // booked rows move with the sheet: the operator must know before it happens
+    QueryAux1->Close();
+    QueryAux1->SQL = {QStringLiteral("SELECT COUNT(*) AS TOT"), QStringLiteral("FROM AGERIG"),
+                      QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"),
+                      QStringLiteral("AND((COALESCE(CODICECLIENTE,'')<>'')OR(COALESCE(COGNOMENOME,'')<>''))")};
+    QueryAux1->SetParam(QStringLiteral("IDSCHEDA"), *id);
+    QueryAux1->Open();
+    const bool occupati = QueryAux1->Fields(0).AsInt64() > 0;
+    QueryAux1->Close();
+    if (occupati &&
+        MessageDlg(QStringLiteral("Attenzione: nella scheda ci sono appuntamenti occupati che verranno spostati nella "
+                                  "nuova stanza. Continuare?"),
+                   TipoMsg::Confirmation, mbYesNo) != mrYes)
+        return;
+
+    struct Riga {
+        QTime ora;
+        int stanza;
+    };
+    std::vector<Riga> righe;
+    QueryAux1->SQL = {QStringLiteral("SELECT ORA,CODICESTANZA"), QStringLiteral("FROM AGERIG"),
+                      QStringLiteral("WHERE IDSCHEDA=:IDSCHEDA"), QStringLiteral("ORDER BY ORA,CODICESTANZA")};
+    QueryAux1->SetParam(QStringLiteral("IDSCHEDA"), *id);
+    QueryAux1->Open();
+    for (; !QueryAux1->Eof(); QueryAux1->Next())
+        righe.push_back({QueryAux1->Fields(0).AsTime(), QueryAux1->Fields(1).AsInteger()});
+    QueryAux1->Close();
+
+    QString nonSpostate;
+    bool correnteSpostata = false;
+    LockRiga lock(DataModule());
+    IBQuery *q = QueryAux2;
+    q->Close();
+    q->SQL = {QStringLiteral("UPDATE AGERIG SET"), QStringLiteral("CODICESTANZA=:NUOVASTANZA")};
+    q->SQL << RigaPerChiave;
+    for (const Riga &r : righe) {
+        const ChiaveRiga k{*id, alMinuto(r.ora), r.stanza, true};
+        bool spostata = lock.PrendiInSilenzio(k);
+        lock.Rilascia();
+        if (spostata) {
+            try {
+                legaChiave(*q, k);
+                q->SetParam(QStringLiteral("NUOVASTANZA"), int(*stanzaNuova));
+                q->ExecSQL();
+            } catch (const IBError &) {
+                spostata = false;
+            }
+        }
+        if (!spostata)
+            nonSpostate += QStringLiteral("- ora: ") + FormatiLibreria().TimeToStr(r.ora) +
+                           QStringLiteral(", stanza: ") + QString::number(r.stanza) + QStringLiteral("\r");
+        else if (oraTesto(r.ora) == c.ora && QString::number(r.stanza) == c.stanza)
+            correnteSpostata = true;
+    }
+    q->Transaction()->CommitRetaining();
+    RiapriERiposiziona(c.id, c.ora, correnteSpostata ? QString::number(*stanzaNuova) : c.stanza);
+    if (nonSpostate.isEmpty())
+        MessageDlg(QStringLiteral("Cambio stanza effettuato"), TipoMsg::Information, mbOK);
+    else
+        MessageDlg(QStringLiteral("Cambio stanza effettuato\r\rNon è stato possibile modificare i seguenti "
+                                  "appuntamenti:\r") +
+                       nonSpostate + QStringLiteral("\r") + InUsoDaAltri,
+                   TipoMsg::Warning, mbOK);
+    GridDettagli->setFocus();
+}
+
+// ---------------------------------------------------------------- colour of a time
+
+void TAgendaForm::Cambiocoloreorario1Click()
+{
+    Corrente c;
+    if (!aperturaConRiga(this, c, NessunAppuntamento))
+        return;
+    if (c.collegamento != 0) {
+        MessageDlg(QStringLiteral("Non è possibile modificare il colore di un appuntamento collegato"),
+                   TipoMsg::Warning, mbOK);
+        return;
+    }
+    bool fatto = false;
+    {
+        LockRiga lock(DataModule());
+        if (!lock.Prendi(c.id, c.ora, c.stanza))
+            return;
+        fatto = RicercaAssegnaColore(c.id, c.ora, c.stanza, c.prestazione, c.colore);
+    }
+    if (!fatto)
+        return;
+    RiapriERiposiziona(c.id, c.ora, c.stanza);
+    const int colonna = SourceDettagli->ColonnaPerNome(QStringLiteral("ORA"));
+    if (colonna >= 0 && QueryDettagli->Active() && !QueryDettagli->IsEmpty())
+        GridDettagli->setCurrentIndex(SourceDettagli->index(QueryDettagli->RecNo() - 1, colonna));
+    GridDettagli->setFocus();
+}
+
+// ---------------------------------------------------------------- renumbering
+
+void TAgendaForm::RinumerazioneAppuntamenti1Click()
+{
+    AggiornaGriglia();
+    if (!QueryDettagli->Active() || QueryDettagli->IsEmpty()) {
+        MessageDlg(QStringLiteral("Nessun appuntamento presente"), TipoMsg::Warning, mbOK);
+        return;
+    }
+    if (MessageDlg(QStringLiteral("Effettuare la rinumerazione?"), TipoMsg::Confirmation, mbYesNo) != mrYes)
+        return;
+    const QString id = QueryAppuntamenti->FieldByName(QStringLiteral("ID")).AsString();
+    const QString ora = oraTesto(QueryDettagli->FieldByName(QStringLiteral("ORA")).AsTime());
+    const QString stanza = QueryDettagli->FieldByName(QStringLiteral("CODICESTANZA")).AsString();
+    QString messaggio;
+    if (!DataModule()->RinumeraAppuntamenti(id, messaggio, DataCorrente(), DataCorrente())) {
+        MessageDlg(messaggio, TipoMsg::Warning, mbOK);
+        return;
+    }
+    RiapriERiposiziona(id, ora, stanza);
+    if (messaggio.isEmpty())
+        MessageDlg(QStringLiteral("Rinumerazione effettuata"), TipoMsg::Information, mbOK);
+    else
+        MessageDlg(QStringLiteral("Rinumerazione effettuata.\r\rNon è stato possibile rinumerare i seguenti "
+                                  "appuntamenti:\r") +
+                       messaggio + QStringLiteral("\r") + InUsoDaAltri,
+                   TipoMsg::Warning, mbOK);
+}
 
 } // namespace curavel

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
@@ -13,6 +14,7 @@
 #include "agenda/DialoghiSchede.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/ModelloQuery.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 
@@ -349,6 +351,37 @@ TEST_F(SchedeAgenda, GenerazioneSettimanaInterrottaLoDice)
     VerificaCopione();
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM AGETEST WHERE DATA='2024-03-12' AND CODICEPROFESSIONISTA='BIANCHI'"), 1);
     EXPECT_EQ(f->Modo(), 0);
+}
+
+TEST_F(SchedeAgenda, UnCarattereNellaColonnaOraChiedeIlNuovoOrario)
+{
+    Apri();
+    Riga("ROSSI", "09:20");
+    const auto colonnaOra = [&] {
+        f->GridDettagli->setCurrentIndex(
+            f->SourceDettagli->index(f->QueryDettagli->RecNo() - 1, f->SourceDettagli->ColonnaPerNome("ORA")));
+    };
+    colonnaOra();
+    copione->Input("inserire la nuova ora", "11:15");
+    QTest::keyClick(f->GridDettagli, Qt::Key_1);
+    VerificaCopione();
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT COGNOMENOME FROM AGERIG WHERE IDSCHEDA=1 AND ORA='11:15'").toString(),
+              "Neri Anna");
+    // the window follows the row to its new time, on the same column
+    EXPECT_EQ(f->QueryDettagli->FieldByName("ORA").AsTime(), QTime(11, 15));
+    EXPECT_EQ(f->SourceDettagli->NomeCampo(f->GridDettagli->currentIndex().column()).toUpper(), "ORA");
+
+    // a row another workstation holds: refused before anything is asked
+    LockEsterno altro(inst.archivio, "UPDATE AGERIG SET IDSCHEDA=IDSCHEDA WHERE IDSCHEDA=1 AND ORA='11:15'");
+    copione->Messaggio(QString::fromUtf8(Occupato));
+    QTest::keyClick(f->GridDettagli, Qt::Key_2);
+    VerificaCopione();
+    // other columns ignore typing
+    Riga("ROSSI", "09:00");
+    f->GridDettagli->setCurrentIndex(f->SourceDettagli->index(f->QueryDettagli->RecNo() - 1,
+                                                              f->SourceDettagli->ColonnaPerNome("COGNOMENOME")));
+    QTest::keyClick(f->GridDettagli, Qt::Key_A);
+    VerificaCopione();
 }
 
 class NuovaSerieAgenda : public SchedeAgenda {

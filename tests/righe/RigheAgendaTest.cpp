@@ -1,0 +1,714 @@
+// The time rows of the agenda's day sheet, driven from the window's buttons and
+// popup actions with the dialogs answered; a second process plays another
+// workstation holding a row.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+#include "Installazione.h"
+#include "agenda/AgendaForm.h"
+#include "agenda/DialoghiSchede.h"
+#include "foundation/Avvio.h"
+#include "platform/IBDatabase.h"
+
+extern "C" int ShowAgendaFormX(int utente, int finestra);
+
+using namespace curavel;
+using namespace curavel::test;
+
+namespace {
+
+const QDate Martedi(2026, 12, 15);
+const QString InUso = "Attenzione: il record corrente è già in uso da parte di un altro operatore";
+const QString Occupati =
+    "Attenzione: nella scheda ci sono appuntamenti occupati che verranno spostati nella nuova stanza. Continuare?";
+
+QString giaPresente(const QString &ora, int stanza)
+{
+    return QString("Attenzione: è già presente l'orario %1 per la stanza %2").arg(ora).arg(stanza);
+}
+
+// The room dialog answered with the room at that position of its list
+// (0 the empty item, 1 "Ambulatorio" = 1, 2 "Palestra" = 2).
+std::function<int(QDialog *)> stanza(int posizione, QString *preselezionata = nullptr)
+{
+    return [=](QDialog *d) {
+        auto *s = static_cast<TRStanzeForm *>(d);
+        if (preselezionata)
+            *preselezionata = s->ComboCodStanza->currentText();
+        s->ComboStanza->setCurrentIndex(posizione);
+        s->ButtonOk->click();
+        return d->result();
+    };
+}
+
+class RigheAgendaTest : public ConCopione {
+protected:
+    Installazione inst;
+    TAgendaForm *f = nullptr;
+
+    void SetUp() override
+    {
+        for (const char *s :
+             {"INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES ('ROSSI', 'Dott. Rossi', 20)",
+              "INSERT INTO STANZE (CODICE, DESCRIZIONE) VALUES (1, 'Ambulatorio')",
+              "INSERT INTO STANZE (CODICE, DESCRIZIONE) VALUES (2, 'Palestra')",
+              "INSERT INTO COLORI (CODICE, COLORE, DESCRIZIONE) VALUES ('R', 255, 'Rosso')",
+              "INSERT INTO COLORI (CODICE, COLORE, DESCRIZIONE) VALUES ('G', 65280, 'Verde')",
+              "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (1, 'OraInizioDefault', '08:00')",
+              "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (2, 'OraFineDefault', '20:00')",
+              "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (1, '2026-12-15', 'ROSSI', 20)"})
+            inst.SQLArchivio(QString::fromUtf8(s));
+    }
+    void TearDown() override
+    {
+        if (f)
+            f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(ContestiVivi(), 0);
+        ConCopione::TearDown();
+    }
+
+    // The window on the sheet's day (or on another day).
+    void apri(const QDate &giorno = Martedi)
+    {
+        ShowAgendaFormX(1, 7);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *a = qobject_cast<TAgendaForm *>(w))
+                f = a;
+        ASSERT_NE(f, nullptr);
+        f->ApplicaData(giorno);
+    }
+
+    void riga(const char *ora, int stanza, const char *colore = nullptr, const char *cliente = nullptr,
+              const char *nome = nullptr, int collegamento = 0, const char *prestazione = nullptr)
+    {
+        auto testo = [](const char *v) { return v ? QString("'%1'").arg(QString::fromUtf8(v)) : QString("NULL"); };
+        inst.SQLArchivio(QString("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, COLORE, CODICECLIENTE, "
+                                 "COGNOMENOME, CODICECOLLEGAMENTO, CODICEPRESTAZIONE) "
+                                 "VALUES (1, '%1', %2, '2026-12-15', %3, %4, %5, %6, %7)")
+                             .arg(ora)
+                             .arg(stanza)
+                             .arg(testo(colore), testo(cliente), testo(nome))
+                             .arg(collegamento)
+                             .arg(testo(prestazione)));
+    }
+    bool esiste(const QString &ora, int stanza)
+    {
+        return ContaRighe(inst.archivio,
+                          QString("SELECT * FROM AGERIG WHERE IDSCHEDA=1 AND ORA='%1' AND CODICESTANZA=%2")
+                              .arg(ora)
+                              .arg(stanza)) == 1;
+    }
+    QVariant colonna(const QString &nome, const QString &ora, int stanza)
+    {
+        return LeggiValore(inst.archivio, QString("SELECT %1 FROM AGERIG WHERE IDSCHEDA=1 AND ORA='%2' AND "
+                                                  "CODICESTANZA=%3")
+                                              .arg(nome, ora)
+                                              .arg(stanza));
+    }
+    int righe() { return ContaRighe(inst.archivio, "SELECT * FROM AGERIG"); }
+    // Every row of the sheet as "hh:nn/room", in time and room order.
+    QStringList chiavi()
+    {
+        IBDatabase db;
+        db.DatabaseName = inst.archivio;
+        db.Open();
+        IBTransaction tr(nullptr, &db);
+        IBQuery q(nullptr, &db, &tr);
+        q.SQL = {"SELECT ORA, CODICESTANZA FROM AGERIG WHERE IDSCHEDA=1 ORDER BY ORA, CODICESTANZA"};
+        q.Open();
+        QStringList r;
+        for (; !q.Eof(); q.Next())
+            r << q.Fields(0).AsTime().toString("hh:mm") + "/" + q.Fields(1).AsString();
+        return r;
+    }
+
+    // Makes a row the current one, as a click on its time would.
+    void seleziona(const QString &ora, int stanza)
+    {
+        IBQuery *q = f->QueryDettagli;
+        ASSERT_TRUE(q->Locate({"ORA", "CODICESTANZA"}, {QTime::fromString(ora, "hh:mm"), QString::number(stanza)}))
+            << ora.toStdString();
+        const int r = q->RecNo() - 1;
+        while (f->SourceDettagli->rowCount() <= r && f->SourceDettagli->canFetchMore({}))
+            f->SourceDettagli->fetchMore({});
+        f->GridDettagli->setCurrentIndex(f->SourceDettagli->index(r, f->SourceDettagli->ColonnaPerNome("ORA")));
+    }
+    QString correnteOra() { return f->QueryDettagli->FieldByName("ORA").AsTime().toString("hh:mm"); }
+    int correnteStanza() { return f->QueryDettagli->FieldByName("CODICESTANZA").AsInteger(); }
+
+    // Another workstation holding the row.
+    std::unique_ptr<LockEsterno> trattiene(const QString &ora, int stanza)
+    {
+        return std::make_unique<LockEsterno>(
+            inst.archivio, QString("UPDATE AGERIG SET IDSCHEDA=IDSCHEDA WHERE IDSCHEDA=1 AND ORA='%1' AND "
+                                   "CODICESTANZA=%2")
+                               .arg(ora)
+                               .arg(stanza));
+    }
+    // Whether another connection could lock the row now (nobody holds it).
+    bool prendibile(const QString &ora, int stanza)
+    {
+        IBDatabase db;
+        db.DatabaseName = inst.archivio;
+        db.Open();
+        IBTransaction tr(nullptr, &db);
+        tr.Params = {"concurrency", "nowait"};
+        IBQuery q(nullptr, &db, &tr);
+        q.SQL = {QString("UPDATE AGERIG SET IDSCHEDA=IDSCHEDA WHERE IDSCHEDA=1 AND ORA='%1' AND CODICESTANZA=%2")
+                     .arg(ora)
+                     .arg(stanza)};
+        try {
+            q.ExecSQL();
+        } catch (const IBError &e) {
+            EXPECT_TRUE(e.ConflittoLock()) << e.Messaggio().toStdString();
+            return false;
+        }
+        tr.Rollback();
+        return true;
+    }
+    void libera(const QString &ora, int stanza) { EXPECT_TRUE(prendibile(ora, stanza)) << ora.toStdString(); }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- new rows
+
+TEST_F(RigheAgendaTest, NuovoSuSchedaVuotaPrendeIlPrimoOrarioDelModelloDelGiorno)
+{
+    // the template of Tuesday (the sheet's weekday) gives time and room; Monday's is not used
+    for (const char *s : {"INSERT INTO SETTB VALUES ('ROSSI', 'MAR', '09:00', 1, NULL)",
+                          "INSERT INTO SETTB VALUES ('ROSSI', 'MAR', '08:30', 2, NULL)",
+                          "INSERT INTO SETTB VALUES ('ROSSI', 'LUN', '08:00', 1, NULL)"})
+        inst.SQLArchivio(s);
+    apri();
+    f->ButtonNuovo->click();
+    EXPECT_EQ(chiavi(), QStringList{"08:30/2"});
+    EXPECT_EQ(correnteOra(), "08:30");
+    EXPECT_TRUE(colonna("COLORE", "08:30", 2).isNull());
+    EXPECT_EQ(colonna("DATA", "08:30", 2).toDate(), Martedi);
+}
+
+TEST_F(RigheAgendaTest, NuovoSenzaModelloChiedeLaStanzaAllOraDiInizio)
+{
+    apri();
+    // cancelled: nothing, without a message
+    copione->Modale("RStanzeForm", [](QDialog *) { return int(mrCancel); });
+    f->ButtonNuovo->click();
+    EXPECT_EQ(righe(), 0);
+    VerificaCopione();
+
+    QString preselezionata = "x";
+    copione->Modale("RStanzeForm", stanza(2, &preselezionata));
+    f->ButtonNuovo->click();
+    EXPECT_EQ(preselezionata, "");
+    EXPECT_EQ(chiavi(), QStringList{"08:00/2"});
+}
+
+TEST_F(RigheAgendaTest, NuovoSenzaModelloConOraDiInizioNonValidaNonCreaNulla)
+{
+    for (const char *v : {"", "mattina"}) {
+        SCOPED_TRACE(v);
+        inst.SQLArchivio(QString("UPDATE TABX SET TESTO='%1' WHERE NOME='OraInizioDefault'").arg(v));
+        if (!f)
+            apri();
+        copione->MessaggioCon("orario di inizio");
+        f->ButtonNuovo->click();
+        EXPECT_EQ(righe(), 0);
+        VerificaCopione();
+    }
+}
+
+TEST_F(RigheAgendaTest, NuovoArrotondaLOrarioSuiMinutiDellIntervallo)
+{
+    struct Caso {
+        int intervallo;
+        const char *ultima, *attesa;
+    } casi[] = {
+        {20, "09:50", "10:00"}, {20, "10:00", "10:20"}, {45, "09:45", "10:00"},
+        {45, "10:00", "10:45"}, {90, "09:00", "10:00"}, {90, "10:20", "11:00"},
+        {30, "08:10", "08:30"},
+    };
+    apri();
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.intervallo);
+        SCOPED_TRACE(c.ultima);
+        inst.SQLArchivio("DELETE FROM AGERIG");
+        inst.SQLArchivio(QString("UPDATE AGETEST SET TIPOTEMPO=%1 WHERE ID=1").arg(c.intervallo));
+        riga("08:00", 1);
+        riga(c.ultima, 2);
+        f->ButtonNuovo->click();
+        EXPECT_TRUE(esiste(c.attesa, 2));
+        EXPECT_EQ(righe(), 3);
+        EXPECT_EQ(correnteOra(), c.attesa);
+        EXPECT_EQ(correnteStanza(), 2);
+    }
+}
+
+TEST_F(RigheAgendaTest, NuovoRifiutaSenzaIntervalloSenzaSchedaEOrarioGiaPresente)
+{
+    // past midnight the next time wraps: 23:50 + 20 gives 00:00, which the sheet already has
+    riga("00:00", 1);
+    riga("23:50", 1);
+    apri();
+    copione->Messaggio(giaPresente("00:00", 1));
+    f->ButtonNuovo->click();
+    EXPECT_EQ(righe(), 2);
+    VerificaCopione();
+
+    for (const char *tempo : {"0", "NULL"}) {
+        inst.SQLArchivio(QString("UPDATE AGETEST SET TIPOTEMPO=%1").arg(tempo));
+        copione->Messaggio("Attenzione: il professionista selezionato non ha un intervallo di tempo impostato");
+        f->ButtonNuovo->click();
+        copione->Messaggio("Attenzione: il professionista selezionato non ha un intervallo di tempo impostato");
+        f->ButtonGeneraNuovoF3->click();
+        EXPECT_EQ(righe(), 2);
+        VerificaCopione();
+    }
+
+    // a day without sheets
+    f->ApplicaData(Martedi.addDays(1));
+    for (QPushButton *b : {f->ButtonNuovo, f->ButtonNuovoPiuUno, f->ButtonGeneraNuovoF3, f->ButtonElimina,
+                           f->ButtonPiuUnMinuto, f->ButtonMenoUnMinuto}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        copione->Messaggio("Selezionare una giornata");
+        b->click();
+        VerificaCopione();
+    }
+    EXPECT_EQ(righe(), 2);
+}
+
+TEST_F(RigheAgendaTest, NuovoPiuUnoCopiaStanzaEColore)
+{
+    riga("09:00", 1);
+    riga("10:59", 2, "R");
+    apri();
+    seleziona("10:59", 2);
+    f->ButtonNuovoPiuUno->click();
+    EXPECT_TRUE(esiste("11:00", 2));
+    EXPECT_EQ(colonna("COLORE", "11:00", 2).toString(), "R");
+    EXPECT_EQ(correnteOra(), "11:00");
+
+    // the minute after 10:59 exists now
+    seleziona("10:59", 2);
+    copione->Messaggio(giaPresente("11:00", 2));
+    f->ButtonNuovoPiuUno->click();
+    EXPECT_EQ(righe(), 3);
+}
+
+TEST_F(RigheAgendaTest, NuovoPiuUnoFuoriDallOrarioStandardERifiutato)
+{
+    riga("20:00", 1);
+    apri();
+    copione->Messaggio("Attenzione: l'orario 20:01 non è pervisto nell'orario standard");
+    f->ButtonNuovoPiuUno->click();
+    EXPECT_EQ(righe(), 1);
+}
+
+TEST_F(RigheAgendaTest, NuovoComeUltimoSegueLUltimaRigaConStanzaEColore)
+{
+    apri();
+    copione->Messaggio("Nessun appuntamento già presente");
+    f->ButtonGeneraNuovoF3->click();
+    EXPECT_EQ(righe(), 0);
+    VerificaCopione();
+
+    riga("09:00", 1, "G");
+    riga("09:20", 2, "R");
+    f->AggiornaGriglia();
+    seleziona("09:00", 1);
+    f->ButtonGeneraNuovoF3->click();
+    EXPECT_TRUE(esiste("09:40", 2));
+    EXPECT_EQ(colonna("COLORE", "09:40", 2).toString(), "R");
+    EXPECT_EQ(correnteOra(), "09:40");
+    EXPECT_EQ(correnteStanza(), 2);
+}
+
+// ---------------------------------------------------------------- deleting
+
+TEST_F(RigheAgendaTest, EliminaRifiutaLeRigheConAppuntamento)
+{
+    riga("09:00", 1, nullptr, "C1");
+    riga("09:20", 1, nullptr, nullptr, "BIANCHI LUCA");
+    riga("09:40", 1, nullptr, nullptr, nullptr, 0, "FERIE");
+    apri();
+    for (const char *ora : {"09:00", "09:20"}) {
+        SCOPED_TRACE(ora);
+        seleziona(ora, 1);
+        copione->Messaggio("E' presente un'appuntamento: operazione non consentita");
+        f->ButtonElimina->click();
+        EXPECT_EQ(righe(), 3);
+        VerificaCopione();
+    }
+    // a status service alone is no appointment
+    seleziona("09:40", 1);
+    copione->Messaggio("Eliminare la riga selezionata?", mrYes);
+    f->ButtonElimina->click();
+    EXPECT_EQ(chiavi(), (QStringList{"09:00/1", "09:20/1"}));
+}
+
+TEST_F(RigheAgendaTest, EliminaTieneIlCursoreAlPostoDellaRigaEliminata)
+{
+    riga("09:00", 1);
+    riga("09:20", 1);
+    riga("09:40", 1);
+    apri();
+    seleziona("09:20", 1);
+    copione->Messaggio("Eliminare la riga selezionata?", mrYes);
+    f->ButtonElimina->click();
+    EXPECT_EQ(chiavi(), (QStringList{"09:00/1", "09:40/1"}));
+    EXPECT_EQ(correnteOra(), "09:40");
+    EXPECT_EQ(f->GridDettagli->currentIndex().row(), 1);
+    VerificaCopione();
+
+    // the last row: the cursor goes to the new last one
+    copione->Messaggio("Eliminare la riga selezionata?", mrYes);
+    f->ButtonElimina->click();
+    EXPECT_EQ(chiavi(), QStringList{"09:00/1"});
+    EXPECT_EQ(correnteOra(), "09:00");
+    VerificaCopione();
+
+    copione->Messaggio("Eliminare la riga selezionata?", mrYes);
+    f->ButtonElimina->click();
+    EXPECT_EQ(righe(), 0);
+    VerificaCopione();
+    copione->Messaggio("Selezionare un'appuntamento");
+    f->ButtonElimina->click();
+}
+
+TEST_F(RigheAgendaTest, EliminaRifiutataLasciaLaRigaLibera)
+{
+    riga("09:00", 1);
+    apri();
+    copione->Messaggio("Eliminare la riga selezionata?", mrNo);
+    f->ButtonElimina->click();
+    EXPECT_EQ(righe(), 1);
+    VerificaCopione();
+    libera("09:00", 1);
+}
+
+TEST_F(RigheAgendaTest, EliminaDiUnaRigaTenutaDaUnAltroOperatore)
+{
+    riga("09:00", 1);
+    apri();
+    {
+        auto altro = trattiene("09:00", 1);
+        copione->Messaggio(InUso);
+        f->ButtonElimina->click();
+        EXPECT_EQ(righe(), 1);
+        VerificaCopione();
+    }
+    // released with the other workstation's transaction: the deletion goes through
+    copione->Messaggio("Eliminare la riga selezionata?", mrYes);
+    f->ButtonElimina->click();
+    EXPECT_EQ(righe(), 0);
+}
+
+// ---------------------------------------------------------------- minute shifts
+
+TEST_F(RigheAgendaTest, SpostamentiDiUnMinuto)
+{
+    riga("10:00", 1, "R", "C1", "BIANCHI LUCA");
+    riga("10:02", 1);
+    apri();
+    seleziona("10:00", 1);
+    // the appointment moves with its row
+    f->ButtonPiuUnMinuto->click();
+    EXPECT_EQ(chiavi(), (QStringList{"10:01/1", "10:02/1"}));
+    EXPECT_EQ(colonna("CODICECLIENTE", "10:01", 1).toString(), "C1");
+    EXPECT_EQ(colonna("COLORE", "10:01", 1).toString(), "R");
+    EXPECT_EQ(correnteOra(), "10:01");
+    libera("10:01", 1);
+
+    // 10:02 is taken
+    copione->Messaggio(giaPresente("10:02", 1));
+    f->ButtonPiuUnMinuto->click();
+    EXPECT_EQ(chiavi(), (QStringList{"10:01/1", "10:02/1"}));
+    VerificaCopione();
+
+    f->ButtonMenoUnMinuto->click();
+    f->ButtonMenoUnMinuto->click();
+    EXPECT_EQ(chiavi(), (QStringList{"09:59/1", "10:02/1"}));
+    EXPECT_EQ(correnteOra(), "09:59");
+
+    seleziona("10:02", 1);
+    f->ButtonMenoUnMinuto->click();
+    EXPECT_EQ(chiavi(), (QStringList{"09:59/1", "10:01/1"}));
+}
+
+TEST_F(RigheAgendaTest, F8ConLOrarioSuccessivoGiaPresenteNomina1001)
+{
+    riga("10:00", 1);
+    riga("10:01", 1);
+    riga("10:01", 2);
+    apri();
+    seleziona("10:00", 1);
+    copione->Messaggio(giaPresente("10:01", 1));
+    f->ButtonPiuUnMinuto->click();
+    EXPECT_EQ(chiavi(), (QStringList{"10:00/1", "10:01/1", "10:01/2"}));
+    EXPECT_EQ(correnteOra(), "10:00");
+}
+
+TEST_F(RigheAgendaTest, SpostamentiDiUnaRigaTenutaDaUnAltroOperatore)
+{
+    riga("10:00", 1);
+    apri();
+    auto altro = trattiene("10:00", 1);
+    for (QPushButton *b : {f->ButtonPiuUnMinuto, f->ButtonMenoUnMinuto}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        copione->Messaggio(InUso);
+        b->click();
+        EXPECT_EQ(chiavi(), QStringList{"10:00/1"});
+        VerificaCopione();
+    }
+}
+
+// ---------------------------------------------------------------- typed time
+
+TEST_F(RigheAgendaTest, OraDigitata)
+{
+    riga("10:00", 2, nullptr, "C1");
+    riga("11:00", 2);
+    apri();
+    const QString prompt = "inserire la nuova ora";
+    const QString valida = "Attenzione: specificare un'orario valido";
+    struct Caso {
+        const char *digitata;
+        bool conferma;
+        QString messaggio;
+    } rifiuti[] = {
+        {"10:00", true, "Attenzione: esiste già un appuntamento alle 10:00 per il professionista corrente nella stanza "
+                        "indicata"},
+        {"11:00", true, "Attenzione: esiste già un appuntamento alle 11:00 per il professionista corrente nella stanza "
+                        "indicata"},
+        {"10.30", true, valida},
+        {"25:00", true, valida},
+        {"", true, valida},
+        {"12:00", false, QString()},
+    };
+    for (const Caso &c : rifiuti) {
+        SCOPED_TRACE(c.digitata);
+        QString ora = "10:00";
+        copione->Input(prompt, c.digitata, c.conferma);
+        if (!c.messaggio.isEmpty())
+            copione->Messaggio(c.messaggio);
+        EXPECT_FALSE(f->AssegnaOrario("1", "2", ora));
+        EXPECT_EQ(ora, "10:00");
+        EXPECT_EQ(chiavi(), (QStringList{"10:00/2", "11:00/2"}));
+        VerificaCopione();
+        libera("10:00", 2);
+    }
+
+    QString ora = "10:00";
+    copione->Input(prompt, "9:15");
+    EXPECT_TRUE(f->AssegnaOrario("1", "2", ora));
+    EXPECT_EQ(ora, "9:15");
+    EXPECT_EQ(chiavi(), (QStringList{"09:15/2", "11:00/2"}));
+    EXPECT_EQ(colonna("CODICECLIENTE", "09:15", 2).toString(), "C1");
+    VerificaCopione();
+    libera("09:15", 2);
+
+    // held by another workstation: refused before anything is asked
+    auto altro = trattiene("11:00", 2);
+    ora = "11:00";
+    copione->Messaggio(InUso);
+    EXPECT_FALSE(f->AssegnaOrario("1", "2", ora));
+    EXPECT_EQ(chiavi(), (QStringList{"09:15/2", "11:00/2"}));
+}
+
+// ---------------------------------------------------------------- room of the whole sheet
+
+TEST_F(RigheAgendaTest, CambioStanzaDellInteraScheda)
+{
+    riga("09:00", 1, "R");
+    riga("09:20", 1);
+    apri();
+    seleziona("09:20", 1);
+    // cancelled: nothing moves
+    copione->Modale("RStanzeForm", [](QDialog *) { return int(mrCancel); });
+    f->Cambiastanzadellinterascheda1->trigger();
+    EXPECT_EQ(chiavi(), (QStringList{"09:00/1", "09:20/1"}));
+    VerificaCopione();
+
+    QString preselezionata;
+    copione->Modale("RStanzeForm", stanza(2, &preselezionata)).Messaggio("Cambio stanza effettuato");
+    f->Cambiastanzadellinterascheda1->trigger();
+    EXPECT_EQ(preselezionata, "1");
+    EXPECT_EQ(chiavi(), (QStringList{"09:00/2", "09:20/2"}));
+    EXPECT_EQ(colonna("COLORE", "09:00", 2).toString(), "R");
+    EXPECT_EQ(correnteOra(), "09:20");
+    EXPECT_EQ(correnteStanza(), 2);
+    VerificaCopione();
+    libera("09:20", 2);
+}
+
+TEST_F(RigheAgendaTest, CambioStanzaElencaLeRigheCheCollidono)
+{
+    riga("09:00", 1);
+    riga("09:00", 2);
+    riga("09:20", 1);
+    apri();
+    copione->Modale("RStanzeForm", stanza(2))
+        .Messaggio("Cambio stanza effettuato\r\rNon è stato possibile modificare i seguenti appuntamenti:\r"
+                   "- ora: 09:00:00, stanza: 1\r\rProbabilmente sono in uso da parte di altri utenti");
+    f->Cambiastanzadellinterascheda1->trigger();
+    EXPECT_EQ(chiavi(), (QStringList{"09:00/1", "09:00/2", "09:20/2"}));
+}
+
+TEST_F(RigheAgendaTest, CambioStanzaConAppuntamentiChiedeConferma)
+{
+    riga("09:00", 1, nullptr, nullptr, "BIANCHI LUCA");
+    riga("09:20", 1);
+    apri();
+    copione->Modale("RStanzeForm", stanza(2)).Messaggio(Occupati, mrNo);
+    f->Cambiastanzadellinterascheda1->trigger();
+    EXPECT_EQ(chiavi(), (QStringList{"09:00/1", "09:20/1"}));
+    VerificaCopione();
+
+    copione->Modale("RStanzeForm", stanza(2)).Messaggio(Occupati, mrYes).Messaggio("Cambio stanza effettuato");
+    f->Cambiastanzadellinterascheda1->trigger();
+    EXPECT_EQ(chiavi(), (QStringList{"09:00/2", "09:20/2"}));
+    EXPECT_EQ(colonna("COGNOMENOME", "09:00", 2).toString(), "BIANCHI LUCA");
+    VerificaCopione();
+
+    // a row with a service only is not booked: no question
+    inst.SQLArchivio("UPDATE AGERIG SET COGNOMENOME=NULL, CODICEPRESTAZIONE='FERIE'");
+    copione->Modale("RStanzeForm", stanza(1)).Messaggio("Cambio stanza effettuato");
+    f->Cambiastanzadellinterascheda1->trigger();
+    EXPECT_EQ(chiavi(), (QStringList{"09:00/1", "09:20/1"}));
+}
+
+TEST_F(RigheAgendaTest, CambioStanzaElencaLaRigaTenutaDaUnAltroOperatore)
+{
+    riga("09:00", 1);
+    riga("09:20", 1);
+    riga("09:40", 1);
+    apri();
+    {
+        auto altro = trattiene("09:20", 1);
+        // no warning for the held row: it is listed at the end, the others move
+        copione->Modale("RStanzeForm", stanza(2))
+            .Messaggio("Cambio stanza effettuato\r\rNon è stato possibile modificare i seguenti appuntamenti:\r"
+                       "- ora: 09:20:00, stanza: 1\r\rProbabilmente sono in uso da parte di altri utenti");
+        f->Cambiastanzadellinterascheda1->trigger();
+        EXPECT_EQ(chiavi(), (QStringList{"09:00/2", "09:20/1", "09:40/2"}));
+        VerificaCopione();
+    }
+    // nothing stays locked behind the loop
+    libera("09:40", 2);
+}
+
+TEST_F(RigheAgendaTest, CambioStanzaEColoreSenzaRighe)
+{
+    apri();
+    copione->Messaggio("Nessun appuntamento già presente");
+    f->Cambiastanzadellinterascheda1->trigger();
+    copione->Messaggio("Nessun appuntamento già presente");
+    f->Cambiocoloreorario1->trigger();
+    VerificaCopione();
+    f->ApplicaData(Martedi.addDays(1));
+    copione->Messaggio("Selezionare una giornata");
+    f->Cambiastanzadellinterascheda1->trigger();
+}
+
+// ---------------------------------------------------------------- colour of a time
+
+TEST_F(RigheAgendaTest, CambioColoreRifiutatoSuAppuntamentoCollegatoOTenuto)
+{
+    riga("09:00", 1, "R", nullptr, nullptr, 7);
+    riga("09:20", 1, "R");
+    apri();
+    seleziona("09:00", 1);
+    copione->Messaggio("Non è possibile modificare il colore di un appuntamento collegato");
+    f->Cambiocoloreorario1->trigger();
+    VerificaCopione();
+
+    seleziona("09:20", 1);
+    auto altro = trattiene("09:20", 1);
+    copione->Messaggio(InUso);
+    f->Cambiocoloreorario1->trigger();
+    EXPECT_EQ(colonna("COLORE", "09:20", 1).toString(), "R");
+}
+
+TEST_F(RigheAgendaTest, CambioColoreTieneLaRigaDuranteLaSceltaELaRilasciaComunque)
+{
+    riga("09:00", 1);
+    riga("09:20", 1, "R");
+    apri();
+    seleziona("09:20", 1);
+    bool tenuta = false;
+    copione->Modale("ColoriForm", [&](QDialog *) {
+        // while the colours are shown, no other workstation can take the row
+        tenuta = !prendibile("09:20", 1);
+        return int(mrCancel);
+    });
+    f->Cambiocoloreorario1->trigger();
+    EXPECT_TRUE(tenuta);
+    EXPECT_EQ(colonna("COLORE", "09:20", 1).toString(), "R");
+    VerificaCopione();
+    libera("09:20", 1);
+
+    // a colour chosen: written, the time column of the same row is current again
+    QString scelto;
+    copione->Modale("ColoriForm", [&](QDialog *d) {
+        auto *q = d->findChild<IBQuery *>("QueryColori");
+        if (q && q->Active() && !q->IsEmpty())
+            scelto = q->FieldByName("CODICE").AsString();
+        auto *ok = d->findChild<QPushButton *>("ButtonRitorna");
+        if (!ok)
+            return int(mrOk);
+        ok->click();
+        return d->result();
+    });
+    f->Cambiocoloreorario1->trigger();
+    ASSERT_FALSE(scelto.isEmpty());
+    EXPECT_EQ(colonna("COLORE", "09:20", 1).toString(), scelto);
+    EXPECT_EQ(correnteOra(), "09:20");
+    EXPECT_EQ(f->SourceDettagli->NomeCampo(f->GridDettagli->currentIndex().column()).toUpper(), "ORA");
+    libera("09:20", 1);
+}
+
+// ---------------------------------------------------------------- renumbering
+
+TEST_F(RigheAgendaTest, Rinumerazione)
+{
+    apri();
+    copione->Messaggio("Nessun appuntamento presente");
+    f->RinumerazioneAppuntamenti1->trigger();
+    VerificaCopione();
+
+    riga("09:00", 2);
+    riga("09:00", 1);
+    riga("08:30", 1);
+    f->AggiornaGriglia();
+    copione->Messaggio("Effettuare la rinumerazione?", mrNo);
+    f->RinumerazioneAppuntamenti1->trigger();
+    EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM AGERIG WHERE PROGRESSIVO IS NOT NULL"), 0);
+    VerificaCopione();
+
+    seleziona("09:00", 2);
+    copione->Messaggio("Effettuare la rinumerazione?", mrYes).Messaggio("Rinumerazione effettuata");
+    f->RinumerazioneAppuntamenti1->trigger();
+    EXPECT_EQ(colonna("PROGRESSIVO", "08:30", 1).toInt(), 1);
+    EXPECT_EQ(colonna("PROGRESSIVO", "09:00", 1).toInt(), 2);
+    EXPECT_EQ(colonna("PROGRESSIVO", "09:00", 2).toInt(), 3);
+    EXPECT_EQ(correnteOra(), "09:00");
+    EXPECT_EQ(correnteStanza(), 2);
+    VerificaCopione();
+
+    // a row held elsewhere keeps its number and is listed
+    inst.SQLArchivio("UPDATE AGERIG SET PROGRESSIVO=NULL");
+    auto altro = trattiene("09:00", 1);
+    copione->Messaggio("Effettuare la rinumerazione?", mrYes)
+        .Messaggio("Rinumerazione effettuata.\r\rNon è stato possibile rinumerare i seguenti appuntamenti:\r"
+                   "- Data: 15/12/2026, profess.: ROSSI, ora: 09:00:00\r\rProbabilmente sono in uso da parte di "
+                   "altri utenti");
+    f->RinumerazioneAppuntamenti1->trigger();
+    EXPECT_EQ(colonna("PROGRESSIVO", "08:30", 1).toInt(), 1);
+    EXPECT_TRUE(colonna("PROGRESSIVO", "09:00", 1).isNull());
+    EXPECT_EQ(colonna("PROGRESSIVO", "09:00", 2).toInt(), 3);
+}
