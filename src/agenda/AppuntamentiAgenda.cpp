@@ -574,6 +574,42 @@ bool TAgendaForm::RicercaAssegnaColore(const QString &idScheda, const QString &o
 
 // ---------------------------------------------------------------- handlers
 
+namespace {
+
+// F4 on the slot already filled from the page's list: the routine of the column
+// under the slot's lock, then the list reopened on the slot and the column.
+void ricercaPerColonna(TAgendaForm *f, IBQuery *schede, IBQuery *righe, QTableView *griglia, TModelloQuery *modello,
+                       const QString &colonna)
+{
+    const QString id = f->RigaIdScheda, ora = f->RigaOra;
+    QString stanza = f->RigaStanza;
+    const QString profColl = campo(schede, "CODCOLLPROF");
+    const QString prestazione = campo(righe, "CODICEPRESTAZIONE");
+    const QString cliente = campo(righe, "CODICECLIENTE");
+    const QString colore = campo(righe, "CODCOLORE");
+    BloccoSlot blocco{f->DataModule()};
+    if (!f->DataModule()->CheckLockAgeRig(id, ora, stanza, true))
+        return;
+    blocco.preso = true;
+    bool scritto = true;
+    if (colonna == QLatin1String("STANZA"))
+        scritto = f->RicercaAssegnaStanza(id, ora, stanza);
+    else if (colonna == QLatin1String("CODICEPRESTAZIONE"))
+        scritto = f->RicercaAssegnaPrestazione(id, ora, stanza, profColl, prestazione);
+    else if (colonna == QLatin1String("CODICECLIENTE"))
+        scritto = f->RicercaAssegnaCliente(id, ora, stanza, cliente);
+    else if (colonna == QLatin1String("ORA"))
+        scritto = f->RicercaAssegnaColore(id, ora, stanza, prestazione, colore);
+    f->DataModule()->CheckLockAgeRig(id, ora, stanza, false);
+    blocco.preso = false;
+    if (!scritto)
+        return;
+    f->RiapriERiposiziona(id, ora, stanza);
+    fuocoColonna(griglia, modello, righe, colonna);
+}
+
+} // namespace
+
 void TAgendaForm::ButtonRicercheF4_Pagina1Click()
 {
     azione([this] {
@@ -588,73 +624,22 @@ void TAgendaForm::ButtonRicercheF4_Pagina1Click()
             return avviso(QStringLiteral("Non è possibile modificare il colore di un appuntamento collegato"));
         if (!RiempiSlotCorrente())
             return;
-        const QString id = RigaIdScheda, ora = RigaOra;
-        QString stanza = RigaStanza;
-        const QString profColl = campo(QueryAppuntamenti, "CODCOLLPROF");
-        const QString prestazione = campo(QueryDettagli, "CODICEPRESTAZIONE");
-        const QString cliente = campo(QueryDettagli, "CODICECLIENTE");
-        const QString colore = campo(QueryDettagli, "CODCOLORE");
-        BloccoSlot blocco{DataModule()};
-        if (!DataModule()->CheckLockAgeRig(id, ora, stanza, true))
-            return;
-        blocco.preso = true;
-        bool scritto = true;
-        if (colonna == QLatin1String("STANZA"))
-            scritto = RicercaAssegnaStanza(id, ora, stanza);
-        else if (colonna == QLatin1String("CODICEPRESTAZIONE"))
-            scritto = RicercaAssegnaPrestazione(id, ora, stanza, profColl, prestazione);
-        else if (colonna == QLatin1String("CODICECLIENTE"))
-            scritto = RicercaAssegnaCliente(id, ora, stanza, cliente);
-        else if (colonna == QLatin1String("ORA"))
-            scritto = RicercaAssegnaColore(id, ora, stanza, prestazione, colore);
-        DataModule()->CheckLockAgeRig(id, ora, stanza, false);
-        blocco.preso = false;
-        if (!scritto)
-            return;
-        RiapriERiposiziona(id, ora, stanza);
-        fuocoColonna(GridDettagli, SourceDettagli, QueryDettagli, colonna);
+        ricercaPerColonna(this, QueryAppuntamenti, QueryDettagli, GridDettagli, SourceDettagli, colonna);
     });
 }
 
 void TAgendaForm::ButtonRicercheF4_Pagina2Click()
 {
     azione([this] {
-        // the column under the cursor when the key was pressed: the refresh does not keep it
         const QString colonna = SourceTuttiApp->NomeCampo(GridTuttiApp->currentIndex().column()).toUpper();
         AggiornaGrigliaTuttiApp();
         if (!QueryTuttiApp->Active() || QueryTuttiApp->IsEmpty())
             return avviso(QStringLiteral("Selezionare un'appuntamento"));
+        if (colonna == QLatin1String("ORA") && intero(QueryTuttiApp, "CODICECOLLEGAMENTO") != 0)
+            return avviso(QStringLiteral("Non è possibile modificare il colore di un appuntamento collegato"));
         if (!RiempiSlotCorrente())
             return;
-        const QString id = RigaIdScheda, ora = RigaOra;
-        QString stanza = RigaStanza;
-        if (colonna == QLatin1String("ORA")) {
-            if (intero(QueryTuttiApp, "CODICECOLLEGAMENTO") != 0)
-                return avviso(QStringLiteral("Non è possibile modificare il colore di un appuntamento collegato"));
-        }
-        const QString profColl = campo(QueryTuttiApp, "CODCOLLPROF");
-        const QString prestazione = campo(QueryTuttiApp, "CODICEPRESTAZIONE");
-        const QString cliente = campo(QueryTuttiApp, "CODICECLIENTE");
-        const QString colore = campo(QueryTuttiApp, "CODCOLORE");
-        BloccoSlot blocco{DataModule()};
-        if (!DataModule()->CheckLockAgeRig(id, ora, stanza, true))
-            return;
-        blocco.preso = true;
-        bool scritto = true;
-        if (colonna == QLatin1String("STANZA"))
-            scritto = RicercaAssegnaStanza(id, ora, stanza);
-        else if (colonna == QLatin1String("CODICEPRESTAZIONE"))
-            scritto = RicercaAssegnaPrestazione(id, ora, stanza, profColl, prestazione);
-        else if (colonna == QLatin1String("CODICECLIENTE"))
-            scritto = RicercaAssegnaCliente(id, ora, stanza, cliente);
-        else if (colonna == QLatin1String("ORA"))
-            scritto = RicercaAssegnaColore(id, ora, stanza, prestazione, colore);
-        DataModule()->CheckLockAgeRig(id, ora, stanza, false);
-        blocco.preso = false;
-        if (!scritto)
-            return;
-        RiapriERiposiziona(id, ora, stanza);
-        fuocoColonna(GridTuttiApp, SourceTuttiApp, QueryTuttiApp, colonna);
+        ricercaPerColonna(this, QueryTuttiApp, QueryTuttiApp, GridTuttiApp, SourceTuttiApp, colonna);
     });
 }
 

@@ -367,35 +367,29 @@ bool TAgendaForm::EliminaRiga()
 
 // ---------------------------------------------------------------- moving a row
 
-bool TAgendaForm::AumentaDiUnMinuto()
+namespace {
+
+// F8/F9: the current row moved by a number of minutes, the window following it.
+bool spostaDiMinuti(TAgendaForm *f, int minuti)
 {
     Corrente c;
-    if (!aperturaConRiga(this, c))
+    if (!aperturaConRiga(f, c))
         return false;
     const auto t = FormatiLibreria().StrToTime(c.ora);
     if (!t)
         return false;
-    const QString nuova = oraTesto(t->addSecs(60));
-    if (!AggiornaOrario(c.id, c.ora, c.stanza, nuova))
+    const QString nuova = oraTesto(t->addSecs(60 * minuti));
+    if (!f->AggiornaOrario(c.id, c.ora, c.stanza, nuova))
         return false;
-    RiapriERiposiziona(c.id, nuova, c.stanza);
+    f->RiapriERiposiziona(c.id, nuova, c.stanza);
     return true;
 }
 
-bool TAgendaForm::DiminuisciDiUnMinuto()
-{
-    Corrente c;
-    if (!aperturaConRiga(this, c))
-        return false;
-    const auto t = FormatiLibreria().StrToTime(c.ora);
-    if (!t)
-        return false;
-    const QString nuova = oraTesto(t->addSecs(-60));
-    if (!AggiornaOrario(c.id, c.ora, c.stanza, nuova))
-        return false;
-    RiapriERiposiziona(c.id, nuova, c.stanza);
-    return true;
-}
+} // namespace
+
+bool TAgendaForm::AumentaDiUnMinuto() { return spostaDiMinuti(this, 1); }
+
+bool TAgendaForm::DiminuisciDiUnMinuto() { return spostaDiMinuti(this, -1); }
 
 bool TAgendaForm::AggiornaOrario(const QString &idScheda, const QString &vecchiaOra, const QString &stanza,
                                  const QString &nuovaOra)
