@@ -110,7 +110,11 @@ TEST_F(PercorsoTipico, PrenotazioneDiUnOrarioLibero)
             QTest::keyClicks(r->EditNote, "controllo");
         });
     });
-    f->Inserimentoappuntamento1->trigger();
+    // F10 on the day-sheet grid
+    f->show();
+    QApplication::setActiveWindow(f.get());
+    f->GridDettagli->setFocus();
+    QTest::keyClick(f->GridDettagli, Qt::Key_F10);
     VerificaCopione();
     EXPECT_EQ(Valore("CODICEPRESTAZIONE", "09:00").toString(), "VIS");
     EXPECT_EQ(Valore("CODICECLIENTE", "09:00").toString(), "0000007");
