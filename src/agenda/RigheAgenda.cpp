@@ -95,20 +95,7 @@ public:
     bool PrendiInSilenzio(const ChiaveRiga &k)
     {
         tenuto_ = true;
-        IBTransaction *tr = dm_->TransactionLockAgeRig;
-        try {
-            if (tr->InTransaction())
-                tr->Rollback();
-            tr->StartTransaction();
-            IBQuery q(nullptr, tr->DefaultDatabase(), tr);
-            q.SQL = {QStringLiteral("UPDATE AGERIG SET IDSCHEDA=IDSCHEDA")};
-            q.SQL << RigaPerChiave;
-            legaChiave(q, k);
-            q.ExecSQL();
-            return true;
-        } catch (const IBError &) {
-            return false;
-        }
+        return dm_->ProvaLockAgeRig(QString::number(k.id), oraTesto(k.ora), QString::number(k.stanza));
     }
     void Rilascia()
     {

@@ -84,6 +84,8 @@ public:
 
     // ---- row locks: take with the flag, release without it
     bool CheckLockAgeRig(const QString &idScheda, const QString &ora, const QString &codiceStanza, bool blocca);
+    // The same lock taken without the warning, for loops that list the rows refused.
+    bool ProvaLockAgeRig(const QString &idScheda, const QString &ora, const QString &codiceStanza);
     bool CheckLockFatture(const QString &id, bool blocca);
     bool CheckLockFattur2(const QString &id, bool blocca);
     bool CheckLockFattur3(const QString &id, bool blocca);

@@ -74,7 +74,8 @@ bool blocca(IBTransaction *tr, bool bloccare, const Istruzione &testata,
         // nothing can be held on a transaction that does not run
         if (!bloccare)
             return true;
-        MessageDlg(avviso, TipoMsg::Warning, mbOK);
+        if (!avviso.isEmpty())
+            MessageDlg(avviso, TipoMsg::Warning, mbOK);
         return false;
     }
     if (!bloccare)
@@ -84,7 +85,8 @@ bool blocca(IBTransaction *tr, bool bloccare, const Istruzione &testata,
             riavvia(tr);
         } catch (const IBError &) {
         }
-        MessageDlg(avviso, TipoMsg::Warning, mbOK);
+        if (!avviso.isEmpty())
+            MessageDlg(avviso, TipoMsg::Warning, mbOK);
         return false;
     }
     if (righe && !esegui(tr, *righe)) {
@@ -165,19 +167,21 @@ QString zeriASinistra(const QString &codice, int larghezza)
 
 // ---- row locks
 
-bool TDataModuleCuravelF::CheckLockAgeRig(const QString &idScheda, const QString &ora, const QString &codiceStanza,
-                                          bool bloccaRiga)
+namespace {
+bool lockAgeRig(IBTransaction *tr, const QString &idScheda, const QString &ora, const QString &codiceStanza,
+                bool bloccaRiga, const QString &avviso)
 {
     if (!bloccaRiga)
-        return blocca(TransactionLockAgeRig, false, {}, AvvisoRecord);
+        return blocca(tr, false, {}, avviso);
     const std::optional<QTime> t = FormatiLibreria().StrToTime(ora);
     if (!t) {
         // an unreadable time cannot name a row: release and refuse as a conflict
         try {
-            riavvia(TransactionLockAgeRig);
+            riavvia(tr);
         } catch (const IBError &) {
         }
-        MessageDlg(AvvisoRecord, TipoMsg::Warning, mbOK);
+        if (!avviso.isEmpty())
+            MessageDlg(avviso, TipoMsg::Warning, mbOK);
         return false;
     }
     // the sheet rows hold hours and minutes only
@@ -186,7 +190,19 @@ bool TDataModuleCuravelF::CheckLockAgeRig(const QString &idScheda, const QString
         {{QStringLiteral("IDSCHEDA"), idScheda},
          {QStringLiteral("ORA"), QTime(t->hour(), t->minute())},
          {QStringLiteral("STANZA"), codiceStanza}}};
-    return blocca(TransactionLockAgeRig, true, istr, AvvisoRecord);
+    return blocca(tr, true, istr, avviso);
+}
+} // namespace
+
+bool TDataModuleCuravelF::CheckLockAgeRig(const QString &idScheda, const QString &ora, const QString &codiceStanza,
+                                          bool bloccaRiga)
+{
+    return lockAgeRig(TransactionLockAgeRig, idScheda, ora, codiceStanza, bloccaRiga, AvvisoRecord);
+}
+
+bool TDataModuleCuravelF::ProvaLockAgeRig(const QString &idScheda, const QString &ora, const QString &codiceStanza)
+{
+    return lockAgeRig(TransactionLockAgeRig, idScheda, ora, codiceStanza, true, QString());
 }
 
 bool TDataModuleCuravelF::CheckLockFatture(const QString &id, bool bloccaRiga)
