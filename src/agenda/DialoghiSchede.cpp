@@ -17,17 +17,18 @@
 
 namespace curavel {
 
+const char *const CodiciGiorno[7] = {"LUN", "MAR", "MER", "GIO", "VEN", "SAB", "DOM"};
+
+QString CodiceGiorno(const QDate &giorno) { return QString::fromLatin1(CodiciGiorno[giorno.dayOfWeek() - 1]); }
+
 namespace {
 
-const char *const CodiciGiorno[7] = {"LUN", "MAR", "MER", "GIO", "VEN", "SAB", "DOM"};
 const char *const NomiGiorno[7] = {"Lunedì", "Martedì", "Mercoledì", "Giovedì", "Venerdì", "Sabato", "Domenica"};
 const QString SetteGiorni = QStringLiteral("LUN;MAR;MER;GIO;VEN;SAB;DOM");
 const QString DataFinalePrecedente =
     QStringLiteral("Attenzione: la data finale non può essere precedente alla data iniziale");
 const QString MancaProfessionista = QStringLiteral("E' necessario specificare il professionista");
 const QString ErroreEliminazione = QStringLiteral("Errore interno durante l'eliminazione delle schede");
-
-QString codiceGiorno(const QDate &d) { return QString::fromLatin1(CodiciGiorno[d.dayOfWeek() - 1]); }
 
 void avviso(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Warning, mbOK, parent); }
 
@@ -236,7 +237,7 @@ void TNuovaScForm::OkClick()
     q.SetParam(QStringLiteral("CODICE"), codice);
     if (tipo == GiornoSingolo) {
         q.SQL << QStringLiteral("AND(GIORNO=:GIORNO)");
-        q.SetParam(QStringLiteral("GIORNO"), codiceGiorno(DataIniziale()));
+        q.SetParam(QStringLiteral("GIORNO"), CodiceGiorno(DataIniziale()));
     }
     q.Open();
     // a single day without template times passes: the generation offers one row
@@ -483,7 +484,7 @@ bool GeneraDaNuovaScheda(TDataModuleCuravelF *dm, const TNuovaScForm &form)
     case TNuovaScForm::DaDataAData:
         return dm->GeneraSchede(SetteGiorni, codice, inizio, form.DataFinale(), QString(), true);
     default:
-        return dm->GeneraSchede(codiceGiorno(inizio), codice, inizio, inizio, QString(), false);
+        return dm->GeneraSchede(CodiceGiorno(inizio), codice, inizio, inizio, QString(), false);
     }
 }
 

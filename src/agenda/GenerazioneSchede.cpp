@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "agenda/DialoghiSchede.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/InfoElabForm.h"
 #include "platform/Dialoghi.h"
@@ -19,10 +20,6 @@
 namespace curavel {
 
 namespace {
-
-const char *const CodiciGiorno[7] = {"LUN", "MAR", "MER", "GIO", "VEN", "SAB", "DOM"};
-
-QString codiceGiorno(const QDate &d) { return QString::fromLatin1(CodiciGiorno[d.dayOfWeek() - 1]); }
 
 // Firebird's codes for a duplicate primary or unique key.
 constexpr long IscUniqueKeyViolation = 335544665;
@@ -222,7 +219,7 @@ bool TDataModuleCuravelF::GeneraSchede(const QString &giorni, const QString &cod
                  QStringLiteral("WHERE (CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))"),
                  QStringLiteral("AND(GIORNO=:GIORNO)"), QStringLiteral("ORDER BY ORA,CODICESTANZA")};
         q.SetParam(QStringLiteral("CODICE"), codiceProfessionista);
-        q.SetParam(QStringLiteral("GIORNO"), codiceGiorno(giorno));
+        q.SetParam(QStringLiteral("GIORNO"), CodiceGiorno(giorno));
         for (q.Open(); !q.Eof(); q.Next()) {
             RigaModello m;
             m.ora = alMinuto(q.FieldByName(QStringLiteral("ORA")).AsTime());
@@ -279,7 +276,7 @@ bool TDataModuleCuravelF::GeneraSchede(const QString &giorni, const QString &cod
                 risultato = false;
                 break;
             }
-            const QString codice = codiceGiorno(giorno);
+            const QString codice = CodiceGiorno(giorno);
             if (!giorni.contains(codice, Qt::CaseInsensitive))
                 continue;
 

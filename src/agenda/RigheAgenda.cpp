@@ -15,8 +15,6 @@ namespace curavel {
 
 namespace {
 
-const char *const CodiciGiorno[7] = {"LUN", "MAR", "MER", "GIO", "VEN", "SAB", "DOM"};
-
 const QString NessunaGiornata = QStringLiteral("Selezionare una giornata");
 const QString NessunaRiga = QStringLiteral("Selezionare un'appuntamento");
 const QString NessunAppuntamento = QStringLiteral("Nessun appuntamento già presente");
@@ -247,7 +245,7 @@ bool TAgendaForm::NuovaRiga()
                           QStringLiteral("AND(GIORNO=:GIORNO)"), QStringLiteral("ORDER BY ORA,CODICESTANZA")};
         QueryAux1->SetParam(QStringLiteral("CODICEPROFESSIONISTA"), c.professionista);
         QueryAux1->SetParam(QStringLiteral("GIORNO"),
-                            c.data.isValid() ? QString::fromLatin1(CodiciGiorno[c.data.dayOfWeek() - 1]) : QString());
+                            c.data.isValid() ? CodiceGiorno(c.data) : QString());
         QueryAux1->Open();
         const bool modello = !QueryAux1->Eof();
         if (modello) {
