@@ -397,15 +397,10 @@ bool TAgendaForm::RicercaAssegnaPrestazione(const QString &idScheda, const QStri
     IBQuery *q = QueryAux1;
     bool radiografia = false;
     if (TabX()->GetV(QStringLiteral("AttivaRadiografie")) == QLatin1String("Si")) {
-        q->Close();
-        q->SQL = {QStringLiteral("SELECT * FROM NOMIRAD"),
-                  QStringLiteral("WHERE (CODICELISTINO=CAST(:CODICE AS VARCHAR(255)))")};
-        q->SetParam(QStringLiteral("CODICE"), codice);
-        q->Open();
-        radiografia = !q->Eof();
-        q->Close();
+        radiografia = dm->VerificaPrestazioneRadiologica(codice);
         if (radiografia) {
             // an x-ray already recorded is not asked for again
+            q->Close();
             q->SQL = {QStringLiteral("SELECT NOTE FROM AGERIG")};
             condizioneSlot(q, idScheda, ora, stanza);
             q->Open();

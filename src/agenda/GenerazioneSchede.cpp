@@ -124,6 +124,17 @@ bool TDataModuleCuravelF::VerificaEsistenzaRecordAgeRig(const QString &idScheda,
     return !q.IsEmpty();
 }
 
+bool TDataModuleCuravelF::VerificaPrestazioneRadiologica(const QString &codicePrestazione)
+{
+    IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
+    TabX()->IBTransaction1->Assicura();
+    q.SQL = {QStringLiteral("SELECT * FROM NOMIRAD"),
+             QStringLiteral("WHERE (CODICELISTINO=CAST(:CODICE AS VARCHAR(255)))")};
+    q.SetParam(QStringLiteral("CODICE"), codicePrestazione);
+    q.Open();
+    return !q.Eof();
+}
+
 bool TDataModuleCuravelF::InserisciRecordAgeRig(const QString &idScheda, const QString &ora,
                                                 const QString &codiceStanza, const QString &colore)
 {

@@ -1163,16 +1163,8 @@ bool TInsRapForm::SalvaModifiche()
     const QString note = acuto(EditNote->text());
     bool radiografia = false;
     if (!prestazione.isEmpty() && tx->CaricaParametro(QStringLiteral("Attiva gestione radiografie")) == QLatin1String("Si") &&
-        !note.contains(QStringLiteral("##"))) {
-        QueryAux1->Close();
-        QueryAux1->ClearParams();
-        QueryAux1->SQL = {QStringLiteral("SELECT * FROM NOMIRAD"),
-                          QStringLiteral("WHERE (CODICELISTINO=CAST(:CODICE AS VARCHAR(255)))")};
-        QueryAux1->SetParam(QStringLiteral("CODICE"), prestazione);
-        QueryAux1->Open();
-        radiografia = !QueryAux1->Eof();
-        QueryAux1->Close();
-    }
+        !note.contains(QStringLiteral("##")))
+        radiografia = dm->VerificaPrestazioneRadiologica(prestazione);
 
     dm->CheckLockAgeRig(QString(), QString(), QString(), false);
 

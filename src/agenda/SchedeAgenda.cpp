@@ -97,21 +97,26 @@ bool TAgendaForm::ImpostaStatusScheda(const QString &idScheda, int status)
     return esito;
 }
 
+namespace {
+// The level a sheet's status puts its commands at: 0 free, 1 locked, 2 no new
+// rows; -1 leaves them as they are.
+int livelloStatus(const QString &status, bool bloccaFerie, bool vincolaIndisp)
+{
+    if (status == "1")
+        return bloccaFerie ? 1 : -1;
+    if (status == "2")
+        return vincolaIndisp ? 2 : -1;
+    return bloccaFerie || vincolaIndisp ? 0 : -1;
+}
+} // namespace
+
 void TAgendaForm::GestioneStatusScheda_Pagina1()
 {
     if (!AttivaColoriSuNomiProf)
         return;
     const bool righe = QueryAppuntamenti->Active() && !QueryAppuntamenti->IsEmpty();
-    const QString status = righe ? testo(QueryAppuntamenti, "STATUS") : QString();
-    if (status == "1") {
-        if (BloccaSchedaSuFerie)
-            SettaStatusScheda_Pagina1(1);
-    } else if (status == "2") {
-        if (VincolaSchedaSuIndisp)
-            SettaStatusScheda_Pagina1(2);
-    } else if (BloccaSchedaSuFerie || VincolaSchedaSuIndisp) {
-        SettaStatusScheda_Pagina1(0);
-    }
+    SettaStatusScheda_Pagina1(livelloStatus(righe ? testo(QueryAppuntamenti, "STATUS") : QString(),
+                                            BloccaSchedaSuFerie, VincolaSchedaSuIndisp));
 }
 
 void TAgendaForm::GestioneStatusScheda_Pagina2()
@@ -119,16 +124,8 @@ void TAgendaForm::GestioneStatusScheda_Pagina2()
     if (!AttivaColoriSuNomiProf)
         return;
     const bool righe = QueryTuttiApp->Active() && !QueryTuttiApp->IsEmpty();
-    const QString status = righe ? testo(QueryTuttiApp, "STATUS") : QString();
-    if (status == "1") {
-        if (BloccaSchedaSuFerie)
-            SettaStatusScheda_Pagina2(1);
-    } else if (status == "2") {
-        if (VincolaSchedaSuIndisp)
-            SettaStatusScheda_Pagina2(2);
-    } else if (BloccaSchedaSuFerie || VincolaSchedaSuIndisp) {
-        SettaStatusScheda_Pagina2(0);
-    }
+    SettaStatusScheda_Pagina2(livelloStatus(righe ? testo(QueryTuttiApp, "STATUS") : QString(),
+                                            BloccaSchedaSuFerie, VincolaSchedaSuIndisp));
 }
 
 void TAgendaForm::SettaStatusScheda_Pagina1(int livello)

@@ -140,6 +140,8 @@ public:
     bool GeneraSchede(const QString &giorni, const QString &codiceProfessionista, const QDate &dataInizio,
                       const QDate &dataFine, const QString &testoAvanzamento, bool silenzioso);
     bool VerificaEsistenzaRecordAgeRig(const QString &idScheda, const QString &ora, const QString &codiceStanza);
+    // The service is in the x-ray list (NOMIRAD): its appointments carry the x-ray mark.
+    bool VerificaPrestazioneRadiologica(const QString &codicePrestazione);
     // A free row within the standard working hours; false with the message already shown.
     bool InserisciRecordAgeRig(const QString &idScheda, const QString &ora, const QString &codiceStanza,
                                const QString &colore);
