@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "agenda/SegniAgenda.h"
+#include "foundation/Comandi.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/ModelloQuery.h"
@@ -415,60 +416,60 @@ void TAgendaForm::creaComponenti()
     SourceTuttiApp->SetQuery(QueryTuttiApp);
     GridTuttiApp->setModel(SourceTuttiApp);
 
-    connect(GridAppuntamenti->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    Collega(GridAppuntamenti->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { sincronizzaCursore(QueryAppuntamenti, GridAppuntamenti); });
-    connect(GridDettagli->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    Collega(GridDettagli->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { sincronizzaCursore(QueryDettagli, GridDettagli); });
-    connect(GridTuttiApp->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    Collega(GridTuttiApp->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { sincronizzaCursore(QueryTuttiApp, GridTuttiApp); });
-    connect(NotebookAgenda, &QStackedWidget::currentChanged, this, [this](int p) { paginaCambiata(p); });
+    Collega(NotebookAgenda, &QStackedWidget::currentChanged, this, [this](int p) { paginaCambiata(p); });
 
     // ---- buttons of this window's own work
-    connect(ButtonGiornoPrec, &QPushButton::clicked, this, [this] { giorno(-1); });
-    connect(ButtonGiornoSucc, &QPushButton::clicked, this, [this] { giorno(1); });
+    Collega(ButtonGiornoPrec, &QPushButton::clicked, this, [this] { giorno(-1); });
+    Collega(ButtonGiornoSucc, &QPushButton::clicked, this, [this] { giorno(1); });
     for (QPushButton *b : {ButtonData_Pagina1, ButtonData_Pagina2})
-        connect(b, &QPushButton::clicked, this, [this] { SelezionaData(); });
+        Collega(b, &QPushButton::clicked, this, [this] { SelezionaData(); });
     for (QPushButton *b : {ButtonRangeDate_Pagina1, ButtonRangeDate_Pagina2})
-        connect(b, &QPushButton::clicked, this, [this] { SelezionaRangeDate(); });
+        Collega(b, &QPushButton::clicked, this, [this] { SelezionaRangeDate(); });
     for (QPushButton *b : {ButtonSelProf_Pagina1, ButtonSelProf_Pagina2})
-        connect(b, &QPushButton::clicked, this, [this] { SelezionaProf(); });
+        Collega(b, &QPushButton::clicked, this, [this] { SelezionaProf(); });
     for (QPushButton *b : {ButtonTuttiApp_Pagina1, ButtonTuttiApp_Pagina2})
-        connect(b, &QPushButton::clicked, this, [this] {
+        Collega(b, &QPushButton::clicked, this, [this] {
             if (modo_ == 2 || modo_ == 4)
                 SelezionaTuttiAppProf();
             else
                 SelezionaTuttiApp();
         });
     for (QPushButton *b : {ButtonChiudi_Pagina1, ButtonChiudi_Pagina2})
-        connect(b, &QPushButton::clicked, this, [this] { close(); });
-    connect(ButtonAggRete_Pagina1, &QPushButton::clicked, this, [this] { AggiornaGriglia(); });
-    connect(ButtonNuovaScheda, &QPushButton::clicked, this, [this] { ButtonNuovaSchedaClick(); });
-    connect(ButtonEliminaScheda, &QPushButton::clicked, this, [this] { ButtonEliminaSchedaClick(); });
-    connect(ButtonGeneraSettimana_Pagina1, &QPushButton::clicked, this, [this] {
+        Collega(b, &QPushButton::clicked, this, [this] { close(); });
+    Collega(ButtonAggRete_Pagina1, &QPushButton::clicked, this, [this] { AggiornaGriglia(); });
+    Collega(ButtonNuovaScheda, &QPushButton::clicked, this, [this] { ButtonNuovaSchedaClick(); });
+    Collega(ButtonEliminaScheda, &QPushButton::clicked, this, [this] { ButtonEliminaSchedaClick(); });
+    Collega(ButtonGeneraSettimana_Pagina1, &QPushButton::clicked, this, [this] {
         AggiornaGriglia();
         GeneraSettimana();
     });
-    connect(ButtonGeneraSettimana_Pagina2, &QPushButton::clicked, this, [this] {
+    Collega(ButtonGeneraSettimana_Pagina2, &QPushButton::clicked, this, [this] {
         AggiornaGrigliaTuttiApp();
         GeneraSettimana();
     });
-    connect(ButtonAggRete_Pagina2, &QPushButton::clicked, this, [this] { AggiornaGrigliaTuttiApp(); });
-    connect(ButtonStampa, &QPushButton::clicked, this, [this] {
+    Collega(ButtonAggRete_Pagina2, &QPushButton::clicked, this, [this] { AggiornaGrigliaTuttiApp(); });
+    Collega(ButtonStampa, &QPushButton::clicked, this, [this] {
         // the appointment print form comes with the prints
         AggiornaGriglia();
     });
-    connect(ButtonAzzeraScheda, &QPushButton::clicked, this, [this] { ButtonAzzeraSchedaClick(); });
-    connect(ButtonNuovaSerie, &QPushButton::clicked, this, [this] { ButtonNuovaSerieClick(); });
-    connect(ButtonNuovo, &QPushButton::clicked, this, [this] { NuovaRiga(); });
-    connect(ButtonNuovoPiuUno, &QPushButton::clicked, this, [this] { NuovaRigaPiuUno(); });
-    connect(ButtonGeneraNuovoF3, &QPushButton::clicked, this, [this] { NuovaRigaComeUltimo(); });
-    connect(ButtonElimina, &QPushButton::clicked, this, [this] { EliminaRiga(); });
-    connect(ButtonPiuUnMinuto, &QPushButton::clicked, this, [this] { AumentaDiUnMinuto(); });
-    connect(ButtonMenoUnMinuto, &QPushButton::clicked, this, [this] { DiminuisciDiUnMinuto(); });
-    connect(ButtonRicercheF4_Pagina1, &QPushButton::clicked, this, [this] { ButtonRicercheF4_Pagina1Click(); });
-    connect(ButtonRicercheF4_Pagina2, &QPushButton::clicked, this, [this] { ButtonRicercheF4_Pagina2Click(); });
-    connect(ButtonEditaClienteF5_Pagina1, &QPushButton::clicked, this, [this] { ButtonEditaClienteF5_Pagina1Click(); });
-    connect(ButtonEditaClienteF5_Pagina2, &QPushButton::clicked, this, [this] { ButtonEditaClienteF5_Pagina2Click(); });
+    Collega(ButtonAzzeraScheda, &QPushButton::clicked, this, [this] { ButtonAzzeraSchedaClick(); });
+    Collega(ButtonNuovaSerie, &QPushButton::clicked, this, [this] { ButtonNuovaSerieClick(); });
+    Collega(ButtonNuovo, &QPushButton::clicked, this, [this] { NuovaRiga(); });
+    Collega(ButtonNuovoPiuUno, &QPushButton::clicked, this, [this] { NuovaRigaPiuUno(); });
+    Collega(ButtonGeneraNuovoF3, &QPushButton::clicked, this, [this] { NuovaRigaComeUltimo(); });
+    Collega(ButtonElimina, &QPushButton::clicked, this, [this] { EliminaRiga(); });
+    Collega(ButtonPiuUnMinuto, &QPushButton::clicked, this, [this] { AumentaDiUnMinuto(); });
+    Collega(ButtonMenoUnMinuto, &QPushButton::clicked, this, [this] { DiminuisciDiUnMinuto(); });
+    Collega(ButtonRicercheF4_Pagina1, &QPushButton::clicked, this, [this] { ButtonRicercheF4_Pagina1Click(); });
+    Collega(ButtonRicercheF4_Pagina2, &QPushButton::clicked, this, [this] { ButtonRicercheF4_Pagina2Click(); });
+    Collega(ButtonEditaClienteF5_Pagina1, &QPushButton::clicked, this, [this] { ButtonEditaClienteF5_Pagina1Click(); });
+    Collega(ButtonEditaClienteF5_Pagina2, &QPushButton::clicked, this, [this] { ButtonEditaClienteF5_Pagina2Click(); });
 
     // ---- popup menus of the three grids
     PopupMenuAppuntamenti = new QMenu(this);
@@ -513,22 +514,22 @@ void TAgendaForm::creaComponenti()
     menu(GridAppuntamenti, PopupMenuAppuntamenti);
     menu(GridDettagli, PopupMenuDettagli);
     menu(GridTuttiApp, PopupMenuTuttiApp);
-    connect(Impostazionistatusscheda1, &QAction::triggered, this, [this] { Impostazionistatusscheda1Click(); });
+    Collega(Impostazionistatusscheda1, &QAction::triggered, this, [this] { Impostazionistatusscheda1Click(); });
     for (QAction *a : {Inserimentoappuntamento1, Inserimentoappuntamento2})
-        connect(a, &QAction::triggered, this, [this] { Inserimentoappuntamento1Click(); });
-    connect(Liberarigadaapp1, &QAction::triggered, this, [this] { Liberarigadaapp1Click(); });
-    connect(Liberarigadaappuntamento1, &QAction::triggered, this, [this] { Liberarigadaappuntamento1Click(); });
-    connect(Assegnacoloreapp1, &QAction::triggered, this, [this] { Assegnacoloreapp1Click(); });
-    connect(Cambiastanzadellinterascheda1, &QAction::triggered, this, [this] { Cambiastanzadellinterascheda1Click(); });
-    connect(Cambiocoloreorario1, &QAction::triggered, this, [this] { Cambiocoloreorario1Click(); });
-    connect(RinumerazioneAppuntamenti1, &QAction::triggered, this, [this] { RinumerazioneAppuntamenti1Click(); });
+        Collega(a, &QAction::triggered, this, [this] { Inserimentoappuntamento1Click(); });
+    Collega(Liberarigadaapp1, &QAction::triggered, this, [this] { Liberarigadaapp1Click(); });
+    Collega(Liberarigadaappuntamento1, &QAction::triggered, this, [this] { Liberarigadaappuntamento1Click(); });
+    Collega(Assegnacoloreapp1, &QAction::triggered, this, [this] { Assegnacoloreapp1Click(); });
+    Collega(Cambiastanzadellinterascheda1, &QAction::triggered, this, [this] { Cambiastanzadellinterascheda1Click(); });
+    Collega(Cambiocoloreorario1, &QAction::triggered, this, [this] { Cambiocoloreorario1Click(); });
+    Collega(RinumerazioneAppuntamenti1, &QAction::triggered, this, [this] { RinumerazioneAppuntamenti1Click(); });
 
     GridDettagli->installEventFilter(this);
     GridTuttiApp->installEventFilter(this);
 
-    connect(ButtonMostraCollF6_Pagina1, &QPushButton::clicked, this,
+    Collega(ButtonMostraCollF6_Pagina1, &QPushButton::clicked, this,
             [] { MessageDlg("Da implementare", TipoMsg::Warning, mbOK); });
-    connect(TimerNascondiNomePazienteAuto, &QTimer::timeout, this, [this] {
+    Collega(TimerNascondiNomePazienteAuto, &QTimer::timeout, this, [this] {
         TimerNascondiNomePazienteAuto->stop();
         QTableView *g = modo_ <= 2 ? GridDettagli : GridTuttiApp;
         auto *m = static_cast<TModelloAgenda *>(g->model());
@@ -1306,10 +1307,12 @@ bool TAgendaForm::eventFilter(QObject *o, QEvent *e)
         auto *k = static_cast<QKeyEvent *>(e);
         const QString t = k->text();
         if (!t.isEmpty() && t.at(0).isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            if (o == GridDettagli)
-                GridDettagliKeyPress(t);
-            else
-                GridTuttiAppKeyPress(t);
+            EseguiComando(this, [&] {
+                if (o == GridDettagli)
+                    GridDettagliKeyPress(t);
+                else
+                    GridTuttiAppKeyPress(t);
+            });
             return true;
         }
     }

@@ -143,11 +143,6 @@ bool TAgendaForm::EliminaAppuntamento(const QString &idScheda, const QString &or
 {
     TDataModuleCuravelF *dm = DataModule();
     dm->CheckLockAgeRig(idScheda, ora, stanza, false);
-    if (dm->StoricoAgendaAttivo()) {
-        QString idStorico;
-        if (!dm->RiversaRecordInStorico(idScheda, ora, stanza, TDataModuleCuravelF::StoElimina, idStorico))
-            return false;
-    }
     IBQuery *q = QueryAux1;
     q->Close();
     q->SQL = {QStringLiteral("UPDATE AGERIG SET CODICEPRESTAZIONE=NULL,"),
@@ -167,18 +162,24 @@ bool TAgendaForm::EliminaAppuntamento(const QString &idScheda, const QString &or
            << QStringLiteral("INCASSATA=NULL,") << QStringLiteral("VALOREPRESTAZIONE=NULL,")
            << QStringLiteral("CHIUSA=NULL,") << QStringLiteral("INF=NULL");
     condizioneSlot(q, idScheda, ora, stanza);
-    const std::optional<IBError> errore = esegui(q);
-    if (errore) {
-        try {
-            q->Transaction()->RollbackRetaining();
-        } catch (const IBError &) {
-        }
-        MessageDlg(QStringLiteral("Errore interno durante l'eliminazione dell'appuntamento\r\n\r\n") +
-                       errore->Messaggio(),
-                   TipoMsg::Error, mbOK);
-    }
-    RiapriERiposiziona(idScheda, ora, stanza);
-    return !errore;
+    bool tentata = false;
+    const bool fatto = dm->ScriviRigaConStorico(
+        idScheda, ora, stanza, TDataModuleCuravelF::StoElimina, QString(), TDataModuleCuravelF::StoElimina, [&] {
+            tentata = true;
+            try {
+                q->ExecSQL();
+                return true;
+            } catch (const IBError &e) {
+                MessageDlg(QStringLiteral("Errore interno durante l'eliminazione dell'appuntamento\r\n\r\n") +
+                               e.Messaggio(),
+                           TipoMsg::Error, mbOK);
+                return false;
+            }
+        });
+    // a history copy that failed stops before anything is written or reopened
+    if (tentata)
+        RiapriERiposiziona(idScheda, ora, stanza);
+    return fatto;
 }
 
 // ---------------------------------------------------------------- client of a slot

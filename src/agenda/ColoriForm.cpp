@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/TabXForm.h"
 #include "platform/Dialoghi.h"
@@ -102,13 +103,13 @@ TColoriForm::TColoriForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
     v->addLayout(riga);
 
     // the grid's current row is the query's current record
-    connect(GridColori->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
+    Collega(GridColori->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
         if (i.isValid() && QueryColori->Active())
             QueryColori->MoveTo(i.row());
     });
-    connect(GridColori, &QTableView::doubleClicked, this, [this] { ritorna(); });
-    connect(ButtonRitorna, &QPushButton::clicked, this, [this] { ritorna(); });
-    connect(ButtonChiudi, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    Collega(GridColori, &QTableView::doubleClicked, this, [this] { ritorna(); });
+    Collega(ButtonRitorna, &QPushButton::clicked, this, [this] { ritorna(); });
+    Collega(ButtonChiudi, &QPushButton::clicked, this, [this] { done(mrCancel); });
 
     Inizializzazione();
 }

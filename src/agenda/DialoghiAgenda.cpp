@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "agenda/DialoghiSchede.h"
+#include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
@@ -173,7 +174,7 @@ TSelData1Form::TSelData1Form(QWidget *owner) : QDialog(owner)
     v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
     fissa(this);
     connect(ButtonGiorno, &QPushButton::clicked, EditGiorno, qOverload<>(&QWidget::setFocus));
-    connect(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+    Collega(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
 }
 
 // ---------------------------------------------------------------- TSelData2Form
@@ -199,9 +200,9 @@ TSelData2Form::TSelData2Form(QWidget *owner) : QDialog(owner)
     fissa(this);
     connect(ButtonGiornoInizio, &QPushButton::clicked, EditGiornoInizio, qOverload<>(&QWidget::setFocus));
     connect(ButtonGiornoFine, &QPushButton::clicked, EditGiornoFine, qOverload<>(&QWidget::setFocus));
-    connect(ButtonGiornoFinePiuUno, &QPushButton::clicked, this, &TSelData2Form::ButtonGiornoFinePiuUnoClick);
+    Collega(ButtonGiornoFinePiuUno, &QPushButton::clicked, this, &TSelData2Form::ButtonGiornoFinePiuUnoClick);
     // no check that the end follows the start: the caller raises it
-    connect(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+    Collega(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
 }
 
 void TSelData2Form::ButtonGiornoFinePiuUnoClick() { piuUno(EditGiornoFine); }
@@ -242,10 +243,10 @@ TSelProfForm::TSelProfForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
         aggiungiVoce(CheckListProf, c, Professionisti.contains(tra(c)));
     }
 
-    connect(ButtonSelTutto, &QPushButton::clicked, this, &TSelProfForm::ButtonSelTuttoClick);
-    connect(ButtonDeselTutto, &QPushButton::clicked, this, &TSelProfForm::ButtonDeselTuttoClick);
-    connect(ButtonGiornoFinePiuUno, &QPushButton::clicked, this, [this] { piuUno(EditGiornoFine); });
-    connect(ButtonOk, &QPushButton::clicked, this, [this] {
+    Collega(ButtonSelTutto, &QPushButton::clicked, this, &TSelProfForm::ButtonSelTuttoClick);
+    Collega(ButtonDeselTutto, &QPushButton::clicked, this, &TSelProfForm::ButtonDeselTuttoClick);
+    Collega(ButtonGiornoFinePiuUno, &QPushButton::clicked, this, [this] { piuUno(EditGiornoFine); });
+    Collega(ButtonOk, &QPushButton::clicked, this, [this] {
         Professionisti.clear();
         for (int i = 0; i < CheckListProf->count(); ++i)
             if (CheckListProf->item(i)->checkState() == Qt::Checked)
@@ -287,8 +288,8 @@ TSelTuttiAppForm::TSelTuttiAppForm(QWidget *owner) : QDialog(owner)
     v->addLayout(g);
     v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
     fissa(this);
-    connect(ButtonGiornoFinePiuUno, &QPushButton::clicked, this, [this] { piuUno(EditGiornoFine); });
-    connect(ButtonOk, &QPushButton::clicked, this, [this] {
+    Collega(ButtonGiornoFinePiuUno, &QPushButton::clicked, this, [this] { piuUno(EditGiornoFine); });
+    Collega(ButtonOk, &QPushButton::clicked, this, [this] {
         if (!oraValida(EditOraInizio->text())) {
             avviso(QStringLiteral("Impostare un orario inizio valido"), this);
             EditOraInizio->setFocus();
@@ -378,12 +379,12 @@ TSelTuttiAppProfForm::TSelTuttiAppProfForm(QWidget *owner, TDataModuleCuravelF *
         aggiungiVoce(CheckListColori, q.Fields(1).AsString(), Colori.contains(tra(c)));
     }
 
-    connect(RadioTipoPrestazioni, &TGruppoScelta::Cambiato, this, &TSelTuttiAppProfForm::RadioTipoPrestazioniClick);
-    connect(ButtonTuttePrestazioni, &QPushButton::clicked, this, &TSelTuttiAppProfForm::ButtonTuttePrestazioniClick);
-    connect(ButtonNessunaPrestazione, &QPushButton::clicked, this, &TSelTuttiAppProfForm::ButtonNessunaPrestazioneClick);
-    connect(ButtonTuttiColori, &QPushButton::clicked, this, &TSelTuttiAppProfForm::ButtonTuttiColoriClick);
-    connect(ButtonNessunColore, &QPushButton::clicked, this, &TSelTuttiAppProfForm::ButtonNessunColoreClick);
-    connect(ButtonOk, &QPushButton::clicked, this, [this] {
+    Collega(RadioTipoPrestazioni, &TGruppoScelta::Cambiato, this, &TSelTuttiAppProfForm::RadioTipoPrestazioniClick);
+    Collega(ButtonTuttePrestazioni, &QPushButton::clicked, this, &TSelTuttiAppProfForm::ButtonTuttePrestazioniClick);
+    Collega(ButtonNessunaPrestazione, &QPushButton::clicked, this, &TSelTuttiAppProfForm::ButtonNessunaPrestazioneClick);
+    Collega(ButtonTuttiColori, &QPushButton::clicked, this, &TSelTuttiAppProfForm::ButtonTuttiColoriClick);
+    Collega(ButtonNessunColore, &QPushButton::clicked, this, &TSelTuttiAppProfForm::ButtonNessunColoreClick);
+    Collega(ButtonOk, &QPushButton::clicked, this, [this] {
         // the times are converted by the agenda after Ok: refused here, as in the twin dialog
         if (!oraValida(EditOraInizio->text())) {
             avviso(QStringLiteral("Impostare un orario inizio valido"), this);
@@ -486,17 +487,17 @@ TNuovaSelForm::TNuovaSelForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
     fissa(this);
     TimerProfessionista = timerDecodifica(this, QStringLiteral("TimerProfessionista"));
-    connect(TimerProfessionista, &QTimer::timeout, this, &TNuovaSelForm::TimerProfessionistaTimer);
-    connect(EditCodiceProfessionista, &QLineEdit::textChanged, this, &TNuovaSelForm::EditCodiceProfessionistaChange);
+    Collega(TimerProfessionista, &QTimer::timeout, this, &TNuovaSelForm::TimerProfessionistaTimer);
+    Collega(EditCodiceProfessionista, &QLineEdit::textChanged, this, &TNuovaSelForm::EditCodiceProfessionistaChange);
     connect(ButtonOra, &QPushButton::clicked, EditOra, qOverload<>(&QWidget::setFocus));
-    connect(ButtonCodiceProfessionista, &QPushButton::clicked, this, [this] {
+    Collega(ButtonCodiceProfessionista, &QPushButton::clicked, this, [this] {
         const QString testo = EditCodiceProfessionista->text();
         const QString c = RicercaProfApp(*rifDataModule_, testo, !testo.isEmpty());
         EditCodiceProfessionista->setFocus();
         if (!c.isEmpty())
             EditCodiceProfessionista->setText(c);
     });
-    connect(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+    Collega(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
 }
 
 void TNuovaSelForm::EditCodiceProfessionistaChange()
@@ -526,7 +527,7 @@ TImpStSchForm::TImpStSchForm(QWidget *owner) : QDialog(owner)
     v->addWidget(RadioStatusScheda);
     v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
     fissa(this);
-    connect(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+    Collega(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
 }
 
 // ---------------------------------------------------------------- TScelF10Form
@@ -546,7 +547,7 @@ TScelF10Form::TScelF10Form(QWidget *owner) : QDialog(owner)
     v->addWidget(RadioSceltaOperazione);
     v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
     fissa(this);
-    connect(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+    Collega(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
 }
 
 // ---------------------------------------------------------------- TInfoRapForm
@@ -625,7 +626,7 @@ TInfoRapForm::TInfoRapForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     riga->addStretch();
     riga->addWidget(ButtonOk);
     v->addLayout(riga);
-    connect(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+    Collega(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
 
     const auto id = FormatiLibreria().StrToInt(idScheda.trimmed());
     const auto t = FormatiLibreria().StrToTime(ora.trimmed());
@@ -687,7 +688,7 @@ TEditLiberaForm::TEditLiberaForm(QWidget *owner) : QDialog(owner)
     v->addWidget(LabelEditazione);
     v->addWidget(MemoEditazione, 1);
     v->addLayout(okCancel(this, ButtonOk, ButtonCancel, QStringLiteral("&Ok"), QStringLiteral("&Cancel")));
-    connect(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+    Collega(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
 }
 
 // ---------------------------------------------------------------- TPersF7Form
@@ -718,7 +719,7 @@ TPersF7Form::TPersF7Form(QWidget *owner) : QDialog(owner)
     v->addWidget(gruppo);
     v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
     fissa(this);
-    connect(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+    Collega(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
 }
 
 int TPersF7Form::Azione() const
@@ -759,15 +760,15 @@ TOpzRicAppForm::TOpzRicAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
     v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
     fissa(this);
     TimerProfessionista = timerDecodifica(this, QStringLiteral("TimerProfessionista"));
-    connect(TimerProfessionista, &QTimer::timeout, this, &TOpzRicAppForm::TimerProfessionistaTimer);
-    connect(EditProfessionista, &QLineEdit::textChanged, this, &TOpzRicAppForm::EditProfessionistaChange);
-    connect(ButtonProfessionista, &QPushButton::clicked, this, [this] {
+    Collega(TimerProfessionista, &QTimer::timeout, this, &TOpzRicAppForm::TimerProfessionistaTimer);
+    Collega(EditProfessionista, &QLineEdit::textChanged, this, &TOpzRicAppForm::EditProfessionistaChange);
+    Collega(ButtonProfessionista, &QPushButton::clicked, this, [this] {
         const QString c = RicercaProfApp(*rifDataModule_, EditProfessionista->text(), true);
         EditProfessionista->setFocus();
         if (!c.isEmpty())
             EditProfessionista->setText(c);
     });
-    connect(ButtonOk, &QPushButton::clicked, this, [this] {
+    Collega(ButtonOk, &QPushButton::clicked, this, [this] {
         const QString codice = EditProfessionista->text();
         if (codice.isEmpty())
             return avviso(QStringLiteral("Selezionare un professionista"), this);

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/RichiestaRicerca.h"
 #include "platform/Dialoghi.h"
@@ -90,7 +91,7 @@ TGruppoScelta::TGruppoScelta(const QString &titolo, const QStringList &voci, QWi
         r->setObjectName(QStringLiteral("Voce%1").arg(i));
         v->addWidget(r);
         voci_.push_back(r);
-        connect(r, &QRadioButton::toggled, this, [this, i](bool acceso) {
+        Collega(r, &QRadioButton::toggled, this, [this, i](bool acceso) {
             if (acceso)
                 emit Cambiato(i);
         });
@@ -171,13 +172,13 @@ TSchedeProfForm::TSchedeProfForm(QWidget *owner, TDataModuleCuravelF **rifDataMo
     connect(ButtonDataIniziale, &QPushButton::clicked, DatePickerIniziale, qOverload<>(&QWidget::setFocus));
     connect(ButtonDataFinale, &QPushButton::clicked, DatePickerFinale, qOverload<>(&QWidget::setFocus));
     auto sposta = [](QDateEdit *d, int giorni) { return [d, giorni] { d->setDate(d->date().addDays(giorni)); }; };
-    connect(ButtonGiornoPrecIniziale, &QPushButton::clicked, this, sposta(DatePickerIniziale, -1));
-    connect(ButtonGiornoSuccIniziale, &QPushButton::clicked, this, sposta(DatePickerIniziale, 1));
-    connect(ButtonGiornoPrecFinale, &QPushButton::clicked, this, sposta(DatePickerFinale, -1));
-    connect(ButtonGiornoSuccFinale, &QPushButton::clicked, this, sposta(DatePickerFinale, 1));
-    connect(RadioTipoGenerazione, &TGruppoScelta::Cambiato, this, &TSchedeProfForm::AggiornaDataFinale);
-    connect(ButtonProfessionista, &QPushButton::clicked, this, &TSchedeProfForm::ButtonProfessionistaClick);
-    connect(ButtonOk, &QPushButton::clicked, this, [this] { OkClick(); });
+    Collega(ButtonGiornoPrecIniziale, &QPushButton::clicked, this, sposta(DatePickerIniziale, -1));
+    Collega(ButtonGiornoSuccIniziale, &QPushButton::clicked, this, sposta(DatePickerIniziale, 1));
+    Collega(ButtonGiornoPrecFinale, &QPushButton::clicked, this, sposta(DatePickerFinale, -1));
+    Collega(ButtonGiornoSuccFinale, &QPushButton::clicked, this, sposta(DatePickerFinale, 1));
+    Collega(RadioTipoGenerazione, &TGruppoScelta::Cambiato, this, &TSchedeProfForm::AggiornaDataFinale);
+    Collega(ButtonProfessionista, &QPushButton::clicked, this, &TSchedeProfForm::ButtonProfessionistaClick);
+    Collega(ButtonOk, &QPushButton::clicked, this, [this] { OkClick(); });
     AggiornaDataFinale();
 }
 
@@ -371,7 +372,7 @@ TGenSettForm::TGenSettForm(QWidget *owner) : QDialog(owner)
     okCancel(this, ButtonOk, ButtonCancel, riga);
     finestraFissa(this);
     connect(ButtonGiorno, &QPushButton::clicked, EditGiorno, qOverload<>(&QWidget::setFocus));
-    connect(ButtonOk, &QPushButton::clicked, this, [this] {
+    Collega(ButtonOk, &QPushButton::clicked, this, [this] {
         if (EditGiorno->date().dayOfWeek() != 1)
             return avviso(QStringLiteral("Attenzione: la data selezionata deve essere un lunedì"), this);
         done(mrOk);
@@ -414,7 +415,7 @@ TRStanzeForm::TRStanzeForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     ComboCodStanza->setCurrentIndex(i);
 
     connect(ButtonStanza, &QPushButton::clicked, ComboStanza, qOverload<>(&QWidget::setFocus));
-    connect(ButtonOk, &QPushButton::clicked, this, [this] {
+    Collega(ButtonOk, &QPushButton::clicked, this, [this] {
         const int i = ComboStanza->currentIndex();
         if (i <= 0)
             return avviso(QStringLiteral("Selezionare una stanza"), this);
@@ -465,7 +466,7 @@ TAggAgeForm::TAggAgeForm(QWidget *owner) : QDialog(owner)
 
     connect(ButtonDataIniziale, &QPushButton::clicked, DatePickerIniziale, qOverload<>(&QWidget::setFocus));
     connect(ButtonDataFinale, &QPushButton::clicked, DatePickerFinale, qOverload<>(&QWidget::setFocus));
-    connect(ButtonOk, &QPushButton::clicked, this, [this] {
+    Collega(ButtonOk, &QPushButton::clicked, this, [this] {
         if (DatePickerFinale->date() < DatePickerIniziale->date())
             return avviso(DataFinalePrecedente, this);
         done(mrOk);

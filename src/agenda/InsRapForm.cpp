@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <tuple>
 
+#include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/GrigliaSemplice.h"
 #include "foundation/ModelloQuery.h"
@@ -46,29 +47,24 @@ bool chiudoSenzaAggiornare(const QString &testo, QWidget *parent)
     return MessageDlg(testo, TipoMsg::Confirmation, mbYesNo, parent) == mrYes;
 }
 
-// A database error that no routine caught ends the action with its own text.
-template <class F> void protetto(QWidget *parent, F &&azione)
-{
-    try {
-        azione();
-    } catch (const IBError &e) {
-        MessageDlg(e.Messaggio(), TipoMsg::Error, mbOK, parent);
-    }
-}
-
 // The limit of a field applies to typing only: a longer text read from the row
 // (a note with its marks) is shown whole and may still be shortened.
+// The field's own text is already the changed one while it validates: the
+// length before the change is kept apart.
 class Lunghezza : public QValidator {
 public:
-    Lunghezza(QLineEdit *campo, int massimo) : QValidator(campo), campo_(campo), massimo_(massimo) {}
+    Lunghezza(QLineEdit *campo, int massimo) : QValidator(campo), massimo_(massimo), prima_(int(campo->text().size()))
+    {
+        connect(campo, &QLineEdit::textChanged, this, [this](const QString &t) { prima_ = int(t.size()); });
+    }
     State validate(QString &testo, int &) const override
     {
-        return testo.size() <= massimo_ || testo.size() <= campo_->text().size() ? Acceptable : Invalid;
+        return testo.size() <= massimo_ || testo.size() <= prima_ ? Acceptable : Invalid;
     }
 
 private:
-    QLineEdit *campo_;
     int massimo_;
+    int prima_;
 };
 
 QLineEdit *campo(QWidget *parent, const QString &nome, int massimo = 0, bool sola = false)
@@ -146,10 +142,10 @@ TInsRapForm::TInsRapForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, co
       ora_(ora.trimmed()), stanza_(stanza.trimmed()), colonna_(colonna)
 {
     costruisci();
-    protetto(this, [this] { Inizializzazione(); });
-    connect(EditPrestaz, &QLineEdit::textChanged, this, [this] { TimerPrestazioni->start(); });
+    EseguiComando(this, [this] { Inizializzazione(); });
+    Collega(EditPrestaz, &QLineEdit::textChanged, this, [this] { TimerPrestazioni->start(); });
     for (QLineEdit *e : {EditCodiceCliente, EditCognomeNome})
-        connect(e, &QLineEdit::textChanged, this, [this] {
+        Collega(e, &QLineEdit::textChanged, this, [this] {
             ricercaCF_.clear();
             TimerClienti->start();
         });
@@ -400,19 +396,18 @@ void TInsRapForm::costruisci()
     TimerClienti = timer(this, "TimerClienti");
 
     // ---- wiring
-    auto agisci = [this](auto f) { return [this, f] { protetto(this, [&] { (this->*f)(); }); }; };
-    connect(ButtonOra, &QPushButton::clicked, this, agisci(&TInsRapForm::ButtonOraClick));
-    connect(ButtonNCicloTerapia, &QPushButton::clicked, this, agisci(&TInsRapForm::ButtonNCicloTerapiaClick));
-    connect(ButtonModalitaRicerca, &QPushButton::clicked, this, agisci(&TInsRapForm::ButtonModalitaRicercaClick));
-    connect(ButtonCF, &QPushButton::clicked, this, agisci(&TInsRapForm::ButtonCFClick));
-    connect(ButtonCF2, &QPushButton::clicked, this, agisci(&TInsRapForm::ButtonCFClick));
-    connect(ButtonRiporta, &QPushButton::clicked, this, agisci(&TInsRapForm::ButtonRiportaClick));
-    connect(ButtonAnnulla, &QPushButton::clicked, this, [this] { done(mrCancel); });
-    connect(TimerPrestazioni, &QTimer::timeout, this, agisci(&TInsRapForm::TimerPrestazioniTimer));
-    connect(TimerClienti, &QTimer::timeout, this, agisci(&TInsRapForm::TimerClientiTimer));
-    connect(ComboNomeInfortunistica, qOverload<int>(&QComboBox::activated), this,
+    Collega(ButtonOra, &QPushButton::clicked, this, &TInsRapForm::ButtonOraClick);
+    Collega(ButtonNCicloTerapia, &QPushButton::clicked, this, &TInsRapForm::ButtonNCicloTerapiaClick);
+    Collega(ButtonModalitaRicerca, &QPushButton::clicked, this, &TInsRapForm::ButtonModalitaRicercaClick);
+    Collega(ButtonCF, &QPushButton::clicked, this, &TInsRapForm::ButtonCFClick);
+    Collega(ButtonCF2, &QPushButton::clicked, this, &TInsRapForm::ButtonCFClick);
+    Collega(ButtonRiporta, &QPushButton::clicked, this, &TInsRapForm::ButtonRiportaClick);
+    Collega(ButtonAnnulla, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    Collega(TimerPrestazioni, &QTimer::timeout, this, &TInsRapForm::TimerPrestazioniTimer);
+    Collega(TimerClienti, &QTimer::timeout, this, &TInsRapForm::TimerClientiTimer);
+    Collega(ComboNomeInfortunistica, qOverload<int>(&QComboBox::activated), this,
             [this] { ComboNomeInfortunisticaSelect(); });
-    connect(EditNCicloTerapia, &QLineEdit::textChanged, this, agisci(&TInsRapForm::EditNCicloTerapiaChange));
+    Collega(EditNCicloTerapia, &QLineEdit::textChanged, this, &TInsRapForm::EditNCicloTerapiaChange);
     const std::pair<QPushButton *, QLineEdit *> verso[] = {{ButtonPrestaz, EditPrestaz},
                                                            {ButtonPC, EditPC},
                                                            {ButtonCodiceCliente, EditCodiceCliente},
@@ -420,13 +415,13 @@ void TInsRapForm::costruisci()
                                                            {ButtonNote, EditNote},
                                                            {ButtonNote1, EditNote1}};
     for (auto [b, e] : verso)
-        connect(b, &QPushButton::clicked, this, [this, e = e] { protetto(this, [&] { metti(e); }); });
-    connect(GridPrestazioni, &QTableView::doubleClicked, this, [this] { protetto(this, [&] { prendiPrestazione(); }); });
+        Collega(b, &QPushButton::clicked, this, [this, e = e] { metti(e); });
+    Collega(GridPrestazioni, &QTableView::doubleClicked, this, [this] { prendiPrestazione(); });
     for (QTableView *g : {GridClientiCli, GridClientiCli2_1})
-        connect(g, &QTableView::doubleClicked, this, [this, g] { protetto(this, [&] { prendiCliente(g); }); });
-    connect(GridClientiCli2_2, &QTableView::doubleClicked, this, agisci(&TInsRapForm::GridClientiCli2_2DblClick));
+        Collega(g, &QTableView::doubleClicked, this, [this, g] { prendiCliente(g); });
+    Collega(GridClientiCli2_2, &QTableView::doubleClicked, this, &TInsRapForm::GridClientiCli2_2DblClick);
     for (QTableView *g : {GridPrestazioni, GridClientiCli, GridClientiCli2_1, GridClientiCli2_2})
-        connect(g->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { mostraDettagli(); });
+        Collega(g->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { mostraDettagli(); });
 }
 
 bool TInsRapForm::attivo(const char *chiave) const
@@ -552,7 +547,7 @@ void TInsRapForm::showEvent(QShowEvent *e)
     mostrato_ = true;
     if (QScreen *schermo = QGuiApplication::primaryScreen())
         move(schermo->availableGeometry().center() - rect().center());
-    protetto(this, [this] { FormShow(); });
+    EseguiComando(this, [this] { FormShow(); });
 }
 
 void TInsRapForm::FormShow()
@@ -1153,11 +1148,7 @@ bool TInsRapForm::SalvaModifiche()
 
     TDataModuleCuravelF *dm = DM();
     TTabXForm *tx = TabX();
-    const bool storico = dm->StoricoAgendaAttivo();
-    quint8 operazione = nuovo_ ? TDataModuleCuravelF::StoNuovo : TDataModuleCuravelF::StoEdita;
-    QString idStorico;
-    if (storico && !dm->RiversaRecordInStorico(idScheda_, ora_, stanza_, operazione, idStorico))
-        return false;
+    const quint8 operazione = nuovo_ ? TDataModuleCuravelF::StoNuovo : TDataModuleCuravelF::StoEdita;
 
     const QString prestazione = acuto(EditPrestaz->text());
     const QString note = acuto(EditNote->text());
@@ -1225,20 +1216,19 @@ bool TInsRapForm::SalvaModifiche()
     q->SetParam(QStringLiteral("IDSCHEDA"), idScheda_);
     q->SetParam(QStringLiteral("ORA"), QTime(oraPassata->hour(), oraPassata->minute()));
     q->SetParam(QStringLiteral("CODICESTANZA"), stanza_);
-    try {
-        q->ExecSQL();
-        tx->IBTransaction1->CommitRetaining();
-    } catch (const IBError &e) {
-        MessageDlg(QStringLiteral("Errore interno durante il salvataggio dei dati\r\n\r\n") + e.Messaggio(), TipoMsg::Error,
-                   mbOK, this);
-        return false;
-    }
-
-    if (!storico)
-        return true;
-    if (cambioOra)
-        operazione = TDataModuleCuravelF::StoCambioOra;
-    return dm->AggiornaRecordInStorico(idScheda_, oraNuova, stanza_, operazione, idStorico);
+    return dm->ScriviRigaConStorico(idScheda_, ora_, stanza_, operazione, oraNuova,
+                                    cambioOra ? TDataModuleCuravelF::StoCambioOra : operazione, [&] {
+                                        try {
+                                            q->ExecSQL();
+                                            return true;
+                                        } catch (const IBError &e) {
+                                            MessageDlg(QStringLiteral("Errore interno durante il salvataggio dei "
+                                                                      "dati\r\n\r\n") +
+                                                           e.Messaggio(),
+                                                       TipoMsg::Error, mbOK, this);
+                                            return false;
+                                        }
+                                    });
 }
 
 void TInsRapForm::FormClose()
@@ -1277,14 +1267,14 @@ bool TInsRapForm::eventFilter(QObject *o, QEvent *e)
     switch (e->type()) {
     case QEvent::FocusIn:
         if (w && w != this && w->window() == this && w->focusPolicy() != Qt::NoFocus && !qobject_cast<QLabel *>(w))
-            protetto(this, [&] { metti(w); });
+            EseguiComando(this, [&] { metti(w); });
         break;
     case QEvent::KeyPress: {
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)
             break;
         if (o == EditPrestaz) {
-            protetto(this, [&] {
+            EseguiComando(this, [&] {
                 if (TimerPrestazioni->isActive())
                     TimerPrestazioniTimer();
                 prendiPrestazione();
@@ -1292,7 +1282,7 @@ bool TInsRapForm::eventFilter(QObject *o, QEvent *e)
             return true;
         }
         if (o == EditCodiceCliente || o == EditCognomeNome) {
-            protetto(this, [&] {
+            EseguiComando(this, [&] {
                 if (TimerClienti->isActive())
                     TimerClientiTimer();
                 prendiCliente(grigliaClienti());
@@ -1310,17 +1300,17 @@ bool TInsRapForm::eventFilter(QObject *o, QEvent *e)
             break;
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             if (o == GridPrestazioni) {
-                protetto(this, [&] { prendiPrestazione(); });
+                EseguiComando(this, [&] { prendiPrestazione(); });
                 return true;
             }
             if (o == GridClientiCli || o == GridClientiCli2_1) {
-                protetto(this, [&] { prendiCliente(static_cast<QTableView *>(o)); });
+                EseguiComando(this, [&] { prendiCliente(static_cast<QTableView *>(o)); });
                 return true;
             }
             break;
         }
         if (k->key() == Qt::Key_F5 || k->key() == Qt::Key_F6) {
-            protetto(this, [&] {
+            EseguiComando(this, [&] {
                 QString codice;
                 const bool scelto = k->key() == Qt::Key_F5
                                         ? EditaCliente(codice)
@@ -1334,7 +1324,7 @@ bool TInsRapForm::eventFilter(QObject *o, QEvent *e)
     }
     case QEvent::MouseButtonDblClick:
         if (o == PaginaPrestazioni)
-            protetto(this, [&] { prendiPrestazione(); });
+            EseguiComando(this, [&] { prendiPrestazione(); });
         break;
     default:
         break;

@@ -113,7 +113,8 @@ bool TDataModuleCuravelF::RiversaRecordInStorico(const QString &idScheda, const 
             segnalaErrore(QString());
             return false;
         }
-        tx->IBTransaction1->CommitRetaining();
+        if (!storicoInSospeso_)
+            tx->IBTransaction1->CommitRetaining();
         idStorico = id;
         return true;
     } catch (const IBError &e) {
@@ -230,12 +231,56 @@ bool TDataModuleCuravelF::AggiornaRecordInStorico(const QString &idScheda, const
         agg.SetParam(QStringLiteral("OPERATORE"), tx->NumUser);
         agg.SetParam(QStringLiteral("ID"), *id);
         agg.ExecSQL();
-        tx->IBTransaction1->CommitRetaining();
+        if (!storicoInSospeso_)
+            tx->IBTransaction1->CommitRetaining();
         return true;
     } catch (const IBError &e) {
         segnalaErrore(e.Messaggio());
         return false;
     }
+}
+
+bool TDataModuleCuravelF::ScriviRigaConStorico(const QString &idScheda, const QString &ora,
+                                               const QString &codiceStanza, quint8 operazione, const QString &oraDopo,
+                                               quint8 operazioneDopo, const std::function<bool()> &scrittura)
+{
+    IBTransaction *tr = TabX()->IBTransaction1;
+    const auto annulla = [tr] {
+        try {
+            if (tr->InTransaction())
+                tr->RollbackRetaining();
+        } catch (const IBError &) {
+        }
+    };
+    const bool storico = StoricoAgendaAttivo();
+    // the routines leave their writes to the one commit below
+    struct Sospeso {
+        bool &b;
+        explicit Sospeso(bool &f) : b(f) { b = true; }
+        ~Sospeso() { b = false; }
+    } sospeso(storicoInSospeso_);
+    QString idStorico;
+    if (storico && !RiversaRecordInStorico(idScheda, ora, codiceStanza, operazione, idStorico)) {
+        annulla();
+        return false;
+    }
+    if (!scrittura()) {
+        annulla();
+        return false;
+    }
+    if (storico && operazioneDopo != StoElimina
+        && !AggiornaRecordInStorico(idScheda, oraDopo, codiceStanza, operazioneDopo, idStorico)) {
+        annulla();
+        return false;
+    }
+    try {
+        tr->CommitRetaining();
+    } catch (const IBError &e) {
+        annulla();
+        segnalaErrore(e.Messaggio());
+        return false;
+    }
+    return true;
 }
 
 } // namespace curavel

@@ -12,17 +12,27 @@ namespace curavel {
 
 ContestoFinestra::ContestoFinestra(int utente)
 {
-    CellaTabX = new TTabXForm *(nullptr);
-    *CellaTabX = new TTabXForm(nullptr, 0);
-    (*CellaTabX)->SetUserPerNum(utente);
-    CellaDataModule = new TDataModuleCuravelF *(nullptr);
-    *CellaDataModule = new TDataModuleCuravelF(nullptr, CellaTabX);
+    // a constructor that throws runs no destructor: free by hand what was made
+    try {
+        CellaTabX = new TTabXForm *(nullptr);
+        *CellaTabX = new TTabXForm(nullptr, 0);
+        (*CellaTabX)->SetUserPerNum(utente);
+        CellaDataModule = new TDataModuleCuravelF *(nullptr);
+        *CellaDataModule = new TDataModuleCuravelF(nullptr, CellaTabX);
+    } catch (...) {
+        libera();
+        throw;
+    }
 }
 
 ContestoFinestra::~ContestoFinestra()
 {
-    if (consegnato_)
-        return;
+    if (!consegnato_)
+        libera();
+}
+
+void ContestoFinestra::libera()
+{
     if (CellaDataModule) {
         delete *CellaDataModule;
         delete CellaDataModule;
@@ -31,6 +41,8 @@ ContestoFinestra::~ContestoFinestra()
         delete *CellaTabX;
         delete CellaTabX;
     }
+    CellaDataModule = nullptr;
+    CellaTabX = nullptr;
 }
 
 bool ContestoFinestra::Verifica(unsigned controlli, const std::function<bool(TDataModuleCuravelF *)> &condizione)

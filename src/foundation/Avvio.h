@@ -33,6 +33,7 @@ public:
     TDataModuleCuravelF **CellaDataModule = nullptr;
 
 private:
+    void libera();
     bool consegnato_ = false;
 };
 

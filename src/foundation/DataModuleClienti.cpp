@@ -22,7 +22,10 @@ const QString Accento = QStringLiteral("\u00B4");
 // simply matches nothing instead of failing as a truncation.
 const QString ChiaveCodice = QStringLiteral("CAST(:CODICE AS VARCHAR(255))");
 
-// The highest CODICE of an archive's CLIENTI plus one, zero-padded to its width.
+// The next CODICE of an archive's CLIENTI: the highest numeric code plus one,
+// zero-padded to that code's width. Compared as text "9" would pass "10" and
+// the new code would fall on an existing client. A highest text that is no
+// number still stops with the message, as codes typed by hand may be.
 // Read in a private no-wait transaction: only committed clients count.
 void nuovoCodice(IBDatabase *db, QString &codice)
 {
@@ -34,22 +37,23 @@ void nuovoCodice(IBDatabase *db, QString &codice)
     IBQuery q(nullptr, db, &tr);
     q.SQL = {"SELECT MAX(CODICE) AS MAX_CODICE FROM CLIENTI"};
     q.Open();
-    if (!q.Eof()) {
-        const QString massimo = q.FieldByName("MAX_CODICE").AsString();
-        if (!massimo.isEmpty()) {
-            larghezza = int(massimo.length());
-            const std::optional<qint64> n = FormatiLibreria().StrToInt(massimo);
-            if (!n) {
-                q.Close();
-                tr.Commit();
-                MessageDlg("Problemi nell'autoincremento codice", TipoMsg::Error, mbOK);
-                codice.clear();
-                return;
-            }
-            codice = QString::number(*n + 1);
-        }
-    }
+    const QString massimoTesto = q.Eof() ? QString() : q.FieldByName("MAX_CODICE").AsString();
     q.Close();
+    if (!massimoTesto.isEmpty()) {
+        if (!FormatiLibreria().StrToInt(massimoTesto)) {
+            tr.Commit();
+            MessageDlg("Problemi nell'autoincremento codice", TipoMsg::Error, mbOK);
+            codice.clear();
+            return;
+        }
+        q.SQL = {"SELECT FIRST 1 CODICE, CAST(CODICE AS BIGINT) AS NUMERO FROM CLIENTI",
+                 "WHERE CODICE SIMILAR TO '[0-9]{1,18}'", "ORDER BY 2 DESC, CHAR_LENGTH(CODICE) DESC"};
+        q.Open();
+        const QString massimo = q.FieldByName("CODICE").AsString();
+        larghezza = int(massimo.length());
+        codice = QString::number(q.FieldByName("NUMERO").AsInt64() + 1);
+        q.Close();
+    }
     tr.Commit();
     if (codice.length() < larghezza)
         codice = codice.rightJustified(larghezza, QLatin1Char('0'));
@@ -101,6 +105,14 @@ QVariant dataCopiata(const IBQuery &q, const char *colonna)
 }
 
 enum class Genere { Testo, Valore, Data };
+
+// The insert met a key that exists already (unique or primary key).
+bool codicePreso(const IBError &e)
+{
+    constexpr long isc_unique_key_violation = 335544665;
+    constexpr long isc_no_dup = 335544349;
+    return e.HaCodice(isc_unique_key_violation) || e.HaCodice(isc_no_dup);
+}
 
 // The columns written by the copy into the current archive, in order after CODICE.
 const std::pair<const char *, Genere> kColonneCopia[] = {
@@ -270,9 +282,8 @@ bool TDataModuleCuravelF::RibaltamentoPazienteDaDittaAlt(const QString &codice, 
         }
         t->IBTransaction1->Assicura();
         IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
-        q.SQL = {"UPDATE OR INSERT INTO CLIENTI (" + colonne.join(",") + ")",
-                 "VALUES(" + valori.join(",") + ")"};
-        q.SetParam("CODICE", nuovoCodice);
+        // never UPDATE: a copy must not overwrite a client of this archive
+        q.SQL = {"INSERT INTO CLIENTI (" + colonne.join(",") + ")", "VALUES(" + valori.join(",") + ")"};
         for (const auto &[nome, genere] : kColonneCopia) {
             QVariant v;
             if (QLatin1String(nome) == QLatin1String("DATIINCOMPLETI"))
@@ -285,7 +296,25 @@ bool TDataModuleCuravelF::RibaltamentoPazienteDaDittaAlt(const QString &codice, 
                 v = valoreCopiato(sorgente, nome);
             q.SetParam(QString::fromLatin1(nome), v);
         }
-        q.ExecSQL();
+        // a code taken meanwhile by another workstation: a fresh one, a few times
+        for (int prova = 0;; ++prova) {
+            q.SetParam("CODICE", nuovoCodice);
+            try {
+                q.ExecSQL();
+                break;
+            } catch (const IBError &e) {
+                if (prova >= 4 || !codicePreso(e))
+                    throw;
+            }
+            QString fresco;
+            NuovoCodiceCliente(fresco);
+            if (fresco.isEmpty())
+                return false;
+            // a code that the read cannot tell apart from the taken one: past it
+            if (fresco.toLongLong() <= nuovoCodice.toLongLong())
+                fresco = QString::number(nuovoCodice.toLongLong() + 1).rightJustified(int(nuovoCodice.length()), '0');
+            nuovoCodice = fresco;
+        }
         t->IBTransaction1->CommitRetaining();
         return true;
     } catch (const IBError &) {

@@ -56,6 +56,18 @@ int DataModuleVivi() { return g_dataModuleVivi; }
 TDataModuleCuravelF::TDataModuleCuravelF(QObject *owner, TTabXForm **rifTabX) : QObject(owner), RifTabX(rifTabX)
 {
     ++g_dataModuleVivi;
+    try {
+        inizializza();
+    } catch (...) {
+        // no destructor runs after a throwing constructor
+        rilasciaLock();
+        --g_dataModuleVivi;
+        throw;
+    }
+}
+
+void TDataModuleCuravelF::inizializza()
+{
     TTabXForm *t = TabX();
     const QString utente = QString::number(t->GetNumUser());
     for (const auto &[parametro, nome] : kParametri)
@@ -92,7 +104,12 @@ TDataModuleCuravelF::TDataModuleCuravelF(QObject *owner, TTabXForm **rifTabX) : 
 TDataModuleCuravelF::~TDataModuleCuravelF()
 {
     --g_dataModuleVivi;
-    // Ending the lock transactions releases what this window still holds.
+    rilasciaLock();
+}
+
+// Ending the lock transactions releases what this window still holds.
+void TDataModuleCuravelF::rilasciaLock()
+{
     for (IBTransaction *tr : findChildren<IBTransaction *>())
         if (tr->InTransaction()) {
             try {

@@ -5,6 +5,7 @@
 // checks, the optional archives and the shared database operations.
 #include <QObject>
 #include <QString>
+#include <functional>
 
 #include "foundation/TabXForm.h"
 
@@ -162,8 +163,17 @@ public:
     // Completes that history row from the time row as it is after the change.
     bool AggiornaRecordInStorico(const QString &idScheda, const QString &ora, const QString &codiceStanza,
                                  quint8 operazione, const QString &idStorico);
+    // The change of a time row (scrittura, which shows its own message and commits
+    // nothing) between the two history routines when the history is on, all in
+    // IBTransaction1 and committed once: row and history stand or fall together.
+    bool ScriviRigaConStorico(const QString &idScheda, const QString &ora, const QString &codiceStanza,
+                              quint8 operazione, const QString &oraDopo, quint8 operazioneDopo,
+                              const std::function<bool()> &scrittura);
 
 private:
+    bool storicoInSospeso_ = false;
+    void inizializza();
+    void rilasciaLock();
     void preparaTransazioniLock();
     void impostaCodici();
     void connettiOpzionale(int quale);

@@ -24,6 +24,7 @@ const QString AvvisoRecord = QStringLiteral("Attenzione: il record corrente è g
 const QString AvvisoRighe = QStringLiteral("Attenzione: il testo corrente è già in uso da parte di un altro operatore");
 const QString AvvisoTerapie =
     QStringLiteral("Attenzione: la lista di terapie corrente è già in uso da parte di un altro operatore");
+const QString AvvisoCancellato = QStringLiteral("Il record selezionato è già stato cancellato da un altro utente");
 
 using Parametri = std::vector<std::pair<QString, QVariant>>;
 
@@ -38,6 +39,8 @@ QString testo(const char *parametro)
 struct Istruzione {
     QString sql;
     Parametri parametri;
+    // false for a set of rows that may be empty (a document's rows, a price list)
+    bool unaRiga = true;
 };
 
 // Ends the transaction (releasing its locks) and starts it again.
@@ -48,8 +51,11 @@ void riavvia(IBTransaction *tr)
     tr->StartTransaction();
 }
 
-// Runs one dummy update in the lock transaction; false on any failure.
-bool esegui(IBTransaction *tr, const Istruzione &istr)
+enum class Esito { Bloccato, Sparito, Rifiutato };
+
+// Runs one dummy update in the lock transaction. A row that another user has
+// deleted meanwhile updates nothing: that is no lock, and says so.
+Esito esegui(IBTransaction *tr, const Istruzione &istr)
 {
     try {
         IBQuery q(nullptr, tr->DefaultDatabase(), tr);
@@ -57,9 +63,9 @@ bool esegui(IBTransaction *tr, const Istruzione &istr)
         for (const auto &[nome, valore] : istr.parametri)
             q.SetParam(nome, valore);
         q.ExecSQL();
-        return true;
+        return istr.unaRiga && q.RowsAffected() == 0 ? Esito::Sparito : Esito::Bloccato;
     } catch (const IBError &) {
-        return false;
+        return Esito::Rifiutato;
     }
 }
 
@@ -80,16 +86,16 @@ bool blocca(IBTransaction *tr, bool bloccare, const Istruzione &testata,
     }
     if (!bloccare)
         return true;
-    if (!esegui(tr, testata)) {
+    if (const Esito e = esegui(tr, testata); e != Esito::Bloccato) {
         try {
             riavvia(tr);
         } catch (const IBError &) {
         }
         if (!avviso.isEmpty())
-            MessageDlg(avviso, TipoMsg::Warning, mbOK);
+            MessageDlg(e == Esito::Sparito ? AvvisoCancellato : avviso, TipoMsg::Warning, mbOK);
         return false;
     }
-    if (righe && !esegui(tr, *righe)) {
+    if (righe && esegui(tr, *righe) != Esito::Bloccato) {
         // the header locked just now must not stay held
         try {
             riavvia(tr);
@@ -105,11 +111,11 @@ enum class Chiave { Numero, Testo };
 
 // A lock on a single-key table: UPDATE t SET c=c WHERE (c=:CHIAVE).
 bool bloccaChiave(IBTransaction *tr, const QString &tabella, const QString &colonna, Chiave tipo,
-                  const QString &chiave, bool bloccare, const QString &avviso = AvvisoRecord)
+                  const QString &chiave, bool bloccare, const QString &avviso = AvvisoRecord, bool unaRiga = true)
 {
     const QString valore = tipo == Chiave::Testo ? testo("CHIAVE") : QStringLiteral(":CHIAVE");
     const Istruzione istr{QStringLiteral("UPDATE %1 SET %2=%2 WHERE (%2=%3)").arg(tabella, colonna, valore),
-                          {{QStringLiteral("CHIAVE"), chiave}}};
+                          {{QStringLiteral("CHIAVE"), chiave}}, unaRiga};
     return blocca(tr, bloccare, istr, avviso);
 }
 
@@ -119,7 +125,7 @@ bool bloccaConRighe(IBTransaction *tr, const QString &testata, const QString &ri
 {
     const Istruzione t{QStringLiteral("UPDATE %1 SET ID=ID WHERE (ID=:ID)").arg(testata), {{QStringLiteral("ID"), id}}};
     const Istruzione r{QStringLiteral("UPDATE %1 SET %2=%2 WHERE (%2=:ID)").arg(righe, colonnaRighe),
-                       {{QStringLiteral("ID"), id}}};
+                       {{QStringLiteral("ID"), id}}, false};
     return blocca(tr, bloccare, t, AvvisoRecord, &r, avvisoRighe);
 }
 
@@ -250,8 +256,9 @@ bool TDataModuleCuravelF::CheckLockProfApp(const QString &codice, bool bloccaRig
 // Every service of the professional at once.
 bool TDataModuleCuravelF::CheckLockPrestaz(const QString &codiceProfessionista, bool bloccaRiga)
 {
+    // a professional without services yet still gets the list to fill
     return bloccaChiave(TransactionLockPrestaz, "PRESTAZ", "CODICEPROFESSIONISTA", Chiave::Testo,
-                        codiceProfessionista, bloccaRiga);
+                        codiceProfessionista, bloccaRiga, AvvisoRecord, false);
 }
 
 bool TDataModuleCuravelF::CheckLockStanze(const QString &codice, bool bloccaRiga)

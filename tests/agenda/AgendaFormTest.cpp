@@ -523,3 +523,23 @@ TEST_F(AgendaDemoTest, SchermataSuDatiDimostrativi)
 }
 
 } // namespace
+
+// A database failure inside a command (a button, a popup item, a key typed on
+// a grid) ends that command with a message; the window and the program go on.
+TEST_F(AgendaTest, ErroreDelDatabaseNelComandoNonChiudeIlProgramma)
+{
+    Finestra f;
+    f->ApplicaData(Lun);
+    f->show();
+    f->TabX()->IBDatabase1->Close(); // the archive went away under the window
+    const QString errore = "Errore interno durante l'esecuzione del comando:\r\nDatabase non connesso";
+    copione->Messaggio(errore);
+    f->ButtonAggRete_Pagina1->click();
+    VerificaCopione();
+    copione->Messaggio(errore);
+    f->ButtonGiornoSucc->click();
+    VerificaCopione();
+    f->TabX()->ConnettiDatabase1("Archivio");
+    f->ApplicaData(Lun);
+    EXPECT_EQ(f->EditID_Pagina1->text(), QString("2"));
+}

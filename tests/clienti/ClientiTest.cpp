@@ -68,9 +68,10 @@ TEST_F(Clienti, NuovoCodiceDalMassimo)
         {"carry into a further digit", {"0000999"}, "0001000"},
         {"width grows when needed", {"99"}, "100"},
         {"one digit", {"9"}, "10"},
-        // a short code typed by hand is the highest text
-        {"short code highest text", {"0000007", "5"}, "6"},
-        {"10 below 9 as text", {"0000007", "9", "10"}, "10"},
+        // numbers, not texts: "5" and "9" sort above "0000007" and "10" as text
+        {"short code typed by hand", {"0000007", "5"}, "0000008"},
+        {"10 above 9", {"0000007", "9", "10"}, "11"},
+        {"widest of equal values", {"10", "0010"}, "0011"},
     };
     ApriContesto();
     for (const CasoCodice &c : casi) {
@@ -228,7 +229,7 @@ TEST_F(ClientiAlt, NuovoCodiceDittaAlt)
     const struct {
         QStringList codici;
         const char *atteso;
-    } casi[] = {{{}, "0000001"}, {{"0041"}, "0042"}, {{"99", "100"}, "100"}, {{"0099"}, "0100"}};
+    } casi[] = {{{}, "0000001"}, {{"0041"}, "0042"}, {{"99", "100"}, "101"}, {{"0099"}, "0100"}};
     for (const auto &c : casi) {
         SCOPED_TRACE(c.atteso);
         Esegui(alt, "DELETE FROM CLIENTI");
@@ -364,6 +365,29 @@ TEST_F(ClientiAlt, RibaltamentoCopiaSottoUnNuovoCodice)
     EXPECT_EQ(corrente("SELECT DATIINCOMPLETI FROM CLIENTI WHERE CODICE='0000043'"), QString("1"));
 }
 
+// A copy never writes over a client of this archive: with "9" and "10" the
+// new code is "11", and a code that turns out taken gives the next one.
+TEST_F(ClientiAlt, RibaltamentoNonSovrascriveUnClienteEsistente)
+{
+    inst.SQLArchivio("INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('9', 'NOVE')");
+    inst.SQLArchivio("INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('10', 'DIECI')");
+    Esegui(alt, "INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('A1', 'VERDI ROSA')");
+    apri();
+    QString codice;
+    EXPECT_TRUE(dm->RibaltamentoPazienteDaDittaAlt("A1", codice));
+    EXPECT_EQ(codice, QString("11"));
+    EXPECT_EQ(corrente("SELECT RAGSOC FROM CLIENTI WHERE CODICE='10'"), QString("DIECI"));
+    EXPECT_EQ(corrente("SELECT RAGSOC FROM CLIENTI WHERE CODICE='11'"), QString("VERDI ROSA"));
+
+    // "12 " reads as no number yet equals "12" as a key: the insert meets it
+    inst.SQLArchivio("INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('12 ', 'DODICI')");
+    dm->TabX()->IBTransaction1->Commit();
+    EXPECT_TRUE(dm->RibaltamentoPazienteDaDittaAlt("A1", codice));
+    EXPECT_EQ(codice, QString("13"));
+    EXPECT_EQ(corrente("SELECT RAGSOC FROM CLIENTI WHERE CODICE='12'"), QString("DODICI"));
+    EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM CLIENTI"), 5);
+}
+
 TEST_F(ClientiAlt, RibaltamentoDaUnArchivioSenzaCognomeNome)
 {
     // an older archive: the registry adds these columns only when it runs
@@ -398,7 +422,7 @@ TEST_F(ClientiAlt, RibaltamentoFallito)
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM CLIENTI"), 1);
     QFile f(QDir::current().filePath("Errore.sql"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll().contains("UPDATE OR INSERT INTO CLIENTI"));
+    EXPECT_TRUE(f.readAll().contains("INSERT INTO CLIENTI"));
     VerificaCopione();
 
     // a client no longer in the alternative archive is not copied as an empty card

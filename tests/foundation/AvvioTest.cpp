@@ -279,3 +279,17 @@ TEST_F(AvvioTest, PassoPrimaDellaFinestra)
     conferma = true;
     EXPECT_NE(AvviaFinestra(1, 7, a), nullptr);
 }
+
+// A users database without the host's tables: the data module fails while it
+// reads the company parameters. The entry reports it and nothing stays alive.
+TEST_F(AvvioTest, AvvioFallitoNelDataModuleNonLasciaNulla)
+{
+    inst.SQLUtenti("DROP TABLE TABPLIMBAR");
+    copione->MessaggioCon("Errore interno durante l'apertura della finestra:");
+    TFormCuravel *f = reinterpret_cast<TFormCuravel *>(1);
+    EseguiVoce([&] { f = AvviaFinestra(1, 7, avvio()); });
+    EXPECT_EQ(f, reinterpret_cast<TFormCuravel *>(1)); // the starter never returned
+    EXPECT_EQ(ContestiVivi(), 0);
+    EXPECT_EQ(DataModuleVivi(), 0);
+    EXPECT_EQ(IBDatabase::AttachmentAperti(), 0);
+}

@@ -18,6 +18,7 @@ namespace {
 const QString AvvisoRecord = "Attenzione: il record corrente è già in uso da parte di un altro operatore";
 const QString AvvisoRighe = "Attenzione: il testo corrente è già in uso da parte di un altro operatore";
 const QString AvvisoTerapie = "Attenzione: la lista di terapie corrente è già in uso da parte di un altro operatore";
+const QString AvvisoCancellato = "Il record selezionato è già stato cancellato da un altro utente";
 
 // One window of a user: its context object and its data module.
 struct Finestra {
@@ -257,11 +258,37 @@ TEST_F(DataModuleLockTest, LockDiUnaSolaRigaPerTransazione)
     EXPECT_FALSE(lucia.dm->CheckLockClienti("C2", true));
 }
 
-TEST_F(DataModuleLockTest, ChiaveSenzaRigheNonBloccaNulla)
+// A row that another user has deleted cannot be locked: the lock says so
+// instead of reporting success and letting the later write fail.
+TEST_F(DataModuleLockTest, RigaCancellataDaAltriNonSiBlocca)
 {
-    EXPECT_TRUE(mario.dm->CheckLockClienti("NESSUNO", true));
-    EXPECT_TRUE(lucia.dm->CheckLockClienti("NESSUNO", true));
-    EXPECT_TRUE(mario.dm->CheckLockFatture("99", true));
+    Righe({"INSERT INTO CLIENTI (CODICE) VALUES ('C1')", "INSERT INTO FATTURE (ID) VALUES (5)",
+           "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (7, '09:05', 2)"});
+    Terzo altro(inst.archivio);
+    ASSERT_TRUE(altro.Aggiorna("DELETE FROM CLIENTI WHERE CODICE='C1'"));
+    ASSERT_TRUE(altro.Aggiorna("DELETE FROM FATTURE WHERE ID=5"));
+    ASSERT_TRUE(altro.Aggiorna("DELETE FROM AGERIG WHERE IDSCHEDA=7"));
+    altro.tr.Commit();
+
+    const std::pair<const char *, std::function<bool(TDataModuleCuravelF *)>> casi[] = {
+        {"client", [](TDataModuleCuravelF *dm) { return dm->CheckLockClienti("C1", true); }},
+        {"never there", [](TDataModuleCuravelF *dm) { return dm->CheckLockClienti("NESSUNO", true); }},
+        {"document header", [](TDataModuleCuravelF *dm) { return dm->CheckLockFatture("5", true); }},
+        {"time row", [](TDataModuleCuravelF *dm) { return dm->CheckLockAgeRig("7", "09:05", "2", true); }},
+    };
+    for (const auto &[nome, prova] : casi) {
+        SCOPED_TRACE(nome);
+        copione->Messaggio(AvvisoCancellato);
+        EXPECT_FALSE(prova(mario.dm.get()));
+        VerificaCopione();
+    }
+    // the silent form used by loops refuses without a word
+    EXPECT_FALSE(mario.dm->ProvaLockAgeRig("7", "09:05", "2"));
+
+    // sets that may be empty still lock: a document without rows, a price list to fill
+    Righe({"INSERT INTO FATTURE (ID) VALUES (6)"});
+    EXPECT_TRUE(mario.dm->CheckLockFatture("6", true));
+    EXPECT_TRUE(mario.dm->CheckLockPrestaz("NUOVO", true));
 }
 
 TEST_F(DataModuleLockTest, OraSenzaZeroInizialeBloccaLaRigaDiDueCifre)
@@ -307,7 +334,10 @@ TEST_F(DataModuleLockTest, ChiaviConApostrofoNonCambianoLIstruzione)
     EXPECT_FALSE(lucia.dm->CheckLockClienti("O'Neil", true));
     VerificaCopione();
 
-    EXPECT_TRUE(mario.dm->CheckLockClienti("' OR '1'='1", true));
+    // the text matches no key: nothing is locked
+    copione->Messaggio(AvvisoCancellato);
+    EXPECT_FALSE(mario.dm->CheckLockClienti("' OR '1'='1", true));
+    VerificaCopione();
     EXPECT_TRUE(lucia.dm->CheckLockClienti("C2", true));
     EXPECT_TRUE(lucia.dm->CheckLockClienti("O'Neil", true));
 

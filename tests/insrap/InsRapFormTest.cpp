@@ -615,3 +615,44 @@ TEST_F(InsRapTest, ArchivioAlternativo)
 }
 
 } // namespace
+
+namespace {
+// Typing into a field with a limit stops at the limit; a longer text read
+// from the row is shown whole and may still be shortened.
+TEST_F(InsRapTest, LimitiDeiCampiMentreSiScrive)
+{
+    ApriContesto();
+    auto f = Apri("NOTE", "1", "09:00");
+    f->EditNote->setFocus();
+    QTest::keyClicks(f->EditNote, QString(45, QLatin1Char('n')));
+    EXPECT_EQ(f->EditNote->text(), QString(40, QLatin1Char('n')));
+    QTest::keyClicks(f->EditPC, "ABC");
+    EXPECT_EQ(f->EditPC->text(), "AB");
+
+    f->EditNote->setText(QString(50, QLatin1Char('x')));
+    f->EditNote->end(false);
+    QTest::keyClick(f->EditNote, Qt::Key_Backspace);
+    EXPECT_EQ(f->EditNote->text(), QString(49, QLatin1Char('x')));
+    QTest::keyClicks(f->EditNote, "y");
+    EXPECT_EQ(f->EditNote->text(), QString(49, QLatin1Char('x')));
+}
+
+// A save that fails leaves no history row behind: the history and the
+// change of the row are committed together or not at all.
+TEST_F(InsRapTest, SalvataggioFallitoNonLasciaStorico)
+{
+    Imposta("AbStoricoAge", "1");
+    inst.SQLArchivio("CREATE EXCEPTION E_PROVA 'riga bloccata'");
+    inst.SQLArchivio("CREATE TRIGGER T_PROVA FOR AGERIG BEFORE UPDATE AS BEGIN EXCEPTION E_PROVA; END");
+    ApriContesto();
+    auto f = Apri("NOTE", "1", "09:30");
+    f->EditNote->setText("altro");
+    copione->MessaggioCon("Errore interno durante il salvataggio dei dati");
+    f->ButtonRiporta->click();
+    EXPECT_TRUE(f->isVisible());
+    VerificaCopione();
+    f.reset();
+    EXPECT_EQ(conta("SELECT * FROM STOAGE"), 0);
+    EXPECT_EQ(Colonna("NOTE", "09:30"), "controllo==");
+}
+} // namespace

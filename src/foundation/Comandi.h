@@ -1,0 +1,60 @@
+#pragma once
+// The one wrapper of window commands (buttons, keys, popup items, timers): a
+// database error or any other failure that no routine caught ends the command
+// with "Errore interno durante l'esecuzione del comando" and the engine's text,
+// instead of leaving through the event loop and ending the host program.
+#include <QObject>
+#include <QWidget>
+#include <functional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace curavel {
+
+// Runs one command; false when it failed and the message has been shown.
+bool EseguiComando(QWidget *finestra, const std::function<void()> &comando);
+
+namespace dettaglio {
+// Calls f (after the leading fixed arguments) with as many leading arguments
+// of the signal as it takes.
+template <class F, class Tupla, class... Fissi, std::size_t... I>
+void chiama(F &f, Tupla &t, std::index_sequence<I...>, Fissi... fissi)
+{
+    if constexpr (std::is_invocable_v<F &, Fissi..., std::tuple_element_t<I, Tupla>...>)
+        std::invoke(f, fissi..., std::get<I>(t)...);
+    else if constexpr (sizeof...(I) > 0)
+        chiama(f, t, std::make_index_sequence<sizeof...(I) - 1>{}, fissi...);
+    else
+        static_assert(sizeof(F) == 0, "the command takes arguments that the signal does not give");
+}
+
+inline QWidget *finestraDi(QObject *o)
+{
+    auto *w = qobject_cast<QWidget *>(o);
+    return w ? w->window() : nullptr;
+}
+} // namespace dettaglio
+
+// A slot for connect(): f (a callable, or a member function of ricevente) under EseguiComando.
+template <class R, class F> auto Comando(R *ricevente, F f)
+{
+    return [ricevente, f](auto &&...a) mutable {
+        auto argomenti = std::forward_as_tuple(a...);
+        EseguiComando(dettaglio::finestraDi(ricevente), [&] {
+            if constexpr (std::is_member_function_pointer_v<F>)
+                dettaglio::chiama(f, argomenti, std::make_index_sequence<sizeof...(a)>{}, ricevente);
+            else
+                dettaglio::chiama(f, argomenti, std::make_index_sequence<sizeof...(a)>{});
+        });
+    };
+}
+
+// connect() of a window command: the slot runs under the wrapper.
+template <class S, class Segnale, class R, class F>
+QMetaObject::Connection Collega(S *mittente, Segnale segnale, R *ricevente, F f)
+{
+    return QObject::connect(mittente, segnale, ricevente, Comando(ricevente, std::move(f)));
+}
+
+} // namespace curavel
