@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include "AvvioBench.h"
+#include "agenda/DataModuleAgenda.h"
 #include <memory>
 
 #include "foundation/Avvio.h"
@@ -145,7 +146,7 @@ void BM_GeneraSchede_Anno(benchmark::State &state)
         QElapsedTimer t;
         t.start();
         for (int p = 1; p <= professionisti; ++p)
-            if (!dm->GeneraSchede("LUN;MAR;MER;GIO;VEN;SAB;DOM", codice(p), inizio, fine,
+            if (!Agenda(dm).GeneraSchede("LUN;MAR;MER;GIO;VEN;SAB;DOM", codice(p), inizio, fine,
                                   "Professionista: " + codice(p), true))
                 state.SkipWithError("generazione fallita");
         state.SetIterationTime(t.elapsed() / 1000.0);

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "agenda/SegniAgenda.h"
+#include "foundation/BloccoRiga.h"
 #include "foundation/Comandi.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -1336,9 +1337,8 @@ void TAgendaForm::digitazione(bool pagina1, const QString &)
     const QString id = RigaIdScheda, stanza = RigaStanza;
     QString ora = RigaOra;
     // another user holding the row stops here
-    if (!DataModule()->CheckLockAgeRig(id, ora, stanza, true))
+    if (!BloccoAgeRig(DataModule(), id, ora, stanza))
         return;
-    DataModule()->CheckLockAgeRig(QString(), QString(), QString(), false);
     // the service marker column comes with the marks commands
     if (colonna != "ORA" || !AssegnaOrario(id, stanza, ora))
         return;

@@ -1,6 +1,7 @@
 // Booking and editing one slot of the agenda: the quick entry, clearing, the
 // client, service, room and colour assignments and the series of a colour.
 #include "agenda/AgendaForm.h"
+#include "agenda/DataModuleAgenda.h"
 
 #include <optional>
 
@@ -10,6 +11,8 @@
 #include "agenda/ColoriForm.h"
 #include "agenda/DialoghiSchede.h"
 #include "agenda/InsRapForm.h"
+#include "foundation/Comandi.h"
+#include "foundation/BloccoRiga.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/RegistroClienti.h"
 #include "foundation/RichiestaRicerca.h"
@@ -56,32 +59,6 @@ std::optional<IBError> esegui(IBQuery *q)
         return std::nullopt;
     } catch (const IBError &e) {
         return e;
-    }
-}
-
-// Releases the slot lock whatever way the handler ends.
-struct BloccoSlot {
-    TDataModuleCuravelF *dm;
-    bool preso = false;
-    ~BloccoSlot()
-    {
-        if (!preso)
-            return;
-        try {
-            dm->CheckLockAgeRig(QString(), QString(), QString(), false);
-        } catch (const IBError &) {
-        }
-    }
-};
-
-// A database error that no routine handles ends the user's action with its own message.
-template <typename F>
-void azione(F &&f)
-{
-    try {
-        f();
-    } catch (const IBError &e) {
-        MessageDlg(e.Messaggio(), TipoMsg::Error, mbOK);
     }
 }
 
@@ -163,8 +140,8 @@ bool TAgendaForm::EliminaAppuntamento(const QString &idScheda, const QString &or
            << QStringLiteral("CHIUSA=NULL,") << QStringLiteral("INF=NULL");
     condizioneSlot(q, idScheda, ora, stanza);
     bool tentata = false;
-    const bool fatto = dm->ScriviRigaConStorico(
-        idScheda, ora, stanza, TDataModuleCuravelF::StoElimina, QString(), TDataModuleCuravelF::StoElimina, [&] {
+    const bool fatto = Agenda(dm).ScriviRigaConStorico(
+        idScheda, ora, stanza, TDataModuleAgenda::StoElimina, QString(), TDataModuleAgenda::StoElimina, [&] {
             tentata = true;
             try {
                 q->ExecSQL();
@@ -398,7 +375,7 @@ bool TAgendaForm::RicercaAssegnaPrestazione(const QString &idScheda, const QStri
     IBQuery *q = QueryAux1;
     bool radiografia = false;
     if (TabX()->GetV(QStringLiteral("AttivaRadiografie")) == QLatin1String("Si")) {
-        radiografia = dm->VerificaPrestazioneRadiologica(codice);
+        radiografia = Agenda(dm).VerificaPrestazioneRadiologica(codice);
         if (radiografia) {
             // an x-ray already recorded is not asked for again
             q->Close();
@@ -583,10 +560,9 @@ void ricercaPerColonna(TAgendaForm *f, IBQuery *schede, IBQuery *righe, QTableVi
     const QString prestazione = campo(righe, "CODICEPRESTAZIONE");
     const QString cliente = campo(righe, "CODICECLIENTE");
     const QString colore = campo(righe, "CODCOLORE");
-    BloccoSlot blocco{f->DataModule()};
-    if (!f->DataModule()->CheckLockAgeRig(id, ora, stanza, true))
+    BloccoRiga blocco = BloccoAgeRig(f->DataModule(), id, ora, stanza);
+    if (!blocco)
         return;
-    blocco.preso = true;
     bool scritto = true;
     if (colonna == QLatin1String("STANZA"))
         scritto = f->RicercaAssegnaStanza(id, ora, stanza);
@@ -596,8 +572,7 @@ void ricercaPerColonna(TAgendaForm *f, IBQuery *schede, IBQuery *righe, QTableVi
         scritto = f->RicercaAssegnaCliente(id, ora, stanza, cliente);
     else if (colonna == QLatin1String("ORA"))
         scritto = f->RicercaAssegnaColore(id, ora, stanza, prestazione, colore);
-    f->DataModule()->CheckLockAgeRig(id, ora, stanza, false);
-    blocco.preso = false;
+    blocco.Rilascia();
     if (!scritto)
         return;
     f->RiapriERiposiziona(id, ora, stanza);
@@ -608,7 +583,7 @@ void ricercaPerColonna(TAgendaForm *f, IBQuery *schede, IBQuery *righe, QTableVi
 
 void TAgendaForm::ButtonRicercheF4_Pagina1Click()
 {
-    azione([this] {
+    EseguiComando(nullptr, [this] {
         // the column under the cursor when the key was pressed
         const QString colonna = SourceDettagli->NomeCampo(GridDettagli->currentIndex().column()).toUpper();
         AggiornaGriglia();
@@ -626,7 +601,7 @@ void TAgendaForm::ButtonRicercheF4_Pagina1Click()
 
 void TAgendaForm::ButtonRicercheF4_Pagina2Click()
 {
-    azione([this] {
+    EseguiComando(nullptr, [this] {
         const QString colonna = SourceTuttiApp->NomeCampo(GridTuttiApp->currentIndex().column()).toUpper();
         AggiornaGrigliaTuttiApp();
         if (!QueryTuttiApp->Active() || QueryTuttiApp->IsEmpty())
@@ -641,7 +616,7 @@ void TAgendaForm::ButtonRicercheF4_Pagina2Click()
 
 void TAgendaForm::ButtonEditaClienteF5_Pagina1Click()
 {
-    azione([this] {
+    EseguiComando(nullptr, [this] {
         AggiornaGriglia();
         if (!QueryAppuntamenti->Active() || QueryAppuntamenti->IsEmpty())
             return avviso(QStringLiteral("Selezionare una giornata"));
@@ -651,13 +626,11 @@ void TAgendaForm::ButtonEditaClienteF5_Pagina1Click()
             return;
         const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
         const QString cliente = campo(QueryDettagli, "CODICECLIENTE");
-        BloccoSlot blocco{DataModule()};
-        if (!DataModule()->CheckLockAgeRig(id, ora, stanza, true))
+        BloccoRiga blocco = BloccoAgeRig(DataModule(), id, ora, stanza);
+        if (!blocco)
             return;
-        blocco.preso = true;
         const bool scritto = EditaCliente(id, ora, stanza, cliente);
-        DataModule()->CheckLockAgeRig(id, ora, stanza, false);
-        blocco.preso = false;
+        blocco.Rilascia();
         if (scritto)
             RiapriERiposiziona(id, ora, stanza);
     });
@@ -665,7 +638,7 @@ void TAgendaForm::ButtonEditaClienteF5_Pagina1Click()
 
 void TAgendaForm::ButtonEditaClienteF5_Pagina2Click()
 {
-    azione([this] {
+    EseguiComando(nullptr, [this] {
         AggiornaGrigliaTuttiApp();
         if (!QueryTuttiApp->Active() || QueryTuttiApp->IsEmpty())
             return avviso(QStringLiteral("Selezionare un'appuntamento"));
@@ -673,13 +646,11 @@ void TAgendaForm::ButtonEditaClienteF5_Pagina2Click()
             return;
         const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
         const QString cliente = campo(QueryTuttiApp, "CODICECLIENTE");
-        BloccoSlot blocco{DataModule()};
-        if (!DataModule()->CheckLockAgeRig(id, ora, stanza, true))
+        BloccoRiga blocco = BloccoAgeRig(DataModule(), id, ora, stanza);
+        if (!blocco)
             return;
-        blocco.preso = true;
         const bool scritto = EditaCliente(id, ora, stanza, cliente);
-        DataModule()->CheckLockAgeRig(id, ora, stanza, false);
-        blocco.preso = false;
+        blocco.Rilascia();
         if (scritto)
             RiapriERiposiziona(id, ora, stanza);
     });
@@ -702,10 +673,9 @@ void liberaRiga(TDataModuleCuravelF *dm, IBQuery *q, Aggiorna aggiorna, Riempi r
     if (!riempi())
         return;
     const QString i = *id, o = *ora, s = *stanza;
-    BloccoSlot blocco{dm};
-    if (!dm->CheckLockAgeRig(i, o, s, true))
+    BloccoRiga blocco = BloccoAgeRig(dm, i, o, s);
+    if (!blocco)
         return;
-    blocco.preso = true;
     if (MessageDlg(QStringLiteral("Liberare la riga?"), TipoMsg::Confirmation, mbYesNo) != mrYes)
         return;
     elimina(i, o, s);
@@ -715,7 +685,7 @@ void liberaRiga(TDataModuleCuravelF *dm, IBQuery *q, Aggiorna aggiorna, Riempi r
 
 void TAgendaForm::Liberarigadaapp1Click()
 {
-    azione([this] {
+    EseguiComando(nullptr, [this] {
         liberaRiga(
             DataModule(), QueryDettagli, [this] { AggiornaGriglia(); }, [this] { return RiempiSlotCorrente(); },
             [this](const QString &i, const QString &o, const QString &s) { EliminaAppuntamento(i, o, s, true); },
@@ -725,7 +695,7 @@ void TAgendaForm::Liberarigadaapp1Click()
 
 void TAgendaForm::Liberarigadaappuntamento1Click()
 {
-    azione([this] {
+    EseguiComando(nullptr, [this] {
         liberaRiga(
             DataModule(), QueryTuttiApp, [this] { AggiornaGrigliaTuttiApp(); },
             [this] { return RiempiSlotCorrente(); },
@@ -736,7 +706,7 @@ void TAgendaForm::Liberarigadaappuntamento1Click()
 
 void TAgendaForm::Assegnacoloreapp1Click()
 {
-    azione([this] {
+    EseguiComando(nullptr, [this] {
         AggiornaGriglia();
         if (!QueryAppuntamenti->Active() || QueryAppuntamenti->IsEmpty())
             return avviso(QStringLiteral("Selezionare una giornata"));
@@ -749,13 +719,11 @@ void TAgendaForm::Assegnacoloreapp1Click()
         const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
         const QString prestazione = campo(QueryDettagli, "CODICEPRESTAZIONE");
         const QString colore = campo(QueryDettagli, "CODCOLORE");
-        BloccoSlot blocco{DataModule()};
-        if (!DataModule()->CheckLockAgeRig(id, ora, stanza, true))
+        BloccoRiga blocco = BloccoAgeRig(DataModule(), id, ora, stanza);
+        if (!blocco)
             return;
-        blocco.preso = true;
         const bool scritto = RicercaAssegnaColore(id, ora, stanza, prestazione, colore);
-        DataModule()->CheckLockAgeRig(id, ora, stanza, false);
-        blocco.preso = false;
+        blocco.Rilascia();
         if (!scritto)
             return;
         RiapriERiposiziona(id, ora, stanza);

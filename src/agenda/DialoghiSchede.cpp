@@ -1,4 +1,5 @@
 #include "agenda/DialoghiSchede.h"
+#include "agenda/DataModuleAgenda.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -481,11 +482,11 @@ bool GeneraDaNuovaScheda(TDataModuleCuravelF *dm, const TNuovaScForm &form)
     const QDate inizio = form.DataIniziale();
     switch (form.Tipo()) {
     case TNuovaScForm::SettimanaCompleta:
-        return dm->GeneraSchede(SetteGiorni, codice, inizio, inizio.addDays(6), QString(), true);
+        return Agenda(dm).GeneraSchede(SetteGiorni, codice, inizio, inizio.addDays(6), QString(), true);
     case TNuovaScForm::DaDataAData:
-        return dm->GeneraSchede(SetteGiorni, codice, inizio, form.DataFinale(), QString(), true);
+        return Agenda(dm).GeneraSchede(SetteGiorni, codice, inizio, form.DataFinale(), QString(), true);
     default:
-        return dm->GeneraSchede(CodiceGiorno(inizio), codice, inizio, inizio, QString(), false);
+        return Agenda(dm).GeneraSchede(CodiceGiorno(inizio), codice, inizio, inizio, QString(), false);
     }
 }
 
@@ -501,7 +502,7 @@ bool GeneraSettimanaTutti(TDataModuleCuravelF *dm, const QDate &lunedi)
             professionisti << q.Fields(0).AsString();
     }
     for (const QString &p : professionisti)
-        if (!dm->GeneraSchede(SetteGiorni, p, lunedi, lunedi.addDays(6), QStringLiteral("Professionista: ") + p, true))
+        if (!Agenda(dm).GeneraSchede(SetteGiorni, p, lunedi, lunedi.addDays(6), QStringLiteral("Professionista: ") + p, true))
             return false;
     return true;
 }
@@ -570,7 +571,7 @@ bool AggiornaAgenda(TDataModuleCuravelF **rifDataModule, QWidget *owner, const Q
     form.LabelGiorno->setText(TestoGiornoAggiornamento(giorno));
     if (ExecModal(&form) != mrOk)
         return false;
-    if (!(*rifDataModule)->GeneraSchede(GiorniAggiornamentoAgenda(giorno), professionista,
+    if (!Agenda(*rifDataModule).GeneraSchede(GiorniAggiornamentoAgenda(giorno), professionista,
                                         form.DatePickerIniziale->date(), form.DatePickerFinale->date(), QString(), true))
         return false;
     MessageDlg(QStringLiteral("Aggiornamento effettuato"), TipoMsg::Information, mbOK, owner);

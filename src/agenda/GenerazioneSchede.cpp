@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "agenda/DialoghiSchede.h"
-#include "foundation/DataModuleCuravelF.h"
+#include "agenda/DataModuleAgenda.h"
 #include "foundation/InfoElabForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
@@ -103,7 +103,7 @@ void riavvia(IBTransaction &tr)
 
 } // namespace
 
-bool TDataModuleCuravelF::VerificaEsistenzaRecordAgeRig(const QString &idScheda, const QString &ora,
+bool TDataModuleAgenda::VerificaEsistenzaRecordAgeRig(const QString &idScheda, const QString &ora,
                                                         const QString &codiceStanza)
 {
     const auto t = FormatiLibreria().StrToTime(ora.trimmed());
@@ -124,7 +124,7 @@ bool TDataModuleCuravelF::VerificaEsistenzaRecordAgeRig(const QString &idScheda,
     return !q.IsEmpty();
 }
 
-bool TDataModuleCuravelF::VerificaPrestazioneRadiologica(const QString &codicePrestazione)
+bool TDataModuleAgenda::VerificaPrestazioneRadiologica(const QString &codicePrestazione)
 {
     IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
     TabX()->IBTransaction1->Assicura();
@@ -135,7 +135,7 @@ bool TDataModuleCuravelF::VerificaPrestazioneRadiologica(const QString &codicePr
     return !q.Eof();
 }
 
-bool TDataModuleCuravelF::InserisciRecordAgeRig(const QString &idScheda, const QString &ora,
+bool TDataModuleAgenda::InserisciRecordAgeRig(const QString &idScheda, const QString &ora,
                                                 const QString &codiceStanza, const QString &colore)
 {
     const auto t = FormatiLibreria().StrToTime(ora.trimmed());
@@ -170,7 +170,7 @@ bool TDataModuleCuravelF::InserisciRecordAgeRig(const QString &idScheda, const Q
     return true;
 }
 
-bool TDataModuleCuravelF::GeneraSchede(const QString &giorni, const QString &codiceProfessionista,
+bool TDataModuleAgenda::GeneraSchede(const QString &giorni, const QString &codiceProfessionista,
                                        const QDate &dataInizio, const QDate &dataFine,
                                        const QString &testoAvanzamento, bool silenzioso)
 {
@@ -417,7 +417,7 @@ bool TDataModuleCuravelF::GeneraSchede(const QString &giorni, const QString &cod
     return risultato;
 }
 
-bool TDataModuleCuravelF::RinumeraAppuntamenti(const QString &idScheda, QString &messaggio, const QDate &dataInizio,
+bool TDataModuleAgenda::RinumeraAppuntamenti(const QString &idScheda, QString &messaggio, const QDate &dataInizio,
                                                const QDate &dataFine)
 {
     messaggio.clear();

@@ -1,4 +1,5 @@
 #include "agenda/InsRapForm.h"
+#include "agenda/DataModuleAgenda.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -1148,14 +1149,14 @@ bool TInsRapForm::SalvaModifiche()
 
     TDataModuleCuravelF *dm = DM();
     TTabXForm *tx = TabX();
-    const quint8 operazione = nuovo_ ? TDataModuleCuravelF::StoNuovo : TDataModuleCuravelF::StoEdita;
+    const quint8 operazione = nuovo_ ? TDataModuleAgenda::StoNuovo : TDataModuleAgenda::StoEdita;
 
     const QString prestazione = acuto(EditPrestaz->text());
     const QString note = acuto(EditNote->text());
     bool radiografia = false;
     if (!prestazione.isEmpty() && tx->CaricaParametro(QStringLiteral("Attiva gestione radiografie")) == QLatin1String("Si") &&
         !note.contains(QStringLiteral("##")))
-        radiografia = dm->VerificaPrestazioneRadiologica(prestazione);
+        radiografia = Agenda(dm).VerificaPrestazioneRadiologica(prestazione);
 
     dm->CheckLockAgeRig(QString(), QString(), QString(), false);
 
@@ -1216,8 +1217,8 @@ bool TInsRapForm::SalvaModifiche()
     q->SetParam(QStringLiteral("IDSCHEDA"), idScheda_);
     q->SetParam(QStringLiteral("ORA"), QTime(oraPassata->hour(), oraPassata->minute()));
     q->SetParam(QStringLiteral("CODICESTANZA"), stanza_);
-    return dm->ScriviRigaConStorico(idScheda_, ora_, stanza_, operazione, oraNuova,
-                                    cambioOra ? TDataModuleCuravelF::StoCambioOra : operazione, [&] {
+    return Agenda(dm).ScriviRigaConStorico(idScheda_, ora_, stanza_, operazione, oraNuova,
+                                    cambioOra ? TDataModuleAgenda::StoCambioOra : operazione, [&] {
                                         try {
                                             q->ExecSQL();
                                             return true;

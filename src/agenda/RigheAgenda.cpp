@@ -5,7 +5,9 @@
 #include <optional>
 
 #include "agenda/AgendaForm.h"
+#include "agenda/DataModuleAgenda.h"
 #include "agenda/DialoghiSchede.h"
+#include "foundation/BloccoRiga.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
@@ -75,38 +77,6 @@ QTime prossimaOra(const QTime &ultima, int intervallo)
     return u.addSecs(-(u.minute() % intervallo) * 60);
 }
 
-// The slot lock of the window, held from the check to right before the write,
-// and never beyond the operation whatever happens in between.
-class LockRiga {
-public:
-    explicit LockRiga(TDataModuleCuravelF *dm) : dm_(dm) {}
-    ~LockRiga() { Rilascia(); }
-    LockRiga(const LockRiga &) = delete;
-    LockRiga &operator=(const LockRiga &) = delete;
-
-    bool Prendi(const QString &idScheda, const QString &ora, const QString &stanza)
-    {
-        tenuto_ = true; // a refused lock leaves nothing held, but releasing again is harmless
-        return dm_->CheckLockAgeRig(idScheda, ora, stanza, true);
-    }
-    // The same, without the warning: a loop over many rows lists the refused ones instead.
-    bool PrendiInSilenzio(const ChiaveRiga &k)
-    {
-        tenuto_ = true;
-        return dm_->ProvaLockAgeRig(QString::number(k.id), oraTesto(k.ora), QString::number(k.stanza));
-    }
-    void Rilascia()
-    {
-        if (!tenuto_)
-            return;
-        tenuto_ = false;
-        dm_->CheckLockAgeRig(QString(), QString(), QString(), false);
-    }
-
-private:
-    TDataModuleCuravelF *dm_;
-    bool tenuto_ = false;
-};
 
 } // namespace
 
@@ -179,11 +149,11 @@ bool inserisciRiga(TAgendaForm *f, const QString &id, const QString &ora, const 
                    const QString &colore)
 {
     TDataModuleCuravelF *dm = f->DataModule();
-    if (dm->VerificaEsistenzaRecordAgeRig(id, ora, stanza)) {
+    if (Agenda(dm).VerificaEsistenzaRecordAgeRig(id, ora, stanza)) {
         MessageDlg(giaPresente(ora, stanza), TipoMsg::Warning, mbOK);
         return false;
     }
-    if (!dm->InserisciRecordAgeRig(id, ora, stanza, colore))
+    if (!Agenda(dm).InserisciRecordAgeRig(id, ora, stanza, colore))
         return false;
     f->RiapriERiposiziona(id, ora, stanza);
     return true;
@@ -310,10 +280,10 @@ bool TAgendaForm::EliminaRiga()
         return false;
     }
     TDataModuleCuravelF *dm = DataModule();
-    LockRiga lock(dm);
-    if (!lock.Prendi(c.id, c.ora, c.stanza))
+    BloccoRiga lock = BloccoAgeRig(dm, c.id, c.ora, c.stanza);
+    if (!lock)
         return false;
-    if (!dm->VerificaEsistenzaRecordAgeRig(c.id, c.ora, c.stanza)) {
+    if (!Agenda(dm).VerificaEsistenzaRecordAgeRig(c.id, c.ora, c.stanza)) {
         MessageDlg(QStringLiteral("Attenzione: la riga selezionata è già stata eliminata da un altro operatore. "
                                   "Premere il tasto refresh"),
                    TipoMsg::Warning, mbOK);
@@ -387,10 +357,10 @@ bool TAgendaForm::AggiornaOrario(const QString &idScheda, const QString &vecchia
     }
     const QString testoNuova = oraTesto(*nuova);
     // the slot is held while it is checked, so that nobody books or moves it meanwhile
-    LockRiga lock(DataModule());
-    if (!lock.Prendi(idScheda, vecchiaOra, stanza))
+    BloccoRiga lock = BloccoAgeRig(DataModule(), idScheda, vecchiaOra, stanza);
+    if (!lock)
         return false;
-    if (DataModule()->VerificaEsistenzaRecordAgeRig(idScheda, testoNuova, stanza)) {
+    if (Agenda(DataModule()).VerificaEsistenzaRecordAgeRig(idScheda, testoNuova, stanza)) {
         MessageDlg(giaPresente(testoNuova, stanza), TipoMsg::Warning, mbOK);
         return false;
     }
@@ -414,8 +384,8 @@ bool TAgendaForm::AggiornaOrario(const QString &idScheda, const QString &vecchia
 bool TAgendaForm::AssegnaOrario(const QString &idScheda, const QString &stanza, QString &ora)
 {
     const ChiaveRiga vecchia = chiave(idScheda, ora, stanza);
-    LockRiga lock(DataModule());
-    if (!lock.Prendi(idScheda, ora, stanza))
+    BloccoRiga lock = BloccoAgeRig(DataModule(), idScheda, ora, stanza);
+    if (!lock)
         return false;
     QString testo = ora;
     if (!InputQuery(QStringLiteral("Cambio ora"), QStringLiteral("inserire la nuova ora"), testo, this))
@@ -507,15 +477,15 @@ void TAgendaForm::Cambiastanzadellinterascheda1Click()
 
     QString nonSpostate;
     bool correnteSpostata = false;
-    LockRiga lock(DataModule());
     IBQuery *q = QueryAux2;
     q->Close();
     q->SQL = {QStringLiteral("UPDATE AGERIG SET"), QStringLiteral("CODICESTANZA=:NUOVASTANZA")};
     q->SQL << RigaPerChiave;
     for (const Riga &r : righe) {
         const ChiaveRiga k{*id, alMinuto(r.ora), r.stanza, true};
-        bool spostata = lock.PrendiInSilenzio(k);
-        lock.Rilascia();
+        // taken and released at once: only the rows nobody holds move
+        bool spostata = BloccoAgeRig(DataModule(), QString::number(k.id), oraTesto(k.ora), QString::number(k.stanza), true)
+                            .Tenuto();
         if (spostata) {
             try {
                 legaChiave(*q, k);
@@ -557,8 +527,8 @@ void TAgendaForm::Cambiocoloreorario1Click()
     }
     bool fatto = false;
     {
-        LockRiga lock(DataModule());
-        if (!lock.Prendi(c.id, c.ora, c.stanza))
+        BloccoRiga lock = BloccoAgeRig(DataModule(), c.id, c.ora, c.stanza);
+        if (!lock)
             return;
         fatto = RicercaAssegnaColore(c.id, c.ora, c.stanza, c.prestazione, c.colore);
     }
@@ -586,7 +556,7 @@ void TAgendaForm::RinumerazioneAppuntamenti1Click()
     const QString ora = oraTesto(QueryDettagli->FieldByName(QStringLiteral("ORA")).AsTime());
     const QString stanza = QueryDettagli->FieldByName(QStringLiteral("CODICESTANZA")).AsString();
     QString messaggio;
-    if (!DataModule()->RinumeraAppuntamenti(id, messaggio, DataCorrente(), DataCorrente())) {
+    if (!Agenda(DataModule()).RinumeraAppuntamenti(id, messaggio, DataCorrente(), DataCorrente())) {
         MessageDlg(messaggio, TipoMsg::Warning, mbOK);
         return;
     }

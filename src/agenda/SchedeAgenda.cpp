@@ -6,6 +6,7 @@
 
 #include "agenda/DialoghiAgenda.h"
 #include "agenda/DialoghiSchede.h"
+#include "foundation/BloccoRiga.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
@@ -208,7 +209,8 @@ bool TAgendaForm::GestioneScheda()
     const bool libera = testo(lista, "CODICECLIENTE").isEmpty() && testo(lista, "COGNOMENOME").isEmpty() &&
                         testo(lista, "CODICEPRESTAZIONE").isEmpty();
 
-    if (!DataModule()->CheckLockAgeRig(id, ora, stanza, true))
+    const BloccoRiga blocco = BloccoAgeRig(DataModule(), id, ora, stanza);
+    if (!blocco)
         return false;
     bool esito = true;
     if (libera) {
@@ -219,7 +221,6 @@ bool TAgendaForm::GestioneScheda()
         TInfoRapForm info(this, RifDataModule, id, ora, stanza);
         ExecModal(&info);
     }
-    DataModule()->CheckLockAgeRig(QString(), QString(), QString(), false);
     return esito;
 }
 

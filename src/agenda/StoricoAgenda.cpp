@@ -5,7 +5,7 @@
 #include <map>
 #include <optional>
 
-#include "foundation/DataModuleCuravelF.h"
+#include "agenda/DataModuleAgenda.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 
@@ -24,10 +24,10 @@ void segnalaErrore(const QString &dettaglio)
 const char *testoOperazione(quint8 operazione)
 {
     switch (operazione) {
-    case TDataModuleCuravelF::StoNuovo: return "NUOVO";
-    case TDataModuleCuravelF::StoEdita: return "EDITA";
-    case TDataModuleCuravelF::StoElimina: return "ELIMINA";
-    case TDataModuleCuravelF::StoCambioOra: return "CAMBIO ORA";
+    case TDataModuleAgenda::StoNuovo: return "NUOVO";
+    case TDataModuleAgenda::StoEdita: return "EDITA";
+    case TDataModuleAgenda::StoElimina: return "ELIMINA";
+    case TDataModuleAgenda::StoCambioOra: return "CAMBIO ORA";
     default: return nullptr;
     }
 }
@@ -66,12 +66,12 @@ const char *const ColonneAppuntamento[] = {"CODICEPRESTAZIONE", "CODICECLIENTE",
 
 } // namespace
 
-bool TDataModuleCuravelF::StoricoAgendaAttivo()
+bool TDataModuleAgenda::StoricoAgendaAttivo()
 {
     return TabX()->ValoreTabX(QStringLiteral("AbStoricoAge"), false) == QLatin1String("1");
 }
 
-bool TDataModuleCuravelF::RiversaRecordInStorico(const QString &idScheda, const QString &ora,
+bool TDataModuleAgenda::RiversaRecordInStorico(const QString &idScheda, const QString &ora,
                                                  const QString &codiceStanza, quint8 operazione, QString &idStorico)
 {
     idStorico.clear();
@@ -123,7 +123,7 @@ bool TDataModuleCuravelF::RiversaRecordInStorico(const QString &idScheda, const 
     }
 }
 
-bool TDataModuleCuravelF::AggiornaRecordInStorico(const QString &idScheda, const QString &ora,
+bool TDataModuleAgenda::AggiornaRecordInStorico(const QString &idScheda, const QString &ora,
                                                   const QString &codiceStanza, quint8 operazione,
                                                   const QString &idStorico)
 {
@@ -240,7 +240,7 @@ bool TDataModuleCuravelF::AggiornaRecordInStorico(const QString &idScheda, const
     }
 }
 
-bool TDataModuleCuravelF::ScriviRigaConStorico(const QString &idScheda, const QString &ora,
+bool TDataModuleAgenda::ScriviRigaConStorico(const QString &idScheda, const QString &ora,
                                                const QString &codiceStanza, quint8 operazione, const QString &oraDopo,
                                                quint8 operazioneDopo, const std::function<bool()> &scrittura)
 {

@@ -119,6 +119,17 @@ void TDataModuleCuravelF::rilasciaLock()
         }
 }
 
+IBTransaction *TDataModuleCuravelF::TransazioneLock(const QString &nome)
+{
+    IBTransaction *&tr = transazioniLock_[nome];
+    if (!tr) {
+        tr = new IBTransaction(this);
+        tr->SetDefaultDatabase(TabX()->IBDatabase1);
+        tr->Params = {"concurrency", "nowait"};
+    }
+    return tr;
+}
+
 void TDataModuleCuravelF::preparaTransazioniLock()
 {
     for (IBTransaction *tr : findChildren<IBTransaction *>()) {

@@ -6,10 +6,18 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <map>
+#include <memory>
+#include <typeindex>
 
 #include "foundation/TabXForm.h"
 
 namespace curavel {
+
+class EstensioneDataModule {
+public:
+    virtual ~EstensioneDataModule() = default;
+};
 
 class TDataModuleCuravelF : public QObject {
     Q_OBJECT
@@ -135,43 +143,24 @@ public:
     bool VerificaRibaltabilitaPazienteDaDittaAlt(const QString &codice);
     bool RibaltamentoPazienteDaDittaAlt(const QString &codice, QString &nuovoCodice);
 
-    // ---- agenda sheets (defined in src/agenda/)
-    // Sheets and free time rows from the weekly templates, for the weekdays named in
-    // giorni ("LUN" ... "DOM", any separator) from dataInizio to dataFine inclusive.
-    bool GeneraSchede(const QString &giorni, const QString &codiceProfessionista, const QDate &dataInizio,
-                      const QDate &dataFine, const QString &testoAvanzamento, bool silenzioso);
-    bool VerificaEsistenzaRecordAgeRig(const QString &idScheda, const QString &ora, const QString &codiceStanza);
-    // The service is in the x-ray list (NOMIRAD): its appointments carry the x-ray mark.
-    bool VerificaPrestazioneRadiologica(const QString &codicePrestazione);
-    // A free row within the standard working hours; false with the message already shown.
-    bool InserisciRecordAgeRig(const QString &idScheda, const QString &ora, const QString &codiceStanza,
-                               const QString &colore);
-    // PROGRESSIVO of one sheet's rows (idScheda) or of every sheet dated in the range;
-    // false with messaggio "Nessuna scheda trovata" when no sheet matches.
-    bool RinumeraAppuntamenti(const QString &idScheda, QString &messaggio, const QDate &dataInizio,
-                              const QDate &dataFine);
-
-    // ---- appointment history (STOAGE)
-    // Operation codes of the history routines.
-    enum OperazioneStorico : quint8 { StoNuovo = 0, StoEdita = 1, StoElimina = 2, StoCambioOra = 3 };
-    // AbStoricoAge is "1": callers then wrap their writes of AGERIG in the two routines below.
-    bool StoricoAgendaAttivo();
-    // Copies the time row as it is before the change into a new history row (idStorico);
-    // false, with the message shown, when the row is not there or the insert fails.
-    bool RiversaRecordInStorico(const QString &idScheda, const QString &ora, const QString &codiceStanza,
-                                quint8 operazione, QString &idStorico);
-    // Completes that history row from the time row as it is after the change.
-    bool AggiornaRecordInStorico(const QString &idScheda, const QString &ora, const QString &codiceStanza,
-                                 quint8 operazione, const QString &idStorico);
-    // The change of a time row (scrittura, which shows its own message and commits
-    // nothing) between the two history routines when the history is on, all in
-    // IBTransaction1 and committed once: row and history stand or fall together.
-    bool ScriviRigaConStorico(const QString &idScheda, const QString &ora, const QString &codiceStanza,
-                              quint8 operazione, const QString &oraDopo, quint8 operazioneDopo,
-                              const std::function<bool()> &scrittura);
+    // ---- areas' own operations
+    // An area's facet of the data module (its operations and their state), made
+    // on first use and freed with the data module: an area adds operations in
+    // its own folder, without touching this header.
+    template <class E> E &Estensione()
+    {
+        std::unique_ptr<EstensioneDataModule> &e = estensioni_[std::type_index(typeid(E))];
+        if (!e)
+            e = std::make_unique<E>(this);
+        return static_cast<E &>(*e);
+    }
+    // The lock transaction of an area's table that has no field above, made on
+    // first use (no-wait, concurrency, on the main archive).
+    IBTransaction *TransazioneLock(const QString &nome);
 
 private:
-    bool storicoInSospeso_ = false;
+    std::map<std::type_index, std::unique_ptr<EstensioneDataModule>> estensioni_;
+    std::map<QString, IBTransaction *> transazioniLock_;
     void inizializza();
     void rilasciaLock();
     void preparaTransazioniLock();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "agenda/DataModuleAgenda.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "platform/Formati.h"
@@ -11,7 +12,7 @@ using namespace curavel::test;
 
 namespace {
 
-using Op = TDataModuleCuravelF::OperazioneStorico;
+using Op = TDataModuleAgenda::OperazioneStorico;
 constexpr int NessunaSeconda = -1;
 
 const QString ErroreStorico = QStringLiteral("Errore interno durante la storicizzazione delle modifiche");
@@ -96,16 +97,16 @@ protected:
     // The callers' protocol around one write, gated by the setting.
     bool salva(const Caso &c, QString &id)
     {
-        if (!dm->StoricoAgendaAttivo()) {
+        if (!Agenda(dm).StoricoAgendaAttivo()) {
             scrivi(c.scrittura, c.ora);
             return true;
         }
-        if (!dm->RiversaRecordInStorico("100", c.ora, "1", quint8(c.prima), id))
+        if (!Agenda(dm).RiversaRecordInStorico("100", c.ora, "1", quint8(c.prima), id))
             return false;
         scrivi(c.scrittura, c.ora);
         if (c.dopo == NessunaSeconda)
             return true;
-        return dm->AggiornaRecordInStorico("100", c.oraDopo, "1", quint8(c.dopo), id);
+        return Agenda(dm).AggiornaRecordInStorico("100", c.oraDopo, "1", quint8(c.dopo), id);
     }
 
     // The history row in the form of Caso::atteso, with the columns that never change apart.
@@ -172,13 +173,13 @@ TEST_F(StoricoTest, OgniOperazione)
 // The setting: "1" only, in the global row; off, a save writes the row and no history.
 TEST_F(StoricoTest, SenzaImpostazioneNessunoStorico)
 {
-    EXPECT_FALSE(dm->StoricoAgendaAttivo());
+    EXPECT_FALSE(Agenda(dm).StoricoAgendaAttivo());
     for (const char *v : {"0", "si", " 1", ""}) {
         impostazione("AbStoricoAge", QString::fromLatin1(v));
-        EXPECT_FALSE(dm->StoricoAgendaAttivo()) << v;
+        EXPECT_FALSE(Agenda(dm).StoricoAgendaAttivo()) << v;
     }
     impostazione("AbStoricoAge", "1", true);
-    EXPECT_FALSE(dm->StoricoAgendaAttivo()) << "a user's row is not the setting";
+    EXPECT_FALSE(Agenda(dm).StoricoAgendaAttivo()) << "a user's row is not the setting";
 
     QString id;
     ASSERT_TRUE(salva(Casi[0], id));
@@ -188,7 +189,7 @@ TEST_F(StoricoTest, SenzaImpostazioneNessunoStorico)
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT GEN_ID(IDSTOAGECOUNTER, 0) FROM RDB$DATABASE").toInt(), 40);
 
     impostazione("AbStoricoAge", "1");
-    EXPECT_TRUE(dm->StoricoAgendaAttivo());
+    EXPECT_TRUE(Agenda(dm).StoricoAgendaAttivo());
 }
 
 // A row that is not there is no copy: false with the message, nothing written,
@@ -203,7 +204,7 @@ TEST_F(StoricoTest, RigaMancante)
         SCOPED_TRACE(std::string(m.scheda) + " " + m.ora + " " + m.stanza);
         QString id = "vecchio";
         copione->Messaggio(ErroreStorico);
-        EXPECT_FALSE(dm->RiversaRecordInStorico(m.scheda, m.ora, m.stanza, Op::StoNuovo, id));
+        EXPECT_FALSE(Agenda(dm).RiversaRecordInStorico(m.scheda, m.ora, m.stanza, Op::StoNuovo, id));
         VerificaCopione();
         EXPECT_EQ(id, "");
     }
@@ -212,7 +213,7 @@ TEST_F(StoricoTest, RigaMancante)
     // an unknown operation code records nothing either
     QString id;
     copione->Messaggio(ErroreStorico);
-    EXPECT_FALSE(dm->RiversaRecordInStorico("100", "08:00", "1", 4, id));
+    EXPECT_FALSE(Agenda(dm).RiversaRecordInStorico("100", "08:00", "1", 4, id));
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM STOAGE"), 0);
 }
@@ -222,9 +223,9 @@ TEST_F(StoricoTest, RigaMancante)
 TEST_F(StoricoTest, OraConSecondiEStoricoMancante)
 {
     QString id;
-    ASSERT_TRUE(dm->RiversaRecordInStorico("100", "09:00:00", "1", Op::StoEdita, id));
+    ASSERT_TRUE(Agenda(dm).RiversaRecordInStorico("100", "09:00:00", "1", Op::StoEdita, id));
     EXPECT_EQ(storico(id).join("|"), "EDITA|09:00:00|R|VIS|C1|7|P|nota|01/03/2024|ROSSI ANNA|0123");
-    EXPECT_TRUE(dm->AggiornaRecordInStorico("100", "09:00", "1", Op::StoEdita, "12345"));
+    EXPECT_TRUE(Agenda(dm).AggiornaRecordInStorico("100", "09:00", "1", Op::StoEdita, "12345"));
     EXPECT_EQ(conta("SELECT * FROM STOAGE"), 1);
     EXPECT_EQ(storico(id).join("|"), "EDITA|09:00:00|R|VIS|C1|7|P|nota|01/03/2024|ROSSI ANNA|0123");
 }
@@ -234,12 +235,12 @@ TEST_F(StoricoTest, OraConSecondiEStoricoMancante)
 TEST_F(StoricoTest, ErroreDelDatabase)
 {
     QString id;
-    ASSERT_TRUE(dm->RiversaRecordInStorico("100", "09:20", "1", Op::StoEdita, id));
+    ASSERT_TRUE(Agenda(dm).RiversaRecordInStorico("100", "09:20", "1", Op::StoEdita, id));
     scrivi("TEL='111'", "09:20");
     {
         LockEsterno altro(inst.archivio, "UPDATE STOAGE SET ID=ID WHERE ID=" + id);
         copione->MessaggioCon(ErroreStorico + "\r\n\r\n");
-        EXPECT_FALSE(dm->AggiornaRecordInStorico("100", "09:20", "1", Op::StoEdita, id));
+        EXPECT_FALSE(Agenda(dm).AggiornaRecordInStorico("100", "09:20", "1", Op::StoEdita, id));
         VerificaCopione();
     }
     EXPECT_EQ(storico(id).join("|"), "EDITA|09:20:00|R|VIS|C1|7|P|nota|01/03/2024|ROSSI ANNA|0123");

@@ -1,0 +1,41 @@
+#pragma once
+// The one row-lock guard: a lock taken through one of the data module's
+// CheckLock routines stays held for the guard's scope and is released on every
+// way out of it (return, error, exception).
+#include <QString>
+#include <functional>
+
+namespace curavel {
+
+class TDataModuleCuravelF;
+
+class BloccoRiga {
+public:
+    // routine: a CheckLock routine bound to its keys; true takes, false releases.
+    using Routine = std::function<bool(bool blocca)>;
+
+    BloccoRiga() = default;
+    // Takes the lock now; the guard holds it when the routine said yes.
+    static BloccoRiga Prendi(Routine routine);
+    ~BloccoRiga() { Rilascia(); }
+    BloccoRiga(BloccoRiga &&altro) noexcept;
+    BloccoRiga &operator=(BloccoRiga &&altro) noexcept;
+    BloccoRiga(const BloccoRiga &) = delete;
+    BloccoRiga &operator=(const BloccoRiga &) = delete;
+
+    bool Tenuto() const { return tenuto_; }
+    explicit operator bool() const { return tenuto_; }
+    // Releases before the scope ends (a routine that writes after releasing).
+    void Rilascia();
+
+private:
+    Routine routine_;
+    bool tenuto_ = false;
+};
+
+// The lock of one time row of the agenda, with the data module's warning; a
+// silent one for loops that list the rows refused.
+BloccoRiga BloccoAgeRig(TDataModuleCuravelF *dm, const QString &idScheda, const QString &ora,
+                        const QString &codiceStanza, bool silenzioso = false);
+
+} // namespace curavel
