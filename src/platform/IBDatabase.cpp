@@ -1,14 +1,18 @@
 #include "platform/IBDatabase.h"
 
+#include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <firebird/Interface.h>
 #include <ibase.h>
 
@@ -16,28 +20,47 @@ using namespace Firebird;
 
 namespace curavel {
 
+// ---------------------------------------------------------------- holders
+
+void RestituisciFirebird(IAttachment *p) noexcept { p->release(); }
+void RestituisciFirebird(ITransaction *p) noexcept { p->release(); }
+void RestituisciFirebird(IStatement *p) noexcept { p->release(); }
+void RestituisciFirebird(IResultSet *p) noexcept { p->release(); }
+void RestituisciFirebird(IMessageMetadata *p) noexcept { p->release(); }
+void RestituisciFirebird(IMetadataBuilder *p) noexcept { p->release(); }
+void RestituisciFirebird(IBlob *p) noexcept { p->release(); }
+void RestituisciFirebird(IProvider *p) noexcept { p->release(); }
+void RestituisciFirebird(IXpbBuilder *p) noexcept { p->dispose(); }
+void RestituisciFirebird(IStatus *p) noexcept { p->dispose(); }
+
 namespace {
 
-constexpr unsigned CS_NONE = 0, CS_OCTETS = 1, CS_UTF8 = 4;
+constexpr unsigned CS_NONE = 0, CS_OCTETS = 1, CS_UNICODE_FSS = 3, CS_UTF8 = 4;
+// The longest VARCHAR the engine takes, in bytes.
+constexpr unsigned MAX_VARCHAR = 32765;
+
+// Set by the first use of the client: false when the environment could not be
+// prepared, and then no database is opened.
+bool g_ambienteOk = true;
+QString g_erroreAmbiente;
 
 IMaster *master()
 {
     static IMaster *m = [] {
-        ImpostaAmbienteFirebird();
+        g_ambienteOk = ImpostaAmbienteFirebird();
         return fb_get_master_interface();
     }();
     return m;
 }
 
-// A status wrapper whose errors become IBError.
+// A status wrapper whose errors become FbException (then IBError).
 class Stato {
 public:
-    Stato() : st_(master()->getStatus()), w_(st_) {}
-    ~Stato() { st_->dispose(); }
+    Stato() : st_(master()->getStatus()), w_(st_.get()) {}
     ThrowStatusWrapper *operator&() { return &w_; }
 
 private:
-    IStatus *st_;
+    RifFirebird<IStatus> st_;
     ThrowStatusWrapper w_;
 };
 
@@ -71,6 +94,41 @@ IBError erroreDa(const FbException &ex)
 
 QByteArray utf8(const QString &s) { return s.toUtf8(); }
 
+// The folder of libCuravelF.so: the address of one of its own functions names
+// the file it was loaded from, wherever the installation lies.
+QString cartellaLibreria()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&cartellaLibreria), &info) == 0 || !info.dli_fname)
+        return {};
+    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
+}
+
+bool creaCartella(const QString &cartella)
+{
+    if (!QFileInfo::exists(cartella))
+        QDir().mkpath(cartella);
+    const QFileInfo fi(cartella);
+    return fi.isDir() && fi.isWritable();
+}
+
+QString testoCartellaBlocchi(const QString &cartella)
+{
+    return QStringLiteral("Impossibile creare la cartella dei blocchi del database:\r\n") + cartella;
+}
+
+// Before the application exists no window can be shown: the text goes to the
+// error output. Answers whether a window showed it.
+bool avvisa(const QString &testo)
+{
+    if (CopioneDialoghi::Attivo() || qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        MessageDlg(testo, TipoMsg::Error, mbOK);
+        return true;
+    }
+    std::fprintf(stderr, "%s\n", testo.toLocal8Bit().constData());
+    return false;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- IBError
@@ -90,22 +148,39 @@ bool IBError::ConflittoLock() const
     return HaCodice(isc_deadlock) || HaCodice(isc_update_conflict) || HaCodice(isc_lock_conflict);
 }
 
-void ImpostaAmbienteFirebird()
+// ---------------------------------------------------------------- environment
+
+bool PreparaCartellaBlocchi(const QString &cartella)
 {
-    if (qEnvironmentVariableIsSet("FIREBIRD"))
-        return;
-    QString cartella;
-    if (QCoreApplication::instance()) {
-        const QString presso = QCoreApplication::applicationDirPath() + "/firebird";
-        if (QFileInfo::exists(presso + "/firebird.conf"))
-            cartella = presso;
+    if (creaCartella(cartella))
+        return true;
+    avvisa(testoCartellaBlocchi(cartella));
+    return false;
+}
+
+bool ImpostaAmbienteFirebird()
+{
+    const QString libreria = cartellaLibreria();
+    if (!qEnvironmentVariableIsSet("FIREBIRD")) {
+        const QString conf = libreria + QStringLiteral("/firebird");
+        if (!libreria.isEmpty() && QFileInfo::exists(conf + QStringLiteral("/firebird.conf")))
+            qputenv("FIREBIRD", QFile::encodeName(conf));
     }
-#ifdef CURAVEL_FIREBIRD_DIR
-    if (cartella.isEmpty() && QFileInfo::exists(QStringLiteral(CURAVEL_FIREBIRD_DIR) + "/firebird.conf"))
-        cartella = QStringLiteral(CURAVEL_FIREBIRD_DIR);
-#endif
-    if (!cartella.isEmpty())
-        qputenv("FIREBIRD", QFile::encodeName(cartella));
+    if (!qEnvironmentVariableIsSet("FIREBIRD_LOCK")) {
+        // the installation's own lock folder: the system-wide one in the shared
+        // temporary folder may hold a stale lock, or belong to someone else
+        const QString blocchi = (libreria.isEmpty() ? QDir::currentPath() : libreria) + QStringLiteral("/fblock");
+        if (!creaCartella(blocchi)) {
+            // said once in a window, however many times the start-up asks
+            static bool detto = false;
+            if (!detto)
+                detto = avvisa(testoCartellaBlocchi(blocchi));
+            g_erroreAmbiente = testoCartellaBlocchi(blocchi);
+            return false;
+        }
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(blocchi));
+    }
+    return true;
 }
 
 void ScriviErroreSQL(const QString &testo)
@@ -151,38 +226,47 @@ QString IBDatabase::valoreParametro(const QString &nome) const
     return {};
 }
 
+void IBDatabase::attacca(bool crea)
+{
+    master();
+    if (!g_ambienteOk)
+        throw IBError(g_erroreAmbiente, -901, {});
+    try {
+        Stato st;
+        RifFirebird<IXpbBuilder> dpb(master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
+        const QString utente = valoreParametro("user_name");
+        const QString pwd = valoreParametro("password");
+        dpb->insertString(&st, isc_dpb_user_name, utf8(utente.isEmpty() ? "SYSDBA" : utente).constData());
+        if (!pwd.isEmpty())
+            dpb->insertString(&st, isc_dpb_password, utf8(pwd).constData());
+        if (crea) {
+            const QString pagina = valoreParametro("PAGE_SIZE");
+            dpb->insertInt(&st, isc_dpb_page_size, pagina.isEmpty() ? 4096 : pagina.toInt());
+            dpb->insertInt(&st, isc_dpb_sql_dialect, SQLDialect);
+            dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+            dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
+        } else {
+            QString cs = valoreParametro("lc_ctype");
+            if (cs.isEmpty())
+                cs = "UTF8";
+            dpb->insertString(&st, isc_dpb_lc_ctype, utf8(cs).constData());
+            dpb->insertInt(&st, isc_dpb_sql_dialect, SQLDialect);
+        }
+        RifFirebird<IProvider> prov(master()->getDispatcher());
+        const QByteArray nome = QFile::encodeName(DatabaseName);
+        att_.reset(crea ? prov->createDatabase(&st, nome.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st))
+                        : prov->attachDatabase(&st, nome.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st)));
+        ++g_attachment;
+    } catch (const FbException &e) {
+        throw erroreDa(e);
+    }
+}
+
 void IBDatabase::Open()
 {
     if (att_)
         return;
-    try {
-        Stato st;
-        IXpbBuilder *dpb = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-        const QString utente = valoreParametro("user_name");
-        const QString pwd = valoreParametro("password");
-        QString cs = valoreParametro("lc_ctype");
-        if (cs.isEmpty())
-            cs = "UTF8";
-        dpb->insertString(&st, isc_dpb_user_name, utf8(utente.isEmpty() ? "SYSDBA" : utente).constData());
-        if (!pwd.isEmpty())
-            dpb->insertString(&st, isc_dpb_password, utf8(pwd).constData());
-        dpb->insertString(&st, isc_dpb_lc_ctype, utf8(cs).constData());
-        dpb->insertInt(&st, isc_dpb_sql_dialect, SQLDialect);
-        IProvider *prov = master()->getDispatcher();
-        const QByteArray nome = QFile::encodeName(DatabaseName);
-        try {
-            att_ = prov->attachDatabase(&st, nome.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-            ++g_attachment;
-        } catch (...) {
-            prov->release();
-            dpb->dispose();
-            throw;
-        }
-        prov->release();
-        dpb->dispose();
-    } catch (const FbException &e) {
-        throw erroreDa(e);
-    }
+    attacca(false);
 }
 
 bool IBDatabase::TryOpen(QString *errore)
@@ -200,34 +284,7 @@ bool IBDatabase::TryOpen(QString *errore)
 void IBDatabase::CreateDatabase()
 {
     Close();
-    try {
-        Stato st;
-        IXpbBuilder *dpb = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-        const QString utente = valoreParametro("user_name");
-        const QString pwd = valoreParametro("password");
-        QString pagina = valoreParametro("PAGE_SIZE");
-        dpb->insertString(&st, isc_dpb_user_name, utf8(utente.isEmpty() ? "SYSDBA" : utente).constData());
-        if (!pwd.isEmpty())
-            dpb->insertString(&st, isc_dpb_password, utf8(pwd).constData());
-        dpb->insertInt(&st, isc_dpb_page_size, pagina.isEmpty() ? 4096 : pagina.toInt());
-        dpb->insertInt(&st, isc_dpb_sql_dialect, SQLDialect);
-        dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
-        dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
-        IProvider *prov = master()->getDispatcher();
-        const QByteArray nome = QFile::encodeName(DatabaseName);
-        try {
-            att_ = prov->createDatabase(&st, nome.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-            ++g_attachment;
-        } catch (...) {
-            prov->release();
-            dpb->dispose();
-            throw;
-        }
-        prov->release();
-        dpb->dispose();
-    } catch (const FbException &e) {
-        throw erroreDa(e);
-    }
+    attacca(true);
 }
 
 void IBDatabase::Close()
@@ -246,10 +303,9 @@ void IBDatabase::Close()
     try {
         Stato st;
         att_->detach(&st);
-        att_ = nullptr;
+        att_.consumato();
     } catch (const FbException &) {
-        att_->release();
-        att_ = nullptr;
+        att_.reset();
     }
     --g_attachment;
 }
@@ -258,6 +314,76 @@ void IBDatabase::registra(IBTransaction *t) { transazioni_.push_back(t); }
 void IBDatabase::deregistra(IBTransaction *t) { std::erase(transazioni_, t); }
 void IBDatabase::registra(IBQuery *q) { query_.push_back(q); }
 void IBDatabase::deregistra(IBQuery *q) { std::erase(query_, q); }
+
+// ---------------------------------------------------------------- transaction options
+
+namespace {
+
+struct VoceOpzione {
+    OpzioneTransazione opzione;
+    const char *nome;
+    unsigned char tag;
+};
+
+constexpr VoceOpzione voci[] = {
+    {OpzioneTransazione::Concurrency, "concurrency", isc_tpb_concurrency},
+    {OpzioneTransazione::Consistency, "consistency", isc_tpb_consistency},
+    {OpzioneTransazione::ReadCommitted, "read_committed", isc_tpb_read_committed},
+    {OpzioneTransazione::RecVersion, "rec_version", isc_tpb_rec_version},
+    {OpzioneTransazione::NoRecVersion, "no_rec_version", isc_tpb_no_rec_version},
+    {OpzioneTransazione::NoWait, "nowait", isc_tpb_nowait},
+    {OpzioneTransazione::Wait, "wait", isc_tpb_wait},
+    {OpzioneTransazione::Read, "read", isc_tpb_read},
+    {OpzioneTransazione::Write, "write", isc_tpb_write},
+};
+
+const VoceOpzione &voce(OpzioneTransazione o)
+{
+    for (const auto &v : voci)
+        if (v.opzione == o)
+            return v;
+    throw IBError(QStringLiteral("Opzione di transazione sconosciuta"), -901, {});
+}
+
+} // namespace
+
+OpzioniTransazione::OpzioniTransazione(std::initializer_list<QString> nomi)
+{
+    for (const QString &n : nomi)
+        opzioni_.push_back(DaNome(n));
+}
+
+OpzioniTransazione::OpzioniTransazione(const QStringList &nomi)
+{
+    for (const QString &n : nomi)
+        opzioni_.push_back(DaNome(n));
+}
+
+OpzioneTransazione OpzioniTransazione::DaNome(const QString &nome)
+{
+    QString k = nome.trimmed().toLower();
+    if (k.startsWith(QLatin1String("isc_tpb_")))
+        k = k.mid(8);
+    for (const auto &v : voci)
+        if (k == QLatin1String(v.nome))
+            return v.opzione;
+    throw IBError(QStringLiteral("Opzione di transazione sconosciuta: \"%1\"").arg(nome), -901, {});
+}
+
+QString OpzioniTransazione::Nome(OpzioneTransazione o) { return QString::fromLatin1(voce(o).nome); }
+
+bool OpzioniTransazione::contains(OpzioneTransazione o) const
+{
+    return std::find(opzioni_.begin(), opzioni_.end(), o) != opzioni_.end();
+}
+
+QStringList OpzioniTransazione::Nomi() const
+{
+    QStringList l;
+    for (auto o : opzioni_)
+        l << Nome(o);
+    return l;
+}
 
 // ---------------------------------------------------------------- IBTransaction
 
@@ -293,10 +419,7 @@ void IBTransaction::SetDefaultDatabase(IBDatabase *db)
 
 void IBTransaction::scollega()
 {
-    if (tra_) {
-        tra_->release();
-        tra_ = nullptr;
-    }
+    tra_.reset();
     db_ = nullptr;
 }
 
@@ -308,27 +431,14 @@ void IBTransaction::StartTransaction()
         throw IBError(QStringLiteral("Transazione già attiva"), -901, {});
     try {
         Stato st;
-        IXpbBuilder *tpb = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
-        static const std::map<QString, int> tag = {
-            {"concurrency", isc_tpb_concurrency}, {"consistency", isc_tpb_consistency},
-            {"read_committed", isc_tpb_read_committed}, {"rec_version", isc_tpb_rec_version},
-            {"no_rec_version", isc_tpb_no_rec_version}, {"nowait", isc_tpb_nowait},
-            {"wait", isc_tpb_wait}, {"read", isc_tpb_read}, {"write", isc_tpb_write}};
-        for (const QString &p : Params) {
-            QString k = p.trimmed().toLower();
-            if (k.startsWith("isc_tpb_"))
-                k = k.mid(8);
-            auto it = tag.find(k);
-            if (it != tag.end())
-                tpb->insertTag(&st, it->second);
-        }
         if (Params.isEmpty()) {
-            tpb->dispose();
-            tra_ = db_->Attachment()->startTransaction(&st, 0, nullptr);
-        } else {
-            tra_ = db_->Attachment()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
-            tpb->dispose();
+            tra_.reset(db_->Attachment()->startTransaction(&st, 0, nullptr));
+            return;
         }
+        RifFirebird<IXpbBuilder> tpb(master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0));
+        for (OpzioneTransazione o : Params)
+            tpb->insertTag(&st, voce(o).tag);
+        tra_.reset(db_->Attachment()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st)));
     } catch (const FbException &e) {
         throw erroreDa(e);
     }
@@ -354,7 +464,7 @@ void IBTransaction::Commit()
     try {
         Stato st;
         tra_->commit(&st);
-        tra_ = nullptr;
+        tra_.consumato();
     } catch (const FbException &e) {
         throw erroreDa(e);
     }
@@ -380,11 +490,10 @@ void IBTransaction::Rollback()
     try {
         Stato st;
         tra_->rollback(&st);
-        tra_ = nullptr;
+        tra_.consumato();
     } catch (const FbException &e) {
         // the transaction is gone with its attachment: forget it
-        tra_->release();
-        tra_ = nullptr;
+        tra_.reset();
         throw erroreDa(e);
     }
 }
@@ -458,6 +567,35 @@ double IBField::AsFloat() const
         return *n;
     }
     return v.toDouble();
+}
+
+Importo IBField::AsImporto() const
+{
+    const QVariant &v = q_->valoreCorrente(i_);
+    if (v.isNull())
+        return {};
+    try {
+        if (const qint64 *scalato = q_->scalatoCorrente(i_))
+            return Importo::DaScalato(*scalato, q_->Colonne().at(size_t(i_)).scala);
+        switch (v.typeId()) {
+        case QMetaType::Double:
+            return Importo::DaDouble(v.toDouble());
+        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Short:
+            return Importo::DaInteri(v.toLongLong());
+        case QMetaType::QString: {
+            auto i = Importo::DaTesto(v.toString());
+            if (!i)
+                throw IBError(QStringLiteral("'%1' non è un importo valido").arg(v.toString()), 0, {});
+            return *i;
+        }
+        default:
+            if (v.metaType() == QMetaType::fromType<Importo>())
+                return v.value<Importo>();
+            return Importo::DaDouble(v.toDouble());
+        }
+    } catch (const std::overflow_error &) {
+        throw IBError(QStringLiteral("Il valore del campo %1 è fuori dall'intervallo di un importo").arg(FieldName()), 0, {});
+    }
 }
 
 QDate IBField::AsDate() const
@@ -610,6 +748,11 @@ void IBQuery::SetParam(const QString &nome, const QVariant &valore)
     valoriParam_[nome.toUpper()] = valore;
 }
 
+void IBQuery::SetParam(const QString &nome, const Importo &valore)
+{
+    valoriParam_[nome.toUpper()] = QVariant::fromValue(valore);
+}
+
 void IBQuery::ClearParams() { valoriParam_.clear(); }
 
 QStringList IBQuery::NomiParametri()
@@ -638,15 +781,12 @@ void IBQuery::rilascia()
         try {
             Stato st;
             stmt_->free(&st);
+            stmt_.consumato();
         } catch (const FbException &) {
-            stmt_->release();
+            stmt_.reset();
         }
-        stmt_ = nullptr;
     }
-    if (outMeta_) {
-        outMeta_->release();
-        outMeta_ = nullptr;
-    }
+    outMeta_.reset();
     testoPreparato_.clear();
 }
 
@@ -688,57 +828,175 @@ void IBQuery::preparaSeServe()
     try {
         Stato st;
         const QByteArray s = utf8(testoEseguibile_);
-        stmt_ = db_->Attachment()->prepare(&st, tr_->Handle(), 0, s.constData(), db_->SQLDialect,
-                                           IStatement::PREPARE_PREFETCH_METADATA);
+        stmt_.reset(db_->Attachment()->prepare(&st, tr_->Handle(), 0, s.constData(), db_->SQLDialect,
+                                               IStatement::PREPARE_PREFETCH_METADATA));
         tipoIstruzione_ = stmt_->getType(&st);
-        outMeta_ = stmt_->getOutputMetadata(&st);
+        outMeta_.reset(stmt_->getOutputMetadata(&st));
         testoPreparato_ = testo;
     } catch (const FbException &e) {
         IBError err = erroreDa(e);
-        if (stmt_) {
-            stmt_->release();
-            stmt_ = nullptr;
-        }
+        outMeta_.reset();
+        stmt_.reset();
         fallito(err);
     }
 }
 
-std::vector<unsigned char> IBQuery::bindParametri(IMessageMetadata *&meta)
+namespace {
+
+bool eIntero(unsigned tipo) { return tipo == SQL_SHORT || tipo == SQL_LONG || tipo == SQL_INT64; }
+bool eTesto(unsigned tipo) { return tipo == SQL_VARYING || tipo == SQL_TEXT; }
+
+constexpr double potenze10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
+                                1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+
+double potenza10(int esponente) { return esponente <= 18 ? potenze10[esponente] : std::pow(10.0, esponente); }
+
+// Bytes per character of a text parameter's character set, as its length counts them.
+unsigned bytePerCarattere(unsigned charset)
+{
+    switch (charset) {
+    case CS_UTF8: return 4;
+    case CS_UNICODE_FSS: return 3;
+    default: return 1;
+    }
+}
+
+qsizetype caratteriUtf8(const char *p, qsizetype n)
+{
+    qsizetype c = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        if ((static_cast<unsigned char>(p[i]) & 0xC0) != 0x80)
+            ++c;
+    return c;
+}
+
+[[noreturn]] void troppoLungo(const QString &campo, qsizetype quanto, qsizetype massimo, bool byte)
+{
+    const QString testo = byte ? QStringLiteral("Il testo del campo %1 è troppo lungo: %2 byte, al massimo %3.")
+                               : QStringLiteral("Il testo del campo %1 è troppo lungo: %2 caratteri, al massimo %3.");
+    throw IBError(testo.arg(campo).arg(quanto).arg(massimo), -303, {isc_arith_except, isc_string_truncation});
+}
+
+// A text longer than its target is refused here, before the statement leaves:
+// the engine would answer an English "string right truncation", and a VARCHAR
+// parameter cannot carry more than MAX_VARCHAR bytes anyway. Trailing blanks
+// beyond the length are let through, as the engine drops them.
+void verificaLunghezza(const QString &campo, const QByteArray &t, bool binario, unsigned tipoOrig,
+                       unsigned lunghezza, unsigned charset)
+{
+    qsizetype fine = t.size();
+    if (!binario)
+        while (fine > 0 && t[fine - 1] == ' ')
+            --fine;
+    if (eTesto(tipoOrig)) {
+        const unsigned bpc = binario ? 1 : bytePerCarattere(charset);
+        const qsizetype massimo = lunghezza / bpc;
+        const qsizetype usati = bpc == 1 ? fine : caratteriUtf8(t.constData(), fine);
+        if (usati > massimo)
+            troppoLungo(campo, bpc == 1 ? t.size() : caratteriUtf8(t.constData(), t.size()), massimo, binario);
+    } else if (fine > qsizetype(MAX_VARCHAR)) {
+        troppoLungo(campo, t.size(), MAX_VARCHAR, true);
+    }
+}
+
+// What one parameter sends, worked out before the message is built.
+struct ValoreParametro {
+    qint64 intero = 0;
+    double doppio = 0;
+    QByteArray testo;
+};
+
+} // namespace
+
+std::vector<unsigned char> IBQuery::bindParametri(RifFirebird<IMessageMetadata> &meta)
 {
     Stato st;
-    IMessageMetadata *orig = stmt_->getInputMetadata(&st);
+    RifFirebird<IMessageMetadata> orig(stmt_->getInputMetadata(&st));
     const unsigned n = orig->getCount(&st);
     if (n == 0) {
-        meta = orig;
+        meta = std::move(orig);
         return {};
     }
-    IMetadataBuilder *b = orig->getBuilder(&st);
+    RifFirebird<IMetadataBuilder> b(orig->getBuilder(&st));
     std::vector<QVariant> valori(n);
-    std::vector<QByteArray> testi(n);
+    std::vector<ValoreParametro> pronti(n);
+    const QMetaType tipoImporto = QMetaType::fromType<Importo>();
+    auto interoScalato = [&](unsigned i, int scala) {
+        b->setType(&st, i, SQL_INT64 | 1);
+        b->setLength(&st, i, 8);
+        b->setScale(&st, i, scala);
+    };
+    auto doppio = [&](unsigned i) {
+        b->setType(&st, i, SQL_DOUBLE | 1);
+        b->setLength(&st, i, 8);
+        b->setScale(&st, i, 0);
+    };
     for (unsigned i = 0; i < n; ++i) {
         const QString nome = i < nomiParam_.size() ? nomiParam_[i] : QString();
         auto it = valoriParam_.find(nome);
-        if (it == valoriParam_.end()) {
-            b->release();
-            orig->release();
+        if (it == valoriParam_.end())
             throw IBError(QStringLiteral("Parametro %1 non assegnato").arg(nome), -804, {});
-        }
-        QVariant v = it->second;
+        const QVariant &v = it->second;
         valori[i] = v;
+        ValoreParametro &p = pronti[i];
         const unsigned tipoOrig = orig->getType(&st, i) & ~1u;
-        if (v.isNull() || tipoOrig == SQL_BLOB)
-            continue; // keep the server's type; NULL sets the flag, blobs are written apart
+        if (v.isNull())
+            continue; // keep the server's type; NULL sets the flag
+        if (tipoOrig == SQL_BLOB) {
+            // written apart, whole
+            p.testo = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : utf8(v.toString());
+            continue;
+        }
+        const int scalaOrig = orig->getScale(&st, i);
+        const QString campo = nome.isEmpty() ? QString::number(i + 1) : nome;
+        auto testo = [&](QByteArray t, bool binario) {
+            verificaLunghezza(campo, t, binario, tipoOrig, orig->getLength(&st, i), orig->getCharSet(&st, i));
+            b->setType(&st, i, SQL_VARYING | 1);
+            b->setCharSet(&st, i, binario ? CS_OCTETS : CS_UTF8);
+            b->setLength(&st, i, std::max<unsigned>(1, unsigned(t.size())));
+            p.testo = std::move(t);
+        };
+        if (v.metaType() == tipoImporto) {
+            const Importo imp = v.value<Importo>();
+            if (eIntero(tipoOrig)) {
+                try {
+                    p.intero = imp.Scalato(scalaOrig);
+                } catch (const std::overflow_error &) {
+                    throw IBError(QStringLiteral("Il valore del campo %1 è fuori dall'intervallo consentito.").arg(campo), -303,
+                                  {isc_arith_except, isc_numeric_out_of_range});
+                }
+                interoScalato(i, scalaOrig);
+            } else if (tipoOrig == SQL_DOUBLE || tipoOrig == SQL_FLOAT || tipoOrig == SQL_D_FLOAT) {
+                p.doppio = imp.ToDouble();
+                doppio(i);
+            } else {
+                testo(utf8(imp.NumeroSQL()), false);
+            }
+            continue;
+        }
         switch (v.typeId()) {
         case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
         case QMetaType::Short: case QMetaType::UShort:
-            b->setType(&st, i, SQL_INT64 | 1); b->setLength(&st, i, 8); b->setScale(&st, i, 0);
+            p.intero = v.toLongLong();
+            interoScalato(i, 0);
             break;
         case QMetaType::Bool:
             if (tipoOrig == SQL_BOOLEAN) { b->setType(&st, i, SQL_BOOLEAN | 1); b->setLength(&st, i, 1); }
-            else { b->setType(&st, i, SQL_INT64 | 1); b->setLength(&st, i, 8); b->setScale(&st, i, 0); }
+            else { p.intero = v.toBool() ? 1 : 0; interoScalato(i, 0); }
             break;
         case QMetaType::Double: case QMetaType::Float:
-            b->setType(&st, i, SQL_DOUBLE | 1); b->setLength(&st, i, 8); b->setScale(&st, i, 0);
+            p.doppio = v.toDouble();
+            if (eIntero(tipoOrig) && scalaOrig < 0) {
+                // NUMERIC/DECIMAL: the nearest value with the column's decimals
+                const double x = p.doppio * potenza10(-scalaOrig);
+                if (!std::isfinite(x) || std::fabs(x) >= 9223372036854775808.0)
+                    throw IBError(QStringLiteral("Il valore del campo %1 è fuori dall'intervallo consentito.").arg(campo), -303,
+                                  {isc_arith_except, isc_numeric_out_of_range});
+                p.intero = Importo::ArrotondaScalato(x);
+                interoScalato(i, scalaOrig);
+            } else {
+                doppio(i);
+            }
             break;
         case QMetaType::QDate:
             b->setType(&st, i, SQL_TYPE_DATE | 1); b->setLength(&st, i, sizeof(ISC_DATE));
@@ -750,20 +1008,14 @@ std::vector<unsigned char> IBQuery::bindParametri(IMessageMetadata *&meta)
             b->setType(&st, i, SQL_TIMESTAMP | 1); b->setLength(&st, i, sizeof(ISC_TIMESTAMP));
             break;
         case QMetaType::QByteArray:
-            testi[i] = v.toByteArray();
-            b->setType(&st, i, SQL_VARYING | 1); b->setCharSet(&st, i, CS_OCTETS);
-            b->setLength(&st, i, std::max<unsigned>(1, unsigned(testi[i].size())));
+            testo(v.toByteArray(), true);
             break;
         default:
-            testi[i] = utf8(v.toString());
-            b->setType(&st, i, SQL_VARYING | 1); b->setCharSet(&st, i, CS_UTF8);
-            b->setLength(&st, i, std::max<unsigned>(1, unsigned(testi[i].size())));
+            testo(utf8(v.toString()), false);
             break;
         }
     }
-    meta = b->getMetadata(&st);
-    b->release();
-    orig->release();
+    meta.reset(b->getMetadata(&st));
 
     std::vector<unsigned char> buf(meta->getMessageLength(&st), 0);
     IUtil *util = master()->getUtilInterface();
@@ -771,15 +1023,16 @@ std::vector<unsigned char> IBQuery::bindParametri(IMessageMetadata *&meta)
         unsigned char *p = buf.data() + meta->getOffset(&st, i);
         short *nullo = reinterpret_cast<short *>(buf.data() + meta->getNullOffset(&st, i));
         const QVariant &v = valori[i];
+        const ValoreParametro &pronto = pronti[i];
         if (v.isNull()) {
             *nullo = -1;
             continue;
         }
         *nullo = 0;
         switch (meta->getType(&st, i) & ~1u) {
-        case SQL_INT64: { qint64 x = v.toLongLong(); std::memcpy(p, &x, 8); break; }
+        case SQL_INT64: std::memcpy(p, &pronto.intero, 8); break;
         case SQL_BOOLEAN: *p = v.toBool() ? 1 : 0; break;
-        case SQL_DOUBLE: { double x = v.toDouble(); std::memcpy(p, &x, 8); break; }
+        case SQL_DOUBLE: std::memcpy(p, &pronto.doppio, 8); break;
         case SQL_TYPE_DATE: {
             QDate d = v.toDate();
             ISC_DATE x = util->encodeDate(d.year(), d.month(), d.day());
@@ -801,21 +1054,22 @@ std::vector<unsigned char> IBQuery::bindParametri(IMessageMetadata *&meta)
             break;
         }
         case SQL_VARYING: {
-            const QByteArray &t = testi[i];
-            unsigned short len = static_cast<unsigned short>(t.size());
+            const QByteArray &t = pronto.testo;
+            const unsigned short len = static_cast<unsigned short>(t.size()); // at most MAX_VARCHAR: checked above
             std::memcpy(p, &len, 2);
             std::memcpy(p + 2, t.constData(), len);
             break;
         }
         case SQL_BLOB: {
-            QByteArray dati = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : utf8(v.toString());
+            const QByteArray &dati = pronto.testo;
             ISC_QUAD id;
-            IBlob *blob = db_->Attachment()->createBlob(&st, tr_->Handle(), &id, 0, nullptr);
+            RifFirebird<IBlob> blob(db_->Attachment()->createBlob(&st, tr_->Handle(), &id, 0, nullptr));
             for (qsizetype off = 0; off < dati.size(); off += 32000) {
                 const unsigned pezzo = unsigned(std::min<qsizetype>(32000, dati.size() - off));
                 blob->putSegment(&st, pezzo, dati.constData() + off);
             }
             blob->close(&st);
+            blob.consumato();
             std::memcpy(p, &id, sizeof id);
             break;
         }
@@ -830,6 +1084,8 @@ void IBQuery::leggiColonne()
 {
     Stato st;
     colonne_.clear();
+    indiceEsatto_.clear();
+    scalate_ = 0;
     const unsigned n = outMeta_->getCount(&st);
     for (unsigned i = 0; i < n; ++i) {
         Colonna c;
@@ -844,25 +1100,34 @@ void IBQuery::leggiColonne()
         c.charset = int(outMeta_->getCharSet(&st, i));
         c.offset = outMeta_->getOffset(&st, i);
         c.offsetNull = outMeta_->getNullOffset(&st, i);
+        indiceEsatto_.push_back(eIntero(unsigned(c.tipo)) && c.scala < 0 ? scalate_++ : -1);
         colonne_.push_back(c);
     }
     bufferUscita_.assign(outMeta_->getMessageLength(&st), 0);
 }
 
 namespace {
+
+qint64 interoGrezzo(const IBQuery::Colonna &c, const unsigned char *buf)
+{
+    const unsigned char *p = buf + c.offset;
+    switch (c.tipo) {
+    case SQL_SHORT: { short v; std::memcpy(&v, p, 2); return v; }
+    case SQL_LONG: { ISC_LONG v; std::memcpy(&v, p, 4); return v; }
+    default: { qint64 v; std::memcpy(&v, p, 8); return v; }
+    }
+}
+
 QVariant decodifica(const IBQuery::Colonna &c, const unsigned char *buf, IAttachment *att, ITransaction *tra)
 {
     if (*reinterpret_cast<const short *>(buf + c.offsetNull))
         return QVariant();
     const unsigned char *p = buf + c.offset;
     IUtil *util = master()->getUtilInterface();
+    // NUMERIC/DECIMAL: one division of the exact integer, the nearest double
     auto scalato = [&](qint64 v) -> QVariant {
-        if (c.scala < 0) {
-            double d = double(v);
-            for (int k = 0; k < -c.scala; ++k)
-                d /= 10.0;
-            return d;
-        }
+        if (c.scala < 0)
+            return double(v) / potenza10(-c.scala);
         return v;
     };
     switch (c.tipo) {
@@ -907,7 +1172,7 @@ QVariant decodifica(const IBQuery::Colonna &c, const unsigned char *buf, IAttach
     case SQL_BLOB: {
         ISC_QUAD id; std::memcpy(&id, p, sizeof id);
         Stato st;
-        IBlob *blob = att->openBlob(&st, tra, &id, 0, nullptr);
+        RifFirebird<IBlob> blob(att->openBlob(&st, tra, &id, 0, nullptr));
         QByteArray dati;
         char pezzo[32768];
         for (;;) {
@@ -919,6 +1184,7 @@ QVariant decodifica(const IBQuery::Colonna &c, const unsigned char *buf, IAttach
                 break;
         }
         blob->close(&st);
+        blob.consumato();
         if (c.sottotipo == 1)
             return QString::fromUtf8(dati);
         return dati;
@@ -927,7 +1193,28 @@ QVariant decodifica(const IBQuery::Colonna &c, const unsigned char *buf, IAttach
         return QVariant();
     }
 }
+
 } // namespace
+
+void IBQuery::aggiungiRiga()
+{
+    const unsigned char *buf = bufferUscita_.data();
+    std::vector<QVariant> riga(colonne_.size());
+    for (size_t i = 0; i < colonne_.size(); ++i)
+        riga[i] = decodifica(colonne_[i], buf, db_->Attachment(), tr_->Handle());
+    if (scalate_ > 0)
+        for (size_t i = 0; i < colonne_.size(); ++i)
+            if (indiceEsatto_[i] >= 0)
+                esatti_.push_back(interoGrezzo(colonne_[i], buf));
+    righe_.push_back(std::move(riga));
+}
+
+const qint64 *IBQuery::scalatoCorrente(int i) const
+{
+    if (pos_ < 0 || pos_ >= int(righe_.size()) || i < 0 || i >= int(indiceEsatto_.size()) || indiceEsatto_[size_t(i)] < 0)
+        return nullptr;
+    return &esatti_[size_t(pos_) * size_t(scalate_) + size_t(indiceEsatto_[size_t(i)])];
+}
 
 void IBQuery::Open()
 {
@@ -936,26 +1223,23 @@ void IBQuery::Open()
     tr_->Assicura();
     try {
         Stato st;
-        IMessageMetadata *inMeta = nullptr;
+        RifFirebird<IMessageMetadata> inMeta;
         std::vector<unsigned char> in = bindParametri(inMeta);
         leggiColonne();
         if (tipoIstruzione_ == isc_info_sql_stmt_select || tipoIstruzione_ == isc_info_sql_stmt_select_for_upd) {
-            cursore_ = stmt_->openCursor(&st, tr_->Handle(), inMeta, in.empty() ? nullptr : in.data(), outMeta_, 0);
-            inMeta->release();
+            cursore_.reset(stmt_->openCursor(&st, tr_->Handle(), inMeta.get(), in.empty() ? nullptr : in.data(),
+                                             outMeta_.get(), 0));
         } else {
             // EXECUTE PROCEDURE or a statement with RETURNING: one row at most
-            stmt_->execute(&st, tr_->Handle(), inMeta, in.empty() ? nullptr : in.data(), outMeta_, bufferUscita_.data());
-            inMeta->release();
+            stmt_->execute(&st, tr_->Handle(), inMeta.get(), in.empty() ? nullptr : in.data(), outMeta_.get(),
+                           bufferUscita_.data());
         }
         aperta_ = true;
         righe_.clear();
+        esatti_.clear();
         pos_ = -1;
-        if (!cursore_ && !colonne_.empty()) {
-            std::vector<QVariant> riga(colonne_.size());
-            for (size_t i = 0; i < colonne_.size(); ++i)
-                riga[i] = decodifica(colonne_[i], bufferUscita_.data(), db_->Attachment(), tr_->Handle());
-            righe_.push_back(std::move(riga));
-        }
+        if (!cursore_ && !colonne_.empty())
+            aggiungiRiga();
     } catch (const FbException &e) {
         Close();
         fallito(erroreDa(e));
@@ -975,20 +1259,14 @@ bool IBQuery::prelevaRiga()
         Stato st;
         if (cursore_->fetchNext(&st, bufferUscita_.data()) != IStatus::RESULT_OK) {
             cursore_->close(&st);
-            cursore_ = nullptr;
+            cursore_.consumato();
             return false;
         }
-        std::vector<QVariant> riga(colonne_.size());
-        for (size_t i = 0; i < colonne_.size(); ++i)
-            riga[i] = decodifica(colonne_[i], bufferUscita_.data(), db_->Attachment(), tr_->Handle());
-        righe_.push_back(std::move(riga));
+        aggiungiRiga();
         return true;
     } catch (const FbException &e) {
         IBError err = erroreDa(e);
-        if (cursore_) {
-            cursore_->release();
-            cursore_ = nullptr;
-        }
+        cursore_.reset();
         throw err;
     }
 }
@@ -1000,12 +1278,11 @@ void IBQuery::ExecSQL()
     tr_->Assicura();
     try {
         Stato st;
-        IMessageMetadata *inMeta = nullptr;
+        RifFirebird<IMessageMetadata> inMeta;
         std::vector<unsigned char> in = bindParametri(inMeta);
         std::vector<unsigned char> out(outMeta_->getMessageLength(&st), 0);
-        stmt_->execute(&st, tr_->Handle(), inMeta, in.empty() ? nullptr : in.data(), outMeta_,
+        stmt_->execute(&st, tr_->Handle(), inMeta.get(), in.empty() ? nullptr : in.data(), outMeta_.get(),
                        out.empty() ? nullptr : out.data());
-        inMeta->release();
         righeToccate_ = qint64(stmt_->getAffectedRecords(&st));
     } catch (const FbException &e) {
         IBError err = erroreDa(e);
@@ -1026,13 +1303,14 @@ void IBQuery::Close()
         try {
             Stato st;
             cursore_->close(&st);
+            cursore_.consumato();
         } catch (const FbException &) {
-            cursore_->release();
+            cursore_.reset();
         }
-        cursore_ = nullptr;
     }
     aperta_ = false;
     righe_.clear();
+    esatti_.clear();
     pos_ = -1;
     eof_ = bof_ = true;
 }

@@ -9,18 +9,14 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
-namespace Firebird {
-class IAttachment;
-class ITransaction;
-class IStatement;
-class IResultSet;
-class IMessageMetadata;
-} // namespace Firebird
+#include "platform/Importo.h"
+#include "platform/RifFirebird.h"
 
 namespace curavel {
 
@@ -41,12 +37,66 @@ private:
     std::vector<long> codici_;
 };
 
-// Points the client at the project's firebird.conf (Classic mode) unless the
-// environment already names one. Must run before the first database call.
-void ImpostaAmbienteFirebird();
+// Points the client at the installation's files unless the environment already
+// names them: FIREBIRD at the folder firebird/ beside libCuravelF.so (our
+// firebird.conf, Classic mode), FIREBIRD_LOCK at fblock/ beside it, made when
+// missing. Must run before the first database call. False, after telling the
+// user, when the lock folder cannot be made: the caller opens nothing, and the
+// layer refuses to open any database.
+bool ImpostaAmbienteFirebird();
+
+// Makes the engine's lock folder when missing; false, after telling the user,
+// when it cannot be made or written.
+bool PreparaCartellaBlocchi(const QString &cartella);
 
 // Writes the text of a failed statement to "Errore.sql" in the current directory.
 void ScriviErroreSQL(const QString &testo);
+
+// The options of a transaction, as the engine's parameter block names them.
+enum class OpzioneTransazione {
+    Concurrency,    // snapshot
+    Consistency,    // snapshot, tables locked
+    ReadCommitted,
+    RecVersion,     // read committed: the last committed version
+    NoRecVersion,   // read committed: wait for (or fail on) an uncommitted version
+    NoWait,         // a lock conflict fails at once
+    Wait,
+    Read,
+    Write,
+};
+
+// The options of a transaction, in order. Written with the enum
+// ({OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait}) or by name
+// ({"concurrency", "nowait"}, also "isc_tpb_nowait"); an unknown name throws
+// IBError at once instead of being dropped.
+class OpzioniTransazione {
+public:
+    OpzioniTransazione() = default;
+    OpzioniTransazione(std::initializer_list<OpzioneTransazione> opzioni) : opzioni_(opzioni) {}
+    OpzioniTransazione(std::initializer_list<QString> nomi);
+    OpzioniTransazione(const QStringList &nomi);
+
+    static OpzioneTransazione DaNome(const QString &nome); // throws IBError
+    static QString Nome(OpzioneTransazione o);
+
+    bool isEmpty() const { return opzioni_.empty(); }
+    int size() const { return int(opzioni_.size()); }
+    bool contains(OpzioneTransazione o) const;
+    void clear() { opzioni_.clear(); }
+    OpzioniTransazione &operator<<(OpzioneTransazione o)
+    {
+        opzioni_.push_back(o);
+        return *this;
+    }
+    auto begin() const { return opzioni_.begin(); }
+    auto end() const { return opzioni_.end(); }
+    QStringList Nomi() const;
+
+    friend bool operator==(const OpzioniTransazione &a, const OpzioniTransazione &b) = default;
+
+private:
+    std::vector<OpzioneTransazione> opzioni_;
+};
 
 class IBTransaction;
 class IBQuery;
@@ -67,12 +117,12 @@ public:
 
     void Open();            // throws IBError
     void Close();           // rolls back open transactions
-    bool Connected() const { return att_ != nullptr; }
+    bool Connected() const { return att_.get() != nullptr; }
     void CreateDatabase();  // creates DatabaseName with Params; stays connected. Throws IBError.
     // Connects; on failure answers false and keeps the error text.
     bool TryOpen(QString *errore = nullptr);
 
-    Firebird::IAttachment *Attachment() const { return att_; }
+    Firebird::IAttachment *Attachment() const { return att_.get(); }
     // Attachments open in this process, for the checks that nothing is left open.
     static int AttachmentAperti();
 
@@ -83,7 +133,8 @@ public:
     void deregistra(IBQuery *q);
 
 private:
-    Firebird::IAttachment *att_ = nullptr;
+    void attacca(bool crea);
+    RifFirebird<Firebird::IAttachment> att_;
     IBTransaction *defaultTransaction_ = nullptr;
     std::vector<IBTransaction *> transazioni_;
     std::vector<IBQuery *> query_;
@@ -96,9 +147,7 @@ public:
     explicit IBTransaction(QObject *owner = nullptr, IBDatabase *db = nullptr);
     ~IBTransaction() override;
 
-    // concurrency, consistency, read_committed, rec_version, no_rec_version,
-    // nowait, wait, read, write
-    QStringList Params;
+    OpzioniTransazione Params;
 
     void SetDefaultDatabase(IBDatabase *db);
     IBDatabase *DefaultDatabase() const { return db_; }
@@ -108,12 +157,12 @@ public:
     void CommitRetaining();
     void Rollback();
     void RollbackRetaining();
-    bool InTransaction() const { return tra_ != nullptr; }
+    bool InTransaction() const { return tra_.get() != nullptr; }
     bool Active() const { return InTransaction(); }
     // Starts the transaction when it is not running.
     void Assicura();
 
-    Firebird::ITransaction *Handle() const { return tra_; }
+    Firebird::ITransaction *Handle() const { return tra_.get(); }
     void registra(IBQuery *q);
     void deregistra(IBQuery *q);
     void scollega(); // database closing
@@ -121,7 +170,7 @@ public:
 private:
     void chiudiQuery();
     IBDatabase *db_ = nullptr;
-    Firebird::ITransaction *tra_ = nullptr;
+    RifFirebird<Firebird::ITransaction> tra_;
     std::vector<IBQuery *> query_;
 };
 
@@ -138,6 +187,9 @@ public:
     int AsInteger() const;         // 0 for NULL
     qint64 AsInt64() const;
     double AsFloat() const;
+    // Exact for NUMERIC and DECIMAL columns (read from the scaled integer);
+    // a zero amount for NULL.
+    Importo AsImporto() const;
     QDate AsDate() const;
     QTime AsTime() const;
     QDateTime AsDateTime() const;
@@ -168,7 +220,12 @@ public:
     IBTransaction *Transaction() const { return tr_; }
 
     // Parameters by name (case-insensitive); a null QVariant binds NULL.
+    // A text longer than its target column is refused before the statement is
+    // sent (IBError naming the parameter); texts bound to BLOBs go whole.
+    // Doubles and amounts bound to NUMERIC/DECIMAL are rounded half away from
+    // zero to the column's decimals.
     void SetParam(const QString &nome, const QVariant &valore);
+    void SetParam(const QString &nome, const Importo &valore);
     QStringList NomiParametri();
     void ClearParams();
 
@@ -220,18 +277,21 @@ public:
     void databaseDistrutto();
 
 private:
+    friend class IBField;
     void preparaSeServe();
     void rilascia();
-    std::vector<unsigned char> bindParametri(Firebird::IMessageMetadata *&meta);
+    std::vector<unsigned char> bindParametri(RifFirebird<Firebird::IMessageMetadata> &meta);
     bool prelevaRiga();
+    void aggiungiRiga();
+    const qint64 *scalatoCorrente(int i) const;
     void leggiColonne();
     [[noreturn]] void fallito(const IBError &e);
 
     IBDatabase *db_ = nullptr;
     IBTransaction *tr_ = nullptr;
-    Firebird::IStatement *stmt_ = nullptr;
-    Firebird::IResultSet *cursore_ = nullptr;
-    Firebird::IMessageMetadata *outMeta_ = nullptr;
+    RifFirebird<Firebird::IStatement> stmt_;
+    RifFirebird<Firebird::IResultSet> cursore_;
+    RifFirebird<Firebird::IMessageMetadata> outMeta_;
     QString testoPreparato_;
     QString testoEseguibile_;
     std::vector<QString> nomiParam_;          // by position
@@ -239,6 +299,11 @@ private:
     std::vector<Colonna> colonne_;
     std::vector<unsigned char> bufferUscita_;
     std::vector<std::vector<QVariant>> righe_;
+    // NUMERIC/DECIMAL columns keep their scaled integers beside the doubles the
+    // rows show: scalate_ columns per row, esatti_[riga * scalate_ + k].
+    std::vector<int> indiceEsatto_;            // by column; -1 when not scaled
+    int scalate_ = 0;
+    std::vector<qint64> esatti_;
     unsigned tipoIstruzione_ = 0;
     int pos_ = -1;
     bool eof_ = true, bof_ = true, aperta_ = false;

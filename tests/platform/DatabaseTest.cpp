@@ -17,7 +17,7 @@ TEST(Database, CreaScriveLegge)
     db.CreateDatabase();
     EseguiScriptSQL(db, "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40), C CHAR(5), D DATE, N NUMERIC(15,2), M BLOB SUB_TYPE 1);\n");
     IBTransaction tr(nullptr, &db);
-    tr.Params = {"concurrency", "nowait"};
+    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"INSERT INTO T (ID, NOME, C, D, N, M)", "VALUES (:ID, :NOME, :C, :D, :N, :M)"};
     for (int i = 1; i <= 3; ++i) {
@@ -69,7 +69,7 @@ TEST(Database, LockDiUnAltroProcessoSiVedeSubito)
     db.DatabaseName = file;
     db.Open();
     IBTransaction tr(nullptr, &db);
-    tr.Params = {"concurrency", "nowait"};
+    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"UPDATE T SET ID=ID WHERE ID=1"};
     {

@@ -1,0 +1,407 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cmath>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "Installazione.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
+#include "platform/Importo.h"
+
+using namespace curavel;
+
+namespace {
+
+// A fresh database holding the tables of one test.
+struct ConTabella : ::testing::Test {
+    QTemporaryDir dir;
+    IBDatabase db;
+    IBTransaction tr{nullptr, &db};
+
+    void crea(const QString &ddl)
+    {
+        db.DatabaseName = dir.filePath("t.fdb");
+        db.CreateDatabase();
+        EseguiScriptSQL(db, ddl);
+        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    }
+    int conta(const QString &sql)
+    {
+        IBQuery q(nullptr, &db, &tr);
+        q.SQL = {sql};
+        q.Open();
+        return q.Fields(0).AsInteger();
+    }
+};
+
+Importo importo(const char *testo) { return *Importo::DaTesto(QString::fromUtf8(testo)); }
+
+// Virtual memory of the process, in kB.
+long memoriaVirtuale()
+{
+    std::ifstream f("/proc/self/status");
+    for (std::string riga; std::getline(f, riga);)
+        if (riga.rfind("VmSize:", 0) == 0)
+            return std::stol(riga.substr(7));
+    return -1;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- NUMERIC and DECIMAL
+
+// Amounts go into NUMERIC(15,2) and NUMERIC(18,4) columns as doubles, as
+// amounts and as SQL literals, and come back exactly: AsImporto from the
+// scaled integer, Value() as the double nearest to the decimal value.
+TEST_F(ConTabella, NumericLettiEScrittiEsatti)
+{
+    crea("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, N2 NUMERIC(15,2), N4 NUMERIC(18,4), D2 DECIMAL(9,2), S2 NUMERIC(4,2));\n");
+    FormatiLibreria().ImpostaFormatiLibreria();
+    struct Caso {
+        const char *testo;  // in the library's formats
+        double doppio;      // the same value as a computation gives it
+        double letterale;   // the double nearest to the decimal value
+        const char *sql;
+    } casi[] = {
+        {"0,07", 0.07, 0.07, "0.07"},
+        {"1234567,89", 1234567.89, 1234567.89, "1234567.89"},
+        {"-0,05", -0.05, -0.05, "-0.05"},
+        {"59,97", 19.99 * 3, 59.97, "59.97"},
+        {"0,1", 0.1 + 0.2 - 0.2, 0.1, "0.1"},
+        {"99,99", 99.99, 99.99, "99.99"},
+    };
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {"INSERT INTO T (ID, N2, N4, D2, S2) VALUES (:ID, :N2, :N4, :D2, :S2)"};
+    int id = 0;
+    for (const auto &c : casi) {
+        const bool piccolo = std::fabs(c.letterale) < 100;
+        q.SetParam("ID", ++id);
+        for (const char *campo : {"N2", "N4", "D2", "S2"})
+            q.SetParam(campo, piccolo || campo[0] == 'N' ? QVariant(c.doppio) : QVariant());
+        q.ExecSQL();
+        q.SetParam("ID", 100 + id);
+        for (const char *campo : {"N2", "N4", "D2", "S2"}) {
+            if (piccolo || campo[0] == 'N')
+                q.SetParam(campo, importo(c.testo));
+            else
+                q.SetParam(campo, QVariant());
+        }
+        q.ExecSQL();
+        IBQuery l(nullptr, &db, &tr);
+        l.SQL = {QStringLiteral("INSERT INTO T (ID, N2, N4) VALUES (%1, %2, %2)").arg(200 + id).arg(c.sql)};
+        l.ExecSQL();
+    }
+    tr.Commit();
+
+    IBQuery r(nullptr, &db, &tr);
+    r.SQL = {"SELECT ID, N2, N4, D2, S2 FROM T ORDER BY ID"};
+    r.Open();
+    int righe = 0;
+    for (; !r.Eof(); r.Next(), ++righe) {
+        const int id = r.FieldByName("ID").AsInteger();
+        const Caso &c = casi[id % 100 - 1];
+        const QString dove = QStringLiteral("riga %1, valore %2").arg(id).arg(c.testo);
+        for (const char *campo : {"N2", "N4", "D2", "S2"}) {
+            const IBField f = r.FieldByName(campo);
+            if (f.IsNull())
+                continue;
+            EXPECT_EQ(f.AsImporto(), importo(c.testo)) << campo << ' ' << dove.toStdString();
+            EXPECT_EQ(f.Value().toDouble(), c.letterale) << campo << ' ' << dove.toStdString();
+            EXPECT_EQ(f.AsFloat(), c.letterale) << campo << ' ' << dove.toStdString();
+        }
+        EXPECT_EQ(r.FieldByName("N2").AsString(), QString::fromUtf8(c.testo)) << dove.toStdString();
+    }
+    EXPECT_EQ(righe, 3 * int(std::size(casi)));
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM T WHERE N2 = 59.97 AND N4 = 59.97"), 3);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM T WHERE N4 = 0.07"), 3);
+}
+
+// A value with more decimals than its column is rounded half away from zero,
+// a double as llround(value * 10^decimals), an amount exactly so.
+TEST_F(ConTabella, NumericArrotondatiAiDecimaliDellaColonna)
+{
+    crea("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, N2 NUMERIC(15,2), N4 NUMERIC(18,4), I INTEGER);\n");
+    struct Caso {
+        QVariant valore;
+        const char *n2, *n4;
+    } casi[] = {
+        {0.125, "0,13", "0,125"},
+        {-0.125, "-0,13", "-0,125"},
+        {1.03125, "1,03", "1,0313"},
+        {-1.03125, "-1,03", "-1,0313"},
+        {1.999, "2", "1,999"},
+        {0.004, "0", "0,004"},
+        {1.005, "1,01", "1,005"},
+        {-1.005, "-1,01", "-1,005"},
+        {QVariant::fromValue(importo("1,005")), "1,01", "1,005"},
+        {QVariant::fromValue(importo("-1,005")), "-1,01", "-1,005"},
+        {QVariant::fromValue(importo("0,0049")), "0", "0,0049"},
+        {QVariant::fromValue(importo("-0,0051")), "-0,01", "-0,0051"},
+    };
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {"INSERT INTO T (ID, N2, N4, I) VALUES (:ID, :N2, :N4, :I)"};
+    int id = 0;
+    for (const auto &c : casi) {
+        q.SetParam("ID", ++id);
+        q.SetParam("N2", c.valore);
+        q.SetParam("N4", c.valore);
+        q.SetParam("I", c.valore);
+        q.ExecSQL();
+    }
+    q.SQL = {"SELECT N2, N4, I FROM T WHERE ID = :ID"};
+    for (int i = 0; i < id; ++i) {
+        q.SetParam("ID", i + 1);
+        q.Open();
+        const double d = casi[i].valore.toDouble();
+        EXPECT_EQ(q.FieldByName("N2").AsImporto(), importo(casi[i].n2)) << "caso " << i + 1;
+        EXPECT_EQ(q.FieldByName("N4").AsImporto(), importo(casi[i].n4)) << "caso " << i + 1;
+        EXPECT_EQ(q.FieldByName("I").AsInteger(), int(std::llround(d))) << "caso " << i + 1;
+    }
+    tr.Commit();
+}
+
+// ---------------------------------------------------------------- texts
+
+// A text longer than its column is refused before the statement leaves, with
+// the field's name; nothing is cut and nothing is written. Texts into a BLOB
+// go whole, whatever their size.
+TEST_F(ConTabella, TestoPiuLungoDellaColonnaRifiutatoPrimaDiInviarlo)
+{
+    crea("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, RAGSOC VARCHAR(40), SIGLA CHAR(5), NOTE BLOB SUB_TYPE TEXT);\n");
+    const QString lunghissimo = QString(69990, 'z') + QString::fromUtf8("àèìòù"); // 70,000 bytes
+    ASSERT_EQ(lunghissimo.toUtf8().size(), 70000);
+    struct Caso {
+        const char *cosa;
+        QString ragsoc, sigla, errore;
+    } casi[] = {
+        {"40 caratteri", QString(40, 'x'), "ab", ""},
+        {"41 caratteri", QString(41, 'x'), "ab",
+         QString::fromUtf8("Il testo del campo RAGSOC è troppo lungo: 41 caratteri, al massimo 40.")},
+        {"40 caratteri di due byte", QString(40, QChar(0xE8)), "ab", ""},
+        {"41 caratteri di due byte", QString(41, QChar(0xE8)), "ab",
+         QString::fromUtf8("Il testo del campo RAGSOC è troppo lungo: 41 caratteri, al massimo 40.")},
+        {"CHAR(5) con 6 caratteri", "x", "abcdef",
+         QString::fromUtf8("Il testo del campo SIGLA è troppo lungo: 6 caratteri, al massimo 5.")},
+        {"spazi in coda oltre la colonna", "abc" + QString(60, ' '), "ab      ", ""},
+        {"70.000 byte in un VARCHAR", lunghissimo, "ab",
+         QString::fromUtf8("Il testo del campo RAGSOC è troppo lungo: 69995 caratteri, al massimo 40.")},
+    };
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {"INSERT INTO T (ID, RAGSOC, SIGLA, NOTE) VALUES (:ID, :RAGSOC, :SIGLA, :NOTE)"};
+    int id = 0;
+    for (const auto &c : casi) {
+        q.SetParam("ID", ++id);
+        q.SetParam("RAGSOC", c.ragsoc);
+        q.SetParam("SIGLA", c.sigla);
+        q.SetParam("NOTE", lunghissimo);
+        try {
+            q.ExecSQL();
+            EXPECT_TRUE(c.errore.isEmpty()) << c.cosa << ": atteso un errore";
+        } catch (const IBError &e) {
+            EXPECT_EQ(e.Messaggio(), c.errore) << c.cosa;
+        }
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM T WHERE ID = %1").arg(id)), c.errore.isEmpty() ? 1 : 0)
+            << c.cosa;
+    }
+    tr.Commit();
+
+    q.SQL = {"SELECT ID, RAGSOC, SIGLA, NOTE FROM T ORDER BY ID"};
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        const Caso &c = casi[q.FieldByName("ID").AsInteger() - 1];
+        EXPECT_EQ(q.FieldByName("RAGSOC").AsString().trimmed(), c.ragsoc.trimmed()) << c.cosa;
+        EXPECT_EQ(q.FieldByName("NOTE").AsString(), lunghissimo) << c.cosa;
+    }
+}
+
+// The same limits hold for a parameter compared with a column, and a refused
+// text leaves the transaction and the statement usable.
+TEST_F(ConTabella, TestoTroppoLungoInUnaCondizione)
+{
+    crea("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, RAGSOC VARCHAR(10));\nINSERT INTO T VALUES (1, 'ROSSI');\n");
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {"SELECT ID FROM T WHERE RAGSOC = :CERCA"};
+    q.SetParam("CERCA", QString(11, 'R'));
+    try {
+        q.Open();
+        FAIL() << "atteso un errore";
+    } catch (const IBError &e) {
+        EXPECT_EQ(e.Messaggio(), QString::fromUtf8("Il testo del campo CERCA è troppo lungo: 11 caratteri, al massimo 10."));
+    }
+    q.SetParam("CERCA", "ROSSI");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("ID").AsInteger(), 1);
+}
+
+// ---------------------------------------------------------------- transaction options
+
+TEST(OpzioniTransazione, NomiEdEnumDannoLeStesseOpzioni)
+{
+    struct Caso {
+        const char *nome;
+        OpzioneTransazione opzione;
+    } casi[] = {
+        {"concurrency", OpzioneTransazione::Concurrency}, {"consistency", OpzioneTransazione::Consistency},
+        {"read_committed", OpzioneTransazione::ReadCommitted}, {"rec_version", OpzioneTransazione::RecVersion},
+        {"no_rec_version", OpzioneTransazione::NoRecVersion}, {"nowait", OpzioneTransazione::NoWait},
+        {"wait", OpzioneTransazione::Wait}, {"read", OpzioneTransazione::Read}, {"write", OpzioneTransazione::Write},
+        {"isc_tpb_nowait", OpzioneTransazione::NoWait}, {" Read_Committed ", OpzioneTransazione::ReadCommitted},
+    };
+    for (const auto &c : casi) {
+        EXPECT_EQ(OpzioniTransazione::DaNome(c.nome), c.opzione) << c.nome;
+        EXPECT_EQ(OpzioniTransazione({QString::fromUtf8(c.nome)}), OpzioniTransazione({c.opzione})) << c.nome;
+    }
+    IBTransaction tr;
+    tr.Params = {"concurrency", "nowait"};
+    EXPECT_EQ(tr.Params, (OpzioniTransazione{OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait}));
+    EXPECT_EQ(tr.Params, (QStringList{"concurrency", "nowait"}));
+    EXPECT_EQ(tr.Params.Nomi(), (QStringList{"concurrency", "nowait"}));
+    EXPECT_NE(tr.Params, (OpzioniTransazione{OpzioneTransazione::NoWait, OpzioneTransazione::Concurrency}));
+}
+
+// A misspelt option is an error where it is written, never a transaction
+// started without it.
+TEST(OpzioniTransazione, NomeSconosciutoEUnErrore)
+{
+    IBTransaction tr;
+    for (const QStringList &nomi : {QStringList{"concurrency", "no_wait"}, QStringList{"read_commited"}, QStringList{""}}) {
+        try {
+            tr.Params = nomi;
+            FAIL() << "atteso un errore per " << nomi.join(',').toStdString();
+        } catch (const IBError &e) {
+            const QString sbagliato = nomi.last();
+            EXPECT_EQ(e.Messaggio(), QStringLiteral("Opzione di transazione sconosciuta: \"%1\"").arg(sbagliato));
+        }
+    }
+    EXPECT_THROW((tr.Params = {"concurrency", "nowiat"}), IBError);
+    EXPECT_TRUE(tr.Params.isEmpty());
+}
+
+// The options reach the engine: a read-only transaction refuses to write, in
+// either form.
+TEST_F(ConTabella, OpzioniArrivanoAlMotore)
+{
+    crea("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY);\n");
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {"INSERT INTO T (ID) VALUES (1)"};
+    for (const OpzioniTransazione &sola : {OpzioniTransazione{"read", "read_committed", "rec_version", "nowait"},
+                                           OpzioniTransazione{OpzioneTransazione::Read, OpzioneTransazione::ReadCommitted,
+                                                              OpzioneTransazione::RecVersion, OpzioneTransazione::NoWait}}) {
+        tr.Params = sola;
+        EXPECT_THROW(q.ExecSQL(), IBError);
+        tr.Rollback();
+    }
+    tr.Params = {OpzioneTransazione::ReadCommitted, OpzioneTransazione::Write};
+    q.ExecSQL();
+    tr.Commit();
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM T"), 1);
+}
+
+// ---------------------------------------------------------------- no leaks
+
+// A failed statement (a key violation, a lock conflict held by another
+// attachment, a failed statement run by Open) gives back every object it
+// took from the client: the process does not grow with the failures.
+TEST_F(ConTabella, IstruzioniFalliteNonTrattengonoMemoria)
+{
+    crea("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, N VARCHAR(20));\nINSERT INTO T VALUES (1, 'a');\n");
+    IBDatabase altro;
+    altro.DatabaseName = db.DatabaseName;
+    altro.Open();
+    IBTransaction trAltro(nullptr, &altro);
+    trAltro.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    IBQuery blocco(nullptr, &altro, &trAltro);
+    blocco.SQL = {"UPDATE T SET N = N WHERE ID = 1"};
+    blocco.ExecSQL();
+
+    IBQuery doppio(nullptr, &db, &tr), conRitorno(nullptr, &db, &tr), conflitto(nullptr, &db, &tr);
+    doppio.SQL = {"INSERT INTO T (ID, N) VALUES (:ID, :N)"};
+    conRitorno.SQL = {"INSERT INTO T (ID, N) VALUES (:ID, :N) RETURNING ID"};
+    conflitto.SQL = {"UPDATE T SET N = :N WHERE ID = :ID"};
+    for (IBQuery *q : {&doppio, &conRitorno, &conflitto}) {
+        q->SetParam("ID", 1);
+        q->SetParam("N", "x");
+    }
+    auto giri = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            EXPECT_THROW(doppio.ExecSQL(), IBError);
+            EXPECT_THROW(conRitorno.Open(), IBError);
+            if (i % 4 == 0) {
+                try {
+                    conflitto.ExecSQL();
+                    ADD_FAILURE() << "atteso un conflitto";
+                } catch (const IBError &e) {
+                    EXPECT_TRUE(e.ConflittoLock());
+                }
+                tr.Rollback();
+            }
+        }
+    };
+    giri(200); // the client's pools and caches settle
+    const long prima = memoriaVirtuale();
+    giri(1200);
+    // each failure used to keep about 0.75 kB: 3,000 of them about 2 MB
+    EXPECT_LT(memoriaVirtuale() - prima, 512) << "kB in più dopo 2.700 istruzioni fallite";
+    trAltro.Rollback();
+}
+
+// ---------------------------------------------------------------- environment
+
+namespace {
+struct CartellaBlocchi : test::ConCopione {};
+} // namespace
+
+// The lock folder is made when missing; when it cannot be made (a file in its
+// place, or in place of a folder above it) the user is told and nothing goes on.
+TEST_F(CartellaBlocchi, CreataQuandoManca_ErroreQuandoNonSiPuo)
+{
+    QTemporaryDir d;
+    const QString nuova = d.filePath("installazione/fblock");
+    EXPECT_TRUE(PreparaCartellaBlocchi(nuova));
+    EXPECT_TRUE(QFileInfo(nuova).isDir());
+    EXPECT_TRUE(PreparaCartellaBlocchi(nuova)); // already there
+
+    QFile(d.filePath("file")).open(QIODevice::WriteOnly);
+    for (const QString &cartella : {d.filePath("file"), d.filePath("file/fblock")}) {
+        copione->Messaggio(QStringLiteral("Impossibile creare la cartella dei blocchi del database:\r\n") + cartella);
+        EXPECT_FALSE(PreparaCartellaBlocchi(cartella)) << cartella.toStdString();
+        VerificaCopione();
+    }
+    EXPECT_TRUE(QFileInfo(d.filePath("file")).isFile());
+}
+
+// With nothing in the environment the client is pointed at the installation
+// beside the library itself: firebird/ with our firebird.conf, and fblock/.
+// What the environment names already is kept.
+TEST_F(CartellaBlocchi, AmbienteAccantoAllaLibreria)
+{
+    const QByteArray fb = qgetenv("FIREBIRD"), lock = qgetenv("FIREBIRD_LOCK");
+    qunsetenv("FIREBIRD");
+    qunsetenv("FIREBIRD_LOCK");
+    const bool ok = ImpostaAmbienteFirebird();
+    const QString cartella = QFile::decodeName(qgetenv("FIREBIRD"));
+    const QString blocchi = QFile::decodeName(qgetenv("FIREBIRD_LOCK"));
+    qputenv("FIREBIRD", "/una/cartella/nostra");
+    qputenv("FIREBIRD_LOCK", "/un/altra/cartella");
+    const bool ancora = ImpostaAmbienteFirebird();
+    const QByteArray tenuto = qgetenv("FIREBIRD"), tenutoLock = qgetenv("FIREBIRD_LOCK");
+    qputenv("FIREBIRD", fb);
+    qputenv("FIREBIRD_LOCK", lock);
+
+    EXPECT_TRUE(ok);
+    ASSERT_FALSE(cartella.isEmpty());
+    const QDir libreria(cartella + "/..");
+    EXPECT_EQ(QFileInfo(cartella).fileName(), "firebird");
+    EXPECT_TRUE(libreria.exists("libCuravelF.so")) << cartella.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(cartella + "/firebird.conf"));
+    EXPECT_EQ(QFileInfo(blocchi).canonicalFilePath(), QFileInfo(libreria.filePath("fblock")).canonicalFilePath());
+    EXPECT_TRUE(QFileInfo(blocchi).isDir());
+
+    EXPECT_TRUE(ancora);
+    EXPECT_EQ(tenuto, "/una/cartella/nostra");
+    EXPECT_EQ(tenutoLock, "/un/altra/cartella");
+}
