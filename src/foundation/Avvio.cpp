@@ -1,6 +1,9 @@
 #include "foundation/Avvio.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <memory>
 
 #include "foundation/DataModuleCuravelF.h"
@@ -89,9 +92,27 @@ void AvviaFinestraModale(int utente, const Avvio &avvio)
     ExecModal(form.get());
 }
 
+void ImpostaLinguaQt()
+{
+    // the clinic works in Italian whatever the machine's locale: Qt's own
+    // buttons, standard dialogs, calendar and print preview too
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    static bool tradotto = false;
+    if (tradotto || !QCoreApplication::instance())
+        return;
+    tradotto = true;
+    auto *qt = new QTranslator(QCoreApplication::instance());
+    if (qt->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt);
+    else
+        delete qt;
+}
+
 void EseguiVoce(const std::function<void()> &avviatore)
 {
     FormatiLibreria().ImpostaFormatiLibreria();
+    ImpostaLinguaQt();
     try {
         avviatore();
     } catch (const std::exception &e) {

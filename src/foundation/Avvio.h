@@ -56,6 +56,10 @@ TFormCuravel *AvviaFinestra(int utente, int finestra, const Avvio &avvio);
 // together with the data module and the context object.
 void AvviaFinestraModale(int utente, const Avvio &avvio);
 
+// Italian for Qt's own texts (standard buttons and dialogs, calendar, print
+// preview) and locale, once per process; every entry calls it.
+void ImpostaLinguaQt();
+
 // Every entry: the library's six formats first, then the starter; an
 // unexpected failure is reported and the entry still returns.
 void EseguiVoce(const std::function<void()> &avviatore);

@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -292,4 +294,16 @@ TEST_F(AvvioTest, AvvioFallitoNelDataModuleNonLasciaNulla)
     EXPECT_EQ(ContestiVivi(), 0);
     EXPECT_EQ(DataModuleVivi(), 0);
     EXPECT_EQ(IBDatabase::AttachmentAperti(), 0);
+}
+
+// Qt's own texts speak Italian once an entry has run, whatever the locale of
+// the machine; the captions the windows give stay as given.
+TEST(LinguaQt, TestiDiQtInItaliano)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EseguiVoce([] {});
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QString("Annulla"));
+    EXPECT_EQ(QLocale().dayName(1), QString("lunedì"));
+    EXPECT_EQ(QLocale().monthName(3), QString("marzo"));
 }
