@@ -507,3 +507,43 @@ TEST_F(DataModuleLockTest, NumeroTerapia)
     inst.SQLArchivio("INSERT INTO TERAPIE (ID, NUMERO) VALUES (4, 'A')");
     EXPECT_THROW(mario.dm->NumeroTerapia(numero), std::invalid_argument);
 }
+
+namespace {
+// An area's facet as an area declares it, in its own files.
+struct FacciataProva : EstensioneDataModule {
+    explicit FacciataProva(TDataModuleCuravelF *dm) : dm(dm) { ++vive; }
+    ~FacciataProva() override { --vive; }
+    TDataModuleCuravelF *dm;
+    int chiamate = 0;
+    static inline int vive = 0;
+};
+} // namespace
+
+// Facets are made on first use, kept, and freed with the data module; lock
+// transactions of an area's own tables are made by name, no-wait, one each.
+TEST_F(DataModuleLockTest, FacceDelleAreeETransazioniDiLockPerNome)
+{
+    {
+        Finestra f(1);
+        EXPECT_EQ(FacciataProva::vive, 0);
+        FacciataProva &a = f.dm->Estensione<FacciataProva>();
+        ++a.chiamate;
+        EXPECT_EQ(a.dm, f.dm.get());
+        EXPECT_EQ(&f.dm->Estensione<FacciataProva>(), &a);
+        EXPECT_EQ(f.dm->Estensione<FacciataProva>().chiamate, 1);
+        EXPECT_EQ(FacciataProva::vive, 1);
+
+        IBTransaction *t = f.dm->TransazioneLock("TABELLA");
+        EXPECT_EQ(f.dm->TransazioneLock("TABELLA"), t);
+        EXPECT_NE(f.dm->TransazioneLock("ALTRA"), t);
+        Righe({"INSERT INTO CLIENTI (CODICE) VALUES ('C1')"});
+        t->StartTransaction();
+        IBQuery q(nullptr, t->DefaultDatabase(), t);
+        q.SQL = {"UPDATE CLIENTI SET CODICE=CODICE WHERE CODICE='C1'"};
+        q.ExecSQL();
+        copione->Messaggio(AvvisoRecord);
+        EXPECT_FALSE(lucia.dm->CheckLockClienti("C1", true)); // held, and refused at once
+    }
+    EXPECT_EQ(FacciataProva::vive, 0);
+    EXPECT_TRUE(lucia.dm->CheckLockClienti("C1", true)); // freed with its data module
+}
