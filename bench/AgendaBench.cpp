@@ -197,7 +197,7 @@ void queryNudaGiorno(const QDate &giorno)
 {
     IBDatabase &db = installazione().db;
     IBTransaction tr(nullptr, &db);
-    tr.Params = {"concurrency", "nowait"};
+    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     IBQuery s(nullptr, &db, &tr);
     s.SQL = {"SELECT A.ID,A.DATA,A.CODICEPROFESSIONISTA FROM AGETEST A WHERE A.DATA=:D ORDER BY A.DATA,A.CODICEPROFESSIONISTA"};
     s.SetParam("D", giorno);

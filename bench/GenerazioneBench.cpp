@@ -171,7 +171,7 @@ void BM_InserimentoNudo_Anno(benchmark::State &state)
         QElapsedTimer t;
         t.start();
         IBTransaction tr(nullptr, &db);
-        tr.Params = {"concurrency", "nowait"};
+        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
         tr.StartTransaction();
         IBQuery modello(nullptr, &db, &tr);
         modello.SQL = {"SELECT ORA, CODICESTANZA, COLORE FROM SETTB WHERE CODICEPROFESSIONISTA=:C AND GIORNO='LUN' "

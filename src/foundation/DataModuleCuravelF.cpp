@@ -125,7 +125,7 @@ IBTransaction *TDataModuleCuravelF::TransazioneLock(const QString &nome)
     if (!tr) {
         tr = new IBTransaction(this);
         tr->SetDefaultDatabase(TabX()->IBDatabase1);
-        tr->Params = {"concurrency", "nowait"};
+        tr->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     }
     return tr;
 }
@@ -134,7 +134,7 @@ void TDataModuleCuravelF::preparaTransazioniLock()
 {
     for (IBTransaction *tr : findChildren<IBTransaction *>()) {
         tr->SetDefaultDatabase(tr == TransactionLockPrestCons ? TabX()->IBDatabase3 : TabX()->IBDatabase1);
-        tr->Params = {"concurrency", "nowait"};
+        tr->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     }
 }
 
@@ -223,7 +223,7 @@ struct LetturaPrivata {
     IBQuery q;
     explicit LetturaPrivata(IBDatabase *db) : tr(nullptr, db), q(nullptr, db, &tr)
     {
-        tr.Params = {"concurrency", "nowait"};
+        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
         tr.StartTransaction();
     }
 };

@@ -135,7 +135,7 @@ bool esiste(IBDatabase *db, const QString &sql, const Parametri &parametri)
 {
     try {
         IBTransaction tr(nullptr, db);
-        tr.Params = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
+        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
         tr.StartTransaction();
         IBQuery q(nullptr, db, &tr);
         q.SQL = {sql};
@@ -152,7 +152,7 @@ bool esiste(IBDatabase *db, const QString &sql, const Parametri &parametri)
 QString massimo(IBDatabase *db, const QString &sql)
 {
     IBTransaction tr(nullptr, db);
-    tr.Params = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
+    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     tr.StartTransaction();
     IBQuery q(nullptr, db, &tr);
     q.SQL = {sql};

@@ -73,7 +73,7 @@ TTabXForm::TTabXForm(QObject *owner, int modalita) : QObject(owner), Modalita(mo
     coppia(IBDatabase4, IBTransaction4);
     coppia(IBDatabase5, IBTransaction5);
     coppia(IBDatabaseUser, TransazioneUser);
-    IBTransaction1->Params = {"concurrency", "nowait"};
+    IBTransaction1->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     QueryPlimbar = new IBQuery(this, IBDatabaseUser, TransazioneUser);
 
     if (Modalita != 3) {

@@ -272,7 +272,7 @@ TEST_F(GenerazioneTest, SchedaDoppiaTraDuePostazioni)
     TDataModuleCuravelF *dm2 = *altra.CellaDataModule;
     ASSERT_TRUE(dm2->TabX()->IBDatabase1->Connected());
     IBTransaction tr(nullptr, dm2->TabX()->IBDatabase1);
-    tr.Params = {"concurrency", "nowait"};
+    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     tr.StartTransaction();
     IBQuery q(nullptr, dm2->TabX()->IBDatabase1, &tr);
     q.SQL = {"INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (500, :DATA, 'ROSSI', 20)"};

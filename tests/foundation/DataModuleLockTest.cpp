@@ -50,7 +50,7 @@ struct Terzo {
     {
         db.DatabaseName = archivio;
         db.Open();
-        tr.Params = {"concurrency", "nowait"};
+        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     }
     bool Aggiorna(const QString &sql)
     {

@@ -157,7 +157,7 @@ protected:
         db.DatabaseName = inst.archivio;
         db.Open();
         IBTransaction tr(nullptr, &db);
-        tr.Params = {"concurrency", "nowait"};
+        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {QString("UPDATE AGERIG SET IDSCHEDA=IDSCHEDA WHERE IDSCHEDA=1 AND ORA='%1' AND CODICESTANZA=%2")
                      .arg(ora)
