@@ -125,13 +125,13 @@ bool PreparaDemo(const QString &sorgente, const QString &cartella, QString *erro
 {
     try {
         QDir().mkpath(cartella);
-        for (const QString &d : {"bin", "bin/Report", "temp", "dati", "firebird", "schema", "Grafica"})
+        for (const char *d : {"bin", "bin/Report", "temp", "dati", "firebird", "schema", "Grafica"})
             QDir().mkpath(cartella + d);
         bool ok = copia(sorgente + "curavel-host", cartella + "curavel-host");
         QFile::setPermissions(cartella + "curavel-host", QFile::permissions(sorgente + "curavel-host"));
         for (const QString &lib : QDir(sorgente).entryList({"lib*.so"}, QDir::Files))
             ok &= copia(sorgente + lib, cartella + lib);
-        for (const QString &sotto : {"firebird", "schema"})
+        for (const char *sotto : {"firebird", "schema"})
             for (const QString &f : QDir(sorgente + sotto).entryList(QDir::Files))
                 ok &= copia(sorgente + sotto + "/" + f, cartella + sotto + "/" + f);
         if (QDir(sorgente + "Report").exists())

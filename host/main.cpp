@@ -12,9 +12,13 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <csignal>
 #include <dlfcn.h>
+#include <pthread.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include "Ospite.h"
@@ -169,6 +173,80 @@ void provaStampa(int utente)
     delete cella;
 }
 
+// Ctrl+C and SIGTERM end the program as closing its windows does. The
+// database client sets a handler of its own at its first use, which shuts the
+// engine down and leaves the program running, and a signal delivered to one of
+// the engine's threads breaks its waits (a later detach never returns). So the
+// two signals stay blocked in every thread from the start, and the event loop
+// reads them from a descriptor.
+const int kSegnali[] = {SIGINT, SIGTERM};
+bool g_ignorato[2] = {false, false}; // ignored at start (nohup, a background job): left so
+bool g_terminato = false;
+
+sigset_t insiemeSegnali()
+{
+    sigset_t s;
+    sigemptyset(&s);
+    for (int x : kSegnali)
+        sigaddset(&s, x);
+    return s;
+}
+
+// Before any thread starts, so that they all inherit the block.
+void trattieniSegnali()
+{
+    for (int i = 0; i < 2; ++i) {
+        struct sigaction sa {};
+        ::sigaction(kSegnali[i], nullptr, &sa);
+        g_ignorato[i] = sa.sa_handler == SIG_IGN;
+    }
+    const sigset_t s = insiemeSegnali();
+    ::pthread_sigmask(SIG_BLOCK, &s, nullptr);
+}
+
+bool segnaleInAttesa()
+{
+    sigset_t attesa;
+    ::sigpending(&attesa);
+    for (int x : kSegnali)
+        if (sigismember(&attesa, x))
+            return true;
+    return false;
+}
+
+// No loop to end (a start that failed), or closing after a first signal:
+// a signal now ends the program at once.
+void segnaliPredefiniti()
+{
+    for (int i = 0; i < 2; ++i)
+        if (!g_ignorato[i])
+            ::signal(kSegnali[i], SIG_DFL);
+    const sigset_t s = insiemeSegnali();
+    ::pthread_sigmask(SIG_UNBLOCK, &s, nullptr);
+}
+
+void gestisciSegnali(QApplication &app)
+{
+    const sigset_t s = insiemeSegnali();
+    const int fd = ::signalfd(-1, &s, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (fd < 0) {
+        segnaliPredefiniti();
+        return;
+    }
+    auto *avviso = new QSocketNotifier(fd, QSocketNotifier::Read, &app);
+    QObject::connect(avviso, &QSocketNotifier::activated, &app, [fd, avviso] {
+        signalfd_siginfo info;
+        while (::read(fd, &info, sizeof info) == ssize_t(sizeof info)) {
+        }
+        avviso->setEnabled(false);
+        // a second Ctrl+C ends the program at once, should closing hang
+        segnaliPredefiniti();
+        // every loop ends, modal ones too; the windows close once the stack is unwound
+        g_terminato = true;
+        QCoreApplication::exit(0);
+    });
+}
+
 int esegui(QApplication &app, const Chiamata &c)
 {
     QString avviso;
@@ -186,17 +264,27 @@ int esegui(QApplication &app, const Chiamata &c)
             return 0; // the entry opened nothing (a check failed) and said why
         }
     }
-    return app.exec();
+    // a signal taken while the entry was opening leaves no loop to run
+    const int esito = g_terminato ? 0 : app.exec();
+    // Left open only when a signal ended the loop: they store their positions
+    // and free their connections as on any close, and go as the loop's end
+    // would have taken them.
+    QApplication::closeAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return esito;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    trattieniSegnali();
     ImpostaAmbienteFirebird();
     QApplication app(argc, argv);
     app.setApplicationName("Curavel");
-    ImpostaAmbienteFirebird();
+    // without its lock folder the engine would share the system's: open nothing
+    if (!ImpostaAmbienteFirebird())
+        return 1;
 
     QCommandLineParser p;
     p.setApplicationDescription("Programma ospite della libreria Curavel");
@@ -217,10 +305,15 @@ int main(int argc, char **argv)
         const QString cartella = QDir(p.value(demo)).absolutePath() + "/";
         QString errore;
         if (!Ospite::PreparaDemo(QCoreApplication::applicationDirPath() + "/", cartella, &errore)) {
+            segnaliPredefiniti();
             QMessageBox::critical(nullptr, "Curavel", "Installazione dimostrativa non preparata:\n" + errore);
             return 1;
         }
+        // Ctrl+C while the installation was laid out: it is whole, and the program ends here.
+        if (segnaleInAttesa())
+            return 0;
         // The library finds the users database beside the running program: run the copy.
+        // The copy inherits the block and any signal still waiting.
         QByteArrayList args = {QFile::encodeName(cartella + "curavel-host")};
         if (!c.voce.isEmpty())
             args << "--voce" << c.voce.toUtf8();
@@ -230,14 +323,17 @@ int main(int argc, char **argv)
             argvNuovo.push_back(a.data());
         argvNuovo.push_back(nullptr);
         execv(argvNuovo[0], argvNuovo.data());
+        segnaliPredefiniti();
         QMessageBox::critical(nullptr, "Curavel", "Avvio del programma dimostrativo non riuscito.");
         return 1;
     }
 
     QString errore;
     if (!Ospite::TabelleOspite(QCoreApplication::applicationDirPath() + "/", &errore)) {
+        segnaliPredefiniti();
         QMessageBox::critical(nullptr, "Curavel", "Database utenti non disponibile:\n" + errore);
         return 1;
     }
+    gestisciSegnali(app);
     return esegui(app, c);
 }

@@ -1,9 +1,24 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, lays out a demo installation in demo/ and
 # opens the agenda on it through the host program.
+#   bash scripts/demo.sh [--nuova] [voce]
+# --nuova removes demo/ first, so that the demo starts again from its sample
+# rows; voce is the entry to open (empty: the host's own window).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [[ "${1-}" == "--nuova" ]]; then
+  nuova=1
+  shift
+fi
+# The windows need a desktop session; Qt's offscreen platform is the one exception.
+if [[ -z "${DISPLAY-}" && -z "${WAYLAND_DISPLAY-}" && -z "${QT_QPA_PLATFORM-}" ]]; then
+  echo "Nessuno schermo disponibile: avviare la demo da una sessione grafica (X11 o Wayland) o con xvfb-run." >&2
+  exit 1
+fi
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
+if [[ -n "${nuova-}" ]]; then
+  rm -rf demo
+fi
 exec build/curavel-host --demo "$PWD/demo" --voce "${1-ShowAgendaFormX}" --utente 1 --finestra 1

@@ -1,6 +1,9 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
@@ -23,6 +26,41 @@ QStringList tabelle(const QString &file)
     for (; !q.Eof(); q.Next())
         l << q.Fields(0).AsString();
     return l;
+}
+
+void esegui(const QString &file, const QString &sql)
+{
+    IBDatabase db;
+    db.DatabaseName = file;
+    db.Open();
+    EseguiScriptSQL(db, sql + ";\n");
+}
+
+// The host started as from a terminal: both signals with their default handling.
+void avvia(QProcess &host, const QString &programma, const QStringList &argomenti)
+{
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert("QT_QPA_PLATFORM", "offscreen");
+    host.setProcessEnvironment(ambiente);
+    host.setProcessChannelMode(QProcess::MergedChannels);
+    host.setChildProcessModifier([] {
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGTERM, SIG_DFL);
+        sigset_t vuoto;
+        sigemptyset(&vuoto);
+        ::sigprocmask(SIG_SETMASK, &vuoto, nullptr);
+    });
+    host.start(programma, argomenti);
+}
+
+// Waits for the end of the host; true when it ended by itself in time.
+bool finito(QProcess &host, int millisecondi)
+{
+    if (host.waitForFinished(millisecondi))
+        return true;
+    host.kill();
+    host.waitForFinished();
+    return false;
 }
 
 } // namespace
@@ -80,4 +118,59 @@ TEST(Ospite, InstallazioneDimostrativa)
     ASSERT_TRUE(Ospite::PreparaDemo(sorgente, demo, &errore)) << errore.toStdString();
     EXPECT_EQ(LeggiValore(demo + "dati/archivio.fdb", "SELECT TESTO FROM TABX WHERE CODICE=77").toString(), QString("x"));
     EXPECT_EQ(LeggiValore(demo + "user/user.fdb", "SELECT COUNT(*) FROM UTENTI").toInt(), 1);
+}
+
+// Ctrl+C in the terminal (SIGINT) and SIGTERM end the host as closing its
+// window does: the agenda stores its position, frees its connections, and the
+// program ends with 0. The agenda runs a while first, its engine threads
+// started, which a signal must not reach.
+TEST(Ospite, SegnaleChiudeLeFinestreEdEsce)
+{
+    QTemporaryDir dir;
+    const QString demo = dir.path() + "/demo/";
+    QString errore;
+    ASSERT_TRUE(Ospite::PreparaDemo(QStringLiteral(CURAVEL_BUILD_DIR) + "/", demo, &errore)) << errore.toStdString();
+    const QString utenti = demo + "user/user.fdb", archivio = demo + "dati/archivio.fdb";
+    for (const int segnale : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(segnale == SIGINT ? "SIGINT" : "SIGTERM");
+        esegui(archivio, "DELETE FROM STOPOS1");
+        esegui(utenti, "UPDATE QUARLLOGFUNZ SET HANDLEFINESTRA=NULL");
+        QProcess host;
+        avvia(host, demo + "curavel-host", {"--voce", "ShowAgendaFormX", "--utente", "1", "--finestra", "1"});
+        ASSERT_TRUE(host.waitForStarted());
+        // the agenda is shown once its window handle is in the host's log
+        QElapsedTimer attesa;
+        attesa.start();
+        while (host.state() == QProcess::Running && attesa.elapsed() < 60000
+               && LeggiValore(utenti, "SELECT HANDLEFINESTRA FROM QUARLLOGFUNZ WHERE IDFINESTRA=1").isNull())
+            host.waitForFinished(100);
+        ASSERT_FALSE(host.waitForFinished(2000)) << host.readAll().toStdString();
+        ::kill(pid_t(host.processId()), segnale);
+        ASSERT_TRUE(finito(host, 20000)) << "ancora in esecuzione dopo il segnale\n" << host.readAll().toStdString();
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(host.exitCode(), 0);
+        EXPECT_EQ(ContaRighe(archivio, "SELECT * FROM STOPOS1 WHERE CODICEUTENTE=1 AND CODICESITUAZIONE=2"), 1);
+    }
+}
+
+// Ctrl+C while the demo installation is laid out: it is finished whole, then
+// the program ends with 0 instead of opening the window.
+TEST(Ospite, SegnaleDurantePreparazioneDemo)
+{
+    QTemporaryDir dir;
+    const QString demo = dir.path() + "/demo/";
+    QProcess host;
+    avvia(host, QStringLiteral(CURAVEL_BUILD_DIR) + "/curavel-host", {"--demo", demo, "--voce", "ShowAgendaFormX"});
+    ASSERT_TRUE(host.waitForStarted());
+    QElapsedTimer attesa;
+    attesa.start();
+    while (host.state() == QProcess::Running && attesa.elapsed() < 60000 && !QFile::exists(demo + "dati/archivio.fdb"))
+        host.waitForFinished(10);
+    ::kill(pid_t(host.processId()), SIGINT);
+    ASSERT_TRUE(finito(host, 60000)) << "ancora in esecuzione dopo il segnale\n" << host.readAll().toStdString();
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(host.exitCode(), 0);
+    // the last script of the archive ran, and the user is there
+    EXPECT_GT(ContaRighe(demo + "dati/archivio.fdb", "SELECT * FROM STOASP1"), 0);
+    EXPECT_EQ(LeggiValore(demo + "user/user.fdb", "SELECT NOMEUTENTE FROM UTENTI WHERE CODICE=1").toString(), QString("DEMO"));
 }
