@@ -24,9 +24,11 @@
 
 #include "agenda/SegniAgenda.h"
 #include "foundation/BloccoRiga.h"
+#include "foundation/Calendario.h"
 #include "foundation/Comandi.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/PosizioneForm.h"
 #include "foundation/Utilita.h"
@@ -119,14 +121,11 @@ QTime oraImpostazione(TTabXForm *tx, const char *nome, const QTime &predefinita)
 }
 
 // An item of a selection list as the dialogs hand it (between apostrophes, or
-// bare), written back as an SQL literal: a code holding an apostrophe cannot
-// break the statement.
+// bare), written back as an SQL literal of the stored code: a code holding an
+// apostrophe cannot break the statement.
 QString letteraleCodice(QString voce)
 {
-    voce.remove('"');
-    if (voce.size() >= 2 && voce.startsWith('\'') && voce.endsWith('\''))
-        voce = voce.mid(1, voce.size() - 2).replace("''", "'");
-    return LetteraleSQL(voce);
+    return LetteraleSQL(CodiceDaVoce(voce.remove('"')));
 }
 
 QString listaIn(const QStringList &lista)
@@ -164,8 +163,6 @@ int larghezzaMinima(const QTableView *g, const QString &campo, int larghezza)
     return larghezza;
 }
 
-const char *const nomiGiorni[] = {"Lunedì", "Martedì", "Mercoledì", "Giovedì", "Venerdì", "Sabato", "Domenica"};
-
 constexpr int clWindow = int(0xFF000005);
 
 } // namespace
@@ -200,9 +197,7 @@ int TAgendaForm::SituazioneForm() const { return DataModule() ? DataModule()->Si
 
 QPushButton *TAgendaForm::bottone(QWidget *padre, const char *nome, const QString &testo, const QRect &posto)
 {
-    auto *b = new QPushButton(testo, padre);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
+    QPushButton *b = Pulsante(padre, QString::fromLatin1(nome), testo);
     b->setFocusPolicy(Qt::TabFocus);
     if (!posto.isNull())
         b->setGeometry(posto);
@@ -386,14 +381,11 @@ void TAgendaForm::creaComponenti()
     NotebookAgenda->addWidget(Pagina2);
 
     // ---- hidden notifiers of the current records
-    EditID_Pagina1 = new QLineEdit(this);
-    EditID_Pagina1->setObjectName("EditID_Pagina1");
+    EditID_Pagina1 = Campo(this, "EditID_Pagina1");
     EditID_Pagina1->hide();
-    EditID_Pagina2 = new QLineEdit(this);
-    EditID_Pagina2->setObjectName("EditID_Pagina2");
+    EditID_Pagina2 = Campo(this, "EditID_Pagina2");
     EditID_Pagina2->hide();
-    EditOperatore = new QLineEdit(this);
-    EditOperatore->setObjectName("EditOperatore");
+    EditOperatore = Campo(this, "EditOperatore");
     EditOperatore->hide();
     ComboCodOperatore = new QComboBox(this);
     ComboCodOperatore->setObjectName("ComboCodOperatore");
@@ -529,7 +521,7 @@ void TAgendaForm::creaComponenti()
     GridTuttiApp->installEventFilter(this);
 
     Collega(ButtonMostraCollF6_Pagina1, &QPushButton::clicked, this,
-            [] { MessageDlg("Da implementare", TipoMsg::Warning, mbOK); });
+            [] { Avviso("Da implementare"); });
     Collega(TimerNascondiNomePazienteAuto, &QTimer::timeout, this, [this] {
         TimerNascondiNomePazienteAuto->stop();
         QTableView *g = modo_ <= 2 ? GridDettagli : GridTuttiApp;
@@ -1150,7 +1142,7 @@ void TAgendaForm::rigaTuttiAppCambiata() { GestioneStatusScheda_Pagina2(); }
 void TAgendaForm::dataCambiata()
 {
     const std::optional<QDate> d = FormatiLibreria().StrToDate(StaticData->text());
-    StaticGiornoSettimana->setText(d ? QString::fromUtf8(nomiGiorni[d->dayOfWeek() - 1]) : QString());
+    StaticGiornoSettimana->setText(d ? NomeGiorno(*d) : QString());
 }
 
 void TAgendaForm::operatoreCambiato()
@@ -1374,14 +1366,6 @@ void TAgendaForm::Posiziona(const QString &data, const QString &professionista, 
 
 // ---------------------------------------------------------------- sheets
 
-namespace {
-QString senzaApostrofi(QString s)
-{
-    s.remove('\'');
-    return s;
-}
-} // namespace
-
 QString TAgendaForm::professionistaCorrente() const
 {
     if (!QueryAppuntamenti->Active() || QueryAppuntamenti->Eof())
@@ -1393,7 +1377,7 @@ void TAgendaForm::ButtonNuovaSchedaClick()
 {
     AggiornaGriglia();
     const bool modo2 = modo_ == 2;
-    const QString prof = modo2 && !listaProf_.isEmpty() ? senzaApostrofi(listaProf_.first()) : QString();
+    const QString prof = modo2 && !listaProf_.isEmpty() ? CodiceDaVoce(listaProf_.first()) : QString();
     const EsitoSchede e = NuovaScheda(RifDataModule, this, prof, modo2 ? dataCorrente_ : QDate());
     if (e.professionista.isEmpty() && !e.ok)
         return; // cancelled
@@ -1410,7 +1394,7 @@ void TAgendaForm::ButtonEliminaSchedaClick()
 {
     AggiornaGriglia();
     const bool modo2 = modo_ == 2;
-    const QString prof = modo2 ? (listaProf_.isEmpty() ? QString() : senzaApostrofi(listaProf_.first()))
+    const QString prof = modo2 ? (listaProf_.isEmpty() ? QString() : CodiceDaVoce(listaProf_.first()))
                                : professionistaCorrente();
     const EsitoSchede e = EliminaScheda(RifDataModule, this, prof, dataCorrente_, modo2 ? dataFine_ : dataCorrente_);
     if (!e.ok)
@@ -1445,9 +1429,8 @@ bool TAgendaForm::GeneraSettimana()
     dataFine_ = lunedi.addDays(6);
     if (esito == 0) {
         // the sheets generated before the failure stay: the user must know the week is incomplete
-        MessageDlg("Attenzione: la generazione della settimana si è interrotta.\r\n"
-                   "Le schede generate prima dell'interruzione restano in archivio",
-                   TipoMsg::Warning, mbOK);
+        Avviso("Attenzione: la generazione della settimana si è interrotta.\r\n"
+               "Le schede generate prima dell'interruzione restano in archivio");
         return false;
     }
     EffettuaSelezione(0);

@@ -14,6 +14,7 @@
 #include "foundation/Comandi.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/KitForm.h"
 #include "foundation/RegistroClienti.h"
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/Utilita.h"
@@ -26,8 +27,6 @@ namespace curavel {
 namespace {
 
 const QString ErroreSalvataggio = QStringLiteral("Errore interno durante il salvataggio della modifica");
-
-void avviso(const QString &testo) { MessageDlg(testo, TipoMsg::Warning, mbOK); }
 
 // The slot's time as rows keep it: hours and minutes. An unreadable time is
 // bound as typed, so that the statement fails instead of naming another row.
@@ -215,8 +214,8 @@ bool TAgendaForm::EditaCliente(const QString &idScheda, const QString &ora, cons
     if (!note1.isEmpty())
         q->SQL << QStringLiteral(",NOTE1=:NOTE1");
     q->SetParam(QStringLiteral("CODICECLIENTE"), scelto.codice);
-    q->SetParam(QStringLiteral("COGNOMENOME"), testoONull(QString(scelto.ragSoc).replace('\'', QStringLiteral("´"))));
-    q->SetParam(QStringLiteral("TEL"), testoONull(QString(tel).replace('\'', QStringLiteral("´"))));
+    q->SetParam(QStringLiteral("COGNOMENOME"), testoONull(ApostrofoInAcuto(scelto.ragSoc)));
+    q->SetParam(QStringLiteral("TEL"), testoONull(ApostrofoInAcuto(tel)));
     q->SetParam(QStringLiteral("OPERATORE"), TabX()->NumUser);
     q->SetParam(QStringLiteral("DATAULTIMAMODIFICA"), QDate::currentDate());
     if (!note1.isEmpty())
@@ -499,7 +498,7 @@ bool TAgendaForm::RicercaAssegnaColore(const QString &idScheda, const QString &o
 {
     QStringList orari;
     if (CheckAppuntamentiAdiacenti(idScheda, ora, stanza, orari)) {
-        avviso(QStringLiteral("Attenzione: per modificare il colore ad una serie di appuntamenti è necessario "
+        Avviso(QStringLiteral("Attenzione: per modificare il colore ad una serie di appuntamenti è necessario "
                               "applicare la modifica al primo appuntamento"));
         return false;
     }
@@ -588,11 +587,11 @@ void TAgendaForm::ButtonRicercheF4_Pagina1Click()
         const QString colonna = SourceDettagli->NomeCampo(GridDettagli->currentIndex().column()).toUpper();
         AggiornaGriglia();
         if (!QueryAppuntamenti->Active() || QueryAppuntamenti->IsEmpty())
-            return avviso(QStringLiteral("Selezionare una giornata"));
+            return Avviso(QStringLiteral("Selezionare una giornata"));
         if (!QueryDettagli->Active() || QueryDettagli->IsEmpty())
-            return avviso(QStringLiteral("Nessun appuntamento già presente"));
+            return Avviso(QStringLiteral("Nessun appuntamento già presente"));
         if (colonna == QLatin1String("ORA") && intero(QueryDettagli, "CODICECOLLEGAMENTO") != 0)
-            return avviso(QStringLiteral("Non è possibile modificare il colore di un appuntamento collegato"));
+            return Avviso(QStringLiteral("Non è possibile modificare il colore di un appuntamento collegato"));
         if (!RiempiSlotCorrente())
             return;
         ricercaPerColonna(this, QueryAppuntamenti, QueryDettagli, GridDettagli, SourceDettagli, colonna);
@@ -605,9 +604,9 @@ void TAgendaForm::ButtonRicercheF4_Pagina2Click()
         const QString colonna = SourceTuttiApp->NomeCampo(GridTuttiApp->currentIndex().column()).toUpper();
         AggiornaGrigliaTuttiApp();
         if (!QueryTuttiApp->Active() || QueryTuttiApp->IsEmpty())
-            return avviso(QStringLiteral("Selezionare un'appuntamento"));
+            return Avviso(QStringLiteral("Selezionare un'appuntamento"));
         if (colonna == QLatin1String("ORA") && intero(QueryTuttiApp, "CODICECOLLEGAMENTO") != 0)
-            return avviso(QStringLiteral("Non è possibile modificare il colore di un appuntamento collegato"));
+            return Avviso(QStringLiteral("Non è possibile modificare il colore di un appuntamento collegato"));
         if (!RiempiSlotCorrente())
             return;
         ricercaPerColonna(this, QueryTuttiApp, QueryTuttiApp, GridTuttiApp, SourceTuttiApp, colonna);
@@ -619,9 +618,9 @@ void TAgendaForm::ButtonEditaClienteF5_Pagina1Click()
     EseguiComando(nullptr, [this] {
         AggiornaGriglia();
         if (!QueryAppuntamenti->Active() || QueryAppuntamenti->IsEmpty())
-            return avviso(QStringLiteral("Selezionare una giornata"));
+            return Avviso(QStringLiteral("Selezionare una giornata"));
         if (!QueryDettagli->Active() || QueryDettagli->IsEmpty())
-            return avviso(QStringLiteral("Selezionare un'appuntamento"));
+            return Avviso(QStringLiteral("Selezionare un'appuntamento"));
         if (!RiempiSlotCorrente())
             return;
         const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
@@ -641,7 +640,7 @@ void TAgendaForm::ButtonEditaClienteF5_Pagina2Click()
     EseguiComando(nullptr, [this] {
         AggiornaGrigliaTuttiApp();
         if (!QueryTuttiApp->Active() || QueryTuttiApp->IsEmpty())
-            return avviso(QStringLiteral("Selezionare un'appuntamento"));
+            return Avviso(QStringLiteral("Selezionare un'appuntamento"));
         if (!RiempiSlotCorrente())
             return;
         const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
@@ -665,7 +664,7 @@ void liberaRiga(TDataModuleCuravelF *dm, IBQuery *q, Aggiorna aggiorna, Riempi r
 {
     aggiorna();
     if (!q->Active() || q->IsEmpty() || q->FieldByName(QStringLiteral("ORA")).IsNull())
-        return avviso(QStringLiteral("Selezionare un orario"));
+        return Avviso(QStringLiteral("Selezionare un orario"));
     if (slotLibero(q)) {
         MessageDlg(QStringLiteral("La riga è già libera"), TipoMsg::Information, mbOK);
         return;
@@ -676,7 +675,7 @@ void liberaRiga(TDataModuleCuravelF *dm, IBQuery *q, Aggiorna aggiorna, Riempi r
     BloccoRiga blocco = BloccoAgeRig(dm, i, o, s);
     if (!blocco)
         return;
-    if (MessageDlg(QStringLiteral("Liberare la riga?"), TipoMsg::Confirmation, mbYesNo) != mrYes)
+    if (!Conferma(QStringLiteral("Liberare la riga?")))
         return;
     elimina(i, o, s);
 }
@@ -709,11 +708,11 @@ void TAgendaForm::Assegnacoloreapp1Click()
     EseguiComando(nullptr, [this] {
         AggiornaGriglia();
         if (!QueryAppuntamenti->Active() || QueryAppuntamenti->IsEmpty())
-            return avviso(QStringLiteral("Selezionare una giornata"));
+            return Avviso(QStringLiteral("Selezionare una giornata"));
         if (!QueryDettagli->Active() || QueryDettagli->IsEmpty())
-            return avviso(QStringLiteral("Nessun appuntamento già presente"));
+            return Avviso(QStringLiteral("Nessun appuntamento già presente"));
         if (intero(QueryDettagli, "CODICECOLLEGAMENTO") != 0)
-            return avviso(QStringLiteral("Non è possibile modificare il colore di un appuntamento collegato"));
+            return Avviso(QStringLiteral("Non è possibile modificare il colore di un appuntamento collegato"));
         if (!RiempiSlotCorrente())
             return;
         const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;

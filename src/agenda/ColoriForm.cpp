@@ -11,6 +11,7 @@
 
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/KitForm.h"
 #include "foundation/TabXForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
@@ -92,12 +93,10 @@ TColoriForm::TColoriForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
 
     auto *riga = new QHBoxLayout;
     riga->addStretch(1);
-    ButtonRitorna = new QPushButton(QStringLiteral("&Ritorna"), this);
-    ButtonRitorna->setObjectName(QStringLiteral("ButtonRitorna"));
+    ButtonRitorna = Pulsante(this, QStringLiteral("ButtonRitorna"), QStringLiteral("&Ritorna"));
+    ButtonRitorna->setAutoDefault(true);
     ButtonRitorna->setDefault(true);
-    ButtonChiudi = new QPushButton(QStringLiteral("Ch&iudi"), this);
-    ButtonChiudi->setObjectName(QStringLiteral("ButtonChiudi"));
-    ButtonChiudi->setAutoDefault(false);
+    ButtonChiudi = Pulsante(this, QStringLiteral("ButtonChiudi"), QStringLiteral("Ch&iudi"));
     riga->addWidget(ButtonRitorna);
     riga->addWidget(ButtonChiudi);
     v->addLayout(riga);

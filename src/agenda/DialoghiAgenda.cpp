@@ -16,8 +16,11 @@
 #include <QVBoxLayout>
 
 #include "agenda/DialoghiSchede.h"
+#include "foundation/Calendario.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/KitForm.h"
+#include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 
@@ -25,73 +28,13 @@ namespace curavel {
 
 namespace {
 
-const char *const NomiGiorno[7] = {"Lunedì", "Martedì", "Mercoledì", "Giovedì", "Venerdì", "Sabato", "Domenica"};
-
-void avviso(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Warning, mbOK, parent); }
-
-QPushButton *pulsante(QWidget *parent, const QString &nome, const QString &testo)
-{
-    auto *b = new QPushButton(testo, parent);
-    b->setObjectName(nome);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLineEdit *campo(QWidget *parent, const QString &nome, bool sola = false)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(nome);
-    e->setReadOnly(sola);
-    return e;
-}
-
 // The sunken box beside a code that shows what the code stands for.
-QLabel *descrizione(QWidget *parent, const QString &nome);
-// The 400 ms timer that decodes a code once the user stops typing.
-QTimer *timerDecodifica(QObject *parent, const QString &nome)
-{
-    auto *t = new QTimer(parent);
-    t->setObjectName(nome);
-    t->setSingleShot(true);
-    t->setInterval(400);
-    return t;
-}
-
-QLabel *etichetta(QWidget *parent, const QString &nome, const QString &testo)
-{
-    auto *l = new QLabel(testo, parent);
-    l->setObjectName(nome);
-    return l;
-}
-
 QLabel *descrizione(QWidget *parent, const QString &nome)
 {
-    QLabel *l = etichetta(parent, nome, QString());
+    QLabel *l = Etichetta(parent, nome, QString());
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(QFrame::Sunken);
     return l;
-}
-
-void fissa(QDialog *d)
-{
-    d->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    d->layout()->setSizeConstraint(QLayout::SetFixedSize);
-}
-
-// Ok and Cancel on a row; Cancel always closes with mrCancel, Ok is the caller's.
-QHBoxLayout *okCancel(QDialog *d, QPushButton *&ok, QPushButton *&cancel, const QString &testoOk = QStringLiteral("Ok"),
-                      const QString &testoCancel = QStringLiteral("Cancel"))
-{
-    auto *riga = new QHBoxLayout;
-    ok = pulsante(d, QStringLiteral("ButtonOk"), testoOk);
-    ok->setDefault(true);
-    ok->setAutoDefault(true);
-    cancel = pulsante(d, QStringLiteral("ButtonCancel"), testoCancel);
-    riga->addStretch();
-    riga->addWidget(ok);
-    riga->addWidget(cancel);
-    QObject::connect(cancel, &QPushButton::clicked, d, [d] { d->done(mrCancel); });
-    return riga;
 }
 
 void aggiungiVoce(QListWidget *l, const QString &testo, bool spuntata)
@@ -155,9 +98,17 @@ QString DescrizioneProfApp(TDataModuleCuravelF *dm, const QString &codice)
     IBQuery q(nullptr, tx->IBDatabase1, &tr);
     q.SQL = {QStringLiteral("SELECT DESCRIZIONE"), QStringLiteral("FROM PROFAPP"),
              QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
-    q.SetParam(QStringLiteral("CODICE"), QString(codice).replace(QLatin1Char('\''), QStringLiteral("´")));
+    q.SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
     q.Open();
     return q.Eof() ? QString() : q.Fields(0).AsString();
+}
+
+QString CodiceDaVoce(const QString &voce)
+{
+    QString c = voce;
+    if (c.size() >= 2 && c.startsWith(QLatin1Char('\'')) && c.endsWith(QLatin1Char('\'')))
+        c = c.mid(1, c.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    return ApostrofoInAcuto(c);
 }
 
 // ---------------------------------------------------------------- TSelData1Form
@@ -167,13 +118,12 @@ TSelData1Form::TSelData1Form(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("SelData1Form"));
     setWindowTitle(QStringLiteral("Selezione data"));
     auto *v = new QVBoxLayout(this);
-    ButtonGiorno = pulsante(this, QStringLiteral("ButtonGiorno"), QStringLiteral("Data"));
     EditGiorno = NuovoSelettoreData(this, QStringLiteral("EditGiorno"));
+    ButtonGiorno = PulsanteDidascalia(this, QStringLiteral("ButtonGiorno"), QStringLiteral("Data"), EditGiorno);
     v->addWidget(ButtonGiorno);
     v->addWidget(EditGiorno);
-    v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
-    fissa(this);
-    connect(ButtonGiorno, &QPushButton::clicked, EditGiorno, qOverload<>(&QWidget::setFocus));
+    v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
+    FinestraFissa(this, true);
     Collega(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
 }
 
@@ -184,11 +134,13 @@ TSelData2Form::TSelData2Form(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("SelData2Form"));
     setWindowTitle(QStringLiteral("Seleziona range date"));
     auto *g = new QGridLayout;
-    ButtonGiornoInizio = pulsante(this, QStringLiteral("ButtonGiornoInizio"), QStringLiteral("Data inizio"));
-    ButtonGiornoFine = pulsante(this, QStringLiteral("ButtonGiornoFine"), QStringLiteral("Data fine"));
     EditGiornoInizio = NuovoSelettoreData(this, QStringLiteral("EditGiornoInizio"));
     EditGiornoFine = NuovoSelettoreData(this, QStringLiteral("EditGiornoFine"));
-    ButtonGiornoFinePiuUno = pulsante(this, QStringLiteral("ButtonGiornoFinePiuUno"), QStringLiteral("+&1"));
+    ButtonGiornoInizio =
+        PulsanteDidascalia(this, QStringLiteral("ButtonGiornoInizio"), QStringLiteral("Data inizio"), EditGiornoInizio);
+    ButtonGiornoFine =
+        PulsanteDidascalia(this, QStringLiteral("ButtonGiornoFine"), QStringLiteral("Data fine"), EditGiornoFine);
+    ButtonGiornoFinePiuUno = Pulsante(this, QStringLiteral("ButtonGiornoFinePiuUno"), QStringLiteral("+&1"));
     g->addWidget(ButtonGiornoInizio, 0, 0);
     g->addWidget(ButtonGiornoFine, 0, 1);
     g->addWidget(EditGiornoInizio, 1, 0);
@@ -196,10 +148,8 @@ TSelData2Form::TSelData2Form(QWidget *owner) : QDialog(owner)
     g->addWidget(ButtonGiornoFinePiuUno, 1, 2);
     auto *v = new QVBoxLayout(this);
     v->addLayout(g);
-    v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
-    fissa(this);
-    connect(ButtonGiornoInizio, &QPushButton::clicked, EditGiornoInizio, qOverload<>(&QWidget::setFocus));
-    connect(ButtonGiornoFine, &QPushButton::clicked, EditGiornoFine, qOverload<>(&QWidget::setFocus));
+    v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
+    FinestraFissa(this, true);
     Collega(ButtonGiornoFinePiuUno, &QPushButton::clicked, this, &TSelData2Form::ButtonGiornoFinePiuUnoClick);
     // no check that the end follows the start: the caller raises it
     Collega(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
@@ -220,20 +170,20 @@ TSelProfForm::TSelProfForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     CheckListProf->setObjectName(QStringLiteral("CheckListProf"));
     v->addWidget(CheckListProf, 1);
     auto *r1 = new QHBoxLayout;
-    ButtonSelTutto = pulsante(this, QStringLiteral("ButtonSelTutto"), QStringLiteral("&Selez. tutto"));
-    ButtonDeselTutto = pulsante(this, QStringLiteral("ButtonDeselTutto"), QStringLiteral("&Deselez. tutto"));
+    ButtonSelTutto = Pulsante(this, QStringLiteral("ButtonSelTutto"), QStringLiteral("&Selez. tutto"));
+    ButtonDeselTutto = Pulsante(this, QStringLiteral("ButtonDeselTutto"), QStringLiteral("&Deselez. tutto"));
     r1->addWidget(ButtonSelTutto);
     r1->addWidget(ButtonDeselTutto);
     v->addLayout(r1);
     auto *r2 = new QHBoxLayout;
     EditGiornoInizio = NuovoSelettoreData(this, QStringLiteral("EditGiornoInizio"));
     EditGiornoFine = NuovoSelettoreData(this, QStringLiteral("EditGiornoFine"));
-    ButtonGiornoFinePiuUno = pulsante(this, QStringLiteral("ButtonGiornoFinePiuUno"), QStringLiteral("+&1"));
+    ButtonGiornoFinePiuUno = Pulsante(this, QStringLiteral("ButtonGiornoFinePiuUno"), QStringLiteral("+&1"));
     r2->addWidget(EditGiornoInizio);
     r2->addWidget(EditGiornoFine);
     r2->addWidget(ButtonGiornoFinePiuUno);
     v->addLayout(r2);
-    v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
+    v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
 
     TTabXForm *tx = (*rifDataModule)->TabX();
     IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
@@ -252,7 +202,7 @@ TSelProfForm::TSelProfForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
             if (CheckListProf->item(i)->checkState() == Qt::Checked)
                 Professionisti << tra(CheckListProf->item(i)->text());
         if (Professionisti.isEmpty()) {
-            avviso(QStringLiteral("Selezionare almeno un professionista"), this);
+            Avviso(QStringLiteral("Selezionare almeno un professionista"), this);
             CheckListProf->setFocus();
             return;
         }
@@ -272,31 +222,31 @@ TSelTuttiAppForm::TSelTuttiAppForm(QWidget *owner) : QDialog(owner)
     auto *g = new QGridLayout;
     EditGiornoInizio = NuovoSelettoreData(this, QStringLiteral("EditGiornoInizio"));
     EditGiornoFine = NuovoSelettoreData(this, QStringLiteral("EditGiornoFine"));
-    ButtonGiornoFinePiuUno = pulsante(this, QStringLiteral("ButtonGiornoFinePiuUno"), QStringLiteral("+&1"));
-    EditOraInizio = campo(this, QStringLiteral("EditOraInizio"));
-    EditOraFine = campo(this, QStringLiteral("EditOraFine"));
-    g->addWidget(etichetta(this, QStringLiteral("LabelGiornoInizio"), QStringLiteral("Data inizio")), 0, 0);
-    g->addWidget(etichetta(this, QStringLiteral("LabelGiornoFine"), QStringLiteral("Data fine")), 0, 1);
+    ButtonGiornoFinePiuUno = Pulsante(this, QStringLiteral("ButtonGiornoFinePiuUno"), QStringLiteral("+&1"));
+    EditOraInizio = Campo(this, QStringLiteral("EditOraInizio"));
+    EditOraFine = Campo(this, QStringLiteral("EditOraFine"));
+    g->addWidget(Etichetta(this, QStringLiteral("LabelGiornoInizio"), QStringLiteral("Data inizio")), 0, 0);
+    g->addWidget(Etichetta(this, QStringLiteral("LabelGiornoFine"), QStringLiteral("Data fine")), 0, 1);
     g->addWidget(EditGiornoInizio, 1, 0);
     g->addWidget(EditGiornoFine, 1, 1);
     g->addWidget(ButtonGiornoFinePiuUno, 1, 2);
-    g->addWidget(etichetta(this, QStringLiteral("LabelOraInizio"), QStringLiteral("Ora inizio")), 2, 0);
-    g->addWidget(etichetta(this, QStringLiteral("LabelOraFine"), QStringLiteral("Ora fine")), 2, 1);
+    g->addWidget(Etichetta(this, QStringLiteral("LabelOraInizio"), QStringLiteral("Ora inizio")), 2, 0);
+    g->addWidget(Etichetta(this, QStringLiteral("LabelOraFine"), QStringLiteral("Ora fine")), 2, 1);
     g->addWidget(EditOraInizio, 3, 0);
     g->addWidget(EditOraFine, 3, 1);
     auto *v = new QVBoxLayout(this);
     v->addLayout(g);
-    v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
-    fissa(this);
+    v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
+    FinestraFissa(this, true);
     Collega(ButtonGiornoFinePiuUno, &QPushButton::clicked, this, [this] { piuUno(EditGiornoFine); });
     Collega(ButtonOk, &QPushButton::clicked, this, [this] {
         if (!oraValida(EditOraInizio->text())) {
-            avviso(QStringLiteral("Impostare un orario inizio valido"), this);
+            Avviso(QStringLiteral("Impostare un orario inizio valido"), this);
             EditOraInizio->setFocus();
             return;
         }
         if (!oraValida(EditOraFine->text())) {
-            avviso(QStringLiteral("Impostare un orario fine valido"), this);
+            Avviso(QStringLiteral("Impostare un orario fine valido"), this);
             EditOraFine->setFocus();
             return;
         }
@@ -331,8 +281,8 @@ TSelTuttiAppProfForm::TSelTuttiAppProfForm(QWidget *owner, TDataModuleCuravelF *
     RadioTipoPrestazioni->SetItemIndex(1);
     CheckListPrestazioni = new QListWidget(this);
     CheckListPrestazioni->setObjectName(QStringLiteral("CheckListPrestazioni"));
-    ButtonTuttePrestazioni = pulsante(this, QStringLiteral("ButtonTuttePrestazioni"), QStringLiteral("Tutte"));
-    ButtonNessunaPrestazione = pulsante(this, QStringLiteral("ButtonNessunaPrestazione"), QStringLiteral("Nessuna"));
+    ButtonTuttePrestazioni = Pulsante(this, QStringLiteral("ButtonTuttePrestazioni"), QStringLiteral("Tutte"));
+    ButtonNessunaPrestazione = Pulsante(this, QStringLiteral("ButtonNessunaPrestazione"), QStringLiteral("Nessuna"));
     cp->addWidget(RadioTipoPrestazioni);
     cp->addWidget(CheckListPrestazioni);
     auto *rp = new QHBoxLayout;
@@ -344,8 +294,8 @@ TSelTuttiAppProfForm::TSelTuttiAppProfForm(QWidget *owner, TDataModuleCuravelF *
     auto *cc = new QVBoxLayout;
     CheckListColori = new QListWidget(this);
     CheckListColori->setObjectName(QStringLiteral("CheckListColori"));
-    ButtonTuttiColori = pulsante(this, QStringLiteral("ButtonTuttiColori"), QStringLiteral("Tutti"));
-    ButtonNessunColore = pulsante(this, QStringLiteral("ButtonNessunColore"), QStringLiteral("Nessuno"));
+    ButtonTuttiColori = Pulsante(this, QStringLiteral("ButtonTuttiColori"), QStringLiteral("Tutti"));
+    ButtonNessunColore = Pulsante(this, QStringLiteral("ButtonNessunColore"), QStringLiteral("Nessuno"));
     cc->addWidget(CheckListColori);
     auto *rc = new QHBoxLayout;
     rc->addWidget(ButtonTuttiColori);
@@ -354,21 +304,21 @@ TSelTuttiAppProfForm::TSelTuttiAppProfForm(QWidget *owner, TDataModuleCuravelF *
     liste->addLayout(cc);
 
     auto *ore = new QHBoxLayout;
-    EditOraInizio = campo(this, QStringLiteral("EditOraInizio"));
-    EditOraFine = campo(this, QStringLiteral("EditOraFine"));
-    ore->addWidget(etichetta(this, QStringLiteral("LabelOraInizio"), QStringLiteral("Ora inizio")));
+    EditOraInizio = Campo(this, QStringLiteral("EditOraInizio"));
+    EditOraFine = Campo(this, QStringLiteral("EditOraFine"));
+    ore->addWidget(Etichetta(this, QStringLiteral("LabelOraInizio"), QStringLiteral("Ora inizio")));
     ore->addWidget(EditOraInizio);
-    ore->addWidget(etichetta(this, QStringLiteral("LabelOraFine"), QStringLiteral("Ora fine")));
+    ore->addWidget(Etichetta(this, QStringLiteral("LabelOraFine"), QStringLiteral("Ora fine")));
     ore->addWidget(EditOraFine);
     v->addLayout(ore);
     RadioTipoApp = new TGruppoScelta(QString(), {QStringLiteral("Tutto"), QStringLiteral("Solo libero"),
                                                  QStringLiteral("Solo occupato")}, this);
     RadioTipoApp->setObjectName(QStringLiteral("RadioTipoApp"));
     v->addWidget(RadioTipoApp);
-    v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
+    v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
 
     for (int i = 0; i < 7; ++i)
-        aggiungiVoce(CheckListGiorniSett, QString::fromUtf8(NomiGiorno[i]), Giorni.contains(QString::number(i + 1)));
+        aggiungiVoce(CheckListGiorniSett, NomeGiorno(i + 1), Giorni.contains(QString::number(i + 1)));
     CaricaListaPrestazioni();
     TTabXForm *tx = (*rifDataModule)->TabX();
     IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
@@ -387,12 +337,12 @@ TSelTuttiAppProfForm::TSelTuttiAppProfForm(QWidget *owner, TDataModuleCuravelF *
     Collega(ButtonOk, &QPushButton::clicked, this, [this] {
         // the times are converted by the agenda after Ok: refused here, as in the twin dialog
         if (!oraValida(EditOraInizio->text())) {
-            avviso(QStringLiteral("Impostare un orario inizio valido"), this);
+            Avviso(QStringLiteral("Impostare un orario inizio valido"), this);
             EditOraInizio->setFocus();
             return;
         }
         if (!oraValida(EditOraFine->text())) {
-            avviso(QStringLiteral("Impostare un orario fine valido"), this);
+            Avviso(QStringLiteral("Impostare un orario fine valido"), this);
             EditOraFine->setFocus();
             return;
         }
@@ -431,11 +381,8 @@ void TSelTuttiAppProfForm::CaricaListaPrestazioni()
                  QStringLiteral("(B.CODICECOLLEGAMENTO=C.CODICEPROFESSIONISTA)"),
                  QStringLiteral("WHERE (B.CODICE IN (") + segnaposti.join(QLatin1Char(',')) + QStringLiteral("))"),
                  QStringLiteral("GROUP BY C.CODICEPRESTAZIONE"), QStringLiteral("ORDER BY C.CODICEPRESTAZIONE")};
-        for (int i = 0; i < Professionisti.size(); ++i) {
-            QString c = Professionisti[i];
-            c.remove(QLatin1Char('\''));
-            q.SetParam(QStringLiteral("P%1").arg(i), c);
-        }
+        for (int i = 0; i < Professionisti.size(); ++i)
+            q.SetParam(QStringLiteral("P%1").arg(i), CodiceDaVoce(Professionisti[i]));
     }
     // "Solo collegate" without professionals: no linked service, an empty list
     if (!q.SQL.isEmpty())
@@ -447,9 +394,7 @@ void TSelTuttiAppProfForm::CaricaListaPrestazioni()
     // the services received: checked when listed, dropped otherwise
     QStringList restano;
     for (const QString &p : Prestazioni) {
-        QString c = p;
-        c.remove(QLatin1Char('"')).remove(QLatin1Char('\''));
-        const int i = codici.indexOf(c);
+        const int i = codici.indexOf(CodiceDaVoce(QString(p).remove(QLatin1Char('"'))));
         if (i < 0)
             continue;
         CheckListPrestazioni->item(i)->setCheckState(Qt::Checked);
@@ -471,11 +416,11 @@ TNuovaSelForm::TNuovaSelForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     setObjectName(QStringLiteral("NuovaSelForm"));
     setWindowTitle(QStringLiteral("Nuova selezione"));
     auto *g = new QGridLayout;
-    ButtonOra = pulsante(this, QStringLiteral("ButtonOra"), QStringLiteral("&Ora"));
-    EditOra = campo(this, QStringLiteral("EditOra"));
+    EditOra = Campo(this, QStringLiteral("EditOra"));
+    ButtonOra = PulsanteDidascalia(this, QStringLiteral("ButtonOra"), QStringLiteral("&Ora"), EditOra);
     ButtonCodiceProfessionista =
-        pulsante(this, QStringLiteral("ButtonCodiceProfessionista"), QStringLiteral("Cod. &Profess."));
-    EditCodiceProfessionista = campo(this, QStringLiteral("EditCodiceProfessionista"));
+        Pulsante(this, QStringLiteral("ButtonCodiceProfessionista"), QStringLiteral("Cod. &Profess."));
+    EditCodiceProfessionista = Campo(this, QStringLiteral("EditCodiceProfessionista"));
     StaticRagSoc = descrizione(this, QStringLiteral("StaticRagSoc"));
     g->addWidget(ButtonOra, 0, 0);
     g->addWidget(EditOra, 1, 0);
@@ -484,12 +429,11 @@ TNuovaSelForm::TNuovaSelForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     g->addWidget(StaticRagSoc, 1, 2);
     auto *v = new QVBoxLayout(this);
     v->addLayout(g);
-    v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
-    fissa(this);
-    TimerProfessionista = timerDecodifica(this, QStringLiteral("TimerProfessionista"));
+    v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
+    FinestraFissa(this, true);
+    TimerProfessionista = TimerDigitazione(this, QStringLiteral("TimerProfessionista"));
     Collega(TimerProfessionista, &QTimer::timeout, this, &TNuovaSelForm::TimerProfessionistaTimer);
     Collega(EditCodiceProfessionista, &QLineEdit::textChanged, this, &TNuovaSelForm::EditCodiceProfessionistaChange);
-    connect(ButtonOra, &QPushButton::clicked, EditOra, qOverload<>(&QWidget::setFocus));
     Collega(ButtonCodiceProfessionista, &QPushButton::clicked, this, [this] {
         const QString testo = EditCodiceProfessionista->text();
         const QString c = RicercaProfApp(*rifDataModule_, testo, !testo.isEmpty());
@@ -525,8 +469,8 @@ TImpStSchForm::TImpStSchForm(QWidget *owner) : QDialog(owner)
                                           this);
     RadioStatusScheda->setObjectName(QStringLiteral("RadioStatusScheda"));
     v->addWidget(RadioStatusScheda);
-    v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
-    fissa(this);
+    v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
+    FinestraFissa(this, true);
     Collega(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
 }
 
@@ -537,7 +481,7 @@ TScelF10Form::TScelF10Form(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("ScelF10Form"));
     setWindowTitle(QStringLiteral("Scelta operazione"));
     auto *v = new QVBoxLayout(this);
-    Label1 = etichetta(this, QStringLiteral("Label1"), QStringLiteral("Orario già occupato. Come si desidera procedere?"));
+    Label1 = Etichetta(this, QStringLiteral("Label1"), QStringLiteral("Orario già occupato. Come si desidera procedere?"));
     v->addWidget(Label1);
     RadioSceltaOperazione = new TGruppoScelta(QString(),
                                               {QStringLiteral("Edita Orario"), QStringLiteral("Elimina Dati presenti"),
@@ -545,8 +489,8 @@ TScelF10Form::TScelF10Form(QWidget *owner) : QDialog(owner)
                                               this);
     RadioSceltaOperazione->setObjectName(QStringLiteral("RadioSceltaOperazione"));
     v->addWidget(RadioSceltaOperazione);
-    v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
-    fissa(this);
+    v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
+    FinestraFissa(this, true);
     Collega(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
 }
 
@@ -564,14 +508,14 @@ TInfoRapForm::TInfoRapForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     const bool infortunistica = tx->ValoreTabX(QStringLiteral("CollInfortunistica"), false) == QLatin1String("1");
 
     auto *v = new QVBoxLayout(this);
-    Label1 = etichetta(this, QStringLiteral("Label1"), QStringLiteral("Orario già occupato: impossibile assegnarlo nuovamente"));
+    Label1 = Etichetta(this, QStringLiteral("Label1"), QStringLiteral("Orario già occupato: impossibile assegnarlo nuovamente"));
     v->addWidget(Label1);
     auto *g = new QGridLayout;
     v->addLayout(g);
     int col = 0;
     auto colonna = [&](const QString &nomeEt, const QString &testo, QLineEdit *&e, const QString &nome) {
-        g->addWidget(etichetta(this, nomeEt, testo), 0, col);
-        e = campo(this, nome, true);
+        g->addWidget(Etichetta(this, nomeEt, testo), 0, col);
+        e = CampoSolaLettura(this, nome);
         g->addWidget(e, 1, col++);
     };
     colonna("LabelOra", "Ora", EditOra, "EditOra");
@@ -581,16 +525,16 @@ TInfoRapForm::TInfoRapForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     colonna("LabelCliente", "Cliente", EditCliente, "EditCliente");
     colonna("LabelIncompleto", "I", EditIncompleto, "EditIncompleto");
     colonna("LabelCognomeNome", "Cognome Nome", EditCognomeNome, "EditCognomeNome");
-    g->addWidget(etichetta(this, "LabelNote", "Note"), 2, 0);
-    EditNote = campo(this, "EditNote", true);
+    g->addWidget(Etichetta(this, "LabelNote", "Note"), 2, 0);
+    EditNote = CampoSolaLettura(this, "EditNote");
     g->addWidget(EditNote, 3, 0, 1, 4);
-    LabelTel = etichetta(this, "LabelTel", "Tel.");
+    LabelTel = Etichetta(this, "LabelTel", "Tel.");
     g->addWidget(LabelTel, 2, 4);
-    EditTel = campo(this, "EditTel", true);
+    EditTel = CampoSolaLettura(this, "EditTel");
     g->addWidget(EditTel, 3, 4, 1, 3);
-    LabelNote1 = etichetta(this, "LabelNote1", "Note 1");
+    LabelNote1 = Etichetta(this, "LabelNote1", "Note 1");
     g->addWidget(LabelNote1, 4, 0);
-    EditNote1 = campo(this, "EditNote1", true);
+    EditNote1 = CampoSolaLettura(this, "EditNote1");
     g->addWidget(EditNote1, 5, 0, 1, 4);
     LabelNote1->setVisible(note1);
     EditNote1->setVisible(note1);
@@ -600,8 +544,8 @@ TInfoRapForm::TInfoRapForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     GroupInfortunistica->setEnabled(false);
     auto *gi = new QGridLayout(GroupInfortunistica);
     auto voce = [&](int r, const QString &testo, QLineEdit *&e, const QString &nome) {
-        gi->addWidget(etichetta(GroupInfortunistica, "Label" + nome.mid(4), testo), r, 0);
-        e = campo(GroupInfortunistica, nome, true);
+        gi->addWidget(Etichetta(GroupInfortunistica, "Label" + nome.mid(4), testo), r, 0);
+        e = CampoSolaLettura(GroupInfortunistica, nome);
         gi->addWidget(e, r, 1);
     };
     voce(0, "N° ciclo ter.", EditNumeroCiclo, "EditNumeroCiclo");
@@ -621,7 +565,7 @@ TInfoRapForm::TInfoRapForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     GroupInfortunistica->setVisible(infortunistica);
     v->addWidget(GroupInfortunistica);
     auto *riga = new QHBoxLayout;
-    ButtonOk = pulsante(this, QStringLiteral("ButtonOk"), QStringLiteral("Ok"));
+    ButtonOk = Pulsante(this, QStringLiteral("ButtonOk"), QStringLiteral("Ok"));
     ButtonOk->setDefault(true);
     riga->addStretch();
     riga->addWidget(ButtonOk);
@@ -682,12 +626,12 @@ TEditLiberaForm::TEditLiberaForm(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("EditLiberaForm"));
     setWindowTitle(QStringLiteral("Editazione libera"));
     auto *v = new QVBoxLayout(this);
-    LabelEditazione = etichetta(this, QStringLiteral("LabelEditazione"), QString());
+    LabelEditazione = Etichetta(this, QStringLiteral("LabelEditazione"), QString());
     MemoEditazione = new QPlainTextEdit(this);
     MemoEditazione->setObjectName(QStringLiteral("MemoEditazione"));
     v->addWidget(LabelEditazione);
     v->addWidget(MemoEditazione, 1);
-    v->addLayout(okCancel(this, ButtonOk, ButtonCancel, QStringLiteral("&Ok"), QStringLiteral("&Cancel")));
+    v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("&Ok"), QStringLiteral("&Cancel")));
     Collega(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
 }
 
@@ -717,8 +661,8 @@ TPersF7Form::TPersF7Form(QWidget *owner) : QDialog(owner)
     }
     RadioAzione[0]->setChecked(true);
     v->addWidget(gruppo);
-    v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
-    fissa(this);
+    v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
+    FinestraFissa(this, true);
     Collega(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
 }
 
@@ -749,17 +693,17 @@ TOpzRicAppForm::TOpzRicAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
     setObjectName(QStringLiteral("OpzRicAppForm"));
     setWindowTitle(QStringLiteral("Opzioni"));
     auto *g = new QGridLayout;
-    ButtonProfessionista = pulsante(this, QStringLiteral("ButtonProfessionista"), QStringLiteral("&Professionista"));
-    EditProfessionista = campo(this, QStringLiteral("EditProfessionista"));
+    ButtonProfessionista = Pulsante(this, QStringLiteral("ButtonProfessionista"), QStringLiteral("&Professionista"));
+    EditProfessionista = Campo(this, QStringLiteral("EditProfessionista"));
     StaticDescrizione = descrizione(this, QStringLiteral("StaticDescrizione"));
     g->addWidget(ButtonProfessionista, 0, 0);
     g->addWidget(EditProfessionista, 1, 0);
     g->addWidget(StaticDescrizione, 1, 1);
     auto *v = new QVBoxLayout(this);
     v->addLayout(g);
-    v->addLayout(okCancel(this, ButtonOk, ButtonCancel));
-    fissa(this);
-    TimerProfessionista = timerDecodifica(this, QStringLiteral("TimerProfessionista"));
+    v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
+    FinestraFissa(this, true);
+    TimerProfessionista = TimerDigitazione(this, QStringLiteral("TimerProfessionista"));
     Collega(TimerProfessionista, &QTimer::timeout, this, &TOpzRicAppForm::TimerProfessionistaTimer);
     Collega(EditProfessionista, &QLineEdit::textChanged, this, &TOpzRicAppForm::EditProfessionistaChange);
     Collega(ButtonProfessionista, &QPushButton::clicked, this, [this] {
@@ -771,9 +715,9 @@ TOpzRicAppForm::TOpzRicAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
     Collega(ButtonOk, &QPushButton::clicked, this, [this] {
         const QString codice = EditProfessionista->text();
         if (codice.isEmpty())
-            return avviso(QStringLiteral("Selezionare un professionista"), this);
-        if (!(*rifDataModule_)->VerificaEsistenzaProfApp(QString(codice).replace(QLatin1Char('\''), QStringLiteral("´"))))
-            return avviso(QStringLiteral("Il professionista inserito è inesistente"), this);
+            return Avviso(QStringLiteral("Selezionare un professionista"), this);
+        if (!(*rifDataModule_)->VerificaEsistenzaProfApp(ApostrofoInAcuto(codice)))
+            return Avviso(QStringLiteral("Il professionista inserito è inesistente"), this);
         done(mrOk);
     });
     EditProfessionista->setText(codiceProfessionista);

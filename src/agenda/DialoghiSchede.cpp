@@ -11,55 +11,23 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "foundation/Calendario.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/KitForm.h"
 #include "foundation/RichiestaRicerca.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 
 namespace curavel {
 
-const char *const CodiciGiorno[7] = {"LUN", "MAR", "MER", "GIO", "VEN", "SAB", "DOM"};
-
-QString CodiceGiorno(const QDate &giorno) { return QString::fromLatin1(CodiciGiorno[giorno.dayOfWeek() - 1]); }
-
 namespace {
 
-const char *const NomiGiorno[7] = {"Lunedì", "Martedì", "Mercoledì", "Giovedì", "Venerdì", "Sabato", "Domenica"};
-const QString SetteGiorni = QStringLiteral("LUN;MAR;MER;GIO;VEN;SAB;DOM");
+const QString SetteGiorni = CodiciSettimana(QLatin1Char(';'));
 const QString DataFinalePrecedente =
     QStringLiteral("Attenzione: la data finale non può essere precedente alla data iniziale");
 const QString MancaProfessionista = QStringLiteral("E' necessario specificare il professionista");
 const QString ErroreEliminazione = QStringLiteral("Errore interno durante l'eliminazione delle schede");
-
-void avviso(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Warning, mbOK, parent); }
-
-QPushButton *pulsante(QWidget *parent, const QString &nome, const QString &testo)
-{
-    auto *b = new QPushButton(testo, parent);
-    b->setObjectName(nome);
-    b->setAutoDefault(false);
-    return b;
-}
-
-// No border icons, no resizing: the look of the small fixed dialogs.
-void finestraFissa(QDialog *d)
-{
-    d->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    d->layout()->setSizeConstraint(QLayout::SetFixedSize);
-}
-
-void okCancel(QDialog *d, QPushButton *&ok, QPushButton *&cancel, QBoxLayout *riga)
-{
-    ok = pulsante(d, QStringLiteral("ButtonOk"), QStringLiteral("Ok"));
-    ok->setDefault(true);
-    ok->setAutoDefault(true);
-    cancel = pulsante(d, QStringLiteral("ButtonCancel"), QStringLiteral("Cancel"));
-    riga->addStretch();
-    riga->addWidget(ok);
-    riga->addWidget(cancel);
-    QObject::connect(cancel, &QPushButton::clicked, d, [d] { d->done(mrCancel); });
-}
 
 } // namespace
 
@@ -135,27 +103,27 @@ TSchedeProfForm::TSchedeProfForm(QWidget *owner, TDataModuleCuravelF **rifDataMo
     auto *g = new QGridLayout;
     v->addLayout(g);
 
-    ButtonProfessionista = pulsante(this, QStringLiteral("ButtonProfessionista"), QStringLiteral("&Professionista"));
-    EditProfessionista = new QLineEdit(this);
-    EditProfessionista->setObjectName(QStringLiteral("EditProfessionista"));
-    EditProfessionista->setReadOnly(true);
+    ButtonProfessionista = Pulsante(this, QStringLiteral("ButtonProfessionista"), QStringLiteral("&Professionista"));
+    EditProfessionista = CampoSolaLettura(this, QStringLiteral("EditProfessionista"));
     EditProfessionista->setFocusPolicy(Qt::ClickFocus);  // Tab skips it
     g->addWidget(ButtonProfessionista, 0, 0);
     g->addWidget(EditProfessionista, 0, 1, 1, 3);
 
-    ButtonDataIniziale = pulsante(this, QStringLiteral("ButtonDataIniziale"), QStringLiteral("Data iniziale"));
     DatePickerIniziale = NuovoSelettoreData(this, QStringLiteral("DatePickerIniziale"));
-    ButtonGiornoPrecIniziale = pulsante(this, QStringLiteral("ButtonGiornoPrecIniziale"), QStringLiteral("&1. G. Prec."));
-    ButtonGiornoSuccIniziale = pulsante(this, QStringLiteral("ButtonGiornoSuccIniziale"), QStringLiteral("&2. G. Succ."));
+    ButtonDataIniziale =
+        PulsanteDidascalia(this, QStringLiteral("ButtonDataIniziale"), QStringLiteral("Data iniziale"), DatePickerIniziale);
+    ButtonGiornoPrecIniziale = Pulsante(this, QStringLiteral("ButtonGiornoPrecIniziale"), QStringLiteral("&1. G. Prec."));
+    ButtonGiornoSuccIniziale = Pulsante(this, QStringLiteral("ButtonGiornoSuccIniziale"), QStringLiteral("&2. G. Succ."));
     g->addWidget(ButtonDataIniziale, 1, 0);
     g->addWidget(DatePickerIniziale, 1, 1);
     g->addWidget(ButtonGiornoPrecIniziale, 1, 2);
     g->addWidget(ButtonGiornoSuccIniziale, 1, 3);
 
-    ButtonDataFinale = pulsante(this, QStringLiteral("ButtonDataFinale"), QStringLiteral("Data finale"));
     DatePickerFinale = NuovoSelettoreData(this, QStringLiteral("DatePickerFinale"));
-    ButtonGiornoPrecFinale = pulsante(this, QStringLiteral("ButtonGiornoPrecFinale"), QStringLiteral("&3. G. Prec."));
-    ButtonGiornoSuccFinale = pulsante(this, QStringLiteral("ButtonGiornoSuccFinale"), QStringLiteral("&4. G. Succ."));
+    ButtonDataFinale =
+        PulsanteDidascalia(this, QStringLiteral("ButtonDataFinale"), QStringLiteral("Data finale"), DatePickerFinale);
+    ButtonGiornoPrecFinale = Pulsante(this, QStringLiteral("ButtonGiornoPrecFinale"), QStringLiteral("&3. G. Prec."));
+    ButtonGiornoSuccFinale = Pulsante(this, QStringLiteral("ButtonGiornoSuccFinale"), QStringLiteral("&4. G. Succ."));
     g->addWidget(ButtonDataFinale, 2, 0);
     g->addWidget(DatePickerFinale, 2, 1);
     g->addWidget(ButtonGiornoPrecFinale, 2, 2);
@@ -165,13 +133,9 @@ TSchedeProfForm::TSchedeProfForm(QWidget *owner, TDataModuleCuravelF **rifDataMo
     RadioTipoGenerazione->setObjectName(QStringLiteral("RadioTipoGenerazione"));
     v->addWidget(RadioTipoGenerazione);
 
-    auto *riga = new QHBoxLayout;
-    v->addLayout(riga);
-    okCancel(this, ButtonOk, ButtonCancel, riga);
-    finestraFissa(this);
+    v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
+    FinestraFissa(this, false);
 
-    connect(ButtonDataIniziale, &QPushButton::clicked, DatePickerIniziale, qOverload<>(&QWidget::setFocus));
-    connect(ButtonDataFinale, &QPushButton::clicked, DatePickerFinale, qOverload<>(&QWidget::setFocus));
     auto sposta = [](QDateEdit *d, int giorni) { return [d, giorni] { d->setDate(d->date().addDays(giorni)); }; };
     Collega(ButtonGiornoPrecIniziale, &QPushButton::clicked, this, sposta(DatePickerIniziale, -1));
     Collega(ButtonGiornoSuccIniziale, &QPushButton::clicked, this, sposta(DatePickerIniziale, 1));
@@ -223,12 +187,12 @@ void TNuovaScForm::OkClick()
     const QString codice = EditProfessionista->text();
     const int tipo = Tipo();
     if (codice.isEmpty())
-        return avviso(MancaProfessionista, this);
+        return Avviso(MancaProfessionista, this);
     if (tipo == SettimanaCompleta && DataIniziale().dayOfWeek() != 1)
-        return avviso(QStringLiteral("Attenzione: la data selezionata deve essere un lunedì se si vuole generare la settimana"),
+        return Avviso(QStringLiteral("Attenzione: la data selezionata deve essere un lunedì se si vuole generare la settimana"),
                       this);
     if (tipo == DaDataAData && DataIniziale() > DataFinale())
-        return avviso(DataFinalePrecedente, this);
+        return Avviso(DataFinalePrecedente, this);
 
     IBTransaction tr(nullptr, TabX()->IBDatabase1);
     tr.Params = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
@@ -244,7 +208,7 @@ void TNuovaScForm::OkClick()
     q.Open();
     // a single day without template times passes: the generation offers one row
     if (q.IsEmpty() && tipo != GiornoSingolo)
-        return avviso(QStringLiteral("Attenzione: non esiste una settimana base del professionista selezionato. "
+        return Avviso(QStringLiteral("Attenzione: non esiste una settimana base del professionista selezionato. "
                                      "Selezionare la generazione del Giorno singolo"),
                       this);
     done(mrOk);
@@ -282,12 +246,12 @@ TEliminaScForm::~TEliminaScForm()
 void TEliminaScForm::OkClick()
 {
     if (Tipo() == SchedeDaDataAData && DataIniziale() > DataFinale())
-        return avviso(DataFinalePrecedente, this);
+        return Avviso(DataFinalePrecedente, this);
     if (Tipo() == SchedaCorrente)
         DatePickerFinale->setDate(DataIniziale());
     const QString codice = EditProfessionista->text();
     if (codice.isEmpty())
-        return avviso(MancaProfessionista, this);
+        return Avviso(MancaProfessionista, this);
 
     auto periodo = [&](IBQuery *q) {
         q->SetParam(QStringLiteral("DATAINIZIO"), DataIniziale());
@@ -312,7 +276,7 @@ void TEliminaScForm::OkClick()
     const bool appuntamenti = !QueryAux2->IsEmpty();
     QueryAux2->Close();
     if (appuntamenti)
-        return avviso(QStringLiteral("Attenzione: nel periodo indicato ci sono degli appuntamenti. "
+        return Avviso(QStringLiteral("Attenzione: nel periodo indicato ci sono degli appuntamenti. "
                                      "Non sarà possibile eliminare le schede"),
                       this);
 
@@ -324,7 +288,7 @@ void TEliminaScForm::OkClick()
     const bool schede = !QueryAux2->IsEmpty();
     QueryAux2->Close();
     if (!schede)
-        return avviso(QStringLiteral("Attenzione: nel periodo indicato non sono state individuate schede"), this);
+        return Avviso(QStringLiteral("Attenzione: nel periodo indicato non sono state individuate schede"), this);
 
     IBTransaction *tr = TransazioneEliminazione;
     if (tr->InTransaction())
@@ -364,18 +328,16 @@ TGenSettForm::TGenSettForm(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("GenSettForm"));
     setWindowTitle(QStringLiteral("Selezione data"));
     auto *v = new QVBoxLayout(this);
-    ButtonGiorno = pulsante(this, QStringLiteral("ButtonGiorno"), QStringLiteral("Sel. il lunedì della settimana"));
     EditGiorno = NuovoSelettoreData(this, QStringLiteral("EditGiorno"));
+    ButtonGiorno =
+        PulsanteDidascalia(this, QStringLiteral("ButtonGiorno"), QStringLiteral("Sel. il lunedì della settimana"), EditGiorno);
     v->addWidget(ButtonGiorno);
     v->addWidget(EditGiorno);
-    auto *riga = new QHBoxLayout;
-    v->addLayout(riga);
-    okCancel(this, ButtonOk, ButtonCancel, riga);
-    finestraFissa(this);
-    connect(ButtonGiorno, &QPushButton::clicked, EditGiorno, qOverload<>(&QWidget::setFocus));
+    v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
+    FinestraFissa(this, false);
     Collega(ButtonOk, &QPushButton::clicked, this, [this] {
         if (EditGiorno->date().dayOfWeek() != 1)
-            return avviso(QStringLiteral("Attenzione: la data selezionata deve essere un lunedì"), this);
+            return Avviso(QStringLiteral("Attenzione: la data selezionata deve essere un lunedì"), this);
         done(mrOk);
     });
 }
@@ -388,18 +350,16 @@ TRStanzeForm::TRStanzeForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     setObjectName(QStringLiteral("RStanzeForm"));
     setWindowTitle(QStringLiteral("Scelta stanza"));
     auto *v = new QVBoxLayout(this);
-    ButtonStanza = pulsante(this, QStringLiteral("ButtonStanza"), QStringLiteral("Stanza"));
     ComboStanza = new QComboBox(this);
     ComboStanza->setObjectName(QStringLiteral("ComboStanza"));
+    ButtonStanza = PulsanteDidascalia(this, QStringLiteral("ButtonStanza"), QStringLiteral("Stanza"), ComboStanza);
     ComboCodStanza = new QComboBox(this);
     ComboCodStanza->setObjectName(QStringLiteral("ComboCodStanza"));
     ComboCodStanza->hide();
     v->addWidget(ButtonStanza);
     v->addWidget(ComboStanza);
-    auto *riga = new QHBoxLayout;
-    v->addLayout(riga);
-    okCancel(this, ButtonOk, ButtonCancel, riga);
-    finestraFissa(this);
+    v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
+    FinestraFissa(this, false);
 
     // both lists share positions: descriptions shown, codes hidden
     ComboStanza->addItem(QString());
@@ -415,11 +375,10 @@ TRStanzeForm::TRStanzeForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     ComboStanza->setCurrentIndex(i);
     ComboCodStanza->setCurrentIndex(i);
 
-    connect(ButtonStanza, &QPushButton::clicked, ComboStanza, qOverload<>(&QWidget::setFocus));
     Collega(ButtonOk, &QPushButton::clicked, this, [this] {
         const int i = ComboStanza->currentIndex();
         if (i <= 0)
-            return avviso(QStringLiteral("Selezionare una stanza"), this);
+            return Avviso(QStringLiteral("Selezionare una stanza"), this);
         CodiceStanza = ComboCodStanza->itemText(i);
         done(mrOk);
     });
@@ -452,24 +411,22 @@ TAggAgeForm::TAggAgeForm(QWidget *owner) : QDialog(owner)
 
     auto *g = new QGridLayout;
     v->addLayout(g);
-    ButtonDataIniziale = pulsante(this, QStringLiteral("ButtonDataIniziale"), QStringLiteral("Data iniziale"));
     DatePickerIniziale = NuovoSelettoreData(this, QStringLiteral("DatePickerIniziale"));
-    ButtonDataFinale = pulsante(this, QStringLiteral("ButtonDataFinale"), QStringLiteral("Data finale"));
+    ButtonDataIniziale =
+        PulsanteDidascalia(this, QStringLiteral("ButtonDataIniziale"), QStringLiteral("Data iniziale"), DatePickerIniziale);
     DatePickerFinale = NuovoSelettoreData(this, QStringLiteral("DatePickerFinale"));
+    ButtonDataFinale =
+        PulsanteDidascalia(this, QStringLiteral("ButtonDataFinale"), QStringLiteral("Data finale"), DatePickerFinale);
     g->addWidget(ButtonDataIniziale, 0, 0);
     g->addWidget(DatePickerIniziale, 1, 0);
     g->addWidget(ButtonDataFinale, 0, 1);
     g->addWidget(DatePickerFinale, 1, 1);
-    auto *riga = new QHBoxLayout;
-    v->addLayout(riga);
-    okCancel(this, ButtonOk, ButtonCancel, riga);
-    finestraFissa(this);
+    v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
+    FinestraFissa(this, false);
 
-    connect(ButtonDataIniziale, &QPushButton::clicked, DatePickerIniziale, qOverload<>(&QWidget::setFocus));
-    connect(ButtonDataFinale, &QPushButton::clicked, DatePickerFinale, qOverload<>(&QWidget::setFocus));
     Collega(ButtonOk, &QPushButton::clicked, this, [this] {
         if (DatePickerFinale->date() < DatePickerIniziale->date())
-            return avviso(DataFinalePrecedente, this);
+            return Avviso(DataFinalePrecedente, this);
         done(mrOk);
     });
 }
@@ -580,14 +537,14 @@ bool AggiornaAgenda(TDataModuleCuravelF **rifDataModule, QWidget *owner, const Q
 
 QString GiorniAggiornamentoAgenda(const QString &codice)
 {
-    return codice.isEmpty() ? QStringLiteral("LUN,MAR,MER,GIO,VEN,SAB,DOM") : codice;
+    return codice.isEmpty() ? CodiciSettimana(QLatin1Char(',')) : codice;
 }
 
 QString TestoGiornoAggiornamento(const QString &codice)
 {
     for (int i = 0; i < 7; ++i)
         if (codice == QLatin1String(CodiciGiorno[i]))
-            return QStringLiteral("TUTTI I GIORNI DI TIPO: ") + QString::fromUtf8(NomiGiorno[i]);
+            return QStringLiteral("TUTTI I GIORNI DI TIPO: ") + NomeGiorno(i + 1);
     return QStringLiteral("TUTTI I GIORNI DELLA SETTIMANA");
 }
 

@@ -167,9 +167,6 @@ bool GeneraSettimanaTutti(TDataModuleCuravelF *dm, const QDate &lunedi);
 // the seven joined by commas when codice is empty (week view).
 QString GiorniAggiornamentoAgenda(const QString &codice);
 
-// The weekday codes of the weekly templates, Monday first, and a day's own code.
-extern const char *const CodiciGiorno[7];
-QString CodiceGiorno(const QDate &giorno);
 // The caption of TAggAgeForm's LabelGiorno for a weekday code, or the whole week when empty.
 QString TestoGiornoAggiornamento(const QString &codice);
 

@@ -13,7 +13,9 @@
 
 #include "agenda/DialoghiSchede.h"
 #include "agenda/DataModuleAgenda.h"
+#include "foundation/Calendario.h"
 #include "foundation/InfoElabForm.h"
+#include "foundation/KitForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 
@@ -58,9 +60,8 @@ public:
                     const QString &colore, bool duplicatoPresente)
     {
         if ((inizio_ && ora < *inizio_) || (fine_ && ora > *fine_)) {
-            MessageDlg(QStringLiteral("Attenzione: l'orario ") + oraTesto + QStringLiteral(" non è ") +
-                           QStringLiteral("pervisto nell'orario standard"),
-                       TipoMsg::Warning, mbOK);
+            Avviso(QStringLiteral("Attenzione: l'orario ") + oraTesto + QStringLiteral(" non è ") +
+                       QStringLiteral("pervisto nell'orario standard"));
             return Fallita;
         }
         try {
@@ -140,7 +141,7 @@ bool TDataModuleAgenda::InserisciRecordAgeRig(const QString &idScheda, const QSt
 {
     const auto t = FormatiLibreria().StrToTime(ora.trimmed());
     if (!t) {
-        MessageDlg(QStringLiteral("Specificare un'ora valida"), TipoMsg::Warning, mbOK);
+        Avviso(QStringLiteral("Specificare un'ora valida"));
         return false;
     }
     const auto id = FormatiLibreria().StrToInt(idScheda.trimmed());
@@ -315,7 +316,7 @@ bool TDataModuleAgenda::GeneraSchede(const QString &giorni, const QString &codic
                 // a typed text that is no time is refused before any sheet is written
                 const auto t = f.StrToTime(proposta.trimmed());
                 if (!t) {
-                    MessageDlg(QStringLiteral("Specificare un'ora valida"), TipoMsg::Warning, mbOK);
+                    Avviso(QStringLiteral("Specificare un'ora valida"));
                     risultato = false;
                     break;
                 }
@@ -356,11 +357,10 @@ bool TDataModuleAgenda::GeneraSchede(const QString &giorni, const QString &codic
                     cercaScheda.Open();
                     if (cercaScheda.Eof()) {
                         cercaScheda.Close();
-                        MessageDlg(QStringLiteral("Attenzione: la scheda del professionista ") + codiceProfessionista +
-                                       QStringLiteral(" del ") + f.DateToStr(giorno) +
-                                       QStringLiteral(" è in corso di creazione da parte di un altro utente.\r\n"
-                                                      "Ripetere la generazione più tardi"),
-                                   TipoMsg::Warning, mbOK);
+                        Avviso(QStringLiteral("Attenzione: la scheda del professionista ") + codiceProfessionista +
+                                   QStringLiteral(" del ") + f.DateToStr(giorno) +
+                                   QStringLiteral(" è in corso di creazione da parte di un altro utente.\r\n"
+                                                  "Ripetere la generazione più tardi"));
                         risultato = false;
                         break;
                     }
@@ -410,7 +410,7 @@ bool TDataModuleAgenda::GeneraSchede(const QString &giorni, const QString &codic
     if (risultato && tx->ValoreTabX(QStringLiteral("AppNum"), false) == QLatin1String("1")) {
         QString messaggio;
         if (!RinumeraAppuntamenti(QString(), messaggio, dataInizio, dataFine)) {
-            MessageDlg(messaggio, TipoMsg::Warning, mbOK);
+            Avviso(messaggio);
             return false;
         }
     }

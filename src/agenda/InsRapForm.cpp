@@ -18,16 +18,17 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
-#include <QValidator>
 #include <QVBoxLayout>
 #include <tuple>
 
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/GrigliaSemplice.h"
+#include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RegistroClienti.h"
 #include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -36,66 +37,9 @@ namespace curavel {
 
 namespace {
 
-const QString Acuto = QStringLiteral("´");
-
-// Typed apostrophes are kept as acute accents in the archive.
-QString acuto(QString testo) { return testo.replace(QLatin1Char('\''), Acuto); }
-
-void avviso(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Warning, mbOK, parent); }
-
-bool chiudoSenzaAggiornare(const QString &testo, QWidget *parent)
-{
-    return MessageDlg(testo, TipoMsg::Confirmation, mbYesNo, parent) == mrYes;
-}
-
-// The limit of a field applies to typing only: a longer text read from the row
-// (a note with its marks) is shown whole and may still be shortened.
-// The field's own text is already the changed one while it validates: the
-// length before the change is kept apart.
-class Lunghezza : public QValidator {
-public:
-    Lunghezza(QLineEdit *campo, int massimo) : QValidator(campo), massimo_(massimo), prima_(int(campo->text().size()))
-    {
-        connect(campo, &QLineEdit::textChanged, this, [this](const QString &t) { prima_ = int(t.size()); });
-    }
-    State validate(QString &testo, int &) const override
-    {
-        return testo.size() <= massimo_ || testo.size() <= prima_ ? Acceptable : Invalid;
-    }
-
-private:
-    int massimo_;
-    int prima_;
-};
-
-QLineEdit *campo(QWidget *parent, const QString &nome, int massimo = 0, bool sola = false)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(nome);
-    e->setReadOnly(sola);
-    if (massimo > 0)
-        e->setValidator(new Lunghezza(e, massimo));
-    return e;
-}
-
-QPushButton *pulsante(QWidget *parent, const QString &nome, const QString &testo)
-{
-    auto *b = new QPushButton(testo, parent);
-    b->setObjectName(nome);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel *etichetta(QWidget *parent, const QString &nome, const QString &testo)
-{
-    auto *l = new QLabel(testo, parent);
-    l->setObjectName(nome);
-    return l;
-}
-
 QLabel *valore(QWidget *parent, const QString &nome)
 {
-    QLabel *l = etichetta(parent, nome, QString());
+    QLabel *l = Etichetta(parent, nome, QString());
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(QFrame::Sunken);
     l->setMinimumWidth(60);
@@ -112,15 +56,6 @@ QTableView *griglia(QWidget *parent, const QString &nome, TModelloQuery *modello
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->verticalHeader()->hide();
     return g;
-}
-
-QTimer *timer(QObject *parent, const QString &nome)
-{
-    auto *t = new QTimer(parent);
-    t->setObjectName(nome);
-    t->setSingleShot(true);
-    t->setInterval(400);
-    return t;
 }
 
 // Read-only look: the window's background, out of the tab order.
@@ -183,36 +118,37 @@ void TInsRapForm::costruisci()
         campi->addWidget(e, 1, col);
         campi->setColumnStretch(col++, peso);
     };
-    ButtonOra = pulsante(this, "ButtonOra", "&Ora");
-    EditOra = campo(this, "EditOra", 0, true);
+    ButtonOra = Pulsante(this, "ButtonOra", "&Ora");
+    EditOra = CampoSolaLettura(this, "EditOra");
     colonna(ButtonOra, EditOra, 1);
-    LabelStanza = etichetta(this, "LabelStanza", "St");
-    EditStanza = campo(this, "EditStanza", 0, true);
+    LabelStanza = Etichetta(this, "LabelStanza", "St");
+    EditStanza = CampoSolaLettura(this, "EditStanza");
     colonna(LabelStanza, EditStanza, 0);
-    ButtonPrestaz = pulsante(this, "ButtonPrestaz", "Prestaz.");
-    EditPrestaz = campo(this, "EditPrestaz", 10);
+    // captions that only lead to their field (metti, wired below)
+    ButtonPrestaz = PulsanteDidascalia(this, "ButtonPrestaz", "Prestaz.");
+    EditPrestaz = Campo(this, "EditPrestaz", 10);
     colonna(ButtonPrestaz, EditPrestaz, 2);
-    ButtonPC = pulsante(this, "ButtonPC", "PC");
-    EditPC = campo(this, "EditPC", 2);
+    ButtonPC = PulsanteDidascalia(this, "ButtonPC", "PC");
+    EditPC = Campo(this, "EditPC", 2);
     colonna(ButtonPC, EditPC, 0);
-    ButtonCodiceCliente = pulsante(this, "ButtonCodiceCliente", "Cliente");
-    EditCodiceCliente = campo(this, "EditCodiceCliente", 10);
+    ButtonCodiceCliente = PulsanteDidascalia(this, "ButtonCodiceCliente", "Cliente");
+    EditCodiceCliente = Campo(this, "EditCodiceCliente", 10);
     colonna(ButtonCodiceCliente, EditCodiceCliente, 2);
-    LabelIncompleti = etichetta(this, "LabelIncompleti", "I");
-    EditIncompleti = campo(this, "EditIncompleti", 0, true);
+    LabelIncompleti = Etichetta(this, "LabelIncompleti", "I");
+    EditIncompleti = CampoSolaLettura(this, "EditIncompleti");
     colonna(LabelIncompleti, EditIncompleti, 0);
-    ButtonCognomeNome = pulsante(this, "ButtonCognomeNome", "Cognome Nome");
-    EditCognomeNome = campo(this, "EditCognomeNome", 64);
+    ButtonCognomeNome = PulsanteDidascalia(this, "ButtonCognomeNome", "Cognome Nome");
+    EditCognomeNome = Campo(this, "EditCognomeNome", 64);
     colonna(ButtonCognomeNome, EditCognomeNome, 4);
-    ButtonNote = pulsante(this, "ButtonNote", "Note");
-    EditNote = campo(this, "EditNote", 40);
+    ButtonNote = PulsanteDidascalia(this, "ButtonNote", "Note");
+    EditNote = Campo(this, "EditNote", 40);
     colonna(ButtonNote, EditNote, 4);
-    ButtonNote1 = pulsante(this, "ButtonNote1", "Note 1");
-    EditNote1 = campo(this, "EditNote1", 40);
+    ButtonNote1 = PulsanteDidascalia(this, "ButtonNote1", "Note 1");
+    EditNote1 = Campo(this, "EditNote1", 40);
     colonna(ButtonNote1, EditNote1, 3);
-    LabelTelefono = etichetta(this, "LabelTelefono", "Telefono");
+    LabelTelefono = Etichetta(this, "LabelTelefono", "Telefono");
     // no typing limit here: decoded telephones may be longer, and the save asks to shorten them
-    EditTelefono = campo(this, "EditTelefono");
+    EditTelefono = Campo(this, "EditTelefono");
     EditTelefono->setFocusPolicy(Qt::ClickFocus);
     colonna(LabelTelefono, EditTelefono, 3);
     for (QLineEdit *e : {EditOra, EditStanza, EditPC, EditIncompleti})
@@ -233,13 +169,13 @@ void TInsRapForm::costruisci()
     {
         auto *pv = new QVBoxLayout(PaginaPrestazioni);
         auto *dett = new QHBoxLayout;
-        dett->addWidget(etichetta(PaginaPrestazioni, "LabelCodicePrestazione", "Codice:"));
+        dett->addWidget(Etichetta(PaginaPrestazioni, "LabelCodicePrestazione", "Codice:"));
         StaticCodicePrestazione = valore(PaginaPrestazioni, "StaticCodicePrestazione");
         dett->addWidget(StaticCodicePrestazione, 1);
-        dett->addWidget(etichetta(PaginaPrestazioni, "LabelDescrizionePrestazione", "Descrizione:"));
+        dett->addWidget(Etichetta(PaginaPrestazioni, "LabelDescrizionePrestazione", "Descrizione:"));
         StaticDescrizionePrestazione = valore(PaginaPrestazioni, "StaticDescrizionePrestazione");
         dett->addWidget(StaticDescrizionePrestazione, 4);
-        dett->addWidget(etichetta(PaginaPrestazioni, "LabelPrezzoPrestazione", "Prezzo:"));
+        dett->addWidget(Etichetta(PaginaPrestazioni, "LabelPrezzoPrestazione", "Prezzo:"));
         StaticPrezzoPrestazione = valore(PaginaPrestazioni, "StaticPrezzoPrestazione");
         dett->addWidget(StaticPrezzoPrestazione, 1);
         pv->addLayout(dett);
@@ -248,8 +184,8 @@ void TInsRapForm::costruisci()
         GroupInfortunistica->setObjectName("GroupInfortunistica");
         auto *gh = new QHBoxLayout(GroupInfortunistica);
         auto *ciclo = new QVBoxLayout;
-        ButtonNCicloTerapia = pulsante(GroupInfortunistica, "ButtonNCicloTerapia", "N° &ciclo ter.");
-        EditNCicloTerapia = campo(GroupInfortunistica, "EditNCicloTerapia", 0, true);
+        ButtonNCicloTerapia = Pulsante(GroupInfortunistica, "ButtonNCicloTerapia", "N° &ciclo ter.");
+        EditNCicloTerapia = CampoSolaLettura(GroupInfortunistica, "EditNCicloTerapia");
         ciclo->addWidget(ButtonNCicloTerapia);
         ciclo->addWidget(EditNCicloTerapia);
         gh->addLayout(ciclo);
@@ -257,16 +193,16 @@ void TInsRapForm::costruisci()
         PanelInfortunistica->setObjectName("PanelInfortunistica");
         auto *pg = new QGridLayout(PanelInfortunistica);
         pg->setContentsMargins(0, 0, 0, 0);
-        LabelNomeInfortunistica = etichetta(PanelInfortunistica, "LabelNomeInfortunistica", "Nome infortunistica");
+        LabelNomeInfortunistica = Etichetta(PanelInfortunistica, "LabelNomeInfortunistica", "Nome infortunistica");
         ComboNomeInfortunistica = new QComboBox(PanelInfortunistica);
         ComboNomeInfortunistica->setObjectName("ComboNomeInfortunistica");
         ComboInf = new QComboBox(PanelInfortunistica);
         ComboInf->setObjectName("ComboInf");
         ComboInf->hide();
-        LabelInf = etichetta(PanelInfortunistica, "LabelInf", "Inf.");
-        EditInf = campo(PanelInfortunistica, "EditInf", 3);
-        LabelValorePrestazione = etichetta(PanelInfortunistica, "LabelValorePrestazione", "Valore prestaz.");
-        EditValorePrestazione = campo(PanelInfortunistica, "EditValorePrestazione");
+        LabelInf = Etichetta(PanelInfortunistica, "LabelInf", "Inf.");
+        EditInf = Campo(PanelInfortunistica, "EditInf", 3);
+        LabelValorePrestazione = Etichetta(PanelInfortunistica, "LabelValorePrestazione", "Valore prestaz.");
+        EditValorePrestazione = Campo(PanelInfortunistica, "EditValorePrestazione");
         pg->addWidget(LabelNomeInfortunistica, 0, 0);
         pg->addWidget(ComboNomeInfortunistica, 1, 0);
         pg->addWidget(LabelInf, 0, 1);
@@ -301,10 +237,10 @@ void TInsRapForm::costruisci()
         for (int i = 0; i < 6; ++i) {
             QWidget *testata;
             if (i == 1) {
-                cf = pulsante(pagina, nomeCF, "C&F");
+                cf = Pulsante(pagina, nomeCF, "C&F");
                 testata = cf;
             } else {
-                testata = etichetta(pagina, QStringLiteral("Label%1%2").arg(QLatin1String(CampiDettaglioClienti[i]), suffisso),
+                testata = Etichetta(pagina, QStringLiteral("Label%1%2").arg(QLatin1String(CampiDettaglioClienti[i]), suffisso),
                                     QString::fromUtf8(titoli[i]));
             }
             dettagliClienti_[quale][i] =
@@ -330,7 +266,7 @@ void TInsRapForm::costruisci()
     {
         auto *ph = new QHBoxLayout(PaginaClienti2);
         auto testata = [this](const QString &nome, const QString &testo) {
-            QLabel *l = etichetta(PaginaClienti2, nome, testo);
+            QLabel *l = Etichetta(PaginaClienti2, nome, testo);
             l->setAlignment(Qt::AlignCenter);
             l->setAutoFillBackground(true);
             l->setFrameShape(QFrame::Panel);
@@ -358,12 +294,12 @@ void TInsRapForm::costruisci()
 
     // ---- bottom row
     auto *basso = new QHBoxLayout;
-    LabelF5 = etichetta(this, "LabelF5", "F5: edita cliente");
-    LabelF6 = etichetta(this, "LabelF6", "F6: creazione rapida cliente");
-    ButtonModalitaRicerca = pulsante(this, "ButtonModalitaRicerca", "Ric. Mult.");
+    LabelF5 = Etichetta(this, "LabelF5", "F5: edita cliente");
+    LabelF6 = Etichetta(this, "LabelF6", "F6: creazione rapida cliente");
+    ButtonModalitaRicerca = Pulsante(this, "ButtonModalitaRicerca", "Ric. Mult.");
     ButtonModalitaRicerca->hide();
-    ButtonAnnulla = pulsante(this, "ButtonAnnulla", "&Annulla");
-    ButtonRiporta = pulsante(this, "ButtonRiporta", "&Riporta");
+    ButtonAnnulla = Pulsante(this, "ButtonAnnulla", "&Annulla");
+    ButtonRiporta = Pulsante(this, "ButtonRiporta", "&Riporta");
     basso->addWidget(LabelF5);
     basso->addSpacing(16);
     basso->addWidget(LabelF6);
@@ -393,8 +329,8 @@ void TInsRapForm::costruisci()
     ModelloClientiCli->SetQuery(QueryClientiCli);
     ModelloClientiCli2_1->SetQuery(QueryClientiCli);
     ModelloClientiCli2_2->SetQuery(QueryClientiCli2_2);
-    TimerPrestazioni = timer(this, "TimerPrestazioni");
-    TimerClienti = timer(this, "TimerClienti");
+    TimerPrestazioni = TimerDigitazione(this, "TimerPrestazioni");
+    TimerClienti = TimerDigitazione(this, "TimerClienti");
 
     // ---- wiring
     Collega(ButtonOra, &QPushButton::clicked, this, &TInsRapForm::ButtonOraClick);
@@ -682,7 +618,7 @@ void TInsRapForm::apriPrestazioni()
     }
     if (!EditPrestaz->text().isEmpty()) {
         q->SQL << QStringLiteral("AND(UPPER(CODICEPRESTAZIONE) LIKE CAST(:FILTRO AS VARCHAR(255)))");
-        q->SetParam(QStringLiteral("FILTRO"), acuto(EditPrestaz->text().toUpper()) + QLatin1Char('%'));
+        q->SetParam(QStringLiteral("FILTRO"), ApostrofoInAcuto(EditPrestaz->text().toUpper()) + QLatin1Char('%'));
     }
     q->SQL << QStringLiteral("ORDER BY CODICEPRESTAZIONE");
     q->Open();
@@ -717,10 +653,10 @@ void testoClienti(IBQuery *q, bool perNome, bool corrente, const QString &cf, co
         q->SetParam(QStringLiteral("CF"), cf);
     } else if (filtroCodice && !codice.isEmpty()) {
         q->SQL << QStringLiteral("AND(UPPER(CODICE) LIKE CAST(:FILTRO AS VARCHAR(255)))");
-        q->SetParam(QStringLiteral("FILTRO"), QLatin1Char('%') + acuto(codice.toUpper()) + QLatin1Char('%'));
+        q->SetParam(QStringLiteral("FILTRO"), QLatin1Char('%') + ApostrofoInAcuto(codice.toUpper()) + QLatin1Char('%'));
     } else if (perNome && !nome.isEmpty()) {
         q->SQL << QStringLiteral("AND(UPPER(RAGSOC) LIKE CAST(:FILTRO AS VARCHAR(255)))");
-        q->SetParam(QStringLiteral("FILTRO"), QLatin1Char('%') + acuto(nome.toUpper()) + QLatin1Char('%'));
+        q->SetParam(QStringLiteral("FILTRO"), QLatin1Char('%') + ApostrofoInAcuto(nome.toUpper()) + QLatin1Char('%'));
     }
     q->SQL << QStringLiteral("ORDER BY") << (perNome ? QStringLiteral("RAGSOC,CODICE") : QStringLiteral("CODICE,RAGSOC"));
 }
@@ -794,7 +730,7 @@ void TInsRapForm::mostraDettagli()
     for (int p = 0; p < 3; ++p)
         for (int i = 0; i < 6; ++i)
             dettagliClienti_[p][i]->setText(
-                valoreGriglia(griglie[p].first, griglie[p].second, CampiDettaglioClienti[i]).replace(Acuto, QStringLiteral("'")));
+                AcutoInApostrofo(valoreGriglia(griglie[p].first, griglie[p].second, CampiDettaglioClienti[i])));
 }
 
 void TInsRapForm::coloraTestate()
@@ -832,7 +768,7 @@ void TInsRapForm::CaricaCliente()
     const QString infortunistica = s("NOMEINFORTUNISTICA");
 
     EditCodiceCliente->setText(codice);
-    EditCognomeNome->setText(QString(ragSoc).replace(Acuto, QStringLiteral("'")));
+    EditCognomeNome->setText(AcutoInApostrofo(ragSoc));
     EditIncompleti->setText(incompleto ? QStringLiteral("*") : QString());
     QString tel;
     DM()->DecodificaTelefonoNote(codice, tel);
@@ -902,7 +838,7 @@ void TInsRapForm::ButtonNCicloTerapiaClick()
         q.SQL = {QStringLiteral("SELECT MAX(NUMEROCICLOTERAPIA) AS MAX_N_CICLO"), QStringLiteral("FROM AGERIG"),
                  QStringLiteral("WHERE (CODICECLIENTE=CAST(:CODICE AS VARCHAR(255)))"),
                  QStringLiteral("AND(NUMEROCICLOTERAPIA IS NOT NULL)")};
-        q.SetParam(QStringLiteral("CODICE"), acuto(EditCodiceCliente->text()));
+        q.SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(EditCodiceCliente->text()));
         q.Open();
         if (!q.Eof() && !q.Fields(0).IsNull())
             proposta = FormatiLibreria().FormatFloat(double(q.Fields(0).AsInt64() + 1), 0);
@@ -918,7 +854,7 @@ void TInsRapForm::ButtonNCicloTerapiaClick()
     }
     const auto n = FormatiLibreria().StrToInt(t);
     if (!n) {
-        avviso(QStringLiteral("Indicare un valore numerico valido"), this);
+        Avviso(QStringLiteral("Indicare un valore numerico valido"), this);
         return;
     }
     EditNCicloTerapia->setText(FormatiLibreria().FormatFloat(double(*n), 0));
@@ -933,7 +869,7 @@ void TInsRapForm::ButtonOraClick()
         return;
     const auto t = FormatiLibreria().StrToTime(testo.trimmed());
     if (!t) {
-        avviso(QStringLiteral("Attenzione: specificare un'orario valido"), this);
+        Avviso(QStringLiteral("Attenzione: specificare un'orario valido"), this);
         return;
     }
     const QString nuova = t->toString(QStringLiteral("hh:mm"));
@@ -961,7 +897,7 @@ bool TInsRapForm::VerificaCambioOra(const QString &ora)
     const bool esiste = !q->Eof();
     q->Close();
     if (esiste) {
-        avviso(QStringLiteral("Attenzione: esiste già un appuntamento alle ") + ora +
+        Avviso(QStringLiteral("Attenzione: esiste già un appuntamento alle ") + ora +
                    QStringLiteral(" per il professionista corrente nella ") + QStringLiteral("stanza indicata"),
                this);
         return false;
@@ -980,8 +916,8 @@ bool TInsRapForm::VerificaCorrettezzaCliente(const QString &codice, const QStrin
     q->SQL = {QStringLiteral("SELECT *"), QStringLiteral("FROM CLIENTI"),
               QStringLiteral("WHERE (CODICE=CAST(:CODICE AS VARCHAR(255)))"),
               QStringLiteral("AND(RAGSOC=CAST(:RAGSOC AS VARCHAR(255)))")};
-    q->SetParam(QStringLiteral("CODICE"), acuto(codice));
-    q->SetParam(QStringLiteral("RAGSOC"), acuto(nome));
+    q->SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
+    q->SetParam(QStringLiteral("RAGSOC"), ApostrofoInAcuto(nome));
     q->Open();
     const bool trovato = !q->Eof();
     q->Close();
@@ -1003,10 +939,10 @@ void TInsRapForm::ButtonCFClick()
     if (!InputQuery(QStringLiteral("Ricerca per codice fiscale"), QStringLiteral("Codice fiscale:"), testo, this))
         return;
     if (testo.trimmed().isEmpty()) {
-        avviso(QStringLiteral("Indicare un codice fiscale"), this);
+        Avviso(QStringLiteral("Indicare un codice fiscale"), this);
         return;
     }
-    ricercaCF_ = acuto(testo.trimmed().toUpper());
+    ricercaCF_ = ApostrofoInAcuto(testo.trimmed().toUpper());
     campoFocus_ = EditCodiceCliente;
     EditCodiceCliente->setFocus();
     coloraTestate();
@@ -1016,7 +952,7 @@ void TInsRapForm::ButtonCFClick()
 bool TInsRapForm::EditaCliente(QString &codice)
 {
     RichiestaRegistroClienti r;
-    r.codice = acuto(EditCodiceCliente->text());
+    r.codice = ApostrofoInAcuto(EditCodiceCliente->text());
     ClienteScelto scelto;
     if (!ScegliClienteDaRegistro(this, RifDataModule, r, scelto))
         return false;
@@ -1075,21 +1011,21 @@ void TInsRapForm::ButtonRiportaClick()
     const QString nome = EditCognomeNome->text();
     if (attivo("DatiCompletiF10") && prestazione != QLatin1String(".")) {
         if (prestazione.isEmpty()) {
-            avviso(QStringLiteral("Attenzione: è obbligatorio assegnare una prestazione"), this);
+            Avviso(QStringLiteral("Attenzione: è obbligatorio assegnare una prestazione"), this);
             return;
         }
         if (codice.isEmpty() && !attivo("AggancioCliNonPresF10")) {
-            avviso(QStringLiteral("Attenzione: è obbligatorio assegnare un cliente completo di codice"), this);
+            Avviso(QStringLiteral("Attenzione: è obbligatorio assegnare un cliente completo di codice"), this);
             return;
         }
     }
-    if (!prestazione.isEmpty() && !DM()->VerificaEsistenzaPrestaz(codiceCollegamento_, acuto(prestazione))) {
-        if (chiudoSenzaAggiornare(QStringLiteral("Attenzione: codice prestazione inesistente.\r\nChiudo senza aggiornare?"), this))
+    if (!prestazione.isEmpty() && !DM()->VerificaEsistenzaPrestaz(codiceCollegamento_, ApostrofoInAcuto(prestazione))) {
+        if (Conferma(QStringLiteral("Attenzione: codice prestazione inesistente.\r\nChiudo senza aggiornare?"), this))
             done(mrCancel);
         return;
     }
-    if (!codice.isEmpty() && !DM()->VerificaEsistenzaCliente(acuto(codice))) {
-        if (chiudoSenzaAggiornare(QStringLiteral("Attenzione: codice cliente inesistente.\r\nChiudo senza aggiornare?"), this))
+    if (!codice.isEmpty() && !DM()->VerificaEsistenzaCliente(ApostrofoInAcuto(codice))) {
+        if (Conferma(QStringLiteral("Attenzione: codice cliente inesistente.\r\nChiudo senza aggiornare?"), this))
             done(mrCancel);
         return;
     }
@@ -1098,12 +1034,12 @@ void TInsRapForm::ButtonRiportaClick()
         const QString testo = QStringLiteral("Attenzione\rNon è presente in anagrafica questo cliente:\rCodice \t\t") + q +
                               codice + q + QStringLiteral("\r") + QStringLiteral("Nominativo ") + QStringLiteral("\t") + q +
                               nome + q + QStringLiteral("\r\r") + QStringLiteral("Chiudo senza aggiornare?");
-        if (chiudoSenzaAggiornare(testo, this))
+        if (Conferma(testo, this))
             done(mrCancel);
         return;
     }
     if (EditTelefono->text().size() > 30) {
-        avviso(QStringLiteral("Attenzione: accorciare il testo nel campo ") + LabelTelefono->text() +
+        Avviso(QStringLiteral("Attenzione: accorciare il testo nel campo ") + LabelTelefono->text() +
                    QStringLiteral(" (max 30 caratteri)"),
                this);
         EditTelefono->setFocus();
@@ -1134,7 +1070,7 @@ bool TInsRapForm::SalvaModifiche()
 {
     QString valore;
     if (!valoreValido(valore)) {
-        avviso(QStringLiteral("Indicare un valore numerico valido"), this);
+        Avviso(QStringLiteral("Indicare un valore numerico valido"), this);
         EditValorePrestazione->setFocus();
         return false;
     }
@@ -1151,8 +1087,8 @@ bool TInsRapForm::SalvaModifiche()
     TTabXForm *tx = TabX();
     const quint8 operazione = nuovo_ ? TDataModuleAgenda::StoNuovo : TDataModuleAgenda::StoEdita;
 
-    const QString prestazione = acuto(EditPrestaz->text());
-    const QString note = acuto(EditNote->text());
+    const QString prestazione = ApostrofoInAcuto(EditPrestaz->text());
+    const QString note = ApostrofoInAcuto(EditNote->text());
     bool radiografia = false;
     if (!prestazione.isEmpty() && tx->CaricaParametro(QStringLiteral("Attiva gestione radiografie")) == QLatin1String("Si") &&
         !note.contains(QStringLiteral("##")))
@@ -1173,8 +1109,8 @@ bool TInsRapForm::SalvaModifiche()
     q->SQL << QStringLiteral("CODICEPRESTAZIONE=:CODICEPRESTAZIONE,") << QStringLiteral("CODICECLIENTE=:CODICECLIENTE,")
            << QStringLiteral("TIPOPRESTAZIONE=:TIPOPRESTAZIONE,") << QStringLiteral("NOTE=:NOTE,");
     q->SetParam(QStringLiteral("CODICEPRESTAZIONE"), testo(prestazione));
-    q->SetParam(QStringLiteral("CODICECLIENTE"), testo(acuto(EditCodiceCliente->text())));
-    q->SetParam(QStringLiteral("TIPOPRESTAZIONE"), testo(acuto(EditPC->text())));
+    q->SetParam(QStringLiteral("CODICECLIENTE"), testo(ApostrofoInAcuto(EditCodiceCliente->text())));
+    q->SetParam(QStringLiteral("TIPOPRESTAZIONE"), testo(ApostrofoInAcuto(EditPC->text())));
     if (radiografia)
         q->SetParam(QStringLiteral("NOTE"), note.contains(QStringLiteral("--")) ? note : note + QStringLiteral("--"));
     else
@@ -1182,16 +1118,16 @@ bool TInsRapForm::SalvaModifiche()
     // with the second note hidden the field was never loaded: the stored one stays
     if (attivo("AbilitaNote1")) {
         q->SQL << QStringLiteral("NOTE1=:NOTE1,");
-        q->SetParam(QStringLiteral("NOTE1"), testo(acuto(EditNote1->text())));
+        q->SetParam(QStringLiteral("NOTE1"), testo(ApostrofoInAcuto(EditNote1->text())));
     }
     q->SQL << QStringLiteral("OPERATORE=:OPERATORE,") << QStringLiteral("DATAULTIMAMODIFICA=:DATAULTIMAMODIFICA,")
            << QStringLiteral("COGNOMENOME=:COGNOMENOME");
     q->SetParam(QStringLiteral("OPERATORE"), tx->GetNumUser());
     q->SetParam(QStringLiteral("DATAULTIMAMODIFICA"), QDate::currentDate());
-    q->SetParam(QStringLiteral("COGNOMENOME"), testo(acuto(EditCognomeNome->text())));
+    q->SetParam(QStringLiteral("COGNOMENOME"), testo(ApostrofoInAcuto(EditCognomeNome->text())));
     if (!attivo("TelefonoDecodificato")) {
         q->SQL << QStringLiteral(",TEL=:TEL");
-        q->SetParam(QStringLiteral("TEL"), testo(acuto(EditTelefono->text())));
+        q->SetParam(QStringLiteral("TEL"), testo(ApostrofoInAcuto(EditTelefono->text())));
     }
     q->SQL << QStringLiteral(",NUMEROCICLOTERAPIA=:NUMEROCICLOTERAPIA,");
     const auto ciclo = FormatiLibreria().StrToInt(EditNCicloTerapia->text());
@@ -1201,14 +1137,14 @@ bool TInsRapForm::SalvaModifiche()
     if (infortunistica >= 0 || nomeInfortunisticaLetto_.isEmpty()) {
         q->SQL << QStringLiteral("NOMEINFORTUNISTICA=:NOMEINFORTUNISTICA,");
         q->SetParam(QStringLiteral("NOMEINFORTUNISTICA"),
-                    testo(infortunistica > 0 ? acuto(ComboNomeInfortunistica->currentText()) : QString()));
+                    testo(infortunistica > 0 ? ApostrofoInAcuto(ComboNomeInfortunistica->currentText()) : QString()));
     }
     q->SQL << QStringLiteral("INF=:INF,") << QStringLiteral("VALOREPRESTAZIONE=:VALOREPRESTAZIONE,")
            << QStringLiteral("EFFETTUATA=:EFFETTUATA,") << QStringLiteral("FATTURATA=:FATTURATA,")
            << QStringLiteral("INCASSATA=:INCASSATA,") << QStringLiteral("CHIUSA=:CHIUSA")
            << QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)") << QStringLiteral("AND(ORA=:ORA)")
            << QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)");
-    q->SetParam(QStringLiteral("INF"), testo(acuto(EditInf->text())));
+    q->SetParam(QStringLiteral("INF"), testo(ApostrofoInAcuto(EditInf->text())));
     q->SetParam(QStringLiteral("VALOREPRESTAZIONE"), testo(valore));
     q->SetParam(QStringLiteral("EFFETTUATA"), CheckEffettuata->isChecked() ? 1 : 0);
     q->SetParam(QStringLiteral("FATTURATA"), CheckFatturata->isChecked() ? 1 : 0);

@@ -8,7 +8,9 @@
 #include "agenda/DataModuleAgenda.h"
 #include "agenda/DialoghiSchede.h"
 #include "foundation/BloccoRiga.h"
+#include "foundation/Calendario.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/KitForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -103,7 +105,7 @@ static bool aperturaComune(TAgendaForm *f, Corrente &c)
     f->AggiornaGriglia();
     IBQuery *s = f->QueryAppuntamenti;
     if (!s->Active() || s->IsEmpty()) {
-        MessageDlg(NessunaGiornata, TipoMsg::Warning, mbOK);
+        Avviso(NessunaGiornata);
         return false;
     }
     c.id = s->FieldByName(QStringLiteral("ID")).AsString();
@@ -134,7 +136,7 @@ static bool aperturaConRiga(TAgendaForm *f, Corrente &c, const QString &senzaRig
     if (!aperturaComune(f, c))
         return false;
     if (!c.riga) {
-        MessageDlg(senzaRighe, TipoMsg::Warning, mbOK);
+        Avviso(senzaRighe);
         return false;
     }
     return true;
@@ -150,7 +152,7 @@ bool inserisciRiga(TAgendaForm *f, const QString &id, const QString &ora, const 
 {
     TDataModuleCuravelF *dm = f->DataModule();
     if (Agenda(dm).VerificaEsistenzaRecordAgeRig(id, ora, stanza)) {
-        MessageDlg(giaPresente(ora, stanza), TipoMsg::Warning, mbOK);
+        Avviso(giaPresente(ora, stanza));
         return false;
     }
     if (!Agenda(dm).InserisciRecordAgeRig(id, ora, stanza, colore))
@@ -199,7 +201,7 @@ bool TAgendaForm::NuovaRiga()
     if (!aperturaComune(this, c))
         return false;
     if (c.tempo <= 0) {
-        MessageDlg(SenzaIntervallo, TipoMsg::Warning, mbOK);
+        Avviso(SenzaIntervallo);
         return false;
     }
     QString ora, stanza;
@@ -227,9 +229,8 @@ bool TAgendaForm::NuovaRiga()
             const auto inizio =
                 FormatiLibreria().StrToTime(TabX()->ValoreTabX(QStringLiteral("OraInizioDefault"), false));
             if (!inizio) {
-                MessageDlg(QStringLiteral("Attenzione: l'orario di inizio della giornata standard non è impostato "
-                                          "correttamente: impossibile proporre il primo orario"),
-                           TipoMsg::Warning, mbOK);
+                Avviso(QStringLiteral("Attenzione: l'orario di inizio della giornata standard non è impostato "
+                                      "correttamente: impossibile proporre il primo orario"));
                 return false;
             }
             ora = oraTesto(*inizio);
@@ -257,12 +258,12 @@ bool TAgendaForm::NuovaRigaComeUltimo()
     if (!aperturaConRiga(this, c, NessunAppuntamento))
         return false;
     if (c.tempo <= 0) {
-        MessageDlg(SenzaIntervallo, TipoMsg::Warning, mbOK);
+        Avviso(SenzaIntervallo);
         return false;
     }
     const UltimaRiga u = ultimaRiga(this, c.id, true);
     if (!u.trovata) {
-        MessageDlg(NessunAppuntamento, TipoMsg::Warning, mbOK);
+        Avviso(NessunAppuntamento);
         return false;
     }
     return inserisciRiga(this, c.id, oraTesto(prossimaOra(u.ora, c.tempo)), u.stanza, u.colore);
@@ -276,7 +277,7 @@ bool TAgendaForm::EliminaRiga()
     if (!aperturaConRiga(this, c))
         return false;
     if (!c.cliente.isEmpty() || !c.nome.isEmpty()) {
-        MessageDlg(QStringLiteral("E' presente un'appuntamento: operazione non consentita"), TipoMsg::Warning, mbOK);
+        Avviso(QStringLiteral("E' presente un'appuntamento: operazione non consentita"));
         return false;
     }
     TDataModuleCuravelF *dm = DataModule();
@@ -284,12 +285,11 @@ bool TAgendaForm::EliminaRiga()
     if (!lock)
         return false;
     if (!Agenda(dm).VerificaEsistenzaRecordAgeRig(c.id, c.ora, c.stanza)) {
-        MessageDlg(QStringLiteral("Attenzione: la riga selezionata è già stata eliminata da un altro operatore. "
-                                  "Premere il tasto refresh"),
-                   TipoMsg::Warning, mbOK);
+        Avviso(QStringLiteral("Attenzione: la riga selezionata è già stata eliminata da un altro operatore. "
+                              "Premere il tasto refresh"));
         return false;
     }
-    if (MessageDlg(QStringLiteral("Eliminare la riga selezionata?"), TipoMsg::Confirmation, mbYesNo) != mrYes)
+    if (!Conferma(QStringLiteral("Eliminare la riga selezionata?")))
         return false;
     lock.Rilascia();
     const ChiaveRiga k = chiave(c.id, c.ora, c.stanza);
@@ -352,7 +352,7 @@ bool TAgendaForm::AggiornaOrario(const QString &idScheda, const QString &vecchia
     const ChiaveRiga vecchia = chiave(idScheda, vecchiaOra, stanza);
     const auto nuova = FormatiLibreria().StrToTime(nuovaOra.trimmed());
     if (!vecchia.valida || !nuova) {
-        MessageDlg(QStringLiteral("Attenzione: specificare un'orario valido"), TipoMsg::Warning, mbOK);
+        Avviso(QStringLiteral("Attenzione: specificare un'orario valido"));
         return false;
     }
     const QString testoNuova = oraTesto(*nuova);
@@ -361,7 +361,7 @@ bool TAgendaForm::AggiornaOrario(const QString &idScheda, const QString &vecchia
     if (!lock)
         return false;
     if (Agenda(DataModule()).VerificaEsistenzaRecordAgeRig(idScheda, testoNuova, stanza)) {
-        MessageDlg(giaPresente(testoNuova, stanza), TipoMsg::Warning, mbOK);
+        Avviso(giaPresente(testoNuova, stanza));
         return false;
     }
     lock.Rilascia();
@@ -392,7 +392,7 @@ bool TAgendaForm::AssegnaOrario(const QString &idScheda, const QString &stanza, 
         return false;
     const auto nuova = FormatiLibreria().StrToTime(testo.trimmed());
     if (!nuova || !vecchia.valida) {
-        MessageDlg(QStringLiteral("Attenzione: specificare un'orario valido"), TipoMsg::Warning, mbOK);
+        Avviso(QStringLiteral("Attenzione: specificare un'orario valido"));
         return false;
     }
     ChiaveRiga arrivo = vecchia;
@@ -408,9 +408,8 @@ bool TAgendaForm::AssegnaOrario(const QString &idScheda, const QString &stanza, 
         legaChiave(q, arrivo);
         q.Open();
         if (!q.IsEmpty()) {
-            MessageDlg(QStringLiteral("Attenzione: esiste già un appuntamento alle ") + testo +
-                           QStringLiteral(" per il professionista corrente nella ") + QStringLiteral("stanza indicata"),
-                       TipoMsg::Warning, mbOK);
+            Avviso(QStringLiteral("Attenzione: esiste già un appuntamento alle ") + testo +
+                       QStringLiteral(" per il professionista corrente nella ") + QStringLiteral("stanza indicata"));
             return false;
         }
     }
@@ -457,9 +456,8 @@ void TAgendaForm::Cambiastanzadellinterascheda1Click()
     const bool occupati = QueryAux1->Fields(0).AsInt64() > 0;
     QueryAux1->Close();
     if (occupati &&
-        MessageDlg(QStringLiteral("Attenzione: nella scheda ci sono appuntamenti occupati che verranno spostati nella "
-                                  "nuova stanza. Continuare?"),
-                   TipoMsg::Confirmation, mbYesNo) != mrYes)
+        !Conferma(QStringLiteral("Attenzione: nella scheda ci sono appuntamenti occupati che verranno spostati nella "
+                                 "nuova stanza. Continuare?")))
         return;
 
     struct Riga {
@@ -506,10 +504,9 @@ void TAgendaForm::Cambiastanzadellinterascheda1Click()
     if (nonSpostate.isEmpty())
         MessageDlg(QStringLiteral("Cambio stanza effettuato"), TipoMsg::Information, mbOK);
     else
-        MessageDlg(QStringLiteral("Cambio stanza effettuato\r\rNon è stato possibile modificare i seguenti "
-                                  "appuntamenti:\r") +
-                       nonSpostate + QStringLiteral("\r") + InUsoDaAltri,
-                   TipoMsg::Warning, mbOK);
+        Avviso(QStringLiteral("Cambio stanza effettuato\r\rNon è stato possibile modificare i seguenti "
+                              "appuntamenti:\r") +
+                   nonSpostate + QStringLiteral("\r") + InUsoDaAltri);
     GridDettagli->setFocus();
 }
 
@@ -521,8 +518,7 @@ void TAgendaForm::Cambiocoloreorario1Click()
     if (!aperturaConRiga(this, c, NessunAppuntamento))
         return;
     if (c.collegamento != 0) {
-        MessageDlg(QStringLiteral("Non è possibile modificare il colore di un appuntamento collegato"),
-                   TipoMsg::Warning, mbOK);
+        Avviso(QStringLiteral("Non è possibile modificare il colore di un appuntamento collegato"));
         return;
     }
     bool fatto = false;
@@ -547,27 +543,26 @@ void TAgendaForm::RinumerazioneAppuntamenti1Click()
 {
     AggiornaGriglia();
     if (!QueryDettagli->Active() || QueryDettagli->IsEmpty()) {
-        MessageDlg(QStringLiteral("Nessun appuntamento presente"), TipoMsg::Warning, mbOK);
+        Avviso(QStringLiteral("Nessun appuntamento presente"));
         return;
     }
-    if (MessageDlg(QStringLiteral("Effettuare la rinumerazione?"), TipoMsg::Confirmation, mbYesNo) != mrYes)
+    if (!Conferma(QStringLiteral("Effettuare la rinumerazione?")))
         return;
     const QString id = QueryAppuntamenti->FieldByName(QStringLiteral("ID")).AsString();
     const QString ora = oraTesto(QueryDettagli->FieldByName(QStringLiteral("ORA")).AsTime());
     const QString stanza = QueryDettagli->FieldByName(QStringLiteral("CODICESTANZA")).AsString();
     QString messaggio;
     if (!Agenda(DataModule()).RinumeraAppuntamenti(id, messaggio, DataCorrente(), DataCorrente())) {
-        MessageDlg(messaggio, TipoMsg::Warning, mbOK);
+        Avviso(messaggio);
         return;
     }
     RiapriERiposiziona(id, ora, stanza);
     if (messaggio.isEmpty())
         MessageDlg(QStringLiteral("Rinumerazione effettuata"), TipoMsg::Information, mbOK);
     else
-        MessageDlg(QStringLiteral("Rinumerazione effettuata.\r\rNon è stato possibile rinumerare i seguenti "
-                                  "appuntamenti:\r") +
-                       messaggio + QStringLiteral("\r") + InUsoDaAltri,
-                   TipoMsg::Warning, mbOK);
+        Avviso(QStringLiteral("Rinumerazione effettuata.\r\rNon è stato possibile rinumerare i seguenti "
+                              "appuntamenti:\r") +
+                   messaggio + QStringLiteral("\r") + InUsoDaAltri);
 }
 
 } // namespace curavel

@@ -8,6 +8,8 @@
 #include "agenda/DialoghiSchede.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/KitForm.h"
+#include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -197,7 +199,7 @@ bool TAgendaForm::GestioneScheda()
     }
     if (!lista->Active() || lista->IsEmpty() || lista->FieldByName("ORA").IsNull() ||
         (modo_ <= 2 && (!QueryAppuntamenti->Active() || QueryAppuntamenti->IsEmpty()))) {
-        MessageDlg("Selezionare un orario", TipoMsg::Warning, mbOK);
+        Avviso("Selezionare un orario");
         return false;
     }
     const QString id = modo_ <= 2 ? testo(QueryAppuntamenti, "ID") : testo(lista, "ID");
@@ -248,7 +250,7 @@ void TAgendaForm::ButtonAzzeraSchedaClick()
 {
     AggiornaGriglia();
     if (!QueryAppuntamenti->Active() || QueryAppuntamenti->IsEmpty()) {
-        MessageDlg("Selezionare una giornata", TipoMsg::Warning, mbOK);
+        Avviso("Selezionare una giornata");
         return;
     }
     const QString id = testo(QueryAppuntamenti, "ID");
@@ -271,10 +273,10 @@ void TAgendaForm::ButtonAzzeraSchedaClick()
         return;
     }
     if (collegati) {
-        MessageDlg("Attenzione: in questa giornata ci sono degli appuntamenti collegati", TipoMsg::Warning, mbOK);
+        Avviso("Attenzione: in questa giornata ci sono degli appuntamenti collegati");
         return;
     }
-    if (MessageDlg("Azzerare la scheda corrente?", TipoMsg::Confirmation, mbYesNo) != mrYes)
+    if (!Conferma("Azzerare la scheda corrente?"))
         return;
     IBTransaction *tr = QueryAux1->Transaction();
     try {
@@ -297,14 +299,11 @@ void TAgendaForm::ButtonAzzeraSchedaClick()
 bool TAgendaForm::NuovaSerie()
 {
     TNuovaSelForm d(this, RifDataModule);
-    QString primo = listaProf_.isEmpty() ? QString() : listaProf_.first();
-    primo.remove('\'');
-    d.EditCodiceProfessionista->setText(primo);
+    d.EditCodiceProfessionista->setText(listaProf_.isEmpty() ? QString() : CodiceDaVoce(listaProf_.first()));
     d.EditOra->setText(oraInizio_.toString("hh:mm"));
     if (ExecModal(&d) != mrOk)
         return false;
-    QString codice = d.EditCodiceProfessionista->text();
-    codice.replace('\'', QChar(0xB4));
+    const QString codice = ApostrofoInAcuto(d.EditCodiceProfessionista->text());
     listaProf_ = {"'" + codice + "'"};
     const std::optional<QTime> t = FormatiLibreria().StrToTime(d.EditOra->text());
     if (t)
@@ -329,10 +328,9 @@ void TAgendaForm::ButtonNuovaSerieClick()
     if (!scelta || nome.isEmpty())
         return;
     if (!QueryTuttiApp->Active() || QueryTuttiApp->IsEmpty()) {
-        MessageDlg("Attenzione: Non è possibile riportare le informazioni dell'appuntamento della selezione "
-                   "precedente perchè nella nuova serie non è stato possibile estrarre un orario rientrante nei "
-                   "paramentri",
-                   TipoMsg::Warning, mbOK);
+        Avviso("Attenzione: Non è possibile riportare le informazioni dell'appuntamento della selezione "
+               "precedente perchè nella nuova serie non è stato possibile estrarre un orario rientrante nei "
+               "paramentri");
         return;
     }
     bool occupati = false;
@@ -340,9 +338,8 @@ void TAgendaForm::ButtonNuovaSerieClick()
     for (int r = 0; r < QueryTuttiApp->RecordCount() && !occupati; ++r)
         occupati = !QueryTuttiApp->ValoreRiga(r, colNome).toString().isEmpty();
     if (occupati) {
-        MessageDlg("Attenzione: Non è possibile riportare le informazioni dell'appuntamento della selezione "
-                   "precedente perchè nella nuova serie sono presenti uno o più appuntamenti già occupati",
-                   TipoMsg::Warning, mbOK);
+        Avviso("Attenzione: Non è possibile riportare le informazioni dell'appuntamento della selezione "
+               "precedente perchè nella nuova serie sono presenti uno o più appuntamenti già occupati");
         return;
     }
     QueryTuttiApp->First();

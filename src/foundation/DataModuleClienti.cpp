@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -14,9 +15,6 @@
 namespace curavel {
 
 namespace {
-
-const QString Apostrofo = QStringLiteral("'");
-const QString Accento = QStringLiteral("\u00B4");
 
 // A typed key compared with a short column: widened so that a longer text
 // simply matches nothing instead of failing as a truncation.
@@ -79,7 +77,7 @@ QVariant testoCopiato(const IBQuery &q, const char *colonna)
     const QString s = q.Fields(i).AsString();
     if (s.isEmpty())
         return QVariant();
-    return QString(s).replace(Apostrofo, Accento);
+    return ApostrofoInAcuto(s);
 }
 
 // A value copied as it stands; empty as NULL. A column missing from the
@@ -170,7 +168,7 @@ void TDataModuleCuravelF::DecodificaTelefonoNote(const QString &codice, QString 
     } catch (const IBError &) {
         // a digest is only shown: it stays as far as it got
     }
-    testo.replace(Apostrofo, Accento);
+    testo = ApostrofoInAcuto(testo);
 }
 
 void TDataModuleCuravelF::DecodificaDescr1ClCli(int numero, const QString &valore, QString &testo)

@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "foundation/Utilita.h"
+
 namespace curavel {
 
 TGruppoRadio::TGruppoRadio(const QString &titolo, const QStringList &voci, QWidget *parent) : QWidget(parent)
@@ -133,7 +135,7 @@ bool TRRVMGridForm::eventFilter(QObject *o, QEvent *e)
     }
     // The stored-text convention: a typed apostrophe is kept as the acute accent.
     if (k->text() == QLatin1String("'")) {
-        edit->insert(QStringLiteral("\u00B4"));
+        edit->insert(ApostrofoInAcuto(k->text()));
         return true;
     }
     return QDialog::eventFilter(o, e);

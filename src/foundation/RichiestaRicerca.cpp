@@ -4,17 +4,14 @@
 #include <dlfcn.h>
 #include <stdexcept>
 
+#include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 #include "platform/IniFile.h"
 #include "platform/InterfacceLibrerie.h"
 
 namespace curavel {
 
-QString ValoreRVM(const QString &valore)
-{
-    QString v = valore;
-    return v.replace('\'', QChar(0x00B4));
-}
+QString ValoreRVM(const QString &valore) { return ApostrofoInAcuto(valore); }
 
 namespace {
 
@@ -72,7 +69,7 @@ QString RichiestaRicercaRVM::Testo() const
         if (!FiltroValori.isEmpty()) {
             QStringList v;
             for (const QString &x : FiltroValori)
-                v << QChar(0x00B4) + ValoreRVM(x) + QChar(0x00B4);
+                v << CarattereAcuto + ValoreRVM(x) + CarattereAcuto;
             s.Elemento("Query", v.join(','));
         } else
             elemento(s, "ValoreContenuto", FiltroContenuto);

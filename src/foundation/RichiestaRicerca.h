@@ -50,7 +50,8 @@ struct RichiestaEditazioneRVM {
     QString Testo() const;
 };
 
-// A value as the request carries it: every apostrophe becomes "´".
+// A value as the request carries it: stored text, every apostrophe as "´"
+// (ApostrofoInAcuto).
 QString ValoreRVM(const QString &valore);
 
 // Runs the search window. The returned columns of the chosen row joined by ";"

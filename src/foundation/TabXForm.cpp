@@ -1,5 +1,7 @@
 #include "foundation/TabXForm.h"
 
+#include "foundation/Utilita.h"
+
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
@@ -18,13 +20,6 @@ namespace curavel {
 namespace {
 
 // Texts stored in TABX keep the user's apostrophes as acute accents.
-QString senzaApostrofi(const QString &s)
-{
-    QString r = s;
-    r.replace('\'', QChar(0xB4));
-    return r;
-}
-
 QVariant testoONull(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 
 // Generator and table names cannot be bound: accept only plain identifiers.
@@ -392,7 +387,7 @@ bool scriviTabX(IBDatabase *db, IBTransaction *tr, const QString &colonna, const
         q.Open();
         const bool nuova = q.Eof();
         q.Close();
-        const QString testo = senzaApostrofi(valore);
+        const QString testo = ApostrofoInAcuto(valore);
         if (nuova) {
             q.SQL = {QStringLiteral("INSERT INTO TABX (CODICE,NOME,%1,UTENTE)").arg(colonna),
                      "VALUES (GEN_ID(CODICETABXCOUNTER,1), :NOME, :VALORE, :UTENTE)"};
@@ -497,9 +492,9 @@ bool TTabXForm::AggiungiParametroInTabX(const QString &codProgetto, const QStrin
                  ":NUMERO, :TESTO, :DATA, :MEMO, :LIVELLO1, :LIVELLO2, :UTENTE)"};
         chiaviTBX(q, codProgetto, codSituazione, nome, NumUser);
         q.SetParam("NUMERO", numeroONull(numero));
-        q.SetParam("TESTO", senzaApostrofi(testo));
+        q.SetParam("TESTO", ApostrofoInAcuto(testo));
         q.SetParam("DATA", dataONull(data));
-        q.SetParam("MEMO", senzaApostrofi(memo));
+        q.SetParam("MEMO", ApostrofoInAcuto(memo));
         q.SetParam("LIVELLO1", numeroONull(livello1));
         q.SetParam("LIVELLO2", numeroONull(livello2));
         q.ExecSQL();
@@ -522,9 +517,9 @@ bool TTabXForm::ScriviParametroInTabX(const QString &codProgetto, const QString 
         q.SQL = {"UPDATE TABX SET NUMERO=:NUMERO, TESTO=:TESTO, DATA=:DATA, MEMO=:MEMO", kDoveTBX};
         chiaviTBX(q, codProgetto, codSituazione, nome, NumUser);
         q.SetParam("NUMERO", numeroONull(numero));
-        q.SetParam("TESTO", testoONull(senzaApostrofi(testo)));
+        q.SetParam("TESTO", testoONull(ApostrofoInAcuto(testo)));
         q.SetParam("DATA", dataONull(data));
-        q.SetParam("MEMO", testoONull(senzaApostrofi(memo)));
+        q.SetParam("MEMO", testoONull(ApostrofoInAcuto(memo)));
         q.ExecSQL();
         IBTransaction1->Commit();
         return true;

@@ -374,6 +374,18 @@ void CaricaUtentiIni(QStringList &utenti)
     utenti = IniFile(CartellaProgramma() + QStringLiteral("NOMIDIT/UTENTI.INI")).ReadSections();
 }
 
+// ---- the apostrophe pair -------------------------------------------------------
+
+QString ApostrofoInAcuto(const QString &testo)
+{
+    return QString(testo).replace(QLatin1Char('\''), CarattereAcuto);
+}
+
+QString AcutoInApostrofo(const QString &testo)
+{
+    return QString(testo).replace(CarattereAcuto, QLatin1Char('\''));
+}
+
 // ---- SQL literals --------------------------------------------------------------
 
 QString LetteraleSQL(const QString &testo)

@@ -70,6 +70,14 @@ QString TogliSpazi(const QString &testo);
 // The users of the INI user mode: the sections of NOMIDIT/UTENTI.INI in the program's folder.
 void CaricaUtentiIni(QStringList &utenti);
 
+// The stored-text convention: an apostrophe typed by the user is kept as the
+// acute accent, so that stored texts never carry one into a statement. Every
+// apostrophe becomes "´" when a typed text is stored or searched; every "´"
+// becomes an apostrophe again when a stored text leaves the system.
+inline constexpr QChar CarattereAcuto{0x00B4};
+QString ApostrofoInAcuto(const QString &testo);
+QString AcutoInApostrofo(const QString &testo);
+
 // SQL literals, for the statements that must stay text. Text is quoted with every
 // apostrophe doubled; numbers are written from the value with a point; dates as
 // 'mm/dd/yyyy' (NULL for an invalid date).

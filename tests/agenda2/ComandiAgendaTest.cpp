@@ -95,6 +95,30 @@ TEST_F(ComandiAgenda, NuovaSchedaGeneraEMostraLaScheda)
     EXPECT_EQ(f->Modo(), 2);
 }
 
+// The sheet on show names a professional whose code was typed with an
+// apostrophe (the list holds it as an SQL literal): the new sheet is proposed
+// for, and generated on, the stored code with "´".
+TEST_F(ComandiAgenda, NuovaSchedaDelProfessionistaConApostrofo)
+{
+    inst.SQLArchivio(QString::fromUtf8("INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES ('D´ANGELO', 'Dott. D´Angelo', 20)"));
+    inst.SQLArchivio(QString::fromUtf8("INSERT INTO SETTB VALUES ('D´ANGELO', 'LUN', '10:00', 0, NULL)"));
+    f->ApplicaSelProf(Lunedi, Lunedi, {"'D''ANGELO'"});
+    ASSERT_EQ(f->Modo(), 2);
+    copione->Modale("NuovaScForm", [](QDialog *d) {
+        return conferma(d, [](QDialog *d) {
+            auto *n = static_cast<TNuovaScForm *>(d);
+            EXPECT_EQ(n->EditProfessionista->text(), QString::fromUtf8("D´ANGELO"));
+            n->DatePickerIniziale->setDate(Lunedi);
+            n->RadioTipoGenerazione->SetItemIndex(TNuovaScForm::GiornoSingolo);
+        });
+    });
+    f->ButtonNuovaScheda->click();
+    VerificaCopione();
+    EXPECT_EQ(righe(QString::fromUtf8("D´ANGELO"), Lunedi), 1);
+    EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM AGETEST"), 1);
+    EXPECT_EQ(f->ListaProfessionisti(), QStringList{QString::fromUtf8("'D´ANGELO'")});
+}
+
 TEST_F(ComandiAgenda, GeneraSettimanaPerTuttiIProfessionisti)
 {
     // empty agenda: the proposal is this week's Monday

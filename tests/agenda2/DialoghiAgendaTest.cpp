@@ -258,6 +258,35 @@ TEST_F(DialoghiAgendaTest, OpzioniRicercaEProfessionista)
     EXPECT_EQ(ok(&n), int(mrOk));
 }
 
+// The code a list item names is the stored one: enclosing apostrophes taken
+// off, a typed apostrophe inside turned into "´", never dropped.
+TEST(CodiceDaVoce, ApostrofiDellaVoce)
+{
+    struct Caso {
+        const char *voce, *codice;
+    } casi[] = {{"'ROSSI'", "ROSSI"},         {"ROSSI", "ROSSI"},
+                {"'D´ANGELO'", "D´ANGELO"},   {"'D''ANGELO'", "D´ANGELO"},
+                {"'D'ANGELO'", "D´ANGELO"},   {"'X') OR (1=1'", "X´) OR (1=1"},
+                {"''", ""},                   {"'", "´"}};
+    for (const Caso &c : casi)
+        EXPECT_EQ(CodiceDaVoce(QString::fromUtf8(c.voce)), QString::fromUtf8(c.codice)) << c.voce;
+}
+
+// "Solo collegate" binds the chosen professionals as their stored codes.
+TEST_F(DialoghiAgendaTest, PrestazioniCollegateDelProfessionistaConApostrofo)
+{
+    inst.SQLArchivio(QString::fromUtf8("UPDATE PROFAPP SET CODICECOLLEGAMENTO='FD' WHERE CODICE='D´ANGELO'"));
+    inst.SQLArchivio("INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('FD', 'RX')");
+    inst.SQLArchivio(QString::fromUtf8("INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (3, '2024-03-04', 'D´ANGELO')"));
+    // a context opened after the rows, to see them
+    contesto.reset();
+    contesto = std::make_unique<ContestoFinestra>(1);
+    cella = contesto->CellaDataModule;
+    TSelTuttiAppProfForm f(nullptr, cella, {"'D''ANGELO'"}, {}, {"'RX'"}, {});
+    EXPECT_EQ(voci(f.CheckListPrestazioni), QStringList({"RX"}));
+    EXPECT_EQ(spuntate(f.CheckListPrestazioni), QStringList({"RX"}));
+}
+
 TEST_F(DialoghiAgendaTest, SceltePiccole)
 {
     TPersF7Form f;

@@ -450,6 +450,40 @@ TEST_F(Utilita, CaricaUtentiIni)
     ImpostaCartellaProgramma(prima);
 }
 
+// ---- the apostrophe pair -----------------------------------------------------------
+
+// Typed texts are stored with "´" for every apostrophe and given back with
+// apostrophes; nothing else in the text changes.
+TEST_F(Utilita, CoppiaApostrofoAcuto)
+{
+    struct Caso {
+        const char *digitato, *memorizzato;
+    };
+    const Caso casi[] = {
+        {"", ""},
+        {"ROSSI", "ROSSI"},
+        {"D'ANGELO", "D´ANGELO"},
+        {"l'altra dell'anno", "l´altra dell´anno"},
+        {"'", "´"},
+        {"''", "´´"},                                   // never a doubled quote, never dropped
+        {"x' OR '1'='1", "x´ OR ´1´=´1"},
+        {"perché l'Università", "perché l´Università"},  // other accents stay as typed
+        {"a\r\nb'c", "a\r\nb´c"},
+    };
+    for (const Caso &c : casi) {
+        const QString digitato = QString::fromUtf8(c.digitato);
+        const QString memorizzato = QString::fromUtf8(c.memorizzato);
+        EXPECT_EQ(s(ApostrofoInAcuto(digitato)), c.memorizzato) << c.digitato;
+        EXPECT_EQ(s(AcutoInApostrofo(memorizzato)), c.digitato) << c.digitato;
+        // a stored text stored again stays as it is
+        EXPECT_EQ(ApostrofoInAcuto(memorizzato), memorizzato) << c.digitato;
+    }
+    // The typographic apostrophe and the grave accent are other characters.
+    EXPECT_EQ(s(ApostrofoInAcuto(QString::fromUtf8("l’a`b"))), "l’a`b");
+    EXPECT_EQ(s(AcutoInApostrofo(QString::fromUtf8("l’a`b"))), "l’a`b");
+    EXPECT_EQ(CarattereAcuto, QChar(0x00B4));
+}
+
 // ---- SQL literals -----------------------------------------------------------------
 
 TEST_F(Utilita, LetteraleSQL)

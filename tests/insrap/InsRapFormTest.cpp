@@ -630,11 +630,49 @@ TEST_F(InsRapTest, LimitiDeiCampiMentreSiScrive)
     EXPECT_EQ(f->EditPC->text(), "AB");
 
     f->EditNote->setText(QString(50, QLatin1Char('x')));
+    QTest::keyClicks(f->EditNote, "y");  // typed right after the row's text was set
+    EXPECT_EQ(f->EditNote->text(), QString(50, QLatin1Char('x')));
     f->EditNote->end(false);
     QTest::keyClick(f->EditNote, Qt::Key_Backspace);
     EXPECT_EQ(f->EditNote->text(), QString(49, QLatin1Char('x')));
     QTest::keyClicks(f->EditNote, "y");
     EXPECT_EQ(f->EditNote->text(), QString(49, QLatin1Char('x')));
+}
+
+// Tab goes from field to field: the captions beside the fields only move the
+// focus to their field and are never a stop; each field reached starts its search.
+TEST_F(InsRapTest, TabDaCampoACampo)
+{
+    Imposta("AbilitaNote1", "1");
+    ApriContesto();
+    auto f = Apri("CODICEPRESTAZIONE", "1", "09:00");
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    ASSERT_EQ(f->focusWidget(), f->EditPrestaz);
+    const std::pair<QLineEdit *, QWidget *> avanti[] = {
+        {f->EditPC, f->PaginaPrestazioni},         {f->EditCodiceCliente, f->PaginaClienti},
+        {f->EditIncompleti, f->PaginaClienti},     {f->EditCognomeNome, f->PaginaClienti},
+        {f->EditNote, f->PaginaClienti},           {f->EditNote1, f->PaginaClienti},
+    };
+    for (auto [campo, pagina] : avanti) {
+        QTest::keyClick(f->focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(f->focusWidget(), campo) << f->focusWidget()->objectName().toStdString();
+        EXPECT_EQ(f->NotebookGriglie->currentWidget(), pagina) << campo->objectName().toStdString();
+    }
+    f->EditPrestaz->setFocus();
+    QTest::keyClick(f->EditPrestaz, Qt::Key_Backtab);
+    EXPECT_EQ(f->focusWidget(), f->EditStanza);
+    for (QPushButton *b : {f->ButtonPrestaz, f->ButtonPC, f->ButtonCodiceCliente, f->ButtonCognomeNome, f->ButtonNote,
+                           f->ButtonNote1})
+        EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << b->objectName().toStdString();
+
+    // a caption clicked still leads to its field and its search
+    QTest::mouseClick(f->ButtonCognomeNome, Qt::LeftButton);
+    EXPECT_EQ(f->focusWidget(), f->EditCognomeNome);
+    EXPECT_EQ(f->NotebookGriglie->currentWidget(), f->PaginaClienti);
+    QTest::mouseClick(f->ButtonPrestaz, Qt::LeftButton);
+    EXPECT_EQ(f->focusWidget(), f->EditPrestaz);
+    EXPECT_EQ(f->NotebookGriglie->currentWidget(), f->PaginaPrestazioni);
 }
 
 // A save that fails leaves no history row behind: the history and the

@@ -1,0 +1,111 @@
+#include "foundation/KitForm.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/Dialoghi.h"
+
+namespace curavel {
+
+QPushButton *Pulsante(QWidget *parent, const QString &nome, const QString &testo)
+{
+    auto *b = new QPushButton(testo, parent);
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QPushButton *PulsanteDidascalia(QWidget *parent, const QString &nome, const QString &testo, QWidget *campo)
+{
+    QPushButton *b = Pulsante(parent, nome, testo);
+    b->setFocusPolicy(Qt::NoFocus);
+    if (campo)
+        QObject::connect(b, &QPushButton::clicked, campo, qOverload<>(&QWidget::setFocus));
+    return b;
+}
+
+Lunghezza::Lunghezza(QLineEdit *campo, int massimo)
+    : QValidator(campo), campo_(campo), massimo_(massimo), prima_(int(campo->text().size()))
+{
+    connect(campo, &QLineEdit::textChanged, this, [this](const QString &t) { prima_ = int(t.size()); });
+}
+
+QValidator::State Lunghezza::validate(QString &testo, int &) const
+{
+    // A text set by the program clears the field's undo history: it passes
+    // whole. Refused, it would leave the field unchecked, and the next key
+    // would lengthen it.
+    if (!campo_->isUndoAvailable())
+        return Acceptable;
+    return testo.size() <= massimo_ || testo.size() <= prima_ ? Acceptable : Invalid;
+}
+
+QLineEdit *Campo(QWidget *parent, const QString &nome, int massimo)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(nome);
+    if (massimo > 0)
+        e->setValidator(new Lunghezza(e, massimo));
+    return e;
+}
+
+QLineEdit *CampoSolaLettura(QWidget *parent, const QString &nome)
+{
+    QLineEdit *e = Campo(parent, nome);
+    e->setReadOnly(true);
+    return e;
+}
+
+QLabel *Etichetta(QWidget *parent, const QString &nome, const QString &testo)
+{
+    auto *l = new QLabel(testo, parent);
+    l->setObjectName(nome);
+    return l;
+}
+
+QTimer *TimerDigitazione(QObject *parent, const QString &nome)
+{
+    auto *t = new QTimer(parent);
+    t->setObjectName(nome);
+    t->setSingleShot(true);
+    t->setInterval(400);
+    return t;
+}
+
+QHBoxLayout *RigaOkCancel(QDialog *d, QPushButton *&ok, QPushButton *&cancel, const QString &testoOk,
+                          const QString &testoCancel)
+{
+    auto *riga = new QHBoxLayout;
+    ok = Pulsante(d, QStringLiteral("ButtonOk"), testoOk);
+    ok->setDefault(true);
+    ok->setAutoDefault(true);
+    cancel = Pulsante(d, QStringLiteral("ButtonCancel"), testoCancel);
+    riga->addStretch();
+    riga->addWidget(ok);
+    riga->addWidget(cancel);
+    QObject::connect(cancel, &QPushButton::clicked, d, [d] { d->done(mrCancel); });
+    return riga;
+}
+
+void FinestraFissa(QDialog *d, bool conChiusura)
+{
+    Qt::WindowFlags f = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (conChiusura)
+        f |= Qt::WindowCloseButtonHint;
+    d->setWindowFlags(f);
+    d->layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void Avviso(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Warning, mbOK, parent); }
+
+bool Conferma(const QString &testo, QWidget *parent)
+{
+    return MessageDlg(testo, TipoMsg::Confirmation, mbYesNo, parent) == mrYes;
+}
+
+} // namespace curavel

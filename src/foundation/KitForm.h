@@ -1,0 +1,70 @@
+#pragma once
+// The form kit: the small pieces the dialogs are built from, so that every
+// window names its controls, lays out Ok and Cancel and raises its warnings
+// the same way. Controls keep the object names the callers give: tests and
+// saved layouts find them by name.
+#include <QString>
+#include <QValidator>
+
+class QBoxLayout;
+class QDialog;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QObject;
+class QPushButton;
+class QTimer;
+class QWidget;
+
+namespace curavel {
+
+// A push button that never turns into the default button when it takes the focus.
+QPushButton *Pulsante(QWidget *parent, const QString &nome, const QString &testo);
+
+// The caption of a field as a button beside it: a click only moves the focus
+// to the field (none when `campo` is null: the caller wires the click). It
+// takes no keyboard focus, so that Tab goes from field to field; its
+// mnemonic still works.
+QPushButton *PulsanteDidascalia(QWidget *parent, const QString &nome, const QString &testo, QWidget *campo = nullptr);
+
+// The typing limit of a field. It applies to typing only: a longer text read
+// from the archive (a note with its marks) is shown whole and may still be
+// shortened. The field's own text is already the changed one while it
+// validates: the length before the change is kept apart.
+class Lunghezza : public QValidator {
+public:
+    Lunghezza(QLineEdit *campo, int massimo);
+    State validate(QString &testo, int &posizione) const override;
+
+private:
+    const QLineEdit *campo_;
+    int massimo_;
+    int prima_;
+};
+
+// A line edit; with `massimo` > 0 it takes a typing limit of that many characters.
+QLineEdit *Campo(QWidget *parent, const QString &nome, int massimo = 0);
+// A true here would silently become a limit of one character.
+QLineEdit *Campo(QWidget *parent, const QString &nome, bool) = delete;
+QLineEdit *CampoSolaLettura(QWidget *parent, const QString &nome);
+
+QLabel *Etichetta(QWidget *parent, const QString &nome, const QString &testo);
+
+// The single-shot 400 ms timer that starts a search or a decoding once the user stops typing.
+QTimer *TimerDigitazione(QObject *parent, const QString &nome);
+
+// Ok and Cancel at the right of a new row ("ButtonOk", "ButtonCancel"), with
+// the captions the window gives. Ok is the default button and what it does is
+// the caller's; Cancel closes the dialog with mrCancel.
+QHBoxLayout *RigaOkCancel(QDialog *d, QPushButton *&ok, QPushButton *&cancel, const QString &testoOk,
+                          const QString &testoCancel);
+
+// The small fixed dialogs: no resizing, a title bar with or without the close box.
+void FinestraFissa(QDialog *d, bool conChiusura);
+
+// The one-line messages over MessageDlg.
+void Avviso(const QString &testo, QWidget *parent = nullptr);
+// A Yes/No question: true for Yes.
+bool Conferma(const QString &testo, QWidget *parent = nullptr);
+
+} // namespace curavel
