@@ -82,4 +82,36 @@ void ApplicaRigheAspetto(QTableView *vista, const std::vector<TRigaAspetto> &rig
     }
 }
 
+void ScriviRigheAspetto(IBDatabase *db, const QString &tabellaSQL, int situazione, int utente, int progetto,
+                        QTableView *vista, const std::function<QVariant(int)> &ordinamento, int lunghezzaTitolo)
+{
+    auto *m = qobject_cast<TModelloQuery *>(vista->model());
+    if (!m)
+        return;
+    IBTransaction tr(nullptr, db);
+    IBQuery q(nullptr, db, &tr);
+    q.SQL = QStringList{"DELETE FROM " + tabellaSQL} + RigheChiaveAspetto(situazione, utente, progetto);
+    q.ExecSQL();
+    q.SQL = {"INSERT INTO " + tabellaSQL
+                 + " (CODICEPROGETTO, CODICESITUAZIONE, CODICEUTENTE, NOMECAMPO, LARGHEZZA, POSIZIONE, NOMECOLONNA,"
+                   " ORDINAMENTO, VISIBILE, COLORECOLONNA, ORIGINE)",
+             "VALUES (:CODICEPROGETTO, :CODICESITUAZIONE, :CODICEUTENTE, :NOMECAMPO, :LARGHEZZA, :POSIZIONE,"
+             " :NOMECOLONNA, :ORDINAMENTO, :VISIBILE, :COLORECOLONNA, :ORIGINE)"};
+    for (int c = 0; c < m->columnCount(); ++c) {
+        q.SetParam("CODICEPROGETTO", progetto);
+        q.SetParam("CODICESITUAZIONE", situazione);
+        q.SetParam("CODICEUTENTE", utente);
+        q.SetParam("NOMECAMPO", m->NomeCampo(c).toUpper().left(31));
+        q.SetParam("LARGHEZZA", LarghezzaColonna(vista, c));
+        q.SetParam("POSIZIONE", c);
+        q.SetParam("NOMECOLONNA", m->Titolo(c).left(lunghezzaTitolo));
+        q.SetParam("ORDINAMENTO", ordinamento ? ordinamento(c) : QVariant());
+        q.SetParam("VISIBILE", vista->isColumnHidden(c) ? 0 : 1);
+        q.SetParam("COLORECOLONNA", AValoreColore(m->Colore(c)));
+        q.SetParam("ORIGINE", m->Origine(c).left(70));
+        q.ExecSQL();
+    }
+    tr.Commit();
+}
+
 } // namespace curavel

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 class QTableView;
@@ -41,5 +42,14 @@ bool AspettoDiverso(const QTableView *vista, const std::vector<TRigaAspetto> &ri
 // query no longer has, or a position out of range, are skipped. A colour 0
 // gives the grid's own colour back when `coloreZeroAzzera`, else leaves it.
 void ApplicaRigheAspetto(QTableView *vista, const std::vector<TRigaAspetto> &righe, bool coloreZeroAzzera);
+
+// The one writer of a grid's layout: the stored rows of the grid replaced by
+// one row per column of the view (over a TModelloQuery), in a private
+// transaction. ordinamento gives a column's sort mark (null for none); texts
+// are cut to their columns, titles to lunghezzaTitolo. tabellaSQL is written
+// as given.
+void ScriviRigheAspetto(IBDatabase *db, const QString &tabellaSQL, int situazione, int utente, int progetto,
+                        QTableView *vista, const std::function<QVariant(int)> &ordinamento = {},
+                        int lunghezzaTitolo = 80);
 
 } // namespace curavel

@@ -1,4 +1,5 @@
 #include "foundation/InfoElabForm.h"
+#include "foundation/Comandi.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -55,7 +56,7 @@ TInfoElabForm::TInfoElabForm(QWidget *owner) : QDialog(owner)
     riga->addStretch();
     v->addLayout(riga);
 
-    connect(ButtonAnnulla, &QPushButton::clicked, this, &TInfoElabForm::annulla);
+    Collega(ButtonAnnulla, &QPushButton::clicked, this, &TInfoElabForm::annulla);
 
     if (QScreen *s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());

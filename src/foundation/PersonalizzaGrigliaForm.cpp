@@ -1,4 +1,5 @@
 #include "foundation/PersonalizzaGrigliaForm.h"
+#include "foundation/Comandi.h"
 
 #include <QColorDialog>
 #include <QHBoxLayout>
@@ -48,11 +49,11 @@ TPRVMGridForm::TPRVMGridForm(QWidget *owner, IBDatabase *db, int situazione, int
     l->addLayout(b);
     resize(520, 360);
 
-    connect(ButtonCambiaColore, &QPushButton::clicked, this, &TPRVMGridForm::CambiaColore);
-    connect(ButtonColoreDefault, &QPushButton::clicked, this, &TPRVMGridForm::ColoreDefault);
-    connect(ButtonAspettoBase, &QPushButton::clicked, this, [this] { if (OnAspettoBase) OnAspettoBase(); });
-    connect(ButtonChiudi, &QPushButton::clicked, this, &TPRVMGridForm::Chiudi);
-    connect(DBGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *it) {
+    Collega(ButtonCambiaColore, &QPushButton::clicked, this, &TPRVMGridForm::CambiaColore);
+    Collega(ButtonColoreDefault, &QPushButton::clicked, this, &TPRVMGridForm::ColoreDefault);
+    Collega(ButtonAspettoBase, &QPushButton::clicked, this, [this] { if (OnAspettoBase) OnAspettoBase(); });
+    Collega(ButtonChiudi, &QPushButton::clicked, this, &TPRVMGridForm::Chiudi);
+    Collega(DBGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *it) {
         if (!caricamento_)
             scriviRiga(it->row());
     });
@@ -217,11 +218,11 @@ TAvRVMGrForm::TAvRVMGrForm(QWidget *owner) : QDialog(owner)
     b->addWidget(OKBtn);
     b->addWidget(CancelBtn);
     l->addLayout(b);
-    connect(OKBtn, &QPushButton::clicked, this, [this] {
+    Collega(OKBtn, &QPushButton::clicked, this, [this] {
         Esito = 1;
         done(mrOk);
     });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    Collega(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
 
 } // namespace curavel

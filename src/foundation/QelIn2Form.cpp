@@ -1,4 +1,5 @@
 #include "foundation/QelIn2Form.h"
+#include "foundation/Comandi.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -45,11 +46,11 @@ TQelIn2Form::TQelIn2Form(QWidget *owner) : QDialog(owner)
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setGeometry(366, 38, 75, 25);
 
-    connect(OKBtn, &QPushButton::clicked, this, [this] {
+    Collega(OKBtn, &QPushButton::clicked, this, [this] {
         Esito = 1;
         done(mrOk);
     });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] {
+    Collega(CancelBtn, &QPushButton::clicked, this, [this] {
         Esito = 2;
         done(mrCancel);
     });

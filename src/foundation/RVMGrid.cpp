@@ -1,4 +1,5 @@
 #include "foundation/RVMGrid.h"
+#include "foundation/Comandi.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -82,11 +83,11 @@ TRVMGrid::TRVMGrid(QWidget *parent) : QTableView(parent)
     horizontalHeader()->viewport()->installEventFilter(this);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 
-    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int sezione) {
+    Collega(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int sezione) {
         rieseguiSicuro([&] { OrdinaSuColonna(sezione, modificatoriTitolo_); });
     });
     // A column dragged to another place moves its field, as the stored layouts expect.
-    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this](int, int da, int a) {
+    Collega(horizontalHeader(), &QHeaderView::sectionMoved, this, [this](int, int da, int a) {
         if (spostamentoInCorso_)
             return;
         spostamentoInCorso_ = true;
@@ -105,7 +106,7 @@ TRVMGrid::TRVMGrid(QWidget *parent) : QTableView(parent)
         if (!tasto.isEmpty())
             a->setShortcut(tasto);
         a->setShortcutContext(Qt::WidgetShortcut);
-        connect(a, &QAction::triggered, this, [this, azione] { rieseguiSicuro([&] { (this->*azione)(); }); });
+        Collega(a, &QAction::triggered, this, [this, azione] { rieseguiSicuro([&] { (this->*azione)(); }); });
         return a;
     };
     aRicerca_ = voce("Ricerca su campo Corrente", "VoceRicerca", QKeySequence(Qt::Key_F5), &TRVMGrid::RicercaSuCampoCorrente);
@@ -121,13 +122,13 @@ TRVMGrid::TRVMGrid(QWidget *parent) : QTableView(parent)
     aPersonalizza_ = voce("Personalizza Griglia", "VocePersonalizza", QKeySequence(), &TRVMGrid::PersonalizzaGriglia);
     for (QAction *a : {aRicerca_, aAnnulla_, aChiave_, aQuery_, aDimezza_, aPersonalizza_})
         menu_->addAction(a);
-    connect(menu_, &QMenu::aboutToShow, this, &TRVMGrid::AbilitaVociMenu);
+    Collega(menu_, &QMenu::aboutToShow, this, &TRVMGrid::AbilitaVociMenu);
 
     timer_ = new QTimer(this);
     timer_->setObjectName(QStringLiteral("TimerRicerca"));
     timer_->setSingleShot(true);
     timer_->setInterval(1000);
-    connect(timer_, &QTimer::timeout, this, [this] { rieseguiSicuro([this] { EseguiRicerca(); }); });
+    Collega(timer_, &QTimer::timeout, this, [this] { rieseguiSicuro([this] { EseguiRicerca(); }); });
 
     coloreRecord_ = palette().color(QPalette::Highlight);
     coloreIndicizzati_ = Qt::yellow;
@@ -138,16 +139,7 @@ TRVMGrid::~TRVMGrid() = default;
 
 // Errors of a user's action on the grid reach the user as a message, as the
 // data set's exceptions would.
-void TRVMGrid::rieseguiSicuro(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const IBError &e) {
-        MessageDlg(e.Messaggio(), TipoMsg::Error, mbOK, this);
-    } catch (const std::exception &e) {
-        MessageDlg(QString::fromUtf8(e.what()), TipoMsg::Error, mbOK, this);
-    }
-}
+void TRVMGrid::rieseguiSicuro(const std::function<void()> &f) { EseguiComando(this, f); }
 
 void TRVMGrid::ImpostaMenuForm(QMenu *menu)
 {
@@ -159,7 +151,7 @@ void TRVMGrid::ImpostaMenuForm(QMenu *menu)
         menu->addAction(a);
     }
     menu_ = menu;
-    connect(menu_, &QMenu::aboutToShow, this, &TRVMGrid::AbilitaVociMenu);
+    Collega(menu_, &QMenu::aboutToShow, this, &TRVMGrid::AbilitaVociMenu);
 }
 
 IBDatabase *TRVMGrid::DatabaseEffettivo() const
@@ -450,27 +442,8 @@ void TRVMGrid::SalvaAspettoGriglia()
     if (!diverso)
         return;
 
-    IBTransaction tr(nullptr, db);
-    IBQuery q(nullptr, db, &tr);
-    q.SQL = QStringList{"DELETE FROM " + tra(NomeTabellaAspetto())} + righeChiave();
-    q.ExecSQL();
-    q.SQL = {"INSERT INTO " + NomeTabellaAspetto()
-                 + " (CODICEPROGETTO, CODICESITUAZIONE, CODICEUTENTE, NOMECAMPO, LARGHEZZA, POSIZIONE, NOMECOLONNA,"
-                   " ORDINAMENTO, VISIBILE, COLORECOLONNA, ORIGINE)",
-             "VALUES (" + LetteraleSQL(CodiceProgetto) + ", " + LetteraleSQL(Situazione) + ", " + LetteraleSQL(Utente)
-                 + ", :NOMECAMPO, :LARGHEZZA, :POSIZIONE, :NOMECOLONNA, :ORDINAMENTO, :VISIBILE, :COLORECOLONNA, :ORIGINE)"};
-    for (int c = 0; c < n; ++c) {
-        q.SetParam("NOMECAMPO", modello_->NomeCampo(c).toUpper().left(31));
-        q.SetParam("LARGHEZZA", LarghezzaColonna(this, c));
-        q.SetParam("POSIZIONE", c);
-        q.SetParam("NOMECOLONNA", modello_->Titolo(c).left(25));
-        q.SetParam("ORDINAMENTO", segno(c));
-        q.SetParam("VISIBILE", isColumnHidden(c) ? 0 : 1);
-        q.SetParam("COLORECOLONNA", AValoreColore(modello_->Colore(c)));
-        q.SetParam("ORIGINE", modello_->Origine(c).left(70));
-        q.ExecSQL();
-    }
-    tr.Commit();
+    // the data grid keeps titles of at most 25 characters
+    ScriviRigheAspetto(db, tra(NomeTabellaAspetto()), Situazione, Utente, CodiceProgetto, this, segno, 25);
 }
 
 void TRVMGrid::CaricaAspettoGriglia()
