@@ -1154,7 +1154,7 @@ bool TInsRapForm::SalvaModifiche()
     q->SetParam(QStringLiteral("ORA"), QTime(oraPassata->hour(), oraPassata->minute()));
     q->SetParam(QStringLiteral("CODICESTANZA"), stanza_);
     return Agenda(dm).ScriviRigaConStorico(idScheda_, ora_, stanza_, operazione, oraNuova,
-                                    cambioOra ? TDataModuleAgenda::StoCambioOra : operazione, [&] {
+                                    cambioOra ? quint8(TDataModuleAgenda::StoCambioOra) : operazione, [&] {
                                         try {
                                             q->ExecSQL();
                                             return true;

@@ -103,7 +103,7 @@ QString Formati::FloatToStr(double v) const
 QString Formati::FormatFloat(double v, int decimali) const
 {
     QString s = QString::number(v, 'f', decimali);
-    if (s == "-0" || s.startsWith("-0.") && s.count('0') == s.size() - 2)
+    if (s == "-0" || (s.startsWith("-0.") && s.count('0') == s.size() - 2))
         s.remove(0, 1);
     s.replace('.', DecimalSeparator);
     return s;

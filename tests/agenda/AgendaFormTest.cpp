@@ -365,8 +365,9 @@ TEST_F(AgendaTest, PosizionamentoDellaVoceModale)
             riga = f->QueryDettagli->FieldByName("ORA").AsTime().toString("hh:mm") + " " +
                    f->QueryDettagli->FieldByName("CODICESTANZA").AsString();
         EXPECT_EQ(riga, c.riga);
-        if (!c.riga.isEmpty())
+        if (!c.riga.isEmpty()) {
             EXPECT_EQ(f->GridDettagli->currentIndex().row(), f->QueryDettagli->RecNo() - 1);
+        }
     }
 }
 

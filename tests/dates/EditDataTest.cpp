@@ -10,6 +10,10 @@ namespace {
 // One step of typing: keys (a text typed character by character, or one
 // special key), then what the box must show: text, caret and selected text.
 struct Passo {
+    Passo(QString t, int s, QString atteso, int c = -1, QString sel = {})
+        : tasti(std::move(t)), speciale(s), testo(std::move(atteso)), cursore(c), selezionato(std::move(sel))
+    {
+    }
     QString tasti;
     int speciale = 0;       // 0: none
     QString testo;
@@ -55,8 +59,9 @@ const std::vector<Caso> &casi()
 void verifica(const TEditData &e, const Passo &p, const std::string &dove)
 {
     EXPECT_EQ(e.text(), p.testo) << dove;
-    if (p.cursore == -1)
+    if (p.cursore == -1) {
         EXPECT_EQ(e.cursorPosition(), e.text().size()) << dove;
+    }
     EXPECT_EQ(e.selectedText(), p.selezionato) << dove;
 }
 

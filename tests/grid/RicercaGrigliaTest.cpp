@@ -73,8 +73,9 @@ TEST_P(CondizioniRicerca, RigheDellaQueryERigheTrovate)
         quante = o.Righe();
     });
     EXPECT_EQ(righe, c.righe);
-    if (!c.nomi.isEmpty())
+    if (!c.nomi.isEmpty()) {
         EXPECT_EQ(nomi, c.nomi);
+    }
     EXPECT_EQ(quante, c.quante);
     // Closing the dialog keeps the condition; the grid orders by its stored sort again.
     EXPECT_EQ(o.grid->CondizioneRicerca(), c.righe.first());

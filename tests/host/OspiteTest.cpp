@@ -99,10 +99,10 @@ TEST(Ospite, InstallazioneDimostrativa)
     const QString sorgente = QStringLiteral(CURAVEL_BUILD_DIR) + "/";
     QString errore;
     ASSERT_TRUE(Ospite::PreparaDemo(sorgente, demo, &errore)) << errore.toStdString();
-    for (const QString &f : {"curavel-host", "libCuravelF.so", "firebird/firebird.conf", "schema/archivio.sql",
+    for (const char *f : {"curavel-host", "libCuravelF.so", "firebird/firebird.conf", "schema/archivio.sql",
                              "user/user.fdb", "dati/archivio.fdb"})
-        EXPECT_TRUE(QFile::exists(demo + f)) << f.toStdString();
-    for (const QString &d : {"bin", "temp"})
+        EXPECT_TRUE(QFile::exists(demo + f)) << f;
+    for (const char *d : {"bin", "temp"})
         EXPECT_TRUE(QDir(demo + d).exists());
     EXPECT_EQ(LeggiValore(demo + "user/user.fdb", "SELECT DITTA FROM UTENTI WHERE CODICE=1").toString(), QString("STUDIO DEMO"));
     EXPECT_EQ(LeggiValore(demo + "user/user.fdb",

@@ -128,8 +128,9 @@ TEST_F(ConFormatiLibreria, ImportiComeTesto)
     for (const auto &c : casi) {
         auto i = Importo::DaTesto(QString::fromUtf8(c.testo));
         ASSERT_EQ(i.has_value(), c.decimillesimi.has_value()) << '"' << c.testo << '"';
-        if (i)
+        if (i) {
             EXPECT_EQ(i->Decimillesimi(), *c.decimillesimi) << '"' << c.testo << '"';
+        }
     }
 
     EXPECT_EQ(testo("1234,5").Formatta(), "1234,50");
