@@ -4,8 +4,10 @@ set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
+  qt6-translations-l10n
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   libboost-dev
+  python3
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils
   fonts-dejavu-core

@@ -1,9 +1,16 @@
 #include "Installazione.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
-#include <QProcess>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+
+#include <firebird/Interface.h>
+#include <ibase.h>
 
 #include "foundation/DataModuleCuravelF.h"
 #include "platform/Formati.h"
@@ -74,6 +81,108 @@ void esegui(const QString &file, const QString &sql)
     q.ExecSQL();
     tr.Commit();
 }
+
+// The rows every installation starts with, whatever the test.
+const QStringList righeUtenti = {
+    "INSERT INTO UTENTI (CODICE, NOMEUTENTE, PWDUTENTE, DITTA) VALUES (1, 'MARIO', 'segreta', 'STUDIO ROSSI')",
+    "INSERT INTO UTENTI (CODICE, NOMEUTENTE, PWDUTENTE, DITTA) VALUES (2, 'LUCIA', NULL, 'STUDIO ROSSI')",
+    "INSERT INTO QUARLLOGFUNZ (IDFINESTRA, DESCRIZIONE) VALUES (7, 'Agenda')",
+};
+
+// Test databases need no forced writes: a lost test file costs nothing, a
+// synchronous write per page costs every test. The flag lives in the file's
+// header, so the copies of the template inherit it.
+void senzaScrittureForzate(const QString &file)
+{
+    using namespace Firebird;
+    IMaster *master = fb_get_master_interface();
+    IStatus *stato = master->getStatus();
+    ThrowStatusWrapper st(stato);
+    IXpbBuilder *dpb = nullptr;
+    IProvider *prov = master->getDispatcher();
+    try {
+        dpb = master->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
+        dpb->insertInt(&st, isc_dpb_force_write, 0);
+        const QByteArray nome = QFile::encodeName(file);
+        IAttachment *att = prov->attachDatabase(&st, nome.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        att->detach(&st);
+    } catch (const FbException &e) {
+        char testo[1024];
+        master->getUtilInterface()->formatStatus(testo, sizeof testo, e.getStatus());
+        if (dpb)
+            dpb->dispose();
+        prov->release();
+        stato->dispose();
+        throw std::runtime_error(("scritture asincrone non impostate su " + file + ": ").toStdString() + testo);
+    }
+    dpb->dispose();
+    prov->release();
+    stato->dispose();
+}
+
+// Key of the template: the schema files and the fixed rows it is built from.
+QString chiaveModello()
+{
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    QStringList file = SchemiArchivio();
+    file.prepend("utenti.sql");
+    for (const QString &f : file) {
+        h.addData(f.toUtf8());
+        h.addData(TestoSchema(f).toUtf8());
+    }
+    h.addData(righeUtenti.join('\n').toUtf8());
+    return QString::fromLatin1(h.result().toHex().left(16));
+}
+
+// A folder of the build holds the template installation (users database with
+// its fixed rows, main archive) for the current schema: the first process to
+// need it builds it under a lock, the others wait for it and reuse it.
+QString cartellaModello()
+{
+    static const QString cartella = [] {
+        const QString base = QStringLiteral(CURAVEL_BUILD_DIR "/modelli-installazione/");
+        const QString chiave = chiaveModello();
+        const QString pronta = base + chiave;
+        if (QFileInfo::exists(pronta + "/archivio.fdb"))
+            return pronta;
+        QDir().mkpath(base);
+        QLockFile lock(base + chiave + ".lock");
+        lock.setStaleLockTime(0); // a dead holder is noticed by its process id
+        if (!lock.lock())
+            throw std::runtime_error(("modello dell'installazione bloccato: " + base + chiave).toStdString());
+        if (QFileInfo::exists(pronta + "/archivio.fdb"))
+            return pronta;
+        // built aside and renamed at the end, so that no one sees it half done
+        const QString lavoro = base + chiave + ".in-corso";
+        QDir(lavoro).removeRecursively();
+        QDir().mkpath(lavoro);
+        CreaDatabase(lavoro + "/user.fdb", {"utenti.sql"});
+        for (const QString &sql : righeUtenti)
+            esegui(lavoro + "/user.fdb", sql);
+        CreaDatabase(lavoro + "/archivio.fdb", SchemiArchivio());
+        senzaScrittureForzate(lavoro + "/user.fdb");
+        senzaScrittureForzate(lavoro + "/archivio.fdb");
+        if (!QDir().rename(lavoro, pronta))
+            throw std::runtime_error(("modello dell'installazione non creato: " + pronta).toStdString());
+        // templates of older schemas, left by earlier runs
+        const QDateTime limite = QDateTime::currentDateTime().addDays(-1);
+        for (const QFileInfo &vecchio : QDir(base).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (vecchio.fileName() != chiave && vecchio.lastModified() < limite)
+                QDir(vecchio.absoluteFilePath()).removeRecursively();
+        return pronta;
+    }();
+    return cartella;
+}
+
+void copia(const QString &da, const QString &a)
+{
+    QFile::remove(a);
+    if (!QFile::copy(da, a))
+        throw std::runtime_error(("copia non riuscita: " + da + " -> " + a).toStdString());
+    // the copy keeps the template's read-only bits, if any
+    QFile::setPermissions(a, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
 } // namespace
 
 Installazione::Installazione()
@@ -86,21 +195,42 @@ Installazione::Installazione()
     QDir().mkpath(bin);
     QDir().mkpath(temp);
     QDir().mkpath(host + "dati");
-    CreaDatabase(host + "user/user.fdb", {"utenti.sql"});
-    CreaDatabase(archivio, SchemiArchivio());
-    SQLUtenti("INSERT INTO UTENTI (CODICE, NOMEUTENTE, PWDUTENTE, DITTA) VALUES (1, 'MARIO', 'segreta', 'STUDIO ROSSI')");
-    SQLUtenti("INSERT INTO UTENTI (CODICE, NOMEUTENTE, PWDUTENTE, DITTA) VALUES (2, 'LUCIA', NULL, 'STUDIO ROSSI')");
-    SQLUtenti("INSERT INTO QUARLLOGFUNZ (IDFINESTRA, DESCRIZIONE) VALUES (7, 'Agenda')");
+    const QString modello = cartellaModello();
+    copia(modello + "/user.fdb", host + "user/user.fdb");
+    copia(modello + "/archivio.fdb", archivio);
+
+    // the company parameters name this installation's folders: one attachment
+    IBDatabase db;
+    db.DatabaseName = host + "user/user.fdb";
+    db.Open();
+    IBTransaction tr(nullptr, &db);
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {"INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) VALUES (:U, :D, :P, :V, :N)"};
+    const std::pair<const char *, QString> parametri[] = {
+        {"Archivio Curavel", archivio}, {"Directory bin", bin}, {"Directory tabelle temporanee", temp}};
     for (int u : {1, 2}) {
-        Parametro(u, "Archivio Curavel", archivio);
-        Parametro(u, "Directory bin", bin);
-        Parametro(u, "Directory tabelle temporanee", temp);
+        int n = 0;
+        for (const auto &[nome, valore] : parametri) {
+            q.SetParam("U", QString::number(u));
+            q.SetParam("D", ditta);
+            q.SetParam("P", QString::fromUtf8(nome));
+            q.SetParam("V", valore);
+            q.SetParam("N", ++n);
+            q.ExecSQL();
+        }
     }
+    tr.Commit();
+    db.Close();
+
     ImpostaCartellaProgramma(host);
+    // a failed statement writes Errore.sql in the current folder: this one's
+    cartellaPrecedente = QDir::currentPath();
+    QDir::setCurrent(dir.path());
 }
 
 Installazione::~Installazione()
 {
+    QDir::setCurrent(cartellaPrecedente);
     ImpostaCartellaProgramma(QString());
 }
 

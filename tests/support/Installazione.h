@@ -30,7 +30,9 @@ int ContaRighe(const QString &file, const QString &sql);
 
 // A fresh installation in a temporary folder: the host folder with its users
 // database (two users of one company, their company parameters), the main
-// archive, the bin and temporary folders. The program folder points at it.
+// archive, the bin and temporary folders. The program folder points at it,
+// and the temporary folder is the current one while it lives. The databases
+// are copies of a template built once per schema.
 struct Installazione {
     QTemporaryDir dir;
     QString host;        // with trailing "/"
@@ -45,6 +47,8 @@ struct Installazione {
     void SQLUtenti(const QString &sql);
     void SQLArchivio(const QString &sql);
     QString path(const QString &relativo) const { return host + relativo; }
+private:
+    QString cartellaPrecedente;
 };
 
 // Another process (another workstation) holding a row lock with a no-wait

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/PosizioneForm.h"
+#include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -57,7 +58,7 @@ TRVMForm::TRVMForm(QWidget *parent, IBDatabase *dati, IBDatabase *impostazioni, 
         if (colonne_.contains(c))
             continue;
         colonne_ << c;
-        etichette << (etichetta.isEmpty() ? c : QString(etichetta).replace(QChar(0x00B4), QLatin1Char('\'')));
+        etichette << (etichetta.isEmpty() ? c : AcutoInApostrofo(etichetta));
     }
 
     modello_ = new QStandardItemModel(0, int(colonne_.size()), this);
@@ -221,8 +222,7 @@ QVariant TRVMForm::valoreCella(int riga, int colonna) const
         return testo.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || testo == QLatin1String("1");
     default: {
         // The stored-text convention: a typed apostrophe is kept as the acute accent.
-        QString t = testo;
-        return t.replace('\'', QChar(0x00B4));
+        return ApostrofoInAcuto(testo);
     }
     }
 }

@@ -19,10 +19,8 @@ namespace curavel::torvik {
 
 namespace {
 
-const QChar Acuto(0x00B4);
-
-// Labels leave the system here: the stored acute accent goes back to an apostrophe.
-QString perSchermo(QString testo) { return testo.replace(Acuto, QLatin1Char('\'')); }
+// the envelope's lists are written between acute accents
+const QChar Acuto = CarattereAcuto;
 
 QString identificatore(QString nome) { return '"' + nome.replace('"', QStringLiteral("\"\"")) + '"'; }
 
@@ -53,7 +51,7 @@ RichiestaRicerche RichiestaRicerche::Leggi(const NodoRVM &r, const StrutturaTabe
     q.Codici = LeggiCodici(r);
     if (const NodoRVM *c = r.Figlio("CampiRic"))
         for (const NodoRVM *x : c->FigliDi("CampoRic"))
-            q.CampiRic.emplace_back(s.Colonna(x->ValoreDi("Nome")), perSchermo(x->ValoreDi("Etichetta")));
+            q.CampiRic.emplace_back(s.Colonna(x->ValoreDi("Nome")), AcutoInApostrofo(x->ValoreDi("Etichetta")));
     if (q.CampiRic.empty())
         throw Errore(QStringLiteral("Nessun campo di ricerca nella richiesta"));
     const QString focus = r.ValoreDi("FocusIniziale");

@@ -1,0 +1,1 @@
+// Holder of the shared precompiled header: compiled once, reused by every target.
