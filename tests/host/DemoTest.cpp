@@ -15,25 +15,6 @@ using namespace curavel::test;
 
 namespace {
 
-QList<QVariantList> righe(const QString &file, const QString &sql)
-{
-    IBDatabase db;
-    db.DatabaseName = file;
-    db.Open();
-    IBTransaction tr(nullptr, &db);
-    IBQuery q(nullptr, &db, &tr);
-    q.SQL = {sql};
-    q.Open();
-    QList<QVariantList> l;
-    for (; !q.Eof(); q.Next()) {
-        QVariantList r;
-        for (int i = 0; i < q.FieldCount(); ++i)
-            r << q.Fields(i).Value();
-        l << r;
-    }
-    return l;
-}
-
 QStringList colonna(TModelloQuery *m, const QString &campo)
 {
     QStringList l;
@@ -61,7 +42,7 @@ protected:
     // The quick entry on the first row of a professional's sheets, free or booked.
     std::unique_ptr<TInsRapForm> Apri(const QString &professionista, bool libera, const QString &colonnaScelta)
     {
-        const auto r = righe(inst.archivio, QStringLiteral("SELECT FIRST 1 B.IDSCHEDA, B.ORA, B.CODICESTANZA FROM AGETEST A "
+        const auto r = LeggiRighe(inst.archivio, QStringLiteral("SELECT FIRST 1 B.IDSCHEDA, B.ORA, B.CODICESTANZA FROM AGETEST A "
                                                            "JOIN AGERIG B ON B.IDSCHEDA=A.ID WHERE A.CODICEPROFESSIONISTA='%1' "
                                                            "AND B.CODICECLIENTE IS %2 NULL ORDER BY A.DATA, B.ORA")
                                                 .arg(professionista, libera ? "" : "NOT"));
@@ -91,13 +72,13 @@ protected:
 // appointments are saved again as they stand (no "codice prestazione inesistente").
 TEST_F(DemoTest, PrenotazioneDalListinoDelProfessionista)
 {
-    const auto professionisti = righe(inst.archivio, "SELECT CODICE, CODICECOLLEGAMENTO FROM PROFAPP ORDER BY CODICE");
+    const auto professionisti = LeggiRighe(inst.archivio, "SELECT CODICE, CODICECOLLEGAMENTO FROM PROFAPP ORDER BY CODICE");
     ASSERT_EQ(professionisti.size(), 3);
     for (const QVariantList &p : professionisti) {
         const QString professionista = p[0].toString();
         SCOPED_TRACE(professionista.toStdString());
         QStringList listino;
-        for (const QVariantList &r : righe(inst.archivio, "SELECT CODICEPRESTAZIONE FROM PRESTAZ WHERE CODICEPROFESSIONISTA='"
+        for (const QVariantList &r : LeggiRighe(inst.archivio, "SELECT CODICEPRESTAZIONE FROM PRESTAZ WHERE CODICEPROFESSIONISTA='"
                                                               + p[1].toString() + "' ORDER BY CODICEPRESTAZIONE"))
             listino << r[0].toString();
         ASSERT_GE(listino.size(), 3);

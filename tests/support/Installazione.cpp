@@ -33,7 +33,7 @@ QStringList SchemiArchivio()
     return l;
 }
 
-QVariant LeggiValore(const QString &file, const QString &sql)
+QList<QVariantList> LeggiRighe(const QString &file, const QString &sql)
 {
     IBDatabase db;
     db.DatabaseName = file;
@@ -42,7 +42,20 @@ QVariant LeggiValore(const QString &file, const QString &sql)
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {sql};
     q.Open();
-    return q.Eof() ? QVariant() : q.Fields(0).Value();
+    QList<QVariantList> l;
+    for (; !q.Eof(); q.Next()) {
+        QVariantList r;
+        for (int i = 0; i < q.FieldCount(); ++i)
+            r << q.Fields(i).Value();
+        l << r;
+    }
+    return l;
+}
+
+QVariant LeggiValore(const QString &file, const QString &sql)
+{
+    const QList<QVariantList> righe = LeggiRighe(file, sql);
+    return righe.isEmpty() || righe.first().isEmpty() ? QVariant() : righe.first().first();
 }
 
 int ContaRighe(const QString &file, const QString &sql)

@@ -27,6 +27,8 @@ QStringList SchemiArchivio();
 // a null value when there is no row.
 QVariant LeggiValore(const QString &file, const QString &sql);
 int ContaRighe(const QString &file, const QString &sql);
+// Every row a statement returns, each as its values.
+QList<QVariantList> LeggiRighe(const QString &file, const QString &sql);
 
 // A fresh installation in a temporary folder: the host folder with its users
 // database (two users of one company, their company parameters), the main
