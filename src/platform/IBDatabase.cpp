@@ -64,6 +64,14 @@ private:
     ThrowStatusWrapper w_;
 };
 
+// The status of the calls made row by row (fetch, execute): one per thread,
+// cleared by each call; an error leaves with its own copy (FbException).
+ThrowStatusWrapper *statoRiusato()
+{
+    thread_local Stato st;
+    return &st;
+}
+
 IBError erroreDa(const FbException &ex)
 {
     IStatus *st = ex.getStatus();
@@ -160,6 +168,11 @@ bool PreparaCartellaBlocchi(const QString &cartella)
 
 bool ImpostaAmbienteFirebird()
 {
+    // Every date and time read becomes a local QDateTime; with TZ unset the C
+    // library checks /etc/localtime again for each one. Naming that same file
+    // keeps the zone and drops the check.
+    if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
     const QString libreria = cartellaLibreria();
     if (!qEnvironmentVariableIsSet("FIREBIRD")) {
         const QString conf = libreria + QStringLiteral("/firebird");
@@ -745,12 +758,12 @@ void IBQuery::SetTransaction(IBTransaction *tr)
 
 void IBQuery::SetParam(const QString &nome, const QVariant &valore)
 {
-    valoriParam_[nome.toUpper()] = valore;
+    valoriParam_[nome.isUpper() ? nome : nome.toUpper()] = valore;
 }
 
 void IBQuery::SetParam(const QString &nome, const Importo &valore)
 {
-    valoriParam_[nome.toUpper()] = QVariant::fromValue(valore);
+    valoriParam_[nome.isUpper() ? nome : nome.toUpper()] = QVariant::fromValue(valore);
 }
 
 void IBQuery::ClearParams() { valoriParam_.clear(); }
@@ -777,6 +790,7 @@ void IBQuery::fallito(const IBError &e)
 void IBQuery::rilascia()
 {
     Close();
+    RowsAffected(); // the count goes with the statement
     if (stmt_) {
         try {
             Stato st;
@@ -787,7 +801,24 @@ void IBQuery::rilascia()
         }
     }
     outMeta_.reset();
-    testoPreparato_.clear();
+    inMetaOrig_.reset();
+    inMeta_.reset();
+    infoParam_.clear();
+    formaMessaggio_.clear();
+    sqlPreparato_.clear();
+}
+
+qint64 IBQuery::RowsAffected() const
+{
+    if (righeDaChiedere_ && stmt_) {
+        try {
+            righeToccate_ = qint64(stmt_->getAffectedRecords(statoRiusato()));
+        } catch (const FbException &) {
+            righeToccate_ = 0;
+        }
+    }
+    righeDaChiedere_ = false;
+    return righeToccate_;
 }
 
 void IBQuery::databaseChiuso()
@@ -814,30 +845,53 @@ void IBQuery::Prepare()
 
 void IBQuery::preparaSeServe()
 {
-    const QString testo = TestoSQL();
-    if (stmt_ && testo == testoPreparato_)
+    // a list left alone still shares its data with the prepared copy: no text is compared
+    if (stmt_ && SQL == sqlPreparato_ && ParamCheck == paramCheckPreparato_)
         return;
     rilascia();
+    const QString testo = TestoSQL();
     if (!db_ || !db_->Connected())
         fallito(IBError(QStringLiteral("Database non connesso"), -901, {}));
     if (!tr_)
         fallito(IBError(QStringLiteral("Transazione non assegnata"), -901, {}));
     tr_->Assicura();
     nomiParam_.clear();
-    testoEseguibile_ = (ParamCheck && !eTestoProcedurale(testo)) ? sostituisciParametri(testo, nomiParam_) : testo;
+    const QString eseguibile = (ParamCheck && !eTestoProcedurale(testo)) ? sostituisciParametri(testo, nomiParam_) : testo;
     try {
         Stato st;
-        const QByteArray s = utf8(testoEseguibile_);
+        const QByteArray s = utf8(eseguibile);
         stmt_.reset(db_->Attachment()->prepare(&st, tr_->Handle(), 0, s.constData(), db_->SQLDialect,
                                                IStatement::PREPARE_PREFETCH_METADATA));
         tipoIstruzione_ = stmt_->getType(&st);
         outMeta_.reset(stmt_->getOutputMetadata(&st));
-        testoPreparato_ = testo;
+        inMetaOrig_.reset(stmt_->getInputMetadata(&st));
+        leggiColonne();
+        leggiParametri();
+        sqlPreparato_ = SQL;
+        paramCheckPreparato_ = ParamCheck;
     } catch (const FbException &e) {
         IBError err = erroreDa(e);
         outMeta_.reset();
+        inMetaOrig_.reset();
         stmt_.reset();
         fallito(err);
+    }
+}
+
+void IBQuery::leggiParametri()
+{
+    Stato st;
+    infoParam_.clear();
+    formaMessaggio_.clear();
+    inMeta_.reset();
+    const unsigned n = inMetaOrig_->getCount(&st);
+    for (unsigned i = 0; i < n; ++i) {
+        InfoParametro p;
+        p.tipo = inMetaOrig_->getType(&st, i) & ~1u;
+        p.lunghezza = inMetaOrig_->getLength(&st, i);
+        p.charset = inMetaOrig_->getCharSet(&st, i);
+        p.scala = inMetaOrig_->getScale(&st, i);
+        infoParam_.push_back(p);
     }
 }
 
@@ -899,61 +953,49 @@ void verificaLunghezza(const QString &campo, const QByteArray &t, bool binario, 
     }
 }
 
-// What one parameter sends, worked out before the message is built.
-struct ValoreParametro {
-    qint64 intero = 0;
-    double doppio = 0;
-    QByteArray testo;
-};
-
 } // namespace
 
-std::vector<unsigned char> IBQuery::bindParametri(RifFirebird<IMessageMetadata> &meta)
+IMessageMetadata *IBQuery::bindParametri()
 {
-    Stato st;
-    RifFirebird<IMessageMetadata> orig(stmt_->getInputMetadata(&st));
-    const unsigned n = orig->getCount(&st);
-    if (n == 0) {
-        meta = std::move(orig);
-        return {};
-    }
-    RifFirebird<IMetadataBuilder> b(orig->getBuilder(&st));
-    std::vector<QVariant> valori(n);
-    std::vector<ValoreParametro> pronti(n);
+    const size_t n = infoParam_.size();
+    if (n == 0)
+        return inMetaOrig_.get();
+    ThrowStatusWrapper *st = statoRiusato();
+    formaNuova_.resize(n);
+    pronti_.resize(n);
     const QMetaType tipoImporto = QMetaType::fromType<Importo>();
-    auto interoScalato = [&](unsigned i, int scala) {
-        b->setType(&st, i, SQL_INT64 | 1);
-        b->setLength(&st, i, 8);
-        b->setScale(&st, i, scala);
-    };
-    auto doppio = [&](unsigned i) {
-        b->setType(&st, i, SQL_DOUBLE | 1);
-        b->setLength(&st, i, 8);
-        b->setScale(&st, i, 0);
-    };
-    for (unsigned i = 0; i < n; ++i) {
+    // The form each parameter travels in: the statement's own unless the value asks otherwise.
+    for (size_t i = 0; i < n; ++i) {
+        const InfoParametro &info = infoParam_[i];
+        FormaParametro &f = formaNuova_[i];
+        f = {info.tipo, info.lunghezza, info.charset, info.scala};
         const QString nome = i < nomiParam_.size() ? nomiParam_[i] : QString();
         auto it = valoriParam_.find(nome);
         if (it == valoriParam_.end())
             throw IBError(QStringLiteral("Parametro %1 non assegnato").arg(nome), -804, {});
         const QVariant &v = it->second;
-        valori[i] = v;
-        ValoreParametro &p = pronti[i];
-        const unsigned tipoOrig = orig->getType(&st, i) & ~1u;
+        ValoreParametro &p = pronti_[i];
+        p.valore = &v;
+        p.testo.clear();
+        const unsigned tipoOrig = info.tipo;
         if (v.isNull())
-            continue; // keep the server's type; NULL sets the flag
+            continue; // the statement's type; NULL sets the flag
         if (tipoOrig == SQL_BLOB) {
             // written apart, whole
             p.testo = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : utf8(v.toString());
             continue;
         }
-        const int scalaOrig = orig->getScale(&st, i);
-        const QString campo = nome.isEmpty() ? QString::number(i + 1) : nome;
+        const int scalaOrig = info.scala;
+        auto campo = [&] { return nome.isEmpty() ? QString::number(i + 1) : nome; };
+        auto interoScalato = [&](int scala) { f = {SQL_INT64, 8, 0, scala}; };
+        auto doppio = [&] { f = {SQL_DOUBLE, 8, 0, 0}; };
         auto testo = [&](QByteArray t, bool binario) {
-            verificaLunghezza(campo, t, binario, tipoOrig, orig->getLength(&st, i), orig->getCharSet(&st, i));
-            b->setType(&st, i, SQL_VARYING | 1);
-            b->setCharSet(&st, i, binario ? CS_OCTETS : CS_UTF8);
-            b->setLength(&st, i, std::max<unsigned>(1, unsigned(t.size())));
+            verificaLunghezza(campo(), t, binario, tipoOrig, info.lunghezza, info.charset);
+            // a text that fits its column travels at the column's length: the message keeps its form
+            const unsigned lunghezza = eTesto(tipoOrig) && unsigned(t.size()) <= info.lunghezza
+                                           ? std::max(1u, info.lunghezza)
+                                           : std::max<unsigned>(1, unsigned(t.size()));
+            f = {SQL_VARYING, lunghezza, binario ? CS_OCTETS : CS_UTF8, 0};
             p.testo = std::move(t);
         };
         if (v.metaType() == tipoImporto) {
@@ -962,13 +1004,13 @@ std::vector<unsigned char> IBQuery::bindParametri(RifFirebird<IMessageMetadata> 
                 try {
                     p.intero = imp.Scalato(scalaOrig);
                 } catch (const std::overflow_error &) {
-                    throw IBError(QStringLiteral("Il valore del campo %1 è fuori dall'intervallo consentito.").arg(campo), -303,
+                    throw IBError(QStringLiteral("Il valore del campo %1 è fuori dall'intervallo consentito.").arg(campo()), -303,
                                   {isc_arith_except, isc_numeric_out_of_range});
                 }
-                interoScalato(i, scalaOrig);
+                interoScalato(scalaOrig);
             } else if (tipoOrig == SQL_DOUBLE || tipoOrig == SQL_FLOAT || tipoOrig == SQL_D_FLOAT) {
                 p.doppio = imp.ToDouble();
-                doppio(i);
+                doppio();
             } else {
                 testo(utf8(imp.NumeroSQL()), false);
             }
@@ -978,11 +1020,11 @@ std::vector<unsigned char> IBQuery::bindParametri(RifFirebird<IMessageMetadata> 
         case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
         case QMetaType::Short: case QMetaType::UShort:
             p.intero = v.toLongLong();
-            interoScalato(i, 0);
+            interoScalato(0);
             break;
         case QMetaType::Bool:
-            if (tipoOrig == SQL_BOOLEAN) { b->setType(&st, i, SQL_BOOLEAN | 1); b->setLength(&st, i, 1); }
-            else { p.intero = v.toBool() ? 1 : 0; interoScalato(i, 0); }
+            if (tipoOrig == SQL_BOOLEAN) f = {SQL_BOOLEAN, 1, 0, 0};
+            else { p.intero = v.toBool() ? 1 : 0; interoScalato(0); }
             break;
         case QMetaType::Double: case QMetaType::Float:
             p.doppio = v.toDouble();
@@ -990,22 +1032,22 @@ std::vector<unsigned char> IBQuery::bindParametri(RifFirebird<IMessageMetadata> 
                 // NUMERIC/DECIMAL: the nearest value with the column's decimals
                 const double x = p.doppio * potenza10(-scalaOrig);
                 if (!std::isfinite(x) || std::fabs(x) >= 9223372036854775808.0)
-                    throw IBError(QStringLiteral("Il valore del campo %1 è fuori dall'intervallo consentito.").arg(campo), -303,
+                    throw IBError(QStringLiteral("Il valore del campo %1 è fuori dall'intervallo consentito.").arg(campo()), -303,
                                   {isc_arith_except, isc_numeric_out_of_range});
                 p.intero = Importo::ArrotondaScalato(x);
-                interoScalato(i, scalaOrig);
+                interoScalato(scalaOrig);
             } else {
-                doppio(i);
+                doppio();
             }
             break;
         case QMetaType::QDate:
-            b->setType(&st, i, SQL_TYPE_DATE | 1); b->setLength(&st, i, sizeof(ISC_DATE));
+            f = {SQL_TYPE_DATE, sizeof(ISC_DATE), 0, 0};
             break;
         case QMetaType::QTime:
-            b->setType(&st, i, SQL_TYPE_TIME | 1); b->setLength(&st, i, sizeof(ISC_TIME));
+            f = {SQL_TYPE_TIME, sizeof(ISC_TIME), 0, 0};
             break;
         case QMetaType::QDateTime:
-            b->setType(&st, i, SQL_TIMESTAMP | 1); b->setLength(&st, i, sizeof(ISC_TIMESTAMP));
+            f = {SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP), 0, 0};
             break;
         case QMetaType::QByteArray:
             testo(v.toByteArray(), true);
@@ -1015,21 +1057,45 @@ std::vector<unsigned char> IBQuery::bindParametri(RifFirebird<IMessageMetadata> 
             break;
         }
     }
-    meta.reset(b->getMetadata(&st));
 
-    std::vector<unsigned char> buf(meta->getMessageLength(&st), 0);
-    IUtil *util = master()->getUtilInterface();
-    for (unsigned i = 0; i < n; ++i) {
-        unsigned char *p = buf.data() + meta->getOffset(&st, i);
-        short *nullo = reinterpret_cast<short *>(buf.data() + meta->getNullOffset(&st, i));
-        const QVariant &v = valori[i];
-        const ValoreParametro &pronto = pronti[i];
-        if (v.isNull()) {
-            *nullo = -1;
-            continue;
+    if (!inMeta_ || formaNuova_ != formaMessaggio_) {
+        // the first execution, or a value of another type: build the message again
+        RifFirebird<IMetadataBuilder> b(inMetaOrig_->getBuilder(st));
+        for (unsigned i = 0; i < n; ++i) {
+            const FormaParametro &f = formaNuova_[i];
+            const InfoParametro &info = infoParam_[i];
+            if (f == FormaParametro{info.tipo, info.lunghezza, info.charset, info.scala})
+                continue;
+            b->setType(st, i, f.tipo | 1);
+            b->setLength(st, i, f.lunghezza);
+            b->setScale(st, i, f.scala);
+            if (f.tipo == SQL_VARYING)
+                b->setCharSet(st, i, f.charset);
         }
-        *nullo = 0;
-        switch (meta->getType(&st, i) & ~1u) {
+        inMeta_.reset(b->getMetadata(st));
+        formaMessaggio_ = formaNuova_;
+        offsetIn_.resize(n);
+        offsetNullIn_.resize(n);
+        for (unsigned i = 0; i < n; ++i) {
+            offsetIn_[i] = inMeta_->getOffset(st, i);
+            offsetNullIn_[i] = inMeta_->getNullOffset(st, i);
+        }
+        bufferIngresso_.assign(inMeta_->getMessageLength(st), 0);
+    }
+
+    unsigned char *buf = bufferIngresso_.data();
+    IUtil *util = master()->getUtilInterface();
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char *p = buf + offsetIn_[i];
+        short nullo = 0;
+        const ValoreParametro &pronto = pronti_[i];
+        const QVariant &v = *pronto.valore;
+        if (v.isNull())
+            nullo = -1;
+        std::memcpy(buf + offsetNullIn_[i], &nullo, sizeof nullo);
+        if (nullo)
+            continue;
+        switch (formaMessaggio_[i].tipo) {
         case SQL_INT64: std::memcpy(p, &pronto.intero, 8); break;
         case SQL_BOOLEAN: *p = v.toBool() ? 1 : 0; break;
         case SQL_DOUBLE: std::memcpy(p, &pronto.doppio, 8); break;
@@ -1063,12 +1129,12 @@ std::vector<unsigned char> IBQuery::bindParametri(RifFirebird<IMessageMetadata> 
         case SQL_BLOB: {
             const QByteArray &dati = pronto.testo;
             ISC_QUAD id;
-            RifFirebird<IBlob> blob(db_->Attachment()->createBlob(&st, tr_->Handle(), &id, 0, nullptr));
+            RifFirebird<IBlob> blob(db_->Attachment()->createBlob(st, tr_->Handle(), &id, 0, nullptr));
             for (qsizetype off = 0; off < dati.size(); off += 32000) {
                 const unsigned pezzo = unsigned(std::min<qsizetype>(32000, dati.size() - off));
-                blob->putSegment(&st, pezzo, dati.constData() + off);
+                blob->putSegment(st, pezzo, dati.constData() + off);
             }
-            blob->close(&st);
+            blob->close(st);
             blob.consumato();
             std::memcpy(p, &id, sizeof id);
             break;
@@ -1077,7 +1143,7 @@ std::vector<unsigned char> IBQuery::bindParametri(RifFirebird<IMessageMetadata> 
             throw IBError(QStringLiteral("Tipo di parametro non gestito"), -804, {});
         }
     }
-    return buf;
+    return inMeta_.get();
 }
 
 void IBQuery::leggiColonne()
@@ -1199,19 +1265,18 @@ QVariant decodifica(const IBQuery::Colonna &c, const unsigned char *buf, IAttach
 void IBQuery::aggiungiRiga()
 {
     const unsigned char *buf = bufferUscita_.data();
-    std::vector<QVariant> riga(colonne_.size());
-    for (size_t i = 0; i < colonne_.size(); ++i)
-        riga[i] = decodifica(colonne_[i], buf, db_->Attachment(), tr_->Handle());
+    for (const Colonna &c : colonne_)
+        valori_.push_back(decodifica(c, buf, db_->Attachment(), tr_->Handle()));
     if (scalate_ > 0)
         for (size_t i = 0; i < colonne_.size(); ++i)
             if (indiceEsatto_[i] >= 0)
                 esatti_.push_back(interoGrezzo(colonne_[i], buf));
-    righe_.push_back(std::move(riga));
+    ++nRighe_;
 }
 
 const qint64 *IBQuery::scalatoCorrente(int i) const
 {
-    if (pos_ < 0 || pos_ >= int(righe_.size()) || i < 0 || i >= int(indiceEsatto_.size()) || indiceEsatto_[size_t(i)] < 0)
+    if (pos_ < 0 || pos_ >= nRighe_ || i < 0 || i >= int(indiceEsatto_.size()) || indiceEsatto_[size_t(i)] < 0)
         return nullptr;
     return &esatti_[size_t(pos_) * size_t(scalate_) + size_t(indiceEsatto_[size_t(i)])];
 }
@@ -1222,20 +1287,18 @@ void IBQuery::Open()
     preparaSeServe();
     tr_->Assicura();
     try {
-        Stato st;
-        RifFirebird<IMessageMetadata> inMeta;
-        std::vector<unsigned char> in = bindParametri(inMeta);
-        leggiColonne();
+        ThrowStatusWrapper *st = statoRiusato();
+        IMessageMetadata *inMeta = bindParametri();
+        unsigned char *in = infoParam_.empty() ? nullptr : bufferIngresso_.data();
         if (tipoIstruzione_ == isc_info_sql_stmt_select || tipoIstruzione_ == isc_info_sql_stmt_select_for_upd) {
-            cursore_.reset(stmt_->openCursor(&st, tr_->Handle(), inMeta.get(), in.empty() ? nullptr : in.data(),
-                                             outMeta_.get(), 0));
+            cursore_.reset(stmt_->openCursor(st, tr_->Handle(), inMeta, in, outMeta_.get(), 0));
         } else {
             // EXECUTE PROCEDURE or a statement with RETURNING: one row at most
-            stmt_->execute(&st, tr_->Handle(), inMeta.get(), in.empty() ? nullptr : in.data(), outMeta_.get(),
-                           bufferUscita_.data());
+            stmt_->execute(st, tr_->Handle(), inMeta, in, outMeta_.get(), bufferUscita_.data());
         }
         aperta_ = true;
-        righe_.clear();
+        valori_.clear();
+        nRighe_ = 0;
         esatti_.clear();
         pos_ = -1;
         if (!cursore_ && !colonne_.empty())
@@ -1256,9 +1319,9 @@ bool IBQuery::prelevaRiga()
     if (!cursore_)
         return false;
     try {
-        Stato st;
-        if (cursore_->fetchNext(&st, bufferUscita_.data()) != IStatus::RESULT_OK) {
-            cursore_->close(&st);
+        ThrowStatusWrapper *st = statoRiusato();
+        if (cursore_->fetchNext(st, bufferUscita_.data()) != IStatus::RESULT_OK) {
+            cursore_->close(st);
             cursore_.consumato();
             return false;
         }
@@ -1276,14 +1339,14 @@ void IBQuery::ExecSQL()
     Close();
     preparaSeServe();
     tr_->Assicura();
+    righeToccate_ = 0;
+    righeDaChiedere_ = false;
     try {
-        Stato st;
-        RifFirebird<IMessageMetadata> inMeta;
-        std::vector<unsigned char> in = bindParametri(inMeta);
-        std::vector<unsigned char> out(outMeta_->getMessageLength(&st), 0);
-        stmt_->execute(&st, tr_->Handle(), inMeta.get(), in.empty() ? nullptr : in.data(), outMeta_.get(),
-                       out.empty() ? nullptr : out.data());
-        righeToccate_ = qint64(stmt_->getAffectedRecords(&st));
+        ThrowStatusWrapper *st = statoRiusato();
+        IMessageMetadata *inMeta = bindParametri();
+        stmt_->execute(st, tr_->Handle(), inMeta, infoParam_.empty() ? nullptr : bufferIngresso_.data(), outMeta_.get(),
+                       bufferUscita_.empty() ? nullptr : bufferUscita_.data());
+        righeDaChiedere_ = true;
     } catch (const FbException &e) {
         IBError err = erroreDa(e);
         // DDL invalidates nothing here, but a failed statement may be stale: prepare again next time
@@ -1301,35 +1364,35 @@ void IBQuery::Close()
 {
     if (cursore_) {
         try {
-            Stato st;
-            cursore_->close(&st);
+            cursore_->close(statoRiusato());
             cursore_.consumato();
         } catch (const FbException &) {
             cursore_.reset();
         }
     }
     aperta_ = false;
-    righe_.clear();
+    valori_.clear();
+    nRighe_ = 0;
     esatti_.clear();
     pos_ = -1;
     eof_ = bof_ = true;
 }
 
-bool IBQuery::IsEmpty() const { return righe_.empty() && !cursore_; }
+bool IBQuery::IsEmpty() const { return nRighe_ == 0 && !cursore_; }
 
 void IBQuery::First()
 {
-    if (righe_.empty())
+    if (nRighe_ == 0)
         prelevaRiga();
-    pos_ = righe_.empty() ? -1 : 0;
+    pos_ = nRighe_ == 0 ? -1 : 0;
     bof_ = true;
-    eof_ = righe_.empty();
+    eof_ = nRighe_ == 0;
 }
 
 void IBQuery::Next()
 {
     bof_ = false;
-    if (pos_ + 1 < int(righe_.size()) || prelevaRiga()) {
+    if (pos_ + 1 < nRighe_ || prelevaRiga()) {
         ++pos_;
         eof_ = false;
     } else {
@@ -1352,16 +1415,16 @@ void IBQuery::Last()
 {
     while (prelevaRiga()) {
     }
-    pos_ = int(righe_.size()) - 1;
+    pos_ = nRighe_ - 1;
     eof_ = true;
-    bof_ = righe_.empty();
+    bof_ = nRighe_ == 0;
 }
 
 bool IBQuery::MoveTo(int riga)
 {
-    while (riga >= int(righe_.size()) && prelevaRiga()) {
+    while (riga >= nRighe_ && prelevaRiga()) {
     }
-    if (riga < 0 || riga >= int(righe_.size()))
+    if (riga < 0 || riga >= nRighe_)
         return false;
     pos_ = riga;
     bof_ = eof_ = false;
@@ -1372,7 +1435,7 @@ int IBQuery::RecordCount()
 {
     while (prelevaRiga()) {
     }
-    return int(righe_.size());
+    return nRighe_;
 }
 
 int IBQuery::IndiceCampo(const QString &nome) const
@@ -1402,18 +1465,18 @@ IBField IBQuery::FieldByName(const QString &nome) const
 const QVariant &IBQuery::valoreCorrente(int i) const
 {
     static const QVariant nullo;
-    if (pos_ < 0 || pos_ >= int(righe_.size()) || i < 0 || i >= int(colonne_.size()))
+    if (pos_ < 0 || pos_ >= nRighe_ || i < 0 || i >= int(colonne_.size()))
         return nullo;
-    return righe_[size_t(pos_)][size_t(i)];
+    return valore(pos_, i);
 }
 
 QVariant IBQuery::ValoreRiga(int riga, int colonna)
 {
-    while (riga >= int(righe_.size()) && prelevaRiga()) {
+    while (riga >= nRighe_ && prelevaRiga()) {
     }
-    if (riga < 0 || riga >= int(righe_.size()) || colonna < 0 || colonna >= int(colonne_.size()))
+    if (riga < 0 || riga >= nRighe_ || colonna < 0 || colonna >= int(colonne_.size()))
         return {};
-    return righe_[size_t(riga)][size_t(colonna)];
+    return valore(riga, colonna);
 }
 
 bool IBQuery::Locate(const QStringList &campi, const QVariantList &valori, bool caseInsensitive, bool parziale)
@@ -1425,9 +1488,9 @@ bool IBQuery::Locate(const QStringList &campi, const QVariantList &valori, bool 
             throw IBError(QStringLiteral("Campo '%1' non trovato").arg(c), 0, {});
         idx.push_back(i);
     }
-    auto combacia = [&](const std::vector<QVariant> &r) {
+    auto combacia = [&](int r) {
         for (size_t k = 0; k < idx.size(); ++k) {
-            const QVariant &v = r[size_t(idx[k])];
+            const QVariant &v = valore(r, idx[k]);
             const QVariant &w = k < size_t(valori.size()) ? valori[int(k)] : QVariant();
             if (v.isNull() || w.isNull()) {
                 if (v.isNull() != w.isNull())
@@ -1446,9 +1509,9 @@ bool IBQuery::Locate(const QStringList &campi, const QVariantList &valori, bool 
         return true;
     };
     for (int r = 0;; ++r) {
-        if (r >= int(righe_.size()) && !prelevaRiga())
+        if (r >= nRighe_ && !prelevaRiga())
             return false;
-        if (combacia(righe_[size_t(r)])) {
+        if (combacia(r)) {
             pos_ = r;
             eof_ = bof_ = false;
             return true;

@@ -40,9 +40,10 @@ private:
 // Points the client at the installation's files unless the environment already
 // names them: FIREBIRD at the folder firebird/ beside libCuravelF.so (our
 // firebird.conf, Classic mode), FIREBIRD_LOCK at fblock/ beside it, made when
-// missing. Must run before the first database call. False, after telling the
-// user, when the lock folder cannot be made: the caller opens nothing, and the
-// layer refuses to open any database.
+// missing; TZ at the system's zone file, so that reading local times does not
+// look the zone up again for each value. Must run before the first database
+// call. False, after telling the user, when the lock folder cannot be made:
+// the caller opens nothing, and the layer refuses to open any database.
 bool ImpostaAmbienteFirebird();
 
 // Makes the engine's lock folder when missing; false, after telling the user,
@@ -234,7 +235,7 @@ public:
     void ExecSQL();    // anything else; the transaction is started when needed
     void Close();
     bool Active() const { return aperta_; }
-    qint64 RowsAffected() const { return righeToccate_; }
+    qint64 RowsAffected() const;
     QString TestoSQL() const { return SQL.join("\r\n"); }
 
     // Cursor.
@@ -248,7 +249,7 @@ public:
     int RecNo() const { return pos_ + 1; }      // 1-based; 0 on an empty set
     bool MoveTo(int riga);                      // 0-based; false past the end
     int RecordCount();                          // fetches every row
-    int FetchedCount() const { return int(righe_.size()); }
+    int FetchedCount() const { return nRighe_; }
     bool FetchedAll() const { return !cursore_; }
     // Finds the first row whose fields equal the values; case-insensitive and
     // partial (prefix) matching when asked. Moves there when found.
@@ -278,13 +279,32 @@ public:
 
 private:
     friend class IBField;
+    // What the statement expects of one parameter, read once when prepared.
+    struct InfoParametro {
+        unsigned tipo = 0, lunghezza = 0, charset = 0;
+        int scala = 0;
+    };
+    // How one parameter travels in the message this execution sends.
+    struct FormaParametro {
+        unsigned tipo = 0, lunghezza = 0, charset = 0;
+        int scala = 0;
+        friend bool operator==(const FormaParametro &, const FormaParametro &) = default;
+    };
+    // What one parameter sends, worked out before the message is written.
+    struct ValoreParametro {
+        const QVariant *valore = nullptr;
+        qint64 intero = 0;
+        double doppio = 0;
+        QByteArray testo;
+    };
     void preparaSeServe();
     void rilascia();
-    std::vector<unsigned char> bindParametri(RifFirebird<Firebird::IMessageMetadata> &meta);
+    Firebird::IMessageMetadata *bindParametri();
     bool prelevaRiga();
     void aggiungiRiga();
     const qint64 *scalatoCorrente(int i) const;
     void leggiColonne();
+    void leggiParametri();
     [[noreturn]] void fallito(const IBError &e);
 
     IBDatabase *db_ = nullptr;
@@ -292,13 +312,23 @@ private:
     RifFirebird<Firebird::IStatement> stmt_;
     RifFirebird<Firebird::IResultSet> cursore_;
     RifFirebird<Firebird::IMessageMetadata> outMeta_;
-    QString testoPreparato_;
-    QString testoEseguibile_;
+    QStringList sqlPreparato_;                 // the text as prepared, compared on each execution
+    bool paramCheckPreparato_ = true;
     std::vector<QString> nomiParam_;          // by position
     std::map<QString, QVariant> valoriParam_;  // by upper-case name
+    // The input message is built once and reused while the parameters keep their forms.
+    RifFirebird<Firebird::IMessageMetadata> inMetaOrig_;
+    std::vector<InfoParametro> infoParam_;
+    RifFirebird<Firebird::IMessageMetadata> inMeta_;
+    std::vector<FormaParametro> formaMessaggio_, formaNuova_;
+    std::vector<unsigned> offsetIn_, offsetNullIn_;
+    std::vector<unsigned char> bufferIngresso_;
+    std::vector<ValoreParametro> pronti_;
     std::vector<Colonna> colonne_;
     std::vector<unsigned char> bufferUscita_;
-    std::vector<std::vector<QVariant>> righe_;
+    // Fetched rows, one after the other: colonne_.size() values per row.
+    std::vector<QVariant> valori_;
+    int nRighe_ = 0;
     // NUMERIC/DECIMAL columns keep their scaled integers beside the doubles the
     // rows show: scalate_ columns per row, esatti_[riga * scalate_ + k].
     std::vector<int> indiceEsatto_;            // by column; -1 when not scaled
@@ -307,7 +337,10 @@ private:
     unsigned tipoIstruzione_ = 0;
     int pos_ = -1;
     bool eof_ = true, bof_ = true, aperta_ = false;
-    qint64 righeToccate_ = 0;
+    // Asked of the engine only when someone wants it.
+    mutable qint64 righeToccate_ = 0;
+    mutable bool righeDaChiedere_ = false;
+    const QVariant &valore(int riga, int colonna) const { return valori_[size_t(riga) * colonne_.size() + size_t(colonna)]; }
 };
 
 // Runs a DDL script: statements end with ";" (or the terminator set by SET TERM),

@@ -237,6 +237,77 @@ TEST_F(ConTabella, TestoTroppoLungoInUnaCondizione)
     EXPECT_EQ(q.FieldByName("ID").AsInteger(), 1);
 }
 
+// ---------------------------------------------------------------- one statement, many executions
+
+// One prepared statement executed again and again with values of changing
+// types (NULL, integers for a text, texts for a number, short and full-length
+// texts, amounts and doubles, dates and times): each row comes back as it was
+// bound, whatever was bound before it.
+TEST_F(ConTabella, TipiDiversiTraUnEsecuzioneEAltra)
+{
+    crea("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20), VAL NUMERIC(15,2), "
+         "GIORNO DATE, MOMENTO TIMESTAMP, ORA TIME);\n");
+    const QDateTime momento(QDate(2026, 3, 29), QTime(10, 30, 15, 250));
+    struct Caso {
+        const char *cosa;
+        QVariant nome, val, giorno, momento, ora;
+        QString nomeLetto, valLetto;
+    } casi[] = {
+        {"tutto NULL", {}, {}, {}, {}, {}, "", ""},
+        {"valori", "Rossi", 12.375, QDate(2026, 1, 31), momento, QTime(8, 15), "Rossi", "12,38"},
+        {"un intero per il testo, un testo per il numero", 42, "7.5", QDate(2026, 2, 1), momento.addDays(1),
+         QTime(23, 59, 59), "42", "7,50"},
+        {"testo della lunghezza della colonna", QString(20, QChar(0xE0)), QVariant::fromValue(*Importo::DaTesto("0,01")),
+         {}, {}, {}, QString(20, QChar(0xE0)), "0,01"},
+        {"di nuovo NULL", {}, 3, QDate(2000, 2, 29), {}, QTime(0, 0), "", "3,00"},
+        {"testo corto dopo uno lungo", "B", -2.5, {}, momento, {}, "B", "-2,50"},
+    };
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {"INSERT INTO T (ID, NOME, VAL, GIORNO, MOMENTO, ORA) VALUES (:ID, :NOME, :VAL, :GIORNO, :MOMENTO, :ORA)"};
+    int id = 0;
+    for (const auto &c : casi) {
+        q.SetParam("id", ++id);
+        q.SetParam("NOME", c.nome);
+        q.SetParam("Val", c.val);
+        q.SetParam("GIORNO", c.giorno);
+        q.SetParam("MOMENTO", c.momento);
+        q.SetParam("ORA", c.ora);
+        q.ExecSQL();
+        EXPECT_EQ(q.RowsAffected(), 1) << c.cosa;
+    }
+    // a refused text in between leaves the statement usable
+    q.SetParam("ID", 99);
+    q.SetParam("NOME", QString(21, 'x'));
+    EXPECT_THROW(q.ExecSQL(), IBError);
+    tr.Commit();
+
+    IBQuery l(nullptr, &db, &tr);
+    l.SQL = {"SELECT * FROM T WHERE ID = :ID"};
+    FormatiLibreria().DecimalSeparator = ',';
+    for (int i = 0; i < id; ++i) {
+        const Caso &c = casi[i];
+        l.SetParam("ID", i + 1);
+        l.Open();
+        ASSERT_FALSE(l.Eof()) << c.cosa;
+        EXPECT_EQ(l.FieldByName("NOME").AsString(), c.nomeLetto) << c.cosa;
+        EXPECT_EQ(l.FieldByName("VAL").IsNull() ? QString() : l.FieldByName("VAL").AsImporto().Testo(), c.valLetto)
+            << c.cosa;
+        EXPECT_EQ(l.FieldByName("GIORNO").Value(), c.giorno.isNull() ? QVariant() : QVariant(c.giorno.toDate())) << c.cosa;
+        EXPECT_EQ(l.FieldByName("MOMENTO").AsDateTime(), c.momento.toDateTime()) << c.cosa;
+        EXPECT_EQ(l.FieldByName("ORA").AsTime(), c.ora.toTime()) << c.cosa;
+    }
+
+    // the text changed in place is prepared again; RowsAffected counts the last execution
+    q.SQL = {"UPDATE T SET VAL = :VAL WHERE ID <= :ID"};
+    q.SetParam("VAL", 1);
+    q.SetParam("ID", 3);
+    q.ExecSQL();
+    q.SQL[0] = "UPDATE T SET VAL = :VAL WHERE ID >= :ID";
+    q.ExecSQL();
+    EXPECT_EQ(q.RowsAffected(), 4);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM T WHERE VAL = 1"), 6);
+}
+
 // ---------------------------------------------------------------- transaction options
 
 TEST(OpzioniTransazione, NomiEdEnumDannoLeStesseOpzioni)
