@@ -898,6 +898,14 @@ void IBQuery::leggiParametri()
 namespace {
 
 bool eIntero(unsigned tipo) { return tipo == SQL_SHORT || tipo == SQL_LONG || tipo == SQL_INT64; }
+
+// The engine counts days from 17 November 1858 and times in tenths of a
+// millisecond: plain arithmetic, no call per value.
+constexpr qint64 GIORNO_ZERO_GIULIANO = 2400001;
+ISC_DATE dataMotore(const QDate &d) { return ISC_DATE(d.toJulianDay() - GIORNO_ZERO_GIULIANO); }
+ISC_TIME oraMotore(const QTime &t) { return ISC_TIME(t.msecsSinceStartOfDay()) * 10; }
+QDate dataQt(ISC_DATE d) { return QDate::fromJulianDay(qint64(d) + GIORNO_ZERO_GIULIANO); }
+QTime oraQt(ISC_TIME t) { return QTime::fromMSecsSinceStartOfDay(int(t / 10)); }
 bool eTesto(unsigned tipo) { return tipo == SQL_VARYING || tipo == SQL_TEXT; }
 
 constexpr double potenze10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
@@ -1084,7 +1092,6 @@ IMessageMetadata *IBQuery::bindParametri()
     }
 
     unsigned char *buf = bufferIngresso_.data();
-    IUtil *util = master()->getUtilInterface();
     for (size_t i = 0; i < n; ++i) {
         unsigned char *p = buf + offsetIn_[i];
         short nullo = 0;
@@ -1101,21 +1108,21 @@ IMessageMetadata *IBQuery::bindParametri()
         case SQL_DOUBLE: std::memcpy(p, &pronto.doppio, 8); break;
         case SQL_TYPE_DATE: {
             QDate d = v.toDate();
-            ISC_DATE x = util->encodeDate(d.year(), d.month(), d.day());
+            ISC_DATE x = dataMotore(d);
             std::memcpy(p, &x, sizeof x);
             break;
         }
         case SQL_TYPE_TIME: {
             QTime t = v.toTime();
-            ISC_TIME x = util->encodeTime(t.hour(), t.minute(), t.second(), t.msec() * 10);
+            ISC_TIME x = oraMotore(t);
             std::memcpy(p, &x, sizeof x);
             break;
         }
         case SQL_TIMESTAMP: {
             QDateTime dt = v.toDateTime();
             ISC_TIMESTAMP x;
-            x.timestamp_date = util->encodeDate(dt.date().year(), dt.date().month(), dt.date().day());
-            x.timestamp_time = util->encodeTime(dt.time().hour(), dt.time().minute(), dt.time().second(), dt.time().msec() * 10);
+            x.timestamp_date = dataMotore(dt.date());
+            x.timestamp_time = oraMotore(dt.time());
             std::memcpy(p, &x, sizeof x);
             break;
         }
@@ -1189,7 +1196,6 @@ QVariant decodifica(const IBQuery::Colonna &c, const unsigned char *buf, IAttach
     if (*reinterpret_cast<const short *>(buf + c.offsetNull))
         return QVariant();
     const unsigned char *p = buf + c.offset;
-    IUtil *util = master()->getUtilInterface();
     // NUMERIC/DECIMAL: one division of the exact integer, the nearest double
     auto scalato = [&](qint64 v) -> QVariant {
         if (c.scala < 0)
@@ -1220,20 +1226,15 @@ QVariant decodifica(const IBQuery::Colonna &c, const unsigned char *buf, IAttach
     case SQL_BOOLEAN: return bool(*p);
     case SQL_TYPE_DATE: {
         ISC_DATE d; std::memcpy(&d, p, sizeof d);
-        unsigned a, m, g; util->decodeDate(d, &a, &m, &g);
-        return QDate(int(a), int(m), int(g));
+        return dataQt(d);
     }
     case SQL_TYPE_TIME: {
         ISC_TIME t; std::memcpy(&t, p, sizeof t);
-        unsigned h, mi, s, fr; util->decodeTime(t, &h, &mi, &s, &fr);
-        return QTime(int(h), int(mi), int(s), int(fr / 10));
+        return oraQt(t);
     }
     case SQL_TIMESTAMP: {
         ISC_TIMESTAMP ts; std::memcpy(&ts, p, sizeof ts);
-        unsigned a, m, g, h, mi, s, fr;
-        util->decodeDate(ts.timestamp_date, &a, &m, &g);
-        util->decodeTime(ts.timestamp_time, &h, &mi, &s, &fr);
-        return QDateTime(QDate(int(a), int(m), int(g)), QTime(int(h), int(mi), int(s), int(fr / 10)));
+        return QDateTime(dataQt(ts.timestamp_date), oraQt(ts.timestamp_time));
     }
     case SQL_BLOB: {
         ISC_QUAD id; std::memcpy(&id, p, sizeof id);
