@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "foundation/ApriDatabase.h"
 #include "platform/IBDatabase.h"
 
 using namespace curavel;
@@ -92,13 +93,27 @@ void esegui(IBDatabase &db, const QString &sql, const QVariantList &valori)
     tr.Commit();
 }
 
+// The users database as the library reaches it: through the server that the
+// dati.ini of its folder names (a workstation of a clinic with a server: the
+// file is the server's, and this process may not open it on its own), else
+// the file here, made when missing.
+void apriUtenti(IBDatabase &db, const QString &cartella)
+{
+    if (!CartellaSuServer(cartella + "user/")) {
+        apriOCrea(db, cartella + "user/user.fdb");
+        return;
+    }
+    if (!ApriDatabaseArchivio(&db, cartella + "user/", "user.fdb", QString(), QString(), nullptr))
+        throw IBError(QStringLiteral("Database utenti non raggiungibile: ") + db.DatabaseName, -901, {});
+}
+
 } // namespace
 
 bool TabelleOspite(const QString &cartella, QString *errore)
 {
     try {
         IBDatabase db;
-        apriOCrea(db, cartella + "user/user.fdb");
+        apriUtenti(db, cartella);
         creaMancanti(db, leggiFile(cartella + "schema/utenti.sql"));
         return true;
     } catch (const IBError &e) {
@@ -112,8 +127,7 @@ void RegistraFinestra(const QString &cartella, int finestra, const QString &desc
 {
     try {
         IBDatabase db;
-        db.DatabaseName = cartella + "user/user.fdb";
-        db.Open();
+        apriUtenti(db, cartella);
         esegui(db, "UPDATE OR INSERT INTO QUARLLOGFUNZ (IDFINESTRA, DESCRIZIONE) VALUES (:F, :D) MATCHING (IDFINESTRA)",
                {finestra, descrizione});
     } catch (const IBError &) {

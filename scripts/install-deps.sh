@@ -6,6 +6,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
   qt6-translations-l10n
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
+  firebird3.0-server   # the server the tests start on a port of their own (scripts/server-firebird.sh)
   libboost-dev
   python3
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -21,4 +22,11 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # The package enables its system service, and starts it where an init system
+  # runs: a fresh install leaves it stopped and disabled, so that no server but
+  # the tests' own answers on this machine.
+  if [[ " ${missing[*]} " == *" firebird3.0-server "* ]]; then
+    $SUDO /etc/init.d/firebird3.0 stop >/dev/null 2>&1 || true
+    $SUDO update-rc.d firebird3.0 disable >/dev/null 2>&1 || true
+  fi
 fi

@@ -18,6 +18,7 @@
 
 #include "DesignReportForm.h"
 #include "ProgettoReport.h"
+#include "foundation/ApriDatabase.h"
 #include "foundation/TabXForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
@@ -60,15 +61,16 @@ QString testoCampo(const IBField &f, const IBQuery::Colonna &c)
 DatiReport caricaDati(int utente, const NodoRVM &r)
 {
     const QString parametro = r.ValoreDi("ParametroArchivio");
-    if (!QFile::exists(CartellaProgramma() + "user/user.fdb"))
+    if (!DatabaseRaggiungibile(CartellaProgramma() + "user/user.fdb"))
         throw Errore("Database utenti non trovato in " + CartellaProgramma());
     TTabXForm contesto(nullptr, 0);
     contesto.SetUserPerNum(utente);
     const QString archivio = contesto.CaricaParametro(parametro);
     if (archivio.isEmpty())
         throw Errore("Parametro \"" + parametro + "\" non impostato");
-    // A local path must exist: opening would otherwise create an empty archive.
-    if (!archivio.contains(':') && !QFile::exists(archivio))
+    // A local path must exist, or its folder name the server that holds it:
+    // opening would otherwise create an empty archive.
+    if (!archivio.contains(':') && !DatabaseRaggiungibile(archivio))
         throw Errore("Archivio non trovato: " + archivio);
     if (!contesto.ConnettiDatabase0(archivio))
         throw Errore("Impossibile aprire l'archivio " + archivio);

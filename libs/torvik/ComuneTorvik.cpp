@@ -21,12 +21,13 @@ int intero(const NodoRVM &r, const char *nome)
     return ok ? v : 0;
 }
 
-// A local path must exist: opening would otherwise create an empty archive.
+// A local path must exist, or its folder name the server that holds it:
+// opening would otherwise create an empty archive.
 void verificaPercorso(const QString &parametro, const QString &archivio)
 {
     if (archivio.isEmpty())
         throw Errore("Parametro \"" + parametro + "\" non impostato");
-    if (!archivio.contains(':') && !QFile::exists(archivio))
+    if (!archivio.contains(':') && !DatabaseRaggiungibile(archivio))
         throw Errore("Archivio non trovato: " + archivio);
 }
 
@@ -40,7 +41,7 @@ CodiciRVM LeggiCodici(const NodoRVM &r)
 
 Archivi::Archivi(int utente, const QString &parametro)
 {
-    if (!QFile::exists(CartellaProgramma() + "user/user.fdb"))
+    if (!DatabaseRaggiungibile(CartellaProgramma() + "user/user.fdb"))
         throw Errore("Database utenti non trovato in " + CartellaProgramma());
     if (parametro.trimmed().isEmpty())
         throw Errore(QStringLiteral("Archivio non indicato nella richiesta"));
@@ -54,7 +55,7 @@ Archivi::Archivi(int utente, const QString &parametro)
         return;
     // Positions and layouts stay with the system's own, in the main archive.
     const QString principale = contesto_->CaricaParametro(ParametroPrincipale);
-    if (principale.isEmpty() || principale == archivio || (!principale.contains(':') && !QFile::exists(principale)))
+    if (principale.isEmpty() || principale == archivio || (!principale.contains(':') && !DatabaseRaggiungibile(principale)))
         return;
     principale_ = std::make_unique<IBDatabase>();
     const int sep = std::max(principale.lastIndexOf('/'), principale.lastIndexOf('\\'));

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <memory>
 
 #include "foundation/QelIn2Form.h"
@@ -24,14 +25,18 @@ const QString kMarcaRete = QStringLiteral("\\\\");
 constexpr long kErroreIO = 335544344L;      // isc_io_error
 constexpr long kErroreApertura = 335544734L; // isc_io_open_err
 
-// "host:path" (TCP server) as opposed to a path on this machine.
+// "host:path" or "host/port:path" (TCP server, with its port or service
+// after the slash) as opposed to a path on this machine.
 bool NomeSuServer(const QString &nome)
 {
     const int duepunti = nome.indexOf(':');
     if (duepunti <= 0)
         return false;
     const QString prima = nome.left(duepunti);
-    return !prima.contains('/') && !prima.contains('\\');
+    const int barra = prima.indexOf('/');
+    const QString host = barra < 0 ? prima : prima.left(barra);
+    const QString porta = barra < 0 ? QString() : prima.mid(barra + 1);
+    return !host.isEmpty() && !host.contains('\\') && (barra < 0 || (!porta.isEmpty() && !porta.contains('/')));
 }
 
 // Creation only where no database can be lost: a local file that does not
@@ -52,6 +57,21 @@ QString Utente(const QString &utente) { return utente.isEmpty() ? QStringLiteral
 QString Password(const QString &password) { return password.isEmpty() ? PasswordServerPredefinita() : password; }
 
 } // namespace
+
+bool CartellaSuServer(const QString &cartella)
+{
+    return !IniFile(cartella + "dati.ini").ReadString(kSezione, "Nome Server").isEmpty();
+}
+
+bool DatabaseRaggiungibile(const QString &percorso)
+{
+    if (percorso.isEmpty())
+        return false;
+    if (QFileInfo(percorso).isFile())
+        return true;
+    const int separatore = std::max(percorso.lastIndexOf('/'), percorso.lastIndexOf('\\'));
+    return CartellaSuServer(percorso.left(separatore + 1));
+}
 
 QString PasswordServerPredefinita()
 {
@@ -189,6 +209,15 @@ bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const Q
                                      condivisioneConNome);
     if (ferma)
         return esito;
+
+    // A folder whose dati.ini names a server is that server's: its files are
+    // opened, or created, by the server alone. The engine of this process
+    // would lay down an empty archive of its own where the file lives only on
+    // the server or the server is down, and a file it opened would be locked
+    // against the server and every other workstation.
+    if (!nomeServer.isEmpty() && !cartella.contains(kMarcaRete))
+        return ConnettiOCreaDatabase(database, percorso + file, nomeServer,
+                                     ini.ReadString(kSezione, "Lettera Disco Server"), utente, password, proprietario);
 
     esito = ConnettiOCreaDatabase(database, percorso + file, QString(), QString(), utente, password, proprietario);
     if (esito)

@@ -14,6 +14,14 @@ class IBDatabase;
 // the ISC_PASSWORD setting of the environment, else the server's usual default.
 QString PasswordServerPredefinita();
 
+// True when the dati.ini of cartella (ending with its separator) names a
+// server: the folder's databases are that server's.
+bool CartellaSuServer(const QString &cartella);
+
+// True when a database can be looked for: its file is on this machine, or the
+// dati.ini of its folder names the server that holds it (which then decides).
+bool DatabaseRaggiungibile(const QString &percorso);
+
 // Opens database on cartella + nomeFile ("archivio.fdb" when empty); cartella
 // ends with its separator. True when the database is connected at the end.
 bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const QString &nomeFile,

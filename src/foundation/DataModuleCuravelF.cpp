@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include "foundation/ApriDatabase.h"
 #include "foundation/InfoElabForm.h"
 #include "platform/Dialoghi.h"
 
@@ -28,7 +29,6 @@ const std::pair<const char *, const char *> kParametri[] = {
 };
 
 bool cartellaEsiste(const QString &c) { return !c.isEmpty() && QFileInfo(c).isDir(); }
-bool fileEsiste(const QString &f) { return !f.isEmpty() && QFileInfo(f).isFile(); }
 
 // The optional archives: connection, key of their path, name in the texts,
 // the setting that enables them and the line of the re-basing message.
@@ -83,7 +83,7 @@ void TDataModuleCuravelF::inizializza()
     for (IBTransaction **p : tutte)
         *p = new IBTransaction(this);
 
-    if (fileEsiste(t->GetV("Archivio"))) {
+    if (DatabaseRaggiungibile(t->GetV("Archivio"))) {
         if (!t->IBDatabase1->Connected())
             t->ConnettiDatabase1("Archivio");
         if (t->IBDatabase1->Connected()) {
@@ -205,7 +205,7 @@ bool TDataModuleCuravelF::VerificaCollContabilita()
     }
     if (t->GetV("StandardContabilita") != "FB")
         return true;
-    if (fileEsiste(t->GetV("ContabArchivioFB"))) {
+    if (DatabaseRaggiungibile(t->GetV("ContabArchivioFB"))) {
         t->IBDatabase5->Close();
         t->ConnettiDatabase5("ContabArchivioFB");
         return true;

@@ -228,13 +228,14 @@ QString IBDatabase::valoreParametro(const QString &nome) const
         if (uguale > 0 && p.left(uguale).trimmed().compare(nome, Qt::CaseInsensitive) == 0)
             return p.mid(uguale + 1);
     }
-    // creation-style lines: USER "x", PASSWORD "x"
-    static const QRegularExpression riga(R"re(^\s*(\w+)\s+"?([^"]*)"?\s*$)re");
+    // creation-style lines: USER "x", PASSWORD "x", PAGE_SIZE n; a quoted value
+    // runs to the line's last quote, so that a password may hold quotes
+    static const QRegularExpression riga(R"re(^\s*(\w+)\s+(?:"(.*)"|([^"].*?))\s*$)re");
     QString alias = nome.compare("user_name", Qt::CaseInsensitive) == 0 ? "USER" : nome;
     for (const QString &p : Params) {
         auto m = riga.match(p);
         if (m.hasMatch() && m.captured(1).compare(alias, Qt::CaseInsensitive) == 0)
-            return m.captured(2);
+            return m.hasCaptured(2) ? m.captured(2) : m.captured(3);
     }
     return {};
 }

@@ -194,21 +194,39 @@ TEST_F(ApriDatabaseTest, PercorsoDiReteSenzaMotoreNonCreaFileQui)
     EXPECT_TRUE(copione->Mostrati().isEmpty());
 }
 
-TEST_F(ApriDatabaseTest, NomeServerSenzaAliasProvaPrimaIlPercorsoLocale)
+// A folder whose dati.ini names a server is the server's: a server that does
+// not answer leaves no file here, and no question is asked.
+TEST_F(ApriDatabaseTest, NomeServerSenzaAliasPassaSoloDalServer)
 {
     ScriviIni({"Nome Server", kServerAssente});
-    copione->Messaggio(kMsgCreazione);
-    ASSERT_TRUE(ApriDatabaseArchivio(&db, cartella, "a.fdb", "", "", nullptr));
-    EXPECT_EQ(db.DatabaseName, cartella + "a.fdb");
+    EXPECT_FALSE(ApriDatabaseArchivio(&db, cartella, "a.fdb", "", "", nullptr));
+    EXPECT_EQ(db.DatabaseName, kServerAssente + ":" + cartella + "a.fdb");
+    EXPECT_FALSE(QFileInfo::exists(cartella + "a.fdb"));
+    EXPECT_TRUE(copione->Mostrati().isEmpty());
 }
 
-TEST_F(ApriDatabaseTest, AliasFallitoPassaAlPercorsoLocale)
+// The file is here too, but the server it belongs to is down: this process
+// does not open it behind the server's back.
+TEST_F(ApriDatabaseTest, AliasFallitoPassaAlPercorsoSulServer)
 {
     CreaConTabella(cartella + "a.fdb");
     ScriviIni({"Nome Server", kServerAssente, "Alias", "archivio"});
-    ASSERT_TRUE(ApriDatabaseArchivio(&db, cartella, "a.fdb", "", "", nullptr));
-    EXPECT_EQ(db.DatabaseName, cartella + "a.fdb");
+    EXPECT_FALSE(ApriDatabaseArchivio(&db, cartella, "a.fdb", "", "", nullptr));
+    EXPECT_EQ(db.DatabaseName, kServerAssente + ":" + cartella + "a.fdb");
+    EXPECT_FALSE(db.Connected());
     EXPECT_TRUE(copione->Mostrati().isEmpty());
+}
+
+TEST_F(ApriDatabaseTest, DatabaseRaggiungibileQuiODalServerDelDatiIni)
+{
+    EXPECT_FALSE(DatabaseRaggiungibile(""));
+    EXPECT_FALSE(DatabaseRaggiungibile(cartella + "a.fdb"));
+    EXPECT_FALSE(DatabaseRaggiungibile(cartella));
+    ScriviSpazzatura(cartella + "a.fdb");
+    EXPECT_TRUE(DatabaseRaggiungibile(cartella + "a.fdb"));
+    ScriviIni({"Nome Server", "SRV"});
+    EXPECT_TRUE(DatabaseRaggiungibile(cartella + "solo-sul-server.fdb"));
+    EXPECT_FALSE(DatabaseRaggiungibile(cartella + "altra/b.fdb"));
 }
 
 TEST_F(ApriDatabaseTest, PercorsoDatabaseDecideDaSolo)

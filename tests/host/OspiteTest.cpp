@@ -92,6 +92,26 @@ TEST(Ospite, TabelleDelDatabaseUtenti)
     EXPECT_EQ(LeggiValore(cartella + "user/user.fdb", "SELECT COUNT(*) FROM QUARLLOGFUNZ WHERE IDFINESTRA=4").toInt(), 1);
 }
 
+// A workstation whose user/dati.ini names a server reaches the users
+// database only through it: with the server down the host reports the error
+// and lays down no empty users database of its own, even beside a file here.
+TEST(Ospite, DatabaseUtentiDelServerIndicatoNelDatiIni)
+{
+    QTemporaryDir dir;
+    const QString cartella = dir.path() + "/";
+    QDir().mkpath(cartella + "user");
+    QFile ini(cartella + "user/dati.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[CONFIG]\nNome Server=127.0.0.1/1\n");
+    ini.close();
+    QString errore;
+    EXPECT_FALSE(Ospite::TabelleOspite(cartella, &errore));
+    EXPECT_FALSE(errore.isEmpty());
+    EXPECT_FALSE(QFile::exists(cartella + "user/user.fdb"));
+    Ospite::RegistraFinestra(cartella, 4, "Agenda");
+    EXPECT_FALSE(QFile::exists(cartella + "user/user.fdb"));
+}
+
 TEST(Ospite, InstallazioneDimostrativa)
 {
     QTemporaryDir dir;

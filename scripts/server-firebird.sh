@@ -1,0 +1,245 @@
+#!/usr/bin/env bash
+# A private Firebird 3 server (Debian's firebird3.0-server) for the tests and
+# the benchmarks: its own configuration, security database, lock folder,
+# temporary folder, log and loopback port, all under the folder given. No
+# system service, configuration or database is touched; root or any user.
+#
+#   ISC_PASSWORD=... bash scripts/server-firebird.sh avvia <cartella> [--porta N] [--legato-a PID]
+#   bash scripts/server-firebird.sh ferma <cartella>
+#
+# avvia  gives SYSDBA the password in ISC_PASSWORD (never printed), starts the
+#        server on 127.0.0.1 at a free port (or N), writes <cartella>/porta and
+#        <cartella>/pid and returns once the server listens there. Clients name
+#        the archives 127.0.0.1/<porta>:<path>. With --legato-a the server is
+#        also stopped when process PID ends (a test program that died).
+# ferma  stops the server and whatever avvia left running for it.
+#
+# Debian's build writes the engine's own messages to /var/log/firebird/
+# firebird3.0.log (a folder fixed at build time, no setting moves it; lost
+# when the user may not write there); what the server prints goes to
+# <cartella>/firebird.log.
+set -euo pipefail
+
+SCRIPT=$(readlink -f "$0")
+SERVER=/usr/sbin/firebird
+ISQL=/usr/bin/isql-fb
+FB=""
+for d in /usr/lib/*/firebird/3.0 /usr/lib/firebird/3.0; do
+  [ -f "$d/intl/libfbintl.so" ] && { FB=$d; break; }
+done
+SICUREZZA_PACCHETTO=/var/lib/firebird/3.0/system/security3.fdb
+SCHEMA_SICUREZZA=/usr/share/firebird/3.0/security.sql
+
+errore() { echo "server-firebird: $*" >&2; exit 1; }
+
+uso() {
+  echo "uso: ISC_PASSWORD=... $0 avvia <cartella> [--porta N] [--legato-a PID] | $0 ferma <cartella>" >&2
+  exit 2
+}
+
+# The process of a pid file, when it is still alive (a zombie is not) and is
+# the program expected.
+vivo() {
+  local pid=$1 programma=$2 stato
+  [[ "$pid" =~ ^[0-9]+$ ]] || return 1
+  stato=$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null) || return 1
+  [ -n "$stato" ] && [ "$stato" != Z ] || return 1
+  tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q -- "$programma"
+}
+
+leggi() { [ -f "$1" ] && cat "$1" || true; }
+
+# True when process $1 holds the socket listening on 127.0.0.1:$2.
+in_ascolto() {
+  local pid=$1 esadecimale inode fd
+  esadecimale=$(printf '0100007F:%04X' "$2")
+  inode=$(awk -v locale="$esadecimale" '$2 == locale && $4 == "0A" {print $10; exit}' /proc/net/tcp)
+  [ -n "$inode" ] || return 1
+  for fd in /proc/"$pid"/fd/*; do
+    [ "$(readlink "$fd" 2>/dev/null)" = "socket:[$inode]" ] && return 0
+  done
+  return 1
+}
+
+porta_occupata() {
+  local esadecimale
+  esadecimale=$(printf ':%04X' "$1")
+  awk -v p="$esadecimale" 'substr($2, length($2) - 4) == p && $4 == "0A" {trovata = 1} END {exit !trovata}' \
+    /proc/net/tcp /proc/net/tcp6 2>/dev/null
+}
+
+# The engine of this folder, in this process's children only (isql-fb).
+ambiente_locale() {
+  export FIREBIRD="$cartella/firebird" FIREBIRD_LOCK="$cartella/lock" FIREBIRD_TMP="$cartella/tmp"
+  unset ISC_USER
+}
+
+scrivi_configurazione() {
+  local porta=$1
+  cat >"$cartella/firebird/firebird.conf" <<EOF
+# Written by scripts/server-firebird.sh: a private server for this folder.
+# Super: the server alone opens the archives it serves, and the engine of
+# any other process is refused them instead of sharing them unseen.
+ServerMode = Super
+RemoteServicePort = $porta
+RemoteBindAddress = 127.0.0.1
+SecurityDatabase = $cartella/security3.fdb
+TempDirectories = $cartella/tmp
+UdfAccess = None
+EOF
+}
+
+prepara() {
+  mkdir -p "$cartella/firebird/intl" "$cartella/lock" "$cartella/tmp"
+  chmod 700 "$cartella/lock" "$cartella/tmp"
+  # what the configuration reads under its root: plugins, character sets, messages
+  cp /etc/firebird/3.0/plugins.conf /etc/firebird/3.0/fbintl.conf "$cartella/firebird/"
+  cp /etc/firebird/3.0/fbintl.conf "$cartella/firebird/intl/"
+  ln -sf "$FB/intl/libfbintl.so" "$cartella/firebird/intl/libfbintl.so"
+  ln -sf "$FB/firebird.msg" "$cartella/firebird/firebird.msg"
+  printf 'security.db = %s/security3.fdb\n{\n\tRemoteAccess = false\n}\n' "$cartella" \
+    >"$cartella/firebird/databases.conf"
+  scrivi_configurazione 3050
+
+  rm -f "$cartella/security3.fdb"
+  (
+    ambiente_locale
+    if [ -r "$SICUREZZA_PACCHETTO" ]; then
+      cp "$SICUREZZA_PACCHETTO" "$cartella/security3.fdb"
+    else
+      # readable by root and the firebird group only: built as the package builds it
+      echo "create database '${cartella//\'/\'\'}/security3.fdb' user 'SYSDBA';" | "$ISQL" -q >/dev/null
+      "$ISQL" -q -user SYSDBA -i "$SCHEMA_SICUREZZA" "$cartella/security3.fdb" >/dev/null
+    fi
+    chmod 600 "$cartella/security3.fdb"
+    # the statement goes through a pipe, never the command line; isql's answer is not shown
+    local p=${ISC_PASSWORD//\'/\'\'}
+    printf "create or alter user SYSDBA password '%s';\ncommit;\n" "$p" \
+      | "$ISQL" -q -ch UTF8 -user SYSDBA "$cartella/security3.fdb" >/dev/null 2>&1 \
+      || errore "password di SYSDBA non impostata"
+  )
+}
+
+# Starts the server on port $1; 0 once it listens there, 1 when the port was
+# taken meanwhile, anything else on failure.
+prova_porta() {
+  local porta=$1 pid
+  scrivi_configurazione "$porta"
+  (
+    ambiente_locale
+    unset ISC_PASSWORD
+    cd "$cartella"
+    exec setsid "$SERVER" </dev/null >>"$cartella/firebird.log" 2>&1
+  ) &
+  pid=$!
+  echo "$pid" >"$cartella/pid"
+  for _ in $(seq 600); do
+    if in_ascolto "$pid" "$porta"; then
+      echo "$porta" >"$cartella/porta"
+      return 0
+    fi
+    if ! vivo "$pid" "$SERVER"; then
+      wait "$pid" 2>/dev/null || true
+      rm -f "$cartella/pid"
+      porta_occupata "$porta" && return 1
+      tail -n 20 "$cartella/firebird.log" >&2 || true
+      return 2
+    fi
+    sleep 0.05
+  done
+  ferma
+  errore "il server non risponde sulla porta $porta"
+}
+
+avvia() {
+  local porta="" legato=""
+  while (($#)); do
+    case $1 in
+      --porta) porta=${2:?}; shift 2 ;;
+      --legato-a) legato=${2:?}; shift 2 ;;
+      *) uso ;;
+    esac
+  done
+  [ -x "$SERVER" ] && [ -n "$FB" ] || errore "$SERVER assente: installare firebird3.0-server"
+  [ -x "$ISQL" ] || errore "$ISQL assente: installare firebird3.0-utils"
+  [ -n "${ISC_PASSWORD-}" ] || errore "impostare la password di SYSDBA in ISC_PASSWORD"
+  if vivo "$(leggi "$cartella/pid")" "$SERVER"; then
+    errore "un server è già in esecuzione per $cartella"
+  fi
+  mkdir -p "$cartella"
+  cartella=$(cd "$cartella" && pwd -P)
+  rm -f "$cartella/porta" "$cartella/pid" "$cartella/sorvegliante.pid"
+  prepara
+
+  local esito tentativi=20
+  [ -n "$porta" ] && tentativi=1
+  for ((i = 0; i < tentativi; i++)); do
+    local p=$porta
+    if [ -z "$p" ]; then
+      p=$((20000 + RANDOM % 20000))
+      porta_occupata "$p" && continue
+    elif porta_occupata "$p"; then
+      # the server itself would retry the port for a minute before giving up
+      errore "porta $p già in uso"
+    fi
+    esito=0
+    prova_porta "$p" || esito=$?
+    [ "$esito" -eq 0 ] && break
+    [ "$esito" -eq 1 ] || errore "il server non è partito (vedi $cartella/firebird.log)"
+  done
+  [ -f "$cartella/porta" ] || errore "nessuna porta libera trovata"
+
+  if [ -n "$legato" ]; then
+    setsid bash "$SCRIPT" sorveglia "$cartella" "$legato" </dev/null >/dev/null 2>&1 &
+    echo $! >"$cartella/sorvegliante.pid"
+  fi
+}
+
+# Stops the server once the process it is tied to is gone.
+sorveglia() {
+  local legato=$1
+  while kill -0 "$legato" 2>/dev/null && vivo "$(leggi "$cartella/pid")" "$SERVER"; do
+    sleep 0.2
+  done
+  SORVEGLIANTE=1 ferma
+}
+
+ferma() {
+  local pid sorvegliante
+  [ -d "$cartella" ] || return 0
+  sorvegliante=$(leggi "$cartella/sorvegliante.pid")
+  if [ -z "${SORVEGLIANTE-}" ] && vivo "$sorvegliante" sorveglia; then
+    # its own process group: the loop and its sleep
+    kill -- "-$sorvegliante" 2>/dev/null || true
+  fi
+  rm -f "$cartella/sorvegliante.pid"
+  pid=$(leggi "$cartella/pid")
+  if vivo "$pid" "$SERVER"; then
+    # the server leads its own process group: whatever it started goes with it
+    kill -TERM -- "-$pid" 2>/dev/null || kill -TERM "$pid" 2>/dev/null || true
+    for _ in $(seq 200); do
+      vivo "$pid" "$SERVER" || break
+      sleep 0.05
+    done
+    if vivo "$pid" "$SERVER"; then
+      kill -KILL -- "-$pid" 2>/dev/null || kill -KILL "$pid" 2>/dev/null || true
+      for _ in $(seq 100); do
+        vivo "$pid" "$SERVER" || break
+        sleep 0.05
+      done
+    fi
+    vivo "$pid" "$SERVER" && errore "il server $pid non si è fermato"
+  fi
+  rm -f "$cartella/pid" "$cartella/porta"
+}
+
+(($# >= 2)) || uso
+comando=$1
+cartella=$2
+shift 2
+case $comando in
+  avvia) avvia "$@" ;;
+  ferma) (($# == 0)) || uso; cartella=$(cd "$cartella" 2>/dev/null && pwd -P || echo "$cartella"); ferma ;;
+  sorveglia) (($# == 1)) || uso; sorveglia "$1" ;;
+  *) uso ;;
+esac

@@ -1,0 +1,240 @@
+// A workstation's start-up through the dati.ini that names the server: the
+// users database and the archives reached through it, the users database
+// created there on first use, the server question, and a server that is down
+// or refuses the password.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "ServerFirebird.h"
+#include "foundation/ApriDatabase.h"
+#include "foundation/Avvio.h"
+#include "foundation/QelIn2Form.h"
+#include "foundation/TabXForm.h"
+#include "platform/Formati.h"
+#include "platform/IniFile.h"
+
+using namespace curavel;
+using namespace curavel::test;
+
+namespace {
+
+const QString kCreazione = QStringLiteral("Effettuata creazione data base");
+const QString kErroreUtenti = QStringLiteral("Errore inizializzazione database utenti");
+const QString kErroreArchivio = QStringLiteral("Errore apertura archivio");
+
+// The program folder of a test, given back at the end.
+struct CartellaProgrammaDi {
+    explicit CartellaProgrammaDi(const QString &c) { ImpostaCartellaProgramma(c); }
+    ~CartellaProgrammaDi() { ImpostaCartellaProgramma(QString()); }
+};
+
+// The administrator's password setting changed for a while.
+struct PasswordImpostata {
+    QByteArray prima = qgetenv("ISC_PASSWORD");
+    explicit PasswordImpostata(const QString &p) { qputenv("ISC_PASSWORD", p.toUtf8()); }
+    ~PasswordImpostata() { qputenv("ISC_PASSWORD", prima); }
+};
+
+QByteArray contenuto(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList fileIn(const QString &cartella)
+{
+    return QDir(cartella).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+class AvvioSuServer : public ConServer {};
+
+} // namespace
+
+// Both folders name the server: the window's context reaches the users
+// database and the archive through it, and the server alone holds them.
+TEST_F(AvvioSuServer, ArchiviAttraversoIlServer)
+{
+    Installazione inst;
+    ServiInstallazione(inst);
+    FormatiLibreria().ImpostaFormatiLibreria();
+    {
+        ContestoFinestra contesto(1);
+        TTabXForm *tx = *contesto.CellaTabX;
+        ASSERT_TRUE(tx->IBDatabaseUser->Connected());
+        ASSERT_TRUE(tx->IBDatabase1->Connected());
+        EXPECT_EQ(tx->IBDatabaseUser->DatabaseName, srv().NomeDatabase(inst.host + "user/user.fdb"));
+        EXPECT_EQ(tx->IBDatabase1->DatabaseName, srv().NomeDatabase(inst.archivio));
+        EXPECT_EQ(Protocollo(tx->IBDatabaseUser), "TCPv4");
+        EXPECT_EQ(Protocollo(tx->IBDatabase1), "TCPv4");
+        EXPECT_EQ(tx->Ditta, inst.ditta);
+        EXPECT_EQ(tx->GetV("Archivio"), inst.archivio);
+        // this process's own engine is refused the served archive instead of sharing it unseen
+        EXPECT_THROW(ContaRighe(inst.archivio, "SELECT * FROM RDB$DATABASE"), IBError);
+    }
+    EXPECT_EQ(IBDatabase::AttachmentAperti(), 0);
+    EXPECT_TRUE(copione->Mostrati().isEmpty()) << copione->Mostrati().join(" | ").toStdString();
+}
+
+// A workstation's folders hold nothing but dati.ini: the server's own paths
+// come from its aliases, and the archive is not looked for on this disk.
+TEST_F(AvvioSuServer, PostazioneConIlSoloDatiIni)
+{
+    Installazione inst;
+    QTemporaryDir dir;
+    const QString postazione = dir.path() + "/postazione/";
+    for (const char *c : {"user", "dati", "bin", "temp"})
+        QDir().mkpath(postazione + c);
+    for (const auto &[cartella, file] : {std::pair{"user/", inst.host + "user/user.fdb"}, {"dati/", inst.archivio}}) {
+        IniFile ini(postazione + cartella + "dati.ini");
+        ini.WriteString("CONFIG", "Nome Server", srv().Nome());
+        ini.WriteString("CONFIG", "Alias", file);
+    }
+    inst.SQLUtenti("UPDATE TABPLIMBAR SET VALORE='" + postazione + "dati/archivio.fdb' WHERE PARAMETRO='Archivio Curavel'");
+    CartellaProgrammaDi programma(postazione);
+    FormatiLibreria().ImpostaFormatiLibreria();
+    {
+        ContestoFinestra contesto(1);
+        TTabXForm *tx = *contesto.CellaTabX;
+        ASSERT_TRUE(tx->IBDatabaseUser->Connected());
+        EXPECT_EQ(tx->IBDatabaseUser->DatabaseName, srv().NomeDatabase(inst.host + "user/user.fdb"));
+        ASSERT_TRUE(tx->IBDatabase1->Connected());
+        EXPECT_EQ(tx->IBDatabase1->DatabaseName, srv().NomeDatabase(inst.archivio));
+    }
+    EXPECT_TRUE(copione->Mostrati().isEmpty()) << copione->Mostrati().join(" | ").toStdString();
+    EXPECT_EQ(fileIn(postazione + "dati"), QStringList{"dati.ini"});
+    EXPECT_EQ(fileIn(postazione + "user"), QStringList{"dati.ini"});
+}
+
+// The first workstation to start finds no users database on the server:
+// the server creates it, and the host's table is added to it.
+TEST_F(AvvioSuServer, UtentiCreatiDalServerAlPrimoUso)
+{
+    QTemporaryDir dir;
+    const QString host = dir.path() + "/programma/";
+    QDir().mkpath(host + "user");
+    NominaServer(host + "user/", srv().Nome());
+    CartellaProgrammaDi programma(host);
+    copione->Messaggio(kCreazione);
+    {
+        TTabXForm tx(nullptr, 0);
+        ASSERT_TRUE(tx.IBDatabaseUser->Connected());
+        EXPECT_EQ(tx.IBDatabaseUser->DatabaseName, srv().NomeDatabase(host + "user/user.fdb"));
+        EXPECT_EQ(Protocollo(tx.IBDatabaseUser), "TCPv4");
+    }
+    VerificaCopione();
+    EXPECT_EQ(ValoreServer(host + "user/user.fdb",
+                           "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='TABSCRIPT'").toInt(), 1);
+    // the next start opens it
+    {
+        TTabXForm tx(nullptr, 0);
+        EXPECT_TRUE(tx.IBDatabaseUser->Connected());
+    }
+    EXPECT_TRUE(copione->Mostrati().isEmpty());
+}
+
+// No dati.ini and a file this process cannot open (the server holds it): the
+// server question, answered with the server; from then on the folder's
+// dati.ini names it and the archive opens through it without a question.
+TEST_F(AvvioSuServer, DomandaDelServer)
+{
+    Installazione inst;
+    const QString cartella = inst.host + "dati/";
+    IBDatabase altro;
+    altro.DatabaseName = srv().NomeDatabase(inst.archivio);
+    altro.Params = {"user_name=SYSDBA", "password=" + PasswordServer()};
+    altro.Open();
+
+    copione->Messaggio("Non trovato dati.ini").Modale("QelIn2Form", [&](QDialog *d) {
+        auto *f = qobject_cast<TQelIn2Form *>(d);
+        if (!f)
+            return int(mrCancel);
+        EXPECT_EQ(f->windowTitle(), "Non trovato dati.ini");
+        f->Edit1->setText(srv().Nome());
+        f->Edit2->clear();
+        f->OKBtn->click();
+        return f->result();
+    });
+    IBDatabase db;
+    ASSERT_TRUE(ApriDatabaseArchivio(&db, cartella, "archivio.fdb", "", "", nullptr));
+    EXPECT_EQ(db.DatabaseName, srv().NomeDatabase(inst.archivio));
+    EXPECT_EQ(Protocollo(&db), "TCPv4");
+    IniFile ini(cartella + "dati.ini");
+    EXPECT_EQ(ini.ReadString("CONFIG", "Nome Server"), srv().Nome());
+    EXPECT_FALSE(ini.ReadSection("CONFIG").contains("Lettera Disco Server", Qt::CaseInsensitive));
+    VerificaCopione();
+
+    // nobody holds it now: still through the server, never in this process
+    db.Close();
+    altro.Close();
+    ASSERT_TRUE(ApriDatabaseArchivio(&db, cartella, "archivio.fdb", "", "", nullptr));
+    EXPECT_EQ(Protocollo(&db), "TCPv4");
+    EXPECT_TRUE(copione->Mostrati().isEmpty());
+    db.Close();
+}
+
+// ---- a server that is down, a password it refuses
+
+namespace {
+
+struct CasoGuasto {
+    const char *nome;
+    bool spento;  // the server named is down; else it refuses the password
+};
+
+const CasoGuasto kGuasti[] = {{"ServerSpento", true}, {"PasswordSbagliata", false}};
+
+void PrintTo(const CasoGuasto &c, std::ostream *os) { *os << c.nome; }
+
+class ServerGuasto : public ConServer, public ::testing::WithParamInterface<CasoGuasto> {
+protected:
+    QString nomeServer() const { return GetParam().spento ? ServerSpento() : srv().Nome(); }
+    QString password() const { return GetParam().spento ? PasswordServer() : QStringLiteral("non questa"); }
+};
+
+} // namespace
+
+// The users database of a first start: the message, and no file anywhere.
+TEST_P(ServerGuasto, DatabaseUtentiNonCreato)
+{
+    QTemporaryDir dir;
+    const QString host = dir.path() + "/programma/";
+    QDir().mkpath(host + "user");
+    NominaServer(host + "user/", nomeServer());
+    CartellaProgrammaDi programma(host);
+    PasswordImpostata pw(password());
+    copione->Messaggio(kErroreUtenti);
+    {
+        TTabXForm tx(nullptr, 0);
+        EXPECT_FALSE(tx.IBDatabaseUser->Connected());
+    }
+    EXPECT_EQ(fileIn(host + "user"), QStringList{"dati.ini"});
+    EXPECT_EQ(IBDatabase::AttachmentAperti(), 0);
+}
+
+// The archive of an installation whose users database is local: the message,
+// the file left as it was and never opened in this process.
+TEST_P(ServerGuasto, ArchivioNonAperto)
+{
+    Installazione inst;
+    NominaServer(inst.host + "dati/", nomeServer());
+    const QByteArray prima = contenuto(inst.archivio);
+    PasswordImpostata pw(password());
+    FormatiLibreria().ImpostaFormatiLibreria();
+    copione->Messaggio(kErroreArchivio);
+    {
+        ContestoFinestra contesto(1);
+        TTabXForm *tx = *contesto.CellaTabX;
+        ASSERT_TRUE(tx->IBDatabaseUser->Connected());
+        EXPECT_FALSE(tx->IBDatabase1->Connected());
+    }
+    EXPECT_EQ(contenuto(inst.archivio), prima);
+    EXPECT_EQ(fileIn(inst.host + "dati"), (QStringList{"archivio.fdb", "dati.ini"}));
+    EXPECT_EQ(IBDatabase::AttachmentAperti(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Guasti, ServerGuasto, ::testing::ValuesIn(kGuasti),
+                         [](const auto &info) { return std::string(info.param.nome); });

@@ -1,0 +1,73 @@
+// scripts/server-firebird.sh on its own: a second server in a folder of its
+// own, tied to a process. What it writes, the password it sets and never
+// shows, and its end together with the process it is tied to.
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "ServerFirebird.h"
+
+using namespace curavel;
+using namespace curavel::test;
+
+namespace {
+
+QByteArray leggi(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class ScriptServer : public ConServer {};
+
+} // namespace
+
+TEST_F(ScriptServer, AvviaSenzaMostrareLaPasswordEFinisceColProcessoLegato)
+{
+    QTemporaryDir dir;
+    const QString cartella = dir.path() + "/server";
+    const QString password = QStringLiteral("un'altra \"chiave\" è");
+
+    EsitoScript e = EseguiScript({"avvia", cartella});
+    EXPECT_NE(e.codice, 0);
+    EXPECT_TRUE(e.uscita.contains("ISC_PASSWORD")) << e.uscita.toStdString();
+
+    QProcess legato;
+    legato.start("sleep", {"60"});
+    ASSERT_TRUE(legato.waitForStarted());
+    e = EseguiScript({"avvia", cartella, "--legato-a", QString::number(legato.processId())}, password);
+    ASSERT_EQ(e.codice, 0) << e.uscita.toStdString();
+    EXPECT_FALSE(e.uscita.contains(password));
+    const int porta = leggi(cartella + "/porta").trimmed().toInt();
+    const qint64 pid = leggi(cartella + "/pid").trimmed().toLongLong();
+    ASSERT_GT(porta, 0);
+    ASSERT_TRUE(ProcessoVivo(pid));
+    EXPECT_NE(porta, srv().porta);
+    for (const char *f : {"environ", "cmdline"})
+        EXPECT_FALSE(leggi(QStringLiteral("/proc/%1/%2").arg(pid).arg(f)).contains(password.toUtf8())) << f;
+
+    // its SYSDBA has the password given, and no other
+    const QString nome = QStringLiteral("127.0.0.1/%1:%2/prova.fdb").arg(porta).arg(dir.path());
+    IBDatabase db;
+    db.DatabaseName = nome;
+    db.Params = {"USER \"SYSDBA\"", "PASSWORD \"" + password + "\"", "PAGE_SIZE 4096"};
+    EXPECT_NO_THROW(db.CreateDatabase());
+    db.Close();
+    db.Params = {"user_name=SYSDBA", "password=" + password};
+    EXPECT_NO_THROW(db.Open());
+    db.Close();
+    db.Params = {"user_name=SYSDBA", "password=" + PasswordServer()};
+    EXPECT_THROW(db.Open(), IBError);
+
+    // one server per folder
+    EXPECT_NE(EseguiScript({"avvia", cartella}, password).codice, 0);
+    EXPECT_TRUE(ProcessoVivo(pid));
+
+    // the process it is tied to ends without a word: the server stops by itself
+    legato.kill();
+    legato.waitForFinished();
+    EXPECT_TRUE(AttendiFinche([&] { return !ProcessoVivo(pid); }));
+    EXPECT_TRUE(AttendiFinche([&] { return !QFile::exists(cartella + "/pid"); }));
+    EXPECT_FALSE(QFile::exists(cartella + "/porta"));
+    EXPECT_EQ(EseguiScript({"ferma", cartella}).codice, 0);
+}

@@ -1,0 +1,105 @@
+#pragma once
+// Tests over a real Firebird server: the private server of this test program
+// (scripts/server-firebird.sh on a loopback port, started before the first
+// test and stopped after the last), installations whose folders name it in
+// dati.ini, reads through it, and the other workstation: this same program run
+// again as a process of its own that attaches through the server.
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+#include "Installazione.h"
+
+namespace curavel::test {
+
+// A server started by the script in a folder of its own.
+struct ServerPrivato {
+    QString cartella;
+    int porta = 0;
+    qint64 pid = 0;
+    QString Nome() const { return QStringLiteral("127.0.0.1/%1").arg(porta); }
+    QString NomeDatabase(const QString &percorso) const { return Nome() + ":" + percorso; }
+};
+
+struct EsitoScript {
+    int codice = -1;
+    QString uscita;  // standard output and error together
+};
+
+// Runs scripts/server-firebird.sh with the arguments; password, when given,
+// goes in ISC_PASSWORD.
+EsitoScript EseguiScript(const QStringList &argomenti, const QString &password = QString());
+// Starts a server in cartella; it stops by itself when process legatoA ends.
+// Throws std::runtime_error when it does not start.
+ServerPrivato AvviaServer(const QString &cartella, const QString &password, qint64 legatoA);
+// Stops it; true when no process of it is left.
+bool FermaServer(const ServerPrivato &s);
+// Alive and not a zombie.
+bool ProcessoVivo(qint64 pid);
+
+// The test program's server, null when it could not start (then the reason).
+const ServerPrivato *Server();
+QString MotivoSenzaServer();
+// SYSDBA's password on it, also the setting the library reads (ISC_PASSWORD).
+QString PasswordServer();
+// A server name on this machine where nobody listens.
+QString ServerSpento();
+
+// Runs the statements on a file in this process, in one transaction: the
+// rows a test starts from, before the server serves the file.
+void EseguiSuFile(const QString &file, const QStringList &istruzioni);
+
+// Writes [CONFIG] "Nome Server" into the dati.ini of cartella.
+void NominaServer(const QString &cartella, const QString &server);
+
+// The rows a statement returns on a file, read through the test server.
+QList<QVariantList> RigheServer(const QString &file, const QString &sql);
+QVariant ValoreServer(const QString &file, const QString &sql);
+// The protocol of an open connection: "TCPv4" through a server, empty in-process.
+QString Protocollo(IBDatabase *db);
+
+// Waits, running events, until the condition holds; false after ms.
+bool AttendiFinche(const std::function<bool()> &condizione, int ms = 10000);
+
+// A test over the program's server, skipped (with the reason) without one.
+class ConServer : public ConCopione {
+protected:
+    void SetUp() override;
+    const ServerPrivato &srv() const { return *Server(); }
+    // Both folders of the installation name the server in their dati.ini.
+    void ServiInstallazione(const Installazione &inst);
+};
+
+// Another workstation: this program again, in a mode registered below, fed
+// with lines on its input and answering lines that start with "POSTAZIONE:".
+class Postazione {
+public:
+    Postazione(const QString &modo, const QStringList &argomenti);
+    ~Postazione();
+    // The text after "POSTAZIONE:<chiave> " of the next answer; throws when
+    // another answer comes, the process ends or the time runs out.
+    QString Attendi(const QString &chiave, int ms = 30000);
+    void Scrivi(const QString &riga);
+    void Uccidi();                       // kill -9, then waits for the end
+    bool Termina(int ms = 20000);        // closes its input; true when it ended by itself with 0
+    qint64 Pid() const { return p_.processId(); }
+
+private:
+    QProcess p_;
+    QString uscita_;
+};
+
+// The body of a mode, run inside the second process: its arguments, and the
+// ways to read commands and to answer.
+struct CanalePostazione {
+    QStringList argomenti;
+    QString Leggi();                                      // the next command; empty at the end of input
+    void Rispondi(const QString &chiave, const QString &testo = QString());
+};
+using ModoPostazione = std::function<void(CanalePostazione &)>;
+bool RegistraModo(const QString &nome, ModoPostazione modo);
+
+} // namespace curavel::test
