@@ -1,0 +1,148 @@
+// The documents' facet: its private snapshot and the statements of each kind,
+// written once over the kinds' table and prepared on first use.
+#include "documents/DataModuleDocumenti.h"
+
+#include "documents/IstruzioneDocumento.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+namespace {
+
+QStringList guardia(const DescrittoreDocumento &d, bool incrementa)
+{
+    return {QStringLiteral("SELECT"),
+            QStringLiteral("  GEN_ID(%1,%2) AS VALORE").arg(QLatin1String(d.generatoreGuardia), incrementa ? "1" : "0"),
+            QStringLiteral("FROM"), QStringLiteral("  RDB$DATABASE")};
+}
+
+QStringList inserimento(const DescrittoreDocumento &d)
+{
+    if (d.numeroProfessionista)
+        return {QStringLiteral("INSERT INTO %1 (ID,DATAFATTURA,NFTPROF,").arg(d.Testata()),
+                QStringLiteral("CODICEPROFESSIONISTA,TIPOFATT,TIPOIVA,PUNTEGGIO,FLAG2,"),
+                QStringLiteral("FLAG3,OP1,PAGAMENTO,BOLLOVIRTUALE) VALUES("),
+                QStringLiteral(":ID,"),
+                QStringLiteral(":DATAFATTURA,"),
+                QStringLiteral(":NFTPROF,"),
+                QStringLiteral(":CODICEPROFESSIONISTA,"),
+                QStringLiteral("'STD UNO',"),
+                QStringLiteral(":TIPOIVA,"),
+                QStringLiteral("0,"),
+                QStringLiteral(":FLAG2,"),
+                QStringLiteral("0,"),
+                QStringLiteral(":OP1,"),
+                QStringLiteral("0,"),
+                QStringLiteral(":BOLLOVIRTUALE)")};
+    return {QStringLiteral("INSERT INTO %1 (ID,DATAFATTURA,TIPOFATT,TIPOIVA,").arg(d.Testata()),
+            QStringLiteral("PUNTEGGIO,FLAG2,FLAG3,OP1,PAGAMENTO,BOLLOVIRTUALE) VALUES("),
+            QStringLiteral(":ID,"),
+            QStringLiteral(":DATAFATTURA,"),
+            QStringLiteral("'STD UNO',"),
+            QStringLiteral(":TIPOIVA,"),
+            QStringLiteral("0,"),
+            QStringLiteral(":FLAG2,"),
+            QStringLiteral("0,"),
+            QStringLiteral(":OP1,"),
+            QStringLiteral("0,"),
+            QStringLiteral(":BOLLOVIRTUALE)")};
+}
+
+// The year's highest number is the first key of an index over the same
+// expression (schema/archivio-documenti.sql): read, not searched for.
+QStringList piuAlto(const DescrittoreDocumento &d)
+{
+    if (d.numeroPerData)
+        // the highest number among the documents of the year's latest date; a
+        // document not numbered yet (or left so) holds no number
+        return {QStringLiteral("SELECT FIRST 1 DATAFATTURA,NFATTURA"), QStringLiteral("FROM %1").arg(d.Testata()),
+                QStringLiteral("WHERE (DATAFATTURA BETWEEN :INIZIO AND :FINE)"),
+                QStringLiteral("AND(NFATTURA IS NOT NULL)"),
+                QStringLiteral("ORDER BY DATAFATTURA DESC,NFATTURA DESC")};
+    return {QStringLiteral("SELECT FIRST 1 DATAFATTURA,NFATTURA"), QStringLiteral("FROM %1").arg(d.Testata()),
+            QStringLiteral("WHERE (EXTRACT(YEAR FROM DATAFATTURA)||NFATTURA STARTING WITH :ANNO)"),
+            QStringLiteral("ORDER BY EXTRACT(YEAR FROM DATAFATTURA)||NFATTURA DESC")};
+}
+
+QStringList piuAltoProfessionista(const DescrittoreDocumento &d)
+{
+    if (!d.numeroProfessionista)
+        return {};
+    return {QStringLiteral("SELECT FIRST 1 NFTPROF AS MAX_NFTPROF"), QStringLiteral("FROM %1").arg(d.Testata()),
+            QStringLiteral("WHERE (RPAD(CODICEPROFESSIONISTA,10)||EXTRACT(YEAR FROM DATAFATTURA)||NFTPROF "
+                           "STARTING WITH :CHIAVE)"),
+            QStringLiteral("ORDER BY RPAD(CODICEPROFESSIONISTA,10)||EXTRACT(YEAR FROM DATAFATTURA)||NFTPROF DESC")};
+}
+
+QStringList totali(const DescrittoreDocumento &d)
+{
+    QStringList l = {QStringLiteral("UPDATE %1 SET").arg(d.Testata()), QStringLiteral("TOTALEIMPORTI=:TOTALEIMPORTI,"),
+                     QStringLiteral("TOTALEFATTURA=:TOTALEFATTURA")};
+    for (const char *c : {"IMPORTOIVA", "IMPONIBILE1", "IMPONIBILE2", "IMPONIBILE3", "ALIQUOTA1", "ALIQUOTA2",
+                          "ALIQUOTA3", "IMPOSTA1", "IMPOSTA2", "IMPOSTA3"})
+        l << QStringLiteral(",%1=:%1").arg(QLatin1String(c));
+    l << QStringLiteral("WHERE ID=:ID");
+    return l;
+}
+
+} // namespace
+
+TDataModuleDocumenti::Istruzioni::Istruzioni(const DescrittoreDocumento &d, IBDatabase *db,
+                                             IBTransaction *principale, IBTransaction *lettura)
+    : inserisci(db, principale, inserimento(d)),
+      guardiaIncrementa(db, principale, guardia(d, true)),
+      guardiaLeggi(db, principale, guardia(d, false)),
+      scriviNumero(db, principale,
+                   {QStringLiteral("UPDATE %1 SET").arg(d.Testata()), QStringLiteral("NFATTURA=:NFATTURA"),
+                    QStringLiteral("WHERE"), QStringLiteral("  ID=:ID")}),
+      togliNumero(db, principale,
+                  {QStringLiteral("UPDATE %1 SET").arg(d.Testata()), QStringLiteral("NFATTURA=NULL"),
+                   QStringLiteral("WHERE"), QStringLiteral("  ID=:ID")}),
+      elimina(db, principale,
+              {QStringLiteral("DELETE FROM %1").arg(d.Testata()), QStringLiteral("WHERE"), QStringLiteral("  ID=:ID")}),
+      piuAlto(db, lettura, curavel::piuAlto(d)),
+      piuAltoProfessionista(db, lettura, curavel::piuAltoProfessionista(d)),
+      somma(db, principale,
+            {QStringLiteral("SELECT SUM(COALESCE(IMPORTO,0)) AS TOT_IMPORTI"), QStringLiteral("FROM %1").arg(d.Righe()),
+             QStringLiteral("WHERE IDFATTURA=:ID")}),
+      testata(db, principale,
+              {QStringLiteral("SELECT TIPOIVA,FLAG1,PERCIVA"), QStringLiteral("FROM %1").arg(d.Testata()),
+               QStringLiteral("WHERE ID=:ID")}),
+      gruppi(db, principale,
+             {QStringLiteral("SELECT COALESCE(ALIQUOTAIVA,0) AS PERCIVA,"),
+              QStringLiteral("SUM(COALESCE(IMPORTO,0)) AS IMPONIBILE"), QStringLiteral("FROM %1").arg(d.Righe()),
+              QStringLiteral("WHERE (IDFATTURA=:ID)"), QStringLiteral("GROUP BY COALESCE(ALIQUOTAIVA,0)"),
+              QStringLiteral("ORDER BY IMPONIBILE DESC")}),
+      totali(db, principale, curavel::totali(d))
+{
+}
+
+TDataModuleDocumenti::TDataModuleDocumenti(TDataModuleCuravelF *dm) : dm_(dm)
+{
+    lettura_ = std::make_unique<IBTransaction>(nullptr, dm->TabX()->IBDatabase1);
+    lettura_->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+}
+
+TDataModuleDocumenti::~TDataModuleDocumenti()
+{
+    // the statements go before the transaction they read in
+    for (auto &i : istruzioni_)
+        i.reset();
+    lettura_.reset();
+}
+
+TDataModuleDocumenti::Istruzioni &TDataModuleDocumenti::istruzioni(const DescrittoreDocumento &d)
+{
+    std::unique_ptr<Istruzioni> &i = istruzioni_[size_t(d.tipo)];
+    if (!i)
+        i = std::make_unique<Istruzioni>(d, TabX()->IBDatabase1, TabX()->IBTransaction1, lettura_.get());
+    return *i;
+}
+
+bool TDataModuleDocumenti::CheckLockDocumento(int tipo, const QString &id, bool blocca)
+{
+    const DescrittoreDocumento *d = Descrittore(tipo);
+    return d && (dm_->*(d->checkLock))(id, blocca);
+}
+
+} // namespace curavel

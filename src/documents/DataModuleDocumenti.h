@@ -1,0 +1,145 @@
+#pragma once
+// The documents' facet of the data module: insertion and numbering of the
+// five document kinds, their totals and the amount of a row. Each operation
+// is written once over the kinds' table (TipiDocumento.h) and takes the kind;
+// the members named after a kind are thin calls on it.
+#include <QDate>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "documents/TipiDocumento.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "platform/Importo.h"
+
+namespace curavel {
+
+class TDataModuleDocumenti : public EstensioneDataModule {
+public:
+    explicit TDataModuleDocumenti(TDataModuleCuravelF *dm);
+    ~TDataModuleDocumenti() override;
+
+    TDataModuleCuravelF *DataModule() const { return dm_; }
+    TTabXForm *TabX() const { return dm_->TabX(); }
+
+    // ---- insertion and numbering (InserimentoDocumenti.cpp)
+
+    // Inserts a header "STD UNO" of the kind with its defaults and numbers it at
+    // once; true when the document exists with its number. id receives the new
+    // identifier as soon as it is drawn. Every failure is shown here and leaves
+    // no document behind. The professional's code is used by kind 4 only.
+    bool InserisciDocumento(int tipo, QString &id, int tipoIva, const QDate &data,
+                            const QString &codiceProfessionista = {});
+    bool InserisciFattura(QString &id, int tipoIva, const QDate &data)
+    {
+        return InserisciDocumento(TipoFattura, id, tipoIva, data);
+    }
+    bool InserisciPreFattura(QString &id, int tipoIva, const QDate &data)
+    {
+        return InserisciDocumento(TipoPreFattura, id, tipoIva, data);
+    }
+    bool InserisciFattura2(QString &id, int tipoIva, const QDate &data)
+    {
+        return InserisciDocumento(TipoFattura2, id, tipoIva, data);
+    }
+    bool InserisciFattura3(QString &id, int tipoIva, const QDate &data)
+    {
+        return InserisciDocumento(TipoFattura3, id, tipoIva, data);
+    }
+    bool InserisciFatturaProf(QString &id, const QString &codiceProfessionista, const QDate &data, int tipoIva)
+    {
+        return InserisciDocumento(TipoFatturaProf, id, tipoIva, data, codiceProfessionista);
+    }
+
+    // Gives the document its NFATTURA under the kind's numbering guard: false,
+    // with the number taken back, when another numbering of the same table ran
+    // meanwhile; false for a kind outside 0-4 or an identifier that is not one.
+    // Shows nothing; a database failure while writing reaches the caller as IBError.
+    bool AssegnaNumeroDocumento(const QString &id, int tipo);
+
+    // The next NFATTURA of the kind, counted in today's year; false (numero
+    // empty, the reason in errore) for a kind outside 0-4 or an unusable
+    // extension setting. A failed read reaches the caller as IBError.
+    bool NumeroDocumento(int tipo, QString &numero, QString *errore = nullptr);
+    bool NumeroDocumentoFattura(QString &numero) { return NumeroDocumento(TipoFattura, numero); }
+    bool NumeroDocumentoPreFattura(QString &numero) { return NumeroDocumento(TipoPreFattura, numero); }
+    bool NumeroDocumentoFattura2(QString &numero) { return NumeroDocumento(TipoFattura2, numero); }
+    bool NumeroDocumentoFattura3(QString &numero) { return NumeroDocumento(TipoFattura3, numero); }
+    bool NumeroDocumentoFatturaProf(QString &numero) { return NumeroDocumento(TipoFatturaProf, numero); }
+
+    // The professional's next NFTPROF of today's year; false (numero empty,
+    // the reason in errore) when the year's highest does not begin with a number.
+    bool NumeroFatturaProf(const QString &codiceProfessionista, QString &numero, QString *errore = nullptr);
+
+    // The kind's document lock (header and rows); false for a kind outside 0-4.
+    bool CheckLockDocumento(int tipo, const QString &id, bool blocca);
+
+    // ---- totals (TotaliDocumenti.cpp)
+
+    // Recomputes the stored totals of the document from its rows in its VAT
+    // mode. With commit, commits (or rolls back) itself; without, leaves both to
+    // the caller. Every failure is shown here, once; errore receives the same
+    // text for a caller that passes the reason on, never to be shown again.
+    // More than three VAT rates is a failure: nothing is written. A failed read
+    // reaches the caller as IBError, with nothing written.
+    bool CalcolaImportiTotali(int tipo, const QString &id, bool commit, QString &errore);
+    bool CalcolaImportiTotaliFattura(const QString &id, bool commit, QString &errore)
+    {
+        return CalcolaImportiTotali(TipoFattura, id, commit, errore);
+    }
+    bool CalcolaImportiTotaliPreFattura(const QString &id, bool commit, QString &errore)
+    {
+        return CalcolaImportiTotali(TipoPreFattura, id, commit, errore);
+    }
+    bool CalcolaImportiTotaliFattura2(const QString &id, bool commit, QString &errore)
+    {
+        return CalcolaImportiTotali(TipoFattura2, id, commit, errore);
+    }
+    bool CalcolaImportiTotaliFattura3(const QString &id, bool commit, QString &errore)
+    {
+        return CalcolaImportiTotali(TipoFattura3, id, commit, errore);
+    }
+    bool CalcolaImportiTotaliFatturaProf(const QString &id, bool commit, QString &errore)
+    {
+        return CalcolaImportiTotali(TipoFatturaProf, id, commit, errore);
+    }
+
+    // Quantity times unit price rounded to two decimals; the same for every kind.
+    static Importo ImportoRiga(Importo quantita, Importo prezzoUnitario);
+    static Importo ImportoRigaFatture(Importo q, Importo p) { return ImportoRiga(q, p); }
+    static Importo ImportoRigaPreFatture(Importo q, Importo p) { return ImportoRiga(q, p); }
+    static Importo ImportoRigaFatture2(Importo q, Importo p) { return ImportoRiga(q, p); }
+    static Importo ImportoRigaFatture3(Importo q, Importo p) { return ImportoRiga(q, p); }
+    static Importo ImportoRigaFattureProf(Importo q, Importo p) { return ImportoRiga(q, p); }
+
+    // ---- the day and the steps of the numbering, replaceable by the tests
+
+    // Numbers count in the year of this day (the workstation's today).
+    std::function<QDate()> Oggi = [] { return QDate::currentDate(); };
+    // Called between the steps of the numbering guard: after the support
+    // generator's bump, after the number was computed, after it was written.
+    enum PassoNumerazione { DopoIncremento, DopoCalcolo, DopoScrittura };
+    std::function<void(PassoNumerazione)> TraIPassi;
+
+private:
+    struct Istruzioni;
+    Istruzioni &istruzioni(const DescrittoreDocumento &d);
+    qint64 valoreGeneratoreSupporto(const DescrittoreDocumento &d, bool incrementa);
+    bool numeroProfessionista(const QString &codiceProfessionista, QString &numero, QString &errore);
+    void passo(PassoNumerazione p)
+    {
+        if (TraIPassi)
+            TraIPassi(p);
+    }
+
+    TDataModuleCuravelF *dm_;
+    // the private snapshot of the reads that must see other workstations' latest numbers
+    std::unique_ptr<IBTransaction> lettura_;
+    std::array<std::unique_ptr<Istruzioni>, 5> istruzioni_;
+};
+
+// The documents' operations of a data module.
+inline TDataModuleDocumenti &Documenti(TDataModuleCuravelF *dm) { return dm->Estensione<TDataModuleDocumenti>(); }
+
+} // namespace curavel

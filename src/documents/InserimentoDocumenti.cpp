@@ -1,0 +1,330 @@
+// Insertion of a new document and its number. A number is a five-digit
+// counter per header table and calendar year (the year of the day of
+// insertion, not of the document's date) and an optional suffix. Two
+// workstations may number documents of one table at the same moment: each
+// numbering is guarded by the table's support generator, bumped before and
+// read after it; a numbering that another one overlapped takes its number back,
+// and its insertion deletes the document and asks to repeat.
+#include <QDate>
+#include <QVariant>
+#include <exception>
+#include <optional>
+
+#include "documents/DataModuleDocumenti.h"
+#include "documents/IstruzioneDocumento.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+namespace {
+
+const QString ErroreInserimento = QStringLiteral("Errore interno: impossibile inserire un nuovo record");
+const QString ErroreNumerazione =
+    QStringLiteral("Errore interno durante l'assegnazione del numero documento. Ripetere l'operazione");
+
+constexpr int CifreContatore = 5;
+constexpr int LunghezzaNumero = 12; // NFATTURA and NFTPROF
+
+// A whole number written with digits only (blanks around it allowed); a sign
+// would make counters like "-0003".
+std::optional<qint64> intero(const QString &testo)
+{
+    const QString t = testo.trimmed();
+    if (t.isEmpty() || t.size() > 18)
+        return std::nullopt;
+    for (const QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    return t.toLongLong();
+}
+
+// Five digits at least; a counter above 99999 keeps all of its own.
+QString contatore(qint64 n) { return QString::number(n).rightJustified(CifreContatore, QLatin1Char('0')); }
+
+// The extension setting of kinds 2 and 3, checked before anything is written:
+// it must leave room for the counter and must not read as an internal
+// document's number.
+bool estensione(TTabXForm *tx, const DescrittoreDocumento &d, QString &valore, QString &errore)
+{
+    valore.clear();
+    if (!d.impostazioneEstensione)
+        return true;
+    const QString nome = QString::fromLatin1(d.impostazioneEstensione);
+    valore = tx->ValoreTabX(nome, false).trimmed();
+    if (valore.size() > LunghezzaNumero - CifreContatore) {
+        errore = QStringLiteral("Attenzione: l'estensione dei numeri dei documenti impostata in %1 (\"%2\") supera "
+                                "i %3 caratteri e non lascia posto al numero. Correggerla nelle impostazioni")
+                     .arg(nome, valore)
+                     .arg(LunghezzaNumero - CifreContatore);
+        return false;
+    }
+    if (valore.contains(QLatin1String("INT"))) {
+        errore = QStringLiteral("Attenzione: l'estensione dei numeri dei documenti impostata in %1 (\"%2\") contiene "
+                                "\"INT\", che contraddistingue i numeri dei documenti interni. Correggerla nelle "
+                                "impostazioni")
+                     .arg(nome, valore);
+        return false;
+    }
+    return true;
+}
+
+// A column of the first row, read in the private snapshot started now, so
+// that it sees every number committed so far; nullopt when there is no row.
+std::optional<QString> primoValore(IBTransaction *tr, IstruzioneDocumento &q, const QString &colonna)
+{
+    if (tr->InTransaction())
+        tr->Rollback();
+    tr->StartTransaction();
+    try {
+        q.Apri();
+        std::optional<QString> v;
+        if (!q.q.Eof())
+            v = q.q.FieldByName(colonna).AsString();
+        q.q.Close();
+        tr->Commit();
+        return v;
+    } catch (...) {
+        try {
+            if (tr->InTransaction())
+                tr->Rollback();
+        } catch (const IBError &) {
+        }
+        throw;
+    }
+}
+
+// The number after the year's highest (in text order), or the first of the
+// year when there is none; est: the kind's extension, empty for the kinds
+// without one.
+QString prossimoNumero(const std::optional<QString> &piuAlto, const QString &est)
+{
+    QString suffisso;
+    qint64 n = 1;
+    if (piuAlto) {
+        const QString &m = *piuAlto;
+        const bool interno = m.contains(QLatin1String("INT"));
+        suffisso = m.mid(CifreContatore);
+        // an internal document's number ends in "INT" and two digits
+        if (interno)
+            suffisso.chop(5);
+        if (!interno && !est.isEmpty() && m.contains(est))
+            suffisso.clear();
+        n = intero(m.left(CifreContatore)).value_or(0) + 1;
+    }
+    return contatore(n) + (suffisso.isEmpty() ? est : suffisso);
+}
+
+// The professional's number after the year's highest; nullopt when its first
+// five characters are not a whole number.
+std::optional<QString> prossimoNumeroProfessionista(const QString &piuAlto)
+{
+    const std::optional<qint64> n = intero(piuAlto.left(CifreContatore));
+    if (!n)
+        return std::nullopt;
+    return contatore(*n + 1) + piuAlto.mid(CifreContatore);
+}
+
+} // namespace
+
+qint64 TDataModuleDocumenti::valoreGeneratoreSupporto(const DescrittoreDocumento &d, bool incrementa)
+{
+    IstruzioneDocumento &g = incrementa ? istruzioni(d).guardiaIncrementa : istruzioni(d).guardiaLeggi;
+    g.Apri();
+    const qint64 v = g.q.FieldByName(QStringLiteral("VALORE")).AsInt64();
+    g.q.Close();
+    return v;
+}
+
+bool TDataModuleDocumenti::NumeroDocumento(int tipo, QString &numero, QString *errore)
+{
+    numero.clear();
+    QString motivo;
+    const DescrittoreDocumento *d = Descrittore(tipo);
+    if (!d) {
+        motivo = QStringLiteral("Errore interno: tipo documento non valido (%1)").arg(tipo);
+    } else {
+        QString est;
+        if (estensione(TabX(), *d, est, motivo)) {
+            const int anno = Oggi().year();
+            IstruzioneDocumento &q = istruzioni(*d).piuAlto;
+            if (d->numeroPerData) {
+                q.Param(QStringLiteral("INIZIO"), QDate(anno, 1, 1));
+                q.Param(QStringLiteral("FINE"), QDate(anno, 12, 31));
+            } else {
+                q.Param(QStringLiteral("ANNO"), QString::number(anno).rightJustified(4, QLatin1Char('0')));
+            }
+            numero = prossimoNumero(primoValore(lettura_.get(), q, QStringLiteral("NFATTURA")), est);
+            return true;
+        }
+    }
+    if (errore)
+        *errore = motivo;
+    return false;
+}
+
+bool TDataModuleDocumenti::numeroProfessionista(const QString &codiceProfessionista, QString &numero,
+                                                QString &errore)
+{
+    numero.clear();
+    const DescrittoreDocumento &d = *Descrittore(TipoFatturaProf);
+    IstruzioneDocumento &q = istruzioni(d).piuAltoProfessionista;
+    // the index's key: the code in its ten characters, the year, the number
+    q.Param(QStringLiteral("CHIAVE"), codiceProfessionista.leftJustified(10, QLatin1Char(' ')) +
+                                          QString::number(Oggi().year()).rightJustified(4, QLatin1Char('0')));
+    const QString m = primoValore(lettura_.get(), q, QStringLiteral("MAX_NFTPROF")).value_or(QString());
+    if (m.isEmpty()) {
+        numero = contatore(1);
+        return true;
+    }
+    const std::optional<QString> prossimo = prossimoNumeroProfessionista(m);
+    if (!prossimo) {
+        // the column is typed by the operator: a number we cannot continue stops the invoice
+        errore = QStringLiteral("Attenzione: il numero più alto dell'anno tra le fatture del professionista %1 è "
+                                "\"%2\": i suoi primi cinque caratteri non sono un numero, quindi non si può "
+                                "numerare la nuova fattura. Correggere quel numero e ripetere l'operazione")
+                     .arg(codiceProfessionista, m);
+        return false;
+    }
+    numero = *prossimo;
+    return true;
+}
+
+bool TDataModuleDocumenti::NumeroFatturaProf(const QString &codiceProfessionista, QString &numero, QString *errore)
+{
+    QString motivo;
+    if (numeroProfessionista(codiceProfessionista, numero, motivo))
+        return true;
+    if (errore)
+        *errore = motivo;
+    return false;
+}
+
+bool TDataModuleDocumenti::AssegnaNumeroDocumento(const QString &id, int tipo)
+{
+    const DescrittoreDocumento *d = Descrittore(tipo);
+    const std::optional<qint64> chiave = IdDocumento(id);
+    if (!d || !chiave)
+        return false;
+    Istruzioni &i = istruzioni(*d);
+    TTabXForm *tx = TabX();
+
+    const qint64 prima = valoreGeneratoreSupporto(*d, true);
+    passo(DopoIncremento);
+    // read in a snapshot started after the bump: every numbering that ended
+    // before it is seen, every one that has not will move the generator
+    QString numero;
+    if (!NumeroDocumento(tipo, numero))
+        return false;
+    passo(DopoCalcolo);
+    i.scriviNumero.Param(QStringLiteral("NFATTURA"), numero);
+    i.scriviNumero.Param(QStringLiteral("ID"), *chiave);
+    i.scriviNumero.Esegui();
+    const bool scritto = i.scriviNumero.q.RowsAffected() == 1;
+    tx->IBTransaction1->CommitRetaining();
+    if (!scritto)
+        return false; // the document is gone
+    passo(DopoScrittura);
+
+    if (valoreGeneratoreSupporto(*d, false) == prima)
+        return true;
+    i.togliNumero.Param(QStringLiteral("ID"), *chiave);
+    i.togliNumero.Esegui();
+    tx->IBTransaction1->CommitRetaining();
+    return false;
+}
+
+bool TDataModuleDocumenti::InserisciDocumento(int tipo, QString &id, int tipoIva, const QDate &data,
+                                              const QString &codiceProfessionista)
+{
+    const DescrittoreDocumento *d = Descrittore(tipo);
+    if (!d) {
+        MessageDlg(QStringLiteral("Errore interno: tipo documento non valido (%1)").arg(tipo), TipoMsg::Error, mbOK);
+        return false;
+    }
+    if (tipoIva < 0 || tipoIva > 2) {
+        MessageDlg(QStringLiteral("Errore interno: tipo IVA non valido (%1)").arg(tipoIva), TipoMsg::Error, mbOK);
+        return false;
+    }
+    if (!data.isValid()) {
+        MessageDlg(QStringLiteral("Errore: data del documento non valida"), TipoMsg::Error, mbOK);
+        return false;
+    }
+    TTabXForm *tx = TabX();
+    Istruzioni &i = istruzioni(*d);
+
+    // everything that can stop the document is settled before anything is written
+    QString nftprof;
+    {
+        QString est, errore;
+        if (!estensione(tx, *d, est, errore)) {
+            MessageDlg(errore, TipoMsg::Warning, mbOK);
+            return false;
+        }
+        try {
+            if (d->numeroProfessionista && !numeroProfessionista(codiceProfessionista, nftprof, errore)) {
+                MessageDlg(errore, TipoMsg::Warning, mbOK);
+                return false;
+            }
+        } catch (const IBError &) {
+            MessageDlg(ErroreInserimento, TipoMsg::Error, mbOK);
+            return false;
+        }
+    }
+
+    bool inserito = false;
+    try {
+        id = tx->ValoreGeneratore(QString::fromLatin1(d->generatoreId));
+        const std::optional<qint64> chiave = IdDocumento(id);
+        if (!chiave)
+            throw IBError(QStringLiteral("Identificativo non valido: %1").arg(id), 0, {});
+        i.inserisci.Param(QStringLiteral("ID"), *chiave);
+        i.inserisci.Param(QStringLiteral("DATAFATTURA"), data);
+        if (d->numeroProfessionista) {
+            i.inserisci.Param(QStringLiteral("NFTPROF"), nftprof.isEmpty() ? QVariant() : QVariant(nftprof));
+            i.inserisci.Param(QStringLiteral("CODICEPROFESSIONISTA"),
+                              codiceProfessionista.isEmpty() ? QVariant() : QVariant(codiceProfessionista));
+        }
+        i.inserisci.Param(QStringLiteral("TIPOIVA"), tipoIva);
+        const bool medicinaLavoro =
+            d->impostazioneMedicinaLavoro &&
+            tx->ValoreTabX(QString::fromLatin1(d->impostazioneMedicinaLavoro), false) == QLatin1String("1");
+        i.inserisci.Param(QStringLiteral("FLAG2"), medicinaLavoro ? 1 : 0);
+        i.inserisci.Param(QStringLiteral("OP1"), tx->GetNumUser());
+        i.inserisci.Param(QStringLiteral("BOLLOVIRTUALE"),
+                          tx->ValoreTabX(QStringLiteral("BolloVirtuale"), false) == QLatin1String("1") ? 1 : 0);
+        i.inserisci.Esegui();
+        inserito = true;
+        tx->IBTransaction1->CommitRetaining();
+    } catch (const std::exception &) {
+        // an insert that ran but was not committed must not stay behind
+        if (inserito) {
+            try {
+                tx->IBTransaction1->RollbackRetaining();
+            } catch (const IBError &) {
+            }
+        }
+        MessageDlg(ErroreInserimento, TipoMsg::Error, mbOK);
+        return false;
+    }
+
+    bool numerato = false;
+    try {
+        numerato = AssegnaNumeroDocumento(id, tipo);
+    } catch (const std::exception &) {
+        numerato = false;
+    }
+    if (numerato)
+        return true;
+    try {
+        i.elimina.Param(QStringLiteral("ID"), *IdDocumento(id));
+        i.elimina.Esegui();
+        tx->IBTransaction1->CommitRetaining();
+    } catch (const std::exception &) {
+        // the request to repeat stands either way
+    }
+    MessageDlg(ErroreNumerazione, TipoMsg::Error, mbOK);
+    return false;
+}
+
+} // namespace curavel

@@ -1,0 +1,59 @@
+#include "documents/TipiDocumento.h"
+
+#include <array>
+#include <limits>
+#include <optional>
+
+#include "foundation/DataModuleCuravelF.h"
+
+namespace curavel {
+
+namespace {
+
+constexpr const char *soloFatture[] = {"PIANOTERAPIE"};
+// the pre-invoices of the basic operating mode
+constexpr const char *soloPreFatt[] = {"TOTALEPREZZOBASE", "STATODOCUMENTO", "DURATAPIANO", "PERIODCONTROLLI", "NOTE"};
+constexpr const char *soloPreRigh[] = {"DENTE", "CODICEOPERATORE", "PREZZOBASE", "LIVELLOTARIFFA", "CODICEGRUPPO",
+                                       "URGENTE"};
+constexpr const char *soloFtProf[] = {"NFTPROF"};
+
+const std::array<DescrittoreDocumento, 5> descrittori = {{
+    {TipoFattura, "FATTURE", "RIGHE", "IDFATTURECOUNTER", "GENSUPPFATTURE", &TDataModuleCuravelF::CheckLockFatture,
+     "Fattura", "Fatture", "Fatture", nullptr, nullptr, false, false, soloFatture, {}},
+    {TipoPreFattura, "PREFATT", "PRERIGH", "IDPREFATTCOUNTER", "GENSUPPPREFATT",
+     &TDataModuleCuravelF::CheckLockPreFatt, "PreFattura", "PreFatture", "PreFatt", nullptr, nullptr, false, false,
+     soloPreFatt, soloPreRigh},
+    {TipoFattura2, "FATTUR2", "RIGHE2", "IDFATTUR2COUNTER", "GENSUPPFATTUR2", &TDataModuleCuravelF::CheckLockFattur2,
+     "Fattura2", "Fattur2", "Fattur2", "AbilitaMedicinaLavoroFt2", "EstFatt2", false, false, {}, {}},
+    {TipoFattura3, "FATTUR3", "RIGHE3", "IDFATTUR3COUNTER", "GENSUPPFATTUR3", &TDataModuleCuravelF::CheckLockFattur3,
+     "Fattura3", "Fattur3", "Fattur3", nullptr, "EstFatt3", false, false, {}, {}},
+    {TipoFatturaProf, "FTPROF", "RFTPROF", "IDFTPROFCOUNTER", "GENSUPPFTPROF", &TDataModuleCuravelF::CheckLockFtProf,
+     "FatturaProf", "FtProf", "FtProf", nullptr, nullptr, true, true, soloFtProf, {}},
+}};
+
+} // namespace
+
+const DescrittoreDocumento *Descrittore(int tipo)
+{
+    if (tipo < 0 || tipo >= int(descrittori.size()))
+        return nullptr;
+    return &descrittori[size_t(tipo)];
+}
+
+std::span<const DescrittoreDocumento> Descrittori() { return descrittori; }
+
+std::optional<qint64> IdDocumento(const QString &id)
+{
+    const QString t = id.trimmed();
+    if (t.isEmpty() || t.size() > 10)
+        return std::nullopt;
+    for (const QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    const qint64 v = t.toLongLong();
+    if (v <= 0 || v > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return v;
+}
+
+} // namespace curavel

@@ -1,0 +1,140 @@
+// The stored totals of a document, recomputed from its rows in its VAT mode:
+// no VAT, one rate on the whole taxable amount, or the rate of each row in at
+// most three groups. Amounts are read and written exactly; the VAT and the
+// taxes are rounded to cents with the in-house rounding before they enter the
+// total.
+#include <QVariant>
+#include <array>
+
+#include "documents/DataModuleDocumenti.h"
+#include "documents/IstruzioneDocumento.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+namespace {
+
+const QString ErroreCalcolo = QStringLiteral("Errore interno durante il calcolo degli imponibili e delle imposte");
+const QString TroppeAliquote = QStringLiteral("Attenzione: superato il numero massimo di aliquote gestibili");
+
+constexpr int GruppiIva = 3;
+
+Importo aiCentesimi(double valore) { return Importo::DaDouble(Arrotonda(2, valore)); }
+Importo aiCentesimi(Importo valore) { return aiCentesimi(valore.ToDouble()); }
+
+} // namespace
+
+Importo TDataModuleDocumenti::ImportoRiga(Importo quantita, Importo prezzoUnitario)
+{
+    return aiCentesimi(quantita.ToDouble() * prezzoUnitario.ToDouble());
+}
+
+bool TDataModuleDocumenti::CalcolaImportiTotali(int tipo, const QString &id, bool commit, QString &errore)
+{
+    errore.clear();
+    // every failure is told here, once, whoever the caller is
+    auto fallito = [&errore](const QString &testo, TipoMsg genere) {
+        errore = testo;
+        MessageDlg(testo, genere, mbOK);
+        return false;
+    };
+    const DescrittoreDocumento *d = Descrittore(tipo);
+    if (!d)
+        return fallito(QStringLiteral("Errore interno: tipo documento non valido (%1)").arg(tipo), TipoMsg::Error);
+    const std::optional<qint64> chiave = IdDocumento(id);
+    if (!chiave)
+        return fallito(QStringLiteral("Errore interno: identificativo del documento non valido (\"%1\")").arg(id),
+                       TipoMsg::Error);
+    Istruzioni &i = istruzioni(*d);
+    IBTransaction *tr = TabX()->IBTransaction1;
+
+    // the reads: a failure reaches the caller, nothing is written
+    i.somma.Param(QStringLiteral("ID"), *chiave);
+    i.somma.Apri();
+    const Importo somma = i.somma.q.FieldByName(QStringLiteral("TOT_IMPORTI")).AsImporto();
+    i.somma.q.Close();
+
+    i.testata.Param(QStringLiteral("ID"), *chiave);
+    i.testata.Apri();
+    const bool esiste = !i.testata.q.Eof();
+    const int modo = esiste ? i.testata.q.FieldByName(QStringLiteral("TIPOIVA")).AsInteger() : 0;
+    const Importo bollo = esiste ? i.testata.q.FieldByName(QStringLiteral("FLAG1")).AsImporto() : Importo();
+    const Importo aliquotaUnica = esiste ? i.testata.q.FieldByName(QStringLiteral("PERCIVA")).AsImporto() : Importo();
+    i.testata.q.Close();
+    if (!esiste)
+        return fallito(ErroreCalcolo, TipoMsg::Error);
+
+    Importo iva, totale;
+    std::array<Importo, GruppiIva> imponibile{}, aliquota{}, imposta{};
+    switch (modo) {
+    case 0:
+        totale = somma + bollo;
+        break;
+    case 1:
+        iva = aiCentesimi(somma.ToDouble() * aliquotaUnica.ToDouble() / 100.0);
+        totale = somma + iva + bollo;
+        break;
+    case 2: {
+        i.gruppi.Param(QStringLiteral("ID"), *chiave);
+        i.gruppi.Apri();
+        int n = 0;
+        for (; !i.gruppi.q.Eof(); i.gruppi.q.Next(), ++n) {
+            if (n == GruppiIva)
+                break;
+            imponibile[size_t(n)] = i.gruppi.q.FieldByName(QStringLiteral("IMPONIBILE")).AsImporto();
+            aliquota[size_t(n)] = i.gruppi.q.FieldByName(QStringLiteral("PERCIVA")).AsImporto();
+        }
+        const bool troppi = !i.gruppi.q.Eof();
+        i.gruppi.q.Close();
+        // a fourth group would be left out of the total: a document never loses an amount
+        if (troppi)
+            return fallito(TroppeAliquote, TipoMsg::Warning);
+        totale = bollo;
+        for (int g = 0; g < GruppiIva; ++g) {
+            imposta[size_t(g)] = aiCentesimi(imponibile[size_t(g)].ToDouble() / 100.0 * aliquota[size_t(g)].ToDouble());
+            totale += imponibile[size_t(g)] + imposta[size_t(g)];
+        }
+        break;
+    }
+    default:
+        return fallito(QStringLiteral("Attenzione: il tipo IVA del documento (%1) non è valido: i totali non sono "
+                                      "stati ricalcolati")
+                           .arg(modo),
+                       TipoMsg::Warning);
+    }
+
+    IstruzioneDocumento &u = i.totali;
+    u.Param(QStringLiteral("TOTALEIMPORTI"), aiCentesimi(somma));
+    u.Param(QStringLiteral("TOTALEFATTURA"), aiCentesimi(totale));
+    u.ParamPositivo(QStringLiteral("IMPORTOIVA"), aiCentesimi(iva));
+    for (int g = 0; g < GruppiIva; ++g) {
+        const QString n = QString::number(g + 1);
+        u.ParamPositivo(QStringLiteral("IMPONIBILE") + n, aiCentesimi(imponibile[size_t(g)]));
+        u.ParamPositivo(QStringLiteral("ALIQUOTA") + n, aiCentesimi(aliquota[size_t(g)]));
+        u.ParamPositivo(QStringLiteral("IMPOSTA") + n, aiCentesimi(imposta[size_t(g)]));
+    }
+    u.Param(QStringLiteral("ID"), *chiave);
+    try {
+        u.Esegui();
+        if (u.q.RowsAffected() != 1) {
+            // the document went away meanwhile
+            ScriviErroreSQL(u.TestoConValori());
+            throw IBError(ErroreCalcolo, 0, {});
+        }
+        if (commit)
+            tr->CommitRetaining();
+    } catch (const IBError &) {
+        if (commit) {
+            try {
+                tr->RollbackRetaining();
+            } catch (const IBError &) {
+            }
+        }
+        return fallito(ErroreCalcolo, TipoMsg::Error);
+    }
+    return true;
+}
+
+} // namespace curavel
