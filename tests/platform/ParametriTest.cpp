@@ -25,7 +25,8 @@ struct ConTabella : ::testing::Test {
     void crea(const QString &ddl)
     {
         db.DatabaseName = dir.filePath("t.fdb");
-        db.CreateDatabase();
+        test::CreaDatabase(db.DatabaseName, {}); // without forced writes: hundreds of commits and rollbacks
+        db.Open();
         EseguiScriptSQL(db, ddl);
         tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     }

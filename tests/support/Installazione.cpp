@@ -1,13 +1,11 @@
 #include "Installazione.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QProcess>
 
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -15,6 +13,7 @@
 #include "foundation/DataModuleCuravelF.h"
 #include "platform/Formati.h"
 #include "platform/IniFile.h"
+#include "Collegamento.h"
 
 namespace curavel::test {
 
@@ -33,24 +32,7 @@ QStringList SchemiArchivio()
     return l;
 }
 
-QList<QVariantList> LeggiRighe(const QString &file, const QString &sql)
-{
-    IBDatabase db;
-    db.DatabaseName = file;
-    db.Open();
-    IBTransaction tr(nullptr, &db);
-    IBQuery q(nullptr, &db, &tr);
-    q.SQL = {sql};
-    q.Open();
-    QList<QVariantList> l;
-    for (; !q.Eof(); q.Next()) {
-        QVariantList r;
-        for (int i = 0; i < q.FieldCount(); ++i)
-            r << q.Fields(i).Value();
-        l << r;
-    }
-    return l;
-}
+QList<QVariantList> LeggiRighe(const QString &file, const QString &sql) { return SQLSuFile(file, sql); }
 
 QVariant LeggiValore(const QString &file, const QString &sql)
 {
@@ -58,42 +40,9 @@ QVariant LeggiValore(const QString &file, const QString &sql)
     return righe.isEmpty() || righe.first().isEmpty() ? QVariant() : righe.first().first();
 }
 
-int ContaRighe(const QString &file, const QString &sql)
-{
-    IBDatabase db;
-    db.DatabaseName = file;
-    db.Open();
-    IBTransaction tr(nullptr, &db);
-    IBQuery q(nullptr, &db, &tr);
-    q.SQL = {sql};
-    q.Open();
-    return q.RecordCount();
-}
-
-void CreaDatabase(const QString &percorso, const QStringList &schemi)
-{
-    IBDatabase db;
-    db.DatabaseName = percorso;
-    db.Params = QStringList{"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
-    db.CreateDatabase();
-    for (const QString &s : schemi)
-        EseguiScriptSQL(db, TestoSchema(s));
-    db.Close();
-}
+int ContaRighe(const QString &file, const QString &sql) { return int(LeggiRighe(file, sql).size()); }
 
 namespace {
-void esegui(const QString &file, const QString &sql)
-{
-    IBDatabase db;
-    db.DatabaseName = file;
-    db.Open();
-    IBTransaction tr(nullptr, &db);
-    IBQuery q(nullptr, &db, &tr);
-    q.ParamCheck = false;
-    q.SQL = {sql};
-    q.ExecSQL();
-    tr.Commit();
-}
 
 // The rows every installation starts with, whatever the test.
 const QStringList righeUtenti = {
@@ -104,7 +53,7 @@ const QStringList righeUtenti = {
 
 // Test databases need no forced writes: a lost test file costs nothing, a
 // synchronous write per page costs every test. The flag lives in the file's
-// header, so the copies of the template inherit it.
+// header, so the copies of a template inherit it.
 void senzaScrittureForzate(const QString &file)
 {
     using namespace Firebird;
@@ -134,10 +83,29 @@ void senzaScrittureForzate(const QString &file)
     stato->dispose();
 }
 
-// Key of the template: the schema files and the fixed rows it is built from.
+// A new database replaying the schema files statement by statement, forced
+// writes off before the first one: the templates, and schemas without one.
+void creaDaSchemi(const QString &percorso, const QStringList &schemi)
+{
+    IBDatabase db;
+    db.DatabaseName = percorso;
+    db.Params = QStringList{"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
+    db.CreateDatabase();
+    db.Close();
+    senzaScrittureForzate(percorso);
+    if (schemi.isEmpty())
+        return;
+    db.Open();
+    for (const QString &s : schemi)
+        EseguiScriptSQL(db, TestoSchema(s));
+    db.Close();
+}
+
+// Key of the template: what it is built from, and what it holds.
 QString chiaveModello()
 {
     QCryptographicHash h(QCryptographicHash::Sha1);
+    h.addData(QByteArrayLiteral("user.fdb archivio.fdb vuoto.fdb; PAGE_SIZE 4096; senza scritture forzate"));
     QStringList file = SchemiArchivio();
     file.prepend("utenti.sql");
     for (const QString &f : file) {
@@ -148,9 +116,10 @@ QString chiaveModello()
     return QString::fromLatin1(h.result().toHex().left(16));
 }
 
-// A folder of the build holds the template installation (users database with
-// its fixed rows, main archive) for the current schema: the first process to
-// need it builds it under a lock, the others wait for it and reuse it.
+// A folder of the build holds the templates for the current schema: the
+// installation's users database (with its fixed rows) and main archive, and
+// an empty database. The first process to need them builds them under a
+// lock, the others wait for them and reuse them.
 QString cartellaModello()
 {
     static const QString cartella = [] {
@@ -170,12 +139,14 @@ QString cartellaModello()
         const QString lavoro = base + chiave + ".in-corso";
         QDir(lavoro).removeRecursively();
         QDir().mkpath(lavoro);
-        CreaDatabase(lavoro + "/user.fdb", {"utenti.sql"});
-        for (const QString &sql : righeUtenti)
-            esegui(lavoro + "/user.fdb", sql);
-        CreaDatabase(lavoro + "/archivio.fdb", SchemiArchivio());
-        senzaScrittureForzate(lavoro + "/user.fdb");
-        senzaScrittureForzate(lavoro + "/archivio.fdb");
+        creaDaSchemi(lavoro + "/user.fdb", {"utenti.sql"});
+        {
+            Collegamento utenti(lavoro + "/user.fdb");
+            for (const QString &sql : righeUtenti)
+                utenti.Esegui(sql);
+        }
+        creaDaSchemi(lavoro + "/archivio.fdb", SchemiArchivio());
+        creaDaSchemi(lavoro + "/vuoto.fdb", {});
         if (!QDir().rename(lavoro, pronta))
             throw std::runtime_error(("modello dell'installazione non creato: " + pronta).toStdString());
         // templates of older schemas, left by earlier runs
@@ -196,7 +167,22 @@ void copia(const QString &da, const QString &a)
     // the copy keeps the template's read-only bits, if any
     QFile::setPermissions(a, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
+
 } // namespace
+
+void CreaDatabase(const QString &percorso, const QStringList &schemi)
+{
+    // the two databases tests ask for are copies of the templates
+    const QString modello = schemi.isEmpty()             ? QStringLiteral("vuoto.fdb")
+                            : schemi == SchemiArchivio() ? QStringLiteral("archivio.fdb")
+                                                         : QString();
+    if (modello.isEmpty())
+        return creaDaSchemi(percorso, schemi);
+    // as the engine does, an existing file is never overwritten
+    if (QFileInfo::exists(percorso))
+        throw std::runtime_error(("database già presente: " + percorso).toStdString());
+    copia(cartellaModello() + "/" + modello, percorso);
+}
 
 Installazione::Installazione()
 {
@@ -212,28 +198,28 @@ Installazione::Installazione()
     copia(modello + "/user.fdb", host + "user/user.fdb");
     copia(modello + "/archivio.fdb", archivio);
 
-    // the company parameters name this installation's folders: one attachment
-    IBDatabase db;
-    db.DatabaseName = host + "user/user.fdb";
-    db.Open();
-    IBTransaction tr(nullptr, &db);
-    IBQuery q(nullptr, &db, &tr);
-    q.SQL = {"INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) VALUES (:U, :D, :P, :V, :N)"};
+    // the fixtures' calls on the two databases share one attachment each, closed with the installation
+    Ricorda(utenti());
+    Ricorda(archivio);
+
+    // the company parameters name this installation's folders
+    QList<QVariantList> righe;
     const std::pair<const char *, QString> parametri[] = {
         {"Archivio Curavel", archivio}, {"Directory bin", bin}, {"Directory tabelle temporanee", temp}};
     for (int u : {1, 2}) {
         int n = 0;
-        for (const auto &[nome, valore] : parametri) {
-            q.SetParam("U", QString::number(u));
-            q.SetParam("D", ditta);
-            q.SetParam("P", QString::fromUtf8(nome));
-            q.SetParam("V", valore);
-            q.SetParam("N", ++n);
-            q.ExecSQL();
-        }
+        for (const auto &[nome, valore] : parametri)
+            righe << QVariantList{QString::number(u), ditta, QString::fromUtf8(nome), valore, ++n};
     }
-    tr.Commit();
-    db.Close();
+    try {
+        SQLSuFile(utenti(),
+                  "INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) VALUES (?, ?, ?, ?, ?)",
+                  righe);
+    } catch (...) {
+        Dimentica(utenti());
+        Dimentica(archivio);
+        throw;
+    }
 
     ImpostaCartellaProgramma(host);
     // a failed statement writes Errore.sql in the current folder: this one's
@@ -245,54 +231,24 @@ Installazione::~Installazione()
 {
     QDir::setCurrent(cartellaPrecedente);
     ImpostaCartellaProgramma(QString());
+    // before the folder goes
+    Dimentica(utenti());
+    Dimentica(archivio);
 }
 
 void Installazione::Parametro(int utente, const QString &nome, const QString &valore)
 {
-    IBDatabase db;
-    db.DatabaseName = host + "user/user.fdb";
-    db.Open();
-    IBTransaction tr(nullptr, &db);
-    IBQuery q(nullptr, &db, &tr);
-    q.SQL = {"SELECT COUNT(*) FROM TABPLIMBAR WHERE UTENTE=:U"};
-    q.SetParam("U", QString::number(utente));
-    q.Open();
-    const int n = q.Fields(0).AsInteger();
-    q.SQL = {"INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) VALUES (:U, :D, :P, :V, :N)"};
-    q.SetParam("U", QString::number(utente));
-    q.SetParam("D", ditta);
-    q.SetParam("P", nome);
-    q.SetParam("V", valore);
-    q.SetParam("N", n + 1);
-    q.ExecSQL();
-    tr.Commit();
+    const int n = SQLSuFile(utenti(), "SELECT COUNT(*) FROM TABPLIMBAR WHERE UTENTE=?", {{QString::number(utente)}})
+                      .first()
+                      .first()
+                      .toInt();
+    SQLSuFile(utenti(),
+              "INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) VALUES (?, ?, ?, ?, ?)",
+              {{QString::number(utente), ditta, nome, valore, n + 1}});
 }
 
-void Installazione::SQLUtenti(const QString &sql) { esegui(host + "user/user.fdb", sql); }
-void Installazione::SQLArchivio(const QString &sql) { esegui(archivio, sql); }
-
-struct LockEsterno::Impl {
-    QProcess p;
-};
-
-LockEsterno::LockEsterno(const QString &database, const QString &istruzione) : impl_(std::make_unique<Impl>())
-{
-    impl_->p.start(QCoreApplication::applicationFilePath(), {"--tieni-lock", database, istruzione});
-    if (!impl_->p.waitForStarted(10000))
-        throw std::runtime_error("processo del lock non avviato");
-    while (!impl_->p.canReadLine())
-        if (!impl_->p.waitForReadyRead(20000))
-            throw std::runtime_error(("processo del lock fallito: " + impl_->p.readAllStandardError()).toStdString());
-    if (!impl_->p.readLine().startsWith("PRONTO"))
-        throw std::runtime_error("processo del lock: risposta inattesa");
-}
-
-LockEsterno::~LockEsterno()
-{
-    impl_->p.closeWriteChannel();
-    if (!impl_->p.waitForFinished(10000))
-        impl_->p.kill();
-}
+void Installazione::SQLUtenti(const QString &sql) { SQLSuFile(utenti(), sql); }
+void Installazione::SQLArchivio(const QString &sql) { SQLSuFile(archivio, sql); }
 
 void ConContesto::ApriContesto(int utente)
 {

@@ -8,6 +8,7 @@
 #include "platform/Dialoghi.h"
 #include "foundation/Avvio.h"
 #include "platform/IBDatabase.h"
+#include "Collegamento.h"
 
 namespace curavel {
 class TDataModuleCuravelF;
@@ -18,13 +19,17 @@ namespace curavel::test {
 // Reads a file of schema/ as text.
 QString TestoSchema(const QString &nome);
 
-// Creates an empty Firebird database file and runs the given schema files on it.
+// Creates a Firebird database file holding the given schema files, without
+// forced writes: a copy of a template for no schema and for the main
+// archive's, built statement by statement for any other. Never overwrites.
 void CreaDatabase(const QString &percorso, const QStringList &schemi);
 // The schema files of the main archive: archivio.sql, then archivio-*.sql in name order.
 QStringList SchemiArchivio();
 
 // The first column of the first row a statement returns on a database file;
-// a null value when there is no row.
+// a null value when there is no row. These, and an Installazione's own calls,
+// go through the fixtures' attachments (Collegamento.h): one kept per
+// database of a live Installazione, a fresh one for any other file.
 QVariant LeggiValore(const QString &file, const QString &sql);
 int ContaRighe(const QString &file, const QString &sql);
 // Every row a statement returns, each as its values.
@@ -34,7 +39,8 @@ QList<QVariantList> LeggiRighe(const QString &file, const QString &sql);
 // database (two users of one company, their company parameters), the main
 // archive, the bin and temporary folders. The program folder points at it,
 // and the temporary folder is the current one while it lives. The databases
-// are copies of a template built once per schema.
+// are copies of a template built once per schema, without forced writes; the
+// fixtures' attachment to each is closed when the installation ends.
 struct Installazione {
     QTemporaryDir dir;
     QString host;        // with trailing "/"
@@ -51,18 +57,27 @@ struct Installazione {
     QString path(const QString &relativo) const { return host + relativo; }
 private:
     QString cartellaPrecedente;
+    QString utenti() const { return host + "user/user.fdb"; }
 };
 
 // Another process (another workstation) holding a row lock with a no-wait
-// dummy update until it is destroyed.
+// dummy update, in an attachment of its own, until it is destroyed. Throws
+// std::runtime_error when that process cannot take the lock (another holds
+// it); it has then let go of that attachment.
 class LockEsterno {
 public:
     LockEsterno(const QString &database, const QString &istruzione);
     ~LockEsterno();
+    LockEsterno(const LockEsterno &) = delete;
+    LockEsterno &operator=(const LockEsterno &) = delete;
 private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    QByteArray id_;
 };
+
+// The test main's part in LockEsterno: the body of the other process
+// (option --tieni-lock), and its end once the tests are done.
+int EseguiServizioLock();
+void ChiudiServizioLock();
 
 // A test whose dialogs are scripted: any dialog not expected fails the test.
 class ConCopione : public ::testing::Test {

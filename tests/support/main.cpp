@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "Installazione.h"
 #include "platform/IBDatabase.h"
 
 #include <csignal>
@@ -11,6 +12,9 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <linux/magic.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -40,37 +44,41 @@ extern "C" void segnaleFatale(int segnale)
     std::raise(segnale);
 }
 
-} // namespace
-
-// Second process of the two-user tests: holds a row lock until its input closes.
-// Arguments: --tieni-lock <database> <statement>
-static int tieniLock(const char *database, const char *istruzione)
+// The tests' temporary folders in memory when the machine has room there: on
+// a disk file system every synchronous write of a database the program makes
+// itself (forced writes on) goes to the disk, and so does every rewrite of
+// Errore.sql (truncating a file flushes its earlier write). Only a tmpfs that
+// lets code run (tests load libraries copied there) with room to spare; a
+// TMPDIR already set is left alone.
+void cartelleTemporaneeInMemoria()
 {
-    curavel::IBDatabase db;
-    db.DatabaseName = QString::fromLocal8Bit(database);
-    db.Open();
-    curavel::IBTransaction tr(nullptr, &db);
-    tr.Params = {"concurrency", "nowait"};
-    curavel::IBQuery q(nullptr, &db, &tr);
-    q.SQL = {QString::fromUtf8(istruzione)};
-    q.ExecSQL();
-    std::cout << "PRONTO" << std::endl;
-    std::string riga;
-    std::getline(std::cin, riga);
-    tr.Rollback();
-    return 0;
+    if (qEnvironmentVariableIsSet("TMPDIR"))
+        return;
+    const char *memoria = "/dev/shm";
+    struct statfs fs;
+    struct statvfs vfs;
+    if (statfs(memoria, &fs) != 0 || fs.f_type != TMPFS_MAGIC || statvfs(memoria, &vfs) != 0)
+        return;
+    const unsigned long long libero = static_cast<unsigned long long>(vfs.f_bavail) * vfs.f_frsize;
+    if ((vfs.f_flag & (ST_NOEXEC | ST_RDONLY)) || libero < (1ULL << 30) || access(memoria, W_OK | X_OK) != 0)
+        return;
+    qputenv("TMPDIR", memoria);
 }
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     // The lock folder of the build: a stale lock left elsewhere never blocks the tests.
     if (!qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
         qputenv("FIREBIRD_LOCK", CURAVEL_BUILD_DIR "/fblock");
-    if (argc == 4 && std::strcmp(argv[1], "--tieni-lock") == 0) {
+    // the other workstation of the two-user tests (LockEsterno)
+    if (argc == 2 && std::strcmp(argv[1], "--tieni-lock") == 0) {
         if (!qEnvironmentVariableIsSet("FIREBIRD"))
             qputenv("FIREBIRD", CURAVEL_FIREBIRD_DIR);
-        return tieniLock(argv[2], argv[3]);
+        return curavel::test::EseguiServizioLock();
     }
+    cartelleTemporaneeInMemoria();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!qEnvironmentVariableIsSet("FIREBIRD"))
@@ -89,6 +97,7 @@ int main(int argc, char **argv)
     for (int s : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL})
         std::signal(s, segnaleFatale);
     const int esito = RUN_ALL_TESTS();
+    curavel::test::ChiudiServizioLock();
     QDir::setCurrent(QDir::tempPath());
     return esito;
 }
