@@ -165,6 +165,13 @@ int larghezzaMinima(const QTableView *g, const QString &campo, int larghezza)
 
 constexpr int clWindow = int(0xFF000005);
 
+void colora(QWidget *w, QPalette::ColorRole ruolo, const QColor &colore)
+{
+    QPalette p = w->palette();
+    p.setColor(ruolo, colore);
+    w->setPalette(p);
+}
+
 } // namespace
 
 // Colour values of the settings and tables: 0x00BBGGRR, or a system colour
@@ -184,11 +191,17 @@ std::function<bool(DialogoAgenda, TDataModuleCuravelF **, ValoriSelezione &)> &T
 
 // ---------------------------------------------------------------- construction
 
-TAgendaForm::TAgendaForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TFormCuravel(owner, rifDataModule)
+TAgendaForm::TAgendaForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &data,
+                         const QString &professionista, const QString &ora)
+    : TFormCuravel(owner, rifDataModule)
 {
     setObjectName("AgendaForm");
     creaComponenti();
-    Inizializzazione();
+    // a window asked for a day selects that day, not today first
+    const std::optional<QDate> giorno = data.isEmpty() ? std::nullopt : FormatiLibreria().StrToDate(data);
+    inizializza(giorno ? *giorno : QDate::currentDate());
+    if (giorno)
+        posizionaSu(professionista, ora);
 }
 
 TAgendaForm::~TAgendaForm() = default;
@@ -285,12 +298,16 @@ void TAgendaForm::creaComponenti()
     LabelDataUltimaMo->setGeometry(452, 44, 90, 20);
     PanelDescrProfApp = new QFrame(alto);
     PanelDescrProfApp->setObjectName("PanelDescrProfApp");
+    // colours by palette: a style sheet costs a style of its own per widget
     PanelDescrProfApp->setAutoFillBackground(true);
-    PanelDescrProfApp->setStyleSheet("QFrame#PanelDescrProfApp { background: #0000FF; }");
+    colora(PanelDescrProfApp, QPalette::Window, QColor(0x00, 0x00, 0xFF));
     PanelDescrProfApp->setGeometry(676, 6, 186, 64);
     LabelDescrProfApp = new QLabel(PanelDescrProfApp);
     LabelDescrProfApp->setObjectName("LabelDescrProfApp");
-    LabelDescrProfApp->setStyleSheet("color: #FF00FF; font-weight: bold;");
+    colora(LabelDescrProfApp, QPalette::WindowText, QColor(0xFF, 0x00, 0xFF));
+    QFont grassetto;
+    grassetto.setBold(true);
+    LabelDescrProfApp->setFont(grassetto);
     LabelDescrProfApp->setWordWrap(true);
     LabelDescrProfApp->setGeometry(4, 4, 178, 56);
     PanelDescrProfApp->hide();
@@ -313,7 +330,8 @@ void TAgendaForm::creaComponenti()
     auto segno = [](QWidget *padre, const char *nome, int x, int y) {
         auto *s = new QFrame(padre);
         s->setObjectName(QString::fromLatin1(nome));
-        s->setStyleSheet(QStringLiteral("QFrame#%1 { background: #FFFF00; }").arg(QString::fromLatin1(nome)));
+        s->setAutoFillBackground(true);
+        colora(s, QPalette::Window, QColor(0xFF, 0xFF, 0x00));
         s->setGeometry(x - 4, y - 4, 92, 34);
         s->hide();
         return s;
@@ -329,7 +347,8 @@ void TAgendaForm::creaComponenti()
     ButtonGiornoSucc = bottone(basso1, "ButtonGiornoSucc", "&2. G. Succ.", {472, 10, 84, 26});
     ButtonStampa = bottone(basso1, "ButtonStampa", "&Stampa", {564, 10, 84, 26});
     ButtonAggRete_Pagina1 = bottone(basso1, "ButtonAggRete_Pagina1", QString());
-    ButtonAggRete_Pagina1->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    const QIcon aggiorna = style()->standardIcon(QStyle::SP_BrowserReload); // loaded once for both pages
+    ButtonAggRete_Pagina1->setIcon(aggiorna);
     ButtonAggRete_Pagina1->setToolTip("Aggiorna");
     ButtonAggRete_Pagina1->setGeometry(652, 10, 34, 26);
     ButtonChiudi_Pagina1 = bottone(basso1, "ButtonChiudi_Pagina1", "Ch&iudi", {776, 10, 84, 26});
@@ -364,7 +383,7 @@ void TAgendaForm::creaComponenti()
     ButtonTuttiApp_Pagina2 = bottone(basso2, "ButtonTuttiApp_Pagina2", "&Tutti app.", {272, 10, 104, 26});
     ButtonNuovaSerie = bottone(basso2, "ButtonNuovaSerie", "N&uova serie", {384, 10, 84, 26});
     ButtonAggRete_Pagina2 = bottone(basso2, "ButtonAggRete_Pagina2", QString());
-    ButtonAggRete_Pagina2->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    ButtonAggRete_Pagina2->setIcon(aggiorna);
     ButtonAggRete_Pagina2->setToolTip("Aggiorna");
     ButtonAggRete_Pagina2->setGeometry(652, 10, 34, 26);
     ButtonChiudi_Pagina2 = bottone(basso2, "ButtonChiudi_Pagina2", "Ch&iudi", {776, 10, 84, 26});
@@ -541,17 +560,18 @@ void TAgendaForm::CaricaIcona()
         setWindowIcon(QIcon(icona));
 }
 
-void TAgendaForm::Inizializzazione()
+void TAgendaForm::Inizializzazione() { inizializza(QDate::currentDate()); }
+
+void TAgendaForm::inizializza(const QDate &giorno)
 {
     TTabXForm *tx = TabX();
     CaricaIcona();
     ImpostaTitolo("Agenda appuntamenti");
 
+    // Transazione2 starts where it is used, which restarts it anyway
     IBTransaction *tr = tx->IBDatabase1->DefaultTransaction();
     if (tr && !tr->InTransaction())
         tr->StartTransaction();
-    if (!Transazione2->InTransaction())
-        Transazione2->StartTransaction();
 
     if (flag(tx, "AbilitaArchiviAlt"))
         DataModule()->ConnettiArchivioAlt();
@@ -560,7 +580,7 @@ void TAgendaForm::Inizializzazione()
     listaGiorni_.clear();
     listaPrest_.clear();
     listaColori_.clear();
-    dataCorrente_ = dataFine_ = QDate::currentDate();
+    dataCorrente_ = dataFine_ = giorno;
     filtro_ = 0;
     nomeNascosto_ = false;
 
@@ -587,7 +607,10 @@ void TAgendaForm::Inizializzazione()
     if (flag(tx, "AbilitaDecodificaProf"))
         PanelDescrProfApp->show();
 
-    caricaOperatori();
+    // the users' names are read when a row first shows an operator
+    ComboCodOperatore->clear();
+    ComboDescrOperatore->clear();
+    operatoriCaricati_ = false;
 
     if (tx->ValoreTabX("NascondiNomePazienteAuto", true) == "1") {
         bool ok = false;
@@ -597,7 +620,8 @@ void TAgendaForm::Inizializzazione()
     }
 
     EffettuaSelezione(0);
-    CaricaPosizione();
+    // read in the lists' transaction, just started: no transaction of its own
+    CaricaPosizione(tr && tr->InTransaction() ? tr : nullptr);
 }
 
 void TAgendaForm::assicuraPrestazioniStatus()
@@ -624,6 +648,7 @@ void TAgendaForm::assicuraPrestazioniStatus()
 
 void TAgendaForm::caricaOperatori()
 {
+    operatoriCaricati_ = true;
     ComboCodOperatore->clear();
     ComboDescrOperatore->clear();
     TTabXForm *tx = TabX();
@@ -1147,6 +1172,8 @@ void TAgendaForm::dataCambiata()
 
 void TAgendaForm::operatoreCambiato()
 {
+    if (!operatoriCaricati_ && !EditOperatore->text().isEmpty())
+        caricaOperatori();
     const int i = ComboCodOperatore->findText(EditOperatore->text(), Qt::MatchExactly);
     LabelOperatore->setText(i >= 0 && !EditOperatore->text().isEmpty() ? ComboDescrOperatore->itemText(i) : QString());
 }
@@ -1351,6 +1378,11 @@ void TAgendaForm::Posiziona(const QString &data, const QString &professionista, 
         return;
     dataCorrente_ = *d;
     EffettuaSelezione(0);
+    posizionaSu(professionista, ora);
+}
+
+void TAgendaForm::posizionaSu(const QString &professionista, const QString &ora)
+{
     if (professionista.isEmpty() || !QueryAppuntamenti->Locate({"CODICEPROFESSIONISTA"}, {professionista}))
         return;
     vaiARiga(QueryAppuntamenti, SourceAppuntamenti, GridAppuntamenti);
@@ -1477,8 +1509,9 @@ void AvviaAgendaForm(int utente, int finestra) { AvviaFinestra(utente, finestra,
 void AvviaModalAgendaForm(int utente, const QString &data, const QString &professionista, const QString &ora)
 {
     Avvio a = avvioAgenda();
-    a.primaDiMostrare = [data, professionista, ora](TFormCuravel *f) {
-        static_cast<TAgendaForm *>(f)->Posiziona(data, professionista, ora);
+    // the window opens on the day asked: one selection, of that day
+    a.creaForm = [data, professionista, ora](TDataModuleCuravelF **dm) -> TFormCuravel * {
+        return new TAgendaForm(nullptr, dm, data, professionista, ora);
     };
     AvviaFinestraModale(utente, a);
 }

@@ -58,7 +58,11 @@ enum class DialogoAgenda { Data, RangeDate, SelProf, TuttiApp, TuttiAppProf };
 class TAgendaForm : public TFormCuravel {
     Q_OBJECT
 public:
-    TAgendaForm(QWidget *owner, TDataModuleCuravelF **rifDataModule);
+    // Opens on today; with a day ("dd/MM/yyyy") it opens on that day and is
+    // positioned as Posiziona does, selecting that day only. A text that is
+    // no date opens on today.
+    TAgendaForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &data = {},
+                const QString &professionista = {}, const QString &ora = {});
     ~TAgendaForm() override;
 
     // The selection dialogs: given the values they open with, they answer true
@@ -216,6 +220,8 @@ protected:
 
 private:
     void creaComponenti();
+    void inizializza(const QDate &giorno);
+    void posizionaSu(const QString &professionista, const QString &ora);
     QPushButton *bottone(QWidget *padre, const char *nome, const QString &testo, const QRect &posto = {});
     void pagina1Cambiata();
     void paginaCambiata(int pagina);
@@ -248,6 +254,7 @@ private:
     bool nomeNascosto_ = false;
     QString ultimoIdPagina1_ = QStringLiteral("\x01"), ultimoIdPagina2_ = QStringLiteral("\x01"),
             ultimoOperatore_ = QStringLiteral("\x01");
+    bool operatoriCaricati_ = false;
     bool sincronizzando_ = false;   // the view follows the query: no notification
     bool sospendiNotifica_ = false; // a refresh notifies once, for the sheet found again
 };

@@ -38,13 +38,14 @@ void TFormCuravel::ImpostaTitolo(const QString &titolo)
     setWindowTitle(titolo + " - Utente: " + TabX()->GetNomeUser() + " - Ditta: " + TabX()->Ditta);
 }
 
-void TFormCuravel::CaricaPosizione()
+void TFormCuravel::CaricaPosizione(IBTransaction *transazione)
 {
     const int situazione = SituazioneForm();
     if (situazione <= 0 || !TabX()->IBDatabase1->Connected())
         return;
     try {
-        CaricaPosizioneForm(this, TabX()->GetNumUser(), situazione, DataModule()->CodiceProgetto, TabX()->IBDatabase1);
+        CaricaPosizioneForm(this, TabX()->GetNumUser(), situazione, DataModule()->CodiceProgetto, TabX()->IBDatabase1,
+                            transazione);
     } catch (const IBError &) {
         // a window opens where the system places it when its position cannot be read
     }

@@ -6,6 +6,7 @@
 
 namespace curavel {
 
+class IBTransaction;
 class TDataModuleCuravelF;
 class TTabXForm;
 
@@ -25,8 +26,9 @@ public:
 
     // Title + " - Utente: " + user name + " - Ditta: " + company.
     void ImpostaTitolo(const QString &titolo);
-    // Restores the stored position; windows call it at the end of their set-up.
-    void CaricaPosizione();
+    // Restores the stored position; windows call it at the end of their set-up,
+    // handing their running transaction on the main archive when they have one.
+    void CaricaPosizione(IBTransaction *transazione = nullptr);
 
     // Live windows, for the checks that nothing survives a closed window.
     static int Vive();

@@ -1,5 +1,7 @@
 #include "foundation/PosizioneForm.h"
 
+#include <memory>
+
 #include <QWidget>
 
 #include "foundation/Utilita.h"
@@ -117,10 +119,16 @@ void SalvaPosizioneForm(QWidget *form, int utente, int situazione, int progetto,
         tr.Commit();
 }
 
-void CaricaPosizioneForm(QWidget *controllo, int utente, int situazione, int progetto, IBDatabase *db)
+void CaricaPosizioneForm(QWidget *controllo, int utente, int situazione, int progetto, IBDatabase *db,
+                         IBTransaction *transazione)
 {
-    IBTransaction tr(nullptr, db);
-    IBQuery q(nullptr, db, &tr);
+    // in the caller's running transaction when it hands one: no transaction of its own to pay for
+    std::unique_ptr<IBTransaction> propria;
+    if (!transazione) {
+        propria = std::make_unique<IBTransaction>(nullptr, db);
+        transazione = propria.get();
+    }
+    IBQuery q(nullptr, db, transazione);
     apriPosizione(q, utente, situazione, progetto);
     if (!q.Eof()) {
         // Applied as stored: a monitor that is gone leaves the window out of sight.
@@ -130,8 +138,8 @@ void CaricaPosizioneForm(QWidget *controllo, int utente, int situazione, int pro
         controllo->resize(controllo->width(), q.FieldByName("DimY").AsInteger());
     }
     q.Close();
-    if (tr.Active())
-        tr.Commit();
+    if (propria && propria->Active())
+        propria->Commit();
 }
 
 } // namespace curavel

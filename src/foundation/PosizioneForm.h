@@ -38,6 +38,8 @@ void ScriviRigaPosizioni(IBQuery &letta, IBTransaction &tr, const QString &tabel
                          int progetto, int situazione, int utente, const QVariantMap &valori);
 
 void SalvaPosizioneForm(QWidget *form, int utente, int situazione, int progetto, IBDatabase *db);
-void CaricaPosizioneForm(QWidget *controllo, int utente, int situazione, int progetto, IBDatabase *db);
+// CaricaPosizioneForm reads in `transazione` (on db) when given, else in a transaction of its own.
+void CaricaPosizioneForm(QWidget *controllo, int utente, int situazione, int progetto, IBDatabase *db,
+                         IBTransaction *transazione = nullptr);
 
 } // namespace curavel

@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 #include "foundation/AspettoGriglia.h"
 #include "foundation/PersonalizzaGrigliaForm.h"
@@ -201,6 +204,23 @@ void TRVMGrid::SetSorgenteDati(IBQuery *q)
     leggiOpzioni();
 }
 
+TImpostazioniGriglia &TRVMGrid::impostazioni()
+{
+    TChiaveImpostazioni k;
+    k.database = DatabaseEffettivo();
+    k.tabellaAspetto = tra(NomeTabellaAspetto());
+    k.tabellaOpzioni = tra(NomeTabellaOpzioni());
+    k.situazione = Situazione;
+    k.utente = Utente;
+    k.progetto = CodiceProgetto;
+    if (OrdinaPerChiave && query_) {
+        k.databaseChiave = query_->Database();
+        k.tabellaChiave = NomeTabella;
+    }
+    impostazioni_.Carica(k);
+    return impostazioni_;
+}
+
 void TRVMGrid::leggiOpzioni()
 {
     coloreRecord_ = palette().color(QPalette::Highlight);
@@ -208,27 +228,17 @@ void TRVMGrid::leggiOpzioni()
     coloreOrdinato_ = Qt::red;
     timerRic_ = true;
     ricF5Sempre_ = false;
-    IBDatabase *db = DatabaseEffettivo();
-    if (!db)
+    if (!DatabaseEffettivo())
         return;
-    IBTransaction tr(nullptr, db);
-    IBQuery q(nullptr, db, &tr);
-    q.SQL = {"SELECT * FROM " + tra(NomeTabellaOpzioni()), "WHERE (CodiceUtente=" + LetteraleSQL(Utente) + ")",
-             "AND (CodiceProgetto=" + LetteraleSQL(CodiceProgetto) + ")"};
-    q.Open();
-    if (!q.Eof()) {
-        auto colore = [&](const char *campo, const QColor &base) {
-            const int v = q.FieldByName(campo).AsInteger();
-            return v == 0 ? base : DaValoreColore(v);
-        };
-        coloreRecord_ = colore("ColoreRecordSelez", coloreRecord_);
-        coloreIndicizzati_ = colore("ColoreCampiIndic", coloreIndicizzati_);
-        coloreOrdinato_ = colore("ColoreCampoOrd", coloreOrdinato_);
-        timerRic_ = q.FieldByName("AbilitaTimerRic").AsInteger() == 1;
-        ricF5Sempre_ = q.FieldByName("AbilitaRicF5Sempre").AsInteger() == 1;
-    }
-    q.Close();
-    tr.Commit();
+    const TOpzioniGriglia &o = impostazioni().Opzioni();
+    if (!o.presenti)
+        return;
+    auto colore = [](int v, const QColor &base) { return v == 0 ? base : DaValoreColore(v); };
+    coloreRecord_ = colore(o.coloreRecord, coloreRecord_);
+    coloreIndicizzati_ = colore(o.coloreIndicizzati, coloreIndicizzati_);
+    coloreOrdinato_ = colore(o.coloreOrdinato, coloreOrdinato_);
+    timerRic_ = o.timerRicerca == 1;
+    ricF5Sempre_ = o.ricercaSempre == 1;
 }
 
 // ---------------------------------------------------------------- opening
@@ -272,14 +282,21 @@ QStringList TRVMGrid::originiSQLIniziale()
     if (testo == sqlOrigini_ && !origini_.isEmpty())
         return origini_;
     origini_.clear();
-    IBTransaction tr(nullptr, query_->Database());
-    IBQuery copia(nullptr, query_->Database(), &tr);
+    // the copy runs in the query's own transaction, which its opening starts anyway
+    std::unique_ptr<IBTransaction> propria;
+    IBTransaction *tr = query_->Transaction();
+    if (!tr) {
+        propria = std::make_unique<IBTransaction>(nullptr, query_->Database());
+        tr = propria.get();
+    }
+    IBQuery copia(nullptr, query_->Database(), tr);
     copia.SQL = SQLIniziale;
     copia.Open();
     for (const auto &c : copia.Colonne())
         origini_ << (c.relazione.isEmpty() ? QString() : (c.relazione + "." + c.nome).toUpper());
     copia.Close();
-    tr.Commit();
+    if (propria)
+        propria->Commit();
     sqlOrigini_ = testo;
     return origini_;
 }
@@ -291,51 +308,47 @@ void TRVMGrid::primaAperturaDati()
     IBDatabase *db = DatabaseEffettivo();
     if (!db)
         return;
-    const QString tabella = tra(NomeTabellaAspetto());
-    {
-        IBTransaction tr(nullptr, db);
-        IBQuery q(nullptr, db, &tr);
-        if (modo_ == 0) {
-            q.SQL = QStringList{"SELECT * FROM " + tabella} + righeChiave()
-                    + QStringList{"AND (Ordinamento IS NOT NULL)", "AND (ABS(Ordinamento)>2)"};
-            q.Open();
-            modo_ = q.Eof() ? 1 : 2;
-            q.Close();
+    // The stored sort marks, as the store keeps them in position order.
+    const std::vector<TRigaAspetto> &righe = impostazioni().Righe();
+    auto segnata = [](const TRigaAspetto &r) { return !r.ordinamento.isNull(); };
+    if (modo_ == 0)
+        modo_ = std::any_of(righe.begin(), righe.end(),
+                            [&](const TRigaAspetto &r) { return segnata(r) && std::abs(r.ordinamento.toInt()) > 2; })
+                    ? 2
+                    : 1;
+    if (modo_ == 1) {
+        const auto r = std::find_if(righe.begin(), righe.end(), segnata);
+        if (r == righe.end()) {
+            nomeOrd_.clear();
+            esprOrd_.clear();
+            indiceOrd_ = -1;
+            direzione_ = 1;
+        } else if (r->ordinamento.toInt() != 0) {
+            direzione_ = r->ordinamento.toInt();
+            nomeOrd_ = r->nomeCampo;
+            esprOrd_ = espressioneDi(nomeOrd_, r->origine);
+            indiceOrd_ = r->posizione;
         }
-        if (modo_ == 1) {
-            q.SQL = QStringList{"SELECT * FROM " + tabella} + righeChiave() + QStringList{"AND (Ordinamento IS NOT NULL)"};
-            q.Open();
-            if (q.Eof()) {
-                nomeOrd_.clear();
-                esprOrd_.clear();
-                indiceOrd_ = -1;
-                direzione_ = 1;
-            } else if (q.FieldByName("ORDINAMENTO").AsInteger() != 0) {
-                direzione_ = q.FieldByName("ORDINAMENTO").AsInteger();
-                nomeOrd_ = q.FieldByName("NOMECAMPO").AsString();
-                esprOrd_ = espressioneDi(nomeOrd_, q.FieldByName("ORIGINE").AsString());
-                indiceOrd_ = q.FieldByName("POSIZIONE").AsInteger();
-            }
-            q.Close();
-        } else {
-            q.SQL = QStringList{"SELECT ABS(Ordinamento) AS ORD,Ordinamento,NomeCampo,Origine,Posizione FROM " + tabella}
-                    + righeChiave() + QStringList{"AND (Ordinamento IS NOT NULL) ORDER BY ORD"};
-            q.Open();
-            chiavi_.clear();
-            for (; !q.Eof(); q.Next()) {
-                const int segno = q.FieldByName("ORDINAMENTO").AsInteger();
-                if (segno == 0)
-                    continue;
-                ChiaveOrdinamento k;
-                k.nome = q.FieldByName("NOMECAMPO").AsString();
-                k.espressione = espressioneDi(k.nome, q.FieldByName("ORIGINE").AsString());
-                k.indice = q.FieldByName("POSIZIONE").AsInteger();
-                k.direzione = segno < 1 ? 2 : 1;
-                chiavi_.push_back(k);
-            }
-            q.Close();
+    } else {
+        std::vector<const TRigaAspetto *> segnate;
+        for (const TRigaAspetto &r : righe)
+            if (segnata(r))
+                segnate.push_back(&r);
+        std::stable_sort(segnate.begin(), segnate.end(), [](const TRigaAspetto *a, const TRigaAspetto *b) {
+            return std::abs(a->ordinamento.toInt()) < std::abs(b->ordinamento.toInt());
+        });
+        chiavi_.clear();
+        for (const TRigaAspetto *r : segnate) {
+            const int segno = r->ordinamento.toInt();
+            if (segno == 0)
+                continue;
+            ChiaveOrdinamento k;
+            k.nome = r->nomeCampo;
+            k.espressione = espressioneDi(k.nome, r->origine);
+            k.indice = r->posizione;
+            k.direzione = segno < 1 ? 2 : 1;
+            chiavi_.push_back(k);
         }
-        tr.Commit();
     }
 
     if (!OrderBy || dialogo_)
@@ -360,17 +373,9 @@ void TRVMGrid::primaAperturaDati()
             }
         }
     } else if (OrdinaPerChiave && !NomeTabella.isEmpty()) {
-        IBTransaction tr(nullptr, query_->Database());
-        IBQuery q(nullptr, query_->Database(), &tr);
-        q.SQL = {"SELECT B.RDB$FIELD_NAME", "FROM RDB$RELATION_CONSTRAINTS A LEFT JOIN", "RDB$INDEX_SEGMENTS B ON",
-                 "(A.RDB$INDEX_NAME=B.RDB$INDEX_NAME)", "WHERE (A.RDB$RELATION_NAME=" + LetteraleSQL(NomeTabella) + ")",
-                 "AND(A.RDB$CONSTRAINT_TYPE='PRIMARY KEY')", "ORDER BY B.RDB$FIELD_POSITION"};
-        q.Open();
         QStringList colonne;
-        for (; !q.Eof(); q.Next())
-            colonne << NomeTabella + "." + TogliSpazi(q.Fields(0).AsString());
-        q.Close();
-        tr.Commit();
+        for (const QString &campo : impostazioni().ChiavePrimaria())
+            colonne << NomeTabella + "." + TogliSpazi(campo);
         if (!colonne.isEmpty())
             query_->SQL << "ORDER BY " + colonne.join(',');
     }
@@ -414,7 +419,8 @@ void TRVMGrid::SalvaAspettoGriglia()
     IBDatabase *db = DatabaseEffettivo();
     if (!db)
         return;
-    const auto righe = LeggiRigheAspetto(db, tra(NomeTabellaAspetto()), Situazione, Utente, CodiceProgetto, true);
+    TImpostazioniGriglia &archivio = impostazioni();
+    const std::vector<TRigaAspetto> &righe = archivio.Righe();
     const int n = modello_->columnCount();
 
     // The sort mark each column must hold.
@@ -443,7 +449,7 @@ void TRVMGrid::SalvaAspettoGriglia()
         return;
 
     // the data grid keeps titles of at most 25 characters
-    ScriviRigheAspetto(db, tra(NomeTabellaAspetto()), Situazione, Utente, CodiceProgetto, this, segno, 25);
+    archivio.ScriviAspetto(this, segno, 25);
 }
 
 void TRVMGrid::CaricaAspettoGriglia()
@@ -458,8 +464,7 @@ void TRVMGrid::CaricaAspettoGriglia()
     IBDatabase *db = DatabaseEffettivo();
     if (!db)
         return;
-    const auto righe = LeggiRigheAspetto(db, tra(NomeTabellaAspetto()), Situazione, Utente, CodiceProgetto, false);
-    ApplicaRigheAspetto(this, righe, true);
+    ApplicaRigheAspetto(this, impostazioni().Righe(), true);
     coloraTitoli();
 }
 
@@ -479,6 +484,8 @@ void TRVMGrid::PersonalizzaGriglia()
         dlg.OnAspettoBase = [this, &dlg] { rieseguiSicuro([&] { aspettoBaseGriglia(&dlg); }); };
         ExecModal(&dlg);
     }
+    // the dialog wrote the stored rows itself
+    impostazioni_.Dimentica();
     CaricaAspettoGriglia();
 }
 
@@ -497,14 +504,7 @@ void TRVMGrid::aspettoBaseGriglia(TPRVMGridForm *dlg)
     } ripristino(ripristino_);
 
     dlg->Abbandona();
-    IBDatabase *db = DatabaseEffettivo();
-    {
-        IBTransaction tr(nullptr, db);
-        IBQuery q(nullptr, db, &tr);
-        q.SQL = QStringList{"DELETE FROM " + tra(NomeTabellaAspetto())} + righeChiave();
-        q.ExecSQL();
-        tr.Commit();
-    }
+    impostazioni().CancellaAspetto();
     // The search goes with the personalisations: the base look shows every row.
     condizione_.clear();
     Chiudi();

@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/AspettoGriglia.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RicercaGrigliaForm.h"
 
@@ -150,6 +151,8 @@ protected:
 private:
     friend class TRRVMGridForm;
     void leggiOpzioni();
+    // The grid's settings for its place of use, read once per window.
+    TImpostazioniGriglia &impostazioni();
     void primaAperturaDati();
     void dopoAperturaDati();
     void coloraTitoli();
@@ -192,6 +195,8 @@ private:
     bool ultimoUpper_ = true;
     int ultimoTipo_ = 0;
     bool annullataConEsc_ = false;
+
+    TImpostazioniGriglia impostazioni_;
 
     // origins of the fields of SQLIniziale, by its text
     QString sqlOrigini_;

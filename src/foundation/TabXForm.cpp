@@ -118,6 +118,10 @@ TTabXForm::~TTabXForm()
     // Queries first, then the attachments, so nothing outlives its connection.
     delete QueryPlimbar;
     QueryPlimbar = nullptr;
+    for (IBQuery *&q : letturaTabX_) {
+        delete q;
+        q = nullptr;
+    }
     for (IBDatabase *db : {IBDatabase1, IBDatabase2, IBDatabase3, IBDatabase4, IBDatabase5, IBDatabaseUser})
         db->Close();
 }
@@ -133,7 +137,8 @@ void TTabXForm::SetUserPerNum(int numero)
         IniFile ini(FileIniUtente());
         Ditta = ini.ReadString("STATUS MACCHINA", "UltimaDitta");
     } else if (Modalita == 0) {
-        Ditta = LeggiDittaUser(LeggiNomeUser(numero));
+        // the name just read, in the same snapshot: no second read of it
+        Ditta = LeggiDittaUser(NomeUser);
         CaricaPlimbar();
     }
 }
@@ -368,13 +373,17 @@ void preparaSelezioneTabX(IBQuery &q, const QString &colonna, const QString &nom
         q.SetParam("UTENTE", utente);
 }
 
-QString leggiTabX(IBDatabase *db, IBTransaction *tr, const QString &colonna, const QString &nome, bool perUtente, int utente)
+// The statement stays prepared in `q` between calls: a window reads many
+// settings one by one, and preparing is what a read costs most.
+QString leggiTabX(IBQuery &q, IBTransaction *tr, const QString &colonna, const QString &nome, bool perUtente,
+                  int utente)
 {
-    IBQuery q(nullptr, db, tr);
     tr->Assicura();
     preparaSelezioneTabX(q, colonna, nome, perUtente, utente);
     q.Open();
-    return q.Eof() ? QString() : q.Fields(0).AsString();
+    const QString valore = q.Eof() ? QString() : q.Fields(0).AsString();
+    q.Close();
+    return valore;
 }
 
 bool scriviTabX(IBDatabase *db, IBTransaction *tr, const QString &colonna, const QString &nome,
@@ -412,9 +421,17 @@ bool scriviTabX(IBDatabase *db, IBTransaction *tr, const QString &colonna, const
 }
 } // namespace
 
+IBQuery &TTabXForm::letturaTabX(bool memo, bool perUtente)
+{
+    IBQuery *&q = letturaTabX_[(memo ? 1 : 0) + (perUtente ? 2 : 0)];
+    if (!q)
+        q = new IBQuery(this, IBDatabase1, IBTransaction1);
+    return *q;
+}
+
 QString TTabXForm::ValoreTabX(const QString &nome, bool perUtente)
 {
-    return leggiTabX(IBDatabase1, IBTransaction1, "TESTO", nome, perUtente, NumUser);
+    return leggiTabX(letturaTabX(false, perUtente), IBTransaction1, "TESTO", nome, perUtente, NumUser);
 }
 
 bool TTabXForm::SettaValoreTabX(const QString &nome, const QString &testo, bool perUtente)
@@ -424,7 +441,7 @@ bool TTabXForm::SettaValoreTabX(const QString &nome, const QString &testo, bool 
 
 QString TTabXForm::ValoreMTabX(const QString &nome, bool perUtente)
 {
-    return leggiTabX(IBDatabase1, IBTransaction1, "MEMO", nome, perUtente, NumUser);
+    return leggiTabX(letturaTabX(true, perUtente), IBTransaction1, "MEMO", nome, perUtente, NumUser);
 }
 
 bool TTabXForm::SettaValoreMTabX(const QString &nome, const QString &memo, bool perUtente)

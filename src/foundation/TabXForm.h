@@ -144,6 +144,9 @@ public:
 
 private:
     bool connetti(IBDatabase *db, const QString &percorso);
+    // The prepared reads of TABX (TESTO or MEMO, for all or per user), made on first use.
+    IBQuery &letturaTabX(bool memo, bool perUtente);
+    IBQuery *letturaTabX_[4] = {};
     void impostaTasto(QAbstractButton *salva, bool rosso);
     QString cartellaHost_;
 };
