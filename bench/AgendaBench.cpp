@@ -1,12 +1,10 @@
-// The agenda over an archive of 1,000,000 time rows: 20 agenda professionals,
-// five years of day sheets. Opening the agenda on a day and moving to the next
-// day, each beside the bare indexed SELECTs that read the same rows.
+// The agenda over an archive of 1,000,000 time rows (ArchivioAgenda.h): 20
+// agenda professionals, five years of day sheets. Opening the agenda on a day
+// and moving to the next day, each beside the bare indexed SELECTs that read
+// the same rows, through our layer (BM_QueryNuda_) and through the bare OO API
+// (BM_SelectNuda_). Each the minimum of 9 rounds.
 //
-// The archive is generated once (a prepared insert in one transaction) and
-// kept under /tmp/curavel-agenda-bench for later runs; delete the folder to
-// build it again.
-//
-//   QT_QPA_PLATFORM=offscreen ./bench/bench_agenda
+//   QT_QPA_PLATFORM=offscreen taskset -c 6,7 ./bench/bench_agenda
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,8 +12,12 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTableView>
+#include <memory>
+#include <type_traits>
+
+#include "ArchivioAgenda.h"
 #include "AvvioBench.h"
-#include <cstdio>
+#include "FirebirdNudo.h"
 
 #include "agenda/AgendaForm.h"
 #include "foundation/Avvio.h"
@@ -27,169 +29,64 @@ using namespace curavel;
 
 namespace {
 
-constexpr int righeTotali = 1000000;
-constexpr int professionisti = 20;
-constexpr int anni = 5;
-const QString cartella = "/tmp/curavel-agenda-bench/";
-
-QString schema(const QString &nome)
-{
-    QFile f(QStringLiteral(CURAVEL_SCHEMA_DIR) + "/" + nome);
-    f.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(f.readAll());
-}
-
-QDate primoGiorno() { return QDate::currentDate().addYears(-(anni - 1)); }
-
-// The day the benchmark opens: a Monday well inside the five years.
-QDate giornoMisurato()
-{
-    QDate d = QDate::currentDate().addDays(-200);
-    while (d.dayOfWeek() != 1)
-        d = d.addDays(1);
-    return d;
-}
-
-void esegui(IBDatabase &db, const QString &sql)
-{
-    IBTransaction tr(nullptr, &db);
-    IBQuery q(nullptr, &db, &tr);
-    q.ParamCheck = false;
-    q.SQL = {sql};
-    q.ExecSQL();
-    tr.Commit();
-}
-
-void creaArchivio(const QString &file)
-{
-    IBDatabase db;
-    db.DatabaseName = file;
-    db.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
-    db.CreateDatabase();
-    EseguiScriptSQL(db, schema("archivio.sql"));
-    for (const QString &s : QDir(QStringLiteral(CURAVEL_SCHEMA_DIR)).entryList({"archivio-*.sql"}, QDir::Files, QDir::Name))
-        EseguiScriptSQL(db, schema(s));
-    // generated rows are not operators' changes: no log, no timestamps
-    esegui(db, "ALTER TRIGGER AGERIG_LOG INACTIVE");
-    esegui(db, "ALTER TRIGGER AGERIG_BI INACTIVE");
-
-    QElapsedTimer t;
-    t.start();
-    IBTransaction tr(nullptr, &db);
-    tr.StartTransaction();
-    IBQuery q(nullptr, &db, &tr);
-    for (int p = 1; p <= professionisti; ++p) {
-        q.SQL = {"INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES (:C, :D, 15)"};
-        q.SetParam("C", QString("P%1").arg(p, 2, 10, QChar('0')));
-        q.SetParam("D", QString("Professionista %1").arg(p));
-        q.ExecSQL();
-    }
-    q.SQL = {"INSERT INTO CLIENTI (CODICE, RAGSOC, DATIINCOMPLETI) VALUES (:C, :R, '0')"};
-    for (int c = 1; c <= 5000; ++c) {
-        q.SetParam("C", QString("%1").arg(c, 6, 10, QChar('0')));
-        q.SetParam("R", QString("CLIENTE %1").arg(c));
-        q.ExecSQL();
-    }
-    for (const char *c : {"INSERT INTO COLORI (CODICE, COLORE) VALUES ('R', 255)",
-                          "INSERT INTO COLORI (CODICE, COLORE) VALUES ('G', 65535)"}) {
-        q.SQL = {QString::fromLatin1(c)};
-        q.ExecSQL();
-    }
-
-    IBQuery scheda(nullptr, &db, &tr);
-    scheda.SQL = {"INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO, STATUS) VALUES (:ID, :DATA, :P, 15, 0)"};
-    IBQuery riga(nullptr, &db, &tr);
-    riga.SQL = {"INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, COLORE, CODICEPRESTAZIONE, CODICECLIENTE,",
-                "COGNOMENOME, NOTE, OPERATORE) VALUES (:IDSCHEDA, :ORA, 0, :DATA, :COLORE, :PRESTAZIONE, :CLIENTE,",
-                ":NOME, :NOTE, 1)"};
-    const QDate inizio = primoGiorno(), fine = inizio.addYears(anni);
-    int giorniLavorativi = 0;
-    for (QDate d = inizio; d < fine; d = d.addDays(1))
-        giorniLavorativi += d.dayOfWeek() != 7;
-    const int perScheda = (righeTotali + giorniLavorativi * professionisti - 1) / (giorniLavorativi * professionisti);
-    int righe = 0, id = 0;
-    for (QDate d = inizio; d < fine && righe < righeTotali; d = d.addDays(1)) {
-        if (d.dayOfWeek() == 7)
-            continue;
-        for (int p = 1; p <= professionisti && righe < righeTotali; ++p) {
-            ++id;
-            scheda.SetParam("ID", id);
-            scheda.SetParam("DATA", d);
-            scheda.SetParam("P", QString("P%1").arg(p, 2, 10, QChar('0')));
-            scheda.ExecSQL();
-            for (int k = 0; k < perScheda && righe < righeTotali; ++k, ++righe) {
-                const bool occupata = (righe * 7) % 10 < 6;
-                riga.SetParam("IDSCHEDA", id);
-                riga.SetParam("ORA", QTime(8, 0).addSecs(k * 15 * 60));
-                riga.SetParam("DATA", d);
-                riga.SetParam("COLORE", righe % 9 == 0 ? QVariant("R") : QVariant());
-                riga.SetParam("PRESTAZIONE", occupata ? QVariant("VISITA") : QVariant());
-                const QString cliente = QString("%1").arg(righe % 5000 + 1, 6, 10, QChar('0'));
-                riga.SetParam("CLIENTE", occupata ? QVariant(cliente) : QVariant());
-                riga.SetParam("NOME", occupata ? QVariant("CLIENTE " + QString::number(righe % 5000 + 1)) : QVariant());
-                riga.SetParam("NOTE", righe % 11 == 0 ? QVariant("controllo++") : QVariant());
-                riga.ExecSQL();
-            }
-        }
-    }
-    q.SQL = {QString("SET GENERATOR IDAGETESTCOUNTER TO %1").arg(id)};
-    q.ExecSQL();
-    tr.Commit();
-    esegui(db, "ALTER TRIGGER AGERIG_LOG ACTIVE");
-    esegui(db, "ALTER TRIGGER AGERIG_BI ACTIVE");
-    std::fprintf(stderr, "archivio generato: %d righe, %d schede in %.1f s\n", righe, id, t.elapsed() / 1000.0);
-}
-
-void esegui(const QString &file, const QString &sql)
-{
-    IBDatabase db;
-    db.DatabaseName = file;
-    db.Open();
-    esegui(db, sql);
-}
+using namespace archivio_agenda;
+using namespace Firebird;
 
 // The installation around the archive: users database and company parameters.
 struct Installazione {
-    QString archivio = cartella + "dati/agenda.fdb";
-    IBDatabase db;   // the bare queries' connection
+    QString archivio = Archivio();
+    IBDatabase db;                       // the bare queries' connection
+    std::unique_ptr<nudo::Attacco> nudo; // the bare OO API's
     Installazione()
     {
-        QDir().mkpath(cartella + "dati");
-        QDir().mkpath(cartella + "bin");
-        QDir().mkpath(cartella + "temp");
-        QDir().mkpath(cartella + "user");
-        if (!QFileInfo::exists(archivio))
-            creaArchivio(archivio);
-        const QString utenti = cartella + "user/user.fdb";
+        QDir().mkpath(Cartella + "bin");
+        QDir().mkpath(Cartella + "temp");
+        QDir().mkpath(Cartella + "user");
+        const QString utenti = Cartella + "user/user.fdb";
         if (!QFileInfo::exists(utenti)) {
             IBDatabase u;
             u.DatabaseName = utenti;
             u.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
             u.CreateDatabase();
-            EseguiScriptSQL(u, schema("utenti.sql"));
-            esegui(u, "INSERT INTO UTENTI (CODICE, NOMEUTENTE, DITTA) VALUES (1, 'BENCH', 'STUDIO')");
+            EseguiScriptSQL(u, Schema("utenti.sql"));
+            Esegui(u, "INSERT INTO UTENTI (CODICE, NOMEUTENTE, DITTA) VALUES (1, 'BENCH', 'STUDIO')");
             const std::pair<const char *, QString> parametri[] = {{"Archivio Curavel", archivio},
-                                                                  {"Directory bin", cartella + "bin/"},
-                                                                  {"Directory tabelle temporanee", cartella + "temp/"}};
+                                                                  {"Directory bin", Cartella + "bin/"},
+                                                                  {"Directory tabelle temporanee", Cartella + "temp/"}};
             int n = 1;
             for (const auto &[nome, valore] : parametri)
-                esegui(u, QString("INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) "
+                Esegui(u, QString("INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) "
                                   "VALUES ('1', 'STUDIO', '%1', '%2', %3)").arg(QString::fromUtf8(nome), valore).arg(n++));
         }
-        ImpostaCartellaProgramma(cartella);
+        ImpostaCartellaProgramma(Cartella);
         db.DatabaseName = archivio;
-        db.Open();
-        // indexes made on empty tables keep their empty-table statistics until recomputed
-        for (const char *indice : {"PK_AGETEST", "AGETEST_DATA_PROF", "AGETEST_PROF", "PK_AGERIG", "AGERIG_CLIENTE",
-                                   "AGERIG_DATA", "PK_CLIENTI"})
-            esegui(db, QString("SET STATISTICS INDEX %1").arg(QString::fromLatin1(indice)));
+    }
+
+    // Only the bare reads being measured keep an attachment of their own
+    // (outside the measure); the windows have only their context's: in
+    // Classic mode an idle attachment holding pages is called back by the
+    // engine whenever another one writes them.
+    enum Via { Finestra, Nostra, Nuda };
+    void Attacca(Via via)
+    {
+        if (via != Nostra)
+            db.Close();
+        if (via != Nuda)
+            nudo.reset();
+        if (via == Nostra)
+            db.Open();
+        else if (via == Nuda && !nudo)
+            nudo = std::make_unique<nudo::Attacco>(archivio);
     }
 };
 
+std::unique_ptr<Installazione> g_installazione;
+
 Installazione &installazione()
 {
-    static Installazione i;
-    return i;
+    if (!g_installazione)
+        g_installazione = std::make_unique<Installazione>();
+    return *g_installazione;
 }
 
 // The bare reads of the agenda on a day: the day's sheets, then the first sheet's rows.
@@ -225,25 +122,76 @@ void queryNudaRigheGiorno(const QDate &giorno)
     tr.Commit();
 }
 
+// The same reads through the bare OO API: prepared, the one parameter (a date
+// or a sheet's id) bound, every row fetched; the first row's first column
+// into `primo` when asked.
+int leggiNudo(nudo::Attacco &n, ITransaction *tr, const char *sql, const QVariant &parametro, ISC_LONG *primo = nullptr)
+{
+    IStatement *s = n.Prepara(tr, sql);
+    IMessageMetadata *in = s->getInputMetadata(&n.st);
+    IMessageMetadata *out = s->getOutputMetadata(&n.st);
+    std::vector<unsigned char> bufIn(in->getMessageLength(&n.st)), bufOut(out->getMessageLength(&n.st));
+    *reinterpret_cast<ISC_SHORT *>(&bufIn[in->getNullOffset(&n.st, 0)]) = 0;
+    unsigned char *p = &bufIn[in->getOffset(&n.st, 0)];
+    if (parametro.typeId() == QMetaType::QDate) {
+        const QDate d = parametro.toDate();
+        *reinterpret_cast<ISC_DATE *>(p) = nudo::Master()->getUtilInterface()->encodeDate(d.year(), d.month(), d.day());
+    } else {
+        *reinterpret_cast<ISC_LONG *>(p) = parametro.toInt();
+    }
+    IResultSet *rs = s->openCursor(&n.st, tr, in, bufIn.data(), out, 0);
+    int righe = 0;
+    while (rs->fetchNext(&n.st, bufOut.data()) == IStatus::RESULT_OK)
+        if (righe++ == 0 && primo)
+            *primo = *reinterpret_cast<const ISC_LONG *>(&bufOut[out->getOffset(&n.st, 0)]);
+    rs->close(&n.st);
+    in->release();
+    out->release();
+    s->free(&n.st);
+    return righe;
+}
+
+const unsigned char tpbLettura[] = {isc_tpb_version3, isc_tpb_concurrency, isc_tpb_nowait};
+
+void selectNudaGiorno(benchmark::State &state, const QDate &giorno)
+{
+    nudo::Attacco &n = *installazione().nudo;
+    try {
+        ITransaction *tr = n.att->startTransaction(&n.st, sizeof tpbLettura, tpbLettura);
+        ISC_LONG id = 0;
+        const int schede = leggiNudo(n, tr, "SELECT A.ID,A.DATA,A.CODICEPROFESSIONISTA FROM AGETEST A WHERE A.DATA=? "
+                                           "ORDER BY A.DATA,A.CODICEPROFESSIONISTA", giorno, &id);
+        const int righe = leggiNudo(n, tr, "SELECT * FROM AGERIG WHERE IDSCHEDA=? ORDER BY ORA,CODICESTANZA", int(id));
+        tr->commit(&n.st);
+        if (schede != Professionisti || righe == 0)
+            state.SkipWithError("schede o righe del giorno mancanti");
+    } catch (const FbException &e) {
+        state.SkipWithError(nudo::Errore(e).c_str());
+    }
+}
+
 void BM_QueryNuda_Giorno(benchmark::State &state)
 {
-    const QDate g = giornoMisurato();
+    installazione().Attacca(Installazione::Nostra);
+    const QDate g = GiornoMisurato();
     for (auto _ : state)
         queryNudaGiorno(g);
 }
-BENCHMARK(BM_QueryNuda_Giorno)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryNuda_Giorno)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 void BM_QueryNuda_RigheDelGiorno(benchmark::State &state)
 {
-    const QDate g = giornoMisurato();
+    installazione().Attacca(Installazione::Nostra);
+    const QDate g = GiornoMisurato();
     for (auto _ : state)
         queryNudaRigheGiorno(g);
 }
-BENCHMARK(BM_QueryNuda_RigheDelGiorno)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryNuda_RigheDelGiorno)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 void BM_QueryNuda_GiornoSuccessivo(benchmark::State &state)
 {
-    QDate g = giornoMisurato();
+    installazione().Attacca(Installazione::Nostra);
+    QDate g = GiornoMisurato();
     int passo = 1;
     for (auto _ : state) {
         g = g.addDays(passo);
@@ -251,66 +199,137 @@ void BM_QueryNuda_GiornoSuccessivo(benchmark::State &state)
         queryNudaGiorno(g);
     }
 }
-BENCHMARK(BM_QueryNuda_GiornoSuccessivo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryNuda_GiornoSuccessivo)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+void BM_SelectNuda_Giorno(benchmark::State &state)
+{
+    installazione().Attacca(Installazione::Nuda);
+    const QDate g = GiornoMisurato();
+    for (auto _ : state) {
+        selectNudaGiorno(state, g);
+        if (state.error_occurred())
+            break;
+    }
+}
+BENCHMARK(BM_SelectNuda_Giorno)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+void BM_SelectNuda_RigheDelGiorno(benchmark::State &state)
+{
+    installazione().Attacca(Installazione::Nuda);
+    nudo::Attacco &n = *installazione().nudo;
+    const QDate g = GiornoMisurato();
+    for (auto _ : state) {
+        try {
+            ITransaction *tr = n.Inizia();
+            const int righe = leggiNudo(n, tr, "SELECT B.* FROM AGETEST A JOIN AGERIG B ON A.ID=B.IDSCHEDA WHERE A.DATA=?", g);
+            tr->commit(&n.st);
+            if (righe == 0) {
+                state.SkipWithError("righe del giorno mancanti");
+                break;
+            }
+        } catch (const FbException &e) {
+            state.SkipWithError(nudo::Errore(e).c_str());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_SelectNuda_RigheDelGiorno)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 // The whole window on the day: built, initialised, positioned, painted once.
 void BM_Agenda_ApreGiorno(benchmark::State &state)
 {
-    installazione();
+    installazione().Attacca(Installazione::Finestra);
     FormatiLibreria().ImpostaFormatiLibreria();
     ContestoFinestra contesto(1);
-    const QString giorno = FormatiLibreria().DateToStr(giornoMisurato());
+    const QString giorno = FormatiLibreria().DateToStr(GiornoMisurato());
     for (auto _ : state) {
         TAgendaForm f(nullptr, contesto.CellaDataModule);
         f.Posiziona(giorno, QString(), QString());
         benchmark::DoNotOptimize(f.GridDettagli->grab());
     }
 }
-BENCHMARK(BM_Agenda_ApreGiorno)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Agenda_ApreGiorno)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+// The window on a day as the modal entry's starter makes it: with a layer whose
+// form takes the day, built on that day; otherwise built, then positioned.
+template <typename Form>
+std::unique_ptr<Form> formSulGiorno(TDataModuleCuravelF **dm, const QString &giorno)
+{
+    if constexpr (std::is_constructible_v<Form, QWidget *, TDataModuleCuravelF **, QString, QString, QString>) {
+        return std::make_unique<Form>(nullptr, dm, giorno, QString(), QString());
+    } else {
+        auto f = std::make_unique<Form>(nullptr, dm);
+        f->Posiziona(giorno, QString(), QString());
+        return f;
+    }
+}
+
+// The window as the user gets it: made on the day as the entry makes it, shown
+// and painted whole; freed outside the measure.
+void BM_Agenda_ApreGiornoMostrata(benchmark::State &state)
+{
+    installazione().Attacca(Installazione::Finestra);
+    FormatiLibreria().ImpostaFormatiLibreria();
+    ContestoFinestra contesto(1);
+    const QString giorno = FormatiLibreria().DateToStr(GiornoMisurato());
+    for (auto _ : state) {
+        std::unique_ptr<TAgendaForm> f = formSulGiorno<TAgendaForm>(contesto.CellaDataModule, giorno);
+        f->show();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        f.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Agenda_ApreGiornoMostrata)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 // The same without the paint, to tell the database work from the drawing.
 void BM_Agenda_ApreGiornoSenzaDisegno(benchmark::State &state)
 {
-    installazione();
+    installazione().Attacca(Installazione::Finestra);
     FormatiLibreria().ImpostaFormatiLibreria();
     ContestoFinestra contesto(1);
-    const QString giorno = FormatiLibreria().DateToStr(giornoMisurato());
+    const QString giorno = FormatiLibreria().DateToStr(GiornoMisurato());
     for (auto _ : state) {
         TAgendaForm f(nullptr, contesto.CellaDataModule);
         f.Posiziona(giorno, QString(), QString());
     }
 }
-BENCHMARK(BM_Agenda_ApreGiornoSenzaDisegno)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Agenda_ApreGiornoSenzaDisegno)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 // Positioning an open window on the day (the modal entry's work), no window building.
 void BM_Agenda_PosizionaGiorno(benchmark::State &state)
 {
-    installazione();
+    installazione().Attacca(Installazione::Finestra);
     FormatiLibreria().ImpostaFormatiLibreria();
     ContestoFinestra contesto(1);
     TAgendaForm f(nullptr, contesto.CellaDataModule);
-    const QString giorno = FormatiLibreria().DateToStr(giornoMisurato());
+    const QString giorno = FormatiLibreria().DateToStr(GiornoMisurato());
     for (auto _ : state)
         f.Posiziona(giorno, QString(), QString());
 }
-BENCHMARK(BM_Agenda_PosizionaGiorno)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Agenda_PosizionaGiorno)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 // "&2. G. Succ." and "&1. G. Prec." in turn on an open window.
 void BM_Agenda_GiornoSuccessivo(benchmark::State &state)
 {
-    installazione();
+    installazione().Attacca(Installazione::Finestra);
     FormatiLibreria().ImpostaFormatiLibreria();
     ContestoFinestra contesto(1);
     TAgendaForm f(nullptr, contesto.CellaDataModule);
-    f.Posiziona(FormatiLibreria().DateToStr(giornoMisurato()), QString(), QString());
+    f.Posiziona(FormatiLibreria().DateToStr(GiornoMisurato()), QString(), QString());
     bool avanti = true;
     for (auto _ : state) {
         (avanti ? f.ButtonGiornoSucc : f.ButtonGiornoPrec)->click();
         avanti = !avanti;
     }
 }
-BENCHMARK(BM_Agenda_GiornoSuccessivo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Agenda_GiornoSuccessivo)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 } // namespace
 
-int main(int argc, char **argv) { return EseguiBenchmark(argc, argv, [] { installazione(); }); }
+int main(int argc, char **argv)
+{
+    return EseguiBenchmark(argc, argv, [] { installazione(); }, [] { g_installazione.reset(); });
+}

@@ -3,22 +3,106 @@
 // the data laid out once, then Google Benchmark.
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
+#include <malloc.h>
+#include <optional>
+#include <vector>
 
 #include "platform/IBDatabase.h"
 
-inline int EseguiBenchmark(int argc, char **argv, const std::function<void()> &prepara = {})
+// The minimum of several rounds: the round least disturbed by the rest of the
+// machine. BENCHMARK(...)->Apply(MinimoDi<9>); wall-clock time unless the
+// benchmark times itself (UseManualTime).
+inline double Minimo(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
+
+// CURAVEL_BENCH_GIRI=n runs n rounds instead, for a quick check.
+template <int Giri>
+void MinimoDi(benchmark::internal::Benchmark *b)
 {
+    const int giri = std::max(0, std::atoi(std::getenv("CURAVEL_BENCH_GIRI") ? std::getenv("CURAVEL_BENCH_GIRI") : ""));
+    b->Repetitions(giri > 0 ? giri : Giri)->ComputeStatistics("min", Minimo)->ReportAggregatesOnly(true);
+}
+
+inline void MinimoDi9(benchmark::internal::Benchmark *b) { MinimoDi<9>(b->UseRealTime()); }
+
+// The offscreen platform warns at every window shown that it passes no size
+// hints: noise between the rows of the tables, dropped.
+inline QtMessageHandler g_gestoreQt = nullptr;
+
+inline void FiltraAvvisiQt(QtMsgType tipo, const QMessageLogContext &contesto, const QString &testo)
+{
+    if (testo.contains(QLatin1String("does not support propagateSizeHints")))
+        return;
+    if (g_gestoreQt)
+        g_gestoreQt(tipo, contesto, testo);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(testo));
+}
+
+// The time zone (TZ) of the session that started the benchmark, before our
+// library names its own for its process.
+inline std::optional<QByteArray> g_tzSessione;
+
+// While alive, the process has the session's TZ back: the peers that stand for
+// a plain Qt program (QIBASE) run as that program would, not with what our
+// library sets for itself.
+class AmbienteSessione {
+public:
+    AmbienteSessione() : tz_(leggi()) { imposta(g_tzSessione); }
+    ~AmbienteSessione() { imposta(tz_); }
+    AmbienteSessione(const AmbienteSessione &) = delete;
+    AmbienteSessione &operator=(const AmbienteSessione &) = delete;
+
+private:
+    static std::optional<QByteArray> leggi()
+    {
+        return qEnvironmentVariableIsSet("TZ") ? std::optional(qgetenv("TZ")) : std::nullopt;
+    }
+    static void imposta(const std::optional<QByteArray> &tz)
+    {
+        if (tz)
+            qputenv("TZ", *tz);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    std::optional<QByteArray> tz_;
+};
+
+// The heap of a program that has been running a while: glibc otherwise moves
+// its threshold for mapping big blocks with the blocks freed so far, and a
+// benchmark's page faults (and time) would depend on the ones run before it.
+inline void HeapStabile()
+{
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+}
+
+// `prepara` lays the data out before the first benchmark; `chiudi` gives back
+// what it holds while the application still lives.
+inline int EseguiBenchmark(int argc, char **argv, const std::function<void()> &prepara = {},
+                           const std::function<void()> &chiudi = {})
+{
+    HeapStabile();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!qEnvironmentVariableIsSet("FIREBIRD"))
         qputenv("FIREBIRD", CURAVEL_FIREBIRD_DIR);
+    if (qEnvironmentVariableIsSet("TZ"))
+        g_tzSessione = qgetenv("TZ");
     curavel::ImpostaAmbienteFirebird();
+    g_gestoreQt = qInstallMessageHandler(FiltraAvvisiQt);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (prepara)
         prepara();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (chiudi)
+        chiudi();
     return 0;
 }

@@ -4,7 +4,9 @@
 // prepared insert of the same sheets and rows into the same tables in one
 // transaction. Each measure starts from a fresh archive.
 //
-//   QT_QPA_PLATFORM=offscreen ./bench/bench_generazione
+// Each the minimum of 3 rounds (a round builds a fresh archive).
+//
+//   QT_QPA_PLATFORM=offscreen taskset -c 6,7 ./bench/bench_generazione
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -156,7 +158,7 @@ void BM_GeneraSchede_Anno(benchmark::State &state)
     }
     state.counters["righe"] = double(righeAttese());
 }
-BENCHMARK(BM_GeneraSchede_Anno)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_GeneraSchede_Anno)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<3>);
 
 // The same sheets and rows by a bare prepared insert in one transaction, the
 // templates read once.
@@ -218,7 +220,7 @@ void BM_InserimentoNudo_Anno(benchmark::State &state)
     }
     state.counters["righe"] = double(righeAttese());
 }
-BENCHMARK(BM_InserimentoNudo_Anno)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_InserimentoNudo_Anno)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<3>);
 
 } // namespace
 

@@ -1,15 +1,27 @@
 // The data grid over a table of 200,000 rows: opening to the first paint, a
 // sort by a title, a search on an indexed column; each beside the bare query
-// that gives the same first screen (open + fetch of the visible rows).
+// that gives the same first screen (open + fetch of the visible rows). And over
+// 200,000 AGERIG-shaped rows (TabellaAgerig.h): built, shown and painted once,
+// beside what a Qt developer would use instead, QTableView + QSqlQueryModel on
+// Qt's own Firebird driver (QIBASE), on the same ordered query. Forced writes
+// are on while measuring, as a real archive has them. Each the minimum of 9
+// rounds.
 //
-//   QT_QPA_PLATFORM=offscreen ./bench/bench_griglia
+//   QT_QPA_PLATFORM=offscreen taskset -c 6,7 ./bench/bench_griglia
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QSqlQueryModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <memory>
+
 #include "AvvioBench.h"
+#include "ConnessioneQIBASE.h"
+#include "FirebirdNudo.h"
+#include "TabellaAgerig.h"
 
 #include "foundation/RVMGrid.h"
 #include "foundation/RicercaGrigliaForm.h"
@@ -23,7 +35,8 @@ namespace {
 
 constexpr int righeTabella = 200000;
 constexpr int righeSchermo = 40;
-const QStringList baseSQL = {"SELECT * FROM \"CLIENTI_B\""};
+const QString tabellaAgerig = "AGERIG_G";
+const QString connessioneQIBASE = "bench_griglia";
 
 QString schema(const QString &nome)
 {
@@ -35,12 +48,17 @@ QString schema(const QString &nome)
 // One archive for the whole run.
 struct Archivio {
     QTemporaryDir dir;
+    QString file = dir.filePath("bench.fdb");
     IBDatabase db;
+    QString erroreQIBASE; // empty when QIBASE is connected
     Archivio()
     {
-        db.DatabaseName = dir.filePath("bench.fdb");
+        db.DatabaseName = file;
         db.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
         db.CreateDatabase();
+        db.Close();
+        nudo::ScrittureForzate(file, false); // laid out without, measured with
+        db.Open();
         EseguiScriptSQL(db, schema("archivio.sql"));
         EseguiScriptSQL(db, schema("archivio-griglia.sql"));
         EseguiScriptSQL(db, QStringLiteral(
@@ -54,14 +72,53 @@ struct Archivio {
             "    I = I + 1; END END^\n"
             "SET TERM ; ^\n"
             "CREATE INDEX CLIENTI_B_NOME ON CLIENTI_B (NOME);\n").arg(righeTabella));
+        EseguiScriptSQL(db, agerig::Crea(tabellaAgerig));
+        EseguiScriptSQL(db, agerig::Riempi(tabellaAgerig, righeTabella));
+        // indexes made on empty tables keep their empty-table statistics until recomputed
+        EseguiScriptSQL(db, QStringLiteral("SET STATISTICS INDEX PK_%1;\nSET STATISTICS INDEX %1_CLIENTE;\n"
+                                           "SET STATISTICS INDEX %1_DATA;\n").arg(tabellaAgerig));
+        db.Close();
+        nudo::ScrittureForzate(file, true);
+        db.Open();
+        erroreQIBASE = qibase::Apri(connessioneQIBASE, file);
+        QSqlDatabase::database(connessioneQIBASE, false).close();
     }
 };
 
+std::unique_ptr<Archivio> g_archivio;
+
 Archivio &archivio()
 {
-    static Archivio a;
-    return a;
+    if (!g_archivio)
+        g_archivio = std::make_unique<Archivio>();
+    return *g_archivio;
 }
+
+void chiudi()
+{
+    QSqlDatabase::removeDatabase(connessioneQIBASE);
+    g_archivio.reset();
+}
+
+// While QIBASE is measured it is the only attachment, and ours the only one
+// otherwise: in Classic mode an idle attachment holding pages is called back
+// by the engine whenever another one writes them.
+class SoloQIBASE {
+public:
+    SoloQIBASE()
+    {
+        archivio().db.Close();
+        if (archivio().erroreQIBASE.isEmpty())
+            QSqlDatabase::database(connessioneQIBASE, false).open();
+    }
+    ~SoloQIBASE()
+    {
+        QSqlDatabase::database(connessioneQIBASE, false).close();
+        archivio().db.Open();
+    }
+    SoloQIBASE(const SoloQIBASE &) = delete;
+    SoloQIBASE &operator=(const SoloQIBASE &) = delete;
+};
 
 // The bare query: open and fetch the first screen.
 void queryNuda(const QStringList &sql)
@@ -82,20 +139,21 @@ struct Form {
     TRVMGrid *grid;
     IBTransaction tr;
     IBQuery q;
-    Form() : tr(nullptr, &archivio().db), q(nullptr, &archivio().db, &tr)
+    explicit Form(const QString &tabella = "CLIENTI_B", const QString &indicizzati = "CODICE;NOME", int situazione = 1)
+        : tr(nullptr, &archivio().db), q(nullptr, &archivio().db, &tr)
     {
         auto *l = new QVBoxLayout(&w);
         grid = new TRVMGrid(&w);
         l->addWidget(grid);
         grid->CodiceProgetto = 511;
-        grid->Situazione = 1;
+        grid->Situazione = situazione;
         grid->Utente = 1;
-        grid->NomeTabella = "CLIENTI_B";
+        grid->NomeTabella = tabella;
         grid->SetSorgenteDati(&q);
-        grid->CampiIndicizzati = "CODICE;NOME";
-        grid->BeforeOpen = [this] {
+        grid->CampiIndicizzati = indicizzati;
+        grid->BeforeOpen = [this, tabella] {
             if (grid->Tag != 1) {
-                q.SQL = baseSQL;
+                q.SQL = {"SELECT * FROM \"" + tabella + "\""};
                 grid->SQLIniziale = q.SQL;
                 grid->CaricaAspettoGriglia();
             }
@@ -117,7 +175,7 @@ void BM_QueryNuda_Apertura(benchmark::State &state)
     for (auto _ : state)
         queryNuda({"SELECT * FROM \"CLIENTI_B\"", "ORDER BY CLIENTI_B.CODICE"});
 }
-BENCHMARK(BM_QueryNuda_Apertura)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryNuda_Apertura)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 void BM_Griglia_AperturaPrimoDisegno(benchmark::State &state)
 {
@@ -131,7 +189,71 @@ void BM_Griglia_AperturaPrimoDisegno(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Griglia_AperturaPrimoDisegno)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Griglia_AperturaPrimoDisegno)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+// The same ordered query in both: the grid's own (sorted by the primary key)
+// and QSqlQueryModel's; a statement that differs skips the grid's benchmark.
+QString testoUniforme(const QStringList &sql) { return sql.join(' ').simplified(); }
+
+void BM_GrigliaAgerig_Nostro(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto f = std::make_unique<Form>(tabellaAgerig, "IDSCHEDA;ORA;CODICESTANZA;CODICECLIENTE;DATA", 2);
+        f->grid->Apri();
+        f->Disegna();
+        state.PauseTiming();
+        const QString sql = testoUniforme(f->q.SQL);
+        const bool righe = f->q.FetchedCount() >= righeSchermo;
+        f->grid->Chiudi();
+        f->tr.Commit();
+        f.reset();
+        if (sql != testoUniforme(agerig::Ordinata(tabellaAgerig))) {
+            state.SkipWithError(qPrintable("la griglia ha mandato un'altra istruzione: " + sql));
+            break;
+        }
+        if (!righe) {
+            state.SkipWithError("righe della griglia mancanti");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GrigliaAgerig_Nostro)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+// QTableView + QSqlQueryModel on QIBASE, laid out and shown as the grid's form.
+void BM_GrigliaAgerig_QIBASE(benchmark::State &state)
+{
+    AmbienteSessione sessione;
+    SoloQIBASE solo;
+    QSqlDatabase db;
+    if (!qibase::Connessione(state, connessioneQIBASE, archivio().erroreQIBASE, db))
+        return;
+    const QString sql = agerig::Ordinata(tabellaAgerig).join("\n");
+    for (auto _ : state) {
+        auto w = std::make_unique<QWidget>();
+        auto *l = new QVBoxLayout(w.get());
+        auto *vista = new QTableView(w.get());
+        l->addWidget(vista);
+        auto *modello = new QSqlQueryModel(w.get());
+        modello->setQuery(sql, db);
+        vista->setModel(modello);
+        w->resize(900, 700);
+        w->show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(vista->grab());
+        state.PauseTiming();
+        const bool righe = modello->rowCount() >= righeSchermo;
+        const QString errore = modello->lastError().text();
+        modello->clear();
+        w.reset();
+        if (!righe) {
+            state.SkipWithError(qPrintable("righe della vista mancanti: " + errore));
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GrigliaAgerig_QIBASE)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 // The paint alone, to tell it from the database work above.
 void BM_Griglia_SoloDisegno(benchmark::State &state)
@@ -146,7 +268,7 @@ void BM_Griglia_SoloDisegno(benchmark::State &state)
     f.grid->Chiudi();
     f.tr.Commit();
 }
-BENCHMARK(BM_Griglia_SoloDisegno)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Griglia_SoloDisegno)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 void BM_QueryNuda_Ordinamento(benchmark::State &state)
 {
@@ -156,7 +278,7 @@ void BM_QueryNuda_Ordinamento(benchmark::State &state)
         disc = !disc;
     }
 }
-BENCHMARK(BM_QueryNuda_Ordinamento)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryNuda_Ordinamento)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 // A double click on the title of NOME: store the layout, re-open, repaint.
 void BM_Griglia_Ordinamento(benchmark::State &state)
@@ -172,7 +294,7 @@ void BM_Griglia_Ordinamento(benchmark::State &state)
     f.grid->Chiudi();
     f.tr.Commit();
 }
-BENCHMARK(BM_Griglia_Ordinamento)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Griglia_Ordinamento)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 const QStringList prefissi = {"N012", "N157", "N099", "N180", "N003", "N071"};
 
@@ -184,7 +306,7 @@ void BM_QueryNuda_Ricerca(benchmark::State &state)
                    "ORDER BY CLIENTI_B.NOME"});
     }
 }
-BENCHMARK(BM_QueryNuda_Ricerca)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryNuda_Ricerca)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 // One search of the dialog (as the timer's tick runs it) and the repaint;
 // `upper` compares in upper case, which the plain index cannot serve.
@@ -215,11 +337,11 @@ void ricercaGriglia(benchmark::State &state, bool upper)
 }
 
 void BM_Griglia_RicercaIndicizzata(benchmark::State &state) { ricercaGriglia(state, false); }
-BENCHMARK(BM_Griglia_RicercaIndicizzata)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Griglia_RicercaIndicizzata)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 void BM_Griglia_RicercaUpper(benchmark::State &state) { ricercaGriglia(state, true); }
-BENCHMARK(BM_Griglia_RicercaUpper)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Griglia_RicercaUpper)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 } // namespace
 
-int main(int argc, char **argv) { return EseguiBenchmark(argc, argv, [] { archivio(); }); }
+int main(int argc, char **argv) { return EseguiBenchmark(argc, argv, [] { archivio(); }, chiudi); }

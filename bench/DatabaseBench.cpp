@@ -1,0 +1,491 @@
+// The database layer beside the bare Firebird OO API and Qt's own Firebird
+// driver (QIBASE), each way in the same run on the same file: embedded engine
+// in Classic mode (the build's firebird/firebird.conf), forced writes on as a
+// real archive has them, an AGERIG-shaped table (TabellaAgerig.h).
+//   Inserimento: 100,000 rows in one transaction, prepared once, bound per row,
+//                each round into a fresh empty table;
+//   Giorni:      one day's rows (20 sheets x 30) by index out of 1,000,000,
+//                fetched whole, 200 different days;
+//   Ordinata:    an ordered 200,000-row query opened, its first 100 rows fetched.
+// One benchmark per way (_Nostro, _Nudo, _QIBASE), each the minimum of 9
+// rounds; bench/rapporti.py prints the ratios. The QIBASE peers run with the
+// session's time zone setting, as a plain Qt program would (AmbienteSessione),
+// not with the one our library sets for its own process. The file is built
+// once per run in a temporary folder.
+//
+//   QT_QPA_PLATFORM=offscreen taskset -c 6,7 ./bench/bench_database
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstring>
+#include <cstdio>
+#include <memory>
+
+#include "AvvioBench.h"
+#include "ConnessioneQIBASE.h"
+#include "FirebirdNudo.h"
+#include "TabellaAgerig.h"
+#include "platform/IBDatabase.h"
+
+using namespace curavel;
+using namespace Firebird;
+
+namespace {
+
+constexpr int righeArchivio = 1000000;
+constexpr int righeOrdinate = 200000;
+constexpr int righeInserite = 100000;
+constexpr int giorniLetti = 200;
+constexpr int righePrime = 100;
+const QString tabellaGiorni = "AGERIG_M", tabellaOrdinata = "AGERIG_G";
+const QString connessioneQIBASE = "bench_database";
+const QString giornoSQL = "SELECT * FROM " + tabellaGiorni + " WHERE DATA=";
+
+// The way being measured; only its attachment is open while it runs.
+enum class Via { Nostra, Nuda, QIBASE };
+
+struct Archivio {
+    QTemporaryDir dir;
+    QString file = dir.filePath("archivio.fdb");
+    IBDatabase db;                        // ours
+    std::unique_ptr<nudo::Attacco> nudo;  // the bare OO API's
+    QString erroreQIBASE;                 // empty when QIBASE can connect
+    std::vector<agerig::Riga> righe = agerig::RigheDaInserire(righeInserite);
+    std::vector<QDate> giorni;            // the days read, spread over the archive
+
+    Archivio()
+    {
+        QElapsedTimer t;
+        t.start();
+        {
+            IBDatabase c;
+            c.DatabaseName = file;
+            c.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
+            c.CreateDatabase();
+        }
+        nudo::ScrittureForzate(file, false); // laid out without, measured with
+        {
+            IBDatabase c;
+            c.DatabaseName = file;
+            c.Open();
+            for (const QString &tab : {tabellaGiorni, tabellaOrdinata})
+                EseguiScriptSQL(c, agerig::Crea(tab));
+            EseguiScriptSQL(c, agerig::Riempi(tabellaGiorni, righeArchivio));
+            EseguiScriptSQL(c, agerig::Riempi(tabellaOrdinata, righeOrdinate));
+            // indexes made on empty tables keep their empty-table statistics until recomputed
+            QString statistiche;
+            for (const QString &tab : {tabellaGiorni, tabellaOrdinata})
+                for (const QString &indice : {"PK_" + tab, tab + "_CLIENTE", tab + "_DATA"})
+                    statistiche += "SET STATISTICS INDEX " + indice + ";\n";
+            EseguiScriptSQL(c, statistiche);
+        }
+        nudo::ScrittureForzate(file, true);
+        if (!nudo::ScrittureForzateAttive(file))
+            throw std::runtime_error("scritture forzate non attive sull'archivio del benchmark");
+
+        const int giorniArchivio = righeArchivio / agerig::RighePerGiorno;
+        for (int k = 0; k < giorniLetti; ++k)
+            giorni.push_back(agerig::PrimoGiorno.addDays((k * 7919) % giorniArchivio));
+
+        db.DatabaseName = file;
+        erroreQIBASE = qibase::Apri(connessioneQIBASE, file);
+        QSqlDatabase::database(connessioneQIBASE, false).close();
+        std::fprintf(stderr, "archivio del benchmark: %d + %d righe in %.1f s%s%s\n", righeArchivio, righeOrdinate,
+                     t.elapsed() / 1000.0, erroreQIBASE.isEmpty() ? "" : "; ", qPrintable(erroreQIBASE));
+    }
+
+    // Only the way measured stays attached (outside the measure): in Classic
+    // mode every attachment has its own page cache and page locks, and an idle
+    // one holding pages is called back by the engine whenever another one
+    // writes them (the header page at every transaction, for one).
+    void Attacca(Via via)
+    {
+        if (via != Via::Nostra)
+            db.Close();
+        if (via != Via::Nuda)
+            nudo.reset();
+        QSqlDatabase q = QSqlDatabase::database(connessioneQIBASE, false);
+        if (via != Via::QIBASE && q.isOpen())
+            q.close();
+        if (via == Via::Nostra)
+            db.Open();
+        else if (via == Via::Nuda && !nudo)
+            nudo = std::make_unique<nudo::Attacco>(file);
+        else if (via == Via::QIBASE && erroreQIBASE.isEmpty() && !q.isOpen())
+            q.open();
+    }
+};
+
+std::unique_ptr<Archivio> g_archivio;
+
+Archivio &archivio()
+{
+    if (!g_archivio)
+        g_archivio = std::make_unique<Archivio>();
+    return *g_archivio;
+}
+
+void chiudi()
+{
+    QSqlDatabase::removeDatabase(connessioneQIBASE);
+    g_archivio.reset();
+}
+
+// A fresh empty table for a round of inserts (made outside the measure): every
+// round of every way starts from the same empty table, and no round pays for
+// the rows of the one before.
+QString tabellaNuova()
+{
+    static int giro = 0;
+    const QString t = QString("AGERIG_I%1").arg(++giro);
+    IBDatabase db;
+    db.DatabaseName = archivio().file;
+    db.Open();
+    EseguiScriptSQL(db, agerig::Crea(t));
+    return t;
+}
+
+// The rows a round left in its table.
+bool verificaInserite(benchmark::State &state, const QString &tabella)
+{
+    try {
+        const qint64 n = nudo::Attacco(archivio().file).Valore(qPrintable("SELECT COUNT(*) FROM " + tabella));
+        if (n == righeInserite)
+            return true;
+        state.SkipWithError(qPrintable(QString("righe inserite: %1 invece di %2").arg(n).arg(righeInserite)));
+    } catch (const FbException &e) {
+        state.SkipWithError(nudo::Errore(e).c_str());
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- insert
+
+void BM_Inserimento_Nostro(benchmark::State &state)
+{
+    Archivio &a = archivio();
+    a.Attacca(Via::Nostra);
+    const QString tabella = tabellaNuova();
+    for (auto _ : state) {
+        try {
+            IBTransaction tr(nullptr, &a.db);
+            tr.StartTransaction();
+            IBQuery q(nullptr, &a.db, &tr);
+            q.SQL = {agerig::InserisciSQL(tabella, true)};
+            for (const agerig::Riga &r : a.righe) {
+                for (int i = 0; i < agerig::ColonneInserite; ++i)
+                    q.SetParam(agerig::NomiInseriti[i], r[i]);
+                q.ExecSQL();
+            }
+            tr.Commit();
+        } catch (const IBError &e) {
+            state.SkipWithError(qPrintable(e.Messaggio()));
+            break;
+        }
+    }
+    if (!state.error_occurred())
+        verificaInserite(state, tabella);
+}
+BENCHMARK(BM_Inserimento_Nostro)->Unit(benchmark::kMillisecond)->Iterations(1)->Apply(MinimoDi9);
+
+void BM_Inserimento_Nudo(benchmark::State &state)
+{
+    Archivio &a = archivio();
+    a.Attacca(Via::Nuda);
+    nudo::Attacco &n = *a.nudo;
+    IUtil *util = nudo::Master()->getUtilInterface();
+    const QString tabella = tabellaNuova();
+    const QByteArray sql = agerig::InserisciSQL(tabella, false).toUtf8();
+    for (auto _ : state) {
+        try {
+            ITransaction *tr = n.Inizia();
+            IStatement *s = n.Prepara(tr, sql.constData());
+            IMessageMetadata *meta = s->getInputMetadata(&n.st);
+            struct Param { unsigned tipo, lunghezza, offset, offsetNull; int scala; };
+            std::vector<Param> par;
+            for (unsigned i = 0; i < meta->getCount(&n.st); ++i)
+                par.push_back({meta->getType(&n.st, i) & ~1u, meta->getLength(&n.st, i), meta->getOffset(&n.st, i),
+                               meta->getNullOffset(&n.st, i), meta->getScale(&n.st, i)});
+            std::vector<unsigned char> buf(meta->getMessageLength(&n.st));
+            for (const agerig::Riga &r : a.righe) {
+                for (size_t i = 0; i < par.size(); ++i) {
+                    const Param &p = par[i];
+                    const QVariant &v = r[i];
+                    *reinterpret_cast<ISC_SHORT *>(&buf[p.offsetNull]) = v.isNull() ? -1 : 0;
+                    if (v.isNull())
+                        continue;
+                    unsigned char *dove = &buf[p.offset];
+                    switch (p.tipo) {
+                    case SQL_SHORT: *reinterpret_cast<ISC_SHORT *>(dove) = ISC_SHORT(v.toInt()); break;
+                    case SQL_LONG: *reinterpret_cast<ISC_LONG *>(dove) = v.toInt(); break;
+                    case SQL_INT64:
+                        *reinterpret_cast<ISC_INT64 *>(dove) = std::llround(v.toDouble() * std::pow(10.0, -p.scala));
+                        break;
+                    case SQL_TYPE_DATE: {
+                        const QDate d = v.toDate();
+                        *reinterpret_cast<ISC_DATE *>(dove) = util->encodeDate(d.year(), d.month(), d.day());
+                        break;
+                    }
+                    case SQL_TYPE_TIME: {
+                        const QTime o = v.toTime();
+                        *reinterpret_cast<ISC_TIME *>(dove) = util->encodeTime(o.hour(), o.minute(), o.second(), o.msec() * 10);
+                        break;
+                    }
+                    case SQL_TIMESTAMP: {
+                        const QDateTime dt = v.toDateTime();
+                        const QDate d = dt.date();
+                        const QTime o = dt.time();
+                        auto *ts = reinterpret_cast<ISC_TIMESTAMP *>(dove);
+                        ts->timestamp_date = util->encodeDate(d.year(), d.month(), d.day());
+                        ts->timestamp_time = util->encodeTime(o.hour(), o.minute(), o.second(), o.msec() * 10);
+                        break;
+                    }
+                    case SQL_VARYING: {
+                        const QByteArray b = v.toString().toUtf8();
+                        const unsigned l = std::min<unsigned>(unsigned(b.size()), p.lunghezza);
+                        *reinterpret_cast<ISC_USHORT *>(dove) = ISC_USHORT(l);
+                        std::memcpy(dove + sizeof(ISC_USHORT), b.constData(), l);
+                        break;
+                    }
+                    default: throw std::runtime_error("tipo di parametro inatteso");
+                    }
+                }
+                s->execute(&n.st, tr, meta, buf.data(), nullptr, nullptr);
+            }
+            meta->release();
+            s->free(&n.st);
+            tr->commit(&n.st);
+        } catch (const FbException &e) {
+            state.SkipWithError(nudo::Errore(e).c_str());
+            break;
+        } catch (const std::exception &e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
+    if (!state.error_occurred())
+        verificaInserite(state, tabella);
+}
+BENCHMARK(BM_Inserimento_Nudo)->Unit(benchmark::kMillisecond)->Iterations(1)->Apply(MinimoDi9);
+
+void BM_Inserimento_QIBASE(benchmark::State &state)
+{
+    AmbienteSessione sessione;
+    Archivio &a = archivio();
+    a.Attacca(Via::QIBASE);
+    QSqlDatabase db;
+    if (!qibase::Connessione(state, connessioneQIBASE, a.erroreQIBASE, db))
+        return;
+    const QString tabella = tabellaNuova();
+    const QString sql = agerig::InserisciSQL(tabella, false);
+    for (auto _ : state) {
+        QString errore;
+        db.transaction();
+        {
+            QSqlQuery q(db);
+            if (!q.prepare(sql))
+                errore = q.lastError().text();
+            for (size_t k = 0; k < a.righe.size() && errore.isEmpty(); ++k) {
+                const agerig::Riga &r = a.righe[k];
+                for (int i = 0; i < agerig::ColonneInserite; ++i)
+                    q.bindValue(i, r[i]);
+                if (!q.exec())
+                    errore = q.lastError().text();
+            }
+        }
+        if (!errore.isEmpty() || !db.commit()) {
+            state.SkipWithError(qPrintable(errore.isEmpty() ? db.lastError().text() : errore));
+            db.rollback();
+            break;
+        }
+    }
+    if (!state.error_occurred())
+        verificaInserite(state, tabella);
+}
+BENCHMARK(BM_Inserimento_QIBASE)->Unit(benchmark::kMillisecond)->Iterations(1)->Apply(MinimoDi9);
+
+// ---------------------------------------------------------------- a day's rows, 200 days
+
+void BM_Giorni_Nostro(benchmark::State &state)
+{
+    Archivio &a = archivio();
+    a.Attacca(Via::Nostra);
+    for (auto _ : state) {
+        IBTransaction tr(nullptr, &a.db);
+        tr.StartTransaction();
+        IBQuery q(nullptr, &a.db, &tr);
+        q.SQL = {giornoSQL + ":DATA"};
+        for (const QDate &g : a.giorni) {
+            q.SetParam("DATA", g);
+            q.Open();
+            if (q.RecordCount() != agerig::RighePerGiorno) {
+                state.SkipWithError("righe del giorno mancanti");
+                return;
+            }
+            q.Close();
+        }
+        tr.Commit();
+    }
+}
+BENCHMARK(BM_Giorni_Nostro)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+void BM_Giorni_Nudo(benchmark::State &state)
+{
+    Archivio &a = archivio();
+    a.Attacca(Via::Nuda);
+    nudo::Attacco &n = *a.nudo;
+    IUtil *util = nudo::Master()->getUtilInterface();
+    const QByteArray sql = (giornoSQL + "?").toUtf8();
+    for (auto _ : state) {
+        try {
+            ITransaction *tr = n.Inizia();
+            IStatement *s = n.Prepara(tr, sql.constData());
+            IMessageMetadata *in = s->getInputMetadata(&n.st);
+            IMessageMetadata *out = s->getOutputMetadata(&n.st);
+            std::vector<unsigned char> bufIn(in->getMessageLength(&n.st)), bufOut(out->getMessageLength(&n.st));
+            const unsigned offData = in->getOffset(&n.st, 0), offNull = in->getNullOffset(&n.st, 0);
+            int righe = 0;
+            for (const QDate &g : a.giorni) {
+                *reinterpret_cast<ISC_SHORT *>(&bufIn[offNull]) = 0;
+                *reinterpret_cast<ISC_DATE *>(&bufIn[offData]) = util->encodeDate(g.year(), g.month(), g.day());
+                IResultSet *rs = s->openCursor(&n.st, tr, in, bufIn.data(), out, 0);
+                while (rs->fetchNext(&n.st, bufOut.data()) == IStatus::RESULT_OK)
+                    ++righe;
+                rs->close(&n.st);
+            }
+            benchmark::DoNotOptimize(bufOut.data());
+            in->release();
+            out->release();
+            s->free(&n.st);
+            tr->commit(&n.st);
+            if (righe != giorniLetti * agerig::RighePerGiorno) {
+                state.SkipWithError("righe del giorno mancanti");
+                break;
+            }
+        } catch (const FbException &e) {
+            state.SkipWithError(nudo::Errore(e).c_str());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_Giorni_Nudo)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+void BM_Giorni_QIBASE(benchmark::State &state)
+{
+    AmbienteSessione sessione;
+    Archivio &a = archivio();
+    a.Attacca(Via::QIBASE);
+    QSqlDatabase db;
+    if (!qibase::Connessione(state, connessioneQIBASE, a.erroreQIBASE, db))
+        return;
+    for (auto _ : state) {
+        db.transaction();
+        int righe = 0;
+        {
+            QSqlQuery q(db);
+            q.prepare(giornoSQL + "?");
+            for (const QDate &g : a.giorni) {
+                q.bindValue(0, g);
+                q.exec();
+                while (q.next())
+                    ++righe;
+            }
+        }
+        db.commit();
+        if (righe != giorniLetti * agerig::RighePerGiorno) {
+            state.SkipWithError("righe del giorno mancanti");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_Giorni_QIBASE)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+// ---------------------------------------------------------------- ordered query, first rows
+
+void BM_Ordinata_Nostro(benchmark::State &state)
+{
+    Archivio &a = archivio();
+    a.Attacca(Via::Nostra);
+    for (auto _ : state) {
+        IBTransaction tr(nullptr, &a.db);
+        tr.StartTransaction();
+        IBQuery q(nullptr, &a.db, &tr);
+        q.SQL = agerig::Ordinata(tabellaOrdinata);
+        q.Open();
+        int righe = 0;
+        while (!q.Eof() && ++righe < righePrime)
+            q.Next();
+        if (q.FetchedCount() != righePrime) {
+            state.SkipWithError("prime righe mancanti");
+            break;
+        }
+        q.Close();
+        tr.Commit();
+    }
+}
+BENCHMARK(BM_Ordinata_Nostro)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+void BM_Ordinata_Nudo(benchmark::State &state)
+{
+    Archivio &a = archivio();
+    a.Attacca(Via::Nuda);
+    nudo::Attacco &n = *a.nudo;
+    const QByteArray sql = agerig::Ordinata(tabellaOrdinata).join("\n").toUtf8();
+    for (auto _ : state) {
+        try {
+            ITransaction *tr = n.Inizia();
+            IStatement *s = n.Prepara(tr, sql.constData());
+            IMessageMetadata *out = s->getOutputMetadata(&n.st);
+            std::vector<unsigned char> buf(out->getMessageLength(&n.st));
+            IResultSet *rs = s->openCursor(&n.st, tr, nullptr, nullptr, out, 0);
+            int righe = 0;
+            while (righe < righePrime && rs->fetchNext(&n.st, buf.data()) == IStatus::RESULT_OK)
+                ++righe;
+            benchmark::DoNotOptimize(buf.data());
+            rs->close(&n.st);
+            out->release();
+            s->free(&n.st);
+            tr->commit(&n.st);
+            if (righe != righePrime) {
+                state.SkipWithError("prime righe mancanti");
+                break;
+            }
+        } catch (const FbException &e) {
+            state.SkipWithError(nudo::Errore(e).c_str());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_Ordinata_Nudo)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+void BM_Ordinata_QIBASE(benchmark::State &state)
+{
+    AmbienteSessione sessione;
+    Archivio &a = archivio();
+    a.Attacca(Via::QIBASE);
+    QSqlDatabase db;
+    if (!qibase::Connessione(state, connessioneQIBASE, a.erroreQIBASE, db))
+        return;
+    const QString sql = agerig::Ordinata(tabellaOrdinata).join("\n");
+    for (auto _ : state) {
+        db.transaction();
+        int righe = 0;
+        {
+            QSqlQuery q(db);
+            q.exec(sql);
+            while (righe < righePrime && q.next())
+                ++righe;
+        }
+        db.commit();
+        if (righe != righePrime) {
+            state.SkipWithError("prime righe mancanti");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_Ordinata_QIBASE)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+} // namespace
+
+int main(int argc, char **argv) { return EseguiBenchmark(argc, argv, [] { archivio(); }, chiudi); }

@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""Minimum of the rounds of every benchmark and the ratios that the goals name,
+from Google Benchmark's JSON files (--benchmark_out=FILE --benchmark_out_format=json).
+
+  bench/rapporti.py RISULTATI/                      one run
+  bench/rapporti.py R1/ R2/ R3/                     the least over several runs
+  bench/rapporti.py --prima PRIMA/ DOPO/            the same beside an earlier run
+                                                    (--prima may be repeated)
+
+Times in ms; "real" is wall-clock time (what the user waits, synchronous page
+writes included), "cpu" the process's own work."""
+import argparse
+import json
+import pathlib
+import sys
+
+# (workload, ours, peer, goal on the real-time ratio or None)
+RAPPORTI = [
+    ("inserimento 100.000 righe / OO API nuda", "BM_Inserimento_Nostro", "BM_Inserimento_Nudo", 1.2),
+    ("inserimento 100.000 righe / QIBASE", "BM_Inserimento_Nostro", "BM_Inserimento_QIBASE", None),
+    ("righe di un giorno x 200 giorni / OO API nuda", "BM_Giorni_Nostro", "BM_Giorni_Nudo", 1.5),
+    ("righe di un giorno x 200 giorni / QIBASE", "BM_Giorni_Nostro", "BM_Giorni_QIBASE", None),
+    ("200.000 righe ordinate, prime 100 / OO API nuda", "BM_Ordinata_Nostro", "BM_Ordinata_Nudo", 1.5),
+    ("200.000 righe ordinate, prime 100 / QIBASE", "BM_Ordinata_Nostro", "BM_Ordinata_QIBASE", None),
+    ("griglia su 200.000 righe: costruzione, mostra, primo disegno / QTableView+QSqlQueryModel",
+     "BM_GrigliaAgerig_Nostro", "BM_GrigliaAgerig_QIBASE", 1.0),
+    ("agenda su un giorno / SELECT nuda del giorno (OO API)", "BM_Agenda_ApreGiorno", "BM_SelectNuda_Giorno", 5.0),
+    ("agenda su un giorno, mostrata / SELECT nuda del giorno (OO API)", "BM_Agenda_ApreGiornoMostrata",
+     "BM_SelectNuda_Giorno", 5.0),
+    ("agenda su un giorno / SELECT del giorno col nostro strato", "BM_Agenda_ApreGiorno", "BM_QueryNuda_Giorno", None),
+    ("voce esportata fino alla finestra mostrata / attacco dell'archivio", "BM_Voce_ShowAgendaFormX", "BM_Attacco_Archivio", 3.0),
+    ("voce modale sul giorno fino alla finestra mostrata / attacco dell'archivio", "BM_Voce_ShowModalAgendaFormX",
+     "BM_Attacco_Archivio", 3.0),
+]
+
+
+def unita(ms, u):
+    return ms * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[u]
+
+
+def leggi(percorsi):
+    """run name -> (real ms, cpu ms): the least "min" aggregate (or single
+    round) over every file given, so that several runs of a program give the
+    minimum of all their rounds."""
+    minimi = {}
+    for p in percorsi:
+        p = pathlib.Path(p)
+        for f in sorted(p.glob("*.json")) if p.is_dir() else [p]:
+            for b in json.loads(f.read_text()).get("benchmarks", []):
+                if b.get("error_occurred"):
+                    continue
+                if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "min":
+                    continue
+                nome = b.get("run_name", b["name"]).split("/")[0]
+                t = (unita(b["real_time"], b["time_unit"]), unita(b["cpu_time"], b["time_unit"]))
+                if nome not in minimi or t[0] < minimi[nome][0]:
+                    minimi[nome] = t
+    return minimi
+
+
+def ms(v):
+    return "-" if v is None else (f"{v:.0f}" if v >= 100 else f"{v:.3g}")
+
+
+def rapporto(a, b):
+    return "-" if a is None or b is None or b == 0 else f"{a / b:.2f}"
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--prima", action="append", default=[], help="cartella o file JSON della misura precedente")
+    ap.add_argument("dopo", nargs="+", help="cartelle o file JSON della misura")
+    arg = ap.parse_args()
+    dopo, prima = leggi(arg.dopo), leggi(arg.prima) if arg.prima else None
+    if not dopo:
+        sys.exit("nessun risultato")
+
+    print("| benchmark | " + ("prima real | prima cpu | " if prima else "") + "real ms | cpu ms |"
+          + (" dopo/prima |" if prima else ""))
+    print("|---|" + ("---|---|" if prima else "") + "---|---|" + ("---|" if prima else ""))
+    for nome in sorted(set(dopo) | set(prima or {})):
+        d = dopo.get(nome, (None, None))
+        riga = f"| {nome} | "
+        if prima:
+            p = prima.get(nome, (None, None))
+            riga += f"{ms(p[0])} | {ms(p[1])} | "
+        riga += f"{ms(d[0])} | {ms(d[1])} |"
+        if prima:
+            riga += f" {rapporto(d[0], p[0])} |"
+        print(riga)
+
+    print()
+    print("| rapporto | obiettivo | " + ("prima real | prima cpu | " if prima else "") + "real | cpu |")
+    print("|---|---|" + ("---|---|" if prima else "") + "---|---|")
+    for titolo, nostro, pari, obiettivo in RAPPORTI:
+        if nostro not in dopo and not (prima and nostro in prima):
+            continue
+        riga = f"| {titolo} | {'<= %.1f' % obiettivo if obiettivo else '-'} | "
+        for r in ([prima] if prima else []) + [dopo]:
+            n, q = r.get(nostro, (None, None)), r.get(pari, (None, None))
+            riga += f"{rapporto(n[0], q[0])} | {rapporto(n[1], q[1])} | "
+        print(riga.rstrip())
+
+
+if __name__ == "__main__":
+    main()
