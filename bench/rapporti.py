@@ -46,7 +46,12 @@ def leggi(percorsi):
     for p in percorsi:
         p = pathlib.Path(p)
         for f in sorted(p.glob("*.json")) if p.is_dir() else [p]:
-            for b in json.loads(f.read_text()).get("benchmarks", []):
+            try:
+                righe = json.loads(f.read_text()).get("benchmarks", [])
+            except ValueError:
+                print(f"{f}: illeggibile (programma interrotto?), ignorato", file=sys.stderr)
+                continue
+            for b in righe:
                 if b.get("error_occurred"):
                     continue
                 if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "min":
