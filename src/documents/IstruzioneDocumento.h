@@ -1,12 +1,11 @@
 #pragma once
-// A prepared statement of the document operations that remembers the values
-// bound to it: when it fails, "Errore.sql" receives its text with those values
-// written in, as the statement would have read had it been built as text.
+// A prepared statement of the document operations: when it fails, "Errore.sql"
+// receives its text with the values bound to it written in, as the statement
+// would have read had it been built as text.
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <map>
 
 #include "documents/DataModuleDocumenti.h"
 #include "foundation/Utilita.h"
@@ -22,16 +21,8 @@ public:
         q.SQL = sql;
     }
 
-    void Param(const QString &nome, const QVariant &valore)
-    {
-        q.SetParam(nome, valore);
-        valori_[nome] = valore;
-    }
-    void Param(const QString &nome, const Importo &valore)
-    {
-        q.SetParam(nome, valore);
-        valori_[nome] = QVariant::fromValue(valore);
-    }
+    void Param(const QString &nome, const QVariant &valore) { q.SetParam(nome, valore); }
+    void Param(const QString &nome, const Importo &valore) { q.SetParam(nome, valore); }
     // An amount that is stored only when above zero, otherwise NULL.
     void ParamPositivo(const QString &nome, const Importo &valore)
     {
@@ -64,7 +55,7 @@ public:
     QString TestoConValori() const
     {
         QString t = q.TestoSQL();
-        for (const auto &[nome, valore] : valori_) {
+        for (const auto &[nome, valore] : q.ValoriParametri()) {
             const QRegularExpression segnaposto(QStringLiteral(":%1\\b").arg(QRegularExpression::escape(nome)),
                                                 QRegularExpression::CaseInsensitiveOption);
             t.replace(segnaposto, letterale(valore));
@@ -93,8 +84,6 @@ private:
             return LetteraleSQL(v.toString());
         }
     }
-    // what was bound, written out only when the statement fails
-    std::map<QString, QVariant> valori_;
 };
 
 // The prepared statements of one kind, made once per data module and reused.

@@ -229,6 +229,8 @@ public:
     void SetParam(const QString &nome, const Importo &valore);
     QStringList NomiParametri();
     void ClearParams();
+    // The values bound so far, by upper-case name.
+    const std::map<QString, QVariant> &ValoriParametri() const { return valoriParam_; }
 
     void Prepare();
     void Open();       // SELECT (or a statement returning rows)

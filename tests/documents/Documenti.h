@@ -21,29 +21,6 @@ inline const QString ErroreCalcolo =
     QStringLiteral("Errore interno durante il calcolo degli imponibili e delle imposte");
 inline const QString TroppeAliquote = QStringLiteral("Attenzione: superato il numero massimo di aliquote gestibili");
 
-// Another workstation on the archive: its own attachment and no-wait transaction.
-struct Terzo {
-    IBDatabase db;
-    IBTransaction tr{nullptr, &db};
-    explicit Terzo(const QString &archivio)
-    {
-        db.DatabaseName = archivio;
-        db.Open();
-        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    }
-    bool Esegui(const QString &sql)
-    {
-        try {
-            IBQuery q(nullptr, &db, &tr);
-            q.SQL = {sql};
-            q.ExecSQL();
-            return true;
-        } catch (const IBError &) {
-            return false;
-        }
-    }
-};
-
 class DocumentiTest : public ConContesto {
 protected:
     // a day well inside a year, unless a test says otherwise

@@ -12,6 +12,7 @@
 using namespace curavel;
 using curavel::test::ConCopione;
 using curavel::test::Installazione;
+using curavel::test::Terzo;
 
 namespace {
 
@@ -39,29 +40,6 @@ struct Finestra {
     {
         dm.reset();
         delete tabX;
-    }
-};
-
-// A third party on the archive: its own attachment and no-wait transaction.
-struct Terzo {
-    IBDatabase db;
-    IBTransaction tr{nullptr, &db};
-    explicit Terzo(const QString &archivio)
-    {
-        db.DatabaseName = archivio;
-        db.Open();
-        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    }
-    bool Aggiorna(const QString &sql)
-    {
-        try {
-            IBQuery q(nullptr, &db, &tr);
-            q.SQL = {sql};
-            q.ExecSQL();
-            return true;
-        } catch (const IBError &) {
-            return false;
-        }
     }
 };
 
@@ -212,7 +190,7 @@ TEST_P(RigheOccupate, AvvisoDelleRigheETestataRilasciata)
 
     // another user is changing one row of the document, not its header
     Terzo altro(inst.archivio);
-    ASSERT_TRUE(altro.Aggiorna(QString("UPDATE %1 SET %2=%2 WHERE ID=2").arg(righe, colonna)));
+    ASSERT_TRUE(altro.Esegui(QString("UPDATE %1 SET %2=%2 WHERE ID=2").arg(righe, colonna)));
 
     copione->Messaggio(c.avviso);
     EXPECT_FALSE(c.chiama(*mario.dm, true));
@@ -220,7 +198,7 @@ TEST_P(RigheOccupate, AvvisoDelleRigheETestataRilasciata)
 
     // the header was released: a third party takes it
     Terzo terzo(inst.archivio);
-    EXPECT_TRUE(terzo.Aggiorna(QString("UPDATE %1 SET ID=ID WHERE ID=1").arg(testata)));
+    EXPECT_TRUE(terzo.Esegui(QString("UPDATE %1 SET ID=ID WHERE ID=1").arg(testata)));
 }
 
 INSTANTIATE_TEST_SUITE_P(LockDocumenti, RigheOccupate, ::testing::ValuesIn(kCasiRighe),
@@ -265,9 +243,9 @@ TEST_F(DataModuleLockTest, RigaCancellataDaAltriNonSiBlocca)
     Righe({"INSERT INTO CLIENTI (CODICE) VALUES ('C1')", "INSERT INTO FATTURE (ID) VALUES (5)",
            "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (7, '09:05', 2)"});
     Terzo altro(inst.archivio);
-    ASSERT_TRUE(altro.Aggiorna("DELETE FROM CLIENTI WHERE CODICE='C1'"));
-    ASSERT_TRUE(altro.Aggiorna("DELETE FROM FATTURE WHERE ID=5"));
-    ASSERT_TRUE(altro.Aggiorna("DELETE FROM AGERIG WHERE IDSCHEDA=7"));
+    ASSERT_TRUE(altro.Esegui("DELETE FROM CLIENTI WHERE CODICE='C1'"));
+    ASSERT_TRUE(altro.Esegui("DELETE FROM FATTURE WHERE ID=5"));
+    ASSERT_TRUE(altro.Esegui("DELETE FROM AGERIG WHERE IDSCHEDA=7"));
     altro.tr.Commit();
 
     const std::pair<const char *, std::function<bool(TDataModuleCuravelF *)>> casi[] = {

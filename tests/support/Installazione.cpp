@@ -278,4 +278,23 @@ void ConCopione::TearDown()
     copione.reset();
 }
 
+Terzo::Terzo(const QString &archivio)
+{
+    db.DatabaseName = archivio;
+    db.Open();
+    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+}
+
+bool Terzo::Esegui(const QString &sql)
+{
+    try {
+        IBQuery q(nullptr, &db, &tr);
+        q.SQL = {sql};
+        q.ExecSQL();
+        return true;
+    } catch (const IBError &) {
+        return false;
+    }
+}
+
 } // namespace curavel::test

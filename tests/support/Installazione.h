@@ -79,6 +79,16 @@ private:
 int EseguiServizioLock();
 void ChiudiServizioLock();
 
+// Another workstation on the archive, in this process: its own attachment and
+// a no-wait snapshot transaction, left open until it is destroyed.
+struct Terzo {
+    IBDatabase db;
+    IBTransaction tr{nullptr, &db};
+    explicit Terzo(const QString &archivio);
+    // Runs one statement in the open transaction; false when the engine refuses it.
+    bool Esegui(const QString &sql);
+};
+
 // A test whose dialogs are scripted: any dialog not expected fails the test.
 class ConCopione : public ::testing::Test {
 protected:
