@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include "Installazione.h"
+#include "NumerazioneConcorrente.h"
 #include "documents/DataModuleDocumenti.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/TabXForm.h"
@@ -15,8 +16,6 @@
 namespace curavel::test {
 
 inline const QString ErroreInserimento = QStringLiteral("Errore interno: impossibile inserire un nuovo record");
-inline const QString ErroreNumerazione =
-    QStringLiteral("Errore interno durante l'assegnazione del numero documento. Ripetere l'operazione");
 inline const QString ErroreCalcolo =
     QStringLiteral("Errore interno durante il calcolo degli imponibili e delle imposte");
 inline const QString TroppeAliquote = QStringLiteral("Attenzione: superato il numero massimo di aliquote gestibili");

@@ -35,24 +35,6 @@ QString leggiTesto(const QString &file)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
 }
 
-// Line breaks travel escaped: one answer, one line.
-QString inRiga(QString t) { return t.replace('\\', "\\\\").replace('\r', "\\r").replace('\n', "\\n"); }
-QString daRiga(const QString &t)
-{
-    QString r;
-    for (int i = 0; i < t.size(); ++i) {
-        if (t[i] == '\\' && i + 1 < t.size()) {
-            const QChar c = t[++i];
-            r += c == 'r' ? QChar('\r') : c == 'n' ? QChar('\n') : c;
-        } else {
-            r += t[i];
-        }
-    }
-    return r;
-}
-
-const char kProtocollo[] = "POSTAZIONE:";
-
 // The password of the program's server: every kind of character a SYSDBA
 // password may hold, quotes included, and different at every run.
 QString nuovaPassword()
@@ -83,7 +65,7 @@ public:
     void SetUp() override
     {
         StatoServer &s = stato();
-        if (qEnvironmentVariableIsSet("CURAVEL_POSTAZIONE"))
+        if (SonoPostazione())
             return;
         if (!QFileInfo(QStringLiteral("/usr/sbin/firebird")).isExecutable()) {
             s.motivo = QStringLiteral("server Firebird assente (/usr/sbin/firebird): installare firebird3.0-server");
@@ -116,12 +98,6 @@ public:
 };
 
 [[maybe_unused]] ::testing::Environment *const g_ambiente = ::testing::AddGlobalTestEnvironment(new AmbienteServer);
-
-std::map<QString, ModoPostazione> &modi()
-{
-    static std::map<QString, ModoPostazione> m;
-    return m;
-}
 
 } // namespace
 
@@ -239,18 +215,6 @@ QVariant ValoreServer(const QString &file, const QString &sql)
     return r.isEmpty() || r.first().isEmpty() ? QVariant() : r.first().first();
 }
 
-QString Protocollo(IBDatabase *db)
-{
-    IBTransaction tr(nullptr, db);
-    IBQuery q(nullptr, db, &tr);
-    q.SQL = {"SELECT RDB$GET_CONTEXT('SYSTEM', 'NETWORK_PROTOCOL') FROM RDB$DATABASE"};
-    q.Open();
-    const QString p = q.Fields(0).AsString();
-    q.Close();
-    tr.Commit();
-    return p;
-}
-
 bool AttendiFinche(const std::function<bool()> &condizione, int ms)
 {
     QElapsedTimer t;
@@ -277,126 +241,4 @@ void ConServer::ServiInstallazione(const Installazione &inst)
     NominaServer(inst.host + "dati/", srv().Nome());
 }
 
-// ---------------------------------------------------------------- the second workstation
-
-Postazione::Postazione(const QString &modo, const QStringList &argomenti)
-{
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    // gtest's own settings belong to this run (shards, XML output), not to the workstation's
-    for (const QString &k : ambiente.keys())
-        if (k.startsWith("GTEST_"))
-            ambiente.remove(k);
-    ambiente.insert("CURAVEL_POSTAZIONE", modo);
-    ambiente.insert("CURAVEL_POSTAZIONE_ARGOMENTI", argomenti.join(QChar(0x1f)));
-    p_.setProcessEnvironment(ambiente);
-    p_.start(QCoreApplication::applicationFilePath(),
-             {"--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_Postazione.Esegui"});
-    if (!p_.waitForStarted(10000))
-        throw std::runtime_error("seconda postazione non avviata");
-}
-
-Postazione::~Postazione()
-{
-    if (p_.state() == QProcess::NotRunning)
-        return;
-    p_.closeWriteChannel();
-    if (!p_.waitForFinished(20000)) {
-        p_.kill();
-        p_.waitForFinished();
-    }
-}
-
-QString Postazione::Attendi(const QString &chiave, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    for (;;) {
-        while (p_.canReadLine()) {
-            const QString riga = QString::fromUtf8(p_.readLine()).trimmed();
-            uscita_ += riga + "\n";
-            if (!riga.startsWith(kProtocollo))
-                continue;
-            const QString resto = riga.mid(int(sizeof kProtocollo) - 1);
-            const int spazio = resto.indexOf(' ');
-            const QString k = spazio < 0 ? resto : resto.left(spazio);
-            const QString testo = spazio < 0 ? QString() : daRiga(resto.mid(spazio + 1));
-            if (k == chiave)
-                return testo;
-            throw std::runtime_error(("postazione: atteso " + chiave + ", risposto " + k + " " + testo).toStdString());
-        }
-        const qint64 resta = ms - t.elapsed();
-        if (p_.state() == QProcess::NotRunning || resta <= 0 || !p_.waitForReadyRead(int(resta))) {
-            if (p_.canReadLine())
-                continue;
-            throw std::runtime_error(("postazione: nessuna risposta " + chiave + "\n" + uscita_ +
-                                      QString::fromUtf8(p_.readAllStandardError()))
-                                         .toStdString());
-        }
-    }
-}
-
-void Postazione::Scrivi(const QString &riga)
-{
-    p_.write((riga + "\n").toUtf8());
-    p_.waitForBytesWritten(5000);
-}
-
-void Postazione::Uccidi()
-{
-    ::kill(pid_t(p_.processId()), SIGKILL);
-    p_.waitForFinished(10000);
-}
-
-bool Postazione::Termina(int ms)
-{
-    p_.closeWriteChannel();
-    if (!p_.waitForFinished(ms))
-        return false;
-    return p_.exitStatus() == QProcess::NormalExit && p_.exitCode() == 0;
-}
-
-QString CanalePostazione::Leggi()
-{
-    std::string riga;
-    if (!std::getline(std::cin, riga))
-        return {};
-    return QString::fromUtf8(riga.c_str()).trimmed();
-}
-
-void CanalePostazione::Rispondi(const QString &chiave, const QString &testo)
-{
-    std::cout << kProtocollo << chiave.toStdString() << ' ' << inRiga(testo).toStdString() << std::endl;
-}
-
-bool RegistraModo(const QString &nome, ModoPostazione modo)
-{
-    modi()[nome] = std::move(modo);
-    return true;
-}
-
 } // namespace curavel::test
-
-using namespace curavel;
-using namespace curavel::test;
-
-// The second process of the two-workstation tests: never run on its own; its
-// parent selects it with --gtest_also_run_disabled_tests and names the mode.
-TEST(DISABLED_Postazione, Esegui)
-{
-    const QString modo = qEnvironmentVariable("CURAVEL_POSTAZIONE");
-    CanalePostazione canale;
-    canale.argomenti = qEnvironmentVariable("CURAVEL_POSTAZIONE_ARGOMENTI").split(QChar(0x1f));
-    const auto it = modi().find(modo);
-    if (it == modi().end()) {
-        canale.Rispondi("ERRORE", "modo sconosciuto: " + modo);
-        FAIL() << "modo sconosciuto";
-    }
-    // no dialog of this process ever waits for a click: each is written out instead
-    CopioneDialoghi copione;
-    try {
-        it->second(canale);
-    } catch (const std::exception &e) {
-        canale.Rispondi("ERRORE", QString::fromUtf8(e.what()));
-        FAIL() << e.what();
-    }
-}

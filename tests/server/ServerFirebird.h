@@ -2,16 +2,16 @@
 // Tests over a real Firebird server: the private server of this test program
 // (scripts/server-firebird.sh on a loopback port, started before the first
 // test and stopped after the last), installations whose folders name it in
-// dati.ini, reads through it, and the other workstation: this same program run
-// again as a process of its own that attaches through the server.
+// dati.ini and reads through it. The other workstations (Postazione.h)
+// attach through it too.
 #include <QList>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 
 #include "Installazione.h"
+#include "Postazione.h"
 
 namespace curavel::test {
 
@@ -58,8 +58,6 @@ void NominaServer(const QString &cartella, const QString &server);
 // The rows a statement returns on a file, read through the test server.
 QList<QVariantList> RigheServer(const QString &file, const QString &sql);
 QVariant ValoreServer(const QString &file, const QString &sql);
-// The protocol of an open connection: "TCPv4" through a server, empty in-process.
-QString Protocollo(IBDatabase *db);
 
 // Waits, running events, until the condition holds; false after ms.
 bool AttendiFinche(const std::function<bool()> &condizione, int ms = 10000);
@@ -72,34 +70,5 @@ protected:
     // Both folders of the installation name the server in their dati.ini.
     void ServiInstallazione(const Installazione &inst);
 };
-
-// Another workstation: this program again, in a mode registered below, fed
-// with lines on its input and answering lines that start with "POSTAZIONE:".
-class Postazione {
-public:
-    Postazione(const QString &modo, const QStringList &argomenti);
-    ~Postazione();
-    // The text after "POSTAZIONE:<chiave> " of the next answer; throws when
-    // another answer comes, the process ends or the time runs out.
-    QString Attendi(const QString &chiave, int ms = 30000);
-    void Scrivi(const QString &riga);
-    void Uccidi();                       // kill -9, then waits for the end
-    bool Termina(int ms = 20000);        // closes its input; true when it ended by itself with 0
-    qint64 Pid() const { return p_.processId(); }
-
-private:
-    QProcess p_;
-    QString uscita_;
-};
-
-// The body of a mode, run inside the second process: its arguments, and the
-// ways to read commands and to answer.
-struct CanalePostazione {
-    QStringList argomenti;
-    QString Leggi();                                      // the next command; empty at the end of input
-    void Rispondi(const QString &chiave, const QString &testo = QString());
-};
-using ModoPostazione = std::function<void(CanalePostazione &)>;
-bool RegistraModo(const QString &nome, ModoPostazione modo);
 
 } // namespace curavel::test

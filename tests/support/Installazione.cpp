@@ -278,6 +278,18 @@ void ConCopione::TearDown()
     copione.reset();
 }
 
+QString Protocollo(IBDatabase *db)
+{
+    IBTransaction tr(nullptr, db);
+    IBQuery q(nullptr, db, &tr);
+    q.SQL = {"SELECT RDB$GET_CONTEXT('SYSTEM', 'NETWORK_PROTOCOL') FROM RDB$DATABASE"};
+    q.Open();
+    const QString p = q.Fields(0).AsString();
+    q.Close();
+    tr.Commit();
+    return p;
+}
+
 Terzo::Terzo(const QString &archivio)
 {
     db.DatabaseName = archivio;

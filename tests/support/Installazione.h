@@ -34,6 +34,8 @@ QVariant LeggiValore(const QString &file, const QString &sql);
 int ContaRighe(const QString &file, const QString &sql);
 // Every row a statement returns, each as its values.
 QList<QVariantList> LeggiRighe(const QString &file, const QString &sql);
+// The protocol of an open connection: "TCPv4" through a server, empty in-process.
+QString Protocollo(IBDatabase *db);
 
 // A fresh installation in a temporary folder: the host folder with its users
 // database (two users of one company, their company parameters), the main
