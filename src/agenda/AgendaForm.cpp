@@ -74,6 +74,8 @@ QVariant TModelloAgenda::data(const QModelIndex &index, int role) const
         }
         if (nome == "DATIINCOMPLETI")
             return campo("DATIINCOMPLETI").toString() == "1" ? QStringLiteral("*") : QString();
+        if (nome == "TEL" && form_->TelefonoDecodificato)
+            return form_->TelefonoDecodificatoDi(campo("CODICECLIENTE").toString());
         return TModelloQuery::data(index, role);
     }
     // background
@@ -490,33 +492,48 @@ void TAgendaForm::creaComponenti()
     Impostazionistatusscheda1->setObjectName("Impostazionistatusscheda1");
     PopupMenuDettagli = new QMenu(this);
     PopupMenuDettagli->setObjectName("PopupMenuDettagli");
-    Inserimentoappuntamento1 = PopupMenuDettagli->addAction("Inserimento appuntamento");
-    Inserimentoappuntamento1->setObjectName("Inserimentoappuntamento1");
-    Liberarigadaapp1 = PopupMenuDettagli->addAction("Libera riga da appuntamento");
-    Liberarigadaapp1->setObjectName("Liberarigadaapp1");
-    Assegnacoloreapp1 = PopupMenuDettagli->addAction("Assegna colore appuntamento");
-    Assegnacoloreapp1->setObjectName("Assegnacoloreapp1");
+    const auto voce = [](QMenu *m, const char *nome, const QString &testo, const QKeySequence &tasto = {}) {
+        QAction *a = m->addAction(testo);
+        a->setObjectName(QString::fromLatin1(nome));
+        if (!tasto.isEmpty())
+            a->setShortcut(tasto);
+        return a;
+    };
+    Editazioneestesa1 = voce(PopupMenuDettagli, "Editazioneestesa1", "Editazione estesa", Qt::Key_F1);
+    Fatturazioneciclo1 = voce(PopupMenuDettagli, "Fatturazioneciclo1", "Fatturazione ciclo");
+    Assegnacoloreapp1 = voce(PopupMenuDettagli, "Assegnacoloreapp1", "Assegna colore appuntamento");
+    Inserimentoappuntamento1 = voce(PopupMenuDettagli, "Inserimentoappuntamento1", "Inserimento appuntamento",
+                                    Qt::Key_F10);
     PopupMenuDettagli->addSeparator();
-    Cambiastanzadellinterascheda1 = PopupMenuDettagli->addAction("Cambia stanza all'intera scheda");
-    Cambiastanzadellinterascheda1->setObjectName("Cambiastanzadellinterascheda1");
-    Cambiocoloreorario1 = PopupMenuDettagli->addAction("Cambio colore orario");
-    Cambiocoloreorario1->setObjectName("Cambiocoloreorario1");
-    RinumerazioneAppuntamenti1 = PopupMenuDettagli->addAction("Rinumerazione appuntamenti");
-    RinumerazioneAppuntamenti1->setObjectName("RinumerazioneAppuntamenti1");
+    Cambiocoloreorario1 = voce(PopupMenuDettagli, "Cambiocoloreorario1", "Cambio colore orario");
+    RinumerazioneAppuntamenti1 = voce(PopupMenuDettagli, "RinumerazioneAppuntamenti1", "Rinumerazione appuntamenti");
+    Cambiastanzadellinterascheda1 =
+        voce(PopupMenuDettagli, "Cambiastanzadellinterascheda1", "Cambia stanza all'intera scheda");
+    PopupMenuDettagli->addSeparator();
+    RiempicomeRigaSopra1 = voce(PopupMenuDettagli, "RiempicomeRigaSopra1", "Riempi come riga sopra", Qt::ALT | Qt::Key_X);
+    Liberarigadaapp1 = voce(PopupMenuDettagli, "Liberarigadaapp1", "Libera riga da appuntamento", Qt::ALT | Qt::Key_C);
+    Segnafatturato1 = voce(PopupMenuDettagli, "Segnafatturato1", "Segna fatturato", Qt::ALT | Qt::Key_F);
+    Segnapagato1 = voce(PopupMenuDettagli, "Segnapagato1", "Segna pagato", Qt::ALT | Qt::Key_P);
+    InserisciValore1 = voce(PopupMenuDettagli, "InserisciValore1", "Inserisci valore", Qt::ALT | Qt::Key_V);
+    PopupMenuDettagli->addSeparator();
+    // Alt+V is the value's: the name has a key of its own
+    NascondiMostranomepaziente1 =
+        voce(PopupMenuDettagli, "NascondiMostranomepaziente1", "Nascondi nome paziente", Qt::ALT | Qt::Key_M);
     PopupMenuTuttiApp = new QMenu(this);
     PopupMenuTuttiApp->setObjectName("PopupMenuTuttiApp");
-    Inserimentoappuntamento2 = PopupMenuTuttiApp->addAction("Inserimento appuntamento");
-    Inserimentoappuntamento2->setObjectName("Inserimentoappuntamento2");
-    Liberarigadaappuntamento1 = PopupMenuTuttiApp->addAction("Libera riga da appuntamento");
-    Liberarigadaappuntamento1->setObjectName("Liberarigadaappuntamento1");
+    Inserimentoappuntamento2 = voce(PopupMenuTuttiApp, "Inserimentoappuntamento2", "Inserimento appuntamento",
+                                    Qt::Key_F10);
+    RiempicomeRigaSopra2 = voce(PopupMenuTuttiApp, "RiempicomeRigaSopra2", "Riempi come Riga Sopra", Qt::ALT | Qt::Key_X);
+    Liberarigadaappuntamento1 =
+        voce(PopupMenuTuttiApp, "Liberarigadaappuntamento1", "Libera riga da appuntamento", Qt::ALT | Qt::Key_C);
+    Segnafatturato2 = voce(PopupMenuTuttiApp, "Segnafatturato2", "Segna fatturato", Qt::ALT | Qt::Key_F);
+    Segnapagato2 = voce(PopupMenuTuttiApp, "Segnapagato2", "Segna pagato", Qt::ALT | Qt::Key_P);
+    Inseriscivalore2 = voce(PopupMenuTuttiApp, "Inseriscivalore2", "Inserisci valore", Qt::ALT | Qt::Key_V);
     // the shortcuts act on the grid that owns the menu
-    Inserimentoappuntamento1->setShortcut(Qt::Key_F10);
-    Inserimentoappuntamento2->setShortcut(Qt::Key_F10);
-    Liberarigadaapp1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_C));
-    Liberarigadaappuntamento1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_C));
-    for (QAction *a : {Inserimentoappuntamento1, Liberarigadaapp1})
-        a->setShortcutContext(Qt::WidgetShortcut), GridDettagli->addAction(a);
-    for (QAction *a : {Inserimentoappuntamento2, Liberarigadaappuntamento1})
+    for (QAction *a : PopupMenuDettagli->actions())
+        if (!a->isSeparator())
+            a->setShortcutContext(Qt::WidgetShortcut), GridDettagli->addAction(a);
+    for (QAction *a : PopupMenuTuttiApp->actions())
         a->setShortcutContext(Qt::WidgetShortcut), GridTuttiApp->addAction(a);
     const auto menu = [](QTableView *g, QMenu *m) {
         g->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -535,6 +552,27 @@ void TAgendaForm::creaComponenti()
     Collega(Cambiastanzadellinterascheda1, &QAction::triggered, this, [this] { Cambiastanzadellinterascheda1Click(); });
     Collega(Cambiocoloreorario1, &QAction::triggered, this, [this] { Cambiocoloreorario1Click(); });
     Collega(RinumerazioneAppuntamenti1, &QAction::triggered, this, [this] { RinumerazioneAppuntamenti1Click(); });
+    Collega(Editazioneestesa1, &QAction::triggered, this, [this] { Editazioneestesa1Click(); });
+    Collega(Fatturazioneciclo1, &QAction::triggered, this, [this] { Fatturazioneciclo1Click(); });
+    Collega(RiempicomeRigaSopra1, &QAction::triggered, this, [this] { RiempicomeRigaSopra1Click(); });
+    Collega(RiempicomeRigaSopra2, &QAction::triggered, this, [this] { RiempicomeRigaSopra2Click(); });
+    Collega(Segnafatturato1, &QAction::triggered, this, [this] { Segnafatturato1Click(); });
+    Collega(Segnafatturato2, &QAction::triggered, this, [this] { Segnafatturato2Click(); });
+    Collega(Segnapagato1, &QAction::triggered, this, [this] { Segnapagato1Click(); });
+    Collega(Segnapagato2, &QAction::triggered, this, [this] { Segnapagato2Click(); });
+    Collega(InserisciValore1, &QAction::triggered, this, [this] { InserisciValore1Click(); });
+    Collega(Inseriscivalore2, &QAction::triggered, this, [this] { Inseriscivalore2Click(); });
+    Collega(NascondiMostranomepaziente1, &QAction::triggered, this, [this] { NascondiMostranomepaziente1Click(); });
+    Collega(ButtonFatturazF7_Pagina1, &QPushButton::clicked, this, [this] { ButtonFatturazF7_Pagina1Click(); });
+    Collega(ButtonFatturazF7_Pagina2, &QPushButton::clicked, this, [this] { ButtonFatturazF7_Pagina2Click(); });
+    Collega(ButtonDuplicaF3, &QPushButton::clicked, this, [this] { ButtonDuplicaF3Click(); });
+
+    // the quick-edit box, drawn over the cell being edited
+    EditEditazioneRapida = new QLineEdit(GridDettagli->viewport());
+    EditEditazioneRapida->setObjectName("EditEditazioneRapida");
+    EditEditazioneRapida->setFrame(false);
+    EditEditazioneRapida->hide();
+    EditEditazioneRapida->installEventFilter(this);
 
     GridDettagli->installEventFilter(this);
     GridTuttiApp->installEventFilter(this);
@@ -543,11 +581,9 @@ void TAgendaForm::creaComponenti()
             [] { Avviso("Da implementare"); });
     Collega(TimerNascondiNomePazienteAuto, &QTimer::timeout, this, [this] {
         TimerNascondiNomePazienteAuto->stop();
-        QTableView *g = modo_ <= 2 ? GridDettagli : GridTuttiApp;
-        auto *m = static_cast<TModelloAgenda *>(g->model());
-        const int c = m->ColonnaPerNome("COGNOMENOME");
-        if (c >= 0)
-            ImpostaVisibileColonna(g, c, false);
+        // the menu stays on "shown": the next list shows the name again
+        if (TagEditazioneRapida < 0)
+            NascondiNomePaziente(false);
     });
 }
 
@@ -611,6 +647,10 @@ void TAgendaForm::inizializza(const QDate &giorno)
     ComboCodOperatore->clear();
     ComboDescrOperatore->clear();
     operatoriCaricati_ = false;
+
+    NascondiMostranomepaziente1->setText("Nascondi nome paziente");
+    InizializzaBufferDimCol();
+    PersonalizzaVisualizzazioneVociPopUp();
 
     if (tx->ValoreTabX("NascondiNomePazienteAuto", true) == "1") {
         bool ok = false;
@@ -966,6 +1006,10 @@ void TAgendaForm::riavviaTransazione()
 
 void TAgendaForm::chiudiListe()
 {
+    SettaColonneDettagliNelBuffer();
+    SettaColonneTuttiAppNelBuffer();
+    chiudiEditazioneRapida();
+    telefoni_.clear();
     for (auto [q, m] : {std::pair{QueryAppuntamenti, SourceAppuntamenti}, std::pair{QueryDettagli, SourceDettagli},
                         std::pair{QueryTuttiApp, SourceTuttiApp}}) {
         q->Close();
@@ -1064,6 +1108,8 @@ void TAgendaForm::MostraAppuntamenti()
 
 void TAgendaForm::MostraDettaglioAppuntamenti(const QString &idScheda)
 {
+    SettaColonneDettagliNelBuffer();
+    chiudiEditazioneRapida();
     QueryDettagli->Close();
     QueryDettagli->SQL = TestoDettagli(idScheda);
     if (!idScheda.isEmpty()) {
@@ -1143,10 +1189,14 @@ void TAgendaForm::colonneDettagli(QTableView *g, TModelloAgenda *m, bool pagina2
     const int nome = m->ColonnaPerNome("COGNOMENOME");
     if (nome >= 0) {
         if (nomeNascosto_)
-            g->setColumnHidden(nome, true);
+            ImpostaVisibileColonna(g, nome, false);
         else if (TimerNascondiNomePazienteAuto->property("armato").toBool() && TimerNascondiNomePazienteAuto->interval() > 0)
             TimerNascondiNomePazienteAuto->start();
     }
+    if (pagina2)
+        RecuperaColonneTuttiAppDalBuffer();
+    else
+        RecuperaColonneDettagliDalBuffer();
 }
 
 // ---------------------------------------------------------------- current records
@@ -1323,26 +1373,105 @@ void TAgendaForm::RiapriERiposiziona(const QString &idScheda, const QString &ora
 
 bool TAgendaForm::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() == QEvent::KeyPress && (o == GridDettagli || o == GridTuttiApp)) {
+    if (o == EditEditazioneRapida) {
+        if (e->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent *>(e)->key();
+            if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+                EseguiComando(this, [this] { EditEditazioneRapidaKeyPress(); });
+                return true;
+            }
+        } else if (e->type() == QEvent::FocusOut) {
+            EseguiComando(this, [this] { EditEditazioneRapidaExit(); });
+        }
+        return TFormCuravel::eventFilter(o, e);
+    }
+    if ((o == GridDettagli || o == GridTuttiApp) && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
         auto *k = static_cast<QKeyEvent *>(e);
-        const QString t = k->text();
-        if (!t.isEmpty() && t.at(0).isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            EseguiComando(this, [&] {
-                if (o == GridDettagli)
-                    GridDettagliKeyPress(t);
-                else
-                    GridTuttiAppKeyPress(t);
-            });
+        const bool pagina1 = o == GridDettagli;
+        // the key map acts on release; its press goes nowhere else
+        if (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F12 && k->key() != Qt::Key_F1 && k->key() != Qt::Key_F10) {
+            if (e->type() == QEvent::KeyRelease && !k->isAutoRepeat()) {
+                EseguiComando(this, [&] {
+                    if (pagina1)
+                        GridDettagliKeyUp(k->key(), k->modifiers());
+                    else
+                        GridTuttiAppKeyUp(k->key(), k->modifiers());
+                });
+            }
             return true;
+        }
+        if (e->type() == QEvent::KeyPress) {
+            const QString t = k->text();
+            if (!t.isEmpty() && t.at(0).isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                EseguiComando(this, [&] {
+                    if (pagina1)
+                        GridDettagliKeyPress(t);
+                    else
+                        GridTuttiAppKeyPress(t);
+                });
+                return true;
+            }
         }
     }
     return TFormCuravel::eventFilter(o, e);
 }
 
+bool TAgendaForm::GridDettagliKeyUp(int t, Qt::KeyboardModifiers m) { return tasto(true, t, m); }
+bool TAgendaForm::GridTuttiAppKeyUp(int t, Qt::KeyboardModifiers m) { return tasto(false, t, m); }
+
+// The function keys without a popup item (F1, F10 and the Alt keys are the
+// items' shortcuts). Page 1 acts whatever the sheet status did to the buttons;
+// page 2 only through an enabled button.
+bool TAgendaForm::tasto(bool pagina1, int t, Qt::KeyboardModifiers)
+{
+    QTableView *g = pagina1 ? GridDettagli : GridTuttiApp;
+    auto *m = static_cast<TModelloAgenda *>(g->model());
+    const bool colonnaCliente = m->NomeCampo(g->currentIndex().column()).toUpper() == "CODICECLIENTE";
+    if (pagina1) {
+        switch (t) {
+        case Qt::Key_F3: NuovaRigaComeUltimo(); return true;
+        case Qt::Key_F4: ButtonRicercheF4_Pagina1Click(); return true;
+        case Qt::Key_F5:
+            if (!colonnaCliente)
+                return false;
+            ButtonEditaClienteF5_Pagina1Click();
+            return true;
+        case Qt::Key_F7: ButtonFatturazF7_Pagina1Click(); return true;
+        case Qt::Key_F8: AumentaDiUnMinuto(); return true;
+        case Qt::Key_F9: DiminuisciDiUnMinuto(); return true;
+        default: return false;
+        }
+    }
+    switch (t) {
+    case Qt::Key_F3:
+        if (!ButtonDuplicaF3->isEnabled())
+            return false;
+        ButtonDuplicaF3Click();
+        return true;
+    case Qt::Key_F4:
+        if (!ButtonRicercheF4_Pagina2->isEnabled())
+            return false;
+        ButtonRicercheF4_Pagina2Click();
+        return true;
+    case Qt::Key_F5:
+        if (!colonnaCliente || AbBloccoAge)
+            return false;
+        ButtonEditaClienteF5_Pagina2Click();
+        return true;
+    case Qt::Key_F7:
+        if (!ButtonFatturazF7_Pagina2->isEnabled())
+            return false;
+        ButtonFatturazF7_Pagina2Click();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TAgendaForm::GridDettagliKeyPress(const QString &testo) { digitazione(true, testo); }
 void TAgendaForm::GridTuttiAppKeyPress(const QString &testo) { digitazione(false, testo); }
 
-void TAgendaForm::digitazione(bool pagina1, const QString &)
+void TAgendaForm::digitazione(bool pagina1, const QString &testo)
 {
     QTableView *g = pagina1 ? GridDettagli : GridTuttiApp;
     TModelloAgenda *m = pagina1 ? SourceDettagli : SourceTuttiApp;
@@ -1355,11 +1484,20 @@ void TAgendaForm::digitazione(bool pagina1, const QString &)
         return;
     const QString id = RigaIdScheda, stanza = RigaStanza;
     QString ora = RigaOra;
-    // another user holding the row stops here
-    if (!BloccoAgeRig(DataModule(), id, ora, stanza))
-        return;
-    // the service marker column comes with the marks commands
-    if (colonna != "ORA" || !AssegnaOrario(id, stanza, ora))
+    bool scritto = false;
+    if (colonna == "TIPOPRESTAZIONE") {
+        // held until right before the write: another user holding the row stops here
+        BloccoRiga blocco = BloccoAgeRig(DataModule(), id, ora, stanza);
+        if (!blocco)
+            return;
+        scritto = AssegnaValorePC(id, ora, stanza, testo);
+    } else {
+        // another user holding the row stops here
+        if (!BloccoAgeRig(DataModule(), id, ora, stanza))
+            return;
+        scritto = colonna == "ORA" && AssegnaOrario(id, stanza, ora);
+    }
+    if (!scritto)
         return;
     RiapriERiposiziona(id, ora, stanza);
     IBQuery *q = pagina1 ? QueryDettagli : QueryTuttiApp;
@@ -1474,6 +1612,10 @@ bool TAgendaForm::GeneraSettimana()
 void TAgendaForm::closeEvent(QCloseEvent *e)
 {
     TimerNascondiNomePazienteAuto->stop();
+    chiudiEditazioneRapida();
+    SettaColonneDettagliNelBuffer();
+    SettaColonneTuttiAppNelBuffer();
+    SalvaBufferDimCol();
     listaProf_.clear();
     listaGiorni_.clear();
     listaPrest_.clear();

@@ -4,10 +4,13 @@
 // once (page 2); navigation by day, the refresh that re-reads the lists after
 // every operation, and the two starters of the exported entries.
 #include <QDate>
+#include <QHash>
+#include <QMap>
 #include <QStringList>
 #include <QTime>
 #include <functional>
 
+#include "foundation/BloccoRiga.h"
 #include "foundation/FormCuravel.h"
 #include "foundation/ModelloQuery.h"
 
@@ -150,9 +153,72 @@ public:
     void Assegnacoloreapp1Click();
     void Inserimentoappuntamento1Click();
 
-    // A character typed on a row grid: in the time column it asks the new time.
+    // A character typed on a row grid: in the time column it asks the new time,
+    // in the "PC." column it becomes the payment marker.
     void GridDettagliKeyPress(const QString &testo);
     void GridTuttiAppKeyPress(const QString &testo);
+    // A key released on a row grid (function keys and the others of the key map);
+    // true when the key map acted.
+    bool GridDettagliKeyUp(int tasto, Qt::KeyboardModifiers modificatori);
+    bool GridTuttiAppKeyUp(int tasto, Qt::KeyboardModifiers modificatori);
+
+    // ---- display: column widths kept per user, the patient name, the popup items
+    // Column key ("DIM_COL_" + field + "_D" or "_T") -> width.
+    QMap<QString, int> TabDimColDettagli, TabDimColTuttiApp;
+    void InizializzaBufferDimCol();
+    void SalvaBufferDimCol();
+    void SettaColonnaDettagliNelBuffer(int colonna);
+    void SettaColonnaTuttiAppNelBuffer(int colonna);
+    void SettaColonneDettagliNelBuffer();
+    void SettaColonneTuttiAppNelBuffer();
+    void RecuperaColonneDettagliDalBuffer();
+    void RecuperaColonneTuttiAppDalBuffer();
+    void NascondiNomePaziente(bool mostra);
+    bool NomeNascosto() const { return nomeNascosto_; }
+    void NascondiMostranomepaziente1Click();
+    void PersonalizzaVisualizzazioneVociPopUp();
+    // The telephone column with TelefonoDecodificato: the client's telephones and note.
+    QString TelefonoDecodificatoDi(const QString &codiceCliente);
+
+    // ---- marks, values and the invoicing hand-off
+    bool SettaTogliFatturato(const QString &idScheda, const QString &ora, const QString &stanza, const QString &nota);
+    bool SettaTogliPagato(const QString &idScheda, const QString &ora, const QString &stanza,
+                          const QString &tipoPrestazione);
+    bool InserisciValore(const QString &idScheda, const QString &ora, const QString &stanza, const QString &nota);
+    bool AssegnaValorePC(const QString &idScheda, const QString &ora, const QString &stanza, const QString &carattere);
+    // status 0 came, 1 delivered, 2 justified absence, 3 unjustified absence
+    bool SettaStatusAppuntamento(const QString &idScheda, const QString &ora, const QString &stanza,
+                                 const QString &nota, int status);
+    bool SettaProgressivoNote(const QString &idScheda, const QString &ora, const QString &stanza,
+                              const QString &valore);
+    bool AvviaFatturazione(const QString &idScheda, const QString &ora, const QString &stanza,
+                           const QString &codiceProfColl);
+    void Segnafatturato1Click();
+    void Segnafatturato2Click();
+    void Segnapagato1Click();
+    void Segnapagato2Click();
+    void InserisciValore1Click();
+    void Inseriscivalore2Click();
+    void ButtonFatturazF7_Pagina1Click();
+    void ButtonFatturazF7_Pagina2Click();
+    void Fatturazioneciclo1Click();
+    // F4 on the note column of page 2: the progressive asked and put in front of the note.
+    bool ProgressivoNoteTuttiApp(const QString &idScheda, const QString &ora, const QString &stanza);
+
+    // ---- copying appointments and editing their texts
+    void ButtonDuplicaF3Click();
+    void RiempicomeRigaSopra1Click();
+    void RiempicomeRigaSopra2Click();
+    bool RiempiAppuntamento(const QString &idScheda, const QString &ora, const QString &stanza,
+                            const QString &cliente, const QString &nome, const QString &prestazione,
+                            const QString &telefono, const QString &colore);
+    void Editazioneestesa1Click();
+    bool EditazioneLibera();
+    bool EditazioneRapida();
+    void EditEditazioneRapidaKeyPress();
+    void EditEditazioneRapidaExit();
+    // The field being edited in the quick-edit box (its index in the row list); -1 when none.
+    int TagEditazioneRapida = -1;
 
     // ---- the frame shared by slot operations
     // Fills RigaIdScheda/RigaOra/RigaStanza from the grid of the current page;
@@ -201,6 +267,10 @@ public:
     QAction *Impostazionistatusscheda1, *Inserimentoappuntamento1, *Inserimentoappuntamento2, *Liberarigadaapp1,
         *Liberarigadaappuntamento1, *Assegnacoloreapp1, *Cambiastanzadellinterascheda1, *Cambiocoloreorario1,
         *RinumerazioneAppuntamenti1;
+    QAction *Editazioneestesa1, *Fatturazioneciclo1, *RiempicomeRigaSopra1, *Segnafatturato1, *Segnapagato1,
+        *InserisciValore1, *NascondiMostranomepaziente1, *RiempicomeRigaSopra2, *Segnafatturato2, *Segnapagato2,
+        *Inseriscivalore2;
+    QLineEdit *EditEditazioneRapida;
 
     // ---- flags and colours read at start
     bool BloccaSchedaSuFerie = false, VincolaSchedaSuIndisp = false, AbBloccoAge = false, RiportoStatus = false;
@@ -244,6 +314,16 @@ private:
     bool locateRiga(IBQuery *q, const QString &ora, const QString &stanza, const QString &id = QString());
     void giorno(int delta);
     void digitazione(bool pagina1, const QString &testo);
+    bool tasto(bool pagina1, int tasto, Qt::KeyboardModifiers modificatori);
+    void settaColonneNelBuffer(QTableView *g, TModelloAgenda *m, QMap<QString, int> &buffer, const char *suffisso);
+    void settaColonnaNelBuffer(QTableView *g, TModelloAgenda *m, QMap<QString, int> &buffer, const char *suffisso,
+                               int colonna);
+    void recuperaColonneDalBuffer(QTableView *g, TModelloAgenda *m, const QMap<QString, int> &buffer,
+                                  const char *suffisso);
+    void chiudiEditazioneRapida();
+    void segnaRiga(bool pagina1, int genere);
+    void riempiComeRigaSopra(bool pagina1);
+    void statoAppuntamento(int status);
     QString professionistaCorrente() const;
 
     int modo_ = 0;
@@ -257,6 +337,9 @@ private:
     bool operatoriCaricati_ = false;
     bool sincronizzando_ = false;   // the view follows the query: no notification
     bool sospendiNotifica_ = false; // a refresh notifies once, for the sheet found again
+    QMap<QString, int> dimColLette_;  // the widths as read at start: only changes are written back
+    QHash<QString, QString> telefoni_; // decoded telephones of the lists shown, by client
+    BloccoRiga bloccoRapida_;         // the slot of the quick-edit box
 };
 
 // Starters of ShowAgendaFormX and ShowModalAgendaFormX.

@@ -571,6 +571,8 @@ void ricercaPerColonna(TAgendaForm *f, IBQuery *schede, IBQuery *righe, QTableVi
         scritto = f->RicercaAssegnaCliente(id, ora, stanza, cliente);
     else if (colonna == QLatin1String("ORA"))
         scritto = f->RicercaAssegnaColore(id, ora, stanza, prestazione, colore);
+    else if (colonna == QLatin1String("NOTE") && righe == f->QueryTuttiApp)
+        scritto = f->ProgressivoNoteTuttiApp(id, ora, stanza);
     blocco.Rilascia();
     if (!scritto)
         return;

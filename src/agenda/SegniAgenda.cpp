@@ -89,6 +89,85 @@ QString ImpostaValoreVisita(const QString &nota, double valore)
     return r + SegnoNota::Valore + FormatiLibreria().FloatToStr(valore);
 }
 
+namespace {
+// The first "," and the first "." each become the decimal comma.
+QString virgolaDecimale(QString t)
+{
+    const QChar dec = FormatiLibreria().DecimalSeparator;
+    for (const QChar c : {QLatin1Char(','), QLatin1Char('.')}) {
+        const int i = t.indexOf(c);
+        if (i >= 0)
+            t[i] = dec;
+    }
+    return t;
+}
+} // namespace
+
+QString ValoreVisitaProposto(const QString &nota)
+{
+    const int i = nota.indexOf(SegnoNota::Valore);
+    if (i < 0)
+        return {};
+    const int inizio = i + SegnoNota::Valore.size();
+    int fine = nota.indexOf(' ', inizio);
+    if (fine < 0)
+        fine = nota.size();
+    return virgolaDecimale(nota.mid(inizio, fine - inizio));
+}
+
+std::optional<double> LeggiValoreVisita(const QString &testo)
+{
+    return FormatiLibreria().StrToFloat(virgolaDecimale(testo.trimmed()));
+}
+
+QString AvvolgiTesto(const QString &testo, int colonne)
+{
+    const auto rottura = [](QChar c) { return c == ' ' || c == '\t' || c == '-' || c == '.'; };
+    QString r;
+    const int n = int(testo.size());
+    int inizio = 0, colonna = 0, ultima = -1;
+    QChar virgolette;
+    int i = 0;
+    while (i < n) {
+        const QChar c = testo[i];
+        if (c == '\r') {
+            r += testo.mid(inizio, i - inizio + 1);
+            inizio = ++i;
+            colonna = 0;
+            ultima = -1;
+            continue;
+        }
+        if (virgolette.isNull()) {
+            if (c == '\'' || c == '"')
+                virgolette = c;
+            else if (rottura(c))
+                ultima = i;
+        } else if (c == virgolette) {
+            virgolette = QChar();
+        }
+        ++colonna;
+        ++i;
+        if (colonna > colonne && ultima >= inizio && virgolette.isNull()) {
+            r += testo.mid(inizio, ultima - inizio + 1) + QLatin1Char('\r');
+            int j = ultima + 1;
+            while (j < n && (testo[j] == ' ' || testo[j] == '\t'))
+                ++j;
+            inizio = i = j;
+            colonna = 0;
+            ultima = -1;
+        }
+    }
+    return r + testo.mid(inizio);
+}
+
+QStringList RigheTesto(const QString &testo)
+{
+    QStringList righe = testo.split('\r');
+    if (righe.size() > 1 && righe.last().isEmpty())
+        righe.removeLast();
+    return righe;
+}
+
 QString IncrementaProgressivoNote(const QString &note)
 {
     const int barra = note.indexOf('/');

@@ -5,6 +5,8 @@
 // the row.
 #include <QColor>
 #include <QString>
+#include <QStringList>
+#include <optional>
 #include <QVariant>
 
 namespace curavel {
@@ -43,6 +45,25 @@ QColor ColoreSegnoPrestazione(const QString &segno); // invalid for none
 // The visit value "*V" + number (decimal comma), up to the next blank or the
 // end: the old mark with its number goes, the new one is appended.
 QString ImpostaValoreVisita(const QString &nota, double valore);
+
+// The amount of the value mark as "Inserisci valore" proposes it (its first
+// "," and "." as the decimal comma); empty without the mark.
+QString ValoreVisitaProposto(const QString &nota);
+// A typed amount: its first "," and first "." taken as the decimal comma;
+// nothing when the text is no number ("1.234,5" is none).
+std::optional<double> LeggiValoreVisita(const QString &testo);
+
+// The note column's room: 40 characters typed plus the marks and values.
+constexpr int LunghezzaNota = 120;
+
+// Word wrap at a column: a line ends after the last blank, tab, "-" or "."
+// outside quotes once the column is passed, the blanks after it dropped; a
+// carriage return ends a line too; a line without such a character grows
+// until the next one. Lines are separated by carriage returns.
+QString AvvolgiTesto(const QString &testo, int colonne);
+// The lines of a text split at its carriage returns: the piece after the last
+// one only when not empty; an empty text is one empty line.
+QStringList RigheTesto(const QString &testo);
 
 // "3/10 ..." -> "4/10 ...": the number before the first "/" advanced by one;
 // any other note unchanged.

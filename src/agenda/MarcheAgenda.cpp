@@ -1,0 +1,360 @@
+// Marks and values of an appointment (invoiced, paid, value, payment code,
+// status, progressive) and its hand-off to invoicing. Every write takes the
+// slot's row lock first and releases it right before the UPDATE, so that a
+// row another user holds is refused with the data module's message.
+#include <QTableView>
+
+#include "agenda/AgendaForm.h"
+#include "agenda/DialoghiAgenda.h"
+#include "agenda/SegniAgenda.h"
+#include "foundation/BloccoRiga.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/FatturazioneAgenda.h"
+#include "foundation/KitForm.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+namespace {
+
+const QString ErroreSettaggio = QStringLiteral("Errore interno durante il settaggio dell'appuntamento");
+const QString RigaLibera = QStringLiteral("La riga non contiene un'appuntamento");
+
+QVariant oraSlot(const QString &ora)
+{
+    const std::optional<QTime> t = FormatiLibreria().StrToTime(ora.trimmed());
+    return t ? QVariant(QTime(t->hour(), t->minute())) : QVariant(ora);
+}
+
+// UPDATE AGERIG SET <assegnazioni> for the slot, its values bound.
+void preparaSlot(IBQuery *q, const QString &assegnazioni, const QString &idScheda, const QString &ora,
+                 const QString &stanza)
+{
+    q->Close();
+    q->SQL = {QStringLiteral("UPDATE AGERIG SET ") + assegnazioni, QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"),
+              QStringLiteral("AND(ORA=:ORA)"), QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
+    q->SetParam(QStringLiteral("IDSCHEDA"), idScheda);
+    q->SetParam(QStringLiteral("ORA"), oraSlot(ora));
+    q->SetParam(QStringLiteral("CODICESTANZA"), stanza);
+}
+
+// Executes and commits retaining; on failure rolls back retaining (when asked)
+// and shows the message. The failed text is in "Errore.sql".
+bool esegui(IBQuery *q, const QString &errore, bool annulla = true)
+{
+    try {
+        q->ExecSQL();
+        q->Transaction()->CommitRetaining();
+        return true;
+    } catch (const IBError &) {
+        if (annulla) {
+            try {
+                q->Transaction()->RollbackRetaining();
+            } catch (const IBError &) {
+            }
+        }
+        MessageDlg(errore, TipoMsg::Error, mbOK);
+        return false;
+    }
+}
+
+// A note that would not fit its column is refused before anything is written.
+bool notaAccettabile(const QString &nota)
+{
+    if (nota.size() <= LunghezzaNota)
+        return true;
+    Avviso(QStringLiteral("Attenzione: la nota risultante supera i %1 caratteri consentiti: operazione annullata")
+               .arg(LunghezzaNota));
+    return false;
+}
+
+QString campo(IBQuery *q, const char *nome)
+{
+    const int i = q->IndiceCampo(QString::fromLatin1(nome));
+    return i < 0 || !q->Active() || q->IsEmpty() ? QString() : q->Fields(i).AsString();
+}
+
+bool slotLibero(IBQuery *q)
+{
+    return campo(q, "CODICECLIENTE").isEmpty() && campo(q, "COGNOMENOME").isEmpty() &&
+           campo(q, "CODICEPRESTAZIONE").isEmpty();
+}
+
+// The marks' handlers.
+enum GenereSegno { Fatturato, Pagato, Valore };
+
+} // namespace
+
+// ---------------------------------------------------------------- routines
+
+bool TAgendaForm::SettaTogliFatturato(const QString &idScheda, const QString &ora, const QString &stanza,
+                                      const QString &nota)
+{
+    const QString nuova = InvertiSegno(nota, SegnoNota::Fatturato);
+    if (!notaAccettabile(nuova))
+        return false;
+    DataModule()->CheckLockAgeRig(idScheda, ora, stanza, false);
+    IBQuery *q = QueryAux1;
+    preparaSlot(q, QStringLiteral("NOTE=:NOTE"), idScheda, ora, stanza);
+    q->SetParam(QStringLiteral("NOTE"), NotaPerScrittura(nuova));
+    const bool fatto = esegui(q, ErroreSettaggio);
+    RiapriERiposiziona(idScheda, ora, stanza);
+    return fatto;
+}
+
+bool TAgendaForm::SettaTogliPagato(const QString &idScheda, const QString &ora, const QString &stanza,
+                                   const QString &tipoPrestazione)
+{
+    DataModule()->CheckLockAgeRig(idScheda, ora, stanza, false);
+    IBQuery *q = QueryAux1;
+    preparaSlot(q, QStringLiteral("TIPOPRESTAZIONE=:TIPOPRESTAZIONE"), idScheda, ora, stanza);
+    q->SetParam(QStringLiteral("TIPOPRESTAZIONE"), NotaPerScrittura(SegnaPagato(tipoPrestazione)));
+    const bool fatto = esegui(q, ErroreSettaggio);
+    RiapriERiposiziona(idScheda, ora, stanza);
+    return fatto;
+}
+
+bool TAgendaForm::InserisciValore(const QString &idScheda, const QString &ora, const QString &stanza,
+                                  const QString &nota)
+{
+    QString testo = ValoreVisitaProposto(nota);
+    if (!InputQuery(QStringLiteral("Inserimento importo"), QStringLiteral("Impostare un valore:"), testo, this))
+        return false;
+    const std::optional<double> valore = LeggiValoreVisita(testo);
+    if (!valore) {
+        Avviso(QStringLiteral("Inserire un valore numerico valido"));
+        return false;
+    }
+    const QString nuova = ImpostaValoreVisita(nota, *valore);
+    if (!notaAccettabile(nuova))
+        return false;
+    DataModule()->CheckLockAgeRig(idScheda, ora, stanza, false);
+    IBQuery *q = QueryAux1;
+    preparaSlot(q, QStringLiteral("NOTE=:NOTE"), idScheda, ora, stanza);
+    q->SetParam(QStringLiteral("NOTE"), NotaPerScrittura(nuova));
+    const bool fatto = esegui(q, ErroreSettaggio);
+    RiapriERiposiziona(idScheda, ora, stanza);
+    return fatto;
+}
+
+bool TAgendaForm::AssegnaValorePC(const QString &idScheda, const QString &ora, const QString &stanza,
+                                  const QString &carattere)
+{
+    if (carattere.isEmpty())
+        return false;
+    QChar c = carattere.at(0);
+    // the marker travels to the accounting program's Latin texts
+    if (c.unicode() > 0xFF || !c.isPrint()) {
+        Avviso(QStringLiteral("Attenzione: carattere non consentito nella colonna PC."));
+        return false;
+    }
+    if (c >= 'a' && c <= 'z')
+        c = c.toUpper();
+    const QString valore = ApostrofoInAcuto(QString(c));
+    DataModule()->CheckLockAgeRig(idScheda, ora, stanza, false);
+    IBQuery *q = QueryAux1;
+    preparaSlot(q, QStringLiteral("TIPOPRESTAZIONE=:TIPOPRESTAZIONE"), idScheda, ora, stanza);
+    q->SetParam(QStringLiteral("TIPOPRESTAZIONE"), valore);
+    return esegui(q, QStringLiteral("Errore interno durante l'assegnazione del valore PC"), false);
+}
+
+bool TAgendaForm::SettaStatusAppuntamento(const QString &idScheda, const QString &ora, const QString &stanza,
+                                          const QString &nota, int status)
+{
+    static const QString segni[] = {SegnoNota::Venuto, SegnoNota::Erogata, SegnoNota::AssenteGiust,
+                                    SegnoNota::AssenteIngiust};
+    if (status < 0 || status > 3)
+        return false;
+    const QString nuova = ImpostaSegnoStatus(nota, segni[status]);
+    if (!notaAccettabile(nuova))
+        return false;
+    DataModule()->CheckLockAgeRig(idScheda, ora, stanza, false);
+    IBQuery *q = QueryAux1;
+    preparaSlot(q, QStringLiteral("NOTE=:NOTE"), idScheda, ora, stanza);
+    q->SetParam(QStringLiteral("NOTE"), NotaPerScrittura(nuova));
+    return esegui(q, ErroreSettaggio);
+}
+
+bool TAgendaForm::SettaProgressivoNote(const QString &idScheda, const QString &ora, const QString &stanza,
+                                       const QString &valore)
+{
+    // the note as the row holds it now: the list may be older
+    QString nota;
+    {
+        IBQuery *q = QueryAux2;
+        q->Close();
+        q->SQL = {QStringLiteral("SELECT NOTE FROM AGERIG"), QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"),
+                  QStringLiteral("AND(ORA=:ORA)"), QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
+        q->SetParam(QStringLiteral("IDSCHEDA"), idScheda);
+        q->SetParam(QStringLiteral("ORA"), oraSlot(ora));
+        q->SetParam(QStringLiteral("CODICESTANZA"), stanza);
+        q->Open();
+        if (!q->Eof())
+            nota = q->Fields(0).AsString();
+        q->Close();
+    }
+    const QString nuova = (ApostrofoInAcuto(valore) + QLatin1Char(' ') + nota).trimmed();
+    if (!notaAccettabile(nuova))
+        return false;
+    DataModule()->CheckLockAgeRig(idScheda, ora, stanza, false);
+    IBQuery *q = QueryAux1;
+    preparaSlot(q, QStringLiteral("NOTE=:NOTE"), idScheda, ora, stanza);
+    q->SetParam(QStringLiteral("NOTE"), NotaPerScrittura(nuova));
+    return esegui(q, ErroreSettaggio);
+}
+
+bool TAgendaForm::ProgressivoNoteTuttiApp(const QString &idScheda, const QString &ora, const QString &stanza)
+{
+    if (TabX()->ValoreTabX(QStringLiteral("OpzioneInfortunistica"), false) != QLatin1String("1"))
+        return false;
+    // every row of the list counts, not only those shown
+    QString valore = QStringLiteral("1/") + QString::number(QueryTuttiApp->RecordCount());
+    if (!InputQuery(QStringLiteral("Inserimento progressivo"), QStringLiteral("Impostare un valore:"), valore, this))
+        return false;
+    return SettaProgressivoNote(idScheda, ora, stanza, valore);
+}
+
+bool TAgendaForm::AvviaFatturazione(const QString &idScheda, const QString &ora, const QString &stanza,
+                                    const QString &codiceProfColl)
+{
+    // held through the invoicing, which releases it right before it writes the row
+    BloccoRiga blocco = BloccoAgeRig(DataModule(), idScheda, ora, stanza);
+    if (!blocco)
+        return false;
+    RichiestaFatturaAppuntamento r;
+    r.idScheda = idScheda;
+    r.ora = ora;
+    r.codiceStanza = stanza;
+    EsitoFatturaAppuntamento esito;
+    const bool fatto = FatturaAppuntamentoAgenda(DataModule(), r, esito);
+    blocco.Rilascia();
+    if (fatto)
+        MostraDocumentoDaAgenda(this, RifDataModule, esito.fatturaProfessionista ? 4 : 0, codiceProfColl,
+                                esito.idDocumento);
+    return fatto;
+}
+
+// ---------------------------------------------------------------- handlers of the marks
+
+void TAgendaForm::segnaRiga(bool pagina1, int genere)
+{
+    if (pagina1)
+        AggiornaGriglia();
+    else
+        AggiornaGrigliaTuttiApp();
+    IBQuery *lista = pagina1 ? QueryDettagli : QueryTuttiApp;
+    if (!lista->Active() || lista->IsEmpty() || lista->FieldByName(QStringLiteral("ORA")).IsNull()) {
+        Avviso(QStringLiteral("Selezionare un orario"));
+        return;
+    }
+    if (slotLibero(lista)) {
+        Avviso(RigaLibera);
+        return;
+    }
+    if (!RiempiSlotCorrente())
+        return;
+    const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
+    const QString nota = campo(lista, "NOTE"), tipo = campo(lista, "TIPOPRESTAZIONE");
+    BloccoRiga blocco = BloccoAgeRig(DataModule(), id, ora, stanza);
+    if (!blocco)
+        return;
+    bool fatto = false;
+    switch (genere) {
+    case Fatturato: fatto = SettaTogliFatturato(id, ora, stanza, nota); break;
+    case Pagato: fatto = SettaTogliPagato(id, ora, stanza, tipo); break;
+    default: InserisciValore(id, ora, stanza, nota); break;
+    }
+    blocco.Rilascia();
+    // repeated presses mark the rows that follow
+    if (fatto && genere != Valore && lista->Active() && lista->RecNo() < lista->RecordCount()) {
+        QTableView *g = pagina1 ? GridDettagli : GridTuttiApp;
+        auto *m = static_cast<TModelloAgenda *>(g->model());
+        const int riga = lista->RecNo();
+        while (m->rowCount() <= riga && m->canFetchMore({}))
+            m->fetchMore({});
+        g->setCurrentIndex(m->index(riga, std::max(0, g->currentIndex().column())));
+    }
+}
+
+void TAgendaForm::Segnafatturato1Click() { segnaRiga(true, Fatturato); }
+void TAgendaForm::Segnafatturato2Click() { segnaRiga(false, Fatturato); }
+void TAgendaForm::Segnapagato1Click() { segnaRiga(true, Pagato); }
+void TAgendaForm::Segnapagato2Click() { segnaRiga(false, Pagato); }
+void TAgendaForm::InserisciValore1Click() { segnaRiga(true, Valore); }
+void TAgendaForm::Inseriscivalore2Click() { segnaRiga(false, Valore); }
+
+// ---------------------------------------------------------------- F7 and the cycle invoicing
+
+void TAgendaForm::ButtonFatturazF7_Pagina1Click()
+{
+    AggiornaGriglia();
+    if (!QueryAppuntamenti->Active() || QueryAppuntamenti->IsEmpty())
+        return Avviso(QStringLiteral("Selezionare una giornata"));
+    if (!QueryDettagli->Active() || QueryDettagli->IsEmpty())
+        return Avviso(QStringLiteral("Selezionare un'appuntamento"));
+    if (slotLibero(QueryDettagli))
+        return Avviso(RigaLibera);
+    if (!RiempiSlotCorrente())
+        return;
+    const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
+    const QString profColl = campo(QueryAppuntamenti, "CODCOLLPROF");
+    const QString nota = campo(QueryDettagli, "NOTE");
+    bool fatto = false;
+    if (TabX()->ValoreTabX(QStringLiteral("PersonalizzazioneF7"), false) != QLatin1String("2")
+        || ContieneSegno(nota, SegnoNota::Fatturato)) {
+        fatto = AvviaFatturazione(id, ora, stanza, profColl);
+    } else {
+        // a row another user holds is refused before the choice
+        BloccoRiga blocco = BloccoAgeRig(DataModule(), id, ora, stanza);
+        if (!blocco)
+            return;
+        TPersF7Form scelta(this);
+        if (ExecModal(&scelta) != mrOk)
+            return;
+        const int azione = scelta.Azione();
+        if (azione == TPersF7Form::Fattura) {
+            blocco.Rilascia();
+            fatto = AvviaFatturazione(id, ora, stanza, profColl);
+        } else {
+            static const int status[] = {0, 1, 0, 2, 3}; // by action: delivered 1, came 0, absences 2 and 3
+            fatto = SettaStatusAppuntamento(id, ora, stanza, nota, status[azione]);
+        }
+    }
+    if (fatto)
+        RiapriERiposiziona(id, ora, stanza);
+}
+
+void TAgendaForm::ButtonFatturazF7_Pagina2Click()
+{
+    AggiornaGrigliaTuttiApp();
+    if (!QueryTuttiApp->Active() || QueryTuttiApp->IsEmpty())
+        return Avviso(QStringLiteral("Selezionare un'appuntamento"));
+    if (!RiempiSlotCorrente())
+        return;
+    const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
+    // no free-slot guard here: the invoicing refuses a slot without client itself
+    if (AvviaFatturazione(id, ora, stanza, campo(QueryTuttiApp, "CODCOLLPROF")))
+        RiapriERiposiziona(id, ora, stanza);
+}
+
+void TAgendaForm::Fatturazioneciclo1Click()
+{
+    AggiornaGriglia();
+    if (!QueryDettagli->Active() || QueryDettagli->IsEmpty() || QueryDettagli->FieldByName(QStringLiteral("ORA")).IsNull())
+        return Avviso(QStringLiteral("Selezionare un appuntamento"));
+    const QString cliente = campo(QueryDettagli, "CODICECLIENTE");
+    if (cliente.isEmpty())
+        return Avviso(QStringLiteral("La riga non contiene un cliente"));
+    if (!RiempiSlotCorrente())
+        return;
+    const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
+    MostraFatturazioneCiclo(this, RifDataModule, QueryAppuntamenti->FieldByName(QStringLiteral("DATA")).AsDate(),
+                            cliente);
+    RiapriERiposiziona(id, ora, stanza);
+}
+
+} // namespace curavel

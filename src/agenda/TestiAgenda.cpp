@@ -1,0 +1,461 @@
+// Copying an appointment into other slots ("F&3 Duplica", "Riempi come riga
+// sopra") and editing the texts of a slot: free editing in a dialog, spread
+// over new rows one minute apart, and the quick-edit box over the cell.
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QLabel>
+#include <QTableView>
+#include <QTimer>
+
+#include "agenda/AgendaForm.h"
+#include "agenda/DataModuleAgenda.h"
+#include "agenda/DialoghiAgenda.h"
+#include "agenda/SegniAgenda.h"
+#include "foundation/BloccoRiga.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/KitForm.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+namespace {
+
+const QString ErroreTesto = QStringLiteral("Errore interno durante l'inserimento del testo");
+const QString SelezionareOrario = QStringLiteral("Selezionare un orario");
+const QString ColonnaNonConsentita = QStringLiteral("Operazione non consentita per questa colonna");
+
+// The text columns that can be edited and their limits.
+int limiteColonna(const QString &colonna)
+{
+    if (colonna == QLatin1String("COGNOMENOME"))
+        return 64;
+    if (colonna == QLatin1String("NOTE") || colonna == QLatin1String("NOTE1"))
+        return 40;
+    if (colonna == QLatin1String("TEL"))
+        return 30;
+    if (colonna == QLatin1String("INF"))
+        return 3;
+    return 0;
+}
+
+// Texts travel to the accounting program's Latin tables: other scripts are refused.
+bool testoLatino(const QString &t)
+{
+    for (const QChar c : t)
+        if (c.unicode() > 0xFF) {
+            Avviso(QStringLiteral("Attenzione: il testo contiene caratteri non consentiti "
+                                  "(sono ammesse solo lettere dell'alfabeto latino)"));
+            return false;
+        }
+    return true;
+}
+
+QVariant testoONull(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+
+QString valore(IBQuery *q, int riga, const char *campo)
+{
+    const int i = q->IndiceCampo(QString::fromLatin1(campo));
+    return i < 0 ? QString() : q->ValoreRiga(riga, i).toString();
+}
+
+QString campo(IBQuery *q, const char *nome)
+{
+    const int i = q->IndiceCampo(QString::fromLatin1(nome));
+    return i < 0 || !q->Active() || q->IsEmpty() ? QString() : q->Fields(i).AsString();
+}
+
+void annulla(IBTransaction *tr)
+{
+    try {
+        if (tr->InTransaction())
+            tr->RollbackRetaining();
+    } catch (const IBError &) {
+    }
+}
+
+QTime alMinuto(const QTime &t) { return QTime(t.hour(), t.minute()); }
+
+} // namespace
+
+// ---------------------------------------------------------------- F3 Duplica (page 2)
+
+void TAgendaForm::ButtonDuplicaF3Click()
+{
+    AggiornaGrigliaTuttiApp();
+    IBQuery *lista = QueryTuttiApp;
+    if (!lista->Active() || lista->IsEmpty())
+        return Avviso(QStringLiteral("Selezionare un'appuntamento"));
+    if (!Conferma(QStringLiteral("Confermare avvio procedura di riporto cliente e prestazione in tutti gli "
+                                 "appuntamenti liberi seguenti?")))
+        return;
+    if (!RiempiSlotCorrente())
+        return;
+    const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
+    const QString cliente = campo(lista, "CODICECLIENTE"), nome = campo(lista, "COGNOMENOME"),
+                  prestazione = campo(lista, "CODICEPRESTAZIONE"), tel = campo(lista, "TEL");
+    QString nota = campo(lista, "NOTE");
+    if (cliente.isEmpty() && nome.isEmpty() && prestazione.isEmpty() && tel.isEmpty())
+        return Avviso(QStringLiteral("La riga selezionata non contiene dati da duplicare"));
+    const bool progressivo =
+        TabX()->ValoreTabX(QStringLiteral("OpzioneInfortunistica"), false) == QLatin1String("1") && !nota.isEmpty();
+
+    const int prima = lista->RecNo(); // the row after the source, 0-based
+    const int righe = lista->RecordCount();
+    IBQuery *u = QueryAux1;
+    IBTransaction *tr = u->Transaction();
+    try {
+        tr->Assicura();
+        for (int r = prima; r < righe; ++r) {
+            // a booked row (a client code or a name) is never overwritten
+            if (!valore(lista, r, "CODICECLIENTE").isEmpty() || !valore(lista, r, "COGNOMENOME").isEmpty())
+                continue;
+            if (cliente.isEmpty() && nome.isEmpty())
+                continue;
+            const bool senzaPrestazione = valore(lista, r, "CODICEPRESTAZIONE").isEmpty();
+            const bool notaVuota = valore(lista, r, "NOTE").isEmpty();
+            QStringList set;
+            u->Close();
+            u->ClearParams();
+            if (!cliente.isEmpty()) {
+                set << QStringLiteral("CODICECLIENTE=:CODICECLIENTE") << QStringLiteral("TEL=:TEL");
+                u->SetParam(QStringLiteral("CODICECLIENTE"), cliente);
+                u->SetParam(QStringLiteral("TEL"), testoONull(tel));
+            } else if (valore(lista, r, "TEL").isEmpty() && !tel.isEmpty()) {
+                set << QStringLiteral("TEL=:TEL");
+                u->SetParam(QStringLiteral("TEL"), tel);
+            }
+            set << QStringLiteral("COGNOMENOME=:COGNOMENOME");
+            u->SetParam(QStringLiteral("COGNOMENOME"), testoONull(nome));
+            if (senzaPrestazione && !prestazione.isEmpty()) {
+                set << QStringLiteral("CODICEPRESTAZIONE=:CODICEPRESTAZIONE");
+                u->SetParam(QStringLiteral("CODICEPRESTAZIONE"), prestazione);
+            }
+            if (notaVuota && progressivo) {
+                nota = IncrementaProgressivoNote(nota);
+                set << QStringLiteral("NOTE=:NOTE");
+                u->SetParam(QStringLiteral("NOTE"), nota);
+            }
+            set << QStringLiteral("OPERATORE=:OPERATORE");
+            u->SetParam(QStringLiteral("OPERATORE"), TabX()->NumUser);
+            u->SQL = {QStringLiteral("UPDATE AGERIG SET ") + set.join(QLatin1Char(',')),
+                      QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"), QStringLiteral("AND(ORA=:ORA)"),
+                      QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
+            u->SetParam(QStringLiteral("IDSCHEDA"), lista->ValoreRiga(r, lista->IndiceCampo(QStringLiteral("ID"))));
+            u->SetParam(QStringLiteral("ORA"),
+                        alMinuto(lista->ValoreRiga(r, lista->IndiceCampo(QStringLiteral("ORA"))).toTime()));
+            u->SetParam(QStringLiteral("CODICESTANZA"),
+                        lista->ValoreRiga(r, lista->IndiceCampo(QStringLiteral("CODICESTANZA"))));
+            u->ExecSQL();
+        }
+        if (tr->InTransaction())
+            tr->CommitRetaining();
+    } catch (const IBError &) {
+        // the whole run goes: no row of it stays written
+        annulla(tr);
+        MessageDlg(QStringLiteral("Errore interno durante la duplicazione"), TipoMsg::Error, mbOK);
+        return;
+    }
+    RiapriERiposiziona(id, ora, stanza);
+    MessageDlg(QStringLiteral("Duplicazione effettuata"), TipoMsg::Information, mbOK);
+}
+
+// ---------------------------------------------------------------- Riempi come riga sopra
+
+void TAgendaForm::riempiComeRigaSopra(bool pagina1)
+{
+    if (pagina1)
+        AggiornaGriglia();
+    else
+        AggiornaGrigliaTuttiApp();
+    IBQuery *lista = pagina1 ? QueryDettagli : QueryTuttiApp;
+    if (!lista->Active() || lista->IsEmpty())
+        return Avviso(QStringLiteral("Nessun appuntamento presente"));
+    if (!campo(lista, "CODICECLIENTE").isEmpty())
+        return Avviso(QStringLiteral("Attenzione: la riga corrente presenta un codice cliente"));
+    if (!RiempiSlotCorrente())
+        return;
+    const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
+    BloccoRiga blocco = BloccoAgeRig(DataModule(), id, ora, stanza);
+    if (!blocco)
+        return;
+    const int sopra = lista->RecNo() - 2;
+    if (sopra < 0)
+        return Avviso(QStringLiteral("Nessun appuntamento precedente presente"));
+    const QString cliente = valore(lista, sopra, "CODICECLIENTE");
+    if (cliente.isEmpty())
+        return Avviso(QStringLiteral("Attenzione: l'appuntamento precedente non presenta un codice cliente"));
+    if (!Conferma(QStringLiteral("Riempire come la riga sopra?")))
+        return;
+    RiempiAppuntamento(id, ora, stanza, cliente, valore(lista, sopra, "COGNOMENOME"),
+                       valore(lista, sopra, "CODICEPRESTAZIONE"), valore(lista, sopra, "TEL"),
+                       valore(lista, sopra, "CODCOLORE"));
+}
+
+void TAgendaForm::RiempicomeRigaSopra1Click() { riempiComeRigaSopra(true); }
+void TAgendaForm::RiempicomeRigaSopra2Click() { riempiComeRigaSopra(false); }
+
+bool TAgendaForm::RiempiAppuntamento(const QString &idScheda, const QString &ora, const QString &stanza,
+                                     const QString &cliente, const QString &nome, const QString &prestazione,
+                                     const QString &telefono, const QString &colore)
+{
+    TDataModuleCuravelF *dm = DataModule();
+    dm->CheckLockAgeRig(idScheda, ora, stanza, false);
+    IBQuery *q = QueryAux1;
+    q->Close();
+    q->SQL = {QStringLiteral("UPDATE AGERIG SET OPERATORE=:OPERATORE,CODICECLIENTE=:CODICECLIENTE,"),
+              QStringLiteral("COGNOMENOME=:COGNOMENOME,CODICEPRESTAZIONE=:CODICEPRESTAZIONE,TEL=:TEL,COLORE=:COLORE"),
+              QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"), QStringLiteral("AND(ORA=:ORA)"),
+              QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
+    q->SetParam(QStringLiteral("OPERATORE"), TabX()->NumUser);
+    q->SetParam(QStringLiteral("CODICECLIENTE"), cliente);
+    q->SetParam(QStringLiteral("COGNOMENOME"), testoONull(nome));
+    q->SetParam(QStringLiteral("CODICEPRESTAZIONE"), testoONull(prestazione));
+    q->SetParam(QStringLiteral("TEL"), testoONull(telefono));
+    q->SetParam(QStringLiteral("COLORE"), testoONull(colore));
+    q->SetParam(QStringLiteral("IDSCHEDA"), idScheda);
+    const std::optional<QTime> t = FormatiLibreria().StrToTime(ora);
+    q->SetParam(QStringLiteral("ORA"), t ? QVariant(alMinuto(*t)) : QVariant(ora));
+    q->SetParam(QStringLiteral("CODICESTANZA"), stanza);
+    const bool fatto = Agenda(dm).ScriviRigaConStorico(
+        idScheda, ora, stanza, TDataModuleAgenda::StoNuovo, ora, TDataModuleAgenda::StoNuovo, [&] {
+            try {
+                q->ExecSQL();
+                return true;
+            } catch (const IBError &) {
+                MessageDlg(QStringLiteral("Errore interno durante il riempimento dell'appuntamento"), TipoMsg::Error,
+                           mbOK);
+                return false;
+            }
+        });
+    RiapriERiposiziona(idScheda, ora, stanza);
+    return fatto;
+}
+
+// ---------------------------------------------------------------- editing the texts (page 1)
+
+void TAgendaForm::Editazioneestesa1Click()
+{
+    if (TabX()->ValoreTabX(QStringLiteral("EditazioneRapida"), false) == QLatin1String("1"))
+        EditazioneRapida();
+    else
+        EditazioneLibera();
+}
+
+bool TAgendaForm::EditazioneLibera()
+{
+    const QString colonna = SourceDettagli->NomeCampo(GridDettagli->currentIndex().column()).toUpper();
+    AggiornaGriglia();
+    IBQuery *lista = QueryDettagli;
+    if (!lista->Active() || lista->IsEmpty() || lista->FieldByName(QStringLiteral("ORA")).IsNull()) {
+        Avviso(SelezionareOrario);
+        return false;
+    }
+    const int limite = limiteColonna(colonna);
+    if (limite == 0) {
+        Avviso(ColonnaNonConsentita);
+        return false;
+    }
+    if (!RiempiSlotCorrente())
+        return false;
+    const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
+    const QString colore = campo(lista, "CODCOLORE");
+    const QDate data = QueryAppuntamenti->FieldByName(QStringLiteral("DATA")).AsDate();
+    QString testo;
+    {
+        BloccoRiga blocco = BloccoAgeRig(DataModule(), id, ora, stanza);
+        if (!blocco)
+            return false;
+        TEditLiberaForm d(this);
+        d.LabelEditazione->setText(colonna);
+        d.MemoEditazione->setPlainText(campo(lista, colonna.toLatin1().constData()));
+        const int esito = ExecModal(&d);
+        blocco.Rilascia();
+        if (esito != mrOk)
+            return false;
+        testo = d.MemoEditazione->toPlainText();
+    }
+    if (!testoLatino(testo))
+        return false;
+    // lines are separated by carriage returns alone
+    testo = ApostrofoInAcuto(testo);
+    testo.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    testo.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    if (colonna == QLatin1String("COGNOMENOME") && testo.size() > 64)
+        testo = AvvolgiTesto(testo, 64);
+    else if ((colonna == QLatin1String("NOTE") || colonna == QLatin1String("NOTE1")) && testo.size() > 40)
+        testo = AvvolgiTesto(testo, 39);
+    else if (colonna == QLatin1String("TEL") && testo.size() > 30)
+        testo = AvvolgiTesto(testo, 29);
+    else if (colonna == QLatin1String("INF"))
+        testo = testo.left(3);
+    const QStringList righe = RigheTesto(testo);
+    const int n = int(righe.size());
+
+    // every line must fit: the text is written whole or not at all
+    for (int k = 0; k < n; ++k) {
+        QString riga = righe[k];
+        while (riga.endsWith(QLatin1Char(' ')))
+            riga.chop(1);
+        if (riga.size() > limite) {
+            Avviso(QStringLiteral("Attenzione: la riga %1 del testo supera i %2 caratteri della colonna: "
+                                  "non sarà possibile procedere all'inserimento del testo")
+                       .arg(k + 1)
+                       .arg(limite));
+            return false;
+        }
+    }
+    const std::optional<QTime> t0 = FormatiLibreria().StrToTime(ora);
+    if (!t0)
+        return false;
+    const QTime inizio = alMinuto(*t0);
+    const std::optional<QTime> oraInizio =
+        FormatiLibreria().StrToTime(TabX()->ValoreTabX(QStringLiteral("OraInizioDefault"), false).trimmed());
+    const std::optional<QTime> oraFine =
+        FormatiLibreria().StrToTime(TabX()->ValoreTabX(QStringLiteral("OraFineDefault"), false).trimmed());
+    for (int k = 1; k < n; ++k) {
+        const int minuti = inizio.hour() * 60 + inizio.minute() + k;
+        const QTime t = inizio.addSecs(k * 60);
+        const QString testoOra = t.toString(QStringLiteral("hh:mm"));
+        // a new row past midnight or outside the working hours is refused as "Nuovo +1" refuses it
+        if (minuti >= 24 * 60 || (oraInizio && t < *oraInizio) || (oraFine && t > *oraFine)) {
+            Avviso(QStringLiteral("Attenzione: l'orario ") + testoOra + QStringLiteral(" non è ") +
+                   QStringLiteral("pervisto nell'orario standard"));
+            return false;
+        }
+        if (Agenda(DataModule()).VerificaEsistenzaRecordAgeRig(id, testoOra, stanza)) {
+            Avviso(QStringLiteral("E' stata trovata una riga alle ") + testoOra +
+                   QStringLiteral(": non sarà possibile procedere all'") +
+                   QStringLiteral("inserimento del testo (composto da ") + QString::number(n) +
+                   QStringLiteral(" righe)"));
+            return false;
+        }
+    }
+
+    // the slot, then a new row a minute after the one before for each further line, committed once
+    IBQuery *q = QueryAux1;
+    IBTransaction *tr = q->Transaction();
+    QTime ultima = inizio;
+    try {
+        tr->Assicura();
+        for (int k = 0; k < n; ++k) {
+            const QTime t = inizio.addSecs(k * 60);
+            q->Close();
+            q->ClearParams();
+            if (k == 0) {
+                q->SQL = {QStringLiteral("UPDATE AGERIG SET ") + colonna + QStringLiteral("=:TESTO"),
+                          QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"), QStringLiteral("AND(ORA=:ORA)"),
+                          QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
+            } else {
+                q->SQL = {QStringLiteral("INSERT INTO AGERIG (IDSCHEDA,ORA,CODICESTANZA,DATA,COLORE,") + colonna +
+                              QStringLiteral(")"),
+                          QStringLiteral("VALUES(:IDSCHEDA,:ORA,:CODICESTANZA,:DATA,:COLORE,:TESTO)")};
+                q->SetParam(QStringLiteral("DATA"), data.isValid() ? QVariant(data) : QVariant());
+                q->SetParam(QStringLiteral("COLORE"), testoONull(colore));
+            }
+            q->SetParam(QStringLiteral("IDSCHEDA"), id);
+            q->SetParam(QStringLiteral("ORA"), t);
+            q->SetParam(QStringLiteral("CODICESTANZA"), stanza);
+            q->SetParam(QStringLiteral("TESTO"), testoONull(righe[k]));
+            q->ExecSQL();
+            ultima = t;
+        }
+        tr->CommitRetaining();
+    } catch (const IBError &) {
+        annulla(tr);
+        MessageDlg(ErroreTesto, TipoMsg::Error, mbOK);
+        RiapriERiposiziona(id, ora, stanza);
+        return false;
+    }
+    RiapriERiposiziona(id, ultima.toString(QStringLiteral("hh:mm")), stanza);
+    return true;
+}
+
+bool TAgendaForm::EditazioneRapida()
+{
+    IBQuery *lista = QueryDettagli;
+    if (!lista->Active() || lista->IsEmpty() || lista->FieldByName(QStringLiteral("ORA")).IsNull()) {
+        Avviso(SelezionareOrario);
+        return false;
+    }
+    const QModelIndex cella = GridDettagli->currentIndex();
+    const QString colonna = SourceDettagli->NomeCampo(cella.column()).toUpper();
+    const int limite = limiteColonna(colonna);
+    if (limite == 0) {
+        Avviso(ColonnaNonConsentita);
+        return false;
+    }
+    if (!RiempiSlotCorrente())
+        return false;
+    chiudiEditazioneRapida();
+    bloccoRapida_ = BloccoAgeRig(DataModule(), RigaIdScheda, RigaOra, RigaStanza);
+    if (!bloccoRapida_)
+        return false;
+    EditEditazioneRapida->setMaxLength(limite);
+    TagEditazioneRapida = lista->IndiceCampo(colonna);
+    EditEditazioneRapida->setText(campo(lista, colonna.toLatin1().constData()));
+    EditEditazioneRapida->setGeometry(GridDettagli->visualRect(cella));
+    EditEditazioneRapida->show();
+    EditEditazioneRapida->setFocus();
+    return true;
+}
+
+void TAgendaForm::EditEditazioneRapidaKeyPress()
+{
+    if (TagEditazioneRapida < 0)
+        return;
+    bloccoRapida_.Rilascia();
+    const QString colonna = QueryDettagli->Active() ? SourceDettagli->NomeCampo(TagEditazioneRapida).toUpper()
+                                                    : QString();
+    const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
+    QString testo = EditEditazioneRapida->text();
+    TagEditazioneRapida = -1;
+    EditEditazioneRapida->hide();
+    const int limite = limiteColonna(colonna);
+    if (limite == 0)
+        return;
+    testo = testo.left(limite);
+    if (testoLatino(testo)) {
+        IBQuery *q = QueryAux1;
+        q->Close();
+        q->SQL = {QStringLiteral("UPDATE AGERIG SET ") + colonna + QStringLiteral("=:TESTO"),
+                  QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"), QStringLiteral("AND(ORA=:ORA)"),
+                  QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
+        q->SetParam(QStringLiteral("TESTO"), testoONull(ApostrofoInAcuto(testo)));
+        q->SetParam(QStringLiteral("IDSCHEDA"), id);
+        const std::optional<QTime> t = FormatiLibreria().StrToTime(ora);
+        q->SetParam(QStringLiteral("ORA"), t ? QVariant(alMinuto(*t)) : QVariant(ora));
+        q->SetParam(QStringLiteral("CODICESTANZA"), stanza);
+        try {
+            q->ExecSQL();
+            q->Transaction()->CommitRetaining();
+        } catch (const IBError &) {
+            annulla(q->Transaction());
+            MessageDlg(ErroreTesto, TipoMsg::Error, mbOK);
+        }
+    }
+    AggiornaGriglia();
+}
+
+void TAgendaForm::EditEditazioneRapidaExit()
+{
+    if (TagEditazioneRapida < 0 || !EditEditazioneRapida->isVisible())
+        return;
+    chiudiEditazioneRapida();
+    if (!nomeNascosto_ && TimerNascondiNomePazienteAuto->property("armato").toBool()
+        && TimerNascondiNomePazienteAuto->interval() > 0 && !TimerNascondiNomePazienteAuto->isActive())
+        TimerNascondiNomePazienteAuto->start();
+}
+
+void TAgendaForm::chiudiEditazioneRapida()
+{
+    bloccoRapida_.Rilascia();
+    TagEditazioneRapida = -1;
+    if (EditEditazioneRapida && EditEditazioneRapida->isVisible())
+        EditEditazioneRapida->hide();
+}
+
+} // namespace curavel
