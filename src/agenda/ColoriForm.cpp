@@ -1,18 +1,18 @@
 #include "agenda/ColoriForm.h"
 
-#include <algorithm>
-
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
-#include <QVBoxLayout>
 
+#include "foundation/Avvio.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
-#include "foundation/TabXForm.h"
+#include "foundation/ModelloQuery.h"
+#include "foundation/RVMGrid.h"
+#include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 
@@ -32,6 +32,59 @@ const ColoreNominato Colori[] = {
     {"Fucsia", 16711935},  {"Acqua", 16776960},     {"Bianco", 16777215},      {"Giallo", 65535},
 };
 
+// A stored colour value ($00BBGGRR) as a colour; invalid for an empty or
+// unreadable value and for a system colour, which has no colour of its own here.
+QColor coloreDaValore(const QVariant &v)
+{
+    if (v.isNull() || v.toString().trimmed().isEmpty())
+        return {};
+    bool ok = false;
+    const qint64 n = v.toString().trimmed().toLongLong(&ok);
+    if (!ok || n < 0 || n > 0xFFFFFF)
+        return {};
+    const unsigned c = unsigned(n);
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+// A drop-down list of the sixteen names, none chosen.
+QComboBox *elencoColori(QWidget *parent, const QString &nome)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(nome);
+    for (const ColoreNominato &x : Colori)
+        c->addItem(QString::fromUtf8(x.nome), x.valore);
+    c->setCurrentIndex(-1);
+    return c;
+}
+
+QFrame *pannello(QWidget *parent, const QString &nome)
+{
+    auto *p = new QFrame(parent);
+    p->setObjectName(nome);
+    p->setFrameShape(QFrame::Panel);
+    p->setFrameShadow(QFrame::Sunken);
+    p->setMinimumSize(60, 20);
+    p->setAutoFillBackground(true);
+    return p;
+}
+
+// The panel in the colour, or in the button face without one.
+void dipingi(QFrame *p, const QColor &c)
+{
+    QPalette pal = p->palette();
+    pal.setColor(QPalette::Window, c.isValid() ? c : p->style()->standardPalette().color(QPalette::Button));
+    p->setPalette(pal);
+}
+
+// The name of a stored value; a value outside the sixteen is shown as it is.
+QString nomeDiValore(const QString &valore)
+{
+    bool ok = false;
+    const int n = valore.trimmed().toInt(&ok);
+    const QString nome = ok ? NomeColore(n) : QString();
+    return nome.isEmpty() ? valore : nome;
+}
+
 } // namespace
 
 QString NomeColore(int valore)
@@ -42,130 +95,204 @@ QString NomeColore(int valore)
     return {};
 }
 
-QVariant TModelloColori::data(const QModelIndex &index, int role) const
+// ---------------------------------------------------------------- grid cells
+
+namespace {
+QVariant valoreColonna(const QModelIndex &i, const QString &nome)
 {
-    if (!index.isValid() || NomeCampo(index.column()).toUpper() != QLatin1String("COLORE"))
-        return TModelloQuery::data(index, role);
-    const QVariant v = TModelloQuery::data(index, Qt::EditRole);
-    if (role == Qt::DisplayRole) {
-        if (v.isNull() || v.toString().isEmpty())
-            return QString();
-        const QString nome = NomeColore(v.toInt());
-        return nome.isEmpty() ? v.toString() : nome;
-    }
-    if (role == Qt::BackgroundRole && !v.isNull() && !v.toString().isEmpty()) {
-        // a system colour (high byte set) has no colour of its own here
-        const unsigned c = unsigned(v.toInt());
-        if ((c & 0xFF000000u) == 0)
-            return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-    }
-    if (role == Qt::ForegroundRole && !v.isNull() && !v.toString().isEmpty()) {
-        const unsigned c = unsigned(v.toInt());
-        if ((c & 0xFF000000u) == 0) {
-            const int luce = int(c & 0xFF) * 299 + int((c >> 8) & 0xFF) * 587 + int((c >> 16) & 0xFF) * 114;
-            return luce < 128000 ? QColor(Qt::white) : QColor(Qt::black);
-        }
-    }
-    return TModelloQuery::data(index, role);
+    auto *m = qobject_cast<const TModelloQuery *>(i.model());
+    if (!m)
+        return {};
+    const int c = m->ColonnaPerNome(nome);
+    return c < 0 ? QVariant() : m->data(m->index(i.row(), c), Qt::EditRole);
+}
+} // namespace
+
+QString TDelegatoColori::Testo(const QModelIndex &indice) const
+{
+    auto *m = qobject_cast<const TModelloQuery *>(indice.model());
+    const QString testo = indice.data(Qt::DisplayRole).toString();
+    if (!m || m->NomeCampo(indice.column()).compare(QLatin1String("COLORE"), Qt::CaseInsensitive) != 0)
+        return testo;
+    return nomeDiValore(indice.data(Qt::EditRole).toString());
 }
 
-TColoriForm::TColoriForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TFormCuravel(owner, rifDataModule)
+QColor TDelegatoColori::Sfondo(const QModelIndex &indice) const
 {
-    setObjectName(QStringLiteral("ColoriForm"));
-    resize(420, 360);
+    return coloreDaValore(valoreColonna(indice, QStringLiteral("COLORE")));
+}
 
-    IBDatabase *db = TabX()->IBDatabase1;
-    QueryColori = new IBQuery(this, db, db->DefaultTransaction());
+void TDelegatoColori::initStyleOption(QStyleOptionViewItem *opzione, const QModelIndex &indice) const
+{
+    QStyledItemDelegate::initStyleOption(opzione, indice);
+    opzione->text = Testo(indice);
+    const QColor sfondo = Sfondo(indice);
+    opzione->backgroundBrush = sfondo.isValid() ? QBrush(sfondo) : opzione->palette.brush(QPalette::Base);
+    opzione->palette.setColor(QPalette::Text, Qt::black);
+}
+
+// ---------------------------------------------------------------- the form
+
+TColoriForm::TColoriForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
+    : TFormRegistro(owner, rifDataModule, QStringLiteral("ColoriForm"))
+{
+    QueryColori = QueryLista;
     QueryColori->setObjectName(QStringLiteral("QueryColori"));
+    GridColori = Griglia;
+    SourceColori = Griglia->Modello();
+    DelegatoColori = new TDelegatoColori(Griglia);
+    Griglia->setItemDelegate(DelegatoColori);
 
-    auto *v = new QVBoxLayout(this);
-    GridColori = new QTableView(this);
-    GridColori->setObjectName(QStringLiteral("GridColori"));
-    GridColori->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GridColori->setSelectionMode(QAbstractItemView::SingleSelection);
-    GridColori->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GridColori->verticalHeader()->setDefaultSectionSize(18);
-    GridColori->verticalHeader()->setFixedWidth(12);
-    SourceColori = new TModelloColori(this);
-    SourceColori->SetQuery(QueryColori);
-    GridColori->setModel(SourceColori);
-    v->addWidget(GridColori, 1);
+    // browse frame
+    EditDecodColore1 = CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("Colore"),
+                                 QStringLiteral("EditDecodColore1"), QString());
+    PanelColore1 = pannello(FrameConsultazione, QStringLiteral("PanelColore1"));
+    CampiConsultazione->addWidget(PanelColore1, CampiConsultazione->rowCount() - 1, 2);
+    EditDescrizione1 = CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("Descrizione"),
+                                 QStringLiteral("EditDescrizione1"), QStringLiteral("DESCRIZIONE"));
 
-    auto *riga = new QHBoxLayout;
-    riga->addStretch(1);
-    ButtonRitorna = Pulsante(this, QStringLiteral("ButtonRitorna"), QStringLiteral("&Ritorna"));
-    ButtonRitorna->setAutoDefault(true);
-    ButtonRitorna->setDefault(true);
-    ButtonChiudi = Pulsante(this, QStringLiteral("ButtonChiudi"), QStringLiteral("Ch&iudi"));
-    riga->addWidget(ButtonRitorna);
-    riga->addWidget(ButtonChiudi);
-    v->addLayout(riga);
-
-    // the grid's current row is the query's current record
-    Collega(GridColori->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
-        if (i.isValid() && QueryColori->Active())
-            QueryColori->MoveTo(i.row());
+    // edit frame
+    ComboDecodColore2 = elencoColori(FrameEditazione, QStringLiteral("ComboDecodColore2"));
+    AggiungiRiga(CampiEditazione,
+                 PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonColore"), QStringLiteral("Colore"),
+                                    ComboDecodColore2),
+                 ComboDecodColore2);
+    PanelColore2 = pannello(FrameEditazione, QStringLiteral("PanelColore2"));
+    CampiEditazione->addWidget(PanelColore2, CampiEditazione->rowCount() - 1, 2);
+    EditDescrizione2 = CampoTestoEditazione(QStringLiteral("Descrizione"), QStringLiteral("EditDescrizione2"),
+                                            QStringLiteral("DESCRIZIONE"), 40);
+    Collega(ComboDecodColore2, &QComboBox::currentIndexChanged, this, [this](int i) {
+        dipingi(PanelColore2, i >= 0 ? coloreDaValore(ComboDecodColore2->itemData(i)) : QColor());
     });
-    Collega(GridColori, &QTableView::doubleClicked, this, [this] { ritorna(); });
-    Collega(ButtonRitorna, &QPushButton::clicked, this, [this] { ritorna(); });
-    Collega(ButtonChiudi, &QPushButton::clicked, this, [this] { done(mrCancel); });
 
-    Inizializzazione();
+    // search frame: the criteria, then the current row
+    EditCodiceRic = CampoCriterio(QStringLiteral("Codice"), QStringLiteral("EditCodiceRic"), 1);
+    ComboDecodColoreRic = elencoColori(FrameRicerche, QStringLiteral("ComboDecodColoreRic"));
+    AggiungiRiga(CampiRicerche,
+                 PulsanteDidascalia(FrameRicerche, QStringLiteral("ButtonColoreRic"), QStringLiteral("Colore"),
+                                    ComboDecodColoreRic),
+                 ComboDecodColoreRic);
+    CriterioConInvio(ComboDecodColoreRic);
+    EditDescrizioneRic = CampoCriterio(QStringLiteral("Descrizione"), QStringLiteral("EditDescrizioneRic"), 40);
+    EditCodiceRicCorr = CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Codice corrente"),
+                                  QStringLiteral("EditCodiceRicCorr"), QStringLiteral("CODICE"));
+    EditDecodColoreRicCorr = CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Colore corrente"),
+                                       QStringLiteral("EditDecodColoreRicCorr"), QString());
+    PanelColoreRic = pannello(FrameRicerche, QStringLiteral("PanelColoreRic"));
+    CampiRicerche->addWidget(PanelColoreRic, CampiRicerche->rowCount() - 1, 2);
+    EditDescrizioneRicCorr = CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Descrizione corrente"),
+                                       QStringLiteral("EditDescrizioneRicCorr"), QStringLiteral("DESCRIZIONE"));
+
+    TDataModuleCuravelF *dm = DataModule();
+    ConfigurazioneRegistro c;
+    c.Titolo = QStringLiteral("Impostazione colori");
+    c.Tabella = QStringLiteral("COLORI");
+    c.SituazioneForm = dm->SituazioneFormColori;
+    c.SituazioneGriglia = dm->SituazioneRVMGridColori;
+    c.TitoloNuovo = QStringLiteral("Nuovo colore");
+    c.LunghezzaCodice = 1;
+    c.AvvisoLunghezza = QStringLiteral("Inserire un codice di un solo carattere");
+    c.AvvisoCodiceInUso = QStringLiteral("Attenzione: il codice inserito è già in uso per un altro colore");
+    c.AvvisoEditSparito = QStringLiteral("Attenzione: il colore corrente è in uso da un'altro utente");
+    c.Esiste = [dm](const QString &codice) { return dm->VerificaEsistenzaColore(codice); };
+    c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLockColori(codice, blocca); };
+    c.Campi.push_back({QStringLiteral("COLORE"), [this] { ComboDecodColore2->setCurrentIndex(-1); },
+                       [this](IBQuery *riga) {
+                           const QVariant v = riga->FieldByName(QStringLiteral("COLORE")).Value();
+                           ComboDecodColore2->setCurrentIndex(
+                               v.isNull() ? -1 : ComboDecodColore2->findData(v.toInt()));
+                       },
+                       [this]() -> QVariant { return ComboDecodColore2->currentData(); }});
+    c.Controlli = {
+        [this] {
+            if (ComboDecodColore2->currentIndex() >= 0)
+                return true;
+            Avviso(QStringLiteral("Selezionare un colore"), this);
+            ComboDecodColore2->setFocus();
+            return false;
+        },
+        [this] {
+            if (!EditDescrizione2->text().isEmpty())
+                return true;
+            Avviso(QStringLiteral("Inserire una descrizione"), this);
+            EditDescrizione2->setFocus();
+            return false;
+        },
+    };
+    c.CriteriRicerca = [this](QStringList &sql, QString &sommario) {
+        // codes are compared exactly: "a" and "A" are two codes
+        const QString codice = EditCodiceRic->text();
+        if (!codice.isEmpty()) {
+            sql << "AND(CODICE=" + LetteraleSQL(codice) + ")";
+            sommario += "CODICE=" + codice + ";";
+        }
+        if (ComboDecodColoreRic->currentIndex() >= 0) {
+            const QString valore = QString::number(ComboDecodColoreRic->currentData().toInt());
+            sql << "AND(COLORE=" + LetteraleSQL(valore) + ")";
+            sommario += "COLORE=" + ComboDecodColoreRic->currentText() + ";";
+        }
+        const QString descrizione = EditDescrizioneRic->text().toUpper();
+        if (!descrizione.isEmpty()) {
+            sql << "AND(UPPER(DESCRIZIONE) LIKE " + LetteraleSQL("%" + ApostrofoInAcuto(descrizione) + "%") + ")";
+            sommario += "UPPER(DESCRIZIONE) LIKE %" + descrizione + "%;";
+        }
+    };
+    c.AnnullaCriteri = [this] {
+        EditCodiceRic->clear();
+        EditDescrizioneRic->clear();
+        ComboDecodColoreRic->setCurrentIndex(-1);
+    };
+    Configura(std::move(c));
 }
 
-TColoriForm::~TColoriForm()
+void TColoriForm::DopoApertura()
 {
-    SourceColori->SetQuery(nullptr);
-}
-
-int TColoriForm::SituazioneForm() const { return DataModule() ? DataModule()->SituazioneFormColori : 0; }
-
-void TColoriForm::Inizializzazione()
-{
-    ImpostaTitolo(QStringLiteral("Impostazione colori"));
-    apriLista();
-    CaricaPosizione();
-}
-
-void TColoriForm::apriLista()
-{
-    QueryColori->Close();
-    QueryColori->Transaction()->Assicura();
-    QueryColori->SQL = {QStringLiteral("SELECT CODICE,COLORE,DESCRIZIONE"), QStringLiteral("FROM COLORI"),
-                        QStringLiteral("ORDER BY CODICE")};
-    QueryColori->Open();
-    SourceColori->Ricarica();
-    const char *titoli[] = {"Codice", "Colore", "Descrizione"};
-    const int larghezze[] = {50, 110, 220};
-    for (int c = 0; c < SourceColori->columnCount() && c < 3; ++c) {
-        SourceColori->ImpostaTitolo(c, QString::fromLatin1(titoli[c]));
-        GridColori->setColumnWidth(c, larghezze[c]);
+    TModelloQuery *m = Griglia->Modello();
+    const struct {
+        const char *campo, *titolo;
+        int larghezza;
+    } colonne[] = {{"CODICE", "Codice", 50}, {"COLORE", "Colore", 110}, {"DESCRIZIONE", "Descrizione", 220}};
+    for (const auto &x : colonne) {
+        const int c = m->ColonnaPerNome(QString::fromLatin1(x.campo));
+        if (c < 0)
+            continue;
+        m->ImpostaTitolo(c, QString::fromLatin1(x.titolo));
+        Griglia->setColumnWidth(c, x.larghezza);
     }
-    if (SourceColori->rowCount() > 0)
-        GridColori->setCurrentIndex(SourceColori->index(0, 0));
-    QueryColori->First();
+}
+
+void TColoriForm::MostraRigaCorrente()
+{
+    TFormRegistro::MostraRigaCorrente();
+    const bool riga = !ListaVuota() && !QueryLista->Eof();
+    const QVariant v = riga ? QueryLista->FieldByName(QStringLiteral("COLORE")).Value() : QVariant();
+    const QString nome = v.isNull() ? QString() : nomeDiValore(v.toString());
+    EditDecodColore1->setText(nome);
+    EditDecodColoreRicCorr->setText(nome);
+    dipingi(PanelColore1, coloreDaValore(v));
+    dipingi(PanelColoreRic, coloreDaValore(v));
+}
+
+void TColoriForm::DopoSettaggio(int)
+{
+    const int i = ComboDecodColore2->currentIndex();
+    dipingi(PanelColore2, i >= 0 ? coloreDaValore(ComboDecodColore2->itemData(i)) : QColor());
 }
 
 void TColoriForm::SettaPerRicerca(const QString &codice)
 {
-    modalitaRitorno_ = true;
-    if (codice.isEmpty() || !QueryColori->Active())
-        return;
-    if (!QueryColori->Locate({QStringLiteral("CODICE")}, {codice}))
-        return;
-    const int riga = QueryColori->RecNo() - 1;
-    while (SourceColori->rowCount() <= riga && SourceColori->canFetchMore({}))
-        SourceColori->fetchMore({});
-    GridColori->setCurrentIndex(SourceColori->index(riga, std::max(0, GridColori->currentIndex().column())));
-    QueryColori->MoveTo(riga);
+    ImpostaModalitaRitorno(true);
+    Ricerche();
+    if (!codice.isEmpty())
+        Localizza(QStringLiteral("CODICE"), codice);
 }
 
-void TColoriForm::ritorna()
+void AvviaColoriForm(int utente, int finestra)
 {
-    // nothing to give back from an empty list
-    if (!QueryColori->Active() || QueryColori->IsEmpty())
-        return;
-    done(mrOk);
+    Avvio a;
+    a.controlli = ControlloArchivio | ControlloCartelle;
+    a.creaForm = [](TDataModuleCuravelF **dm) -> TFormCuravel * { return new TColoriForm(nullptr, dm); };
+    AvviaFinestra(utente, finestra, a);
 }
 
 } // namespace curavel

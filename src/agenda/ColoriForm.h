@@ -1,51 +1,69 @@
 #pragma once
-// The colour codes of the practice (COLORI): a one-character code, the colour
-// painted and a description. Other windows open it as a picker: positioned on
-// the code they hold, it answers mrOk with the chosen row current in QueryColori.
-#include "foundation/FormCuravel.h"
-#include "foundation/ModelloQuery.h"
+// The colour codes of the practice (COLORI): a one-character code (upper and
+// lower case are two codes), the colour painted and a description. A registry
+// window of its own, and the picker of the agenda, the weekly templates and
+// the settings: positioned with SettaPerRicerca on the code they hold, it
+// answers mrOk with the chosen row current in QueryColori.
+#include <QStyledItemDelegate>
 
-class QPushButton;
-class QTableView;
+#include "foundation/FormRegistro.h"
+
+class QComboBox;
+class QFrame;
 
 namespace curavel {
 
-class IBQuery;
-
-// The list as the grid paints it: the colour's name on a cell of that colour.
-class TModelloColori : public TModelloQuery {
-public:
-    using TModelloQuery::TModelloQuery;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-};
+class TModelloQuery;
 
 // The sixteen named colours the codes use: the name of a colour value, empty
 // for any other value.
 QString NomeColore(int valore);
 
-class TColoriForm : public TFormCuravel {
+// The grid's cells: every cell of a row painted in the row's colour, black
+// text, the colour's name in the COLORE column.
+class TDelegatoColori : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString Testo(const QModelIndex &indice) const;
+    // Invalid when the row has no readable colour (the window colour).
+    QColor Sfondo(const QModelIndex &indice) const;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *opzione, const QModelIndex &indice) const override;
+};
+
+class TColoriForm : public TFormRegistro {
     Q_OBJECT
 public:
     TColoriForm(QWidget *owner, TDataModuleCuravelF **rifDataModule);
-    ~TColoriForm() override;
 
-    void Inizializzazione();
-    // Picker mode: the list positioned on the code (exact match) when it is not empty.
+    // Picker mode: the search page, the list on the code (exact match) when it is not empty.
     void SettaPerRicerca(const QString &codice);
-    bool ModalitaRitorno() const { return modalitaRitorno_; }
 
-    IBQuery *QueryColori;
-    TModelloColori *SourceColori;
-    QTableView *GridColori;
-    QPushButton *ButtonRitorna, *ButtonChiudi;
+    IBQuery *QueryColori;          // the list
+    TRVMGrid *GridColori;
+    TModelloQuery *SourceColori;
+    TDelegatoColori *DelegatoColori;
+    // browse frame
+    QLineEdit *EditDecodColore1, *EditDescrizione1;
+    QFrame *PanelColore1;
+    // edit frame
+    QComboBox *ComboDecodColore2;
+    QFrame *PanelColore2;
+    QLineEdit *EditDescrizione2;
+    // search frame
+    QLineEdit *EditCodiceRic, *EditDescrizioneRic;
+    QComboBox *ComboDecodColoreRic;
+    QLineEdit *EditCodiceRicCorr, *EditDecodColoreRicCorr, *EditDescrizioneRicCorr;
+    QFrame *PanelColoreRic;
 
 protected:
-    int SituazioneForm() const override;
-
-private:
-    void apriLista();
-    void ritorna();
-    bool modalitaRitorno_ = false;
+    void MostraRigaCorrente() override;
+    void DopoApertura() override;
+    void DopoSettaggio(int stato) override;
 };
+
+// Starter of ShowColoriFormX.
+void AvviaColoriForm(int utente, int finestra);
 
 } // namespace curavel

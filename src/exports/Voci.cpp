@@ -2,6 +2,8 @@
 // sets the library's formats and calls its window's starter (EseguiVoce); an
 // entry is added here together with the window it opens.
 #include "agenda/AgendaForm.h"
+#include "agenda/ColoriForm.h"
+#include "agenda/ProfAppForm.h"
 #include "foundation/Avvio.h"
 
 #define CURAVEL_VOCE extern "C" __attribute__((visibility("default")))
@@ -15,6 +17,20 @@ CURAVEL_VOCE int ShowModalAgendaFormX(int utente, const char *data, const char *
 {
     const QString d = testo(data), p = testo(professionista), o = testo(ora);
     curavel::EseguiVoce([&] { curavel::AvviaModalAgendaForm(utente, d, p, o); });
+    return 0;
+}
+
+// 26
+CURAVEL_VOCE int ShowProfAppFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaProfAppForm(utente, finestra); });
+    return 0;
+}
+
+// 38
+CURAVEL_VOCE int ShowColoriFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaColoriForm(utente, finestra); });
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "agenda/InsRapForm.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/RVMGrid.h"
 #include "foundation/RegistroClienti.h"
 #include "platform/Formati.h"
 
@@ -181,7 +182,7 @@ protected:
             EXPECT_TRUE(c->ModalitaRitorno());
             EXPECT_EQ(c->QueryColori->FieldByName("CODICE").AsString(), atteso);
             if (codice.isEmpty()) {
-                c->ButtonChiudi->click();
+                c->ButtonChiudiRicerche->click();
                 return d->result();
             }
             EXPECT_TRUE(c->QueryColori->Locate({"CODICE"}, {codice}));
@@ -840,9 +841,9 @@ TEST_F(Appuntamenti, IlSelettoreDeiColori)
     EXPECT_EQ(c.objectName(), "ColoriForm");
     EXPECT_FALSE(c.ModalitaRitorno());
     ASSERT_EQ(c.SourceColori->rowCount(), 3);
-    EXPECT_EQ(c.SourceColori->data(c.SourceColori->index(0, 1)).toString(), "Giallo");
-    EXPECT_EQ(c.SourceColori->data(c.SourceColori->index(1, 1)).toString(), "Rosso");
-    EXPECT_EQ(c.SourceColori->data(c.SourceColori->index(1, 1), Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
+    EXPECT_EQ(c.DelegatoColori->Testo(c.SourceColori->index(0, 1)), "Giallo");
+    EXPECT_EQ(c.DelegatoColori->Testo(c.SourceColori->index(1, 1)), "Rosso");
+    EXPECT_EQ(c.DelegatoColori->Sfondo(c.SourceColori->index(1, 1)), QColor(255, 0, 0));
     EXPECT_EQ(c.SourceColori->data(c.SourceColori->index(2, 2)).toString(), "Giro visite");
     c.SettaPerRicerca("V");
     EXPECT_TRUE(c.ModalitaRitorno());

@@ -1,0 +1,359 @@
+#include "agenda/ProfAppForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include "foundation/Avvio.h"
+#include "foundation/Comandi.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/KitForm.h"
+#include "foundation/ModelloQuery.h"
+#include "foundation/RVMGrid.h"
+#include "foundation/RichiestaRicerca.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+namespace {
+const QString AvvisoCollegatoInesistente =
+    QStringLiteral("Attenzione: impostato un codice professionista collegato inesistente");
+} // namespace
+
+ApriRegistroProfessionisti &RegistroProfessionisti()
+{
+    static ApriRegistroProfessionisti apri;
+    return apri;
+}
+
+TProfAppForm::TProfAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
+    : TFormRegistro(owner, rifDataModule, QStringLiteral("ProfAppForm"))
+{
+    QueryProfApp = QueryLista;
+    QueryProfApp->setObjectName(QStringLiteral("QueryProfApp"));
+    GridProfApp = Griglia;
+    TDataModuleCuravelF *dm = DataModule();
+
+    // browse frame
+    auto riga1 = [this](const QString &etichetta, const QString &nome, const QString &colonna) {
+        return CampoRiga(FrameConsultazione, CampiConsultazione, etichetta, nome, colonna);
+    };
+    EditDescrizione1 = riga1(QStringLiteral("Descrizione"), QStringLiteral("EditDescrizione1"), QStringLiteral("DESCRIZIONE"));
+    EditTempo1 = riga1(QStringLiteral("Tempo"), QStringLiteral("EditTempo1"), QStringLiteral("TEMPO"));
+    CheckFisioterapia1 = new QCheckBox(QStringLiteral("Fisioterapista"), FrameConsultazione);
+    CheckFisioterapia1->setObjectName(QStringLiteral("CheckFisioterapia1"));
+    CheckFisioterapia1->setEnabled(false);
+    CampiConsultazione->addWidget(CheckFisioterapia1, CampiConsultazione->rowCount(), 1);
+    EditClassificazione1 = riga1(QStringLiteral("Classificazione"), QStringLiteral("EditClassificazione1"),
+                                 QStringLiteral("CLASSIFICAZIONE"));
+    EditCollegamento1 = riga1(QStringLiteral("Codice collegamento prof.poliambulatori"),
+                              QStringLiteral("EditCollegamento1"), QStringLiteral("CODICECOLLEGAMENTO"));
+    EditTitolo1 = riga1(QStringLiteral("Titolo"), QStringLiteral("EditTitolo1"), QString());
+    EditRagSoc1 = riga1(QStringLiteral("Rag.Soc."), QStringLiteral("EditRagSoc1"), QString());
+    EditIscrOM1 = riga1(QStringLiteral("Iscr.O.M."), QStringLiteral("EditIscrOM1"), QString());
+    EditSpecialita1 = riga1(QStringLiteral("Specialità"), QStringLiteral("EditSpecialita1"), QString());
+    TimerDecodifica1 = TimerDigitazione(this, QStringLiteral("TimerDecodifica1"));
+    ButtonEditaProfess = Pulsante(FrameConsultazione, QStringLiteral("ButtonEditaProfess"),
+                                  QStringLiteral("Edita prof. poliambulatori"));
+    PulsantiConsultazione->insertWidget(PulsantiConsultazione->count() - 1, ButtonEditaProfess);
+
+    // edit frame
+    EditDescrizione2 = CampoTestoEditazione(QStringLiteral("Descrizione"), QStringLiteral("EditDescrizione2"),
+                                            QStringLiteral("DESCRIZIONE"), 30);
+    EditTempo2 = Campo(FrameEditazione, QStringLiteral("EditTempo2"), 9);
+    AggiungiRiga(CampiEditazione,
+                 PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonTempo"), QStringLiteral("Tempo"), EditTempo2),
+                 EditTempo2);
+    ComboClassificazione2 = new QComboBox(FrameEditazione);
+    ComboClassificazione2->setObjectName(QStringLiteral("ComboClassificazione2"));
+    AggiungiRiga(CampiEditazione,
+                 PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonClassificazione"),
+                                    QStringLiteral("Classificazione"), ComboClassificazione2),
+                 ComboClassificazione2);
+    CheckFisioterapia2 = new QCheckBox(QStringLiteral("Fisioterapista"), FrameEditazione);
+    CheckFisioterapia2->setObjectName(QStringLiteral("CheckFisioterapia2"));
+    CampiEditazione->addWidget(CheckFisioterapia2, CampiEditazione->rowCount(), 1);
+    EditCollegamento2 = Campo(FrameEditazione, QStringLiteral("EditCollegamento2"), 10);
+    ButtonCollegamento2 = Pulsante(FrameEditazione, QStringLiteral("ButtonCollegamento2"),
+                                   QStringLiteral("C&odice collegamento prof.poliambulatori"));
+    AggiungiRiga(CampiEditazione, ButtonCollegamento2, EditCollegamento2);
+    auto riga2 = [this](const QString &etichetta, const QString &nome) {
+        QLineEdit *e = CampoSolaLettura(FrameEditazione, nome);
+        AggiungiRiga(CampiEditazione, Etichetta(FrameEditazione, "Label" + nome, etichetta), e);
+        return e;
+    };
+    EditTitolo2 = riga2(QStringLiteral("Titolo"), QStringLiteral("EditTitolo2"));
+    EditRagSoc2 = riga2(QStringLiteral("Rag.Soc."), QStringLiteral("EditRagSoc2"));
+    EditIscrOM2 = riga2(QStringLiteral("Iscr.O.M."), QStringLiteral("EditIscrOM2"));
+    EditSpecialita2 = riga2(QStringLiteral("Specialità"), QStringLiteral("EditSpecialita2"));
+    TimerDecodifica2 = TimerDigitazione(this, QStringLiteral("TimerDecodifica2"));
+    EditCollegamento2->installEventFilter(this);
+
+    // the classifications, after an empty first entry
+    ComboClassificazione2->addItem(QString());
+    {
+        IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
+        Transazione2->Assicura();
+        q.SQL = {QStringLiteral("SELECT DESCRIZIONE"), QStringLiteral("FROM C1PAPP"), QStringLiteral("ORDER BY DESCRIZIONE")};
+        for (q.Open(); !q.Eof(); q.Next())
+            ComboClassificazione2->addItem(q.Fields(0).AsString());
+    }
+
+    // search frame
+    EditCodiceRic = CampoCriterio(QStringLiteral("Codice"), QStringLiteral("EditCodiceRic"), 10);
+    EditDescrizioneRic = CampoCriterio(QStringLiteral("Descrizione"), QStringLiteral("EditDescrizioneRic"), 30);
+    EditCodiceRicCorr = CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Codice corrente"),
+                                  QStringLiteral("EditCodiceRicCorr"), QStringLiteral("CODICE"));
+    EditDescrizioneRicCorr = CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Descrizione corrente"),
+                                       QStringLiteral("EditDescrizioneRicCorr"), QStringLiteral("DESCRIZIONE"));
+
+    // the linked professional is decoded once the code stops changing
+    Collega(TimerDecodifica1, &QTimer::timeout, this, [this] {
+        decodifica(EditCollegamento1->text(), EditTitolo1, EditRagSoc1, EditIscrOM1, EditSpecialita1);
+    });
+    Collega(TimerDecodifica2, &QTimer::timeout, this, [this] {
+        decodifica(EditCollegamento2->text(), EditTitolo2, EditRagSoc2, EditIscrOM2, EditSpecialita2);
+    });
+    Collega(EditCollegamento2, &QLineEdit::textChanged, this, [this] {
+        for (QLineEdit *e : {EditTitolo2, EditRagSoc2, EditIscrOM2, EditSpecialita2})
+            e->clear();
+        TimerDecodifica2->start();
+    });
+    Collega(ButtonCollegamento2, &QPushButton::clicked, this, [this] { RicercaCollegamento(); });
+    Collega(ButtonEditaProfess, &QPushButton::clicked, this, [this] { EditaProfessionista(); });
+
+    ConfigurazioneRegistro c;
+    c.Titolo = QStringLiteral("Gestione professionisti");
+    c.Tabella = QStringLiteral("PROFAPP");
+    c.SituazioneForm = dm->SituazioneFormProfApp;
+    c.SituazioneGriglia = dm->SituazioneRVMGridProfApp;
+    c.TitoloNuovo = QStringLiteral("Inserimento codice professionista");
+    c.LunghezzaCodice = 10;
+    c.AvvisoLunghezza = QStringLiteral("Inserire un codice di al massimo 10 caratteri");
+    c.Esiste = [dm](const QString &codice) { return dm->VerificaEsistenzaProfApp(codice); };
+    c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLockProfApp(codice, blocca); };
+    c.Campi = {CampoIntero(EditTempo2, QStringLiteral("TEMPO")),
+               CampoElenco(ComboClassificazione2, QStringLiteral("CLASSIFICAZIONE")),
+               CampoSpunta(CheckFisioterapia2, QStringLiteral("FISIOTERAPIA")),
+               CampoTesto(EditCollegamento2, QStringLiteral("CODICECOLLEGAMENTO"))};
+    c.Controlli = {
+        ControlloIntero(EditTempo2, QStringLiteral("Attenzione: impostare un valore numerico valido per \"Tempo\"")),
+        // an unknown linked code is only a warning: the save goes on
+        [this, dm] {
+            const QString codice = EditCollegamento2->text();
+            if (!codice.isEmpty() && !dm->VerificaEsistenzaProfess(codice)) {
+                EditCollegamento2->setFocus();
+                Avviso(AvvisoCollegatoInesistente, this);
+            }
+            return true;
+        },
+    };
+    c.ControlliEliminazione = {
+        [this](const QString &codice) {
+            if (!esistonoRighe(QStringLiteral("SELECT * FROM SETTB WHERE CODICEPROFESSIONISTA=:CHIAVE"), codice))
+                return true;
+            Avviso(QStringLiteral("Attenzione: eliminare prima la settimana base associata"), this);
+            return false;
+        },
+        [this](const QString &codice) {
+            if (!esistonoRighe(QStringLiteral("SELECT * FROM PROFCOL WHERE CODICE=:CHIAVE"), codice))
+                return true;
+            Avviso(QStringLiteral("Attenzione: eliminare prima i professionisti collegati"), this);
+            return false;
+        },
+    };
+    c.CriteriRicerca = [this](QStringList &sql, QString &sommario) {
+        const struct {
+            QLineEdit *campo;
+            const char *colonna;
+        } criteri[] = {{EditCodiceRic, "CODICE"}, {EditDescrizioneRic, "DESCRIZIONE"}};
+        for (const auto &x : criteri) {
+            const QString testo = x.campo->text().toUpper();
+            if (testo.isEmpty())
+                continue;
+            const QString colonna = QString::fromLatin1(x.colonna);
+            sql << "AND(UPPER(" + colonna + ") LIKE " + LetteraleSQL("%" + ApostrofoInAcuto(testo) + "%") + ")";
+            sommario += "UPPER(" + colonna + ") LIKE %" + testo + "%;";
+        }
+    };
+    c.AnnullaCriteri = [this] {
+        EditCodiceRic->clear();
+        EditDescrizioneRic->clear();
+    };
+    c.PulsanteAggiorna = true;
+    Configura(std::move(c));
+}
+
+bool TProfAppForm::esistonoRighe(const QString &sql, const QString &codice)
+{
+    // restarted first, so that it sees what other users committed
+    if (Transazione2->InTransaction())
+        Transazione2->Rollback();
+    Transazione2->StartTransaction();
+    QueryAux2->Close();
+    QueryAux2->SQL = {sql};
+    QueryAux2->SetParam(QStringLiteral("CHIAVE"), codice);
+    QueryAux2->Open();
+    const bool righe = !QueryAux2->IsEmpty();
+    QueryAux2->Close();
+    return righe;
+}
+
+void TProfAppForm::decodifica(const QString &codice, QLineEdit *titolo, QLineEdit *ragSoc, QLineEdit *iscrOM,
+                              QLineEdit *specialita)
+{
+    for (QLineEdit *e : {titolo, ragSoc, iscrOM, specialita})
+        e->clear();
+    if (codice.isEmpty())
+        return;
+    if (Transazione2->InTransaction())
+        Transazione2->Rollback();
+    Transazione2->StartTransaction();
+    IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
+    q.SQL = {QStringLiteral("SELECT TITOLO,RAGSOC,ISCROM,SPECIALITA"), QStringLiteral("FROM PROFESS"),
+             QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
+    q.SetParam(QStringLiteral("CODICE"), codice);
+    q.Open();
+    if (q.Eof())
+        return;
+    titolo->setText(q.Fields(0).AsString());
+    ragSoc->setText(q.Fields(1).AsString());
+    iscrOM->setText(q.Fields(2).AsString());
+    specialita->setText(q.Fields(3).AsString());
+}
+
+void TProfAppForm::MostraRigaCorrente()
+{
+    TFormRegistro::MostraRigaCorrente();
+    const bool riga = !ListaVuota() && !QueryLista->Eof();
+    CheckFisioterapia1->setChecked(riga && QueryLista->FieldByName(QStringLiteral("FISIOTERAPIA")).AsString() == "1");
+    if (EditCollegamento1->text() != collegamento1_) {
+        collegamento1_ = EditCollegamento1->text();
+        for (QLineEdit *e : {EditTitolo1, EditRagSoc1, EditIscrOM1, EditSpecialita1})
+            e->clear();
+        TimerDecodifica1->start();
+    }
+}
+
+void TProfAppForm::DopoApertura()
+{
+    TModelloQuery *m = Griglia->Modello();
+    const struct {
+        const char *campo, *titolo;
+    } colonne[] = {{"CODICE", "Codice"},
+                   {"DESCRIZIONE", "Descrizione"},
+                   {"TEMPO", "Tempo"},
+                   {"CLASSIFICAZIONE", "Classificazione"},
+                   {"FISIOTERAPIA", "Fisioterapista"},
+                   {"CODICECOLLEGAMENTO", "Cod. collegamento"}};
+    for (const auto &x : colonne) {
+        const int c = m->ColonnaPerNome(QString::fromLatin1(x.campo));
+        if (c >= 0)
+            m->ImpostaTitolo(c, QString::fromUtf8(x.titolo));
+    }
+}
+
+bool TProfAppForm::eventFilter(QObject *o, QEvent *e)
+{
+    // leaving the linked code with an unknown professional brings the focus back
+    if (o == EditCollegamento2 && e->type() == QEvent::FocusOut && StatoEditazione() != 0) {
+        const Qt::FocusReason motivo = static_cast<QFocusEvent *>(e)->reason();
+        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && motivo != Qt::OtherFocusReason) {
+            const QString codice = EditCollegamento2->text();
+            EseguiComando(this, [this, codice] {
+                if (!codice.isEmpty() && !DataModule()->VerificaEsistenzaProfess(codice)) {
+                    EditCollegamento2->setFocus();
+                    Avviso(AvvisoCollegatoInesistente, this);
+                }
+            });
+        }
+    }
+    return TFormRegistro::eventFilter(o, e);
+}
+
+void TProfAppForm::RicercaCollegamento()
+{
+    TDataModuleCuravelF *dm = DataModule();
+    RichiestaRicercaRVM r;
+    r.NomeTabella = QStringLiteral("PROFESS");
+    r.CodiceProgettoForm = dm->CodiceProgetto;
+    r.SituazioneForm = dm->SituazioneFormRicProfess;
+    r.CodiceProgetto = dm->CodiceProgetto;
+    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicProfess;
+    r.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")}, {QStringLiteral("RAGSOC"), QStringLiteral("Rag. Soc.")}};
+    r.FocusIniziale = QStringLiteral("RAGSOC");
+    r.CampiRitorno = {QStringLiteral("CODICE")};
+    r.Posiziona = {{QStringLiteral("CODICE"), ValoreRVM(EditCollegamento2->text())}};
+    const QString scelta = EseguiRicercaRVM(TabX()->GetNumUser(), nullptr, r.Testo());
+    EditCollegamento2->setFocus();
+    const QString codice = EstraiElementoW(scelta, 1, ';');
+    if (!codice.isEmpty())
+        EditCollegamento2->setText(codice);
+}
+
+void TProfAppForm::EditaProfessionista()
+{
+    if (ListaVuota()) {
+        Avviso(QStringLiteral("La tabella è vuota"), this);
+        return;
+    }
+    const QString codice = QueryLista->FieldByName(QStringLiteral("CODICECOLLEGAMENTO")).AsString();
+    if (codice.isEmpty()) {
+        Avviso(QStringLiteral("Manca il codice collegamento professionista poliambulatori"), this);
+        return;
+    }
+    const ApriRegistroProfessionisti &apri = RegistroProfessionisti();
+    if (!apri) {
+        Avviso(QStringLiteral("Anagrafica professionisti non disponibile"), this);
+        return;
+    }
+    if (!apri(this, RifDataModule, codice)) {
+        Avviso(QStringLiteral("Attenzione: codice professionista inesistente"), this);
+        return;
+    }
+    decodifica(codice, EditTitolo1, EditRagSoc1, EditIscrOM1, EditSpecialita1);
+}
+
+void TProfAppForm::ApriDaProfess(const QString &codiceProfessionista)
+{
+    ButtonEditaProfess->hide();
+    ButtonAggiorna->hide();
+    if (Localizza(QStringLiteral("CODICECOLLEGAMENTO"), codiceProfessionista))
+        return;
+    if (!Conferma(QStringLiteral("Vuoi creare il profilo agenda per il professionista?"), this))
+        return;
+    Nuovo();
+    QString nome;
+    {
+        IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
+        if (Transazione2->InTransaction())
+            Transazione2->Rollback();
+        Transazione2->StartTransaction();
+        q.SQL = {QStringLiteral("SELECT RAGSOC FROM PROFESS"), QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
+        q.SetParam(QStringLiteral("CODICE"), codiceProfessionista);
+        q.Open();
+        if (!q.Eof())
+            nome = q.Fields(0).AsString();
+    }
+    EditCollegamento2->setText(codiceProfessionista);
+    // the profile's name holds 30 characters
+    EditDescrizione2->setText(nome.left(30));
+}
+
+void AvviaProfAppForm(int utente, int finestra)
+{
+    Avvio a;
+    a.controlli = ControlloArchivio | ControlloCartelle;
+    a.creaForm = [](TDataModuleCuravelF **dm) -> TFormCuravel * { return new TProfAppForm(nullptr, dm); };
+    AvviaFinestra(utente, finestra, a);
+}
+
+} // namespace curavel

@@ -1,0 +1,774 @@
+#include "foundation/FormRegistro.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdint>
+
+#include "foundation/Comandi.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/KitForm.h"
+#include "foundation/PosizioneForm.h"
+#include "foundation/RVMGrid.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+const QString TFormRegistro::AvvisoChiusura =
+    QStringLiteral("Memorizzare o annullare le modifiche in corso prima di chiudere la finestra");
+
+namespace {
+
+const QString ErroreInserimento = QStringLiteral("Errore interno: impossibile inserire un nuovo record");
+const QString ErroreMemorizzazione = QStringLiteral("Errore interno: impossibile memorizzare le modifiche");
+const QString ErroreEliminazione = QStringLiteral("Errore interno: impossibile eliminare il record selezionato");
+const QString ErroreCancellaChiave = QStringLiteral("Errore interno: cancellare manualmente il record con CODICE ");
+const QString AvvisoCancellato = QStringLiteral("Il record selezionato è già stato cancellato da un altro utente");
+
+void errore(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Error, mbOK, parent); }
+
+// The failed statement with the values it was given, for "Errore.sql".
+QString testoConValori(const IBQuery &q)
+{
+    QString t = q.TestoSQL();
+    for (const auto &[nome, valore] : q.ValoriParametri())
+        t += "\r\n-- :" + nome + " = " + (valore.isNull() ? QStringLiteral("NULL") : LetteraleSQL(valore.toString()));
+    return t;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- fields
+
+CampoRegistro CampoTesto(QLineEdit *campo, const QString &colonna)
+{
+    return {colonna, [campo] { campo->clear(); },
+            [campo, colonna](IBQuery *riga) { campo->setText(riga->FieldByName(colonna).AsString()); },
+            [campo]() -> QVariant {
+                const QString t = campo->text();
+                return t.isEmpty() ? QVariant() : QVariant(ApostrofoInAcuto(t));
+            }};
+}
+
+CampoRegistro CampoIntero(QLineEdit *campo, const QString &colonna)
+{
+    return {colonna, [campo] { campo->clear(); },
+            [campo, colonna](IBQuery *riga) { campo->setText(riga->FieldByName(colonna).AsString()); },
+            [campo]() -> QVariant {
+                const auto n = FormatiLibreria().StrToInt(campo->text().trimmed());
+                return campo->text().isEmpty() || !n ? QVariant() : QVariant(qint64(*n));
+            }};
+}
+
+CampoRegistro CampoElenco(QComboBox *campo, const QString &colonna)
+{
+    return {colonna, [campo] { campo->setCurrentIndex(campo->count() > 0 ? 0 : -1); },
+            [campo, colonna](IBQuery *riga) {
+                // a value that the list does not hold leaves it empty
+                const int i = campo->findText(riga->FieldByName(colonna).AsString(), Qt::MatchExactly);
+                campo->setCurrentIndex(i >= 0 ? i : (campo->count() > 0 ? 0 : -1));
+            },
+            [campo]() -> QVariant {
+                const QString t = campo->currentText();
+                return t.isEmpty() ? QVariant() : QVariant(t);
+            }};
+}
+
+CampoRegistro CampoSpunta(QCheckBox *campo, const QString &colonna)
+{
+    return {colonna, [campo] { campo->setChecked(false); },
+            [campo, colonna](IBQuery *riga) { campo->setChecked(riga->FieldByName(colonna).AsString() == "1"); },
+            [campo]() -> QVariant { return campo->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }};
+}
+
+ControlloRegistro ControlloIntero(QLineEdit *campo, const QString &avviso)
+{
+    return [campo, avviso] {
+        // the column holds 32 bits: a longer number is no valid value either
+        const auto n = FormatiLibreria().StrToInt(campo->text().trimmed());
+        if (campo->text().isEmpty() || (n && *n >= INT32_MIN && *n <= INT32_MAX))
+            return true;
+        MessageDlg(avviso, TipoMsg::Warning, mbOK, campo->window());
+        campo->setFocus();
+        return false;
+    };
+}
+
+// ---------------------------------------------------------------- construction
+
+TFormRegistro::TFormRegistro(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &nome)
+    : TFormCuravel(owner, rifDataModule)
+{
+    setObjectName(nome);
+    resize(720, 520);
+
+    IBDatabase *db = TabX()->IBDatabase1;
+    QueryLista = new IBQuery(this, db, db->DefaultTransaction());
+    QueryAux1 = new IBQuery(this, db, db->DefaultTransaction());
+    Transazione2 = new IBTransaction(this, db);
+    Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    QueryAux2 = new IBQuery(this, db, Transazione2);
+
+    Griglia = new TRVMGrid(this);
+    Griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
+
+    auto *v = new QVBoxLayout(this);
+    Notebook = new QStackedWidget(this);
+    Notebook->setObjectName(QStringLiteral("Notebook"));
+    v->addWidget(Notebook, 1);
+
+    // page 0: browse or edit frame above the grid
+    paginaConsultazione_ = new QWidget(Notebook);
+    auto *p0 = new QVBoxLayout(paginaConsultazione_);
+    NotebookEdit = new QStackedWidget(paginaConsultazione_);
+    NotebookEdit->setObjectName(QStringLiteral("NotebookEdit"));
+    p0->addWidget(NotebookEdit);
+    postoGrigliaConsultazione_ = new QVBoxLayout;
+    p0->addLayout(postoGrigliaConsultazione_, 1);
+    Notebook->addWidget(paginaConsultazione_);
+
+    auto frame = [](QWidget *parent, const QString &n, QGridLayout *&griglia, QVBoxLayout *&colonna) {
+        auto *f = new QWidget(parent);
+        f->setObjectName(n);
+        colonna = new QVBoxLayout(f);
+        griglia = new QGridLayout;
+        griglia->setColumnStretch(1, 1);
+        colonna->addLayout(griglia);
+        return f;
+    };
+    QVBoxLayout *c0, *c1, *c2;
+    FrameConsultazione = frame(NotebookEdit, QStringLiteral("FrameConsultazione"), CampiConsultazione, c0);
+    FrameEditazione = frame(NotebookEdit, QStringLiteral("FrameEditazione"), CampiEditazione, c1);
+    NotebookEdit->addWidget(FrameConsultazione);
+    NotebookEdit->addWidget(FrameEditazione);
+
+    EditCodiceConsultazione = CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("&Codice"),
+                                        QStringLiteral("EditCodiceConsultazione"), QString());
+    EditCodiceEditazione = CampoSolaLettura(FrameEditazione, QStringLiteral("EditCodiceEditazione"));
+    AggiungiRiga(CampiEditazione, Etichetta(FrameEditazione, QStringLiteral("LabelCodice"), QStringLiteral("Codice")),
+                 EditCodiceEditazione);
+
+    PulsantiConsultazione = new QHBoxLayout;
+    ButtonNuovo = Pulsante(FrameConsultazione, QStringLiteral("ButtonNuovo"), QStringLiteral("&Nuovo"));
+    ButtonEdit = Pulsante(FrameConsultazione, QStringLiteral("ButtonEdit"), QStringLiteral("Edit &X"));
+    ButtonElimina = Pulsante(FrameConsultazione, QStringLiteral("ButtonElimina"), QStringLiteral("&Elimina"));
+    ButtonRicerche = Pulsante(FrameConsultazione, QStringLiteral("ButtonRicerche"), QStringLiteral("&Ricerche"));
+    ButtonChiudi = Pulsante(FrameConsultazione, QStringLiteral("ButtonChiudi"), QStringLiteral("Ch&iudi"));
+    ButtonAggiorna = Pulsante(FrameConsultazione, QStringLiteral("ButtonAggiorna"), QString());
+    ButtonAggiorna->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    ButtonAggiorna->setToolTip(QStringLiteral("Aggiorna"));
+    ButtonAggiorna->hide();
+    for (QPushButton *b : {ButtonNuovo, ButtonEdit, ButtonElimina, ButtonRicerche, ButtonChiudi, ButtonAggiorna})
+        PulsantiConsultazione->addWidget(b);
+    PulsantiConsultazione->addStretch(1);
+    c0->addLayout(PulsantiConsultazione);
+
+    auto *pe = new QHBoxLayout;
+    ButtonMemorizza = Pulsante(FrameEditazione, QStringLiteral("ButtonMemorizza"), QStringLiteral("&Memorizza"));
+    ButtonAnnulla = Pulsante(FrameEditazione, QStringLiteral("ButtonAnnulla"), QStringLiteral("&Annulla"));
+    pe->addWidget(ButtonMemorizza);
+    pe->addWidget(ButtonAnnulla);
+    pe->addStretch(1);
+    c1->addLayout(pe);
+
+    // page 1: search frame above the grid
+    paginaRicerche_ = new QWidget(Notebook);
+    auto *p1 = new QVBoxLayout(paginaRicerche_);
+    FrameRicerche = frame(paginaRicerche_, QStringLiteral("FrameRicerche"), CampiRicerche, c2);
+    p1->addWidget(FrameRicerche);
+    postoGrigliaRicerche_ = new QVBoxLayout;
+    p1->addLayout(postoGrigliaRicerche_, 1);
+    Notebook->addWidget(paginaRicerche_);
+    auto *pr = new QHBoxLayout;
+    ButtonAttivaSelez = Pulsante(FrameRicerche, QStringLiteral("ButtonAttivaSelez"), QStringLiteral("Attiva &Selez."));
+    ButtonAnnullaSelez = Pulsante(FrameRicerche, QStringLiteral("ButtonAnnullaSelez"), QStringLiteral("&Annulla Selez."));
+    ButtonRitorna = Pulsante(FrameRicerche, QStringLiteral("ButtonRitorna"), QStringLiteral("&Ritorna"));
+    ButtonChiudiRicerche = Pulsante(FrameRicerche, QStringLiteral("ButtonChiudiRicerche"), QStringLiteral("Ch&iudi"));
+    for (QPushButton *b : {ButtonAttivaSelez, ButtonAnnullaSelez, ButtonRitorna, ButtonChiudiRicerche})
+        pr->addWidget(b);
+    pr->addStretch(1);
+    c2->addLayout(pr);
+
+    // the bar of the active search
+    PanelSelezione = new QWidget(this);
+    PanelSelezione->setObjectName(QStringLiteral("PanelSelezione"));
+    auto *bar = new QHBoxLayout(PanelSelezione);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->addWidget(Etichetta(PanelSelezione, QStringLiteral("LabelSelezione"), QStringLiteral("SELEZIONE ATTIVA:")));
+    EditSelezione = CampoSolaLettura(PanelSelezione, QStringLiteral("EditSelezione"));
+    bar->addWidget(EditSelezione, 1);
+    ButtonAnnullaSelezBarra =
+        Pulsante(PanelSelezione, QStringLiteral("ButtonAnnullaSelezBarra"), QStringLiteral("Annulla Selez."));
+    bar->addWidget(ButtonAnnullaSelezBarra);
+    PanelSelezione->hide();
+    v->addWidget(PanelSelezione);
+
+    Collega(ButtonNuovo, &QPushButton::clicked, this, [this] { Nuovo(); });
+    Collega(ButtonEdit, &QPushButton::clicked, this, [this] { EditX(); });
+    Collega(ButtonElimina, &QPushButton::clicked, this, [this] { Elimina(); });
+    Collega(ButtonRicerche, &QPushButton::clicked, this, [this] { Ricerche(); });
+    Collega(ButtonChiudi, &QPushButton::clicked, this, [this] {
+        if (modalitaRitorno_)
+            chiudiConEsito(mrCancel);
+        else
+            close();
+    });
+    Collega(ButtonAggiorna, &QPushButton::clicked, this, [this] { Aggiorna(); });
+    Collega(ButtonMemorizza, &QPushButton::clicked, this, [this] { Memorizzazione(); });
+    Collega(ButtonAnnulla, &QPushButton::clicked, this, [this] { Annulla(); });
+    Collega(ButtonAttivaSelez, &QPushButton::clicked, this, [this] { AttivaSelezione(); });
+    Collega(ButtonAnnullaSelez, &QPushButton::clicked, this, [this] { AnnullaSelezione(); });
+    Collega(ButtonAnnullaSelezBarra, &QPushButton::clicked, this, [this] { AnnullaSelezione(); });
+    Collega(ButtonRitorna, &QPushButton::clicked, this, [this] { Ritorna(); });
+    Collega(ButtonChiudiRicerche, &QPushButton::clicked, this, [this] { ChiudiRicerche(); });
+    Collega(Griglia, &QAbstractItemView::doubleClicked, this, [this] {
+        if (modalitaRitorno_ && Notebook->currentIndex() == 1)
+            Ritorna();
+    });
+}
+
+TFormRegistro::~TFormRegistro()
+{
+    // the grid reads the query until it goes
+    Griglia->SetSorgenteDati(nullptr);
+    Griglia->Modello()->SetQuery(nullptr);
+}
+
+void TFormRegistro::AggiungiRiga(QGridLayout *griglia, QWidget *didascalia, QWidget *campo)
+{
+    const int r = griglia->rowCount();
+    griglia->addWidget(didascalia, r, 0);
+    griglia->addWidget(campo, r, 1);
+}
+
+QLineEdit *TFormRegistro::CampoRiga(QWidget *frame, QGridLayout *griglia, const QString &etichetta,
+                                    const QString &nome, const QString &colonna)
+{
+    QLineEdit *e = CampoSolaLettura(frame, nome);
+    AggiungiRiga(griglia, PulsanteDidascalia(frame, "Didascalia" + nome, etichetta, e), e);
+    campiRiga_.push_back({e, colonna});
+    return e;
+}
+
+QLineEdit *TFormRegistro::CampoTestoEditazione(const QString &etichetta, const QString &nome, const QString &colonna,
+                                               int massimo)
+{
+    QLineEdit *e = Campo(FrameEditazione, nome, massimo);
+    AggiungiRiga(CampiEditazione, PulsanteDidascalia(FrameEditazione, "Didascalia" + nome, etichetta, e), e);
+    cfg_.Campi.push_back(CampoTesto(e, colonna));
+    return e;
+}
+
+QLineEdit *TFormRegistro::CampoCriterio(const QString &etichetta, const QString &nome, int massimo)
+{
+    QLineEdit *e = Campo(FrameRicerche, nome, massimo);
+    AggiungiRiga(CampiRicerche, PulsanteDidascalia(FrameRicerche, "Didascalia" + nome, etichetta, e), e);
+    CriterioConInvio(e);
+    return e;
+}
+
+void TFormRegistro::CriterioConInvio(QWidget *campo) { campo->installEventFilter(this); }
+
+bool TFormRegistro::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(e)->key();
+        auto *w = qobject_cast<QWidget *>(o);
+        if ((k == Qt::Key_Return || k == Qt::Key_Enter) && w && FrameRicerche->isAncestorOf(w)) {
+            EseguiComando(this, [this] { AttivaSelezione(); });
+            return true;
+        }
+    }
+    return TFormCuravel::eventFilter(o, e);
+}
+
+// ---------------------------------------------------------------- set-up
+
+void TFormRegistro::Configura(ConfigurazioneRegistro configurazione)
+{
+    // the fields the registry added through the helpers stay in front
+    std::vector<CampoRegistro> campi = std::move(cfg_.Campi);
+    for (CampoRegistro &c : configurazione.Campi)
+        campi.push_back(std::move(c));
+    cfg_ = std::move(configurazione);
+    cfg_.Campi = std::move(campi);
+    campiRiga_.front().colonna = cfg_.ColonnaChiave;
+
+    ImpostaTitolo(cfg_.Titolo);
+    ButtonAggiorna->setVisible(cfg_.PulsanteAggiorna);
+    Transazione2->Assicura();
+
+    TDataModuleCuravelF *dm = DataModule();
+    Griglia->setObjectName(QStringLiteral("Grid") + cfg_.Tabella.left(1) + cfg_.Tabella.mid(1).toLower());
+    Griglia->CodiceProgetto = dm->CodiceProgetto;
+    Griglia->Situazione = cfg_.SituazioneGriglia;
+    Griglia->Utente = TabX()->GetNumUser();
+    Griglia->NomeTabella = cfg_.Tabella;
+    Griglia->TabellaPiccola = true;
+    Griglia->DirectoryBin = TabX()->GetV(QStringLiteral("BinDir"));
+    Griglia->NomeDitta = TabX()->Ditta;
+    Griglia->AbilitaRicerca = true;
+    Griglia->BeforeOpen = [this] {
+        if (Griglia->Tag == 1)
+            return;
+        EditSelezione->clear();
+        QStringList sql = {QStringLiteral("SELECT * FROM %1 WHERE (%2 IS NOT NULL)").arg(cfg_.Tabella, cfg_.ColonnaChiave)};
+        if (selezioneAttiva_ && cfg_.CriteriRicerca) {
+            QString sommario;
+            cfg_.CriteriRicerca(sql, sommario);
+            EditSelezione->setText(sommario);
+        }
+        QueryLista->SQL = sql;
+        Griglia->SQLIniziale = sql;
+    };
+    Griglia->BeforeClose = [this] {
+        if (Griglia->Tag != 1 && QueryLista->Active() && !Griglia->RipristinoInCorso())
+            Griglia->SalvaAspettoGriglia();
+    };
+    Griglia->AfterOpen = [this] { DopoApertura(); };
+    Griglia->OnInizioRicerca = [this] { Griglia->Tag = 1; };
+    Griglia->OnFineRicerca = [this] { Griglia->Tag = 0; };
+    Griglia->SetSorgenteDati(QueryLista);
+    Collega(Griglia->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { MostraRigaCorrente(); });
+    Collega(Griglia->Modello(), &QAbstractItemModel::modelReset, this, [this] { MostraRigaCorrente(); });
+
+    ApriLista();
+    NotebookEdit->setCurrentIndex(0);
+    CambiaPagina(0);
+    SettaggioInterfaccia(0);
+    CaricaPosizione(QueryLista->Transaction());
+}
+
+// ---------------------------------------------------------------- list
+
+void TFormRegistro::ApriLista()
+{
+    Griglia->Chiudi();
+    QueryLista->Transaction()->Assicura();
+    Griglia->Apri();
+    MostraRigaCorrente();
+}
+
+bool TFormRegistro::ListaVuota() const { return !QueryLista->Active() || QueryLista->IsEmpty(); }
+
+QString TFormRegistro::CodiceRiga() const
+{
+    if (ListaVuota() || QueryLista->Eof())
+        return {};
+    return QueryLista->FieldByName(cfg_.ColonnaChiave).AsString();
+}
+
+void TFormRegistro::posizionaRiga(int riga)
+{
+    TModelloQuery *m = Griglia->Modello();
+    while (m->rowCount() <= riga && m->canFetchMore({}))
+        m->fetchMore({});
+    if (riga < 0 || riga >= m->rowCount())
+        return;
+    const int colonna = std::max(0, Griglia->currentIndex().column());
+    Griglia->setCurrentIndex(m->index(riga, std::min(colonna, std::max(0, m->columnCount() - 1))));
+    QueryLista->MoveTo(riga);
+    MostraRigaCorrente();
+}
+
+bool TFormRegistro::Localizza(const QString &colonna, const QVariant &valore)
+{
+    if (ListaVuota())
+        return false;
+    const int prima = QueryLista->RecNo() - 1;
+    if (!QueryLista->Locate({colonna}, {valore})) {
+        QueryLista->MoveTo(std::max(0, prima));
+        return false;
+    }
+    posizionaRiga(QueryLista->RecNo() - 1);
+    return true;
+}
+
+void TFormRegistro::MostraRigaCorrente()
+{
+    const bool riga = !ListaVuota() && !QueryLista->Eof();
+    for (const CampoDiRiga &c : campiRiga_)
+        c.campo->setText(riga && QueryLista->IndiceCampo(c.colonna) >= 0
+                             ? QueryLista->FieldByName(c.colonna).AsString()
+                             : QString());
+}
+
+// ---------------------------------------------------------------- pages and states
+
+void TFormRegistro::CambiaPagina(int pagina)
+{
+    for (QPushButton *b : {ButtonNuovo, ButtonEdit, ButtonElimina, ButtonRicerche, ButtonChiudi, ButtonAggiorna,
+                           ButtonMemorizza, ButtonAnnulla, ButtonAttivaSelez, ButtonAnnullaSelez, ButtonRitorna,
+                           ButtonChiudiRicerche})
+        b->setEnabled(false);
+    Notebook->setCurrentIndex(pagina);
+    if (pagina == 0) {
+        postoGrigliaConsultazione_->addWidget(Griglia);
+        const bool consultazione = NotebookEdit->currentIndex() == 0;
+        for (QPushButton *b : {ButtonNuovo, ButtonEdit, ButtonElimina, ButtonRicerche, ButtonChiudi, ButtonAggiorna})
+            b->setEnabled(consultazione);
+        ButtonMemorizza->setEnabled(!consultazione);
+        ButtonAnnulla->setEnabled(!consultazione);
+    } else {
+        postoGrigliaRicerche_->addWidget(Griglia);
+        for (QPushButton *b : {ButtonAttivaSelez, ButtonAnnullaSelez, ButtonRitorna, ButtonChiudiRicerche})
+            b->setEnabled(true);
+    }
+}
+
+void TFormRegistro::SettaggioInterfaccia(int stato)
+{
+    stato_ = stato;
+    if (stato == 0) {
+        NotebookEdit->setCurrentIndex(0);
+        Griglia->setEnabled(true);
+    } else {
+        EditCodiceEditazione->setText(codiceCorrente_);
+        for (const CampoRegistro &c : cfg_.Campi)
+            if (stato == 1)
+                c.Svuota();
+            else
+                c.Mostra(QueryLista);
+        DopoSettaggio(stato);
+        Griglia->setEnabled(false);
+        NotebookEdit->setCurrentIndex(1);
+    }
+    CambiaPagina(Notebook->currentIndex());
+    Griglia->viewport()->update();
+}
+
+// ---------------------------------------------------------------- writes
+
+void TFormRegistro::esegui(IBQuery *q, const QString &sql, const QString &codice)
+{
+    q->Close();
+    q->SQL = {sql};
+    q->SetParam(QStringLiteral("CHIAVE"), codice);
+    q->ExecSQL();
+}
+
+bool TFormRegistro::inserisciRigaChiave(const QString &codice)
+{
+    IBTransaction *tr = QueryAux1->Transaction();
+    try {
+        tr->Assicura();
+        esegui(QueryAux1, QStringLiteral("INSERT INTO %1 (%2) VALUES (:CHIAVE)").arg(cfg_.Tabella, cfg_.ColonnaChiave),
+               codice);
+        tr->CommitRetaining();
+        rigaChiave_ = true;
+        return true;
+    } catch (const IBError &) {
+        try {
+            tr->RollbackRetaining();
+        } catch (const IBError &) {
+        }
+        errore(ErroreInserimento, this);
+        return false;
+    }
+}
+
+bool TFormRegistro::cancellaRigaChiave(const QString &codice)
+{
+    IBTransaction *tr = QueryAux1->Transaction();
+    try {
+        tr->Assicura();
+        esegui(QueryAux1, QStringLiteral("DELETE FROM %1 WHERE %2=:CHIAVE").arg(cfg_.Tabella, cfg_.ColonnaChiave),
+               codice);
+        tr->CommitRetaining();
+        rigaChiave_ = false;
+        return true;
+    } catch (const IBError &) {
+        try {
+            tr->RollbackRetaining();
+        } catch (const IBError &) {
+        }
+        errore(ErroreCancellaChiave + codice, this);
+        return false;
+    }
+}
+
+TFormRegistro::EsitoScrittura TFormRegistro::scriviRiga(const QString &codice)
+{
+    IBTransaction *tr = QueryAux1->Transaction();
+    QStringList assegnazioni;
+    for (size_t i = 0; i < cfg_.Campi.size(); ++i)
+        assegnazioni << QStringLiteral("%1=:V%2").arg(cfg_.Campi[i].Colonna).arg(i);
+    QueryAux1->Close();
+    QueryAux1->SQL = {QStringLiteral("UPDATE %1 SET").arg(cfg_.Tabella), assegnazioni.join(QStringLiteral(",\r\n")),
+                      QStringLiteral("WHERE %1=:CHIAVE").arg(cfg_.ColonnaChiave)};
+    try {
+        for (size_t i = 0; i < cfg_.Campi.size(); ++i)
+            QueryAux1->SetParam(QStringLiteral("V%1").arg(i), cfg_.Campi[i].Valore());
+        QueryAux1->SetParam(QStringLiteral("CHIAVE"), codice);
+        tr->Assicura();
+        QueryAux1->ExecSQL();
+        // a row that is no longer there is no save
+        if (QueryAux1->RowsAffected() == 0) {
+            tr->RollbackRetaining();
+            return EsitoScrittura::Sparita;
+        }
+        tr->CommitRetaining();
+        return EsitoScrittura::Scritta;
+    } catch (const IBError &) {
+        ScriviErroreSQL(testoConValori(*QueryAux1));
+        try {
+            tr->RollbackRetaining();
+        } catch (const IBError &) {
+        }
+        // a row deleted by another user since this snapshot began fails as a conflict
+        if (cfg_.Esiste && !cfg_.Esiste(codice))
+            return EsitoScrittura::Sparita;
+        return EsitoScrittura::Fallita;
+    }
+}
+
+// ---------------------------------------------------------------- commands
+
+void TFormRegistro::Nuovo()
+{
+    codiceCorrente_.clear();
+    QString codice;
+    if (cfg_.CalcolaCodice) {
+        codice = cfg_.CalcolaCodice();
+        if (codice.isEmpty())
+            return;
+    } else {
+        if (!InputQuery(cfg_.TitoloNuovo, cfg_.PromptNuovo, codice, this))
+            return;
+        if (codice.isEmpty()) {
+            Avviso(QStringLiteral("Specificare un codice"), this);
+            return;
+        }
+        if (codice.size() > cfg_.LunghezzaCodice) {
+            Avviso(cfg_.AvvisoLunghezza, this);
+            return;
+        }
+        if (cfg_.Esiste && cfg_.Esiste(codice)) {
+            Avviso(cfg_.AvvisoCodiceInUso, this);
+            return;
+        }
+    }
+    if (!inserisciRigaChiave(codice))
+        return;
+    codiceCorrente_ = codice;
+    // the list is not reopened: the bare key row never shows in it
+    SettaggioInterfaccia(1);
+}
+
+void TFormRegistro::EditX()
+{
+    if (ListaVuota()) {
+        MessageDlg(QStringLiteral("Premere Nuovo per inserire un nuovo record"), TipoMsg::Information, mbOK, this);
+        return;
+    }
+    codiceCorrente_ = CodiceRiga();
+    if (!cfg_.AvvisoEditSparito.isEmpty() && cfg_.Esiste && !cfg_.Esiste(codiceCorrente_)) {
+        Avviso(cfg_.AvvisoEditSparito, this);
+        return;
+    }
+    const QString codice = codiceCorrente_;
+    auto lock = cfg_.Lock;
+    blocco_ = BloccoRiga::Prendi([lock, codice](bool b) { return lock(codice, b); });
+    if (!blocco_)
+        return;
+    SettaggioInterfaccia(2);
+}
+
+bool TFormRegistro::Memorizzazione()
+{
+    // released before the checks: a refused save goes on without the lock
+    blocco_.Rilascia();
+    for (const ControlloRegistro &c : cfg_.Controlli)
+        if (!c())
+            return false;
+    const QString codice = codiceCorrente_;
+    // a new row whose key row went with a failed save gets it back first
+    if (stato_ == 1 && !rigaChiave_ && !inserisciRigaChiave(codice))
+        return false;
+    const EsitoScrittura esito = scriviRiga(codice);
+    if (esito == EsitoScrittura::Sparita && stato_ == 2) {
+        Avviso(AvvisoCancellato, this);
+        SettaggioInterfaccia(0);
+        // the list's snapshot still holds the row
+        Aggiorna();
+        return false;
+    }
+    if (esito != EsitoScrittura::Scritta) {
+        errore(ErroreMemorizzazione, this);
+        if (stato_ == 1) {
+            if (esito == EsitoScrittura::Sparita)
+                rigaChiave_ = false;
+            else if (rigaChiave_)
+                cancellaRigaChiave(codice);
+        }
+        return false;
+    }
+    rigaChiave_ = false;
+    ApriLista();
+    Localizza(cfg_.ColonnaChiave, codice);
+    SettaggioInterfaccia(0);
+    return true;
+}
+
+void TFormRegistro::Annulla()
+{
+    blocco_.Rilascia();
+    if (stato_ == 1 && rigaChiave_)
+        cancellaRigaChiave(codiceCorrente_);
+    rigaChiave_ = false;
+    SettaggioInterfaccia(0);
+}
+
+void TFormRegistro::Elimina()
+{
+    if (ListaVuota()) {
+        Avviso(QStringLiteral("La tabella è vuota"), this);
+        return;
+    }
+    codiceCorrente_ = CodiceRiga();
+    const QString codice = codiceCorrente_;
+    if (cfg_.Esiste && !cfg_.Esiste(codice)) {
+        Avviso(AvvisoCancellato, this);
+        return;
+    }
+    for (const auto &c : cfg_.ControlliEliminazione)
+        if (!c(codice))
+            return;
+    {
+        // only to learn that nobody is editing the row
+        auto lock = cfg_.Lock;
+        const BloccoRiga prova = BloccoRiga::Prendi([lock, codice](bool b) { return lock(codice, b); });
+        if (!prova)
+            return;
+    }
+    if (!Conferma(QStringLiteral("Eliminare il record selezionato?"), this))
+        return;
+    const int riga = QueryLista->RecNo() - 1;
+    IBTransaction *tr = QueryAux1->Transaction();
+    try {
+        tr->Assicura();
+        esegui(QueryAux1, QStringLiteral("DELETE FROM %1 WHERE %2=:CHIAVE").arg(cfg_.Tabella, cfg_.ColonnaChiave),
+               codice);
+        tr->CommitRetaining();
+    } catch (const IBError &) {
+        try {
+            tr->RollbackRetaining();
+        } catch (const IBError &) {
+        }
+        errore(ErroreEliminazione, this);
+        return;
+    }
+    ApriLista();
+    posizionaRiga(std::min(riga, Griglia->Modello()->rowCount() - 1));
+}
+
+void TFormRegistro::Ricerche() { CambiaPagina(1); }
+
+void TFormRegistro::AttivaSelezione()
+{
+    selezioneAttiva_ = true;
+    PanelSelezione->show();
+    ApriLista();
+}
+
+void TFormRegistro::AnnullaSelezione()
+{
+    const QString codice = CodiceRiga();
+    if (cfg_.AnnullaCriteri)
+        cfg_.AnnullaCriteri();
+    selezioneAttiva_ = false;
+    PanelSelezione->hide();
+    ApriLista();
+    if (!codice.isEmpty())
+        Localizza(cfg_.ColonnaChiave, codice);
+}
+
+void TFormRegistro::Ritorna()
+{
+    if (ListaVuota()) {
+        Avviso(QStringLiteral("Nessun record trovato"), this);
+        return;
+    }
+    if (modalitaRitorno_) {
+        chiudiConEsito(mrOk);
+        return;
+    }
+    CambiaPagina(0);
+}
+
+void TFormRegistro::ChiudiRicerche()
+{
+    if (modalitaRitorno_) {
+        chiudiConEsito(mrCancel);
+        return;
+    }
+    AnnullaSelezione();
+    CambiaPagina(0);
+}
+
+void TFormRegistro::Aggiorna()
+{
+    const QString codice = CodiceRiga();
+    IBTransaction *tr = QueryLista->Transaction();
+    Griglia->Chiudi();
+    // ended and started again, to see what other users committed
+    if (tr->InTransaction())
+        tr->Rollback();
+    tr->StartTransaction();
+    ApriLista();
+    if (!codice.isEmpty())
+        Localizza(cfg_.ColonnaChiave, codice);
+}
+
+// ---------------------------------------------------------------- closing
+
+void TFormRegistro::salvaAspetto()
+{
+    if (Griglia->Tag == 1 || !QueryLista->Active())
+        return;
+    try {
+        Griglia->SalvaAspettoGriglia();
+    } catch (const IBError &) {
+        // the window still closes when its layout cannot be stored
+    }
+}
+
+bool TFormRegistro::PuoChiudere()
+{
+    if (stato_ != 0) {
+        Avviso(AvvisoChiusura, this);
+        return false;
+    }
+    salvaAspetto();
+    return true;
+}
+
+void TFormRegistro::chiudiConEsito(int esito)
+{
+    // a picker ends without a close event: layout and position are stored here
+    salvaAspetto();
+    if (cfg_.SituazioneForm > 0 && TabX()->IBDatabase1->Connected()) {
+        try {
+            SalvaPosizioneForm(this, TabX()->GetNumUser(), cfg_.SituazioneForm, DataModule()->CodiceProgetto,
+                               TabX()->IBDatabase1);
+        } catch (const IBError &) {
+        }
+    }
+    done(esito);
+}
+
+} // namespace curavel

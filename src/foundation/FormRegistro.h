@@ -1,0 +1,210 @@
+#pragma once
+// The registry form: one window over one table of codes (colours, agenda
+// profiles, professionals, services, rooms, ...), built once here and
+// configured by each registry with its table, key, new-code rule, fields and
+// checks.
+//
+// Layout: page 0 holds the browse frame (read-only view of the current row)
+// or, while inserting or editing, the edit frame; page 1 "Ricerche" holds the
+// search frame; one TRVMGrid moves between the two pages; a bottom bar shows
+// the active search. States: 0 browse, 1 inserting (the key row exists,
+// committed at Nuovo), 2 editing (the row lock is held).
+//
+// Every value travels as a bound parameter; the search criteria, which the
+// grid runs again as text, are written as literals (LetteraleSQL).
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+#include "foundation/BloccoRiga.h"
+#include "foundation/FormCuravel.h"
+
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace curavel {
+
+class IBQuery;
+class IBTransaction;
+class TRVMGrid;
+
+// One column of the edit frame: how the frame empties it for a new row, fills
+// it from the current row of the list and gives the value to write (a null
+// QVariant writes NULL).
+struct CampoRegistro {
+    QString Colonna;
+    std::function<void()> Svuota;
+    std::function<void(IBQuery *riga)> Mostra;
+    std::function<QVariant()> Valore;
+};
+
+// The usual kinds of field. A typed text is stored with its apostrophes as
+// "´" and an empty one as NULL; a whole number empty as NULL (its check is
+// ControlloIntero); a list's chosen text, NULL when the first (empty) entry
+// or none is chosen; a check box as "1" or "0".
+CampoRegistro CampoTesto(QLineEdit *campo, const QString &colonna);
+CampoRegistro CampoIntero(QLineEdit *campo, const QString &colonna);
+CampoRegistro CampoElenco(QComboBox *campo, const QString &colonna);
+CampoRegistro CampoSpunta(QCheckBox *campo, const QString &colonna);
+
+// A check of a save: true lets the save go on. It shows its own message.
+using ControlloRegistro = std::function<bool()>;
+// A filled field that is not a whole number: the warning, the focus on it, false.
+ControlloRegistro ControlloIntero(QLineEdit *campo, const QString &avviso);
+
+struct ConfigurazioneRegistro {
+    QString Titolo;                          // caption before " - Utente: "
+    QString Tabella;                         // "COLORI"
+    QString ColonnaChiave = QStringLiteral("CODICE");
+    int SituazioneForm = 0, SituazioneGriglia = 0;
+
+    // New code. Typed: an input box with this title and prompt; empty and
+    // over-long codes and codes in use are refused with these messages.
+    // Computed: CalcolaCodice gives it (empty: nothing is inserted).
+    QString TitoloNuovo;
+    QString PromptNuovo = QStringLiteral("Inserisci codice");
+    int LunghezzaCodice = 10;
+    QString AvvisoLunghezza;
+    QString AvvisoCodiceInUso = QStringLiteral("Attenzione: il codice inserito è già in uso");
+    std::function<QString()> CalcolaCodice;
+
+    // The data module's existence check (a fresh snapshot) and row lock of the table.
+    std::function<bool(const QString &codice)> Esiste;
+    std::function<bool(const QString &codice, bool blocca)> Lock;
+    // Edit X first checks that the row still exists, with this warning (empty: no check).
+    QString AvvisoEditSparito;
+
+    std::vector<CampoRegistro> Campi;
+    std::vector<ControlloRegistro> Controlli;                                     // before a save
+    std::vector<std::function<bool(const QString &codice)>> ControlliEliminazione; // before a deletion
+
+    // Search criteria: one "AND(" line each, and the summary shown in the bar.
+    std::function<void(QStringList &sql, QString &sommario)> CriteriRicerca;
+    std::function<void()> AnnullaCriteri;
+
+    bool PulsanteAggiorna = false;           // the refresh button of the browse frame
+};
+
+class TFormRegistro : public TFormCuravel {
+    Q_OBJECT
+public:
+    static const QString AvvisoChiusura;
+
+    TFormRegistro(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &nome);
+    ~TFormRegistro() override;
+
+    // ---- components
+    IBQuery *QueryLista;        // the list, on the main archive's default transaction
+    IBQuery *QueryAux1;         // writes, on the same transaction
+    IBQuery *QueryAux2;         // checks, on Transazione2
+    IBTransaction *Transazione2;
+    TRVMGrid *Griglia;
+    QStackedWidget *Notebook;     // 0 browse, 1 "Ricerche"
+    QStackedWidget *NotebookEdit; // 0 browse frame, 1 edit frame
+    QWidget *FrameConsultazione, *FrameEditazione, *FrameRicerche;
+    // Where a registry lays out its fields, two columns (caption, field).
+    QGridLayout *CampiConsultazione, *CampiEditazione, *CampiRicerche;
+    QHBoxLayout *PulsantiConsultazione;   // a registry may append buttons
+    QLineEdit *EditCodiceConsultazione, *EditCodiceEditazione;
+    QWidget *PanelSelezione;
+    QLineEdit *EditSelezione;
+    QPushButton *ButtonAnnullaSelezBarra;
+    QPushButton *ButtonNuovo, *ButtonEdit, *ButtonElimina, *ButtonRicerche, *ButtonChiudi, *ButtonAggiorna;
+    QPushButton *ButtonMemorizza, *ButtonAnnulla;
+    QPushButton *ButtonAttivaSelez, *ButtonAnnullaSelez, *ButtonRitorna, *ButtonChiudiRicerche;
+
+    int StatoEditazione() const { return stato_; }
+    QString CodiceCorrente() const { return codiceCorrente_; }
+    bool ModalitaRitorno() const { return modalitaRitorno_; }
+    bool SelezioneAttiva() const { return selezioneAttiva_; }
+
+    // ---- commands (the buttons run them)
+    void Nuovo();
+    void EditX();
+    bool Memorizzazione();
+    void Annulla();
+    void Elimina();
+    void Ricerche();
+    void AttivaSelezione();
+    void AnnullaSelezione();
+    void Ritorna();
+    void ChiudiRicerche();
+    void Aggiorna();
+
+    void SettaggioInterfaccia(int stato);
+    void CambiaPagina(int pagina);
+    // Reopens the list (rebuilding its statement unless the grid runs a search).
+    void ApriLista();
+    // Puts the list on the first row whose column equals the value exactly; false when none.
+    bool Localizza(const QString &colonna, const QVariant &valore);
+    // The current row's key; empty on an empty list.
+    QString CodiceRiga() const;
+    bool ListaVuota() const;
+
+    // Picker mode: Ritorna ends the window with mrOk, the Chiudi buttons with mrCancel.
+    void ImpostaModalitaRitorno(bool attiva) { modalitaRitorno_ = attiva; }
+
+    // A read-only field of the browse or search frame, filled from the current row.
+    QLineEdit *CampoRiga(QWidget *frame, QGridLayout *griglia, const QString &etichetta, const QString &nome,
+                         const QString &colonna);
+    // A typed text of the edit frame with its caption button, written as CampoTesto.
+    QLineEdit *CampoTestoEditazione(const QString &etichetta, const QString &nome, const QString &colonna,
+                                    int massimo);
+    // A search criterion: Enter in it runs Attiva Selez.
+    QLineEdit *CampoCriterio(const QString &etichetta, const QString &nome, int massimo);
+    void CriterioConInvio(QWidget *campo);
+    // A row of the grid layout: caption (a button that focuses the field) and field.
+    void AggiungiRiga(QGridLayout *griglia, QWidget *didascalia, QWidget *campo);
+
+protected:
+    // Binds the grid, opens the list on page 0, restores the position.
+    void Configura(ConfigurazioneRegistro configurazione);
+    const ConfigurazioneRegistro &Configurazione() const { return cfg_; }
+
+    // The current row changed (or the list reopened): the frames show it.
+    virtual void MostraRigaCorrente();
+    // After the list opened: titles, widths.
+    virtual void DopoApertura() {}
+    // After the edit frame was emptied (1) or filled (2).
+    virtual void DopoSettaggio(int) {}
+
+    bool PuoChiudere() override;
+    int SituazioneForm() const override { return cfg_.SituazioneForm; }
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    bool inserisciRigaChiave(const QString &codice);
+    bool cancellaRigaChiave(const QString &codice);
+    enum class EsitoScrittura { Scritta, Fallita, Sparita };
+    EsitoScrittura scriviRiga(const QString &codice);
+    void chiudiConEsito(int esito);
+    void salvaAspetto();
+    void posizionaRiga(int riga);
+    void esegui(IBQuery *q, const QString &sql, const QString &codice);
+
+    ConfigurazioneRegistro cfg_;
+    int stato_ = 0;
+    QString codiceCorrente_;
+    bool modalitaRitorno_ = false;
+    bool selezioneAttiva_ = false;
+    bool rigaChiave_ = false;   // inserting: the key row is in the table
+    BloccoRiga blocco_;
+    QWidget *paginaConsultazione_, *paginaRicerche_;
+    QVBoxLayout *postoGrigliaConsultazione_, *postoGrigliaRicerche_;
+    struct CampoDiRiga {
+        QLineEdit *campo;
+        QString colonna;
+    };
+    std::vector<CampoDiRiga> campiRiga_;
+};
+
+} // namespace curavel
