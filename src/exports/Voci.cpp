@@ -2,6 +2,8 @@
 // sets the library's formats and calls its window's starter (EseguiVoce); an
 // entry is added here together with the window it opens.
 #include "agenda/AgendaForm.h"
+#include "agenda/SettBForm.h"
+#include "agenda/StApp1Form.h"
 #include "foundation/Avvio.h"
 
 #define CURAVEL_VOCE extern "C" __attribute__((visibility("default")))
@@ -15,6 +17,20 @@ CURAVEL_VOCE int ShowModalAgendaFormX(int utente, const char *data, const char *
 {
     const QString d = testo(data), p = testo(professionista), o = testo(ora);
     curavel::EseguiVoce([&] { curavel::AvviaModalAgendaForm(utente, d, p, o); });
+    return 0;
+}
+
+// 35
+CURAVEL_VOCE int ShowSettBFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaSettBForm(utente, finestra); });
+    return 0;
+}
+
+// 36
+CURAVEL_VOCE int ShowStApp1FormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaStApp1Form(utente, finestra); });
     return 0;
 }
 
