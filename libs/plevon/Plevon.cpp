@@ -90,11 +90,18 @@ DatiReport caricaDati(int utente, const NodoRVM &r)
             righe = tabellaValida(r.ValoreDi("TabellaRighe"));
             const QString testate = tabellaValida(r.ValoreDi("TabellaTestate"));
             IBQuery q(nullptr, contesto.IBDatabase1, tr);
-            q.SQL = {"SELECT * FROM " + testate + " WHERE NPAGINA=1"};
+            q.SQL = {"SELECT * FROM " + testate + " ORDER BY NPAGINA"};
             q.Open();
-            if (!q.Eof())
+            const int npagina = q.IndiceCampo(QStringLiteral("NPAGINA"));
+            for (; !q.Eof(); q.Next()) {
+                std::vector<std::pair<QString, QString>> campi;
                 for (int i = 0; i < q.FieldCount(); ++i)
-                    dati.testata.emplace_back(q.Colonne()[size_t(i)].nome, testoCampo(q.Fields(i), q.Colonne()[size_t(i)]));
+                    campi.emplace_back(q.Colonne()[size_t(i)].nome, testoCampo(q.Fields(i), q.Colonne()[size_t(i)]));
+                const int pagina = npagina >= 0 ? q.Fields(npagina).AsInteger() : 1;
+                if (pagina == 1)
+                    dati.testata = campi;
+                dati.testatePagine.emplace_back(pagina, std::move(campi));
+            }
         }
         IBQuery q(nullptr, contesto.IBDatabase1, tr);
         q.SQL = {"SELECT * FROM " + righe};
@@ -103,7 +110,9 @@ DatiReport caricaDati(int utente, const NodoRVM &r)
         q.Open();
         for (const auto &c : q.Colonne())
             dati.colonne.push_back({c.nome, numerico(c.tipo), c.scala < 0 ? -c.scala : (c.tipo == 480 || c.tipo == 482 ? 2 : 0)});
+        const int npagina = r.Presente("SQLStampa") ? -1 : q.IndiceCampo(QStringLiteral("NPAGINA"));
         for (; !q.Eof(); q.Next()) {
+            dati.pagine.push_back(npagina >= 0 ? q.Fields(npagina).AsInteger() : 0);
             std::vector<QString> testi;
             std::vector<double> numeri;
             for (int i = 0; i < q.FieldCount(); ++i) {
@@ -128,10 +137,10 @@ ProgettoReport progettoPer(const QString &file, const DatiReport &dati)
     return ProgettoReport::Predefinito(dati);
 }
 
-void impostaPagina(QPagedPaintDevice &d)
+void impostaPagina(QPagedPaintDevice &d, const ProgettoReport &p)
 {
-    d.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(12, 12, 12, 12),
-                                QPageLayout::Millimeter));
+    d.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), p.orizzontale ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
 }
 
 void scriviPDF(const QString &file, const ProgettoReport &p, const DatiReport &dati, const QString &titolo)
@@ -141,7 +150,7 @@ void scriviPDF(const QString &file, const ProgettoReport &p, const DatiReport &d
         w.setResolution(300);
         w.setTitle(titolo);
         w.setCreator(QStringLiteral("Plevon"));
-        impostaPagina(w);
+        impostaPagina(w, p);
         Disegna(p, dati, titolo, &w);
     }
     if (!QFileInfo(file).isFile() || QFileInfo(file).size() == 0)
@@ -190,11 +199,11 @@ int esegui(int utente, const QString &testo, QWidget *finestra)
         if (QPrinterInfo::defaultPrinter().isNull())
             throw Errore("Nessuna stampante predefinita");
         QPrinter printer(QPrinter::HighResolution);
-        impostaPagina(printer);
+        impostaPagina(printer, progetto);
         stampa(printer, progetto, dati, titolo);
     } else if (conOpzioni) {
         QPrinter printer(QPrinter::HighResolution);
-        impostaPagina(printer);
+        impostaPagina(printer, progetto);
         QPrintDialog dlg(&printer, finestra);
         dlg.setObjectName("StampaPlevon");
         dlg.setWindowTitle(titolo);
@@ -202,7 +211,7 @@ int esegui(int utente, const QString &testo, QWidget *finestra)
             stampa(printer, progetto, dati, titolo);
     } else if (anteprima) {
         QPrinter printer(QPrinter::HighResolution);
-        impostaPagina(printer);
+        impostaPagina(printer, progetto);
         QPrintPreviewDialog dlg(&printer, finestra);
         dlg.setObjectName("AnteprimaPlevon");
         dlg.setWindowTitle(titolo);

@@ -13,7 +13,23 @@
 //   TOTALE|FIELD[|label]                the sum of that column under its last row;
 //                                       the label goes in the first column
 //
-// Field names are compared without regard to case. A project that breaks
+//   INTESTAZIONE|text[|style[|align]]  a line over the table, on every page; {FIELD}
+//                                       in the text is the value of that field in
+//                                       the page's head row; style T (title size),
+//                                       G (bold) or N, alignment S, C or D
+//   SALTOPAGINA                         every NPAGINA of the rows table starts a
+//                                       page of its own, under its head row
+//   PAGINA|ORIZZONTALE                  landscape paper (PAGINA|VERTICALE: portrait)
+//   GRIGLIA                             a thin line under every row
+//   EVIDENZIA|FIELD|value[|F1,F2...]    rows whose FIELD holds the value are shaded,
+//                                       whole or only in the listed columns
+//   NOTA|FIELD[|label]                  a row whose FIELD is set prints it as a
+//                                       block of text across the page instead
+//
+// {FIELD:ESTESA} writes a date field out with its Italian weekday and month
+// names. A COLONNA heading may hold {FIELD} places too, and a sixth field naming a
+// field of the heads table: the column prints only when that field is set
+// and not 0. Field names are compared without regard to case. A project that breaks
 // these rules, names a field the tables do not have or has no COLONNA is not
 // understood: the report then comes out in the plain layout, every column of
 // the rows table but NPAGINA and NRIGA, under the title of the print.
@@ -32,7 +48,11 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPen>
+#include <QRegularExpression>
+#include <optional>
 
+#include "foundation/Calendario.h"
 #include "platform/Formati.h"
 
 namespace curavel::plevon {
@@ -51,6 +71,37 @@ QString DatiReport::ValoreTestata(const QString &campo) const
         if (nome.compare(campo, Qt::CaseInsensitive) == 0)
             return valore;
     return {};
+}
+
+const std::vector<std::pair<QString, QString>> &DatiReport::TestataPagina(int pagina) const
+{
+    for (const auto &[numero, campi] : testatePagine)
+        if (numero == pagina)
+            return campi;
+    return testata;
+}
+
+QString Componi(const QString &testo, const std::vector<std::pair<QString, QString>> &testata)
+{
+    static const QRegularExpression segnaposto(QStringLiteral("\\{([A-Za-z0-9_]+)(:ESTESA)?\\}"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    QString r;
+    qsizetype da = 0;
+    for (auto it = segnaposto.globalMatch(testo); it.hasNext();) {
+        const auto m = it.next();
+        r += testo.mid(da, m.capturedStart() - da);
+        for (const auto &[nome, valore] : testata)
+            if (nome.compare(m.captured(1), Qt::CaseInsensitive) == 0) {
+                // {DATA:ESTESA}: a date written out, "Lunedì 5 Gennaio 2026"
+                const auto d = m.captured(2).isEmpty() ? std::nullopt : FormatiLibreria().StrToDate(valore);
+                r += d ? NomeGiorno(*d) + " " + QString::number(d->day()) + " " + NomeMese(d->month()) + " " +
+                             QString::number(d->year())
+                       : valore;
+                break;
+            }
+        da = m.capturedEnd();
+    }
+    return r + testo.mid(da);
 }
 
 bool ProgettoReport::Leggi(const QString &testo, ProgettoReport &progetto, QString *motivo)
@@ -82,20 +133,51 @@ bool ProgettoReport::Leggi(const QString &testo, ProgettoReport &progetto, QStri
             progetto.titolo = c[1];
         else if (cosa == QLatin1String("TESTATA") && c.size() == 3 && !c[1].isEmpty())
             progetto.testate.emplace_back(c[1], c[2]);
-        else if (cosa == QLatin1String("COLONNA") && c.size() >= 3 && c.size() <= 5 && !c[1].isEmpty()) {
-            Colonna col{c[1], c[2]};
+        else if (cosa == QLatin1String("COLONNA") && c.size() >= 3 && c.size() <= 6 && !c[1].isEmpty()) {
+            Colonna col{c[1], c[2], 10, false, QString()};
             if (c.size() >= 4) {
                 bool ok = false;
                 col.larghezza = c[3].toInt(&ok);
                 if (!ok || col.larghezza <= 0)
                     return rifiuta("larghezza non valida");
             }
-            if (c.size() == 5) {
+            if (c.size() >= 5) {
                 if (c[4] != QLatin1String("D") && c[4] != QLatin1String("S"))
                     return rifiuta("allineamento non valido");
                 col.destra = c[4] == QLatin1String("D");
             }
+            if (c.size() == 6)
+                col.condizione = c[5];
             progetto.colonne.push_back(col);
+        } else if (cosa == QLatin1String("INTESTAZIONE") && c.size() >= 2 && c.size() <= 4) {
+            Intestazione i{c[1]};
+            if (c.size() >= 3) {
+                if (c[2].size() != 1 || !QStringLiteral("TGN").contains(c[2]))
+                    return rifiuta("stile non valido");
+                i.stile = c[2][0];
+            }
+            if (c.size() == 4) {
+                if (c[3].size() != 1 || !QStringLiteral("SCD").contains(c[3]))
+                    return rifiuta("allineamento non valido");
+                i.allineamento = c[3][0];
+            }
+            progetto.intestazioni.push_back(i);
+        } else if (cosa == QLatin1String("SALTOPAGINA") && c.size() == 1)
+            progetto.saltoPagina = true;
+        else if (cosa == QLatin1String("GRIGLIA") && c.size() == 1)
+            progetto.griglia = true;
+        else if (cosa == QLatin1String("PAGINA") && c.size() == 2 &&
+                 (c[1] == QLatin1String("ORIZZONTALE") || c[1] == QLatin1String("VERTICALE")))
+            progetto.orizzontale = c[1] == QLatin1String("ORIZZONTALE");
+        else if (cosa == QLatin1String("EVIDENZIA") && (c.size() == 3 || c.size() == 4) && !c[1].isEmpty()) {
+            Evidenza e{c[1], c[2], {}};
+            if (c.size() == 4)
+                for (const QString &x : c[3].split(',', Qt::SkipEmptyParts))
+                    e.colonne << x.trimmed();
+            progetto.evidenze.push_back(e);
+        } else if (cosa == QLatin1String("NOTA") && (c.size() == 2 || c.size() == 3) && !c[1].isEmpty()) {
+            progetto.nota = c[1];
+            progetto.etichettaNota = c.size() == 3 ? c[2] : QString();
         } else if (cosa == QLatin1String("TOTALE") && (c.size() == 2 || c.size() == 3) && !c[1].isEmpty())
             progetto.totali.emplace_back(c[1], c.size() == 3 ? c[2] : QString());
         else
@@ -114,7 +196,7 @@ ProgettoReport ProgettoReport::Predefinito(const DatiReport &dati)
     for (const auto &c : dati.colonne) {
         if (c.nome == QLatin1String("NPAGINA") || c.nome == QLatin1String("NRIGA"))
             continue;
-        p.colonne.push_back({c.nome, c.nome, 10, c.numerica});
+        p.colonne.push_back({c.nome, c.nome, 10, c.numerica, QString()});
     }
     return p;
 }
@@ -124,12 +206,25 @@ QString ProgettoReport::Testo() const
     QStringList r{"PLEVON 1"};
     if (!titolo.isEmpty())
         r << "TITOLO|" + titolo;
+    if (orizzontale)
+        r << QStringLiteral("PAGINA|ORIZZONTALE");
+    if (saltoPagina)
+        r << QStringLiteral("SALTOPAGINA");
+    if (griglia)
+        r << QStringLiteral("GRIGLIA");
+    for (const Intestazione &i : intestazioni)
+        r << "INTESTAZIONE|" + i.testo + "|" + i.stile + "|" + i.allineamento;
     for (const auto &[campo, etichetta] : testate)
         r << "TESTATA|" + campo + "|" + etichetta;
     for (const Colonna &c : colonne)
-        r << QStringLiteral("COLONNA|%1|%2|%3|%4").arg(c.campo, c.intestazione).arg(c.larghezza).arg(c.destra ? "D" : "S");
+        r << QStringLiteral("COLONNA|%1|%2|%3|%4").arg(c.campo, c.intestazione).arg(c.larghezza).arg(c.destra ? "D" : "S") +
+                 (c.condizione.isEmpty() ? QString() : "|" + c.condizione);
     for (const auto &[campo, etichetta] : totali)
         r << "TOTALE|" + campo + (etichetta.isEmpty() ? QString() : "|" + etichetta);
+    for (const Evidenza &e : evidenze)
+        r << "EVIDENZIA|" + e.campo + "|" + e.valore + (e.colonne.isEmpty() ? QString() : "|" + e.colonne.join(','));
+    if (!nota.isEmpty())
+        r << "NOTA|" + nota + (etichettaNota.isEmpty() ? QString() : "|" + etichettaNota);
     return r.join('\n') + '\n';
 }
 
@@ -141,16 +236,24 @@ bool ProgettoReport::Compatibile(const DatiReport &dati, QString *motivo) const
                 *motivo = "campo " + c.campo + " assente";
             return false;
         }
+    QStringList campi;
     for (const auto &t : totali)
-        if (dati.IndiceColonna(t.first) < 0) {
+        campi << t.first;
+    for (const Evidenza &e : evidenze)
+        campi << e.campo << e.colonne;
+    if (!nota.isEmpty())
+        campi << nota;
+    for (const QString &c : campi)
+        if (dati.IndiceColonna(c) < 0) {
             if (motivo)
-                *motivo = "campo " + t.first + " assente";
+                *motivo = "campo " + c + " assente";
             return false;
         }
     return true;
 }
 
 // ---------------------------------------------------------------- rendering
+
 
 void Disegna(const ProgettoReport &progetto, const DatiReport &dati, const QString &titoloStampa,
              QPagedPaintDevice *dispositivo)
@@ -166,71 +269,176 @@ void Disegna(const ProgettoReport &progetto, const DatiReport &dati, const QStri
     const double alto = fm.height() * 1.35;
     const double margine = fm.averageCharWidth() * 0.6;
     const double piede = alto * 1.5;
+    const QColor ombra(225, 225, 225);
 
-    // Column edges by relative width.
-    std::vector<int> indici;
-    std::vector<double> bordi{0};
-    int somma = 0;
-    for (const auto &c : progetto.colonne)
-        somma += c.larghezza;
-    for (const auto &c : progetto.colonne) {
-        indici.push_back(dati.IndiceColonna(c.campo));
-        bordi.push_back(bordi.back() + pagina.width() * c.larghezza / std::max(1, somma));
+    // The rows in groups: one per NPAGINA when each starts a page, else one.
+    struct Gruppo {
+        int pagina;
+        size_t da, a;
+    };
+    std::vector<Gruppo> gruppi;
+    if (progetto.saltoPagina && dati.pagine.size() == dati.righe.size()) {
+        for (size_t r = 0; r < dati.righe.size(); ++r)
+            if (gruppi.empty() || gruppi.back().pagina != dati.pagine[r])
+                gruppi.push_back({dati.pagine[r], r, r + 1});
+            else
+                gruppi.back().a = r + 1;
     }
-    auto cella = [&](size_t i, double y, const QString &testo, bool destra) {
-        const QRectF r(bordi[i] + margine, y, bordi[i + 1] - bordi[i] - 2 * margine, alto);
+    if (gruppi.empty())
+        gruppi.push_back({1, 0, dati.righe.size()});
+
+    const std::vector<std::pair<QString, QString>> *testa = &dati.testata;
+    auto valoreTesta = [&](const QString &campo) {
+        for (const auto &[nome, valore] : *testa)
+            if (nome.compare(campo, Qt::CaseInsensitive) == 0)
+                return valore;
+        return QString();
+    };
+
+    // The columns printed on the current page and their edges by relative width.
+    std::vector<size_t> visibili;
+    std::vector<int> indici;
+    std::vector<double> bordi;
+    auto calcolaColonne = [&] {
+        visibili.clear();
+        indici.clear();
+        bordi.assign(1, 0.0);
+        int somma = 0;
+        for (size_t i = 0; i < progetto.colonne.size(); ++i) {
+            const auto &c = progetto.colonne[i];
+            if (!c.condizione.isEmpty()) {
+                const QString v = valoreTesta(c.condizione).trimmed();
+                if (v.isEmpty() || v == QLatin1String("0"))
+                    continue;
+            }
+            visibili.push_back(i);
+            somma += c.larghezza;
+        }
+        for (size_t i : visibili) {
+            indici.push_back(dati.IndiceColonna(progetto.colonne[i].campo));
+            bordi.push_back(bordi.back() + pagina.width() * progetto.colonne[i].larghezza / std::max(1, somma));
+        }
+    };
+    auto cella = [&](size_t k, double y, const QString &testo, bool destra) {
+        const QRectF r(bordi[k] + margine, y, bordi[k + 1] - bordi[k] - 2 * margine, alto);
         p.drawText(r, Qt::AlignVCenter | (destra ? Qt::AlignRight : Qt::AlignLeft),
                    QFontMetricsF(p.font(), dispositivo).elidedText(testo, Qt::ElideRight, r.width()));
     };
 
     int numeroPagina = 1;
     double y = 0;
+    const QString titolo = progetto.titolo.isEmpty() ? titoloStampa : progetto.titolo;
     auto pieDiPagina = [&] {
         p.setFont(normale);
         p.drawText(QRectF(0, pagina.height() - alto, pagina.width(), alto), Qt::AlignRight | Qt::AlignVCenter,
                    QStringLiteral("Pagina %1").arg(numeroPagina));
     };
+    auto intestazioni = [&](bool complete) {
+        if (complete && !titolo.isEmpty()) {
+            p.setFont(grande);
+            const double h = QFontMetricsF(grande, dispositivo).height() * 1.5;
+            p.drawText(QRectF(0, y, pagina.width(), h), Qt::AlignCenter, titolo);
+            y += h;
+        }
+        bool scritto = false;
+        for (const auto &i : progetto.intestazioni) {
+            const QString testo = Componi(i.testo, *testa).trimmed();
+            if (testo.isEmpty())
+                continue;
+            const QFont &f = i.stile == 'T' ? grande : i.stile == 'G' ? grassetto : normale;
+            p.setFont(f);
+            const double h = QFontMetricsF(f, dispositivo).height() * 1.35;
+            const Qt::Alignment a = i.allineamento == 'C' ? Qt::AlignHCenter
+                                    : i.allineamento == 'D' ? Qt::AlignRight
+                                                             : Qt::AlignLeft;
+            p.drawText(QRectF(0, y, pagina.width(), h), a | Qt::AlignVCenter, testo);
+            y += h;
+            scritto = true;
+        }
+        p.setFont(normale);
+        if (complete)
+            for (const auto &[campo, etichetta] : progetto.testate) {
+                p.drawText(QRectF(0, y, pagina.width(), alto), Qt::AlignLeft | Qt::AlignVCenter,
+                           etichetta + ": " + valoreTesta(campo));
+                y += alto;
+                scritto = true;
+            }
+        if (scritto)
+            y += alto / 2;
+    };
     auto intestazioneTabella = [&] {
         p.setFont(grassetto);
-        for (size_t i = 0; i < progetto.colonne.size(); ++i)
-            cella(i, y, progetto.colonne[i].intestazione, progetto.colonne[i].destra);
+        for (size_t k = 0; k < visibili.size(); ++k) {
+            const auto &c = progetto.colonne[visibili[k]];
+            cella(k, y, Componi(c.intestazione, *testa), c.destra);
+        }
         y += alto;
         p.drawLine(QPointF(0, y), QPointF(pagina.width(), y));
         p.setFont(normale);
     };
-    auto spazio = [&](double altezza) {
-        if (y + altezza <= pagina.height() - piede)
-            return;
+    auto nuovaPagina = [&] {
         pieDiPagina();
         dispositivo->newPage();
         ++numeroPagina;
         y = 0;
+    };
+    auto spazio = [&](double altezza) {
+        if (y + altezza <= pagina.height() - piede)
+            return;
+        nuovaPagina();
+        // a day's sheet that runs over keeps its heads on the next page
+        if (progetto.saltoPagina)
+            intestazioni(false);
         intestazioneTabella();
     };
+    const int colonnaNota = progetto.nota.isEmpty() ? -1 : dati.IndiceColonna(progetto.nota);
 
-    const QString titolo = progetto.titolo.isEmpty() ? titoloStampa : progetto.titolo;
-    if (!titolo.isEmpty()) {
-        p.setFont(grande);
-        const double h = QFontMetricsF(grande, dispositivo).height() * 1.5;
-        p.drawText(QRectF(0, y, pagina.width(), h), Qt::AlignCenter, titolo);
-        y += h;
-    }
-    p.setFont(normale);
-    for (const auto &[campo, etichetta] : progetto.testate) {
-        p.drawText(QRectF(0, y, pagina.width(), alto), Qt::AlignLeft | Qt::AlignVCenter,
-                   etichetta + ": " + dati.ValoreTestata(campo));
-        y += alto;
-    }
-    if (!progetto.testate.empty())
-        y += alto / 2;
-
-    intestazioneTabella();
-    for (size_t r = 0; r < dati.righe.size(); ++r) {
-        spazio(alto);
-        for (size_t i = 0; i < progetto.colonne.size(); ++i)
-            if (indici[i] >= 0)
-                cella(i, y, dati.righe[r][size_t(indici[i])], progetto.colonne[i].destra);
-        y += alto;
+    for (size_t g = 0; g < gruppi.size(); ++g) {
+        if (g > 0)
+            nuovaPagina();
+        if (progetto.saltoPagina)
+            testa = &dati.TestataPagina(gruppi[g].pagina);
+        calcolaColonne();
+        intestazioni(g == 0 || progetto.saltoPagina);
+        intestazioneTabella();
+        for (size_t r = gruppi[g].da; r < gruppi[g].a; ++r) {
+            const auto &riga = dati.righe[r];
+            if (colonnaNota >= 0 && !riga[size_t(colonnaNota)].trimmed().isEmpty()) {
+                QString testo = riga[size_t(colonnaNota)];
+                testo.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
+                testo = testo.trimmed();
+                if (!progetto.etichettaNota.isEmpty())
+                    testo = progetto.etichettaNota + ":\n" + testo;
+                const QRectF area(margine, 0, pagina.width() - 2 * margine, pagina.height());
+                const double h = p.boundingRect(area, Qt::TextWordWrap, testo).height() + alto / 2;
+                spazio(h);
+                p.drawText(QRectF(margine, y + alto / 4, area.width(), h), Qt::TextWordWrap, testo);
+                y += h;
+                continue;
+            }
+            spazio(alto);
+            for (const auto &e : progetto.evidenze) {
+                const int c = dati.IndiceColonna(e.campo);
+                if (c < 0 || riga[size_t(c)].trimmed() != e.valore)
+                    continue;
+                if (e.colonne.isEmpty())
+                    p.fillRect(QRectF(0, y, pagina.width(), alto), ombra);
+                else
+                    for (size_t k = 0; k < visibili.size(); ++k)
+                        if (e.colonne.contains(progetto.colonne[visibili[k]].campo, Qt::CaseInsensitive))
+                            p.fillRect(QRectF(bordi[k], y, bordi[k + 1] - bordi[k], alto), ombra);
+            }
+            for (size_t k = 0; k < visibili.size(); ++k)
+                if (indici[k] >= 0)
+                    cella(k, y, riga[size_t(indici[k])], progetto.colonne[visibili[k]].destra);
+            y += alto;
+            if (progetto.griglia) {
+                const QPen penna = p.pen();
+                p.setPen(QPen(QColor(160, 160, 160), 0));
+                p.drawLine(QPointF(0, y), QPointF(pagina.width(), y));
+                p.setPen(penna);
+            }
+        }
     }
 
     if (!progetto.totali.empty()) {
@@ -246,11 +454,11 @@ void Disegna(const ProgettoReport &progetto, const DatiReport &dati, const QStri
             double totale = 0;
             for (const auto &n : dati.numeri)
                 totale += n[size_t(d)];
-            for (size_t i = 0; i < progetto.colonne.size(); ++i)
-                if (indici[i] == d)
-                    cella(i, y, FormatiLibreria().FormatImporto(totale, dati.colonne[size_t(d)].decimali), true);
+            for (size_t k = 0; k < visibili.size(); ++k)
+                if (indici[k] == d)
+                    cella(k, y, FormatiLibreria().FormatImporto(totale, dati.colonne[size_t(d)].decimali), true);
         }
-        if (!progetto.colonne.empty())
+        if (!visibili.empty())
             cella(0, y, etichetta.isEmpty() ? QStringLiteral("Totale") : etichetta, false);
         y += alto;
     }

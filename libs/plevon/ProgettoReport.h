@@ -19,9 +19,14 @@ struct DatiReport {
     std::vector<Colonna> colonne;                      // of the rows table
     std::vector<std::vector<QString>> righe;           // texts in the library's formats
     std::vector<std::vector<double>> numeri;           // numeric value of each cell (0 for text)
-    std::vector<std::pair<QString, QString>> testata;  // field and text of the one head row
+    std::vector<std::pair<QString, QString>> testata;  // field and text of the head row of page 1
+    // Every head row by its NPAGINA, and the NPAGINA of each row (0 when absent).
+    std::vector<std::pair<int, std::vector<std::pair<QString, QString>>>> testatePagine;
+    std::vector<int> pagine;
     int IndiceColonna(const QString &nome) const;
     QString ValoreTestata(const QString &campo) const;
+    // The head row of one page (page 1's when that page has none).
+    const std::vector<std::pair<QString, QString>> &TestataPagina(int pagina) const;
 };
 
 struct ProgettoReport {
@@ -29,11 +34,27 @@ struct ProgettoReport {
         QString campo, intestazione;
         int larghezza = 10;           // relative width
         bool destra = false;
+        QString condizione;           // head field that must be set for the column to print
+    };
+    struct Intestazione {
+        QString testo;                // with {FIELD} taken from the page's head row
+        QChar stile = 'N';            // T title, G bold, N normal
+        QChar allineamento = 'S';     // S left, C centre, D right
+    };
+    struct Evidenza {
+        QString campo, valore;        // rows whose field holds the value are shaded
+        QStringList colonne;          // only these cells; empty: the whole row
     };
     QString titolo;
     std::vector<std::pair<QString, QString>> testate;  // field, label
+    std::vector<Intestazione> intestazioni;
     std::vector<Colonna> colonne;
     std::vector<std::pair<QString, QString>> totali;   // field, label
+    std::vector<Evidenza> evidenze;
+    QString nota, etichettaNota;      // rows with this field set print it as a block of text
+    bool saltoPagina = false;         // each NPAGINA on pages of its own
+    bool orizzontale = false;
+    bool griglia = false;             // a line under every row
 
     // Reads a project; false (and the reason) when the text does not follow the format.
     static bool Leggi(const QString &testo, ProgettoReport &progetto, QString *motivo = nullptr);
@@ -44,6 +65,9 @@ struct ProgettoReport {
     // True when every field it names exists in the data.
     bool Compatibile(const DatiReport &dati, QString *motivo = nullptr) const;
 };
+
+// Fills the {FIELD} places of a text from a head row.
+QString Componi(const QString &testo, const std::vector<std::pair<QString, QString>> &testata);
 
 // Draws the report on the device, page after page; titoloStampa is used when
 // the project has no title of its own.

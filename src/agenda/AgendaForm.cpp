@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "agenda/SegniAgenda.h"
+#include "agenda/StApp1Form.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/Calendario.h"
 #include "foundation/Comandi.h"
@@ -469,8 +470,8 @@ void TAgendaForm::creaComponenti()
     });
     Collega(ButtonAggRete_Pagina2, &QPushButton::clicked, this, [this] { AggiornaGrigliaTuttiApp(); });
     Collega(ButtonStampa, &QPushButton::clicked, this, [this] {
-        // the appointment print form comes with the prints
         AggiornaGriglia();
+        ApriStampaAppuntamenti(this);
     });
     Collega(ButtonAzzeraScheda, &QPushButton::clicked, this, [this] { ButtonAzzeraSchedaClick(); });
     Collega(ButtonNuovaSerie, &QPushButton::clicked, this, [this] { ButtonNuovaSerieClick(); });

@@ -4,6 +4,8 @@
 #include "agenda/AgendaForm.h"
 #include "agenda/ColoriForm.h"
 #include "agenda/ProfAppForm.h"
+#include "agenda/SettBForm.h"
+#include "agenda/StApp1Form.h"
 #include "foundation/Avvio.h"
 
 #define CURAVEL_VOCE extern "C" __attribute__((visibility("default")))
@@ -24,6 +26,20 @@ CURAVEL_VOCE int ShowModalAgendaFormX(int utente, const char *data, const char *
 CURAVEL_VOCE int ShowProfAppFormX(int utente, int finestra)
 {
     curavel::EseguiVoce([&] { curavel::AvviaProfAppForm(utente, finestra); });
+    return 0;
+}
+
+// 35
+CURAVEL_VOCE int ShowSettBFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaSettBForm(utente, finestra); });
+    return 0;
+}
+
+// 36
+CURAVEL_VOCE int ShowStApp1FormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaStApp1Form(utente, finestra); });
     return 0;
 }
 

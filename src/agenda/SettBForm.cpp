@@ -1,0 +1,981 @@
+#include "agenda/SettBForm.h"
+
+#include <QComboBox>
+#include <algorithm>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "agenda/ColoriForm.h"
+#include "agenda/DialoghiSchede.h"
+#include "foundation/Avvio.h"
+#include "foundation/Calendario.h"
+#include "foundation/Comandi.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/KitForm.h"
+#include "foundation/TabXForm.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+namespace {
+
+const QString NessunProfessionista = QStringLiteral("Nessun professionista selezionato");
+const QString NessunOrario = QStringLiteral("Nessun orario presente");
+const QString StanzaNonValida = QStringLiteral("Selezionare una stanza valida");
+const QString SenzaIntervallo =
+    QStringLiteral("Attenzione: il professionista selezionato non ha un intervallo di tempo impostato");
+const QString ErroreInserimento = QStringLiteral("Errore interno durante l'inserimento del nuovo orario");
+const QString ErroreOrario = QStringLiteral("Errore interno durante l'assegnazione del nuovo orario");
+
+// Slots hold whole minutes.
+QTime alMinuto(const QTime &t) { return QTime(t.hour(), t.minute()); }
+QString oraTesto(const QTime &t) { return Formati::OraSQL(t); }
+
+// The next time from a base: one interval later (past midnight it wraps),
+// then back to a multiple of the interval within the hour.
+QTime prossimaOra(const QTime &base, int intervallo)
+{
+    const QTime u = alMinuto(base).addSecs(intervallo * 60);
+    return u.addSecs(-(u.minute() % intervallo) * 60);
+}
+
+QString giaPresente(const QTime &ora, int stanza)
+{
+    return QStringLiteral("L'orario ") + oraTesto(ora) + QStringLiteral(" è già presente per la stanza ") +
+           QString::number(stanza);
+}
+
+void informa(const QString &testo) { MessageDlg(testo, TipoMsg::Information, mbOK); }
+void errore(const QString &testo) { MessageDlg(testo, TipoMsg::Error, mbOK); }
+
+// A slot addressed by its four key columns.
+const QStringList ChiaveSlot = {QStringLiteral("WHERE (CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)"),
+                                QStringLiteral("AND(GIORNO=:GIORNO)"), QStringLiteral("AND(ORA=:ORA)"),
+                                QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
+
+void legaSlot(IBQuery &q, const QString &professionista, const QString &giorno, const QTime &ora, int stanza)
+{
+    q.SetParam(QStringLiteral("CODICEPROFESSIONISTA"), professionista);
+    q.SetParam(QStringLiteral("GIORNO"), giorno);
+    q.SetParam(QStringLiteral("ORA"), alMinuto(ora));
+    q.SetParam(QStringLiteral("CODICESTANZA"), stanza);
+}
+
+QVariant testoONull(const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); }
+
+} // namespace
+
+// ---------------------------------------------------------------- day list model
+
+QVariant TModelloSettB::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || NomeCampo(index.column()).toUpper() != QLatin1String("ORA"))
+        return TModelloQuery::data(index, role);
+    const QVariant ora = TModelloQuery::data(index, Qt::EditRole);
+    if (role == Qt::DisplayRole)
+        return ora.isNull() ? QString() : ora.toTime().toString(QStringLiteral("hh:mm"));
+    if (role == Qt::BackgroundRole) {
+        const int c = ColonnaPerNome(QStringLiteral("COLORE"));
+        const int valore = c >= 0 ? TModelloQuery::data(this->index(index.row(), c), Qt::EditRole).toInt() : 0;
+        return valore != 0 ? QVariant(DaValoreColore(valore)) : QVariant();
+    }
+    return TModelloQuery::data(index, role);
+}
+
+// ---------------------------------------------------------------- window
+
+TSettBForm::TSettBForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TFormCuravel(owner, rifDataModule)
+{
+    setObjectName(QStringLiteral("SettBForm"));
+    resize(640, 520);
+
+    IBDatabase *db = TabX()->IBDatabase1;
+    IBTransaction *t1 = TabX()->IBTransaction1;
+    Transazione2 = new IBTransaction(this, db);
+    Transazione2->setObjectName(QStringLiteral("Transazione2"));
+    Transazione2->Params = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
+    auto query = [&](const char *nome, IBTransaction *t) {
+        auto *q = new IBQuery(this, db, t);
+        q->setObjectName(QString::fromLatin1(nome));
+        return q;
+    };
+    QueryProfApp = query("QueryProfApp", t1);
+    QueryGiorno = query("QueryGiorno", t1);
+    QueryAux1 = query("QueryAux1", t1);
+    QueryAux2 = query("QueryAux2", Transazione2);
+
+    auto griglia = [this](const char *nome) {
+        auto *g = new QTableView(this);
+        g->setObjectName(QString::fromLatin1(nome));
+        g->setSelectionMode(QAbstractItemView::SingleSelection);
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        g->verticalHeader()->setDefaultSectionSize(18);
+        g->verticalHeader()->setFixedWidth(12);
+        return g;
+    };
+
+    auto *principale = new QHBoxLayout(this);
+    // ---- professionals
+    GridProfApp = griglia("GridProfApp");
+    GridProfApp->setSelectionBehavior(QAbstractItemView::SelectRows);
+    SourceProfApp = new TModelloQuery(this);
+    SourceProfApp->SetQuery(QueryProfApp);
+    GridProfApp->setModel(SourceProfApp);
+    GridProfApp->setFixedWidth(150);
+    EditProfessionista = new QLineEdit(this);
+    EditProfessionista->setObjectName(QStringLiteral("EditProfessionista"));
+    EditProfessionista->hide();
+    principale->addWidget(GridProfApp);
+
+    auto *destra = new QVBoxLayout;
+    principale->addLayout(destra, 1);
+    auto *sopra = new QHBoxLayout;
+    destra->addLayout(sopra);
+    RadioModoVisualizzazione =
+        new TGruppoScelta(QStringLiteral(" Visualizzazione "), {QStringLiteral("Giorno"), QStringLiteral("Sett.")}, this);
+    RadioModoVisualizzazione->setObjectName(QStringLiteral("RadioModoVisualizzazione"));
+    sopra->addWidget(RadioModoVisualizzazione);
+    auto *scelte = new QGridLayout;
+    sopra->addLayout(scelte, 1);
+    ComboGiorno = new QComboBox(this);
+    ComboGiorno->setObjectName(QStringLiteral("ComboGiorno"));
+    for (const char *g : CodiciGiorno)
+        ComboGiorno->addItem(QString::fromLatin1(g));
+    ButtonGiorno = PulsanteDidascalia(this, QStringLiteral("ButtonGiorno"), QStringLiteral("Giorno"), ComboGiorno);
+    ButtonGiornoPrec = Pulsante(this, QStringLiteral("ButtonGiornoPrec"), QStringLiteral("&1. Giorno prec."));
+    ButtonGiornoSucc = Pulsante(this, QStringLiteral("ButtonGiornoSucc"), QStringLiteral("&2. Giorno succ."));
+    scelte->addWidget(ButtonGiorno, 0, 0);
+    scelte->addWidget(ComboGiorno, 0, 1);
+    scelte->addWidget(ButtonGiornoPrec, 0, 2);
+    scelte->addWidget(ButtonGiornoSucc, 0, 3);
+    ComboStanza = new QComboBox(this);
+    ComboStanza->setObjectName(QStringLiteral("ComboStanza"));
+    ComboCodStanza = new QComboBox(this);
+    ComboCodStanza->setObjectName(QStringLiteral("ComboCodStanza"));
+    ComboCodStanza->hide();
+    ButtonStanza = PulsanteDidascalia(this, QStringLiteral("ButtonStanza"), QStringLiteral("Stanza"), ComboStanza);
+    scelte->addWidget(ButtonStanza, 1, 0);
+    scelte->addWidget(ComboStanza, 1, 1, 1, 3);
+
+    NotebookVista = new QStackedWidget(this);
+    NotebookVista->setObjectName(QStringLiteral("NotebookVista"));
+    destra->addWidget(NotebookVista, 1);
+    auto suggerimenti = [](QWidget *pagina, const QStringList &righe) {
+        auto *l = new QVBoxLayout;
+        for (const QString &r : righe)
+            l->addWidget(new QLabel(r, pagina));
+        l->addStretch(1);
+        return l;
+    };
+    PaginaGiorno = new QWidget(NotebookVista);
+    PaginaGiorno->setObjectName(QStringLiteral("PaginaGiorno"));
+    {
+        auto *h = new QHBoxLayout(PaginaGiorno);
+        h->setContentsMargins(0, 0, 0, 0);
+        GridGiorno = griglia("GridGiorno");
+        GridGiorno->setSelectionBehavior(QAbstractItemView::SelectRows);
+        GridGiorno->setParent(PaginaGiorno);
+        SourceGiorno = new TModelloSettB(this);
+        SourceGiorno->SetQuery(QueryGiorno);
+        GridGiorno->setModel(SourceGiorno);
+        h->addWidget(GridGiorno, 1);
+        h->addLayout(suggerimenti(PaginaGiorno, {QStringLiteral("F3 Nuovo come ultimo"), QStringLiteral("orario impostato"),
+                                                 QStringLiteral("F4 Modifica stanza"), QStringLiteral("F5 Modifica colore"),
+                                                 QStringLiteral("F6 Modifica orario"), QStringLiteral("F8 +1 minuto"),
+                                                 QStringLiteral("F9 -1 minuto")}));
+    }
+    PaginaSett = new QWidget(NotebookVista);
+    PaginaSett->setObjectName(QStringLiteral("PaginaSett"));
+    {
+        auto *h = new QHBoxLayout(PaginaSett);
+        h->setContentsMargins(0, 0, 0, 0);
+        GridSett = griglia("GridSett");
+        GridSett->setParent(PaginaSett);
+        GridSett->setSelectionBehavior(QAbstractItemView::SelectItems);
+        MemTabSett = new QStandardItemModel(0, ColonneSett, this);
+        MemTabSett->setObjectName(QStringLiteral("MemTabSett"));
+        QStringList titoli{QStringLiteral("Ora")};
+        for (const char *g : CodiciGiorno)
+            titoli << QString::fromLatin1(g);
+        for (const char *g : CodiciGiorno)
+            titoli << QStringLiteral("Colore") + QString::fromLatin1(g);
+        for (const char *g : CodiciGiorno)
+            titoli << QStringLiteral("CodColore") + QString::fromLatin1(g);
+        MemTabSett->setHorizontalHeaderLabels(titoli);
+        GridSett->setModel(MemTabSett);
+        h->addWidget(GridSett, 1);
+        h->addLayout(suggerimenti(PaginaSett, {QStringLiteral("F4 Modifica stanza"), QStringLiteral("F5 Modifica colore")}));
+    }
+    NotebookVista->addWidget(PaginaGiorno);
+    NotebookVista->addWidget(PaginaSett);
+
+    auto *pulsanti = new QHBoxLayout;
+    destra->addLayout(pulsanti);
+    ButtonNuovo = Pulsante(this, QStringLiteral("ButtonNuovo"), QStringLiteral("&Nuovo"));
+    ButtonNuovoPiuUno = Pulsante(this, QStringLiteral("ButtonNuovoPiuUno"), QStringLiteral("N&uovo + 1"));
+    ButtonElimina = Pulsante(this, QStringLiteral("ButtonElimina"), QStringLiteral("&Elimina"));
+    ButtonAzzera = Pulsante(this, QStringLiteral("ButtonAzzera"), QStringLiteral("A&zzera S."));
+    ButtonAggAgenda = Pulsante(this, QStringLiteral("ButtonAggAgenda"), QStringLiteral("Agg&. Agenda"));
+    ButtonChiudi = Pulsante(this, QStringLiteral("ButtonChiudi"), QStringLiteral("Ch&iudi"));
+    for (QPushButton *b : {ButtonNuovo, ButtonNuovoPiuUno, ButtonElimina, ButtonAzzera, ButtonAggAgenda})
+        pulsanti->addWidget(b);
+    pulsanti->addStretch(1);
+    pulsanti->addWidget(ButtonChiudi);
+
+    // the grid's current row is the current professional
+    Collega(GridProfApp->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
+        if (i.isValid() && QueryProfApp->Active() && QueryProfApp->RecNo() - 1 != i.row()) {
+            QueryProfApp->MoveTo(i.row());
+            professionistaCambiato();
+        }
+    });
+    Collega(GridGiorno->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
+        if (i.isValid() && QueryGiorno->Active())
+            QueryGiorno->MoveTo(i.row());
+    });
+    Collega(EditProfessionista, &QLineEdit::textChanged, this, [this] { aggiornaVista(); });
+    Collega(RadioModoVisualizzazione, &TGruppoScelta::Cambiato, this, [this](int modo) {
+        aggiornaVista();
+        if (modo == 0)
+            ComboGiorno->setFocus();
+    });
+    Collega(ComboGiorno, &QComboBox::currentIndexChanged, this, [this] {
+        if (!VistaSettimanale() && !ProfessionistaCorrente().isEmpty())
+            MostraGiorno(GiornoCorrente(), ProfessionistaCorrente());
+    });
+    Collega(ButtonGiornoPrec, &QPushButton::clicked, this, &TSettBForm::GiornoPrecedente);
+    Collega(ButtonGiornoSucc, &QPushButton::clicked, this, &TSettBForm::GiornoSuccessivo);
+    Collega(ButtonNuovo, &QPushButton::clicked, this, &TSettBForm::Nuovo);
+    Collega(ButtonNuovoPiuUno, &QPushButton::clicked, this, &TSettBForm::NuovoPiuUno);
+    Collega(ButtonElimina, &QPushButton::clicked, this, &TSettBForm::Elimina);
+    Collega(ButtonAzzera, &QPushButton::clicked, this, &TSettBForm::AzzeraSettimana);
+    Collega(ButtonAggAgenda, &QPushButton::clicked, this, &TSettBForm::AggiornaAgenda);
+    Collega(ButtonChiudi, &QPushButton::clicked, this, [this] { close(); });
+
+    Inizializzazione();
+}
+
+TSettBForm::~TSettBForm()
+{
+    SourceProfApp->SetQuery(nullptr);
+    SourceGiorno->SetQuery(nullptr);
+}
+
+int TSettBForm::SituazioneForm() const { return DataModule() ? DataModule()->SituazioneFormSettB : 0; }
+
+void TSettBForm::Inizializzazione()
+{
+    ImpostaTitolo(QStringLiteral("Impostazione settimana base dei professionisti"));
+    AperturaAutonoma = false;
+    TabX()->IBTransaction1->Assicura();
+    caricaStanze();
+    QueryProfApp->Close();
+    QueryProfApp->SQL = {QStringLiteral("SELECT CODICE,TEMPO FROM PROFAPP ORDER BY CODICE")};
+    QueryProfApp->Open();
+    SourceProfApp->Ricarica();
+    SourceProfApp->ImpostaTitolo(0, QStringLiteral("Codice"));
+    GridProfApp->setColumnHidden(1, true);
+    GridProfApp->setColumnWidth(0, 110);
+    if (!QueryProfApp->IsEmpty()) {
+        GridProfApp->setCurrentIndex(SourceProfApp->index(0, 0));
+        QueryProfApp->First();
+    }
+    professionistaCambiato();
+    NotebookVista->setCurrentWidget(PaginaGiorno);
+    CaricaPosizione();
+}
+
+void TSettBForm::caricaStanze()
+{
+    ComboStanza->clear();
+    ComboCodStanza->clear();
+    ComboStanza->addItem(QString());
+    ComboCodStanza->addItem(QString());
+    QueryAux1->Close();
+    QueryAux1->SQL = {QStringLiteral("SELECT DESCRIZIONE,CODICE"), QStringLiteral("FROM STANZE"),
+                      QStringLiteral("ORDER BY DESCRIZIONE")};
+    QueryAux1->Open();
+    for (; !QueryAux1->Eof(); QueryAux1->Next()) {
+        ComboStanza->addItem(QueryAux1->Fields(0).AsString());
+        ComboCodStanza->addItem(QueryAux1->Fields(1).AsString());
+    }
+    QueryAux1->Close();
+}
+
+QString TSettBForm::ProfessionistaCorrente() const
+{
+    if (!QueryProfApp->Active() || QueryProfApp->IsEmpty())
+        return {};
+    return QueryProfApp->FieldByName(QStringLiteral("CODICE")).AsString();
+}
+
+int TSettBForm::tempoProfessionista() const
+{
+    if (!QueryProfApp->Active() || QueryProfApp->IsEmpty())
+        return 0;
+    return QueryProfApp->FieldByName(QStringLiteral("TEMPO")).AsInteger();
+}
+
+QString TSettBForm::GiornoCorrente() const { return ComboGiorno->currentText(); }
+
+bool TSettBForm::VistaSettimanale() const { return RadioModoVisualizzazione->ItemIndex() == 1; }
+
+void TSettBForm::professionistaCambiato()
+{
+    // the hidden field follows the list; its change refreshes the view
+    const QString codice = ProfessionistaCorrente();
+    if (EditProfessionista->text() == codice)
+        aggiornaVista();
+    else
+        EditProfessionista->setText(codice);
+}
+
+void TSettBForm::aggiornaVista()
+{
+    const QString codice = ProfessionistaCorrente();
+    NotebookVista->setCurrentWidget(VistaSettimanale() ? PaginaSett : PaginaGiorno);
+    if (codice.isEmpty())
+        return;
+    if (VistaSettimanale())
+        MostraSettimana(codice);
+    else
+        MostraGiorno(GiornoCorrente(), codice);
+}
+
+void TSettBForm::MostraGiorno(const QString &giorno, const QString &codiceProfessionista)
+{
+    QueryGiorno->Close();
+    QueryGiorno->Transaction()->Assicura();
+    QueryGiorno->SQL = {QStringLiteral("SELECT A.ORA,A.CODICESTANZA,A.COLORE AS CODCOLORE,B.COLORE"),
+                        QStringLiteral("FROM SETTB A LEFT JOIN COLORI B ON"), QStringLiteral("(A.COLORE=B.CODICE)"),
+                        QStringLiteral("WHERE (A.CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)"),
+                        QStringLiteral("AND(A.GIORNO=:GIORNO)"), QStringLiteral("ORDER BY A.ORA,A.CODICESTANZA")};
+    QueryGiorno->SetParam(QStringLiteral("CODICEPROFESSIONISTA"), codiceProfessionista);
+    QueryGiorno->SetParam(QStringLiteral("GIORNO"), giorno);
+    QueryGiorno->Open();
+    SourceGiorno->Ricarica();
+    SourceGiorno->ImpostaTitolo(0, QStringLiteral("Ora"));
+    SourceGiorno->ImpostaTitolo(1, QStringLiteral("St."));
+    GridGiorno->setColumnWidth(0, 40);
+    GridGiorno->setColumnWidth(1, 20);
+    GridGiorno->setColumnHidden(2, true);
+    GridGiorno->setColumnHidden(3, true);
+    if (!QueryGiorno->IsEmpty()) {
+        GridGiorno->setCurrentIndex(SourceGiorno->index(0, 0));
+        QueryGiorno->First();
+    }
+}
+
+void TSettBForm::MostraSettimana(const QString &codiceProfessionista)
+{
+    MemTabSett->removeRows(0, MemTabSett->rowCount());
+    std::vector<QTime> ore;
+    QueryAux1->Close();
+    QueryAux1->Transaction()->Assicura();
+    QueryAux1->SQL = {QStringLiteral("SELECT ORA"), QStringLiteral("FROM SETTB"),
+                      QStringLiteral("WHERE CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA"), QStringLiteral("GROUP BY ORA"),
+                      QStringLiteral("ORDER BY ORA")};
+    QueryAux1->SetParam(QStringLiteral("CODICEPROFESSIONISTA"), codiceProfessionista);
+    QueryAux1->Open();
+    for (; !QueryAux1->Eof(); QueryAux1->Next())
+        ore.push_back(QueryAux1->Fields(0).AsTime());
+    QueryAux1->Close();
+
+    for (const QTime &ora : ore) {
+        QList<QStandardItem *> record;
+        for (int c = 0; c < ColonneSett; ++c)
+            record << new QStandardItem;
+        record[ColOra]->setText(ora.toString(QStringLiteral("hh:mm")));
+        record[ColOra]->setData(ora, Qt::UserRole);
+        riavviaControllo();
+        for (int g = 0; g < 7; ++g) {
+            QueryAux2->Close();
+            QueryAux2->SQL = {QStringLiteral("SELECT A.CODICESTANZA,A.COLORE AS CODCOLORE,"), QStringLiteral("B.COLORE"),
+                              QStringLiteral("FROM SETTB A LEFT JOIN COLORI B ON"), QStringLiteral("(A.COLORE=B.CODICE)"),
+                              QStringLiteral("WHERE (CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)"),
+                              QStringLiteral("AND(GIORNO=:GIORNO)"), QStringLiteral("AND(ORA=:ORA)"),
+                              // several rooms at one time: the lowest room is the one shown
+                              QStringLiteral("ORDER BY A.CODICESTANZA")};
+            QueryAux2->SetParam(QStringLiteral("CODICEPROFESSIONISTA"), codiceProfessionista);
+            QueryAux2->SetParam(QStringLiteral("GIORNO"), QString::fromLatin1(CodiciGiorno[g]));
+            QueryAux2->SetParam(QStringLiteral("ORA"), ora);
+            QueryAux2->Open();
+            if (!QueryAux2->Eof()) {
+                QStandardItem *cella = record[ColPrimoGiorno + g];
+                cella->setData(QueryAux2->Fields(0).AsInteger(), Qt::DisplayRole);
+                const int colore = QueryAux2->Fields(2).AsInteger();
+                record[ColPrimoColore + g]->setData(QueryAux2->Fields(2).Value(), Qt::DisplayRole);
+                record[ColPrimoCodColore + g]->setText(QueryAux2->Fields(1).AsString());
+                if (colore != 0)
+                    cella->setBackground(DaValoreColore(colore));
+            }
+            QueryAux2->Close();
+        }
+        MemTabSett->appendRow(record);
+    }
+    GridSett->setColumnWidth(ColOra, 40);
+    for (int c = ColPrimoGiorno; c < ColPrimoColore; ++c)
+        GridSett->setColumnWidth(c, 30);
+    for (int c = ColPrimoColore; c < ColonneSett; ++c)
+        GridSett->setColumnHidden(c, true);
+    if (MemTabSett->rowCount() > 0)
+        GridSett->setCurrentIndex(MemTabSett->index(0, 0));
+}
+
+// ---------------------------------------------------------------- shared steps
+
+bool TSettBForm::richiediProfessionista()
+{
+    if (ProfessionistaCorrente().isEmpty()) {
+        Avviso(NessunProfessionista, this);
+        return false;
+    }
+    return true;
+}
+
+void TSettBForm::riavviaControllo()
+{
+    if (Transazione2->InTransaction())
+        Transazione2->Rollback();
+    Transazione2->StartTransaction();
+}
+
+bool TSettBForm::esisteSlot(const QString &giorno, const QTime &ora, int stanza)
+{
+    riavviaControllo();
+    QueryAux2->Close();
+    QueryAux2->SQL = {QStringLiteral("SELECT * FROM SETTB")};
+    QueryAux2->SQL << ChiaveSlot;
+    legaSlot(*QueryAux2, ProfessionistaCorrente(), giorno, ora, stanza);
+    QueryAux2->Open();
+    const bool trovato = !QueryAux2->Eof();
+    QueryAux2->Close();
+    return trovato;
+}
+
+bool TSettBForm::inserisci(const QTime &ora, int stanza, const QString &colore)
+{
+    IBQuery *q = QueryAux1;
+    try {
+        q->Close();
+        q->SQL = {QStringLiteral("INSERT INTO SETTB (CODICEPROFESSIONISTA,GIORNO,ORA,"),
+                  QStringLiteral("CODICESTANZA,COLORE) VALUES("), QStringLiteral(":CODICEPROFESSIONISTA,"),
+                  QStringLiteral(":GIORNO,"), QStringLiteral(":ORA,"), QStringLiteral(":CODICESTANZA,"),
+                  QStringLiteral(":COLORE)")};
+        legaSlot(*q, ProfessionistaCorrente(), GiornoCorrente(), ora, stanza);
+        // no colour is NULL, as every command writes it
+        q->SetParam(QStringLiteral("COLORE"), testoONull(colore));
+        q->ExecSQL();
+        q->Transaction()->CommitRetaining();
+    } catch (const IBError &) {
+        ScriviErroreSQL(q->TestoSQL());
+        errore(ErroreInserimento);
+        return false;
+    }
+    MostraGiorno(GiornoCorrente(), ProfessionistaCorrente());
+    vaiARigaGiorno(ora, stanza);
+    return true;
+}
+
+void TSettBForm::vaiARigaGiorno(const QTime &ora, int stanza)
+{
+    if (!QueryGiorno->Active() || QueryGiorno->IsEmpty())
+        return;
+    if (!QueryGiorno->Locate({QStringLiteral("ORA"), QStringLiteral("CODICESTANZA")}, {alMinuto(ora), stanza}))
+        return;
+    const int riga = QueryGiorno->RecNo() - 1;
+    while (SourceGiorno->rowCount() <= riga && SourceGiorno->canFetchMore({}))
+        SourceGiorno->fetchMore({});
+    GridGiorno->setCurrentIndex(SourceGiorno->index(riga, 0));
+    QueryGiorno->MoveTo(riga);
+}
+
+void TSettBForm::vaiACellaSett(const QTime &ora, int colonna)
+{
+    for (int r = 0; r < MemTabSett->rowCount(); ++r)
+        if (MemTabSett->item(r, ColOra)->data(Qt::UserRole).toTime() == alMinuto(ora)) {
+            GridSett->setCurrentIndex(MemTabSett->index(r, colonna));
+            return;
+        }
+}
+
+QString TSettBForm::giornoDiColonna(int colonna) const
+{
+    return colonna >= ColPrimoGiorno && colonna < ColPrimoColore
+               ? QString::fromLatin1(CodiciGiorno[colonna - ColPrimoGiorno])
+               : QString();
+}
+
+// The current row of the day list.
+bool TSettBForm::slotGiorno(Slot &s, const QString &senzaRighe)
+{
+    if (!QueryGiorno->Active() || QueryGiorno->IsEmpty()) {
+        Avviso(senzaRighe, this);
+        return false;
+    }
+    s.ora = alMinuto(QueryGiorno->FieldByName(QStringLiteral("ORA")).AsTime());
+    s.stanza = QueryGiorno->FieldByName(QStringLiteral("CODICESTANZA")).AsInteger();
+    s.colore = QueryGiorno->FieldByName(QStringLiteral("CODCOLORE")).AsString();
+    s.colonnaSett = -1;
+    return true;
+}
+
+// The slot F4 and F5 work on: the day list's row, or the week table's cell.
+bool TSettBForm::slotCorrente(Slot &s)
+{
+    if (!VistaSettimanale())
+        return slotGiorno(s, NessunOrario);
+    if (MemTabSett->columnCount() == 0) {
+        Avviso(QStringLiteral("Non è stata caricata la scheda del professionista selezionato"), this);
+        return false;
+    }
+    if (MemTabSett->rowCount() == 0) {
+        Avviso(QStringLiteral("Nessun orario impostato nella settimana del professionista selezionato"), this);
+        return false;
+    }
+    const QModelIndex i = GridSett->currentIndex();
+    const int riga = i.isValid() ? i.row() : 0;
+    if (giornoDiColonna(i.column()).isEmpty()) {
+        Avviso(QStringLiteral("Selezionare un giorno"), this);
+        return false;
+    }
+    const QStandardItem *cella = MemTabSett->item(riga, i.column());
+    if (!cella || cella->data(Qt::DisplayRole).isNull() || cella->text().isEmpty()) {
+        Avviso(QStringLiteral("Non sono previsti appuntamenti per il professionista corrente nell'ora selezionata per il "
+                              "giorno scelto"),
+               this);
+        return false;
+    }
+    s.ora = MemTabSett->item(riga, ColOra)->data(Qt::UserRole).toTime();
+    s.stanza = cella->data(Qt::DisplayRole).toInt();
+    s.colore = MemTabSett->item(riga, ColPrimoCodColore + i.column() - ColPrimoGiorno)->text();
+    s.colonnaSett = i.column();
+    return true;
+}
+
+void TSettBForm::dopoModificaSlot(const Slot &s, const QTime &ora, int stanza)
+{
+    if (s.colonnaSett >= 0) {
+        MostraSettimana(ProfessionistaCorrente());
+        vaiACellaSett(ora, s.colonnaSett);
+        GridSett->setFocus();
+    } else {
+        MostraGiorno(GiornoCorrente(), ProfessionistaCorrente());
+        vaiARigaGiorno(ora, stanza);
+        GridGiorno->setFocus();
+    }
+}
+
+// ---------------------------------------------------------------- views
+
+void TSettBForm::GiornoPrecedente()
+{
+    if (ComboGiorno->currentIndex() > 0)
+        ComboGiorno->setCurrentIndex(ComboGiorno->currentIndex() - 1);
+}
+
+void TSettBForm::GiornoSuccessivo()
+{
+    if (ComboGiorno->currentIndex() < ComboGiorno->count() - 1)
+        ComboGiorno->setCurrentIndex(ComboGiorno->currentIndex() + 1);
+}
+
+// ---------------------------------------------------------------- new times
+
+bool TSettBForm::Nuovo()
+{
+    if (!richiediProfessionista())
+        return false;
+    const auto stanza = FormatiLibreria().StrToInt(ComboCodStanza->itemText(ComboStanza->currentIndex()));
+    if (ComboStanza->currentIndex() <= 0 || !stanza) {
+        Avviso(StanzaNonValida, this);
+        return false;
+    }
+    const int tempo = tempoProfessionista();
+    if (tempo <= 0) {
+        Avviso(SenzaIntervallo, this);
+        return false;
+    }
+    QTime base;
+    QueryAux1->Close();
+    QueryAux1->SQL = {QStringLiteral("SELECT MAX(ORA) AS MAX_ORA"), QStringLiteral("FROM SETTB"),
+                      QStringLiteral("WHERE (CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)"),
+                      QStringLiteral("AND(GIORNO=:GIORNO)")};
+    QueryAux1->SetParam(QStringLiteral("CODICEPROFESSIONISTA"), ProfessionistaCorrente());
+    QueryAux1->SetParam(QStringLiteral("GIORNO"), GiornoCorrente());
+    QueryAux1->Open();
+    if (!QueryAux1->Fields(0).IsNull())
+        base = QueryAux1->Fields(0).AsTime();
+    QueryAux1->Close();
+    if (!base.isValid()) {
+        const auto inizio = FormatiLibreria().StrToTime(TabX()->ValoreTabX(QStringLiteral("OraInizioDefault"), false));
+        base = inizio ? *inizio : QTime(8, 0);
+    }
+    const QTime ora = prossimaOra(base, tempo);
+    // a time already there would fail on the key: say so first
+    if (esisteSlot(GiornoCorrente(), ora, int(*stanza))) {
+        informa(giaPresente(ora, int(*stanza)));
+        return false;
+    }
+    return inserisci(ora, int(*stanza), QString());
+}
+
+bool TSettBForm::NuovoPiuUno()
+{
+    if (!richiediProfessionista())
+        return false;
+    const bool righe = QueryGiorno->Active() && !QueryGiorno->IsEmpty();
+    const auto scelta = FormatiLibreria().StrToInt(ComboCodStanza->itemText(ComboStanza->currentIndex()));
+    if (!righe && (ComboStanza->currentIndex() <= 0 || !scelta)) {
+        Avviso(StanzaNonValida, this);
+        return false;
+    }
+    Slot s;
+    if (righe) {
+        slotGiorno(s, NessunOrario);
+        s.ora = s.ora.addSecs(60);
+    } else {
+        const auto inizio = FormatiLibreria().StrToTime(TabX()->ValoreTabX(QStringLiteral("OraInizioDefault"), false));
+        s.ora = inizio ? alMinuto(*inizio) : QTime(8, 0);
+        s.stanza = int(*scelta);
+    }
+    // checked against the day list as last read
+    if (righe) {
+        const int cOra = QueryGiorno->IndiceCampo(QStringLiteral("ORA"));
+        const int cStanza = QueryGiorno->IndiceCampo(QStringLiteral("CODICESTANZA"));
+        for (int r = 0; r < QueryGiorno->RecordCount(); ++r)
+            if (alMinuto(QueryGiorno->ValoreRiga(r, cOra).toTime()) == s.ora &&
+                QueryGiorno->ValoreRiga(r, cStanza).toInt() == s.stanza) {
+                informa(giaPresente(s.ora, s.stanza));
+                return false;
+            }
+    }
+    return inserisci(s.ora, s.stanza, s.colore);
+}
+
+bool TSettBForm::NuovoComeUltimoOrarioImpostato()
+{
+    if (!richiediProfessionista())
+        return false;
+    if (!QueryGiorno->Active() || QueryGiorno->IsEmpty()) {
+        Avviso(NessunOrario, this);
+        return false;
+    }
+    const int tempo = tempoProfessionista();
+    if (tempo <= 0) {
+        Avviso(SenzaIntervallo, this);
+        return false;
+    }
+    Slot ultimo;
+    QueryAux1->Close();
+    QueryAux1->SQL = {QStringLiteral("SELECT ORA,CODICESTANZA,COLORE"), QStringLiteral("FROM SETTB"),
+                      QStringLiteral("WHERE (CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)"),
+                      QStringLiteral("AND(GIORNO=:GIORNO)"),
+                      // several rooms at the last time: the highest room is the last one
+                      QStringLiteral("ORDER BY ORA DESC,CODICESTANZA DESC")};
+    QueryAux1->SetParam(QStringLiteral("CODICEPROFESSIONISTA"), ProfessionistaCorrente());
+    QueryAux1->SetParam(QStringLiteral("GIORNO"), GiornoCorrente());
+    QueryAux1->Open();
+    if (!QueryAux1->Eof()) {
+        ultimo.ora = QueryAux1->Fields(0).AsTime();
+        ultimo.stanza = QueryAux1->Fields(1).AsInteger();
+        ultimo.colore = QueryAux1->Fields(2).AsString();
+    }
+    QueryAux1->Close();
+    if (!ultimo.ora.isValid()) {
+        Avviso(QStringLiteral("Impossibile ottenere l'ultimo orario utilizzato"), this);
+        return false;
+    }
+    const QTime ora = prossimaOra(ultimo.ora, tempo);
+    if (esisteSlot(GiornoCorrente(), ora, ultimo.stanza)) {
+        informa(giaPresente(ora, ultimo.stanza));
+        return false;
+    }
+    return inserisci(ora, ultimo.stanza, ultimo.colore);
+}
+
+// ---------------------------------------------------------------- deleting
+
+bool TSettBForm::Elimina()
+{
+    if (!richiediProfessionista())
+        return false;
+    Slot s;
+    if (!slotGiorno(s, QStringLiteral("Selezionare un orario")))
+        return false;
+    const int posizione = QueryGiorno->RecNo() - 1;
+    if (!esisteSlot(GiornoCorrente(), s.ora, s.stanza)) {
+        Avviso(QStringLiteral("Il record selezionato è già stato cancellato da un altro utente"), this);
+        return false;
+    }
+    if (!Conferma(QStringLiteral("Eliminare il record selezionato?"), this))
+        return false;
+    IBQuery *q = QueryAux1;
+    try {
+        q->Close();
+        q->SQL = {QStringLiteral("DELETE FROM SETTB")};
+        q->SQL << ChiaveSlot;
+        legaSlot(*q, ProfessionistaCorrente(), GiornoCorrente(), s.ora, s.stanza);
+        q->ExecSQL();
+        q->Transaction()->CommitRetaining();
+    } catch (const IBError &) {
+        ScriviErroreSQL(q->TestoSQL());
+        q->Transaction()->RollbackRetaining();
+        errore(QStringLiteral("Errore interno: impossibile eliminare il record selezionato"));
+        return false;
+    }
+    MostraGiorno(GiornoCorrente(), ProfessionistaCorrente());
+    if (QueryGiorno->Active() && !QueryGiorno->IsEmpty()) {
+        const int riga = std::min(posizione, QueryGiorno->RecordCount() - 1);
+        while (SourceGiorno->rowCount() <= riga && SourceGiorno->canFetchMore({}))
+            SourceGiorno->fetchMore({});
+        GridGiorno->setCurrentIndex(SourceGiorno->index(std::max(0, riga), 0));
+        QueryGiorno->MoveTo(std::max(0, riga));
+    }
+    return true;
+}
+
+bool TSettBForm::AzzeraSettimana()
+{
+    if (!richiediProfessionista())
+        return false;
+    if (!QueryGiorno->Active() || QueryGiorno->IsEmpty()) {
+        Avviso(QStringLiteral("Nessun orario presente per il professionista selezionato"), this);
+        return false;
+    }
+    if (!Conferma(QStringLiteral("Azzerare la settimana base del professionista?"), this))
+        return false;
+    IBQuery *q = QueryAux1;
+    try {
+        q->Close();
+        q->SQL = {QStringLiteral("DELETE FROM SETTB"), QStringLiteral("WHERE CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA")};
+        q->SetParam(QStringLiteral("CODICEPROFESSIONISTA"), ProfessionistaCorrente());
+        q->ExecSQL();
+        q->Transaction()->CommitRetaining();
+    } catch (const IBError &) {
+        ScriviErroreSQL(q->TestoSQL());
+        q->Transaction()->RollbackRetaining();
+        errore(QStringLiteral("Errore interno: impossibile azzerare la scheda del professionista selezionato"));
+        return false;
+    }
+    aggiornaVista();
+    return true;
+}
+
+// ---------------------------------------------------------------- room, colour, time
+
+bool TSettBForm::AssegnaStanza()
+{
+    if (!richiediProfessionista())
+        return false;
+    Slot s;
+    if (!slotCorrente(s))
+        return false;
+    const QString giorno = s.colonnaSett >= 0 ? giornoDiColonna(s.colonnaSett) : GiornoCorrente();
+    QString codice = QString::number(s.stanza);
+    if (!ScegliStanza(RifDataModule, this, codice))
+        return false;
+    const auto nuova = FormatiLibreria().StrToInt(codice.trimmed());
+    if (!nuova)
+        return false;
+    if (esisteSlot(giorno, s.ora, int(*nuova))) {
+        informa(QStringLiteral("Alle ") + oraTesto(s.ora) + QStringLiteral(" è già assegnata la stanza ") +
+                QString::number(*nuova));
+        return false;
+    }
+    IBQuery *q = QueryAux1;
+    try {
+        q->Close();
+        q->SQL = {QStringLiteral("UPDATE SETTB SET"), QStringLiteral("CODICESTANZA=:NUOVASTANZA")};
+        q->SQL << ChiaveSlot;
+        legaSlot(*q, ProfessionistaCorrente(), giorno, s.ora, s.stanza);
+        q->SetParam(QStringLiteral("NUOVASTANZA"), int(*nuova));
+        q->ExecSQL();
+        q->Transaction()->CommitRetaining();
+    } catch (const IBError &) {
+        ScriviErroreSQL(q->TestoSQL());
+        errore(QStringLiteral("Errore interno durante l'assegnazione della nuova stanza"));
+        return false;
+    }
+    dopoModificaSlot(s, s.ora, int(*nuova));
+    return true;
+}
+
+bool TSettBForm::AssegnaColore()
+{
+    if (!richiediProfessionista())
+        return false;
+    Slot s;
+    if (!slotCorrente(s))
+        return false;
+    const QString giorno = s.colonnaSett >= 0 ? giornoDiColonna(s.colonnaSett) : GiornoCorrente();
+    QString codice;
+    {
+        TColoriForm form(this, RifDataModule);
+        form.SettaPerRicerca(s.colore);
+        if (ExecModal(&form) != mrOk)
+            return false;
+        codice = form.QueryColori->FieldByName(QStringLiteral("CODICE")).AsString();
+    }
+    IBQuery *q = QueryAux1;
+    try {
+        q->Close();
+        q->SQL = {QStringLiteral("UPDATE SETTB SET"), QStringLiteral("COLORE=:COLORE")};
+        q->SQL << ChiaveSlot;
+        legaSlot(*q, ProfessionistaCorrente(), giorno, s.ora, s.stanza);
+        q->SetParam(QStringLiteral("COLORE"), testoONull(codice));
+        q->ExecSQL();
+        q->Transaction()->CommitRetaining();
+    } catch (const IBError &) {
+        ScriviErroreSQL(q->TestoSQL());
+        errore(QStringLiteral("Errore interno durante l'assegnazione del nuovo colore"));
+        return false;
+    }
+    dopoModificaSlot(s, s.ora, s.stanza);
+    return true;
+}
+
+bool TSettBForm::ModificaOrario()
+{
+    if (!richiediProfessionista())
+        return false;
+    if (VistaSettimanale()) {
+        Avviso(QStringLiteral("Operazione non disponibile per la vista settimanale"), this);
+        return false;
+    }
+    Slot s;
+    if (!slotGiorno(s, NessunOrario))
+        return false;
+    QString testo = oraTesto(s.ora);
+    if (!InputQuery(QStringLiteral("Modifica orario"), QStringLiteral("Inserire la nuova ora"), testo, this))
+        return false;
+    if (testo.trimmed().isEmpty()) {
+        Avviso(QStringLiteral("Specificare un'ora"), this);
+        return false;
+    }
+    const auto nuova = FormatiLibreria().StrToTime(testo.trimmed());
+    if (!nuova) {
+        Avviso(QStringLiteral("Specificare un'ora valida"), this);
+        return false;
+    }
+    const QTime ora = alMinuto(*nuova);
+    QueryAux1->Close();
+    QueryAux1->SQL = {QStringLiteral("SELECT COUNT(*) AS TOT FROM SETTB")};
+    QueryAux1->SQL << ChiaveSlot;
+    legaSlot(*QueryAux1, ProfessionistaCorrente(), GiornoCorrente(), ora, s.stanza);
+    QueryAux1->Open();
+    const bool presente = QueryAux1->Fields(0).AsInt64() > 0;
+    QueryAux1->Close();
+    if (presente) {
+        Avviso(QStringLiteral("Attenzione: l'ora inserita è già presente"), this);
+        return false;
+    }
+    IBQuery *q = QueryAux1;
+    try {
+        q->SQL = {QStringLiteral("UPDATE SETTB SET"), QStringLiteral("ORA=:NUOVAORA")};
+        q->SQL << ChiaveSlot;
+        legaSlot(*q, ProfessionistaCorrente(), GiornoCorrente(), s.ora, s.stanza);
+        q->SetParam(QStringLiteral("NUOVAORA"), ora);
+        q->ExecSQL();
+        q->Transaction()->CommitRetaining();
+    } catch (const IBError &) {
+        ScriviErroreSQL(q->TestoSQL());
+        errore(ErroreOrario);
+        return false;
+    }
+    dopoModificaSlot(s, ora, s.stanza);
+    return true;
+}
+
+bool TSettBForm::spostaOra(int minuti)
+{
+    if (!richiediProfessionista())
+        return false;
+    Slot s;
+    if (!slotGiorno(s, NessunOrario))
+        return false;
+    const QTime ora = s.ora.addSecs(60 * minuti);
+    if (esisteSlot(GiornoCorrente(), ora, s.stanza)) {
+        informa(giaPresente(ora, s.stanza));
+        return false;
+    }
+    IBQuery *q = QueryAux1;
+    try {
+        q->Close();
+        q->SQL = {QStringLiteral("UPDATE SETTB SET"), QStringLiteral("ORA=:NUOVAORA")};
+        q->SQL << ChiaveSlot;
+        legaSlot(*q, ProfessionistaCorrente(), GiornoCorrente(), s.ora, s.stanza);
+        q->SetParam(QStringLiteral("NUOVAORA"), ora);
+        q->ExecSQL();
+        q->Transaction()->CommitRetaining();
+    } catch (const IBError &) {
+        ScriviErroreSQL(q->TestoSQL());
+        errore(ErroreOrario);
+        return false;
+    }
+    dopoModificaSlot(s, ora, s.stanza);
+    return true;
+}
+
+bool TSettBForm::AumentaDiUnMinuto() { return spostaOra(1); }
+
+bool TSettBForm::DiminuisciDiUnMinuto() { return spostaOra(-1); }
+
+// ---------------------------------------------------------------- into the agenda
+
+bool TSettBForm::AggiornaAgenda()
+{
+    if (!richiediProfessionista())
+        return false;
+    if (!curavel::AggiornaAgenda(RifDataModule, this, ProfessionistaCorrente(),
+                                 VistaSettimanale() ? QString() : GiornoCorrente()))
+        return false;
+    aggiornaVista();
+    return true;
+}
+
+// ---------------------------------------------------------------- keys
+
+void TSettBForm::keyReleaseEvent(QKeyEvent *e)
+{
+    const bool giorno = !VistaSettimanale();
+    std::function<void()> comando;
+    switch (e->key()) {
+    case Qt::Key_F3: if (giorno) comando = [this] { NuovoComeUltimoOrarioImpostato(); }; break;
+    case Qt::Key_F4: comando = [this] { AssegnaStanza(); }; break;
+    case Qt::Key_F5: comando = [this] { AssegnaColore(); }; break;
+    case Qt::Key_F6: comando = [this] { ModificaOrario(); }; break;
+    case Qt::Key_F8: if (giorno) comando = [this] { AumentaDiUnMinuto(); }; break;
+    case Qt::Key_F9: if (giorno) comando = [this] { DiminuisciDiUnMinuto(); }; break;
+    default: break;
+    }
+    if (!comando) {
+        TFormCuravel::keyReleaseEvent(e);
+        return;
+    }
+    e->accept();
+    EseguiComando(this, comando);
+}
+
+// ---------------------------------------------------------------- starter
+
+void AvviaSettBForm(int utente, int finestra)
+{
+    Avvio a;
+    a.controlli = ControlloArchivio;
+    a.creaForm = [](TDataModuleCuravelF **dm) -> TFormCuravel * { return new TSettBForm(nullptr, dm); };
+    AvviaFinestra(utente, finestra, a);
+}
+
+} // namespace curavel
