@@ -2,6 +2,7 @@
 // sets the library's formats and calls its window's starter (EseguiVoce); an
 // entry is added here together with the window it opens.
 #include "agenda/AgendaForm.h"
+#include "agenda/IntInfForm.h"
 #include "foundation/Avvio.h"
 
 #define CURAVEL_VOCE extern "C" __attribute__((visibility("default")))
@@ -15,6 +16,13 @@ CURAVEL_VOCE int ShowModalAgendaFormX(int utente, const char *data, const char *
 {
     const QString d = testo(data), p = testo(professionista), o = testo(ora);
     curavel::EseguiVoce([&] { curavel::AvviaModalAgendaForm(utente, d, p, o); });
+    return 0;
+}
+
+// 4
+CURAVEL_VOCE int ShowIntInfFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaIntInfForm(utente, finestra); });
     return 0;
 }
 
