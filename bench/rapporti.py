@@ -31,6 +31,8 @@ RAPPORTI = [
     ("voce esportata fino alla finestra mostrata / attacco dell'archivio", "BM_Voce_ShowAgendaFormX", "BM_Attacco_Archivio", 3.0),
     ("voce modale sul giorno fino alla finestra mostrata / attacco dell'archivio", "BM_Voce_ShowModalAgendaFormX",
      "BM_Attacco_Archivio", 3.0),
+    ("infortunistica, riepilogo agenzie su 200.000 righe / SELECT nuda delle stesse somme (OO API)",
+     "BM_Infortuni_RiepilogoAgenzie", "BM_Infortuni_SelectNuda", 2.0),
 ]
 
 

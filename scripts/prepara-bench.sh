@@ -11,7 +11,7 @@
 # BUILD_BENCH names the build folder (default build-bench in the source tree);
 # RISULTATI the folder of the JSON results (default $BUILD_BENCH/risultati);
 # PROGRAMMI the programs run by --misura (default: database griglia agenda
-# voci generazione; bench_server needs its own server, see its header).
+# voci generazione infortuni; bench_server needs its own server, see its header).
 set -euo pipefail
 SORGENTI="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD_BENCH="${BUILD_BENCH:-$SORGENTI/build-bench}"
@@ -38,7 +38,7 @@ cmake --build "$BUILD_BENCH"
 CPU="${2:-6,7}"
 mkdir -p "$RISULTATI"
 export QT_QPA_PLATFORM=offscreen
-for p in ${PROGRAMMI:-database griglia agenda voci generazione}; do
+for p in ${PROGRAMMI:-database griglia agenda voci generazione infortuni}; do
   echo "== bench_$p (core $CPU)"
   taskset -c "$CPU" "$BUILD_BENCH/bench/bench_$p" \
     --benchmark_out="$RISULTATI/bench_$p.json" --benchmark_out_format=json

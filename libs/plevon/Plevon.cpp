@@ -55,6 +55,9 @@ QString testoCampo(const IBField &f, const IBQuery::Colonna &c)
 {
     if (!f.IsNull() && numerico(c.tipo) && c.scala < 0)
         return FormatiLibreria().FormatFloat(f.AsFloat(), -c.scala);
+    // the times on the sheets are the agenda's, to the minute
+    if (!f.IsNull() && (c.tipo & ~1) == 560)
+        return f.AsTime().toString(QStringLiteral("hh:mm"));
     return f.AsString();
 }
 

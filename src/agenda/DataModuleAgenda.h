@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "foundation/DataModuleCuravelF.h"
 
@@ -50,6 +51,15 @@ public:
     bool ScriviRigaConStorico(const QString &idScheda, const QString &ora, const QString &codiceStanza,
                               quint8 operazione, const QString &oraDopo, quint8 operazioneDopo,
                               const std::function<bool()> &scrittura);
+    // One time row by its key.
+    struct RigaAgenda {
+        QString idScheda, ora, codiceStanza;
+    };
+    // The same change over several time rows (scrittura, called per row), each
+    // row between the history routines when the history is on, all committed
+    // once or rolled back whole: no row changes unless every row does.
+    bool ScriviRigheConStorico(const std::vector<RigaAgenda> &righe, quint8 operazione,
+                               const std::function<bool(const RigaAgenda &)> &scrittura);
 
 private:
     TDataModuleCuravelF *dm_;

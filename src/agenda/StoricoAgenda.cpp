@@ -283,4 +283,47 @@ bool TDataModuleAgenda::ScriviRigaConStorico(const QString &idScheda, const QStr
     return true;
 }
 
+bool TDataModuleAgenda::ScriviRigheConStorico(const std::vector<RigaAgenda> &righe, quint8 operazione,
+                                               const std::function<bool(const RigaAgenda &)> &scrittura)
+{
+    IBTransaction *tr = TabX()->IBTransaction1;
+    const auto annulla = [tr] {
+        try {
+            if (tr->InTransaction())
+                tr->RollbackRetaining();
+        } catch (const IBError &) {
+        }
+    };
+    const bool storico = StoricoAgendaAttivo();
+    struct Sospeso {
+        bool &b;
+        explicit Sospeso(bool &f) : b(f) { b = true; }
+        ~Sospeso() { b = false; }
+    } sospeso(storicoInSospeso_);
+    for (const RigaAgenda &r : righe) {
+        QString idStorico;
+        if (storico && !RiversaRecordInStorico(r.idScheda, r.ora, r.codiceStanza, operazione, idStorico)) {
+            annulla();
+            return false;
+        }
+        if (!scrittura(r)) {
+            annulla();
+            return false;
+        }
+        if (storico && operazione != StoElimina
+            && !AggiornaRecordInStorico(r.idScheda, r.ora, r.codiceStanza, operazione, idStorico)) {
+            annulla();
+            return false;
+        }
+    }
+    try {
+        tr->CommitRetaining();
+    } catch (const IBError &e) {
+        annulla();
+        segnalaErrore(e.Messaggio());
+        return false;
+    }
+    return true;
+}
+
 } // namespace curavel

@@ -3,6 +3,7 @@
 // entry is added here together with the window it opens.
 #include "agenda/AgendaForm.h"
 #include "agenda/ColoriForm.h"
+#include "agenda/IntInfForm.h"
 #include "agenda/ProfAppForm.h"
 #include "agenda/SettBForm.h"
 #include "agenda/StApp1Form.h"
@@ -19,6 +20,13 @@ CURAVEL_VOCE int ShowModalAgendaFormX(int utente, const char *data, const char *
 {
     const QString d = testo(data), p = testo(professionista), o = testo(ora);
     curavel::EseguiVoce([&] { curavel::AvviaModalAgendaForm(utente, d, p, o); });
+    return 0;
+}
+
+// 4
+CURAVEL_VOCE int ShowIntInfFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaIntInfForm(utente, finestra); });
     return 0;
 }
 

@@ -1,0 +1,54 @@
+#pragma once
+// The accident-insurance queries: the executed treatments of insurance cases,
+// their value per patient and agency and per agency, with the invoiced and
+// collected parts, each restricted to one agency when asked and printed
+// through the report library.
+#include <QString>
+#include <QStringList>
+
+#include "foundation/FormCuravel.h"
+
+class QComboBox;
+class QPushButton;
+class QTableView;
+
+namespace curavel {
+
+class IBQuery;
+class TModelloQuery;
+
+class TIntInfForm : public TFormCuravel {
+    Q_OBJECT
+public:
+    TIntInfForm(QWidget *owner, TDataModuleCuravelF **rifDataModule);
+    ~TIntInfForm() override;
+
+    QPushButton *ButtonAgenzia, *ButtonDettaglio, *ButtonRiepilogoPazienti, *ButtonRiepilogoAgenzie, *ButtonStampa,
+        *ButtonChiudi;
+    QComboBox *ComboAgenzia;
+    QTableView *GridAnteprima;
+    IBQuery *QueryAnteprima;
+    TModelloQuery *SourceAnteprima;
+
+    enum TipoInterrogazione { Dettaglio = 0, RiepilogoPazienti = 1, RiepilogoAgenzie = 2 };
+    // The kind of the last query run, -1 before the first: it chooses the print project.
+    int Tipo = -1;
+
+    void Inizializzazione();
+    // Runs one query; false after the message when the database refused it.
+    bool Interroga(int tipo);
+    // The statement of a kind, with the agency bound when one is chosen.
+    void ComponiSqlInterrogazione(int tipo, IBQuery &query) const;
+    void ButtonStampaClick();
+
+    // The project of a kind, under the program's Report folder.
+    static QString ProgettoStampa(int tipo);
+
+protected:
+    int SituazioneForm() const override;
+};
+
+// The starter of ShowIntInfFormX.
+void AvviaIntInfForm(int utente, int finestra);
+
+} // namespace curavel
