@@ -57,6 +57,27 @@ CREATE TABLE CLIENTI (
 );
 -- searches by name, and the duplicate check of a copy between company archives
 CREATE INDEX CLIENTI_RAGSOC ON CLIENTI (RAGSOC);
+-- the card's check for a fiscal code already used by another client
+CREATE INDEX CLIENTI_CF ON CLIENTI (CF);
+
+-- ---- referring persons (sent by, family doctor): the card decodes RAGSOC
+ALTER TABLE PERSONE
+  ADD TITOLO        VARCHAR(5),
+  ADD RAGSOC        VARCHAR(64),
+  ADD INDIRIZZO     VARCHAR(32),
+  ADD CAP           VARCHAR(6),
+  ADD CITTA         VARCHAR(32),
+  ADD PROVINCIA     VARCHAR(4),
+  ADD PI            VARCHAR(11),
+  ADD CF            VARCHAR(16),
+  ADD DATANASCITA   DATE,
+  ADD LUOGONASCITA  VARCHAR(32),
+  ADD TELEFONO      VARCHAR(40),
+  ADD TELAB         VARCHAR(15),
+  ADD TELUFF        VARCHAR(15),
+  ADD TELCEL        VARCHAR(15),
+  ADD TELFAX        VARCHAR(15),
+  ADD NOTE          BLOB SUB_TYPE 1;
 
 -- ---- code tables of the client card
 CREATE TABLE STATUS (

@@ -1,5 +1,5 @@
-// The data module's client routines: the next client code, the phone digest,
-// the classification's short text and the copy of a client from the
+// The data module's client routines: the next client code, a new client's
+// key row, the phone digest, the classification's short text and the copy of a client from the
 // alternative company's archive. Every value reaches the SQL as a parameter.
 #include "foundation/DataModuleCuravelF.h"
 
@@ -21,10 +21,12 @@ namespace {
 const QString ChiaveCodice = QStringLiteral("CAST(:CODICE AS VARCHAR(255))");
 
 // The next CODICE of an archive's CLIENTI: the highest numeric code plus one,
-// zero-padded to that code's width. Compared as text "9" would pass "10" and
-// the new code would fall on an existing client. A highest text that is no
-// number still stops with the message, as codes typed by hand may be.
-// Read in a private no-wait transaction: only committed clients count.
+// zero-padded to the width of the widest numeric code. Compared as text a
+// short code typed by hand ("9") would pass the padded ones and the proposals
+// would stall on it. A highest text that is no number still stops with the
+// message, as codes typed by hand may be. Read in a private no-wait
+// transaction: only committed clients count; nothing is reserved here (the
+// key row is, InserisciChiaveCliente).
 void nuovoCodice(IBDatabase *db, QString &codice)
 {
     codice = QStringLiteral("1");
@@ -44,11 +46,10 @@ void nuovoCodice(IBDatabase *db, QString &codice)
             codice.clear();
             return;
         }
-        q.SQL = {"SELECT FIRST 1 CODICE, CAST(CODICE AS BIGINT) AS NUMERO FROM CLIENTI",
-                 "WHERE CODICE SIMILAR TO '[0-9]{1,18}'", "ORDER BY 2 DESC, CHAR_LENGTH(CODICE) DESC"};
+        q.SQL = {"SELECT MAX(CAST(CODICE AS BIGINT)) AS NUMERO, MAX(CHAR_LENGTH(CODICE)) AS LARGHEZZA",
+                 "FROM CLIENTI WHERE CODICE SIMILAR TO '[0-9]{1,18}'"};
         q.Open();
-        const QString massimo = q.FieldByName("CODICE").AsString();
-        larghezza = int(massimo.length());
+        larghezza = q.FieldByName("LARGHEZZA").AsInteger();
         codice = QString::number(q.FieldByName("NUMERO").AsInt64() + 1);
         q.Close();
     }
@@ -138,6 +139,46 @@ const std::pair<const char *, Genere> kColonneCopia[] = {
 void TDataModuleCuravelF::NuovoCodiceCliente(QString &codice) { nuovoCodice(TabX()->IBDatabase1, codice); }
 
 void TDataModuleCuravelF::NuovoCodiceClienteDittaAlt(QString &codice) { nuovoCodice(TabX()->IBDatabase2, codice); }
+
+bool TDataModuleCuravelF::InserisciChiaveCliente(const QString &codice, bool conferma)
+{
+    TTabXForm *t = TabX();
+    t->IBTransaction1->Assicura();
+    IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
+    q.SQL = {"INSERT INTO CLIENTI (CODICE,DATIINCOMPLETI,", "CONSENSO1RICHIAMI,CONSENSO2AVVISOVISITE,CONSENSO3VARIE)",
+             "VALUES(", ":CODICE,", "'0',", "'0',", "'0',", "'0')"};
+    q.SetParam("CODICE", codice);
+    if (!conferma) {
+        q.ExecSQL();
+        return true;
+    }
+    try {
+        q.ExecSQL();
+        t->IBTransaction1->CommitRetaining();
+        return true;
+    } catch (const IBError &) {
+        // a failed statement leaves no row; the code stays free for a fresh proposal
+        MessageDlg("Errore interno: impossibile inserire un nuovo record", TipoMsg::Error, mbOK);
+        return false;
+    }
+}
+
+bool TDataModuleCuravelF::CancellaChiaveCliente(const QString &codice)
+{
+    TTabXForm *t = TabX();
+    try {
+        t->IBTransaction1->Assicura();
+        IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
+        q.SQL = {"DELETE FROM CLIENTI WHERE CODICE=" + ChiaveCodice};
+        q.SetParam("CODICE", codice);
+        q.ExecSQL();
+        t->IBTransaction1->CommitRetaining();
+        return true;
+    } catch (const IBError &) {
+        MessageDlg("Errore interno: cancellare manualmente il record con CODICE " + codice, TipoMsg::Error, mbOK);
+        return false;
+    }
+}
 
 void TDataModuleCuravelF::DecodificaTelefonoNote(const QString &codice, QString &testo)
 {

@@ -135,6 +135,13 @@ public:
     // Highest CLIENTI.CODICE plus one, zero-padded to its width; empty when none can be made.
     void NuovoCodiceCliente(QString &codice);
     void NuovoCodiceClienteDittaAlt(QString &codice);
+    // The key row of a new client, the one reservation of its code: written and
+    // committed (retaining); false after the message when the code is taken.
+    // With conferma false it is only written, in the window's transaction, and
+    // a failure is thrown to the caller, whose statement follows it.
+    bool InserisciChiaveCliente(const QString &codice, bool conferma = true);
+    // Deletes a new client's key row again; false after the message.
+    bool CancellaChiaveCliente(const QString &codice);
     // The client's telephones joined by "_" (and the note with TelefonoDecodificato).
     void DecodificaTelefonoNote(const QString &codice, QString &testo);
     // DESCRIZIONE1 of the classification value in CLCLI1 or CLCLI2.

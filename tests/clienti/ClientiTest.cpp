@@ -70,7 +70,9 @@ TEST_F(Clienti, NuovoCodiceDalMassimo)
         {"one digit", {"9"}, "10"},
         // numbers, not texts: "5" and "9" sort above "0000007" and "10" as text
         {"short code typed by hand", {"0000007", "5"}, "0000008"},
-        {"10 above 9", {"0000007", "9", "10"}, "11"},
+        // the widest code keeps the width: short codes typed by hand never narrow the proposals
+        {"10 above 9", {"0000007", "9", "10"}, "0000011"},
+        {"short code above the padded ones", {"0000007", "15"}, "0000016"},
         {"widest of equal values", {"10", "0010"}, "0011"},
     };
     ApriContesto();
@@ -102,6 +104,61 @@ TEST_F(Clienti, NuovoCodiceSoloClientiConfermati)
     EXPECT_EQ(nuovo(), QString("0000042"));
     t->IBTransaction1->Commit();
     EXPECT_EQ(nuovo(), QString("0000078"));
+}
+
+// ---------------------------------------------------------------- the new client's key row
+
+TEST_F(Clienti, ChiaveClienteNuovo)
+{
+    clienti({"0000041"});
+    ApriContesto();
+    ASSERT_TRUE(dm->InserisciChiaveCliente("0000042"));
+    EXPECT_EQ(LeggiRighe(inst.archivio, "SELECT DATIINCOMPLETI, CONSENSO1RICHIAMI, CONSENSO2AVVISOVISITE, "
+                                        "CONSENSO3VARIE, RAGSOC FROM CLIENTI WHERE CODICE = '0000042'"),
+              (QList<QVariantList>{{"0", "0", "0", "0", QVariant()}}));
+    EXPECT_EQ(nuovo(), QString("0000043"));
+    ASSERT_TRUE(dm->CancellaChiaveCliente("0000042"));
+    EXPECT_EQ(conta("SELECT * FROM CLIENTI WHERE CODICE = '0000042'"), 0);
+    // a typed key is a value, never SQL
+    ASSERT_TRUE(dm->CancellaChiaveCliente("x' OR '1'='1"));
+    EXPECT_EQ(conta("SELECT * FROM CLIENTI"), 1);
+}
+
+// Two workstations get the same proposal: the key row is the one reservation.
+TEST_F(Clienti, DuePostazioniStessaProposta)
+{
+    clienti({"0000041"});
+    ApriContesto();
+    ContestoFinestra altra(2);
+    TDataModuleCuravelF *dm2 = *altra.CellaDataModule;
+    QString mia, sua;
+    dm->NuovoCodiceCliente(mia);
+    dm2->NuovoCodiceCliente(sua);
+    ASSERT_EQ(mia, QString("0000042"));
+    ASSERT_EQ(sua, mia);
+
+    for (bool confermata : {false, true}) {
+        SCOPED_TRACE(confermata ? "the other's row committed" : "the other's row still uncommitted");
+        // the other workstation writes its key row first
+        ASSERT_TRUE(dm2->InserisciChiaveCliente(sua, confermata));
+        copione->Messaggio("Errore interno: impossibile inserire un nuovo record");
+        EXPECT_FALSE(dm->InserisciChiaveCliente(mia));
+        VerificaCopione();
+        if (!confermata)
+            dm2->TabX()->IBTransaction1->CommitRetaining();
+        EXPECT_EQ(conta("SELECT * FROM CLIENTI WHERE CODICE = '0000042'"), 1);
+        // the next proposal is fresh, and taken without a fault
+        dm->NuovoCodiceCliente(mia);
+        EXPECT_EQ(mia, QString("0000043"));
+        ASSERT_TRUE(dm->InserisciChiaveCliente(mia));
+        EXPECT_EQ(conta("SELECT * FROM CLIENTI"), 3);
+        // back to the start for the other case
+        inst.SQLArchivio("DELETE FROM CLIENTI WHERE CODICE <> '0000041'");
+        dm->TabX()->IBTransaction1->Commit();
+        dm2->TabX()->IBTransaction1->Commit();
+        dm->NuovoCodiceCliente(mia);
+        dm2->NuovoCodiceCliente(sua);
+    }
 }
 
 // ---------------------------------------------------------------- phone digest

@@ -1,0 +1,86 @@
+#pragma once
+// Page 1 of the client registry, browse side: the client under the registry's
+// cursor shown read-only, the referring doctor, family doctor, health
+// authority, holder and linked person decoded into names a moment after each
+// move, and the registry's button column, whose clicks the registry handles.
+#include <QFrame>
+#include <QString>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+class QAbstractItemView;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+namespace curavel {
+
+class IBQuery;
+class TDBEditData;
+class TDataModuleCuravelF;
+class TTabXForm;
+
+class TFrameClientiPagina1Edit1 : public QFrame {
+    Q_OBJECT
+public:
+    TFrameClientiPagina1Edit1(QWidget *parent, TDataModuleCuravelF **rifDataModule);
+
+    TDataModuleCuravelF **RifDataModule;
+    TTabXForm **RifTabX;
+    // The registry's main query (SELECT * FROM CLIENTI), whose current row the frame shows.
+    IBQuery *SourceClienti = nullptr;
+
+    // Prepares the frame once: captions, infortunistica panel, card layout.
+    void Inizializza();
+    // Follows a grid over SourceClienti: each move of its cursor and each
+    // reopening of its model refreshes the fields.
+    void CollegaGriglia(QAbstractItemView *griglia);
+    // Shows the query's current row (empty fields on a closed or empty query).
+    void AggiornaRecord();
+
+    void AbilitaControlli(bool valore);
+    void SettaPerConsultazione();
+    void AbilitaRitorno(bool valore);
+    void DisabilitaRefresh();
+
+    bool DecodificaInviato();
+    bool DecodificaMedico();
+    bool DecodificaAsl();
+    bool DecodificaIntestatario();
+    bool DecodificaPersonaCollegata();
+
+    // ---- fields
+    QLineEdit *EditCodice, *EditCognome, *EditNome, *EditIndirizzo, *EditCap, *EditCitta, *EditProvincia,
+        *EditNazione, *EditPi, *EditCf, *EditLuogoNascita, *EditProvinciaNascita, *EditSesso, *EditCellRichiami,
+        *EditTelefono, *EditTelAb, *EditTelUff, *EditTelCel, *EditTelFax, *EditInviatoDa, *EditMedicoCurante,
+        *EditInfortunistica, *EditAzione, *EditMotivo, *EditLibrettoSanitario, *EditStatus, *EditClass1,
+        *EditClass2, *EditEsenzione, *EditIntestatario, *EditPersonaCollegata, *EditAsl,
+        *EditCodiceRegionaleMedico, *EditEMail, *EditPEC, *EditCodiceDestinatario;
+    QPlainTextEdit *EditRagSoc, *EditNote;
+    TDBEditData *EditDataNascita, *EditDataRichiamo;
+    QCheckBox *CheckDatiIncompleti, *CheckConsenso1, *CheckConsenso2, *CheckConsenso3;
+    QLabel *StaticRagSocInviatoDa, *StaticRagSocMedicoCurante, *StaticDescrizioneAsl, *StaticCodiceIstat,
+        *StaticIntestatario, *StaticPersonaCollegata;
+    QFrame *PanelInfortunistica;
+    QPushButton *SpeedClass1, *SpeedClass2;
+
+    // ---- the registry's button column
+    QPushButton *ButtonNuovo, *ButtonEdita, *ButtonElimina, *ButtonRicerche, *ButtonTerapie, *ButtonStampa,
+        *ButtonSMS, *ButtonChiudi, *ButtonRitorna, *ButtonAggRete, *ButtonPagina2, *ButtonProponiCF;
+
+    QTimer *TimerInviatoDa, *TimerMedico, *TimerAsl, *TimerIntestatario, *TimerPersonaCollegata;
+
+private:
+    TTabXForm *tabX() const { return *RifTabX; }
+    void riavvia(QTimer *timer, std::initializer_list<QLabel *> caselle);
+    void schedaLeggera();
+    std::vector<std::pair<QWidget *, QWidget *>> righeSanitarie_;
+    QWidget *didascaliaStatus_ = nullptr, *didascaliaLibretto_ = nullptr, *didascaliaRagSoc_ = nullptr;
+    std::vector<QWidget *> soloLeggera_;
+};
+
+} // namespace curavel
