@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,13 +22,13 @@
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
 #include "foundation/RichiestaRicerca.h"
+#include "foundation/RichiestaStampa.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 #include "platform/IniFile.h"
-#include "platform/InterfacceLibrerie.h"
 
 namespace curavel {
 
@@ -423,38 +424,13 @@ void TStApp1Form::StampaModo2(int genere)
 
 bool TStApp1Form::chiamaLibreria(int genere, const QString &progetto, const QString &titolo)
 {
-    TTabXForm *t = TabX();
-    ScritturaRVM s;
-    s.Apri(QStringLiteral("RVMForm"));
-    s.Elemento(QStringLiteral("ParametroArchivio"), QStringLiteral("Archivio Curavel"));
-    s.Elemento(QStringLiteral("NomeReport"), t->GetV(progetto));
-    s.Elemento(QStringLiteral("TitoloStampa"), titolo);
-    s.Elemento(QStringLiteral("PercorsoTemporaneo"), t->GetV(QStringLiteral("TabTempDir")));
-    s.Elemento(QStringLiteral("NascondiOpzioniPrint"), 1);
-    s.Elemento(QStringLiteral("TabellaTestate"), TabellaTestate);
-    s.Elemento(QStringLiteral("TabellaRighe"), TabellaRighe);
-    switch (genere) {
-    case Stampa: s.Elemento(QStringLiteral("StampaDiretta"), 1); break;
-    case Anteprima: s.Elemento(QStringLiteral("AnteprimaDiretta"), 1); break;
-    default: s.Elemento(QStringLiteral("EditaReportDiretto"), 1); break;
-    }
-    s.Chiudi(QStringLiteral("RVMForm"));
-    const QByteArray richiesta = s.Testo().toUtf8();
-
-    LibreriaPerChiamata lib(QString::fromLatin1(LibreriaStampe));
-    auto f = reinterpret_cast<FunzShowPlevon11UniFormD>(lib.Funzione("ShowPlevon11UniFormD"));
-    if (!f)
-        return false;
-    QByteArray motivo(4096, '\0');
-    bool riuscita = false;
-    try {
-        riuscita = f(t->GetNumUser(), 0, richiesta.constData(), motivo.data(), int(motivo.size())) >= 0;
-    } catch (...) {
-        riuscita = false;
-    }
-    if (!riuscita)
-        errore(QStringLiteral("Errore nell'accesso alla DLL Plevon"));
-    return riuscita;
+    TRichiestaStampa s(TabX());
+    s.NomeFileReport = QFileInfo(TabX()->GetV(progetto)).fileName();
+    s.TitoloStampa = titolo;
+    s.Modo = genere == Stampa      ? TRichiestaStampa::Stampa
+             : genere == Anteprima ? TRichiestaStampa::Anteprima
+                                   : TRichiestaStampa::Progettazione;
+    return s.EseguiSuTabelle(TabellaTestate, TabellaRighe);
 }
 
 // ---------------------------------------------------------------- tables

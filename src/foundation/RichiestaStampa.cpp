@@ -80,6 +80,18 @@ bool TRichiestaStampa::Esegui()
     return ok && eliminate;
 }
 
+bool TRichiestaStampa::EseguiSuTabelle(const QString &tabellaTestate, const QString &tabellaRighe)
+{
+    base_.clear();
+    TabellaUnica = false;
+    testateEsterne_ = tabellaTestate;
+    righeEsterne_ = tabellaRighe;
+    const bool ok = chiama();
+    testateEsterne_.clear();
+    righeEsterne_.clear();
+    return ok;
+}
+
 bool TRichiestaStampa::creaTabelle()
 {
     IBTransaction tr(nullptr, tabX_->IBDatabase1);

@@ -46,12 +46,22 @@ public:
     // False on any failure, already reported to the user; a missing library
     // or entry gives false without a message.
     bool Esegui();
+    // Calls the library over a heads and a rows table that the caller has
+    // made and filled, and drops itself: a print with heads per page or rows
+    // written in several passes.
+    bool EseguiSuTabelle(const QString &tabellaTestate, const QString &tabellaRighe);
 
     // The request for the tables of the current run.
     QString Richiesta() const;
     // Table names of the current run (empty before Esegui).
-    QString TabellaTestate() const { return base_.isEmpty() || TabellaUnica ? QString() : base_ + "_T"; }
-    QString TabellaRighe() const { return base_.isEmpty() || TabellaUnica ? QString() : base_ + "_R"; }
+    QString TabellaTestate() const
+    {
+        return !testateEsterne_.isEmpty() ? testateEsterne_ : base_.isEmpty() || TabellaUnica ? QString() : base_ + "_T";
+    }
+    QString TabellaRighe() const
+    {
+        return !righeEsterne_.isEmpty() ? righeEsterne_ : base_.isEmpty() || TabellaUnica ? QString() : base_ + "_R";
+    }
     QString TabellaSingola() const { return TabellaUnica ? base_ : QString(); }
     QStringList Tabelle() const;
 
@@ -63,6 +73,7 @@ private:
 
     TTabXForm *tabX_;
     QString base_;
+    QString testateEsterne_, righeEsterne_;  // the caller's tables of EseguiSuTabelle
 };
 
 } // namespace curavel
