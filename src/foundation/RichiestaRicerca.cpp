@@ -135,30 +135,52 @@ void LibreriaPerChiamata::AvvisoFunzioneMancante(const char *funzione) const
                TipoMsg::Warning, mbOK);
 }
 
+void LibreriaPerChiamata::ErroreFileMancante() const
+{
+    MessageDlg("Non trovato file \"" + nomeFile_ + "\"", TipoMsg::Error, mbOK);
+}
+
+void LibreriaPerChiamata::ErroreFunzioneMancante(const char *funzione) const
+{
+    MessageDlg("Non trovata funzione \"" + QString::fromLatin1(funzione) + "\" all'interno del fiel \"" + nomeFile_ + "\"",
+               TipoMsg::Error, mbOK);
+}
+
 // ---------------------------------------------------------------- calls
 
 namespace {
 
 template <class F>
-F risolvi(const LibreriaPerChiamata &lib, const char *nome, bool avvisa)
+F risolvi(const LibreriaPerChiamata &lib, const char *nome, MancanzaLibreria mancanza)
 {
     if (!lib.Caricata()) {
-        if (avvisa)
+        if (mancanza == MancanzaLibreria::Avvisa)
             lib.AvvisoFileMancante();
+        else if (mancanza == MancanzaLibreria::Errore)
+            lib.ErroreFileMancante();
         return nullptr;
     }
     auto f = reinterpret_cast<F>(lib.Funzione(nome));
-    if (!f && avvisa)
+    if (!f && mancanza == MancanzaLibreria::Avvisa)
         lib.AvvisoFunzioneMancante(nome);
+    else if (!f && mancanza == MancanzaLibreria::Errore)
+        lib.ErroreFunzioneMancante(nome);
     return f;
 }
+
+MancanzaLibreria mancanza(bool avvisa) { return avvisa ? MancanzaLibreria::Avvisa : MancanzaLibreria::Taci; }
 
 } // namespace
 
 QString EseguiRicercaRVM(int utente, void *finestra, const QString &richiesta, bool avvisaMancanze)
 {
+    return EseguiRicercaRVM(utente, finestra, richiesta, mancanza(avvisaMancanze));
+}
+
+QString EseguiRicercaRVM(int utente, void *finestra, const QString &richiesta, MancanzaLibreria mancanza)
+{
     LibreriaPerChiamata lib(QString::fromLatin1(LibreriaRicerche));
-    auto f = risolvi<FunzShowRVMRicercheFormY>(lib, "ShowRVMRicercheFormY", avvisaMancanze);
+    auto f = risolvi<FunzShowRVMRicercheFormY>(lib, "ShowRVMRicercheFormY", mancanza);
     if (!f)
         return {};
     QByteArray risposta(DimensioneRisposta, '\0');
@@ -176,7 +198,7 @@ QString EseguiRicercaRVM(int utente, void *finestra, const QString &richiesta, b
 bool EseguiEditazioneRVM(int utente, void *finestra, const QString &richiesta, bool avvisaMancanze)
 {
     LibreriaPerChiamata lib(QString::fromLatin1(LibreriaRicerche));
-    auto f = risolvi<FunzShowRVMFormY>(lib, "ShowRVMFormY", avvisaMancanze);
+    auto f = risolvi<FunzShowRVMFormY>(lib, "ShowRVMFormY", mancanza(avvisaMancanze));
     if (!f)
         return false;
     QByteArray errore(4096, '\0');

@@ -59,6 +59,10 @@ QString ValoreRVM(const QString &valore);
 // library could not be used. A missing library or entry is skipped silently
 // unless `avvisaMancanze` asks for the warning.
 QString EseguiRicercaRVM(int utente, void *finestra, const QString &richiesta, bool avvisaMancanze = false);
+// What a missing library or entry gives: nothing, a warning, or an error
+// naming the file or the entry (the look-ups that report them in those words).
+enum class MancanzaLibreria { Taci, Avvisa, Errore };
+QString EseguiRicercaRVM(int utente, void *finestra, const QString &richiesta, MancanzaLibreria mancanza);
 // Runs the editing window; false when it could not run.
 bool EseguiEditazioneRVM(int utente, void *finestra, const QString &richiesta, bool avvisaMancanze = false);
 
@@ -79,6 +83,8 @@ public:
     // The warnings of the callers that report what is missing.
     void AvvisoFileMancante() const;
     void AvvisoFunzioneMancante(const char *funzione) const;
+    void ErroreFileMancante() const;
+    void ErroreFunzioneMancante(const char *funzione) const;
 
 private:
     QString nomeFile_, percorso_;

@@ -512,27 +512,7 @@ void TProponiCFForm::luogoNascita()
     }
 
     // this look-up names what is missing in its own words
-    LibreriaPerChiamata lib(QString::fromLatin1(LibreriaRicerche));
-    if (!lib.Caricata()) {
-        MessageDlg("Non trovato file \"" + lib.NomeFile() + "\"", TipoMsg::Error, mbOK, this);
-        return;
-    }
-    auto f = reinterpret_cast<FunzShowRVMRicercheFormY>(lib.Funzione("ShowRVMRicercheFormY"));
-    if (!f) {
-        MessageDlg("Non trovata funzione \"ShowRVMRicercheFormY\" all'interno del fiel \"" + lib.NomeFile() + "\"",
-                   TipoMsg::Error, mbOK, this);
-        return;
-    }
-    QByteArray risposta(64 * 1024, '\0');
-    try {
-        const QByteArray testo = r.Testo().toUtf8();
-        if (f(TabX()->GetNumUser(), this, testo.constData(), risposta.data(), int(risposta.size())) < 0)
-            throw std::runtime_error(risposta.constData());
-    } catch (...) {
-        MessageDlg(QStringLiteral("Errore nell'accesso alla DLL Torvik"), TipoMsg::Error, mbOK, this);
-        return;
-    }
-    const QString scelta = QString::fromUtf8(risposta.constData());
+    const QString scelta = EseguiRicercaRVM(TabX()->GetNumUser(), this, r.Testo(), MancanzaLibreria::Errore);
     if (scelta.isEmpty())
         return;
     EditLuogoNascita->setText(EstraiElementoW(scelta, 1, QLatin1Char(';')));
