@@ -5,6 +5,8 @@
 #include "agenda/ColoriForm.h"
 #include "agenda/ProfAppForm.h"
 #include "foundation/Avvio.h"
+#include "registries/PrestStdForm.h"
+#include "registries/ProfessForm.h"
 
 #define CURAVEL_VOCE extern "C" __attribute__((visibility("default")))
 
@@ -20,10 +22,26 @@ CURAVEL_VOCE int ShowModalAgendaFormX(int utente, const char *data, const char *
     return 0;
 }
 
+// 12
+CURAVEL_VOCE int ShowPrestStdFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaPrestStdForm(utente, finestra); });
+    return 0;
+}
+
 // 26
 CURAVEL_VOCE int ShowProfAppFormX(int utente, int finestra)
 {
+    // "Edita prof. poliambulatori" opens the professionals registry
+    curavel::InstallaRegistroProfessionisti();
     curavel::EseguiVoce([&] { curavel::AvviaProfAppForm(utente, finestra); });
+    return 0;
+}
+
+// 28
+CURAVEL_VOCE int ShowProfessFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaProfessForm(utente, finestra); });
     return 0;
 }
 
