@@ -8,6 +8,8 @@
 #include "agenda/SettBForm.h"
 #include "agenda/StApp1Form.h"
 #include "foundation/Avvio.h"
+#include "registries/PrestStdForm.h"
+#include "registries/ProfessForm.h"
 
 #define CURAVEL_VOCE extern "C" __attribute__((visibility("default")))
 
@@ -30,10 +32,24 @@ CURAVEL_VOCE int ShowIntInfFormX(int utente, int finestra)
     return 0;
 }
 
+// 12
+CURAVEL_VOCE int ShowPrestStdFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaPrestStdForm(utente, finestra); });
+    return 0;
+}
+
 // 26
 CURAVEL_VOCE int ShowProfAppFormX(int utente, int finestra)
 {
     curavel::EseguiVoce([&] { curavel::AvviaProfAppForm(utente, finestra); });
+    return 0;
+}
+
+// 28
+CURAVEL_VOCE int ShowProfessFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaProfessForm(utente, finestra); });
     return 0;
 }
 

@@ -153,7 +153,7 @@ void TDataModuleCuravelF::impostaCodici()
     SituazioneFormFatture2 = 39; SituazioneRVMGridFatture2 = 40; SituazioneFormFattureProf = 41;
     SituazioneRVMGridFattureProf = 42; SituazioneRVMGridPrColl = 43; SituazioneFormDitta = 45;
     SituazioneFormRicPercorsiBase = 52; SituazioneRVMGridRicPercorsiBase = 53; SituazioneFormFrasi = 54;
-    SituazioneRVMGridFrasi = 55; SituazioneFormProfess = 56; SituazioneFormImpProf = 58;
+    SituazioneRVMGridFrasi = 55; SituazioneFormProfess = 56; SituazioneRVMGridProfess = 57; SituazioneFormImpProf = 58;
     SituazioneFormProfApp = 59; SituazioneRVMGridProfApp = 60; SituazioneFormRicProfess = 61;
     SituazioneRVMGridRicProfess = 62; SituazioneRVMGridProfCol = 63; SituazioneFormRipGrPr = 64;
     SituazioneFormStanze = 69; SituazioneRVMGridStanze = 70; SituazioneFormMacchin = 71;

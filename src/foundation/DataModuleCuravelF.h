@@ -51,7 +51,7 @@ public:
         SituazioneRVMGridFatture2 = 0, SituazioneFormFattureProf = 0, SituazioneRVMGridFattureProf = 0,
         SituazioneRVMGridPrColl = 0, SituazioneFormDitta = 0, SituazioneFormRicPercorsiBase = 0,
         SituazioneRVMGridRicPercorsiBase = 0, SituazioneFormFrasi = 0, SituazioneRVMGridFrasi = 0,
-        SituazioneFormProfess = 0, SituazioneFormImpProf = 0, SituazioneFormProfApp = 0,
+        SituazioneFormProfess = 0, SituazioneRVMGridProfess = 0, SituazioneFormImpProf = 0, SituazioneFormProfApp = 0,
         SituazioneRVMGridProfApp = 0, SituazioneFormRicProfess = 0, SituazioneRVMGridRicProfess = 0,
         SituazioneRVMGridProfCol = 0, SituazioneFormRipGrPr = 0, SituazioneFormStanze = 0,
         SituazioneRVMGridStanze = 0, SituazioneFormMacchin = 0, SituazioneRVMGridMacchin = 0,

@@ -33,10 +33,9 @@ const QString TFormRegistro::AvvisoChiusura =
 
 namespace {
 
-const QString ErroreInserimento = QStringLiteral("Errore interno: impossibile inserire un nuovo record");
 const QString ErroreMemorizzazione = QStringLiteral("Errore interno: impossibile memorizzare le modifiche");
 const QString ErroreEliminazione = QStringLiteral("Errore interno: impossibile eliminare il record selezionato");
-const QString ErroreCancellaChiave = QStringLiteral("Errore interno: cancellare manualmente il record con CODICE ");
+const QString ErroreCancellaChiave = QStringLiteral("Errore interno: cancellare manualmente il record con ");
 const QString AvvisoCancellato = QStringLiteral("Il record selezionato è già stato cancellato da un altro utente");
 
 void errore(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Error, mbOK, parent); }
@@ -93,6 +92,50 @@ CampoRegistro CampoSpunta(QCheckBox *campo, const QString &colonna)
     return {colonna, [campo] { campo->setChecked(false); },
             [campo, colonna](IBQuery *riga) { campo->setChecked(riga->FieldByName(colonna).AsString() == "1"); },
             [campo]() -> QVariant { return campo->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }};
+}
+
+CampoRegistro CampoDecimale(QLineEdit *campo, const QString &colonna)
+{
+    return {colonna, [campo] { campo->clear(); },
+            [campo, colonna](IBQuery *riga) {
+                const IBField &f = riga->FieldByName(colonna);
+                campo->setText(f.IsNull() ? QString() : FormatiLibreria().FloatToStr(f.AsFloat()));
+            },
+            [campo]() -> QVariant {
+                const auto n = FormatiLibreria().StrToFloat(campo->text().trimmed());
+                return campo->text().isEmpty() || !n ? QVariant() : QVariant(*n);
+            }};
+}
+
+namespace {
+// Turns a typed "." into the decimal comma.
+class FiltroVirgola : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->text() == QStringLiteral(".")) {
+            if (auto *campo = qobject_cast<QLineEdit *>(o); campo && !campo->isReadOnly()) {
+                campo->insert(QStringLiteral(","));
+                return true;
+            }
+        }
+        return false;
+    }
+};
+} // namespace
+
+void VirgolaDecimale(QLineEdit *campo) { campo->installEventFilter(new FiltroVirgola(campo)); }
+
+ControlloRegistro ControlloDecimale(QLineEdit *campo, const QString &avviso)
+{
+    return [campo, avviso] {
+        if (campo->text().isEmpty() || FormatiLibreria().StrToFloat(campo->text().trimmed()))
+            return true;
+        MessageDlg(avviso, TipoMsg::Warning, mbOK, campo->window());
+        campo->setFocus();
+        return false;
+    };
 }
 
 ControlloRegistro ControlloIntero(QLineEdit *campo, const QString &avviso)
@@ -428,6 +471,7 @@ void TFormRegistro::CambiaPagina(int pagina)
         for (QPushButton *b : {ButtonAttivaSelez, ButtonAnnullaSelez, ButtonRitorna, ButtonChiudiRicerche})
             b->setEnabled(true);
     }
+    DopoCambioPagina(pagina);
 }
 
 void TFormRegistro::SettaggioInterfaccia(int stato)
@@ -466,8 +510,12 @@ bool TFormRegistro::inserisciRigaChiave(const QString &codice)
     IBTransaction *tr = QueryAux1->Transaction();
     try {
         tr->Assicura();
-        esegui(QueryAux1, QStringLiteral("INSERT INTO %1 (%2) VALUES (:CHIAVE)").arg(cfg_.Tabella, cfg_.ColonnaChiave),
-               codice);
+        QString colonne = cfg_.ColonnaChiave, valori = QStringLiteral(":CHIAVE");
+        for (const auto &[colonna, valore] : cfg_.ValoriRigaChiave) {
+            colonne += "," + colonna;
+            valori += "," + valore;
+        }
+        esegui(QueryAux1, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(cfg_.Tabella, colonne, valori), codice);
         tr->CommitRetaining();
         rigaChiave_ = true;
         return true;
@@ -476,7 +524,7 @@ bool TFormRegistro::inserisciRigaChiave(const QString &codice)
             tr->RollbackRetaining();
         } catch (const IBError &) {
         }
-        errore(ErroreInserimento, this);
+        errore(cfg_.ErroreInserimento, this);
         return false;
     }
 }
@@ -496,7 +544,7 @@ bool TFormRegistro::cancellaRigaChiave(const QString &codice)
             tr->RollbackRetaining();
         } catch (const IBError &) {
         }
-        errore(ErroreCancellaChiave + codice, this);
+        errore(ErroreCancellaChiave + cfg_.ColonnaChiave + " " + codice, this);
         return false;
     }
 }
@@ -507,6 +555,7 @@ TFormRegistro::EsitoScrittura TFormRegistro::scriviRiga(const QString &codice)
     QStringList assegnazioni;
     for (size_t i = 0; i < cfg_.Campi.size(); ++i)
         assegnazioni << QStringLiteral("%1=:V%2").arg(cfg_.Campi[i].Colonna).arg(i);
+    assegnazioni << cfg_.AssegnazioniFisse;
     QueryAux1->Close();
     QueryAux1->SQL = {QStringLiteral("UPDATE %1 SET").arg(cfg_.Tabella), assegnazioni.join(QStringLiteral(",\r\n")),
                       QStringLiteral("WHERE %1=:CHIAVE").arg(cfg_.ColonnaChiave)};
@@ -515,6 +564,13 @@ TFormRegistro::EsitoScrittura TFormRegistro::scriviRiga(const QString &codice)
             QueryAux1->SetParam(QStringLiteral("V%1").arg(i), cfg_.Campi[i].Valore());
         QueryAux1->SetParam(QStringLiteral("CHIAVE"), codice);
         tr->Assicura();
+        if (cfg_.ScritturaCollegata) {
+            IBQuery collegata(nullptr, QueryAux1->Database(), tr);
+            if (!cfg_.ScritturaCollegata(&collegata)) {
+                tr->RollbackRetaining();
+                return EsitoScrittura::Rinunciata;
+            }
+        }
         QueryAux1->ExecSQL();
         // a row that is no longer there is no save
         if (QueryAux1->RowsAffected() == 0) {
@@ -547,8 +603,12 @@ void TFormRegistro::Nuovo()
         if (codice.isEmpty())
             return;
     } else {
+        if (cfg_.PropostaCodice)
+            codice = cfg_.PropostaCodice();
         if (!InputQuery(cfg_.TitoloNuovo, cfg_.PromptNuovo, codice, this))
             return;
+        if (cfg_.CodiceConAcuto)
+            codice = ApostrofoInAcuto(codice);
         if (codice.isEmpty()) {
             Avviso(QStringLiteral("Specificare un codice"), this);
             return;
@@ -558,6 +618,14 @@ void TFormRegistro::Nuovo()
             return;
         }
         if (cfg_.Esiste && cfg_.Esiste(codice)) {
+            if (cfg_.MostraCodiceInUso) {
+                Aggiorna();
+                Localizza(cfg_.ColonnaChiave, codice);
+            }
+            Avviso(cfg_.AvvisoCodiceInUso, this);
+            return;
+        }
+        if (cfg_.CodiceOccupato && cfg_.CodiceOccupato(codice)) {
             Avviso(cfg_.AvvisoCodiceInUso, this);
             return;
         }
@@ -607,6 +675,8 @@ bool TFormRegistro::Memorizzazione()
         Aggiorna();
         return false;
     }
+    if (esito == EsitoScrittura::Rinunciata)
+        return false;
     if (esito != EsitoScrittura::Scritta) {
         errore(ErroreMemorizzazione, this);
         if (stato_ == 1) {
@@ -621,6 +691,7 @@ bool TFormRegistro::Memorizzazione()
     ApriLista();
     Localizza(cfg_.ColonnaChiave, codice);
     SettaggioInterfaccia(0);
+    FineEditazione();
     return true;
 }
 
@@ -631,6 +702,7 @@ void TFormRegistro::Annulla()
         cancellaRigaChiave(codiceCorrente_);
     rigaChiave_ = false;
     SettaggioInterfaccia(0);
+    FineEditazione();
 }
 
 void TFormRegistro::Elimina()

@@ -55,11 +55,18 @@ CampoRegistro CampoTesto(QLineEdit *campo, const QString &colonna);
 CampoRegistro CampoIntero(QLineEdit *campo, const QString &colonna);
 CampoRegistro CampoElenco(QComboBox *campo, const QString &colonna);
 CampoRegistro CampoSpunta(QCheckBox *campo, const QString &colonna);
+// A decimal with the library's comma, bound as a number; empty as NULL (its check is ControlloDecimale).
+CampoRegistro CampoDecimale(QLineEdit *campo, const QString &colonna);
+
+// In a decimal field a typed "." becomes the decimal comma (a pasted text is left as it is).
+void VirgolaDecimale(QLineEdit *campo);
 
 // A check of a save: true lets the save go on. It shows its own message.
 using ControlloRegistro = std::function<bool()>;
 // A filled field that is not a whole number: the warning, the focus on it, false.
 ControlloRegistro ControlloIntero(QLineEdit *campo, const QString &avviso);
+// A filled field that is not a decimal (decimal comma): the warning, the focus on it, false.
+ControlloRegistro ControlloDecimale(QLineEdit *campo, const QString &avviso);
 
 struct ConfigurazioneRegistro {
     QString Titolo;                          // caption before " - Utente: "
@@ -76,6 +83,17 @@ struct ConfigurazioneRegistro {
     QString AvvisoLunghezza;
     QString AvvisoCodiceInUso = QStringLiteral("Attenzione: il codice inserito è già in uso");
     std::function<QString()> CalcolaCodice;
+    // Typed: the text the input box proposes (empty when not given).
+    std::function<QString()> PropostaCodice;
+    // Typed: every apostrophe of the code is stored as "´".
+    bool CodiceConAcuto = false;
+    // Typed: a code still carried by other tables is refused as in use too.
+    std::function<bool(const QString &codice)> CodiceOccupato;
+    // Typed: a code in use is shown in the list (refreshed) before the warning.
+    bool MostraCodiceInUso = false;
+    // The key row's other columns, as constant SQL expressions ("'0'", "'NOW'").
+    std::vector<std::pair<QString, QString>> ValoriRigaChiave;
+    QString ErroreInserimento = QStringLiteral("Errore interno: impossibile inserire un nuovo record");
 
     // The data module's existence check (a fresh snapshot) and row lock of the table.
     std::function<bool(const QString &codice)> Esiste;
@@ -85,6 +103,11 @@ struct ConfigurazioneRegistro {
 
     std::vector<CampoRegistro> Campi;
     std::vector<ControlloRegistro> Controlli;                                     // before a save
+    // Constant assignments the save adds to its UPDATE ("DATAULTIMOAGGIORNAMENTO='NOW'").
+    QStringList AssegnazioniFisse;
+    // Writes that go with the save, in its transaction and before its UPDATE, so
+    // that one commit keeps both; false (after its own message) saves nothing.
+    std::function<bool(IBQuery *q)> ScritturaCollegata;
     std::vector<std::function<bool(const QString &codice)>> ControlliEliminazione; // before a deletion
 
     // Search criteria: one "AND(" line each, and the summary shown in the bar.
@@ -176,6 +199,12 @@ protected:
     virtual void DopoApertura() {}
     // After the edit frame was emptied (1) or filled (2).
     virtual void DopoSettaggio(int) {}
+    // After a page change has set the buttons (a registry may disable more).
+    virtual void DopoCambioPagina(int) {}
+    // After a successful save or Annulla, back in browse.
+    virtual void FineEditazione() {}
+    // Ends a modal window with its result, storing layout and position first.
+    void ChiudiConEsito(int esito) { chiudiConEsito(esito); }
 
     bool PuoChiudere() override;
     int SituazioneForm() const override { return cfg_.SituazioneForm; }
@@ -184,7 +213,7 @@ protected:
 private:
     bool inserisciRigaChiave(const QString &codice);
     bool cancellaRigaChiave(const QString &codice);
-    enum class EsitoScrittura { Scritta, Fallita, Sparita };
+    enum class EsitoScrittura { Scritta, Fallita, Sparita, Rinunciata };
     EsitoScrittura scriviRiga(const QString &codice);
     void chiudiConEsito(int esito);
     void salvaAspetto();

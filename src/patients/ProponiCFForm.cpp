@@ -1,7 +1,6 @@
 #include "patients/ProponiCFForm.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -290,13 +289,11 @@ void TProponiCFForm::CaricaCodiciCatastali(const QString &file)
             if (riga.count(QLatin1Char(';')) < 2)
                 throw ErroreProponiCF(ErroreAggiornamento + "La riga " + QString::number(n + 2)
                                       + " del file non contiene i tre campi richiesti: " + riga);
-            // the bar moves by whole percentages; the window stays alive on every line
+            // the bar moves by whole percentages, which also keeps the window alive
             const int p = totale > 0 ? int((n + 1) * 100 / totale) : 100;
             if (p != percentuale) {
                 percentuale = p;
                 info.Avanzamento(n + 1, totale);
-            } else {
-                QCoreApplication::processEvents();
             }
             q.SetParam("CODICECATASTALE", ApostrofoInAcuto(EstraiElementoW(riga, 1, QLatin1Char(';'))));
             q.SetParam("PROVINCIA", ApostrofoInAcuto(EstraiElementoW(riga, 2, QLatin1Char(';'))));

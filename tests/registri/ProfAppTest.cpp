@@ -281,6 +281,8 @@ TEST_F(Profili, EditaProfessionista)
     copione->Messaggio("Manca il codice collegamento professionista poliambulatori");
     f->ButtonEditaProfess->click();
     su("ROSSI");
+    // without the registry's opener
+    RegistroProfessionisti() = nullptr;
     copione->Messaggio("Anagrafica professionisti non disponibile");
     f->ButtonEditaProfess->click();
     VerificaCopione();

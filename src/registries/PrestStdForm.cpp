@@ -1,0 +1,598 @@
+#include "registries/PrestStdForm.h"
+
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include "foundation/Avvio.h"
+#include "foundation/Comandi.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/DisegnoDenti.h"
+#include "foundation/KitForm.h"
+#include "foundation/ModelloQuery.h"
+#include "foundation/RVMGrid.h"
+#include "foundation/RichiestaRicerca.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
+#include "registries/SimboloForm.h"
+
+namespace curavel {
+
+namespace {
+
+const QString AvvisoPremereNuovo = QStringLiteral("Premere Nuovo per inserire un nuovo record");
+const QString AvvisoCodiceEsistente = QStringLiteral("Attenzione: esiste già una prestazione standard con il codice inserito");
+const QString AvvisoLunghezzaCodice =
+    QStringLiteral("Attenzione: il codice prestazione non deve superare i 10 caratteri di lunghezza");
+const QString AvvisoGruppo = QStringLiteral("Attenzione: il gruppo impostato è inesistente");
+
+QString avvisoNumero(const QString &campo)
+{
+    return "Attenzione: impostare un valore numerico valido per \"" + campo + "\"";
+}
+
+// An unparsable or empty value counts as 0.
+double numero(const QLineEdit *campo) { return FormatiLibreria().StrToFloat(campo->text().trimmed()).value_or(0); }
+
+QString percentuale(double v) { return FormatiLibreria().FormatFloat(v, 2); }
+
+
+} // namespace
+
+TPrestStdForm::TPrestStdForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
+    : TFormRegistro(owner, rifDataModule, QStringLiteral("PrestStdForm"))
+{
+    QueryPrestStd = QueryLista;
+    QueryPrestStd->setObjectName(QStringLiteral("QueryPrestStd"));
+    GridPrestStd = Griglia;
+    FrameConsultazione->setObjectName(QStringLiteral("FramePrestStdEdit1"));
+    FrameEditazione->setObjectName(QStringLiteral("FramePrestStdEdit2"));
+    FrameRicerche->setObjectName(QStringLiteral("FramePrestStdRicerche"));
+    TDataModuleCuravelF *dm = DataModule();
+    resize(820, 760);
+    PrezziFissi = TabX()->ValoreTabX(QStringLiteral("PrezziFissi"), false) == QStringLiteral("1");
+    Simboli = TabX()->ValoreTabX(QStringLiteral("ModalitaOpBasic"), false) == QStringLiteral("1");
+    if (auto *b = FrameConsultazione->findChild<QPushButton *>(QStringLiteral("DidascaliaEditCodiceConsultazione")))
+        b->setText(QStringLiteral("&Cod.Prestaz."));
+    if (auto *l = FrameEditazione->findChild<QLabel *>(QStringLiteral("LabelCodice")))
+        l->setText(QStringLiteral("Cod.Prestaz."));
+
+    auto immagine = [](QWidget *parent, const QString &nome) {
+        auto *l = new QLabel(parent);
+        l->setObjectName(nome);
+        l->setFixedSize(121, 162);
+        l->setAlignment(Qt::AlignCenter);
+        l->setWordWrap(true);
+        return l;
+    };
+    auto didascalia = [](QGridLayout *g, int riga) { return g->itemAtPosition(riga, 0)->widget(); };
+
+    // ---- browse frame
+    auto riga1 = [this](const QString &etichetta, const QString &nome, const QString &colonna) {
+        QLineEdit *e = CampoRiga(FrameConsultazione, CampiConsultazione, etichetta, nome, colonna);
+        e->setProperty("colonna", colonna);
+        return e;
+    };
+    riga1(QStringLiteral("Ult.Agg.:"), QStringLiteral("EditUltAgg1"), QStringLiteral("DATAULTIMOAGGIORNAMENTO"));
+    EditDescrizione1 = riga1(QStringLiteral("Descrizione"), QStringLiteral("EditDescrizione1"),
+                             QStringLiteral("DESCRIZIONEPRESTAZIONE"));
+    EditGruppo1 = riga1(QStringLiteral("Gruppo Prest."), QStringLiteral("EditGruppo1"), QStringLiteral("GRUPPOPRESTAZIONE"));
+    EditDescrGruppo1 = CampoSolaLettura(FrameConsultazione, QStringLiteral("EditDescrGruppo1"));
+    CampiConsultazione->addWidget(EditDescrGruppo1, CampiConsultazione->rowCount() - 1, 2);
+    riga1(QStringLiteral("Costo Interno"), QStringLiteral("EditCostoInterno1"), QStringLiteral("COSTOINTERNO"));
+    EditPercStandard1 = riga1(QStringLiteral("% Standard"), QStringLiteral("EditPercStandard1"),
+                              QStringLiteral("PERCENTUALESTANDARD"));
+    didPercStandard1_ = didascalia(CampiConsultazione, CampiConsultazione->rowCount() - 1);
+    EditPercCalcolata1 = CampoSolaLettura(FrameConsultazione, QStringLiteral("EditPercCalcolata1"));
+    didPercCalcolata1_ = Etichetta(FrameConsultazione, QStringLiteral("LabelPercCalcolata1"), QStringLiteral("% Calcolata"));
+    AggiungiRiga(CampiConsultazione, didPercCalcolata1_, EditPercCalcolata1);
+    riga1(QStringLiteral("Punteggio"), QStringLiteral("EditPunteggio1"), QStringLiteral("PUNTEGGIO"));
+    riga1(QStringLiteral("Prezzo Base"), QStringLiteral("EditPrezzoBase1"), QStringLiteral("PREZZOBASE"));
+    riga1(QStringLiteral("Prezzo 1"), QStringLiteral("EditPrezzo11"), QStringLiteral("PREZZO1"));
+    QLineEdit *prezzo21 = riga1(QStringLiteral("Prezzo 2"), QStringLiteral("EditPrezzo21"), QStringLiteral("PREZZO2"));
+    QWidget *didPrezzo21 = didascalia(CampiConsultazione, CampiConsultazione->rowCount() - 1);
+    EditPrezzo31 = riga1(QStringLiteral("Prezzo 3"), QStringLiteral("EditPrezzo31"), QStringLiteral("PREZZO3"));
+    auto *didPrezzo31 = qobject_cast<QPushButton *>(didascalia(CampiConsultazione, CampiConsultazione->rowCount() - 1));
+    CheckPrezzoFisso1 = new QCheckBox(QStringLiteral("Prezzo Fisso"), FrameConsultazione);
+    CheckPrezzoFisso1->setObjectName(QStringLiteral("CheckPrezzoFisso1"));
+    CheckPrezzoFisso1->setEnabled(false);
+    CampiConsultazione->addWidget(CheckPrezzoFisso1, CampiConsultazione->rowCount() - 1, 2);
+    riga1(QStringLiteral("Num.Sedute"), QStringLiteral("EditNumSedute1"), QStringLiteral("NUMEROSEDUTE"));
+    riga1(QStringLiteral("T.Pers.Med."), QStringLiteral("EditTPersMed1"), QStringLiteral("TEMPOPERSONALEMEDICO"));
+    riga1(QStringLiteral("T.Pers.Non M."), QStringLiteral("EditTPersNonMed1"), QStringLiteral("TEMPOPERSONALENONMEDICO"));
+    riga1(QStringLiteral("Tempo Tot."), QStringLiteral("EditTempoTot1"), QStringLiteral("TEMPOTOTALEPRESTAZIONE"));
+    EditSimbolo1 = riga1(QStringLiteral("Simbolo"), QStringLiteral("EditSimbolo1"), QStringLiteral("SIMBOLO"));
+    QWidget *didSimbolo1 = didascalia(CampiConsultazione, CampiConsultazione->rowCount() - 1);
+    ImmagineSimbolo1 = immagine(FrameConsultazione, QStringLiteral("ImmagineSimbolo1"));
+    CampiConsultazione->addWidget(ImmagineSimbolo1, 0, 3, 8, 1);
+
+    ButtonDuplica = Pulsante(FrameConsultazione, QStringLiteral("ButtonDuplica"), QStringLiteral("&Duplica"));
+    PulsantiConsultazione->insertWidget(PulsantiConsultazione->indexOf(ButtonElimina) + 1, ButtonDuplica);
+
+    for (const char *colonna : {"COSTOINTERNO", "PERCENTUALESTANDARD", "PUNTEGGIO", "PREZZOBASE", "PREZZO1", "PREZZO2",
+                                "PREZZO3", "TEMPOPERSONALEMEDICO", "TEMPOPERSONALENONMEDICO", "TEMPOTOTALEPRESTAZIONE"})
+        for (QLineEdit *e : FrameConsultazione->findChildren<QLineEdit *>())
+            if (e->property("colonna").toString() == QLatin1String(colonna))
+                importi1_.push_back({e, QString::fromLatin1(colonna)});
+
+    // ---- edit frame
+    EditUltAgg2 = CampoSolaLettura(FrameEditazione, QStringLiteral("EditUltAgg2"));
+    AggiungiRiga(CampiEditazione, Etichetta(FrameEditazione, QStringLiteral("LabelUltAgg2"), QStringLiteral("Ult.Agg.:")),
+                 EditUltAgg2);
+    EditDescrizione2 = CampoTestoEditazione(QStringLiteral("Descrizione"), QStringLiteral("EditDescrizione2"),
+                                            QStringLiteral("DESCRIZIONEPRESTAZIONE"), 50);
+    EditGruppo2 = Campo(FrameEditazione, QStringLiteral("EditGruppo2"), 10);
+    ButtonGruppo2 = Pulsante(FrameEditazione, QStringLiteral("ButtonGruppo2"), QStringLiteral("&Gruppo Prest."));
+    AggiungiRiga(CampiEditazione, ButtonGruppo2, EditGruppo2);
+    EditDescrGruppo2 = CampoSolaLettura(FrameEditazione, QStringLiteral("EditDescrGruppo2"));
+    CampiEditazione->addWidget(EditDescrGruppo2, CampiEditazione->rowCount() - 1, 2);
+    TimerGruppo2 = TimerDigitazione(this, QStringLiteral("TimerGruppo2"));
+    auto campo2 = [this](const QString &etichetta, const QString &nome, bool virgola) {
+        QLineEdit *e = Campo(FrameEditazione, nome, 15);
+        AggiungiRiga(CampiEditazione, PulsanteDidascalia(FrameEditazione, "Didascalia" + nome, etichetta, e), e);
+        if (virgola)
+            VirgolaDecimale(e);
+        return e;
+    };
+    EditCostoInterno2 = campo2(QStringLiteral("Costo Interno"), QStringLiteral("EditCostoInterno2"), true);
+    EditPercStandard2 = campo2(QStringLiteral("% Standard"), QStringLiteral("EditPercStandard2"), true);
+    didPercStandard2_ = didascalia(CampiEditazione, CampiEditazione->rowCount() - 1);
+    EditPercCalcolata2 = CampoSolaLettura(FrameEditazione, QStringLiteral("EditPercCalcolata2"));
+    didPercCalcolata2_ = Etichetta(FrameEditazione, QStringLiteral("LabelPercCalcolata2"), QStringLiteral("% Calcolata"));
+    AggiungiRiga(CampiEditazione, didPercCalcolata2_, EditPercCalcolata2);
+    EditPunteggio2 = campo2(QStringLiteral("Punteggio"), QStringLiteral("EditPunteggio2"), true);
+    EditPrezzoBase2 = campo2(QStringLiteral("Prezzo Base"), QStringLiteral("EditPrezzoBase2"), true);
+    EditPrezzo12 = campo2(QStringLiteral("Prezzo 1"), QStringLiteral("EditPrezzo12"), true);
+    EditPrezzo22 = campo2(QStringLiteral("Prezzo 2"), QStringLiteral("EditPrezzo22"), true);
+    QWidget *didPrezzo22 = didascalia(CampiEditazione, CampiEditazione->rowCount() - 1);
+    EditPrezzo32 = campo2(QStringLiteral("Prezzo 3"), QStringLiteral("EditPrezzo32"), true);
+    auto *didPrezzo32 = qobject_cast<QPushButton *>(didascalia(CampiEditazione, CampiEditazione->rowCount() - 1));
+    CheckPrezzoFisso2 = new QCheckBox(QStringLiteral("Prezzo Fisso"), FrameEditazione);
+    CheckPrezzoFisso2->setObjectName(QStringLiteral("CheckPrezzoFisso2"));
+    CampiEditazione->addWidget(CheckPrezzoFisso2, CampiEditazione->rowCount() - 1, 2);
+    EditNumSedute2 = campo2(QStringLiteral("Num.Sedute"), QStringLiteral("EditNumSedute2"), false);
+    EditTPersMed2 = campo2(QStringLiteral("T.Pers.Med."), QStringLiteral("EditTPersMed2"), true);
+    EditTPersNonMed2 = campo2(QStringLiteral("T.Pers.Non M."), QStringLiteral("EditTPersNonMed2"), true);
+    EditTempoTot2 = campo2(QStringLiteral("Tempo Tot."), QStringLiteral("EditTempoTot2"), true);
+    EditSimbolo2 = Campo(FrameEditazione, QStringLiteral("EditSimbolo2"), 64);
+    ButtonSimbolo2 = Pulsante(FrameEditazione, QStringLiteral("ButtonSimbolo2"), QStringLiteral("&Simbolo"));
+    AggiungiRiga(CampiEditazione, ButtonSimbolo2, EditSimbolo2);
+    ImmagineSimbolo2 = immagine(FrameEditazione, QStringLiteral("ImmagineSimbolo2"));
+    CampiEditazione->addWidget(ImmagineSimbolo2, 0, 3, 8, 1);
+    EditGruppo2->installEventFilter(this);
+
+    // fixed prices: PREZZO2 is the flag, PREZZO3 the professional's net
+    CheckPrezzoFisso1->setVisible(PrezziFissi);
+    CheckPrezzoFisso2->setVisible(PrezziFissi);
+    for (QWidget *w : {didPrezzo21, static_cast<QWidget *>(prezzo21), didPrezzo22, static_cast<QWidget *>(EditPrezzo22)})
+        w->setVisible(!PrezziFissi);
+    if (PrezziFissi) {
+        didPrezzo31->setText(QStringLiteral("Costo netto"));
+        didPrezzo32->setText(QStringLiteral("Costo netto"));
+    }
+    scambiaPercentuali(false, EditPercStandard1, didPercStandard1_, EditPercCalcolata1, didPercCalcolata1_);
+    scambiaPercentuali(false, EditPercStandard2, didPercStandard2_, EditPercCalcolata2, didPercCalcolata2_);
+    for (QWidget *w : {didSimbolo1, static_cast<QWidget *>(EditSimbolo1), static_cast<QWidget *>(ImmagineSimbolo1),
+                       static_cast<QWidget *>(ButtonSimbolo2), static_cast<QWidget *>(EditSimbolo2),
+                       static_cast<QWidget *>(ImmagineSimbolo2)})
+        w->setVisible(Simboli);
+
+    // ---- search frame
+    EditCodiceRic = CampoCriterio(QStringLiteral("&1. Codice"), QStringLiteral("EditCodiceRic"), 10);
+    EditDataRic = CampoCriterio(QStringLiteral("&2. Data ultimo agg."), QStringLiteral("EditDataRic"), 10);
+    EditDescrizioneRic = CampoCriterio(QStringLiteral("&3. Descrizione"), QStringLiteral("EditDescrizioneRic"), 50);
+    EditGruppoRic = Campo(FrameRicerche, QStringLiteral("EditGruppoRic"), 10);
+    ButtonGruppoRic = Pulsante(FrameRicerche, QStringLiteral("ButtonGruppoRic"), QStringLiteral("&4. &Gruppo prest."));
+    AggiungiRiga(CampiRicerche, ButtonGruppoRic, EditGruppoRic);
+    CriterioConInvio(EditGruppoRic);
+    CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Codice corrente"), QStringLiteral("EditCodiceRicCorr"),
+              QStringLiteral("CODICEPRESTAZIONE"));
+    CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Data corrente"), QStringLiteral("EditDataRicCorr"),
+              QStringLiteral("DATAULTIMOAGGIORNAMENTO"));
+    CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Descrizione corrente"),
+              QStringLiteral("EditDescrizioneRicCorr"), QStringLiteral("DESCRIZIONEPRESTAZIONE"));
+    QLineEdit *gruppoCorr = CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Gruppo corrente"),
+                                      QStringLiteral("EditGruppoRicCorr"), QStringLiteral("GRUPPOPRESTAZIONE"));
+    auto *descrGruppoCorr = CampoSolaLettura(FrameRicerche, QStringLiteral("EditDescrGruppoRicCorr"));
+    CampiRicerche->addWidget(descrGruppoCorr, CampiRicerche->rowCount() - 1, 2);
+    Collega(gruppoCorr, &QLineEdit::textChanged, this, [this, descrGruppoCorr](const QString &g) {
+        QString d;
+        if (!g.isEmpty())
+            DataModule()->DecodificaGrPrest(g, d);
+        descrGruppoCorr->setText(d);
+    });
+
+    // ---- events
+    Collega(EditGruppo2, &QLineEdit::textChanged, this, [this] {
+        EditDescrGruppo2->clear();
+        TimerGruppo2->start();
+    });
+    Collega(TimerGruppo2, &QTimer::timeout, this, [this] {
+        QString d;
+        if (!EditGruppo2->text().isEmpty())
+            DataModule()->DecodificaGrPrest(EditGruppo2->text(), d);
+        EditDescrGruppo2->setText(d);
+    });
+    for (QLineEdit *e : {EditPercStandard2, EditPrezzoBase2, EditPrezzo32})
+        Collega(e, &QLineEdit::textChanged, this, [this] { MostraPercentualeCalcolata(); });
+    Collega(CheckPrezzoFisso2, &QCheckBox::toggled, this, [this] { MostraPercentualeCalcolata(); });
+    Collega(EditSimbolo2, &QLineEdit::textChanged, this,
+            [this](const QString &t) { mostraSimboli(ImmagineSimbolo2, t); });
+    Collega(ButtonSimbolo2, &QPushButton::clicked, this, [this] { ScegliSimbolo(); });
+    Collega(ButtonGruppo2, &QPushButton::clicked, this, [this] { RicercaGruppo(EditGruppo2); });
+    Collega(ButtonGruppoRic, &QPushButton::clicked, this, [this] { RicercaGruppo(EditGruppoRic); });
+    Collega(ButtonDuplica, &QPushButton::clicked, this, [this] { Duplica(); });
+    if (auto *b = FrameConsultazione->findChild<QPushButton *>(QStringLiteral("DidascaliaEditCodiceConsultazione")))
+        Collega(b, &QPushButton::clicked, this, [this] {
+            const int c = Griglia->Modello()->ColonnaPerNome(QStringLiteral("CODICEPRESTAZIONE"));
+            if (c >= 0 && Griglia->currentIndex().isValid())
+                Griglia->setCurrentIndex(Griglia->Modello()->index(Griglia->currentIndex().row(), c));
+            Griglia->Ricerca();
+        });
+
+    ConfigurazioneRegistro c;
+    c.Titolo = QStringLiteral("Gestione prestazioni standard");
+    c.Tabella = QStringLiteral("PRESTSTD");
+    c.ColonnaChiave = QStringLiteral("CODICEPRESTAZIONE");
+    c.SituazioneForm = dm->SituazioneFormPrestStd;
+    c.SituazioneGriglia = dm->SituazioneRVMGridPrestStd;
+    c.TitoloNuovo = QStringLiteral("Nuova prestazione standard");
+    c.PromptNuovo = QStringLiteral("Inserimento codice");
+    c.CodiceConAcuto = true;
+    c.LunghezzaCodice = 10;
+    c.AvvisoLunghezza = AvvisoLunghezzaCodice;
+    c.AvvisoCodiceInUso = AvvisoCodiceEsistente;
+    c.MostraCodiceInUso = true;
+    c.ValoriRigaChiave = {{QStringLiteral("DATAULTIMOAGGIORNAMENTO"), QStringLiteral("'NOW'")}};
+    c.ErroreInserimento = QStringLiteral("Errore interno durante l'inserimento della nuova prestazione");
+    c.AvvisoEditSparito = QStringLiteral("Il record selezionato è stato cancellato da un altro utente");
+    c.Esiste = [this](const QString &codice) { return esiste(codice); };
+    c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLockPrestStd(codice, blocca); };
+    c.Campi = {
+        CampoTesto(EditGruppo2, QStringLiteral("GRUPPOPRESTAZIONE")),
+        CampoDecimale(EditCostoInterno2, QStringLiteral("COSTOINTERNO")),
+        CampoDecimale(EditPercStandard2, QStringLiteral("PERCENTUALESTANDARD")),
+        CampoDecimale(EditPunteggio2, QStringLiteral("PUNTEGGIO")),
+        CampoDecimale(EditPrezzoBase2, QStringLiteral("PREZZOBASE")),
+        CampoDecimale(EditPrezzo12, QStringLiteral("PREZZO1")),
+        PrezziFissi ? CampoRegistro{QStringLiteral("PREZZO2"), [this] { CheckPrezzoFisso2->setChecked(false); },
+                                    [this](IBQuery *riga) {
+                                        CheckPrezzoFisso2->setChecked(
+                                            riga->FieldByName(QStringLiteral("PREZZO2")).AsFloat() == 1);
+                                    },
+                                    [this]() -> QVariant { return CheckPrezzoFisso2->isChecked() ? 1.0 : 0.0; }}
+                    : CampoDecimale(EditPrezzo22, QStringLiteral("PREZZO2")),
+        CampoDecimale(EditPrezzo32, QStringLiteral("PREZZO3")),
+        CampoIntero(EditNumSedute2, QStringLiteral("NUMEROSEDUTE")),
+        CampoIntero(EditTPersMed2, QStringLiteral("TEMPOPERSONALEMEDICO")),
+        CampoIntero(EditTPersNonMed2, QStringLiteral("TEMPOPERSONALENONMEDICO")),
+        CampoIntero(EditTempoTot2, QStringLiteral("TEMPOTOTALEPRESTAZIONE")),
+        CampoTesto(EditSimbolo2, QStringLiteral("SIMBOLO")),
+    };
+    c.AssegnazioniFisse = {QStringLiteral("DATAULTIMOAGGIORNAMENTO='NOW'")};
+    c.Controlli = {
+        [this] {
+            ricalcola_ = false;
+            return true;
+        },
+        ControlloDecimale(EditCostoInterno2, avvisoNumero(QStringLiteral("Costo interno"))),
+        ControlloDecimale(EditPercStandard2, avvisoNumero(QStringLiteral("% Standard"))),
+        ControlloDecimale(EditPunteggio2, avvisoNumero(QStringLiteral("Punteggio"))),
+        ControlloDecimale(EditPrezzoBase2, avvisoNumero(QStringLiteral("Prezzo Base"))),
+        ControlloDecimale(EditPrezzo12, avvisoNumero(QStringLiteral("Prezzo 1"))),
+        [this] {
+            return PrezziFissi || ControlloDecimale(EditPrezzo22, avvisoNumero(QStringLiteral("Prezzo 2")))();
+        },
+        ControlloDecimale(EditPrezzo32, avvisoNumero(PrezziFissi ? QStringLiteral("Costo netto") : QStringLiteral("Prezzo 3"))),
+        ControlloIntero(EditNumSedute2, avvisoNumero(QStringLiteral("Num.Sedute"))),
+        ControlloIntero(EditTPersMed2, avvisoNumero(QStringLiteral("T.Pers.Med."))),
+        ControlloIntero(EditTPersNonMed2, avvisoNumero(QStringLiteral("T.Pers.Non M."))),
+        ControlloIntero(EditTempoTot2, avvisoNumero(QStringLiteral("Tempo Tot."))),
+        [this] {
+            QString d;
+            if (EditGruppo2->text().isEmpty() || DataModule()->DecodificaGrPrest(EditGruppo2->text(), d))
+                return true;
+            MessageDlg(AvvisoGruppo, TipoMsg::Warning, mbOK, this);
+            EditGruppo2->setFocus();
+            return false;
+        },
+        // a new net of a fixed-price service goes into every price list, or nothing is saved
+        [this] {
+            if (StatoEditazione() != 2 || !PrezziFissi || !CheckPrezzoFisso2->isChecked() ||
+                numero(EditPrezzo32) == prezzo3Caricato_)
+                return true;
+            if (MessageDlg(QStringLiteral("Attenzione: è stato modificato il prezzo fisso della prestazione.\r\n"
+                                          "Effettuare l'aggiornamento delle percentuali delle prestazioni dei "
+                                          "profesionisti?\r\n(Se non si effettua l'aggiornamento le modifiche non "
+                                          "verranno salvate)"),
+                           TipoMsg::Warning, mbYesNo, this) != mrYes)
+                return false;
+            ricalcola_ = true;
+            return true;
+        },
+    };
+    c.ScritturaCollegata = [this](IBQuery *q) { return !ricalcola_ || aggiornaPercentualiListini(q); };
+    c.CriteriRicerca = [this](QStringList &sql, QString &sommario) {
+        auto simile = [&](QLineEdit *campo, const QString &colonna) {
+            const QString testo = campo->text().toUpper();
+            if (testo.isEmpty())
+                return;
+            sql << "AND(UPPER(" + colonna + ") LIKE " + LetteraleSQL("%" + ApostrofoInAcuto(testo) + "%") + ")";
+            sommario += "UPPER(" + colonna + ") LIKE %" + testo + "%;";
+        };
+        simile(EditCodiceRic, QStringLiteral("CODICEPRESTAZIONE"));
+        if (const auto d = FormatiLibreria().StrToDate(EditDataRic->text().trimmed());
+            d && !EditDataRic->text().trimmed().isEmpty()) {
+            sql << "AND(DATAULTIMOAGGIORNAMENTO='" + d->toString(QStringLiteral("MM/dd/yyyy")) + "')";
+            sommario += "DATAULTIMOAGGIORNAMENTO=" + EditDataRic->text() + ";";
+        }
+        simile(EditDescrizioneRic, QStringLiteral("DESCRIZIONEPRESTAZIONE"));
+        simile(EditGruppoRic, QStringLiteral("GRUPPOPRESTAZIONE"));
+    };
+    c.AnnullaCriteri = [this] {
+        for (QLineEdit *e : {EditCodiceRic, EditDataRic, EditDescrizioneRic, EditGruppoRic})
+            e->clear();
+    };
+    c.PulsanteAggiorna = true;
+    Configura(std::move(c));
+}
+
+bool TPrestStdForm::esiste(const QString &codice)
+{
+    // a fresh snapshot: rows other users committed count
+    if (Transazione2->InTransaction())
+        Transazione2->Rollback();
+    Transazione2->StartTransaction();
+    IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
+    q.SQL = {QStringLiteral("SELECT CODICEPRESTAZIONE FROM PRESTSTD"),
+             QStringLiteral("WHERE CODICEPRESTAZIONE=CAST(:CODICE AS VARCHAR(255))")};
+    q.SetParam(QStringLiteral("CODICE"), codice);
+    q.Open();
+    return !q.Eof();
+}
+
+bool TPrestStdForm::aggiornaPercentualiListini(IBQuery *q)
+{
+    // the net as a number: an empty one counts as 0, as the check before it takes it
+    const double netto = numero(EditPrezzo32);
+    const QStringList istruzioni[] = {
+        {QStringLiteral("UPDATE PRESTAZ SET"), QStringLiteral("PERCENTUALE=100-(100*CAST(:NETTO AS DOUBLE PRECISION))/PREZZOUNITARIO"),
+         QStringLiteral("WHERE (CODICEPRESTAZIONE=CAST(:CODICE AS VARCHAR(255)))"),
+         QStringLiteral("AND(COALESCE(PREZZOUNITARIO,0)>0)")},
+        {QStringLiteral("UPDATE PRESTAZ SET"), QStringLiteral("PERCENTUALE=0"),
+         QStringLiteral("WHERE (CODICEPRESTAZIONE=CAST(:CODICE AS VARCHAR(255)))"),
+         QStringLiteral("AND(COALESCE(PREZZOUNITARIO,0)=0)")},
+    };
+    for (const QStringList &sql : istruzioni) {
+        q->Close();
+        q->SQL = sql;
+        try {
+            if (sql.join(' ').contains(QStringLiteral(":NETTO")))
+                q->SetParam(QStringLiteral("NETTO"), netto);
+            q->SetParam(QStringLiteral("CODICE"), CodiceCorrente());
+            q->ExecSQL();
+        } catch (const IBError &) {
+            ScriviErroreSQL(q->TestoSQL() + "\r\n-- :CODICE = " + LetteraleSQL(CodiceCorrente()) +
+                            "\r\n-- :NETTO = " + LetteraleSQL(netto));
+            MessageDlg(QStringLiteral("Errore interno durante l'aggiornamento delle percentuali prestazioni "
+                                      "professionisti"),
+                       TipoMsg::Error, mbOK, this);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TPrestStdForm::scambiaPercentuali(bool fisso, QWidget *standard, QWidget *didStandard, QWidget *calcolata,
+                                       QWidget *didCalcolata)
+{
+    const bool mostraCalcolata = PrezziFissi && fisso;
+    standard->setVisible(!mostraCalcolata);
+    didStandard->setVisible(!mostraCalcolata);
+    calcolata->setVisible(mostraCalcolata);
+    didCalcolata->setVisible(mostraCalcolata);
+}
+
+void TPrestStdForm::MostraPercentualeCalcolata()
+{
+    const bool fisso = PrezziFissi && CheckPrezzoFisso2->isChecked();
+    double v = numero(EditPercStandard2);
+    if (fisso) {
+        const double base = numero(EditPrezzoBase2);
+        v = base == 0 ? 0 : 100 - numero(EditPrezzo32) * 100 / base;
+    }
+    EditPercCalcolata2->setText(percentuale(v));
+    scambiaPercentuali(fisso, EditPercStandard2, didPercStandard2_, EditPercCalcolata2, didPercCalcolata2_);
+}
+
+void TPrestStdForm::mostraSimboli(QLabel *immagine, const QString &simboli)
+{
+    if (!Simboli)
+        return;
+    QImage tela(immagine->size(), QImage::Format_RGB32);
+    tela.fill(palette().color(QPalette::Button));
+    RichiestaDisegnoDenti r;
+    r.denti = QStringLiteral("11");
+    r.simboli = simboli;
+    if (DisegnaDentiSuImmagine(tela, r)) {
+        immagine->setText(QString());
+        immagine->setPixmap(QPixmap::fromImage(tela));
+    } else {
+        immagine->setPixmap(QPixmap());
+        immagine->setText(QStringLiteral("Anteprima non disponibile"));
+    }
+}
+
+void TPrestStdForm::MostraRigaCorrente()
+{
+    TFormRegistro::MostraRigaCorrente();
+    const bool riga = !ListaVuota() && !QueryLista->Eof();
+    // amounts and times as ",0.00"
+    for (const auto &[campo, colonna] : importi1_)
+        if (riga && !QueryLista->FieldByName(colonna).IsNull())
+            campo->setText(percentuale(QueryLista->FieldByName(colonna).AsFloat()));
+    const bool fisso = riga && QueryLista->FieldByName(QStringLiteral("PREZZO2")).AsFloat() == 1;
+    CheckPrezzoFisso1->setChecked(fisso);
+    double v = riga ? QueryLista->FieldByName(QStringLiteral("PERCENTUALESTANDARD")).AsFloat() : 0;
+    if (PrezziFissi && fisso) {
+        const double base = QueryLista->FieldByName(QStringLiteral("PREZZOBASE")).AsFloat();
+        v = base == 0 ? 0 : 100 - QueryLista->FieldByName(QStringLiteral("PREZZO3")).AsFloat() * 100 / base;
+    }
+    EditPercCalcolata1->setText(riga ? percentuale(v) : QString());
+    scambiaPercentuali(fisso, EditPercStandard1, didPercStandard1_, EditPercCalcolata1, didPercCalcolata1_);
+    QString d;
+    if (!EditGruppo1->text().isEmpty())
+        DataModule()->DecodificaGrPrest(EditGruppo1->text(), d);
+    EditDescrGruppo1->setText(d);
+    mostraSimboli(ImmagineSimbolo1, EditSimbolo1->text());
+}
+
+void TPrestStdForm::DopoApertura()
+{
+    TModelloQuery *m = Griglia->Modello();
+    const struct {
+        const char *campo, *titolo;
+    } colonne[] = {{"CODICEPRESTAZIONE", "Cod.Prestaz."}, {"DATAULTIMOAGGIORNAMENTO", "Ult.Agg."},
+                   {"DESCRIZIONEPRESTAZIONE", "Descrizione"}, {"GRUPPOPRESTAZIONE", "Gruppo"},
+                   {"PREZZOBASE", "Prezzo Base"}, {"PERCENTUALESTANDARD", "% Standard"}};
+    for (const auto &x : colonne) {
+        const int c = m->ColonnaPerNome(QString::fromLatin1(x.campo));
+        if (c >= 0)
+            m->ImpostaTitolo(c, QString::fromUtf8(x.titolo));
+    }
+}
+
+void TPrestStdForm::DopoSettaggio(int stato)
+{
+    if (stato == 1) {
+        prezzo3Caricato_ = 0;
+        EditUltAgg2->setText(FormatiLibreria().DateToStr(QDate::currentDate()));
+    } else {
+        prezzo3Caricato_ = QueryLista->FieldByName(QStringLiteral("PREZZO3")).AsFloat();
+        EditUltAgg2->setText(QueryLista->FieldByName(QStringLiteral("DATAULTIMOAGGIORNAMENTO")).AsString());
+    }
+    MostraPercentualeCalcolata();
+    mostraSimboli(ImmagineSimbolo2, EditSimbolo2->text());
+}
+
+bool TPrestStdForm::eventFilter(QObject *o, QEvent *e)
+{
+    // leaving an unknown group only warns: the focus moves on
+    if (o == EditGruppo2 && e->type() == QEvent::FocusOut && StatoEditazione() != 0) {
+        const Qt::FocusReason motivo = static_cast<QFocusEvent *>(e)->reason();
+        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && motivo != Qt::OtherFocusReason) {
+            const QString gruppo = EditGruppo2->text();
+            EseguiComando(this, [this, gruppo] {
+                QString d;
+                if (!gruppo.isEmpty() && !DataModule()->DecodificaGrPrest(gruppo, d))
+                    MessageDlg(AvvisoGruppo, TipoMsg::Warning, mbOK, this);
+            });
+        }
+    }
+    return TFormRegistro::eventFilter(o, e);
+}
+
+void TPrestStdForm::ScegliSimbolo()
+{
+    TSimboloForm f(this);
+    ExecModal(&f);
+    const QString codice = f.Scelto();
+    if (codice.isEmpty())
+        return;
+    EditSimbolo2->setText(EditSimbolo2->text().isEmpty() ? codice : EditSimbolo2->text() + "," + codice);
+}
+
+void TPrestStdForm::RicercaGruppo(QLineEdit *campo)
+{
+    campo->setFocus();
+    TDataModuleCuravelF *dm = DataModule();
+    RichiestaRicercaRVM r;
+    r.NomeTabella = QStringLiteral("GRPREST");
+    r.CodiceProgettoForm = dm->CodiceProgetto;
+    r.SituazioneForm = dm->SituazioneFormRicGrPrest;
+    r.CodiceProgetto = dm->CodiceProgetto;
+    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicGrPrest;
+    r.CampiRic = {{QStringLiteral("CODICEGRUPPO"), QStringLiteral("Codice")},
+                  {QStringLiteral("DESCRIZIONEGRUPPO"), QStringLiteral("Descrizione")}};
+    r.FocusIniziale = QStringLiteral("CODICEGRUPPO");
+    r.CampiRitorno = {QStringLiteral("CODICEGRUPPO")};
+    if (!campo->text().isEmpty())
+        r.Posiziona = {{QStringLiteral("CODICEGRUPPO"), ValoreRVM(campo->text())}};
+    const QString scelta = EstraiElementoW(EseguiRicercaRVM(TabX()->GetNumUser(), nullptr, r.Testo(), true), 1, ';');
+    if (!scelta.isEmpty())
+        campo->setText(scelta);
+}
+
+void TPrestStdForm::Duplica()
+{
+    if (ListaVuota()) {
+        Avviso(AvvisoPremereNuovo, this);
+        return;
+    }
+    const QString sorgente = CodiceRiga();
+    QString codice = sorgente;
+    if (!InputQuery("Duplicazione " + sorgente, QStringLiteral("Nuovo codice"), codice, this))
+        return;
+    codice = ApostrofoInAcuto(codice);
+    if (codice.isEmpty()) {
+        Avviso(QStringLiteral("Specificare un codice"), this);
+        return;
+    }
+    if (codice.size() > 10) {
+        Avviso(AvvisoLunghezzaCodice, this);
+        return;
+    }
+    if (esiste(codice)) {
+        Avviso(AvvisoCodiceEsistente, this);
+        return;
+    }
+    const QString colonne = QStringLiteral(
+        "DATAULTIMOAGGIORNAMENTO,DESCRIZIONEPRESTAZIONE,TEMPOTOTALEPRESTAZIONE,COSTOINTERNO,PERCENTUALESTANDARD,"
+        "PREZZOBASE,PREZZO1,PREZZO2,PREZZO3,NUMEROSEDUTE,GRUPPOPRESTAZIONE,TEMPOPERSONALEMEDICO,"
+        "TEMPOPERSONALENONMEDICO,PERCTEMPOSTRUTTTEO,PERCTEMPOSTRUTTREALE,PUNTEGGIO");
+    IBTransaction *tr = QueryAux1->Transaction();
+    QueryAux1->Close();
+    QueryAux1->SQL = {"INSERT INTO PRESTSTD(CODICEPRESTAZIONE," + colonne + ")",
+                      "SELECT CAST(:NUOVO AS VARCHAR(10))," + colonne, QStringLiteral("FROM PRESTSTD"),
+                      QStringLiteral("WHERE CODICEPRESTAZIONE=CAST(:SORGENTE AS VARCHAR(255))")};
+    try {
+        QueryAux1->SetParam(QStringLiteral("NUOVO"), codice);
+        QueryAux1->SetParam(QStringLiteral("SORGENTE"), sorgente);
+        tr->Assicura();
+        QueryAux1->ExecSQL();
+        tr->CommitRetaining();
+    } catch (const IBError &) {
+        ScriviErroreSQL(QueryAux1->TestoSQL() + "\r\n-- :NUOVO = " + LetteraleSQL(codice) + "\r\n-- :SORGENTE = " +
+                        LetteraleSQL(sorgente));
+        try {
+            tr->RollbackRetaining();
+        } catch (const IBError &) {
+        }
+        MessageDlg(QStringLiteral("Errore interno durante la duplicazione"), TipoMsg::Error, mbOK, this);
+        return;
+    }
+    ApriLista();
+    Localizza(QStringLiteral("CODICEPRESTAZIONE"), codice);
+    MessageDlg(QStringLiteral("Duplicazione effettuata"), TipoMsg::Information, mbOK, this);
+}
+
+void AvviaPrestStdForm(int utente, int finestra)
+{
+    Avvio a;
+    a.controlli = ControlloArchivio | ControlloContabilita;
+    a.creaForm = [](TDataModuleCuravelF **dm) -> TFormCuravel * { return new TPrestStdForm(nullptr, dm); };
+    AvviaFinestra(utente, finestra, a);
+}
+
+} // namespace curavel

@@ -1,0 +1,558 @@
+#include "registries/ProfessForm.h"
+
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include "agenda/ProfAppForm.h"
+#include "foundation/Avvio.h"
+#include "foundation/Comandi.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/KitForm.h"
+#include "foundation/ModelloQuery.h"
+#include "foundation/RVMGrid.h"
+#include "foundation/RichiestaStampa.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
+#include "platform/IniFile.h"
+
+namespace curavel {
+
+namespace {
+
+struct CampoTimbro {
+    const char *colonna, *flag, *didascalia, *nome;
+    int larghezza;
+};
+// The fields of the stamp, each with its flag "T", in the order of the stamp rows.
+const CampoTimbro Timbro[TProfessForm::NumeroTimbro] = {
+    {"TITOLO", "TTITOLO", "Titolo", "Titolo", 5},
+    {"RAGSOC", "TRAGSOC", "Rag.Soc.", "RagSoc", 64},
+    {"SPECIALITA", "TSPECIALITA", "Specialità", "Specialita", 70},
+    {"ISCROM", "TISCROM", "Iscr.O.M.", "IscrOM", 10},
+    {"PI", "TPI", "P.Iva", "Pi", 11},
+    {"CF", "TCF", "CF", "Cf", 16},
+    {"INDIRIZZO", "TINDIRIZZO", "Indirizzo", "Indirizzo", 32},
+    {"CAP", "TCAP", "Cap", "Cap", 6},
+    {"CITTA", "TCITTA", "Città", "Citta", 32},
+    {"PROVINCIA", "TPROVINCIA", "Provincia", "Provincia", 4},
+    {"TELEFONO", "TTELEFONO", "Telefono", "Telefono", 40},
+    {"TELAB", "TTELAB", "Tel.Ab.", "TelAb", 15},
+    {"TELUFF", "TTELUFF", "Tel.Uff.", "TelUff", 15},
+    {"TELCEL", "TTELCEL", "Tel.Cell.", "TelCel", 15},
+    {"TELFAX", "TTELFAX", "Tel.Fax", "TelFax", 15},
+};
+
+const QString LegendaNote = QStringLiteral(
+    "Legenda tag riconosciuti \r\r- <FATTURA EMESSA DAL PROFESSIONISTA>: In fase di fatturazione dall'agenda con "
+    "questo tag è possibile generare una fattura professionista anziché una fattura normale (come previsto di "
+    "default dal programma)\r\r- <NCOPIEFT n>: Nelle fatture del professionista, premendo Stampa verrà proposta la "
+    "stampa di n copie");
+const QString AvvisoPremereNuovo = QStringLiteral("Premere Nuovo per inserire un nuovo record");
+
+// The tables that keep a professional's code after he is deleted.
+const char *const TabelleCollegate[] = {"PRESTAZ", "CONTIPR", "FATTURE", "PREFATT", "FATTUR2", "FATTUR3", "FTPROF"};
+
+
+} // namespace
+
+TProfessForm::TProfessForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
+    : TFormRegistro(owner, rifDataModule, QStringLiteral("ProfessForm"))
+{
+    QueryProfess = QueryLista;
+    QueryProfess->setObjectName(QStringLiteral("QueryProfess"));
+    GridProfess = Griglia;
+    FrameConsultazione->setObjectName(QStringLiteral("FrameProfessEdit1"));
+    FrameEditazione->setObjectName(QStringLiteral("FrameProfessEdit2"));
+    FrameRicerche->setObjectName(QStringLiteral("FrameProfessRicerche"));
+    TDataModuleCuravelF *dm = DataModule();
+    resize(820, 760);
+
+    CollegamentoContabilita = TabX()->CaricaParametro(QStringLiteral("Attiva contabilità")) == QStringLiteral("Si");
+    PercorsoReport = ConSeparatore(TabX()->GetV(QStringLiteral("BinDir"))) + QStringLiteral("Report/PROFESS1.LST");
+
+    // ---- browse frame: every column read only, the flags beside their fields
+    for (int i = 0; i < NumeroTimbro; ++i) {
+        const CampoTimbro &t = Timbro[i];
+        QLineEdit *e = CampoRiga(FrameConsultazione, CampiConsultazione, QString::fromUtf8(t.didascalia),
+                                 "Edit" + QString::fromLatin1(t.nome) + "1", QString::fromLatin1(t.colonna));
+        auto *flag = new QCheckBox(QStringLiteral("T"), FrameConsultazione);
+        flag->setObjectName("CheckT" + QString::fromLatin1(t.nome) + "1");
+        flag->setEnabled(false);
+        CampiConsultazione->addWidget(flag, CampiConsultazione->rowCount() - 1, 2);
+        FlagTimbro1[i] = flag;
+        if (i == 1)
+            EditRagSoc1 = e;
+    }
+    CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("Luogo Nasc."), QStringLiteral("EditLuogoNascita1"),
+              QStringLiteral("LUOGONASCITA"));
+    CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("Nato il"), QStringLiteral("EditDataNascita1"),
+              QStringLiteral("DATANASCITA"));
+    CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("% Ritenuta"), QStringLiteral("EditPercRitenuta1"),
+              QStringLiteral("PERCRITENUTA"));
+    CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("% Contr. Prev."),
+              QStringLiteral("EditPercContributoPrev1"), QStringLiteral("PERCCONTRIBUTOPREV"));
+    memoNote1_ = new QPlainTextEdit(FrameConsultazione);
+    memoNote1_->setObjectName(QStringLiteral("MemoNote1"));
+    memoNote1_->setReadOnly(true);
+    memoNote1_->setMaximumHeight(60);
+    AggiungiRiga(CampiConsultazione, PulsanteDidascalia(FrameConsultazione, QStringLiteral("DidascaliaNote1"),
+                                                        QStringLiteral("Note"), memoNote1_),
+                 memoNote1_);
+
+    ButtonStampa = Pulsante(FrameConsultazione, QStringLiteral("ButtonStampa"), QStringLiteral("&Stampa"));
+    ButtonProfiloContab = Pulsante(FrameConsultazione, QStringLiteral("ButtonProfiloContab"),
+                                   QStringLiteral("Pr&ofilo contab."));
+    ButtonProfiloAgenda = Pulsante(FrameConsultazione, QStringLiteral("ButtonProfiloAgenda"),
+                                   QStringLiteral("Pro&filo agenda"));
+    ButtonPrestazioni = Pulsante(FrameConsultazione, QStringLiteral("ButtonPrestazioni"), QStringLiteral("&Prestazioni"));
+    CheckEditRep = new QCheckBox(QStringLiteral("Edit rep."), FrameConsultazione);
+    CheckEditRep->setObjectName(QStringLiteral("CheckEditRep"));
+    int dopo = PulsantiConsultazione->indexOf(ButtonRicerche) + 1;
+    for (QWidget *w : std::initializer_list<QWidget *>{ButtonStampa, ButtonProfiloContab, ButtonProfiloAgenda,
+                                                      ButtonPrestazioni})
+        PulsantiConsultazione->insertWidget(dopo++, w);
+    PulsantiConsultazione->insertWidget(PulsantiConsultazione->count() - 1, CheckEditRep);
+
+    // ---- edit frame
+    std::vector<CampoRegistro> campi;
+    for (int i = 0; i < NumeroTimbro; ++i) {
+        const CampoTimbro &t = Timbro[i];
+        const QString nome = QString::fromLatin1(t.nome);
+        QLineEdit *e = Campo(FrameEditazione, "Edit" + nome + "2", t.larghezza);
+        const int r = CampiEditazione->rowCount();
+        CampiEditazione->addWidget(
+            PulsanteDidascalia(FrameEditazione, "Didascalia" + nome + "2", QString::fromUtf8(t.didascalia), e), r, 0);
+        CampiEditazione->addWidget(e, r, 1);
+        auto *flag = new QCheckBox(QStringLiteral("T"), FrameEditazione);
+        flag->setObjectName("CheckT" + nome + "2");
+        CampiEditazione->addWidget(flag, r, 2);
+        CampiTimbro2[i] = e;
+        FlagTimbro2[i] = flag;
+        campi.push_back(CampoTesto(e, QString::fromLatin1(t.colonna)));
+        campi.push_back(CampoSpunta(flag, QString::fromLatin1(t.flag)));
+    }
+    EditTitolo2 = CampiTimbro2[0];
+    EditRagSoc2 = CampiTimbro2[1];
+    EditPi2 = CampiTimbro2[4];
+    EditCf2 = CampiTimbro2[5];
+    auto campo2 = [this](const QString &didascalia, const QString &nome, int massimo) {
+        QLineEdit *e = Campo(FrameEditazione, nome, massimo);
+        AggiungiRiga(CampiEditazione, PulsanteDidascalia(FrameEditazione, "Didascalia" + nome, didascalia, e), e);
+        return e;
+    };
+    EditLuogoNascita2 = campo2(QStringLiteral("Luogo Nasc."), QStringLiteral("EditLuogoNascita2"), 32);
+    EditDataNascita2 = campo2(QStringLiteral("Nato il"), QStringLiteral("EditDataNascita2"), 10);
+    MemoNote2 = new QPlainTextEdit(FrameEditazione);
+    MemoNote2->setObjectName(QStringLiteral("MemoNote2"));
+    MemoNote2->setTabChangesFocus(true);
+    MemoNote2->setMaximumHeight(70);
+    ButtonNoteHelp = Pulsante(FrameEditazione, QStringLiteral("ButtonNoteHelp"), QStringLiteral("?"));
+    {
+        const int r = CampiEditazione->rowCount();
+        CampiEditazione->addWidget(
+            PulsanteDidascalia(FrameEditazione, QStringLiteral("DidascaliaNote2"), QStringLiteral("Note"), MemoNote2),
+            r, 0);
+        CampiEditazione->addWidget(MemoNote2, r, 1);
+        CampiEditazione->addWidget(ButtonNoteHelp, r, 2);
+    }
+    EditPercRitenuta2 = campo2(QStringLiteral("% Ritenuta"), QStringLiteral("EditPercRitenuta2"), 10);
+    EditPercContributoPrev2 = campo2(QStringLiteral("% Contr. Prev."), QStringLiteral("EditPercContributoPrev2"), 10);
+    VirgolaDecimale(EditPercRitenuta2);
+    VirgolaDecimale(EditPercContributoPrev2);
+
+    campi.push_back(CampoTesto(EditLuogoNascita2, QStringLiteral("LUOGONASCITA")));
+    campi.push_back({QStringLiteral("DATANASCITA"), [this] { EditDataNascita2->clear(); },
+                     [this](IBQuery *riga) {
+                         const IBField &f = riga->FieldByName(QStringLiteral("DATANASCITA"));
+                         EditDataNascita2->setText(f.IsNull() ? QString() : FormatiLibreria().DateToStr(f.AsDate()));
+                     },
+                     [this]() -> QVariant {
+                         const auto d = FormatiLibreria().StrToDate(EditDataNascita2->text().trimmed());
+                         return EditDataNascita2->text().trimmed().isEmpty() || !d ? QVariant() : QVariant(*d);
+                     }});
+    campi.push_back({QStringLiteral("NOTE"), [this] { MemoNote2->clear(); },
+                     [this](IBQuery *riga) { MemoNote2->setPlainText(riga->FieldByName(QStringLiteral("NOTE")).AsString()); },
+                     [this]() -> QVariant {
+                         const QString t = MemoNote2->toPlainText();
+                         return t.isEmpty() ? QVariant() : QVariant(ApostrofoInAcuto(t));
+                     }});
+    campi.push_back(CampoDecimale(EditPercRitenuta2, QStringLiteral("PERCRITENUTA")));
+    campi.push_back(CampoDecimale(EditPercContributoPrev2, QStringLiteral("PERCCONTRIBUTOPREV")));
+
+    EditPi2->installEventFilter(this);
+    EditCf2->installEventFilter(this);
+
+    // ---- search frame
+    EditCodiceRic = CampoCriterio(QStringLiteral("Codice"), QStringLiteral("EditCodiceRic"), 10);
+    EditRagSocRic = CampoCriterio(QStringLiteral("Rag. Soc."), QStringLiteral("EditRagSocRic"), 64);
+    CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Codice corrente"), QStringLiteral("EditCodiceRicCorr"),
+              QStringLiteral("CODICE"));
+    CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Rag. Soc. corrente"), QStringLiteral("EditRagSocRicCorr"),
+              QStringLiteral("RAGSOC"));
+
+    Collega(ButtonStampa, &QPushButton::clicked, this, [this] { Stampa(); });
+    Collega(ButtonProfiloAgenda, &QPushButton::clicked, this, [this] { ProfiloAgenda(); });
+    Collega(ButtonPrestazioni, &QPushButton::clicked, this, [this] { Prestazioni(); });
+    Collega(ButtonProfiloContab, &QPushButton::clicked, this, [this] { ProfiloContabile(); });
+    Collega(ButtonNoteHelp, &QPushButton::clicked, this,
+            [this] { MessageDlg(LegendaNote, TipoMsg::Information, mbOK, this); });
+    // "&Codice" opens the grid's search on the code column
+    if (auto *b = FrameConsultazione->findChild<QPushButton *>(QStringLiteral("DidascaliaEditCodiceConsultazione")))
+        Collega(b, &QPushButton::clicked, this, [this] {
+            const int c = Griglia->Modello()->ColonnaPerNome(QStringLiteral("CODICE"));
+            if (c >= 0 && Griglia->currentIndex().isValid())
+                Griglia->setCurrentIndex(Griglia->Modello()->index(Griglia->currentIndex().row(), c));
+            Griglia->Ricerca();
+        });
+
+    ConfigurazioneRegistro c;
+    c.Titolo = QStringLiteral("Gestione professionisti");
+    c.Tabella = QStringLiteral("PROFESS");
+    c.SituazioneForm = dm->SituazioneFormProfess;
+    c.SituazioneGriglia = dm->SituazioneRVMGridProfess;
+    c.TitoloNuovo = QStringLiteral("Nuovo professionista");
+    c.PromptNuovo = QStringLiteral("Inserisci codice");
+    c.PropostaCodice = [this] { return PropostaCodice(); };
+    c.LunghezzaCodice = 10;
+    c.AvvisoLunghezza = QStringLiteral("Attenzione: il codice professionista non deve superare i 10 caratteri di lunghezza");
+    c.AvvisoCodiceInUso = QStringLiteral("Attenzione: il codice inserito è già in uso per un altro professionista");
+    c.Esiste = [dm](const QString &codice) { return dm->VerificaEsistenzaProfess(codice); };
+    c.CodiceOccupato = [this](const QString &codice) { return codiceOccupato(codice); };
+    c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLockProfess(codice, blocca); };
+    for (const CampoTimbro &t : Timbro)
+        c.ValoriRigaChiave.push_back({QString::fromLatin1(t.flag), QStringLiteral("'0'")});
+    c.Campi = std::move(campi);
+    auto avviso = [this](const QString &testo, QWidget *campo) {
+        MessageDlg(testo, TipoMsg::Warning, mbOK, this);
+        if (campo)
+            campo->setFocus();
+        return false;
+    };
+    c.Controlli = {
+        [this, avviso] {
+            const QString t = EditDataNascita2->text().trimmed();
+            if (t.isEmpty() || FormatiLibreria().StrToDate(t))
+                return true;
+            return avviso(QStringLiteral("Attenzione: specificare una data nascita valida"), EditDataNascita2);
+        },
+        [this, avviso] {
+            QString messaggio;
+            if (EditPi2->text().isEmpty() || VerificaPartitaIva(EditPi2->text(), messaggio))
+                return true;
+            return avviso(messaggio, EditPi2);
+        },
+        [this, avviso] {
+            QString messaggio, comePartitaIva;
+            const QString cf = EditCf2->text();
+            if (cf.isEmpty() || VerificaCodiceFiscale(cf, true, messaggio) || VerificaPartitaIva(cf, comePartitaIva))
+                return true;
+            return avviso(messaggio, NotebookEdit->currentIndex() == 1 ? EditCf2 : nullptr);
+        },
+        ControlloDecimale(EditPercRitenuta2, QStringLiteral("Attenzione: specificare una percentuale ritenuta valida")),
+        ControlloDecimale(EditPercContributoPrev2,
+                          QStringLiteral("Attenzione: specificare una percentuale contributo previdenziale valida")),
+    };
+    c.CriteriRicerca = [this](QStringList &sql, QString &sommario) {
+        const struct {
+            QLineEdit *campo;
+            const char *colonna;
+        } criteri[] = {{EditCodiceRic, "CODICE"}, {EditRagSocRic, "RAGSOC"}};
+        for (const auto &x : criteri) {
+            const QString testo = x.campo->text().toUpper();
+            if (testo.isEmpty())
+                continue;
+            const QString colonna = QString::fromLatin1(x.colonna);
+            sql << "AND(UPPER(" + colonna + ") LIKE " + LetteraleSQL("%" + ApostrofoInAcuto(testo) + "%") + ")";
+            sommario += "UPPER(" + colonna + ") LIKE %" + testo + "%;";
+        }
+    };
+    c.AnnullaCriteri = [this] {
+        EditCodiceRic->clear();
+        EditRagSocRic->clear();
+    };
+    c.PulsanteAggiorna = true;
+    Configura(std::move(c));
+}
+
+TProfessForm::~TProfessForm()
+{
+    if (datiPropri_) {
+        delete *datiPropri_;
+        delete datiPropri_;
+    }
+}
+
+TProfessForm *TProfessForm::CreateDaTabX(QWidget *owner, TTabXForm **rifTabX)
+{
+    auto **cella = new TDataModuleCuravelF *(new TDataModuleCuravelF(nullptr, rifTabX));
+    auto *f = new TProfessForm(owner, cella);
+    f->datiPropri_ = cella;
+    return f;
+}
+
+QString TProfessForm::PropostaCodice()
+{
+    QString massimo;
+    {
+        if (Transazione2->InTransaction())
+            Transazione2->Rollback();
+        Transazione2->StartTransaction();
+        IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
+        q.SQL = {QStringLiteral("SELECT MAX(CODICE) AS MAX_COD FROM PROFESS")};
+        q.Open();
+        massimo = q.Fields(0).AsString();
+    }
+    if (massimo.isEmpty())
+        return QStringLiteral("0001");
+    bool ok = false;
+    const qint64 n = massimo.toLongLong(&ok);
+    if (!ok || n < 0) {
+        ShowMessage(QStringLiteral("Problemi nell'autoincremento codice"), this);
+        return QStringLiteral("0001");
+    }
+    // padded to the highest code's width, never cut: 99 gives 100
+    return QString::number(n + 1).rightJustified(massimo.size(), QLatin1Char('0'));
+}
+
+bool TProfessForm::codiceOccupato(const QString &codice)
+{
+    if (Transazione2->InTransaction())
+        Transazione2->Rollback();
+    Transazione2->StartTransaction();
+    for (const char *tabella : TabelleCollegate) {
+        IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
+        q.SQL = {"SELECT FIRST 1 1 FROM " + QString::fromLatin1(tabella),
+                 QStringLiteral("WHERE CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255))")};
+        q.SetParam(QStringLiteral("CODICE"), codice);
+        q.Open();
+        if (!q.Eof())
+            return true;
+    }
+    return false;
+}
+
+void TProfessForm::MostraRigaCorrente()
+{
+    TFormRegistro::MostraRigaCorrente();
+    const bool riga = !ListaVuota() && !QueryLista->Eof();
+    for (int i = 0; i < NumeroTimbro; ++i)
+        FlagTimbro1[i]->setChecked(riga && QueryLista->FieldByName(QString::fromLatin1(Timbro[i].flag)).AsString() == "1");
+    memoNote1_->setPlainText(riga ? QueryLista->FieldByName(QStringLiteral("NOTE")).AsString() : QString());
+}
+
+void TProfessForm::DopoApertura()
+{
+    TModelloQuery *m = Griglia->Modello();
+    const struct {
+        const char *campo, *titolo;
+    } colonne[] = {{"CODICE", "Codice"},       {"TITOLO", "Titolo"},     {"RAGSOC", "Rag.Soc."},
+                   {"SPECIALITA", "Specialità"}, {"ISCROM", "Iscr.O.M."}, {"PI", "P.Iva"},
+                   {"CF", "CF"},               {"CITTA", "Città"},       {"TELEFONO", "Telefono"}};
+    for (const auto &x : colonne) {
+        const int c = m->ColonnaPerNome(QString::fromLatin1(x.campo));
+        if (c >= 0)
+            m->ImpostaTitolo(c, QString::fromUtf8(x.titolo));
+    }
+}
+
+void TProfessForm::DopoSettaggio(int) { AvvisoCfPartitaIva = false; }
+
+void TProfessForm::DopoCambioPagina(int pagina)
+{
+    const bool consultazione = pagina == 0 && NotebookEdit->currentIndex() == 0;
+    for (QPushButton *b : {ButtonStampa, ButtonProfiloAgenda, ButtonPrestazioni})
+        b->setEnabled(consultazione && !consultazione_);
+    ButtonProfiloContab->setEnabled(consultazione && !consultazione_ && CollegamentoContabilita);
+    if (consultazione_)
+        for (QPushButton *b : {ButtonNuovo, ButtonEdit, ButtonElimina, ButtonRicerche})
+            b->setEnabled(false);
+}
+
+void TProfessForm::FineEditazione()
+{
+    if (ritorno_)
+        ChiudiConEsito(mrCancel);
+}
+
+bool TProfessForm::SettaPerEditazione(const QString &codice)
+{
+    if (!Localizza(QStringLiteral("CODICE"), codice))
+        return false;
+    ritorno_ = true;
+    setResult(mrCancel);
+    EditX();
+    return true;
+}
+
+bool TProfessForm::SettaPerConsultazione(const QString &codice)
+{
+    ritorno_ = true;
+    consultazione_ = true;
+    setResult(mrCancel);
+    ButtonAggiorna->hide();
+    CheckEditRep->hide();
+    CambiaPagina(Notebook->currentIndex());
+    return Localizza(QStringLiteral("CODICE"), codice);
+}
+
+void TProfessForm::DisabilitaRefresh() { ButtonAggiorna->hide(); }
+
+bool TProfessForm::eventFilter(QObject *o, QEvent *e)
+{
+    if ((o == EditPi2 || o == EditCf2) && e->type() == QEvent::FocusOut && StatoEditazione() != 0) {
+        const Qt::FocusReason motivo = static_cast<QFocusEvent *>(e)->reason();
+        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && motivo != Qt::OtherFocusReason) {
+            if (o == EditPi2)
+                EseguiComando(this, [this] { uscitaPartitaIva(); });
+            else
+                EseguiComando(this, [this] { uscitaCodiceFiscale(); });
+        }
+    }
+    return TFormRegistro::eventFilter(o, e);
+}
+
+void TProfessForm::uscitaPartitaIva()
+{
+    QString messaggio;
+    if (EditPi2->text().isEmpty() || VerificaPartitaIva(EditPi2->text(), messaggio))
+        return;
+    MessageDlg(messaggio, TipoMsg::Warning, mbOK, this);
+    EditPi2->setFocus();
+}
+
+void TProfessForm::uscitaCodiceFiscale()
+{
+    const QString cf = EditCf2->text();
+    QString messaggio, comePartitaIva;
+    if (cf.isEmpty() || VerificaCodiceFiscale(cf, true, messaggio))
+        return;
+    if (!VerificaPartitaIva(cf, comePartitaIva)) {
+        MessageDlg(messaggio, TipoMsg::Warning, mbOK, this);
+        EditCf2->setFocus();
+        return;
+    }
+    // a VAT number in place of the fiscal code: said once, the next Tab goes on
+    if (AvvisoCfPartitaIva) {
+        AvvisoCfPartitaIva = false;
+        return;
+    }
+    AvvisoCfPartitaIva = true;
+    MessageDlg(QStringLiteral("Attenzione: il codice fiscale è una partita iva (tab per proseguire)"), TipoMsg::Warning,
+               mbOK, this);
+    EditCf2->setFocus();
+}
+
+void TProfessForm::Stampa()
+{
+    if (ListaVuota()) {
+        Avviso(QStringLiteral("La tabella è vuota"), this);
+        return;
+    }
+    const QString codice = CodiceRiga();
+    const bool progetto = CheckEditRep->isChecked();
+    TRichiestaStampa s(TabX());
+    s.NomeFileReport = QStringLiteral("PROFESS1.LST");
+    s.TitoloStampa = progetto ? QStringLiteral("Editazione stampa professionista") : QStringLiteral("Stampa professionista");
+    s.Modo = progetto ? TRichiestaStampa::Progettazione : TRichiestaStampa::Anteprima;
+    s.ColonneTestate = {"CODICE VARCHAR(10)",     "RAGSOC VARCHAR(64)",   "TITOLO VARCHAR(5)",
+                        "SPECIALITA VARCHAR(70)", "ISCROM VARCHAR(10)",   "PI VARCHAR(11)",
+                        "CF VARCHAR(16)",         "INDIRIZZO VARCHAR(32)", "CAP VARCHAR(6)",
+                        "CITTA VARCHAR(32)",      "PROVINCIA VARCHAR(4)", "TELEFONO VARCHAR(40)",
+                        "TELAB VARCHAR(15)",      "TELUFF VARCHAR(15)",   "TELCEL VARCHAR(15)",
+                        "TELFAX VARCHAR(15)",     "NOTE BLOB SUB_TYPE 1", "DATANASCITA DATE",
+                        "LUOGONASCITA VARCHAR(32)"};
+    s.ColonneRighe = {"CODICEPRESTAZIONE VARCHAR(10)", "DESCRIZIONE1 VARCHAR(50)", "DESCRIZIONE2 VARCHAR(50)",
+                      "PREZZOUNITARIO DECIMAL(15,2)",  "PERCENTUALE DECIMAL(15,2)", "PUNTEGGIO DECIMAL(15,2)"};
+    try {
+        if (Transazione2->InTransaction())
+            Transazione2->Rollback();
+        Transazione2->StartTransaction();
+        IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
+        q.SQL = {QStringLiteral("SELECT CODICE,RAGSOC,TITOLO,SPECIALITA,ISCROM,PI,CF,INDIRIZZO,CAP,CITTA,PROVINCIA,"),
+                 QStringLiteral("TELEFONO,TELAB,TELUFF,TELCEL,TELFAX,NOTE,DATANASCITA,LUOGONASCITA"),
+                 QStringLiteral("FROM PROFESS WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
+        q.SetParam(QStringLiteral("CODICE"), codice);
+        q.Open();
+        if (q.Eof()) {
+            Avviso(QStringLiteral("Il record selezionato è già stato cancellato da un altro utente"), this);
+            return;
+        }
+        for (int i = 0; i < s.ColonneTestate.size(); ++i)
+            s.Testata << q.Fields(i).Value();
+        q.Close();
+        q.SQL = {QStringLiteral("SELECT CODICEPRESTAZIONE,DESCRIZIONE1,DESCRIZIONE2,PREZZOUNITARIO,PERCENTUALE,PUNTEGGIO"),
+                 QStringLiteral("FROM PRESTAZ WHERE CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255))"),
+                 QStringLiteral("ORDER BY CODICEPRESTAZIONE")};
+        q.SetParam(QStringLiteral("CODICE"), codice);
+        for (q.Open(); !q.Eof(); q.Next()) {
+            QVariantList riga;
+            for (int i = 0; i < s.ColonneRighe.size(); ++i)
+                riga << q.Fields(i).Value();
+            s.Righe.push_back(riga);
+        }
+    } catch (const IBError &) {
+        MessageDlg(QStringLiteral("Errore interno durante il riversamento dei dati nella tabella temporanea di stampa"),
+                   TipoMsg::Error, mbOK, this);
+        return;
+    }
+    s.Esegui();
+    if (progetto)
+        DataModule()->PuliziaFileTemporaneiStampa(PercorsoReport);
+}
+
+void TProfessForm::ProfiloAgenda()
+{
+    if (ListaVuota()) {
+        Avviso(AvvisoPremereNuovo, this);
+        return;
+    }
+    TProfAppForm profili(this, RifDataModule);
+    profili.ApriDaProfess(CodiceRiga());
+    ExecModal(&profili);
+}
+
+void TProfessForm::Prestazioni()
+{
+    Avviso(QStringLiteral("Attenzione: la gestione delle prestazioni del professionista non è ancora disponibile"), this);
+}
+
+void TProfessForm::ProfiloContabile()
+{
+    Avviso(QStringLiteral("Attenzione: il profilo contabile del professionista non è ancora disponibile"), this);
+}
+
+void AvviaProfessForm(int utente, int finestra)
+{
+    Avvio a;
+    a.controlli = ControlloArchivio | ControlloCartelle | ControlloContabilita;
+    a.creaForm = [](TDataModuleCuravelF **dm) -> TFormCuravel * { return new TProfessForm(nullptr, dm); };
+    AvviaFinestra(utente, finestra, a);
+}
+
+void InstallaRegistroProfessionisti()
+{
+    RegistroProfessionisti() = [](QWidget *parent, TDataModuleCuravelF **dm, const QString &codice) {
+        TProfessForm f(parent, dm);
+        f.DisabilitaRefresh();
+        if (!f.SettaPerEditazione(codice))
+            return false;
+        ExecModal(&f);
+        return true;
+    };
+}
+
+namespace {
+// installed when the library loads: the profiles reach the registry however they were opened
+[[maybe_unused]] const bool g_registroProfessionisti = (InstallaRegistroProfessionisti(), true);
+} // namespace
+
+} // namespace curavel
