@@ -59,26 +59,10 @@ QCheckBox *spunta(QWidget *p, const char *nome, const char *testo)
     return c;
 }
 
-QLabel *casella(QWidget *p, const char *nome)
-{
-    QLabel *l = Etichetta(p, QString::fromLatin1(nome), QString());
-    l->setFrameShape(QFrame::StyledPanel);
-    l->setAutoFillBackground(true);
-    l->setMinimumWidth(160);
-    return l;
-}
-
-void colora(QLabel *l, bool giallo)
-{
-    QPalette p = l->palette();
-    p.setColor(QPalette::Window, giallo ? QColor(Qt::yellow) : l->parentWidget()->palette().color(QPalette::Window));
-    l->setPalette(p);
-}
-
 } // namespace
 
 TFrameClientiPagina1Edit1::TFrameClientiPagina1Edit1(QWidget *parent, TDataModuleCuravelF **rifDataModule)
-    : QFrame(parent), RifDataModule(rifDataModule), RifTabX((*rifDataModule)->RifTabX)
+    : TFrameClientiPagina1(parent, rifDataModule)
 {
     setObjectName(QStringLiteral("FrameClientiPagina1Edit1"));
     EditCodice = campoLettura(this, "EditCodice");
@@ -107,9 +91,7 @@ TFrameClientiPagina1Edit1::TFrameClientiPagina1Edit1(QWidget *parent, TDataModul
     EditTelCel = campoLettura(this, "EditTelCel");
     EditTelFax = campoLettura(this, "EditTelFax");
     EditInviatoDa = campoLettura(this, "EditInviatoDa");
-    StaticRagSocInviatoDa = casella(this, "StaticRagSocInviatoDa");
     EditMedicoCurante = campoLettura(this, "EditMedicoCurante");
-    StaticRagSocMedicoCurante = casella(this, "StaticRagSocMedicoCurante");
     EditNote = memoLettura(this, "EditNote");
     PanelInfortunistica = new QFrame(this);
     PanelInfortunistica->setObjectName(QStringLiteral("PanelInfortunistica"));
@@ -123,12 +105,8 @@ TFrameClientiPagina1Edit1::TFrameClientiPagina1Edit1(QWidget *parent, TDataModul
     EditClass2 = campoLettura(this, "EditClass2");
     EditEsenzione = campoLettura(this, "EditEsenzione");
     EditIntestatario = campoLettura(this, "EditIntestatario");
-    StaticIntestatario = casella(this, "StaticIntestatario");
     EditPersonaCollegata = campoLettura(this, "EditPersonaCollegata");
-    StaticPersonaCollegata = casella(this, "StaticPersonaCollegata");
     EditAsl = campoLettura(this, "EditAsl");
-    StaticDescrizioneAsl = casella(this, "StaticDescrizioneAsl");
-    StaticCodiceIstat = casella(this, "StaticCodiceIstat");
     EditCodiceRegionaleMedico = campoLettura(this, "EditCodiceRegionaleMedico");
     EditEMail = campoLettura(this, "EditEMail");
     EditPEC = campoLettura(this, "EditPEC");
@@ -245,40 +223,7 @@ TFrameClientiPagina1Edit1::TFrameClientiPagina1Edit1(QWidget *parent, TDataModul
     h->addLayout(g, 1);
     h->addLayout(colonna);
 
-    auto timer = [this](const char *nome, int ms) {
-        auto *t = new QTimer(this);
-        t->setObjectName(QString::fromLatin1(nome));
-        t->setSingleShot(true);
-        t->setInterval(ms);
-        return t;
-    };
-    TimerInviatoDa = timer("TimerInviatoDa", 400);
-    TimerMedico = timer("TimerMedico", 400);
-    TimerAsl = timer("TimerAsl", 400);
-    TimerIntestatario = timer("TimerIntestatario", 200);
-    TimerPersonaCollegata = timer("TimerPersonaCollegata", 200);
-    Collega(TimerInviatoDa, &QTimer::timeout, this, [this] { DecodificaInviato(); });
-    Collega(TimerMedico, &QTimer::timeout, this, [this] { DecodificaMedico(); });
-    Collega(TimerAsl, &QTimer::timeout, this, [this] { DecodificaAsl(); });
-    Collega(TimerIntestatario, &QTimer::timeout, this, [this] { DecodificaIntestatario(); });
-    Collega(TimerPersonaCollegata, &QTimer::timeout, this, [this] { DecodificaPersonaCollegata(); });
-    connect(EditInviatoDa, &QLineEdit::textChanged, this, [this] { riavvia(TimerInviatoDa, {StaticRagSocInviatoDa}); });
-    connect(EditMedicoCurante, &QLineEdit::textChanged, this,
-            [this] { riavvia(TimerMedico, {StaticRagSocMedicoCurante}); });
-    connect(EditAsl, &QLineEdit::textChanged, this,
-            [this] { riavvia(TimerAsl, {StaticDescrizioneAsl, StaticCodiceIstat}); });
-    connect(EditIntestatario, &QLineEdit::textChanged, this,
-            [this] { riavvia(TimerIntestatario, {StaticIntestatario}); });
-    connect(EditPersonaCollegata, &QLineEdit::textChanged, this,
-            [this] { riavvia(TimerPersonaCollegata, {StaticPersonaCollegata}); });
-}
-
-void TFrameClientiPagina1Edit1::riavvia(QTimer *timer, std::initializer_list<QLabel *> caselle)
-{
-    for (QLabel *l : caselle)
-        l->clear();
-    timer->stop();
-    timer->start();
+    CollegaDecodifiche();
 }
 
 void TFrameClientiPagina1Edit1::Inizializza()
@@ -410,53 +355,5 @@ void TFrameClientiPagina1Edit1::SettaPerConsultazione()
 void TFrameClientiPagina1Edit1::AbilitaRitorno(bool valore) { ButtonRitorna->setVisible(valore); }
 
 void TFrameClientiPagina1Edit1::DisabilitaRefresh() { ButtonAggRete->hide(); }
-
-bool TFrameClientiPagina1Edit1::DecodificaInviato()
-{
-    TimerInviatoDa->stop();
-    QString nome;
-    const bool trovato = DecodificaPersona(tabX(), EditInviatoDa->text(), nome);
-    StaticRagSocInviatoDa->setText(nome);
-    return trovato;
-}
-
-bool TFrameClientiPagina1Edit1::DecodificaMedico()
-{
-    TimerMedico->stop();
-    QString nome;
-    const bool trovato = DecodificaPersona(tabX(), EditMedicoCurante->text(), nome);
-    StaticRagSocMedicoCurante->setText(nome);
-    return trovato;
-}
-
-bool TFrameClientiPagina1Edit1::DecodificaAsl()
-{
-    TimerAsl->stop();
-    QString descrizione, istat;
-    const bool trovato = curavel::DecodificaAsl(tabX(), EditAsl->text(), descrizione, istat);
-    StaticDescrizioneAsl->setText(descrizione);
-    StaticCodiceIstat->setText(istat);
-    return trovato;
-}
-
-bool TFrameClientiPagina1Edit1::DecodificaIntestatario()
-{
-    TimerIntestatario->stop();
-    const QString codice = EditIntestatario->text();
-    colora(StaticIntestatario, !codice.isEmpty() && codice != EditCodice->text());
-    QString nome;
-    const bool trovato = DecodificaCliente(tabX(), codice, nome);
-    StaticIntestatario->setText(nome);
-    return trovato;
-}
-
-bool TFrameClientiPagina1Edit1::DecodificaPersonaCollegata()
-{
-    TimerPersonaCollegata->stop();
-    QString nome;
-    const bool trovato = DecodificaCliente(tabX(), EditPersonaCollegata->text(), nome);
-    StaticPersonaCollegata->setText(nome);
-    return trovato;
-}
 
 } // namespace curavel

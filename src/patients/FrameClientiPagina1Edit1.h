@@ -3,7 +3,6 @@
 // cursor shown read-only, the referring doctor, family doctor, health
 // authority, holder and linked person decoded into names a moment after each
 // move, and the registry's button column, whose clicks the registry handles.
-#include <QFrame>
 #include <QString>
 #include <initializer_list>
 #include <utility>
@@ -17,6 +16,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 
+#include "patients/FrameClientiPagina1.h"
+
 namespace curavel {
 
 class IBQuery;
@@ -24,13 +25,11 @@ class TDBEditData;
 class TDataModuleCuravelF;
 class TTabXForm;
 
-class TFrameClientiPagina1Edit1 : public QFrame {
+class TFrameClientiPagina1Edit1 : public TFrameClientiPagina1 {
     Q_OBJECT
 public:
     TFrameClientiPagina1Edit1(QWidget *parent, TDataModuleCuravelF **rifDataModule);
 
-    TDataModuleCuravelF **RifDataModule;
-    TTabXForm **RifTabX;
     // The registry's main query (SELECT * FROM CLIENTI), whose current row the frame shows.
     IBQuery *SourceClienti = nullptr;
 
@@ -47,24 +46,16 @@ public:
     void AbilitaRitorno(bool valore);
     void DisabilitaRefresh();
 
-    bool DecodificaInviato();
-    bool DecodificaMedico();
-    bool DecodificaAsl();
-    bool DecodificaIntestatario();
-    bool DecodificaPersonaCollegata();
-
     // ---- fields
-    QLineEdit *EditCodice, *EditCognome, *EditNome, *EditIndirizzo, *EditCap, *EditCitta, *EditProvincia,
+    QLineEdit *EditCognome, *EditNome, *EditIndirizzo, *EditCap, *EditCitta, *EditProvincia,
         *EditNazione, *EditPi, *EditCf, *EditLuogoNascita, *EditProvinciaNascita, *EditSesso, *EditCellRichiami,
-        *EditTelefono, *EditTelAb, *EditTelUff, *EditTelCel, *EditTelFax, *EditInviatoDa, *EditMedicoCurante,
+        *EditTelefono, *EditTelAb, *EditTelUff, *EditTelCel, *EditTelFax,
         *EditInfortunistica, *EditAzione, *EditMotivo, *EditLibrettoSanitario, *EditStatus, *EditClass1,
-        *EditClass2, *EditEsenzione, *EditIntestatario, *EditPersonaCollegata, *EditAsl,
+        *EditClass2, *EditEsenzione,
         *EditCodiceRegionaleMedico, *EditEMail, *EditPEC, *EditCodiceDestinatario;
     QPlainTextEdit *EditRagSoc, *EditNote;
     TDBEditData *EditDataNascita, *EditDataRichiamo;
     QCheckBox *CheckDatiIncompleti, *CheckConsenso1, *CheckConsenso2, *CheckConsenso3;
-    QLabel *StaticRagSocInviatoDa, *StaticRagSocMedicoCurante, *StaticDescrizioneAsl, *StaticCodiceIstat,
-        *StaticIntestatario, *StaticPersonaCollegata;
     QFrame *PanelInfortunistica;
     QPushButton *SpeedClass1, *SpeedClass2;
 
@@ -72,11 +63,8 @@ public:
     QPushButton *ButtonNuovo, *ButtonEdita, *ButtonElimina, *ButtonRicerche, *ButtonTerapie, *ButtonStampa,
         *ButtonSMS, *ButtonChiudi, *ButtonRitorna, *ButtonAggRete, *ButtonPagina2, *ButtonProponiCF;
 
-    QTimer *TimerInviatoDa, *TimerMedico, *TimerAsl, *TimerIntestatario, *TimerPersonaCollegata;
 
 private:
-    TTabXForm *tabX() const { return *RifTabX; }
-    void riavvia(QTimer *timer, std::initializer_list<QLabel *> caselle);
     void schedaLeggera();
     std::vector<std::pair<QWidget *, QWidget *>> righeSanitarie_;
     QWidget *didascaliaStatus_ = nullptr, *didascaliaLibretto_ = nullptr, *didascaliaRagSoc_ = nullptr;

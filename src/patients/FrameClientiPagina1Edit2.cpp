@@ -33,22 +33,6 @@ namespace curavel {
 
 namespace {
 
-QLabel *casella(QWidget *p, const char *nome)
-{
-    QLabel *l = Etichetta(p, QString::fromLatin1(nome), QString());
-    l->setFrameShape(QFrame::StyledPanel);
-    l->setAutoFillBackground(true);
-    l->setMinimumWidth(160);
-    return l;
-}
-
-void colora(QLabel *l, bool giallo)
-{
-    QPalette p = l->palette();
-    p.setColor(QPalette::Window, giallo ? QColor(Qt::yellow) : l->parentWidget()->palette().color(QPalette::Window));
-    l->setPalette(p);
-}
-
 QComboBox *lista(QWidget *p, const char *nome)
 {
     auto *c = new QComboBox(p);
@@ -88,7 +72,7 @@ void seleziona(QComboBox *c, const QString &valore)
 } // namespace
 
 TFrameClientiPagina1Edit2::TFrameClientiPagina1Edit2(QWidget *parent, TDataModuleCuravelF **rifDataModule)
-    : QFrame(parent), RifDataModule(rifDataModule), RifTabX((*rifDataModule)->RifTabX)
+    : TFrameClientiPagina1(parent, rifDataModule)
 {
     setObjectName(QStringLiteral("FrameClientiPagina1Edit2"));
     EditCodice = CampoSolaLettura(this, QStringLiteral("EditCodice"));
@@ -122,9 +106,7 @@ TFrameClientiPagina1Edit2::TFrameClientiPagina1Edit2(QWidget *parent, TDataModul
     EditTelCel = Campo(this, QStringLiteral("EditTelCel"), 15);
     EditTelFax = Campo(this, QStringLiteral("EditTelFax"), 15);
     EditInviatoDa = Campo(this, QStringLiteral("EditInviatoDa"), 10);
-    StaticRagSocInviatoDa = casella(this, "StaticRagSocInviatoDa");
     EditMedicoCurante = Campo(this, QStringLiteral("EditMedicoCurante"), 10);
-    StaticRagSocMedicoCurante = casella(this, "StaticRagSocMedicoCurante");
     MemoNote = new QPlainTextEdit(this);
     MemoNote->setObjectName(QStringLiteral("MemoNote"));
     MemoNote->setFixedHeight(48);
@@ -141,12 +123,8 @@ TFrameClientiPagina1Edit2::TFrameClientiPagina1Edit2(QWidget *parent, TDataModul
     ComboClassificazione2 = lista(this, "ComboClassificazione2");
     EditEsenzione = Campo(this, QStringLiteral("EditEsenzione"), 3);
     EditIntestatario = Campo(this, QStringLiteral("EditIntestatario"), 10);
-    StaticIntestatario = casella(this, "StaticIntestatario");
     EditPersonaCollegata = Campo(this, QStringLiteral("EditPersonaCollegata"), 10);
-    StaticPersonaCollegata = casella(this, "StaticPersonaCollegata");
     EditAsl = Campo(this, QStringLiteral("EditAsl"), 10);
-    StaticDescrizioneAsl = casella(this, "StaticDescrizioneAsl");
-    StaticCodiceIstat = casella(this, "StaticCodiceIstat");
     EditCodiceRegionaleMedico = Campo(this, QStringLiteral("EditCodiceRegionaleMedico"), 4);
     EditEMail = Campo(this, QStringLiteral("EditEMail"), 64);
     EditPEC = Campo(this, QStringLiteral("EditPEC"), 64);
@@ -266,32 +244,7 @@ TFrameClientiPagina1Edit2::TFrameClientiPagina1Edit2(QWidget *parent, TDataModul
     h->addLayout(g, 1);
     h->addLayout(colonna);
 
-    auto timer = [this](const char *nome, int ms) {
-        auto *t = new QTimer(this);
-        t->setObjectName(QString::fromLatin1(nome));
-        t->setSingleShot(true);
-        t->setInterval(ms);
-        return t;
-    };
-    TimerInviatoDa = timer("TimerInviatoDa", 400);
-    TimerMedico = timer("TimerMedico", 400);
-    TimerAsl = timer("TimerAsl", 400);
-    TimerIntestatario = timer("TimerIntestatario", 200);
-    TimerPersonaCollegata = timer("TimerPersonaCollegata", 200);
-    Collega(TimerInviatoDa, &QTimer::timeout, this, [this] { DecodificaInviato(); });
-    Collega(TimerMedico, &QTimer::timeout, this, [this] { DecodificaMedico(); });
-    Collega(TimerAsl, &QTimer::timeout, this, [this] { DecodificaAsl(); });
-    Collega(TimerIntestatario, &QTimer::timeout, this, [this] { DecodificaIntestatario(); });
-    Collega(TimerPersonaCollegata, &QTimer::timeout, this, [this] { DecodificaPersonaCollegata(); });
-    connect(EditInviatoDa, &QLineEdit::textChanged, this, [this] { riavvia(TimerInviatoDa, {StaticRagSocInviatoDa}); });
-    connect(EditMedicoCurante, &QLineEdit::textChanged, this,
-            [this] { riavvia(TimerMedico, {StaticRagSocMedicoCurante}); });
-    connect(EditAsl, &QLineEdit::textChanged, this,
-            [this] { riavvia(TimerAsl, {StaticDescrizioneAsl, StaticCodiceIstat}); });
-    connect(EditIntestatario, &QLineEdit::textChanged, this,
-            [this] { riavvia(TimerIntestatario, {StaticIntestatario}); });
-    connect(EditPersonaCollegata, &QLineEdit::textChanged, this,
-            [this] { riavvia(TimerPersonaCollegata, {StaticPersonaCollegata}); });
+    CollegaDecodifiche();
 
     for (QLineEdit *e : {EditInviatoDa, EditMedicoCurante, EditAsl, EditCf})
         e->installEventFilter(this);
@@ -302,14 +255,6 @@ TFrameClientiPagina1Edit2::TFrameClientiPagina1Edit2(QWidget *parent, TDataModul
     Collega(ButtonAsl, &QPushButton::clicked, this, [this] { ricerca(2); });
     Collega(ButtonIntestatario, &QPushButton::clicked, this, [this] { ricerca(3); });
     Collega(ButtonPersonaCollegata, &QPushButton::clicked, this, [this] { ricerca(4); });
-}
-
-void TFrameClientiPagina1Edit2::riavvia(QTimer *timer, std::initializer_list<QLabel *> caselle)
-{
-    for (QLabel *l : caselle)
-        l->clear();
-    timer->stop();
-    timer->start();
 }
 
 void TFrameClientiPagina1Edit2::caricaLista(QComboBox *c, const QString &tabella, bool ordinata)
@@ -473,54 +418,6 @@ void TFrameClientiPagina1Edit2::SettaPerEditazione()
 }
 
 // ---------------------------------------------------------------- decoding
-
-bool TFrameClientiPagina1Edit2::DecodificaInviato()
-{
-    TimerInviatoDa->stop();
-    QString nome;
-    const bool trovato = DecodificaPersona(tabX(), EditInviatoDa->text(), nome);
-    StaticRagSocInviatoDa->setText(nome);
-    return trovato;
-}
-
-bool TFrameClientiPagina1Edit2::DecodificaMedico()
-{
-    TimerMedico->stop();
-    QString nome;
-    const bool trovato = DecodificaPersona(tabX(), EditMedicoCurante->text(), nome);
-    StaticRagSocMedicoCurante->setText(nome);
-    return trovato;
-}
-
-bool TFrameClientiPagina1Edit2::DecodificaAsl()
-{
-    TimerAsl->stop();
-    QString descrizione, istat;
-    const bool trovato = curavel::DecodificaAsl(tabX(), EditAsl->text(), descrizione, istat);
-    StaticDescrizioneAsl->setText(descrizione);
-    StaticCodiceIstat->setText(istat);
-    return trovato;
-}
-
-bool TFrameClientiPagina1Edit2::DecodificaIntestatario()
-{
-    TimerIntestatario->stop();
-    const QString codice = EditIntestatario->text();
-    colora(StaticIntestatario, !codice.isEmpty() && codice != EditCodice->text());
-    QString nome;
-    const bool trovato = DecodificaCliente(tabX(), codice, nome);
-    StaticIntestatario->setText(nome);
-    return trovato;
-}
-
-bool TFrameClientiPagina1Edit2::DecodificaPersonaCollegata()
-{
-    TimerPersonaCollegata->stop();
-    QString nome;
-    const bool trovato = DecodificaCliente(tabX(), EditPersonaCollegata->text(), nome);
-    StaticPersonaCollegata->setText(nome);
-    return trovato;
-}
 
 // ---------------------------------------------------------------- exit checks
 

@@ -3,7 +3,6 @@
 // controls, the code lists, the look-ups of persons, health authority and
 // clients, the checks on leaving a field, the fiscal-code proposal, and the
 // save: every check in order, then one UPDATE of the whole card.
-#include <QFrame>
 #include <QString>
 #include <initializer_list>
 #include <utility>
@@ -17,6 +16,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 
+#include "patients/FrameClientiPagina1.h"
+
 namespace curavel {
 
 class IBQuery;
@@ -24,13 +25,11 @@ class TEditData;
 class TDataModuleCuravelF;
 class TTabXForm;
 
-class TFrameClientiPagina1Edit2 : public QFrame {
+class TFrameClientiPagina1Edit2 : public TFrameClientiPagina1 {
     Q_OBJECT
 public:
     TFrameClientiPagina1Edit2(QWidget *parent, TDataModuleCuravelF **rifDataModule);
 
-    TDataModuleCuravelF **RifDataModule;
-    TTabXForm **RifTabX;
     // The registry's main query: SettaPerEditazione loads its current row.
     IBQuery *SourceClienti = nullptr;
     // The registry's state while the card is open: 0 browse, 1 inserting, 2 editing.
@@ -43,44 +42,33 @@ public:
     // Validates and saves the card; stato 1 a new client, 2 an edit.
     bool Memorizza(const QString &codice, int stato);
 
-    bool DecodificaInviato();
-    bool DecodificaMedico();
-    bool DecodificaAsl();
-    bool DecodificaIntestatario();
-    bool DecodificaPersonaCollegata();
-
     bool SchedaLeggera() const { return leggera_; }
     bool AvvisoPartitaIva() const { return avvisoPartitaIva_; }
     const QString &CognomeScheda() const { return cognomeScheda_; }
     const QString &NomeScheda() const { return nomeScheda_; }
 
     // ---- fields
-    QLineEdit *EditCodice, *EditCognome, *EditNome, *EditIndirizzo, *EditCap, *EditCitta, *EditProvincia,
+    QLineEdit *EditCognome, *EditNome, *EditIndirizzo, *EditCap, *EditCitta, *EditProvincia,
         *EditSiglaNazione, *EditPi, *EditCf, *EditLuogoNascita, *EditProvinciaNascita, *EditCellRichiami,
-        *EditTelefono, *EditTelAb, *EditTelUff, *EditTelCel, *EditTelFax, *EditInviatoDa, *EditMedicoCurante,
-        *EditLibrettoSanitario, *EditEsenzione, *EditIntestatario, *EditPersonaCollegata, *EditAsl,
+        *EditTelefono, *EditTelAb, *EditTelUff, *EditTelCel, *EditTelFax,
+        *EditLibrettoSanitario, *EditEsenzione,
         *EditCodiceRegionaleMedico, *EditEMail, *EditPEC, *EditCodiceDestinatario;
     QPlainTextEdit *MemoRagSoc, *MemoNote;
     TEditData *EditDataNascita, *EditDataRichiamo;
     QComboBox *ComboSesso, *ComboInfortunistica, *ComboAzioneRichiamo, *ComboMotivoRichiamo, *ComboStatus,
         *ComboClassificazione1, *ComboClassificazione2;
     QCheckBox *CheckDatiIncompleti, *CheckConsenso1, *CheckConsenso2, *CheckConsenso3;
-    QLabel *StaticRagSocInviatoDa, *StaticRagSocMedicoCurante, *StaticDescrizioneAsl, *StaticCodiceIstat,
-        *StaticIntestatario, *StaticPersonaCollegata;
     QFrame *PanelInfortunistica;
     QPushButton *SpeedClass1, *SpeedClass2;
 
     QPushButton *ButtonMemorizza, *ButtonAnnulla, *ButtonPagina2, *ButtonProponiCF, *ButtonInviatoDa,
         *ButtonMedicoCurante, *ButtonAsl, *ButtonIntestatario, *ButtonPersonaCollegata;
 
-    QTimer *TimerInviatoDa, *TimerMedico, *TimerAsl, *TimerIntestatario, *TimerPersonaCollegata;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    TTabXForm *tabX() const { return *RifTabX; }
-    void riavvia(QTimer *timer, std::initializer_list<QLabel *> caselle);
     void applicaSchedaLeggera();
     void caricaLista(QComboBox *lista, const QString &tabella, bool ordinata = true);
     // exit checks; false sends the focus back to the field
