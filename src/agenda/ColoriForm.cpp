@@ -231,11 +231,7 @@ TColoriForm::TColoriForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
             sql << "AND(COLORE=" + LetteraleSQL(valore) + ")";
             sommario += "COLORE=" + ComboDecodColoreRic->currentText() + ";";
         }
-        const QString descrizione = EditDescrizioneRic->text().toUpper();
-        if (!descrizione.isEmpty()) {
-            sql << "AND(UPPER(DESCRIZIONE) LIKE " + LetteraleSQL("%" + ApostrofoInAcuto(descrizione) + "%") + ")";
-            sommario += "UPPER(DESCRIZIONE) LIKE %" + descrizione + "%;";
-        }
+        CriterioContiene(sql, sommario, QStringLiteral("DESCRIZIONE"), EditDescrizioneRic->text());
     };
     c.AnnullaCriteri = [this] {
         EditCodiceRic->clear();

@@ -171,18 +171,8 @@ TProfAppForm::TProfAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
         },
     };
     c.CriteriRicerca = [this](QStringList &sql, QString &sommario) {
-        const struct {
-            QLineEdit *campo;
-            const char *colonna;
-        } criteri[] = {{EditCodiceRic, "CODICE"}, {EditDescrizioneRic, "DESCRIZIONE"}};
-        for (const auto &x : criteri) {
-            const QString testo = x.campo->text().toUpper();
-            if (testo.isEmpty())
-                continue;
-            const QString colonna = QString::fromLatin1(x.colonna);
-            sql << "AND(UPPER(" + colonna + ") LIKE " + LetteraleSQL("%" + ApostrofoInAcuto(testo) + "%") + ")";
-            sommario += "UPPER(" + colonna + ") LIKE %" + testo + "%;";
-        }
+        CriterioContiene(sql, sommario, QStringLiteral("CODICE"), EditCodiceRic->text());
+        CriterioContiene(sql, sommario, QStringLiteral("DESCRIZIONE"), EditDescrizioneRic->text());
     };
     c.AnnullaCriteri = [this] {
         EditCodiceRic->clear();

@@ -325,11 +325,7 @@ TPrestStdForm::TPrestStdForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     c.ScritturaCollegata = [this](IBQuery *q) { return !ricalcola_ || aggiornaPercentualiListini(q); };
     c.CriteriRicerca = [this](QStringList &sql, QString &sommario) {
         auto simile = [&](QLineEdit *campo, const QString &colonna) {
-            const QString testo = campo->text().toUpper();
-            if (testo.isEmpty())
-                return;
-            sql << "AND(UPPER(" + colonna + ") LIKE " + LetteraleSQL("%" + ApostrofoInAcuto(testo) + "%") + ")";
-            sommario += "UPPER(" + colonna + ") LIKE %" + testo + "%;";
+            CriterioContiene(sql, sommario, colonna, campo->text());
         };
         simile(EditCodiceRic, QStringLiteral("CODICEPRESTAZIONE"));
         if (const auto d = FormatiLibreria().StrToDate(EditDataRic->text().trimmed());

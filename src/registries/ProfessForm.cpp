@@ -262,18 +262,8 @@ TProfessForm::TProfessForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
                           QStringLiteral("Attenzione: specificare una percentuale contributo previdenziale valida")),
     };
     c.CriteriRicerca = [this](QStringList &sql, QString &sommario) {
-        const struct {
-            QLineEdit *campo;
-            const char *colonna;
-        } criteri[] = {{EditCodiceRic, "CODICE"}, {EditRagSocRic, "RAGSOC"}};
-        for (const auto &x : criteri) {
-            const QString testo = x.campo->text().toUpper();
-            if (testo.isEmpty())
-                continue;
-            const QString colonna = QString::fromLatin1(x.colonna);
-            sql << "AND(UPPER(" + colonna + ") LIKE " + LetteraleSQL("%" + ApostrofoInAcuto(testo) + "%") + ")";
-            sommario += "UPPER(" + colonna + ") LIKE %" + testo + "%;";
-        }
+        CriterioContiene(sql, sommario, QStringLiteral("CODICE"), EditCodiceRic->text());
+        CriterioContiene(sql, sommario, QStringLiteral("RAGSOC"), EditRagSocRic->text());
     };
     c.AnnullaCriteri = [this] {
         EditCodiceRic->clear();
