@@ -2,6 +2,7 @@
 // Start-up shared by the benchmarks: offscreen Qt, the project's Firebird set-up,
 // the data laid out once, then Google Benchmark.
 #include <QApplication>
+#include <QFile>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +14,25 @@
 #include <vector>
 
 #include "platform/IBDatabase.h"
+
+// A file of schema/ as text.
+inline QString schema(const QString &nome)
+{
+    QFile f(QStringLiteral(CURAVEL_SCHEMA_DIR) + "/" + nome);
+    f.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(f.readAll());
+}
+
+// One statement (parameters left to the engine) in a transaction of its own.
+inline void esegui(curavel::IBDatabase &db, const QString &sql)
+{
+    curavel::IBTransaction tr(nullptr, &db);
+    curavel::IBQuery q(nullptr, &db, &tr);
+    q.ParamCheck = false;
+    q.SQL = {sql};
+    q.ExecSQL();
+    tr.Commit();
+}
 
 // The minimum of several rounds: the round least disturbed by the rest of the
 // machine. BENCHMARK(...)->Apply(MinimoDi<9>); wall-clock time unless the

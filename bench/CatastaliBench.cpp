@@ -32,23 +32,6 @@ namespace {
 
 constexpr int righe = 8000;
 
-QString schema(const QString &nome)
-{
-    QFile f(QStringLiteral(CURAVEL_SCHEMA_DIR) + "/" + nome);
-    f.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(f.readAll());
-}
-
-void esegui(IBDatabase &db, const QString &sql)
-{
-    IBTransaction tr(nullptr, &db);
-    IBQuery q(nullptr, &db, &tr);
-    q.ParamCheck = false;
-    q.SQL = {sql};
-    q.ExecSQL();
-    tr.Commit();
-}
-
 // The line of municipality n: code, province, name (some with an apostrophe or an accent).
 QString riga(int n)
 {

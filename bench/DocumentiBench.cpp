@@ -40,23 +40,6 @@ constexpr int primoAnno = 2019, ultimoAnnoPieno = 2024, perAnno = 15000, giaNelA
 constexpr int documenti = 2000, righePerDocumento = 10;
 const QDate oggi(2025, 6, 2);
 
-QString schema(const QString &nome)
-{
-    QFile f(QStringLiteral(CURAVEL_SCHEMA_DIR) + "/" + nome);
-    f.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(f.readAll());
-}
-
-void esegui(IBDatabase &db, const QString &sql)
-{
-    IBTransaction tr(nullptr, &db);
-    IBQuery q(nullptr, &db, &tr);
-    q.ParamCheck = false;
-    q.SQL = {sql};
-    q.ExecSQL();
-    tr.Commit();
-}
-
 // The ten rows of a document: three VAT groups (22 %, 10 %, none).
 struct Riga {
     int quantita;

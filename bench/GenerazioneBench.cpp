@@ -32,25 +32,8 @@ const QDate inizio(2025, 1, 1);
 const QDate fine = inizio.addYears(1).addDays(-1);
 const char *const giorni[6] = {"LUN", "MAR", "MER", "GIO", "VEN", "SAB"};
 
-QString schema(const QString &nome)
-{
-    QFile f(QStringLiteral(CURAVEL_SCHEMA_DIR) + "/" + nome);
-    f.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(f.readAll());
-}
-
 QString codice(int p) { return QString("P%1").arg(p, 2, 10, QChar('0')); }
 QTime orario(int k) { return QTime(8, 0).addSecs(k * 20 * 60); }  // 08:00 to 17:40
-
-void esegui(IBDatabase &db, const QString &sql)
-{
-    IBTransaction tr(nullptr, &db);
-    IBQuery q(nullptr, &db, &tr);
-    q.ParamCheck = false;
-    q.SQL = {sql};
-    q.ExecSQL();
-    tr.Commit();
-}
 
 // A fresh installation: users database with the archive's path, the main
 // archive with the professionals and their weekly templates.

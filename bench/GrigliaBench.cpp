@@ -38,13 +38,6 @@ constexpr int righeSchermo = 40;
 const QString tabellaAgerig = "AGERIG_G";
 const QString connessioneQIBASE = "bench_griglia";
 
-QString schema(const QString &nome)
-{
-    QFile f(QStringLiteral(CURAVEL_SCHEMA_DIR) + "/" + nome);
-    f.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(f.readAll());
-}
-
 // One archive for the whole run.
 struct Archivio {
     QTemporaryDir dir;

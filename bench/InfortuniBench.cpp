@@ -30,23 +30,6 @@ const QString Cartella = "/tmp/curavel-infortuni-bench/";
 constexpr int Righe = 200000;
 constexpr int Agenzie = 6;
 
-QString schema(const QString &nome)
-{
-    QFile f(QStringLiteral(CURAVEL_SCHEMA_DIR) + "/" + nome);
-    f.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(f.readAll());
-}
-
-void esegui(IBDatabase &db, const QString &sql)
-{
-    IBTransaction tr(nullptr, &db);
-    IBQuery q(nullptr, &db, &tr);
-    q.ParamCheck = false;
-    q.SQL = {sql};
-    q.ExecSQL();
-    tr.Commit();
-}
-
 QString archivio() { return Cartella + "dati/archivio.fdb"; }
 
 void prepara()

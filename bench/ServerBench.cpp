@@ -43,13 +43,6 @@ const QString script = QDir::cleanPath(QStringLiteral(CURAVEL_SCHEMA_DIR) + "/..
 enum Modo { Locale, Server };
 const char *const nomeModo[] = {"locale", "server"};
 
-QString schema(const QString &nome)
-{
-    QFile f(QStringLiteral(CURAVEL_SCHEMA_DIR) + "/" + nome);
-    f.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(f.readAll());
-}
-
 QDate primoGiorno() { return QDate::currentDate().addYears(-1); }
 
 // The day the benchmarks open: a Monday well inside the two years.
@@ -59,16 +52,6 @@ QDate giornoMisurato()
     while (d.dayOfWeek() != 1)
         d = d.addDays(1);
     return d;
-}
-
-void esegui(IBDatabase &db, const QString &sql)
-{
-    IBTransaction tr(nullptr, &db);
-    IBQuery q(nullptr, &db, &tr);
-    q.ParamCheck = false;
-    q.SQL = {sql};
-    q.ExecSQL();
-    tr.Commit();
 }
 
 // Forced writes off while the rows are generated, on again for the measures,

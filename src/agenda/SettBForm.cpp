@@ -464,6 +464,26 @@ bool TSettBForm::esisteSlot(const QString &giorno, const QTime &ora, int stanza)
     return trovato;
 }
 
+bool TSettBForm::aggiornaSlot(const QString &giorno, const Slot &s, const QString &colonna, const QVariant &valore,
+                              const QString &messaggio)
+{
+    IBQuery *q = QueryAux1;
+    try {
+        q->Close();
+        q->SQL = {QStringLiteral("UPDATE SETTB SET"), colonna + QStringLiteral("=:VALORE")};
+        q->SQL << ChiaveSlot;
+        legaSlot(*q, ProfessionistaCorrente(), giorno, s.ora, s.stanza);
+        q->SetParam(QStringLiteral("VALORE"), valore);
+        q->ExecSQL();
+        q->Transaction()->CommitRetaining();
+        return true;
+    } catch (const IBError &) {
+        ScriviErroreSQL(q->TestoSQL());
+        errore(messaggio);
+        return false;
+    }
+}
+
 bool TSettBForm::inserisci(const QTime &ora, int stanza, const QString &colore)
 {
     IBQuery *q = QueryAux1;
@@ -794,20 +814,9 @@ bool TSettBForm::AssegnaStanza()
                 QString::number(*nuova));
         return false;
     }
-    IBQuery *q = QueryAux1;
-    try {
-        q->Close();
-        q->SQL = {QStringLiteral("UPDATE SETTB SET"), QStringLiteral("CODICESTANZA=:NUOVASTANZA")};
-        q->SQL << ChiaveSlot;
-        legaSlot(*q, ProfessionistaCorrente(), giorno, s.ora, s.stanza);
-        q->SetParam(QStringLiteral("NUOVASTANZA"), int(*nuova));
-        q->ExecSQL();
-        q->Transaction()->CommitRetaining();
-    } catch (const IBError &) {
-        ScriviErroreSQL(q->TestoSQL());
-        errore(QStringLiteral("Errore interno durante l'assegnazione della nuova stanza"));
+    if (!aggiornaSlot(giorno, s, QStringLiteral("CODICESTANZA"), int(*nuova),
+                      QStringLiteral("Errore interno durante l'assegnazione della nuova stanza")))
         return false;
-    }
     dopoModificaSlot(s, s.ora, int(*nuova));
     return true;
 }
@@ -828,20 +837,9 @@ bool TSettBForm::AssegnaColore()
             return false;
         codice = form.QueryColori->FieldByName(QStringLiteral("CODICE")).AsString();
     }
-    IBQuery *q = QueryAux1;
-    try {
-        q->Close();
-        q->SQL = {QStringLiteral("UPDATE SETTB SET"), QStringLiteral("COLORE=:COLORE")};
-        q->SQL << ChiaveSlot;
-        legaSlot(*q, ProfessionistaCorrente(), giorno, s.ora, s.stanza);
-        q->SetParam(QStringLiteral("COLORE"), testoONull(codice));
-        q->ExecSQL();
-        q->Transaction()->CommitRetaining();
-    } catch (const IBError &) {
-        ScriviErroreSQL(q->TestoSQL());
-        errore(QStringLiteral("Errore interno durante l'assegnazione del nuovo colore"));
+    if (!aggiornaSlot(giorno, s, QStringLiteral("COLORE"), testoONull(codice),
+                      QStringLiteral("Errore interno durante l'assegnazione del nuovo colore")))
         return false;
-    }
     dopoModificaSlot(s, s.ora, s.stanza);
     return true;
 }
@@ -870,30 +868,12 @@ bool TSettBForm::ModificaOrario()
         return false;
     }
     const QTime ora = alMinuto(*nuova);
-    QueryAux1->Close();
-    QueryAux1->SQL = {QStringLiteral("SELECT COUNT(*) AS TOT FROM SETTB")};
-    QueryAux1->SQL << ChiaveSlot;
-    legaSlot(*QueryAux1, ProfessionistaCorrente(), GiornoCorrente(), ora, s.stanza);
-    QueryAux1->Open();
-    const bool presente = QueryAux1->Fields(0).AsInt64() > 0;
-    QueryAux1->Close();
-    if (presente) {
+    if (esisteSlot(GiornoCorrente(), ora, s.stanza)) {
         Avviso(QStringLiteral("Attenzione: l'ora inserita è già presente"), this);
         return false;
     }
-    IBQuery *q = QueryAux1;
-    try {
-        q->SQL = {QStringLiteral("UPDATE SETTB SET"), QStringLiteral("ORA=:NUOVAORA")};
-        q->SQL << ChiaveSlot;
-        legaSlot(*q, ProfessionistaCorrente(), GiornoCorrente(), s.ora, s.stanza);
-        q->SetParam(QStringLiteral("NUOVAORA"), ora);
-        q->ExecSQL();
-        q->Transaction()->CommitRetaining();
-    } catch (const IBError &) {
-        ScriviErroreSQL(q->TestoSQL());
-        errore(ErroreOrario);
+    if (!aggiornaSlot(GiornoCorrente(), s, QStringLiteral("ORA"), ora, ErroreOrario))
         return false;
-    }
     dopoModificaSlot(s, ora, s.stanza);
     return true;
 }

@@ -96,6 +96,9 @@ private:
     void aggiornaVista();
     void riavviaControllo();
     bool esisteSlot(const QString &giorno, const QTime &ora, int stanza);
+    // One column of a slot changed and committed; the message on failure.
+    bool aggiornaSlot(const QString &giorno, const Slot &s, const QString &colonna, const QVariant &valore,
+                      const QString &messaggio);
     bool inserisci(const QTime &ora, int stanza, const QString &colore);
     bool spostaOra(int minuti);
     void vaiARigaGiorno(const QTime &ora, int stanza);

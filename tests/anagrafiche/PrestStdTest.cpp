@@ -19,8 +19,6 @@
 #include "registries/PrestStdForm.h"
 #include "registries/SimboloForm.h"
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 extern "C" int ShowPrestStdFormX(int utente, int finestra);
 
 using namespace curavel;

@@ -22,8 +22,6 @@
 #include "foundation/RVMGrid.h"
 #include "registries/ProfessForm.h"
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 extern "C" int ShowProfessFormX(int utente, int finestra);
 
 using namespace curavel;

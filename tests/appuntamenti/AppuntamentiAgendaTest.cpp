@@ -21,8 +21,6 @@
 #include "platform/Formati.h"
 
 // readable failures
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 using namespace curavel;
 using namespace curavel::test;
 

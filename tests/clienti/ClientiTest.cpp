@@ -14,8 +14,6 @@
 using namespace curavel;
 using namespace curavel::test;
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 const QString Problemi = QStringLiteral("Problemi nell'autoincremento codice");

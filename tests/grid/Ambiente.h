@@ -13,8 +13,6 @@
 #include "platform/IBDatabase.h"
 
 // Readable texts in the failure messages.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace curavel::test {
 
 constexpr int progetto = 511;

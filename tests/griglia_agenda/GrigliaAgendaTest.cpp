@@ -26,8 +26,6 @@
 #include "foundation/FatturazioneAgenda.h"
 #include "platform/Formati.h"
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 using namespace curavel;
 using namespace curavel::test;
 

@@ -30,8 +30,6 @@
 using namespace curavel;
 using namespace curavel::test;
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 const QString Acuto = QStringLiteral("\u00B4");

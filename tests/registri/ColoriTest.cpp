@@ -18,8 +18,6 @@
 #include "foundation/TabXForm.h"
 #include "platform/Formati.h"
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 extern "C" int ShowColoriFormX(int utente, int finestra);
 
 using namespace curavel;

@@ -14,8 +14,6 @@
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 extern "C" int ShowProfAppFormX(int utente, int finestra);
 
 using namespace curavel;

@@ -10,6 +10,9 @@
 #include "platform/IBDatabase.h"
 #include "Collegamento.h"
 
+// Texts in test failures read as texts.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace curavel {
 class TDataModuleCuravelF;
 }

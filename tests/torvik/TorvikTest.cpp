@@ -19,8 +19,6 @@
 using namespace curavel;
 using namespace curavel::test;
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 const QString ErroreTorvik = QStringLiteral("Errore nell'accesso alla DLL Torvik");
