@@ -30,18 +30,6 @@ QVariant oraSlot(const QString &ora)
     return t ? QVariant(QTime(t->hour(), t->minute())) : QVariant(ora);
 }
 
-// UPDATE AGERIG SET <assegnazioni> for the slot, its values bound.
-void preparaSlot(IBQuery *q, const QString &assegnazioni, const QString &idScheda, const QString &ora,
-                 const QString &stanza)
-{
-    q->Close();
-    q->SQL = {QStringLiteral("UPDATE AGERIG SET ") + assegnazioni, QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"),
-              QStringLiteral("AND(ORA=:ORA)"), QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
-    q->SetParam(QStringLiteral("IDSCHEDA"), idScheda);
-    q->SetParam(QStringLiteral("ORA"), oraSlot(ora));
-    q->SetParam(QStringLiteral("CODICESTANZA"), stanza);
-}
-
 // Executes and commits retaining; on failure rolls back retaining (when asked)
 // and shows the message. The failed text is in "Errore.sql".
 bool esegui(IBQuery *q, const QString &errore, bool annulla = true)
@@ -61,6 +49,28 @@ bool esegui(IBQuery *q, const QString &errore, bool annulla = true)
         return false;
     }
 }
+
+// One column of a slot written and committed, its values bound. The agenda
+// holds the slot's row lock for the command: it lets go right before writing,
+// since the write itself takes the row.
+bool scriviSlot(TDataModuleCuravelF *dm, IBQuery *q, const QString &colonna, const QVariant &valore,
+                const QString &idScheda, const QString &ora, const QString &stanza, const QString &errore,
+                bool annulla = true)
+{
+    dm->CheckLockAgeRig(idScheda, ora, stanza, false);
+    q->Close();
+    q->SQL = {QStringLiteral("UPDATE AGERIG SET ") + colonna + QStringLiteral("=:VALORE"),
+              QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"), QStringLiteral("AND(ORA=:ORA)"),
+              QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
+    q->SetParam(QStringLiteral("IDSCHEDA"), idScheda);
+    q->SetParam(QStringLiteral("ORA"), oraSlot(ora));
+    q->SetParam(QStringLiteral("CODICESTANZA"), stanza);
+    q->SetParam(QStringLiteral("VALORE"), valore);
+    return esegui(q, errore, annulla);
+}
+
+// The marks' handlers.
+enum GenereSegno { Fatturato, Pagato, Valore };
 
 // A note that would not fit its column is refused before anything is written.
 bool notaAccettabile(const QString &nota)
@@ -84,9 +94,6 @@ bool slotLibero(IBQuery *q)
            campo(q, "CODICEPRESTAZIONE").isEmpty();
 }
 
-// The marks' handlers.
-enum GenereSegno { Fatturato, Pagato, Valore };
-
 } // namespace
 
 // ---------------------------------------------------------------- routines
@@ -97,11 +104,8 @@ bool TAgendaForm::SettaTogliFatturato(const QString &idScheda, const QString &or
     const QString nuova = InvertiSegno(nota, SegnoNota::Fatturato);
     if (!notaAccettabile(nuova))
         return false;
-    DataModule()->CheckLockAgeRig(idScheda, ora, stanza, false);
-    IBQuery *q = QueryAux1;
-    preparaSlot(q, QStringLiteral("NOTE=:NOTE"), idScheda, ora, stanza);
-    q->SetParam(QStringLiteral("NOTE"), NotaPerScrittura(nuova));
-    const bool fatto = esegui(q, ErroreSettaggio);
+    const bool fatto = scriviSlot(DataModule(), QueryAux1, QStringLiteral("NOTE"), NotaPerScrittura(nuova), idScheda, ora, stanza,
+                    ErroreSettaggio);
     RiapriERiposiziona(idScheda, ora, stanza);
     return fatto;
 }
@@ -109,11 +113,8 @@ bool TAgendaForm::SettaTogliFatturato(const QString &idScheda, const QString &or
 bool TAgendaForm::SettaTogliPagato(const QString &idScheda, const QString &ora, const QString &stanza,
                                    const QString &tipoPrestazione)
 {
-    DataModule()->CheckLockAgeRig(idScheda, ora, stanza, false);
-    IBQuery *q = QueryAux1;
-    preparaSlot(q, QStringLiteral("TIPOPRESTAZIONE=:TIPOPRESTAZIONE"), idScheda, ora, stanza);
-    q->SetParam(QStringLiteral("TIPOPRESTAZIONE"), NotaPerScrittura(SegnaPagato(tipoPrestazione)));
-    const bool fatto = esegui(q, ErroreSettaggio);
+    const bool fatto = scriviSlot(DataModule(), QueryAux1, QStringLiteral("TIPOPRESTAZIONE"), NotaPerScrittura(SegnaPagato(tipoPrestazione)), idScheda, ora, stanza,
+                    ErroreSettaggio);
     RiapriERiposiziona(idScheda, ora, stanza);
     return fatto;
 }
@@ -132,11 +133,8 @@ bool TAgendaForm::InserisciValore(const QString &idScheda, const QString &ora, c
     const QString nuova = ImpostaValoreVisita(nota, *valore);
     if (!notaAccettabile(nuova))
         return false;
-    DataModule()->CheckLockAgeRig(idScheda, ora, stanza, false);
-    IBQuery *q = QueryAux1;
-    preparaSlot(q, QStringLiteral("NOTE=:NOTE"), idScheda, ora, stanza);
-    q->SetParam(QStringLiteral("NOTE"), NotaPerScrittura(nuova));
-    const bool fatto = esegui(q, ErroreSettaggio);
+    const bool fatto = scriviSlot(DataModule(), QueryAux1, QStringLiteral("NOTE"), NotaPerScrittura(nuova), idScheda, ora, stanza,
+                    ErroreSettaggio);
     RiapriERiposiziona(idScheda, ora, stanza);
     return fatto;
 }
@@ -155,11 +153,8 @@ bool TAgendaForm::AssegnaValorePC(const QString &idScheda, const QString &ora, c
     if (c >= 'a' && c <= 'z')
         c = c.toUpper();
     const QString valore = ApostrofoInAcuto(QString(c));
-    DataModule()->CheckLockAgeRig(idScheda, ora, stanza, false);
-    IBQuery *q = QueryAux1;
-    preparaSlot(q, QStringLiteral("TIPOPRESTAZIONE=:TIPOPRESTAZIONE"), idScheda, ora, stanza);
-    q->SetParam(QStringLiteral("TIPOPRESTAZIONE"), valore);
-    return esegui(q, QStringLiteral("Errore interno durante l'assegnazione del valore PC"), false);
+    return scriviSlot(DataModule(), QueryAux1, QStringLiteral("TIPOPRESTAZIONE"), valore, idScheda, ora, stanza,
+                    QStringLiteral("Errore interno durante l'assegnazione del valore PC"), false);
 }
 
 bool TAgendaForm::SettaStatusAppuntamento(const QString &idScheda, const QString &ora, const QString &stanza,
@@ -172,11 +167,8 @@ bool TAgendaForm::SettaStatusAppuntamento(const QString &idScheda, const QString
     const QString nuova = ImpostaSegnoStatus(nota, segni[status]);
     if (!notaAccettabile(nuova))
         return false;
-    DataModule()->CheckLockAgeRig(idScheda, ora, stanza, false);
-    IBQuery *q = QueryAux1;
-    preparaSlot(q, QStringLiteral("NOTE=:NOTE"), idScheda, ora, stanza);
-    q->SetParam(QStringLiteral("NOTE"), NotaPerScrittura(nuova));
-    return esegui(q, ErroreSettaggio);
+    return scriviSlot(DataModule(), QueryAux1, QStringLiteral("NOTE"), NotaPerScrittura(nuova), idScheda, ora, stanza,
+                    ErroreSettaggio);
 }
 
 bool TAgendaForm::SettaProgressivoNote(const QString &idScheda, const QString &ora, const QString &stanza,
@@ -200,11 +192,8 @@ bool TAgendaForm::SettaProgressivoNote(const QString &idScheda, const QString &o
     const QString nuova = (ApostrofoInAcuto(valore) + QLatin1Char(' ') + nota).trimmed();
     if (!notaAccettabile(nuova))
         return false;
-    DataModule()->CheckLockAgeRig(idScheda, ora, stanza, false);
-    IBQuery *q = QueryAux1;
-    preparaSlot(q, QStringLiteral("NOTE=:NOTE"), idScheda, ora, stanza);
-    q->SetParam(QStringLiteral("NOTE"), NotaPerScrittura(nuova));
-    return esegui(q, ErroreSettaggio);
+    return scriviSlot(DataModule(), QueryAux1, QStringLiteral("NOTE"), NotaPerScrittura(nuova), idScheda, ora, stanza,
+                    ErroreSettaggio);
 }
 
 bool TAgendaForm::ProgressivoNoteTuttiApp(const QString &idScheda, const QString &ora, const QString &stanza)
