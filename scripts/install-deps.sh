@@ -11,6 +11,7 @@ PKGS=(
   python3
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils
+  pxlib-dev            # the accounting program's Paradox tables
   fonts-dejavu-core
 )
 missing=()

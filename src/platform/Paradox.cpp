@@ -1,0 +1,1119 @@
+#include "platform/Paradox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern "C" {
+#include <paradox.h>
+}
+
+namespace curavel {
+
+ParadoxError::ParadoxError(const QString &messaggio)
+    : std::runtime_error(messaggio.toStdString()), messaggio_(messaggio) {}
+
+namespace {
+
+// Paradox counts days from 1 January of year 1.
+constexpr qint64 kGiornoZero = 1721425;
+constexpr qint64 kMsGiorno = 86400000;
+int g_attesaBlocco = 5000;
+
+QString nomeTabella(const QString &percorso) { return QFileInfo(percorso).fileName(); }
+
+// -- names whatever their case ----------------------------------------------
+
+QString trovaNome(const QString &cartella, const QString &nome)
+{
+    if (nome.isEmpty() || QFileInfo::exists(cartella + QLatin1Char('/') + nome))
+        return nome;
+    const QStringList voci = QDir(cartella.isEmpty() ? QStringLiteral("/") : cartella)
+                                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &v : voci)
+        if (v.compare(nome, Qt::CaseInsensitive) == 0)
+            return v;
+    return nome;
+}
+
+// -- code pages ---------------------------------------------------------------
+
+class Conversione {
+public:
+    Conversione(const char *a, const char *da) : cd_(iconv_open(a, da)) {}
+    ~Conversione()
+    {
+        if (cd_ != iconv_t(-1))
+            iconv_close(cd_);
+    }
+    QByteArray operator()(const QByteArray &in) const
+    {
+        if (cd_ == iconv_t(-1) || in.isEmpty())
+            return in;
+        QByteArray out(in.size() * 4 + 8, Qt::Uninitialized);
+        char *src = const_cast<char *>(in.constData());
+        size_t inLeft = size_t(in.size());
+        char *dst = out.data();
+        size_t outLeft = size_t(out.size());
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        while (inLeft > 0) {
+            if (iconv(cd_, &src, &inLeft, &dst, &outLeft) != size_t(-1))
+                break;
+            if (errno == EILSEQ || errno == EINVAL) {
+                // a character the code page lacks
+                if (outLeft > 0) {
+                    *dst++ = '?';
+                    --outLeft;
+                }
+                ++src;
+                --inLeft;
+                // skip the rest of a UTF-8 sequence
+                while (inLeft > 0 && (uchar(*src) & 0xC0) == 0x80) {
+                    ++src;
+                    --inLeft;
+                }
+            } else {
+                break;
+            }
+        }
+        out.resize(out.size() - int(outLeft));
+        return out;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+QByteArray nomeCodepage(int codepage)
+{
+    switch (codepage) {
+    case 437: case 850: case 852: case 858: case 1250: case 1252:
+        return "CP" + QByteArray::number(codepage);
+    default:
+        return "CP1252";
+    }
+}
+
+// -- file lock ------------------------------------------------------------------
+
+// Every workstation that reads or writes the table takes this lock: shared
+// for a read, exclusive for a write or an exclusive open.
+class Blocco {
+public:
+    explicit Blocco(const QString &percorso) : nome_(percorso + QStringLiteral(".lock")) {}
+    ~Blocco() { Rilascia(); }
+    void Prendi(bool esclusivo, const QString &tabella)
+    {
+        if (fd_ < 0) {
+            fd_ = ::open(QFile::encodeName(nome_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (fd_ < 0)
+                throw ParadoxError("Impossibile bloccare la tabella " + tabella);
+        }
+        // a writer holds the lock for a moment; an exclusive user for long
+        for (int atteso = 0;; atteso += 20) {
+            if (::flock(fd_, (esclusivo ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) {
+                tenuto_ = true;
+                return;
+            }
+            if (atteso >= g_attesaBlocco)
+                break;
+            QThread::msleep(20);
+        }
+        throw ParadoxError("La tabella " + tabella + " è in uso esclusivo da un altro utente");
+    }
+    void Rilascia()
+    {
+        if (fd_ >= 0) {
+            if (tenuto_)
+                ::flock(fd_, LOCK_UN);
+            ::close(fd_);
+        }
+        fd_ = -1;
+        tenuto_ = false;
+    }
+    bool Tenuto() const { return tenuto_; }
+
+private:
+    QString nome_;
+    int fd_ = -1;
+    bool tenuto_ = false;
+};
+
+struct Timbro {
+    qint64 dimensione = -1, modifica = 0;
+    quint64 inode = 0;
+    bool operator==(const Timbro &) const = default;
+};
+
+Timbro timbro(const QString &percorso)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(percorso).constData(), &st) != 0)
+        return {};
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, quint64(st.st_ino)};
+}
+
+// -- pxlib documents ---------------------------------------------------------
+
+struct ErroriPx {
+    QString ultimo;
+};
+
+void gestoreErrori(pxdoc_t *, int livello, const char *msg, void *dati)
+{
+    if (livello != PX_Warning && dati)
+        static_cast<ErroriPx *>(dati)->ultimo = QString::fromLocal8Bit(msg);
+}
+
+struct DocPx {
+    ErroriPx errori;
+    pxdoc_t *doc = nullptr;
+    DocPx() : doc(PX_new3(gestoreErrori, nullptr, nullptr, nullptr, &errori)) {}
+    ~DocPx()
+    {
+        if (doc) {
+            PX_close(doc);
+            PX_delete(doc);
+        }
+    }
+    DocPx(const DocPx &) = delete;
+    DocPx &operator=(const DocPx &) = delete;
+};
+
+TipoCampoParadox tipoDa(char t)
+{
+    switch (t) {
+    case pxfAlpha: return TipoCampoParadox::Alfa;
+    case pxfDate: return TipoCampoParadox::Data;
+    case pxfShort: return TipoCampoParadox::Breve;
+    case pxfLong: return TipoCampoParadox::Lungo;
+    case pxfCurrency: return TipoCampoParadox::Valuta;
+    case pxfNumber: return TipoCampoParadox::Numero;
+    case pxfLogical: return TipoCampoParadox::Logico;
+    case pxfMemoBLOb: case pxfFmtMemoBLOb: return TipoCampoParadox::Memo;
+    case pxfTime: return TipoCampoParadox::Ora;
+    case pxfTimestamp: return TipoCampoParadox::DataOra;
+    case pxfAutoInc: return TipoCampoParadox::AutoIncremento;
+    case pxfBCD: return TipoCampoParadox::BCD;
+    case pxfBytes: return TipoCampoParadox::Byte;
+    default: return TipoCampoParadox::Blob;
+    }
+}
+
+char tipoPx(TipoCampoParadox t)
+{
+    switch (t) {
+    case TipoCampoParadox::Alfa: return pxfAlpha;
+    case TipoCampoParadox::Data: return pxfDate;
+    case TipoCampoParadox::Breve: return pxfShort;
+    case TipoCampoParadox::Lungo: return pxfLong;
+    case TipoCampoParadox::Valuta: return pxfCurrency;
+    case TipoCampoParadox::Numero: return pxfNumber;
+    case TipoCampoParadox::Logico: return pxfLogical;
+    case TipoCampoParadox::Memo: return pxfMemoBLOb;
+    case TipoCampoParadox::Blob: return pxfBLOb;
+    case TipoCampoParadox::Ora: return pxfTime;
+    case TipoCampoParadox::DataOra: return pxfTimestamp;
+    case TipoCampoParadox::AutoIncremento: return pxfAutoInc;
+    case TipoCampoParadox::BCD: return pxfBCD;
+    case TipoCampoParadox::Byte: return pxfBytes;
+    }
+    return pxfAlpha;
+}
+
+int lunghezzaPx(const CampoParadox &c)
+{
+    switch (c.tipo) {
+    case TipoCampoParadox::Alfa: return c.lunghezza;
+    case TipoCampoParadox::Memo: case TipoCampoParadox::Blob: return std::max(c.lunghezza, 10);
+    case TipoCampoParadox::Breve: return 2;
+    case TipoCampoParadox::Logico: return 1;
+    case TipoCampoParadox::Data: case TipoCampoParadox::Lungo: case TipoCampoParadox::Ora:
+    case TipoCampoParadox::AutoIncremento: return 4;
+    case TipoCampoParadox::BCD: return 17;
+    case TipoCampoParadox::Byte: return c.lunghezza;
+    default: return 8;
+    }
+}
+
+bool testuale(TipoCampoParadox t) { return t == TipoCampoParadox::Alfa || t == TipoCampoParadox::Memo; }
+
+quint32 le32(const uchar *p) { return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24; }
+
+// The memo file, read here: pxlib's own reader of it is broken.
+class FileMemo {
+public:
+    explicit FileMemo(const QString &percorso)
+    {
+        QFile f(percorso);
+        if (f.open(QIODevice::ReadOnly))
+            dati_ = f.readAll();
+    }
+    // The whole memo of a reference taken from the record's last ten bytes.
+    std::optional<QByteArray> Leggi(quint32 posizione, quint32 lunghezza) const
+    {
+        const quint32 blocco = posizione & ~0xFFu, indice = posizione & 0xFFu;
+        const auto *d = reinterpret_cast<const uchar *>(dati_.constData());
+        const quint32 dim = quint32(dati_.size());
+        if (blocco + 12 > dim)
+            return std::nullopt;
+        if (indice == 0xFF) { // a block of its own
+            if (d[blocco] != 2 || blocco + 9 + lunghezza > dim)
+                return std::nullopt;
+            return dati_.mid(int(blocco + 9), int(lunghezza));
+        }
+        if (d[blocco] != 3 || indice >= 64)
+            return std::nullopt;
+        const uchar *voce = d + blocco + 12 + indice * 5;
+        const quint32 inizio = blocco + quint32(voce[0]) * 16;
+        if (voce[0] == 0 || inizio + lunghezza > dim)
+            return std::nullopt;
+        return dati_.mid(int(inizio), int(lunghezza));
+    }
+
+private:
+    QByteArray dati_;
+};
+
+QString percorsoMemo(const QString &percorso)
+{
+    const QFileInfo fi(percorso);
+    const QString base = fi.completeBaseName();
+    const bool minuscolo = fi.suffix() == fi.suffix().toLower() && !fi.suffix().isEmpty();
+    return fi.path() + QLatin1Char('/') + trovaNome(fi.path(), base + (minuscolo ? ".mb" : ".MB"));
+}
+
+QString percorsoIndice(const QString &percorso)
+{
+    const QFileInfo fi(percorso);
+    const bool minuscolo = fi.suffix() == fi.suffix().toLower() && !fi.suffix().isEmpty();
+    return fi.path() + QLatin1Char('/') + trovaNome(fi.path(), fi.completeBaseName() + (minuscolo ? ".px" : ".PX"));
+}
+
+int confronta(const QVariant &a, const QVariant &b)
+{
+    const bool na = a.isNull() || !a.isValid(), nb = b.isNull() || !b.isValid();
+    if (na || nb)
+        return na == nb ? 0 : (na ? -1 : 1);
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString) {
+        const QString sa = a.toString(), sb = b.toString();
+        const int c = sa.compare(sb, Qt::CaseInsensitive);
+        return c != 0 ? c : sa.compare(sb);
+    }
+    const QPartialOrdering o = QVariant::compare(a, b);
+    if (o == QPartialOrdering::Less)
+        return -1;
+    if (o == QPartialOrdering::Greater)
+        return 1;
+    return 0;
+}
+
+} // namespace
+
+QString PercorsoParadox(const QString &cartella, const QString &relativa, const QString &file)
+{
+    QString tutto = cartella;
+    for (const QString &parte : {relativa, file}) {
+        if (parte.isEmpty())
+            continue;
+        if (!tutto.isEmpty() && !tutto.endsWith(QLatin1Char('\\')) && !tutto.endsWith(QLatin1Char('/')))
+            tutto += QLatin1Char('/');
+        tutto += parte;
+    }
+    tutto.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const bool assoluto = tutto.startsWith(QLatin1Char('/'));
+    QString esito = assoluto ? QStringLiteral("") : QStringLiteral(".");
+    for (const QString &nome : tutto.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        esito += QLatin1Char('/') + trovaNome(esito.isEmpty() ? QStringLiteral("/") : esito, nome);
+    return assoluto ? esito : esito.mid(2);
+}
+
+// ---------------------------------------------------------------------------
+
+struct TabellaParadox::Dati {
+    QString percorso;
+    bool aperta = false;
+    Apertura apertura = Apertura::Condivisa;
+    std::unique_ptr<Blocco> blocco;
+    Timbro letto;
+
+    std::vector<CampoParadox> campi;
+    int chiavi = 0;
+    int codepage = 1252;
+    int dimensioneRecord = 0;
+    std::vector<std::vector<QVariant>> righe; // in primary-key order
+
+    QString indice;
+    std::vector<int> campiIndice; // empty: the primary key
+    std::vector<int> ordine;      // rows in the current order
+    int da = 0, a = 0;            // range over ordine: [da, a)
+    bool conIntervallo = false;
+    QVariantList inizioIntervallo, fineIntervallo;
+    int pos = -1; // position in the range
+
+    enum class Stato { Nessuno, Modifica, Nuovo } stato = Stato::Nessuno;
+    std::vector<QVariant> buffer;
+    std::vector<QVariant> chiaveOriginale;
+
+    QString tabella() const { return nomeTabella(percorso); }
+
+    std::vector<QVariant> chiave(const std::vector<QVariant> &r) const
+    {
+        return std::vector<QVariant>(r.begin(), r.begin() + chiavi);
+    }
+    static int confrontaChiave(const std::vector<QVariant> &r, const std::vector<QVariant> &k)
+    {
+        for (size_t i = 0; i < k.size(); ++i)
+            if (const int c = confronta(r[i], k[i]); c != 0)
+                return c;
+        return 0;
+    }
+    int trovaChiave(const std::vector<QVariant> &k) const
+    {
+        auto it = std::lower_bound(righe.begin(), righe.end(), k, [](const auto &r, const auto &kk) {
+            return confrontaChiave(r, kk) < 0;
+        });
+        if (it != righe.end() && confrontaChiave(*it, k) == 0)
+            return int(it - righe.begin());
+        return -1;
+    }
+
+    void leggi();
+    void scrivi();
+    void ordina();
+    void applicaIntervallo();
+    int rigaCorrente() const { return pos >= 0 && pos < a - da ? ordine[size_t(da + pos)] : -1; }
+    void posizionaSuRiga(int riga)
+    {
+        for (int i = da; i < a; ++i)
+            if (ordine[size_t(i)] == riga) {
+                pos = i - da;
+                return;
+            }
+        pos = a > da ? 0 : -1;
+    }
+    int confrontaPrefisso(int riga, const QVariantList &valori) const
+    {
+        const auto &r = righe[size_t(riga)];
+        for (int i = 0; i < valori.size(); ++i) {
+            const int campo = campiIndice.empty() ? i : campiIndice[size_t(i)];
+            if (const int c = confronta(r[size_t(campo)], valori[i]); c != 0)
+                return c;
+        }
+        return 0;
+    }
+    int campiOrdine() const { return campiIndice.empty() ? chiavi : int(campiIndice.size()); }
+    void prendiBlocco(bool esclusivo)
+    {
+        if (apertura == Apertura::Esclusiva)
+            return; // held since the open
+        blocco->Prendi(esclusivo, tabella());
+    }
+    void lasciaBlocco()
+    {
+        if (apertura == Apertura::Esclusiva)
+            return;
+        blocco->Rilascia();
+    }
+    void aggiornaSeCambiata()
+    {
+        if (!(timbro(percorso) == letto))
+            leggi();
+    }
+};
+
+void TabellaParadox::Dati::leggi()
+{
+    DocPx px;
+    if (!px.doc)
+        throw ParadoxError("Memoria insufficiente per la tabella " + tabella());
+    if (!QFileInfo::exists(percorso))
+        throw ParadoxError("Tabella " + tabella() + " non trovata: " + percorso);
+    const Timbro prima = timbro(percorso);
+    if (PX_open_file(px.doc, QFile::encodeName(percorso).constData()) < 0)
+        throw ParadoxError("La tabella " + tabella() + " è danneggiata o non è una tabella Paradox: " + percorso);
+    pxhead_t *h = px.doc->px_head;
+    std::vector<CampoParadox> nuoviCampi;
+    const int n = PX_get_num_fields(px.doc);
+    for (int i = 0; i < n; ++i) {
+        const pxfield_t *f = PX_get_field(px.doc, i);
+        CampoParadox c{QString::fromLatin1(f->px_fname), tipoDa(f->px_ftype), f->px_flen};
+        nuoviCampi.push_back(c);
+    }
+    const int nuoveChiavi = h->px_primarykeyfields;
+    const int cp = h->px_doscodepage > 0 ? h->px_doscodepage : 1252;
+    const Conversione inUtf8("UTF-8", nomeCodepage(cp).constData());
+    const int dimRec = PX_get_recordsize(px.doc);
+    std::optional<FileMemo> memo;
+
+    std::vector<std::vector<QVariant>> nuove;
+    const int numero = PX_get_num_records(px.doc);
+    nuove.reserve(size_t(std::max(numero, 0)));
+    QByteArray record(dimRec, '\0');
+    for (int r = 0; r < numero; ++r) {
+        if (PX_get_record(px.doc, r, record.data()) == nullptr)
+            throw ParadoxError("La tabella " + tabella() + " è danneggiata: record " + QString::number(r + 1)
+                               + " illeggibile");
+        auto riga = std::vector<QVariant>(size_t(n));
+        char *p = record.data();
+        for (int i = 0; i < n; ++i) {
+            const pxfield_t *f = PX_get_field(px.doc, i);
+            const int len = f->px_flen;
+            QVariant &v = riga[size_t(i)];
+            switch (f->px_ftype) {
+            case pxfAlpha: {
+                const int l = int(strnlen(p, size_t(len)));
+                if (l > 0)
+                    v = QString::fromUtf8(inUtf8(QByteArray(p, l)));
+                break;
+            }
+            case pxfMemoBLOb:
+            case pxfFmtMemoBLOb: {
+                const auto *u = reinterpret_cast<const uchar *>(p);
+                const quint32 posizione = le32(u + len - 10), lunghezza = le32(u + len - 6);
+                QByteArray testo;
+                if (lunghezza == 0)
+                    break;
+                if (lunghezza <= quint32(len - 10) || posizione == 0) {
+                    testo = QByteArray(p, int(std::min<quint32>(lunghezza, quint32(len - 10))));
+                } else {
+                    if (!memo)
+                        memo.emplace(percorsoMemo(percorso));
+                    const auto letto = memo->Leggi(posizione, lunghezza);
+                    if (!letto)
+                        throw ParadoxError("Il file dei memo della tabella " + tabella() + " è danneggiato o mancante");
+                    testo = *letto;
+                }
+                const int fine = testo.indexOf('\0');
+                v = QString::fromUtf8(inUtf8(fine >= 0 ? testo.left(fine) : testo));
+                break;
+            }
+            case pxfShort: {
+                short s;
+                if (PX_get_data_short(px.doc, p, len, &s) > 0)
+                    v = int(s);
+                break;
+            }
+            case pxfLong:
+            case pxfAutoInc: {
+                long l;
+                if (PX_get_data_long(px.doc, p, len, &l) > 0)
+                    v = qlonglong(l);
+                break;
+            }
+            case pxfDate: {
+                long l;
+                if (PX_get_data_long(px.doc, p, len, &l) > 0)
+                    v = QDate::fromJulianDay(l + kGiornoZero);
+                break;
+            }
+            case pxfTime: {
+                long l;
+                if (PX_get_data_long(px.doc, p, len, &l) > 0)
+                    v = QTime::fromMSecsSinceStartOfDay(int(l));
+                break;
+            }
+            case pxfLogical: {
+                char b;
+                if (PX_get_data_byte(px.doc, p, len, &b) > 0)
+                    v = b != 0;
+                break;
+            }
+            case pxfNumber:
+            case pxfCurrency: {
+                double d;
+                if (PX_get_data_double(px.doc, p, len, &d) > 0)
+                    v = d;
+                break;
+            }
+            case pxfTimestamp: {
+                double d;
+                if (PX_get_data_double(px.doc, p, len, &d) > 0) {
+                    const qint64 ms = qint64(d);
+                    v = QDateTime(QDate::fromJulianDay(ms / kMsGiorno + kGiornoZero),
+                                  QTime::fromMSecsSinceStartOfDay(int(ms % kMsGiorno)));
+                }
+                break;
+            }
+            case pxfBCD: {
+                char *s = nullptr;
+                if (PX_get_data_bcd(px.doc, reinterpret_cast<unsigned char *>(p), f->px_fdc, &s) > 0 && s) {
+                    v = QString::fromLatin1(s);
+                    px.doc->free(px.doc, s);
+                }
+                break;
+            }
+            default:
+                if (std::any_of(p, p + len, [](char c) { return c != 0; }))
+                    v = QByteArray(p, len);
+                break;
+            }
+            p += len;
+        }
+        nuove.push_back(std::move(riga));
+    }
+
+    campi = std::move(nuoviCampi);
+    chiavi = nuoveChiavi;
+    codepage = cp;
+    dimensioneRecord = dimRec;
+    righe = std::move(nuove);
+    letto = prima;
+    // pxlib keeps no order: a table it wrote may not lie in key order
+    if (chiavi > 0)
+        std::stable_sort(righe.begin(), righe.end(), [this](const auto &x, const auto &y) {
+            for (int i = 0; i < chiavi; ++i)
+                if (const int c = confronta(x[size_t(i)], y[size_t(i)]); c != 0)
+                    return c < 0;
+            return false;
+        });
+    ordina();
+}
+
+void TabellaParadox::Dati::ordina()
+{
+    ordine.resize(righe.size());
+    for (size_t i = 0; i < righe.size(); ++i)
+        ordine[i] = int(i);
+    if (!campiIndice.empty())
+        std::stable_sort(ordine.begin(), ordine.end(), [this](int x, int y) {
+            for (int c : campiIndice)
+                if (const int r = confronta(righe[size_t(x)][size_t(c)], righe[size_t(y)][size_t(c)]); r != 0)
+                    return r < 0;
+            return false;
+        });
+    applicaIntervallo();
+}
+
+void TabellaParadox::Dati::applicaIntervallo()
+{
+    da = 0;
+    a = int(ordine.size());
+    if (conIntervallo) {
+        da = int(std::partition_point(ordine.begin(), ordine.end(),
+                                      [this](int r) { return confrontaPrefisso(r, inizioIntervallo) < 0; })
+                 - ordine.begin());
+        a = int(std::partition_point(ordine.begin(), ordine.end(),
+                                     [this](int r) { return confrontaPrefisso(r, fineIntervallo) <= 0; })
+                - ordine.begin());
+        if (a < da)
+            a = da;
+    }
+    pos = a > da ? 0 : -1;
+}
+
+void TabellaParadox::Dati::scrivi()
+{
+    const QFileInfo fi(percorso);
+    const QString cartella = fi.path();
+    const QString temp = cartella + QStringLiteral("/~%1-%2").arg(::getpid()).arg(fi.completeBaseName());
+    const QString tempDb = temp + QStringLiteral(".DB"), tempPx = temp + QStringLiteral(".PX"),
+                  tempMb = temp + QStringLiteral(".MB");
+    const bool conMemo = std::any_of(campi.begin(), campi.end(), [](const CampoParadox &c) {
+        return c.tipo == TipoCampoParadox::Memo || c.tipo == TipoCampoParadox::Blob;
+    });
+    auto pulisci = [&] {
+        QFile::remove(tempDb);
+        QFile::remove(tempPx);
+        QFile::remove(tempMb);
+    };
+    auto fallito = [&](const QString &perche) {
+        pulisci();
+        throw ParadoxError("Errore durante la scrittura della tabella " + tabella() + ": " + perche);
+    };
+    {
+        DocPx px;
+        // pxlib takes the fields over and frees them with the document
+        auto *campiPx = static_cast<pxfield_t *>(px.doc->malloc(px.doc, sizeof(pxfield_t) * campi.size(), "campi"));
+        for (size_t i = 0; i < campi.size(); ++i) {
+            campiPx[i].px_fname = PX_strdup(px.doc, campi[i].nome.toLatin1().constData());
+            campiPx[i].px_ftype = tipoPx(campi[i].tipo);
+            campiPx[i].px_flen = lunghezzaPx(campi[i]);
+            campiPx[i].px_fdc = 0;
+        }
+        if (PX_create_file(px.doc, campiPx, int(campi.size()), QFile::encodeName(tempDb).constData(),
+                           chiavi > 0 ? pxfFileTypIndexDB : pxfFileTypNonIndexDB)
+            < 0)
+            fallito(px.errori.ultimo);
+        PX_set_parameter(px.doc, "tablename", fi.completeBaseName().toLatin1().constData());
+        PX_set_value(px.doc, "numprimkeys", float(chiavi));
+        PX_set_value(px.doc, "codepage", float(codepage));
+        if (conMemo && PX_set_blob_file(px.doc, QFile::encodeName(tempMb).constData()) < 0)
+            fallito(px.errori.ultimo);
+        const Conversione daUtf8(nomeCodepage(codepage).constData(), "UTF-8");
+        std::vector<pxval_t> valori(campi.size());
+        std::vector<pxval_t *> puntatori(campi.size());
+        std::vector<QByteArray> testi(campi.size());
+        for (const auto &riga : righe) {
+            for (size_t i = 0; i < campi.size(); ++i) {
+                pxval_t &v = valori[i];
+                std::memset(&v, 0, sizeof v);
+                puntatori[i] = &v;
+                const CampoParadox &c = campi[i];
+                v.type = tipoPx(c.tipo);
+                const QVariant &q = riga[i];
+                if (q.isNull() || !q.isValid() || (testuale(c.tipo) && q.toString().isEmpty())) {
+                    v.isnull = 1;
+                    continue;
+                }
+                switch (c.tipo) {
+                case TipoCampoParadox::Alfa:
+                case TipoCampoParadox::Memo:
+                case TipoCampoParadox::BCD: {
+                    testi[i] = c.tipo == TipoCampoParadox::BCD ? q.toString().toLatin1()
+                                                               : daUtf8(q.toString().toUtf8());
+                    if (c.tipo == TipoCampoParadox::Alfa && testi[i].size() > c.lunghezza)
+                        testi[i].truncate(c.lunghezza); // as a string field of that size keeps it
+                    v.value.str.val = testi[i].data();
+                    v.value.str.len = int(testi[i].size());
+                    break;
+                }
+                case TipoCampoParadox::Blob:
+                case TipoCampoParadox::Byte:
+                    testi[i] = q.toByteArray();
+                    v.value.str.val = testi[i].data();
+                    v.value.str.len = int(testi[i].size());
+                    break;
+                case TipoCampoParadox::Data:
+                    v.value.lval = long(q.toDate().toJulianDay() - kGiornoZero);
+                    break;
+                case TipoCampoParadox::Ora:
+                    v.value.lval = q.toTime().msecsSinceStartOfDay();
+                    break;
+                case TipoCampoParadox::DataOra: {
+                    const QDateTime t = q.toDateTime();
+                    v.value.dval = double((t.date().toJulianDay() - kGiornoZero) * kMsGiorno
+                                          + t.time().msecsSinceStartOfDay());
+                    break;
+                }
+                case TipoCampoParadox::Logico:
+                    v.value.lval = q.toBool() ? 1 : 0;
+                    break;
+                case TipoCampoParadox::Breve:
+                case TipoCampoParadox::Lungo:
+                case TipoCampoParadox::AutoIncremento:
+                    v.value.lval = long(q.toLongLong());
+                    break;
+                case TipoCampoParadox::Numero:
+                case TipoCampoParadox::Valuta:
+                    v.value.dval = q.toDouble();
+                    break;
+                }
+            }
+            if (PX_insert_record(px.doc, puntatori.data()) < 0)
+                fallito(px.errori.ultimo);
+        }
+    }
+    if (chiavi > 0) {
+        DocPx db, indice;
+        if (PX_open_file(db.doc, QFile::encodeName(tempDb).constData()) < 0
+            || PX_create_file(indice.doc, nullptr, 0, QFile::encodeName(tempPx).constData(), pxfFileTypPrimIndex) < 0
+            || PX_write_primary_index(db.doc, indice.doc) < 0)
+            fallito(db.errori.ultimo.isEmpty() ? indice.errori.ultimo : db.errori.ultimo);
+    }
+    // the new files take the place of the old ones whole
+    auto sostituisci = [&](const QString &da, const QString &su) {
+        if (::rename(QFile::encodeName(da).constData(), QFile::encodeName(su).constData()) != 0)
+            fallito("impossibile sostituire " + su);
+    };
+    if (conMemo)
+        sostituisci(tempMb, percorsoMemo(percorso));
+    if (chiavi > 0)
+        sostituisci(tempPx, percorsoIndice(percorso));
+    sostituisci(tempDb, percorso);
+    letto = timbro(percorso);
+}
+
+// ---------------------------------------------------------------------------
+
+TabellaParadox::TabellaParadox() : d(std::make_unique<Dati>()) {}
+TabellaParadox::~TabellaParadox() = default;
+
+void TabellaParadox::Crea(const QString &percorso, const std::vector<CampoParadox> &campi, int chiavi, int codepage)
+{
+    Dati nuova;
+    nuova.percorso = percorso;
+    nuova.campi = campi;
+    nuova.chiavi = chiavi;
+    nuova.codepage = codepage;
+    Blocco blocco(percorso);
+    blocco.Prendi(true, nomeTabella(percorso));
+    nuova.scrivi();
+}
+
+void TabellaParadox::SetAttesaBlocco(int ms) { g_attesaBlocco = std::max(ms, 0); }
+
+void TabellaParadox::Apri(const QString &percorso, Apertura apertura)
+{
+    Chiudi();
+    d->percorso = percorso;
+    d->apertura = apertura;
+    d->indice.clear();
+    d->campiIndice.clear();
+    d->conIntervallo = false;
+    d->blocco = std::make_unique<Blocco>(percorso);
+    try {
+        d->blocco->Prendi(apertura == Apertura::Esclusiva, d->tabella());
+        d->leggi();
+        d->lasciaBlocco();
+    } catch (...) {
+        d->blocco.reset();
+        throw;
+    }
+    d->aperta = true;
+}
+
+void TabellaParadox::Chiudi()
+{
+    d->aperta = false;
+    d->stato = Dati::Stato::Nessuno;
+    d->blocco.reset();
+    d->righe.clear();
+    d->ordine.clear();
+    d->da = d->a = 0;
+    d->pos = -1;
+}
+
+bool TabellaParadox::Aperta() const { return d->aperta; }
+QString TabellaParadox::Percorso() const { return d->percorso; }
+const std::vector<CampoParadox> &TabellaParadox::Campi() const { return d->campi; }
+int TabellaParadox::NumeroChiavi() const { return d->chiavi; }
+int TabellaParadox::Codepage() const { return d->codepage; }
+
+int TabellaParadox::IndiceCampo(const QString &nome) const
+{
+    for (size_t i = 0; i < d->campi.size(); ++i)
+        if (d->campi[i].nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+static void richiediAperta(const TabellaParadox &t)
+{
+    if (!t.Aperta())
+        throw ParadoxError(QStringLiteral("Tabella non aperta"));
+}
+
+void TabellaParadox::Aggiorna()
+{
+    richiediAperta(*this);
+    const int riga = d->rigaCorrente();
+    const auto chiave = riga >= 0 ? d->chiave(d->righe[size_t(riga)]) : std::vector<QVariant>{};
+    d->prendiBlocco(false);
+    try {
+        d->leggi();
+    } catch (...) {
+        d->lasciaBlocco();
+        throw;
+    }
+    d->lasciaBlocco();
+    if (!chiave.empty())
+        d->posizionaSuRiga(d->trovaChiave(chiave));
+}
+
+void TabellaParadox::SetIndice(const QString &nome, const QStringList &campi)
+{
+    richiediAperta(*this);
+    std::vector<int> indici;
+    for (const QString &c : campi) {
+        const int i = IndiceCampo(c);
+        if (i < 0)
+            throw ParadoxError("Campo " + c + " inesistente nella tabella " + d->tabella());
+        indici.push_back(i);
+    }
+    const int riga = d->rigaCorrente();
+    d->indice = nome;
+    d->campiIndice = nome.isEmpty() ? std::vector<int>{} : indici;
+    d->conIntervallo = false;
+    d->ordina();
+    if (riga >= 0)
+        d->posizionaSuRiga(riga);
+}
+
+QString TabellaParadox::Indice() const { return d->indice; }
+
+bool TabellaParadox::FindKey(const QVariantList &valori)
+{
+    richiediAperta(*this);
+    const QVariantList v = valori.mid(0, d->campiOrdine());
+    const auto inizio = d->ordine.begin() + d->da, fine = d->ordine.begin() + d->a;
+    auto it = std::partition_point(inizio, fine, [&](int r) { return d->confrontaPrefisso(r, v) < 0; });
+    if (it == fine || d->confrontaPrefisso(*it, v) != 0)
+        return false;
+    d->pos = int(it - inizio);
+    return true;
+}
+
+void TabellaParadox::FindNearest(const QVariantList &valori)
+{
+    richiediAperta(*this);
+    const QVariantList v = valori.mid(0, d->campiOrdine());
+    const auto inizio = d->ordine.begin() + d->da, fine = d->ordine.begin() + d->a;
+    auto it = std::partition_point(inizio, fine, [&](int r) { return d->confrontaPrefisso(r, v) < 0; });
+    if (inizio == fine)
+        d->pos = -1;
+    else
+        d->pos = it == fine ? int(fine - inizio) - 1 : int(it - inizio);
+}
+
+void TabellaParadox::SetRange(const QVariantList &da, const QVariantList &a)
+{
+    richiediAperta(*this);
+    d->inizioIntervallo = da.mid(0, d->campiOrdine());
+    d->fineIntervallo = a.mid(0, d->campiOrdine());
+    d->conIntervallo = true;
+    d->applicaIntervallo();
+}
+
+void TabellaParadox::CancelRange()
+{
+    const int riga = d->rigaCorrente();
+    d->conIntervallo = false;
+    d->applicaIntervallo();
+    if (riga >= 0)
+        d->posizionaSuRiga(riga);
+}
+
+int TabellaParadox::RecordCount() const { return d->a - d->da; }
+int TabellaParadox::RecNo() const { return d->pos; }
+
+void TabellaParadox::MoveTo(int posizione)
+{
+    const int n = RecordCount();
+    d->pos = n == 0 ? -1 : std::clamp(posizione, 0, n - 1);
+}
+
+void TabellaParadox::First() { MoveTo(0); }
+void TabellaParadox::Last() { MoveTo(RecordCount() - 1); }
+
+void TabellaParadox::Next()
+{
+    if (d->pos >= 0 && d->pos < RecordCount())
+        ++d->pos; // one past the last row: Eof
+}
+
+void TabellaParadox::Prior()
+{
+    if (d->pos > 0)
+        --d->pos;
+    else if (RecordCount() > 0)
+        d->pos = -2; // before the first row: Bof
+}
+
+bool TabellaParadox::Eof() const { return RecordCount() == 0 || d->pos >= RecordCount(); }
+bool TabellaParadox::Bof() const { return RecordCount() == 0 || d->pos == -2; }
+
+QVariant TabellaParadox::Valore(int campo) const
+{
+    if (campo < 0 || campo >= int(d->campi.size()))
+        return {};
+    if (d->stato != Dati::Stato::Nessuno)
+        return d->buffer[size_t(campo)];
+    const int riga = d->rigaCorrente();
+    return riga >= 0 ? d->righe[size_t(riga)][size_t(campo)] : QVariant();
+}
+
+QVariant TabellaParadox::Valore(const QString &campo) const
+{
+    const int i = IndiceCampo(campo);
+    if (i < 0)
+        throw ParadoxError("Campo " + campo + " inesistente nella tabella " + d->tabella());
+    return Valore(i);
+}
+
+QVariant TabellaParadox::ValoreRiga(int posizione, int campo) const
+{
+    if (posizione < 0 || posizione >= RecordCount() || campo < 0 || campo >= int(d->campi.size()))
+        return {};
+    return d->righe[size_t(d->ordine[size_t(d->da + posizione)])][size_t(campo)];
+}
+
+QString TabellaParadox::Testo(const QString &campo) const
+{
+    const QVariant v = Valore(campo);
+    if (v.isNull() || !v.isValid())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    return v.toString();
+}
+
+void TabellaParadox::Append()
+{
+    richiediAperta(*this);
+    d->buffer.assign(d->campi.size(), QVariant());
+    d->stato = Dati::Stato::Nuovo;
+}
+
+void TabellaParadox::Edit()
+{
+    richiediAperta(*this);
+    const int riga = d->rigaCorrente();
+    if (riga < 0)
+        throw ParadoxError("Nessun record da modificare nella tabella " + d->tabella());
+    d->buffer = d->righe[size_t(riga)];
+    d->chiaveOriginale = d->chiave(d->buffer);
+    d->stato = Dati::Stato::Modifica;
+}
+
+bool TabellaParadox::InModifica() const { return d->stato != Dati::Stato::Nessuno; }
+
+void TabellaParadox::SetValore(const QString &campo, const QVariant &valore)
+{
+    if (d->stato == Dati::Stato::Nessuno)
+        throw ParadoxError("La tabella " + d->tabella() + " non è in modifica");
+    const int i = IndiceCampo(campo);
+    if (i < 0)
+        throw ParadoxError("Campo " + campo + " inesistente nella tabella " + d->tabella());
+    QVariant v = valore;
+    if (testuale(d->campi[size_t(i)].tipo) && v.toString().isEmpty())
+        v = QVariant();
+    d->buffer[size_t(i)] = v;
+}
+
+void TabellaParadox::Cancel()
+{
+    d->stato = Dati::Stato::Nessuno;
+    d->buffer.clear();
+}
+
+void TabellaParadox::Post()
+{
+    if (d->stato == Dati::Stato::Nessuno)
+        return;
+    const auto nuovaChiave = d->chiave(d->buffer);
+    if (d->chiavi > 0 && std::any_of(nuovaChiave.begin(), nuovaChiave.end(), [](const QVariant &v) {
+            return v.isNull() || !v.isValid();
+        }))
+        throw ParadoxError("Chiave mancante nel record della tabella " + d->tabella());
+    d->prendiBlocco(true);
+    const auto righePrima = d->righe;
+    const Timbro lettoPrima = d->letto;
+    try {
+        // what another workstation wrote meanwhile counts
+        d->aggiornaSeCambiata();
+        int vecchia = -1;
+        if (d->stato == Dati::Stato::Modifica) {
+            vecchia = d->trovaChiave(d->chiaveOriginale);
+            if (vecchia < 0)
+                throw ParadoxError("Il record della tabella " + d->tabella()
+                                   + " è stato cancellato da un altro utente");
+        }
+        const int esistente = d->chiavi > 0 ? d->trovaChiave(nuovaChiave) : -1;
+        if (esistente >= 0 && esistente != vecchia)
+            throw ParadoxError("Chiave duplicata: il record esiste già nella tabella " + d->tabella());
+        if (vecchia >= 0)
+            d->righe.erase(d->righe.begin() + vecchia);
+        auto dove = d->chiavi > 0 ? std::lower_bound(d->righe.begin(), d->righe.end(), nuovaChiave,
+                                                     [](const auto &r, const auto &k) {
+                                                         return Dati::confrontaChiave(r, k) < 0;
+                                                     })
+                                  : d->righe.end();
+        const int riga = int(dove - d->righe.begin());
+        d->righe.insert(dove, d->buffer);
+        d->scrivi();
+        d->lasciaBlocco();
+        d->stato = Dati::Stato::Nessuno;
+        d->ordina();
+        d->posizionaSuRiga(riga);
+    } catch (...) {
+        d->righe = righePrima;
+        d->letto = lettoPrima;
+        d->lasciaBlocco();
+        throw;
+    }
+}
+
+void TabellaParadox::Delete()
+{
+    richiediAperta(*this);
+    const int riga = d->rigaCorrente();
+    if (riga < 0)
+        throw ParadoxError("Nessun record da eliminare nella tabella " + d->tabella());
+    const auto chiave = d->chiave(d->righe[size_t(riga)]);
+    const auto copia = d->righe[size_t(riga)];
+    const int posizione = d->pos;
+    d->prendiBlocco(true);
+    const auto righePrima = d->righe;
+    try {
+        d->aggiornaSeCambiata();
+        int trovata = -1;
+        if (d->chiavi > 0) {
+            trovata = d->trovaChiave(chiave);
+        } else {
+            const auto it = std::find(d->righe.begin(), d->righe.end(), copia);
+            trovata = it == d->righe.end() ? -1 : int(it - d->righe.begin());
+        }
+        if (trovata >= 0) {
+            d->righe.erase(d->righe.begin() + trovata);
+            d->scrivi();
+        }
+        d->lasciaBlocco();
+    } catch (...) {
+        d->righe = righePrima;
+        d->lasciaBlocco();
+        throw;
+    }
+    d->stato = Dati::Stato::Nessuno;
+    d->ordina();
+    MoveTo(posizione);
+}
+
+// ---------------------------------------------------------------------------
+
+ModelloParadox::ModelloParadox(TabellaParadox *tabella, QObject *parent)
+    : QAbstractTableModel(parent), tabella_(tabella) {}
+
+void ModelloParadox::SetColonne(const QStringList &campi, const QStringList &titoli)
+{
+    beginResetModel();
+    campi_ = campi;
+    titoli_ = titoli;
+    indici_.clear();
+    for (const QString &c : campi_)
+        indici_.push_back(tabella_->IndiceCampo(c));
+    endResetModel();
+}
+
+void ModelloParadox::Ricarica()
+{
+    beginResetModel();
+    indici_.clear();
+    for (const QString &c : campi_)
+        indici_.push_back(tabella_->IndiceCampo(c));
+    endResetModel();
+}
+
+int ModelloParadox::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !tabella_->Aperta() ? 0 : tabella_->RecordCount();
+}
+
+int ModelloParadox::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(campi_.size()); }
+
+QVariant ModelloParadox::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || size_t(index.column()) >= indici_.size())
+        return {};
+    const QVariant v = tabella_->ValoreRiga(index.row(), indici_[size_t(index.column())]);
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    return v;
+}
+
+QVariant ModelloParadox::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= campi_.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return section < titoli_.size() ? titoli_[section] : campi_[section];
+}
+
+} // namespace curavel

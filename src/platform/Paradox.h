@@ -1,0 +1,137 @@
+#pragma once
+// The accounting program's Paradox tables, on pxlib.
+//
+// pxlib reads and writes single records but keeps no order in a keyed table
+// (it fills the first free slot), reads no secondary index, converts text
+// only through a table-wide setting and knows nothing of other programs using
+// the same file. So a table is read whole into memory in its primary-key
+// order, secondary indexes are orders kept here by the fields the caller
+// names, and every change rewrites the table in key order with its primary
+// index, under an exclusive lock of the table, after re-reading what another
+// workstation may have written meanwhile.
+#include <QAbstractTableModel>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace curavel {
+
+class ParadoxError : public std::runtime_error {
+public:
+    explicit ParadoxError(const QString &messaggio);
+    const QString &Messaggio() const { return messaggio_; }
+
+private:
+    QString messaggio_;
+};
+
+// A table path of the accounting program, "C:\CONTAB\" + "INITAB\BANCHE" +
+// "BANCHE.DB", made a path of this machine: "\" becomes "/" and every name is
+// found whatever its case. A name not found keeps the spelling given.
+QString PercorsoParadox(const QString &cartella, const QString &relativa = QString(),
+                        const QString &file = QString());
+
+enum class TipoCampoParadox { Alfa, Data, Breve, Lungo, Valuta, Numero, Logico, Memo, Blob, Ora, DataOra,
+                              AutoIncremento, BCD, Byte };
+
+struct CampoParadox {
+    QString nome;
+    TipoCampoParadox tipo = TipoCampoParadox::Alfa;
+    int lunghezza = 0; // Alfa: characters; Memo: bytes kept in the record
+};
+
+class TabellaParadox {
+public:
+    enum class Apertura { Condivisa, Esclusiva };
+
+    TabellaParadox();
+    ~TabellaParadox();
+    TabellaParadox(const TabellaParadox &) = delete;
+    TabellaParadox &operator=(const TabellaParadox &) = delete;
+
+    // Creates (or replaces) an empty table; the first `chiavi` fields are the
+    // primary key. Text is stored in the given DOS/Windows code page.
+    static void Crea(const QString &percorso, const std::vector<CampoParadox> &campi, int chiavi,
+                     int codepage = 1252);
+    // How long an open or a write waits for another workstation's lock.
+    static void SetAttesaBlocco(int ms);
+
+    void Apri(const QString &percorso, Apertura apertura = Apertura::Condivisa);
+    void Chiudi();
+    bool Aperta() const;
+    QString Percorso() const;
+
+    const std::vector<CampoParadox> &Campi() const;
+    int IndiceCampo(const QString &nome) const; // -1 when missing; any case
+    int NumeroChiavi() const;
+    int Codepage() const;
+
+    // Reads again what other workstations wrote; the position follows the key.
+    void Aggiorna();
+
+    // The order of the cursor: the primary key (empty name), or an order on
+    // the named fields kept under the given index name.
+    void SetIndice(const QString &nome = QString(), const QStringList &campi = {});
+    QString Indice() const;
+
+    // Exact and nearest search on the fields of the current order (a prefix
+    // of them may be given); the cursor moves to the row found.
+    bool FindKey(const QVariantList &valori);
+    void FindNearest(const QVariantList &valori);
+    // Only the rows whose leading index fields lie between the two values.
+    void SetRange(const QVariantList &da, const QVariantList &a);
+    void CancelRange();
+
+    int RecordCount() const; // in the current range
+    int RecNo() const;       // 0-based in the current range, -1 when empty
+    void MoveTo(int posizione);
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    bool Eof() const;
+    bool Bof() const;
+
+    QVariant Valore(int campo) const;
+    QVariant Valore(const QString &campo) const;
+    QVariant ValoreRiga(int posizione, int campo) const; // a row of the range, cursor unmoved
+    QString Testo(const QString &campo) const; // empty when NULL
+
+    // Editing the current row or a new one; Post writes the table at once.
+    void Append();
+    void Edit();
+    void SetValore(const QString &campo, const QVariant &valore);
+    void Post();
+    void Cancel();
+    void Delete();
+    bool InModifica() const;
+
+private:
+    struct Dati;
+    std::unique_ptr<Dati> d;
+};
+
+// A read-only grid model over the rows of the table's current order and range.
+class ModelloParadox : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    ModelloParadox(TabellaParadox *tabella, QObject *parent = nullptr);
+    void SetColonne(const QStringList &campi, const QStringList &titoli = {});
+    const QStringList &Colonne() const { return campi_; }
+    void Ricarica(); // after a search, a range or a change of order
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    TabellaParadox *tabella_;
+    QStringList campi_, titoli_;
+    std::vector<int> indici_;
+};
+
+} // namespace curavel

@@ -1,0 +1,292 @@
+#include "platform/Paradox.h"
+
+#include "ContabilitaParadox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+extern "C" {
+#include <paradox.h>
+}
+
+using namespace curavel;
+
+namespace {
+
+// A keyed bank table written by pxlib alone, its rows deliberately out of key
+// order, text in Windows-1252 bytes and one memo too long for its record.
+void scriviConPxlib(const QString &percorso)
+{
+    pxdoc_t *p = PX_new2(nullptr, nullptr, nullptr, nullptr);
+    auto *f = static_cast<pxfield_t *>(p->malloc(p, 4 * sizeof(pxfield_t), "campi"));
+    f[0] = {PX_strdup(p, "Codice"), pxfAlpha, 5, 0};
+    f[1] = {PX_strdup(p, "Descrizione"), pxfAlpha, 30, 0};
+    f[2] = {PX_strdup(p, "CodiceBancaABI"), pxfAlpha, 5, 0};
+    f[3] = {PX_strdup(p, "Note"), pxfMemoBLOb, 15, 0};
+    ASSERT_EQ(PX_create_file(p, f, 4, QFile::encodeName(percorso).constData(), pxfFileTypIndexDB), 0);
+    PX_set_value(p, "numprimkeys", 1);
+    PX_set_value(p, "codepage", 1252);
+    const QString memo = QString(percorso).replace(".DB", ".MB");
+    ASSERT_EQ(PX_set_blob_file(p, QFile::encodeName(memo).constData()), 0);
+    struct Riga {
+        const char *codice, *descrizione, *abi, *note;
+    };
+    const Riga righe[] = {
+        {"00030", "Banca di Cant\xf9", "08430", "una nota ben pi\xf9 lunga dei cinque byte del record"},
+        {"00010", "Banca d'Alba", "08530", "corta"},
+        {"00020", "Cr\xe9" "dit Agricole", "06230", nullptr},
+    };
+    for (const Riga &r : righe) {
+        pxval_t v[4]{};
+        pxval_t *pv[4] = {&v[0], &v[1], &v[2], &v[3]};
+        const char *testi[4] = {r.codice, r.descrizione, r.abi, r.note};
+        for (int i = 0; i < 4; ++i) {
+            v[i].type = f[i].px_ftype;
+            if (!testi[i]) {
+                v[i].isnull = 1;
+                continue;
+            }
+            v[i].value.str.val = const_cast<char *>(testi[i]);
+            v[i].value.str.len = int(std::strlen(testi[i]));
+        }
+        ASSERT_GE(PX_insert_record(p, pv), 0);
+    }
+    PX_close(p);
+    PX_delete(p);
+}
+
+// The codes of the table in its file's physical order, read by pxlib alone.
+QStringList codiciConPxlib(const QString &percorso)
+{
+    pxdoc_t *p = PX_new2(nullptr, nullptr, nullptr, nullptr);
+    QStringList codici;
+    if (PX_open_file(p, QFile::encodeName(percorso).constData()) == 0) {
+        QByteArray record(PX_get_recordsize(p), '\0');
+        for (int i = 0; i < PX_get_num_records(p); ++i)
+            if (PX_get_record(p, i, record.data()))
+                codici << QString::fromLatin1(record.constData(), int(strnlen(record.constData(), 5)));
+        PX_close(p);
+    }
+    PX_delete(p);
+    return codici;
+}
+
+class ParadoxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        TabellaParadox::SetAttesaBlocco(200);
+        cartella = dir.path() + "/INITAB/BANCHE";
+        QDir().mkpath(cartella);
+        banche = cartella + "/BANCHE.DB";
+        scriviConPxlib(banche);
+    }
+    QStringList codici(TabellaParadox &t)
+    {
+        QStringList c;
+        for (t.First(); !t.Eof(); t.Next())
+            c << t.Testo("Codice");
+        return c;
+    }
+    QTemporaryDir dir;
+    QString cartella, banche;
+};
+
+TEST_F(ParadoxTest, ReadsATablePxlibWroteInKeyOrderWithItsTextAndMemos)
+{
+    TabellaParadox t;
+    t.Apri(banche);
+    ASSERT_EQ(t.Campi().size(), 4u);
+    EXPECT_EQ(t.NumeroChiavi(), 1);
+    EXPECT_EQ(t.Codepage(), 1252);
+    EXPECT_EQ(t.Campi()[3].tipo, TipoCampoParadox::Memo);
+    EXPECT_EQ(codici(t), QStringList({"00010", "00020", "00030"}));
+
+    ASSERT_TRUE(t.FindKey({"00030"}));
+    EXPECT_EQ(t.Testo("descrizione"), QString::fromUtf8("Banca di Cantù"));
+    EXPECT_EQ(t.Testo("Note"), QString::fromUtf8("una nota ben più lunga dei cinque byte del record"));
+    ASSERT_TRUE(t.FindKey({"00010"}));
+    EXPECT_EQ(t.Testo("Descrizione"), "Banca d'Alba");
+    EXPECT_EQ(t.Testo("Note"), "corta");
+    ASSERT_TRUE(t.FindKey({"00020"}));
+    EXPECT_EQ(t.Testo("Descrizione"), QString::fromUtf8("Crédit Agricole"));
+    EXPECT_TRUE(t.Valore("Note").isNull());
+    EXPECT_THROW(t.Valore("Inesistente"), ParadoxError);
+}
+
+TEST_F(ParadoxTest, SeeksExactNearestAndOnSecondaryOrdersWithRanges)
+{
+    TabellaParadox t;
+    t.Apri(banche);
+    EXPECT_FALSE(t.FindKey({"00015"}));
+    t.FindNearest({"00015"});
+    EXPECT_EQ(t.Testo("Codice"), "00020");
+    t.FindNearest({"99999"}); // past the end: the last row
+    EXPECT_EQ(t.Testo("Codice"), "00030");
+
+    t.SetIndice("AbiCab", {"CodiceBancaABI"});
+    EXPECT_EQ(codici(t), QStringList({"00020", "00030", "00010"}));
+    t.FindNearest({"08000"});
+    EXPECT_EQ(t.Testo("CodiceBancaABI"), "08430");
+    t.SetRange({"08000"}, {"08999"});
+    EXPECT_EQ(t.RecordCount(), 2);
+    EXPECT_EQ(codici(t), QStringList({"00030", "00010"}));
+    t.CancelRange();
+    EXPECT_EQ(t.RecordCount(), 3);
+    t.SetIndice();
+    EXPECT_EQ(codici(t), QStringList({"00010", "00020", "00030"}));
+
+    ModelloParadox m(&t);
+    m.SetColonne({"Codice", "Descrizione"}, {"Codice", "Banca"});
+    EXPECT_EQ(m.rowCount(), 3);
+    EXPECT_EQ(m.data(m.index(2, 1)).toString(), QString::fromUtf8("Banca di Cantù"));
+    EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), "Banca");
+}
+
+TEST_F(ParadoxTest, WritesKeepTheFileInKeyOrderWithItsIndexAndSurviveReopening)
+{
+    {
+        TabellaParadox t;
+        t.Apri(banche);
+        t.Append();
+        t.SetValore("Codice", "00015");
+        t.SetValore("Descrizione", QString::fromUtf8("Banca dell'Alto Adige è, troncata"));
+        t.SetValore("Note", QString("lunga ").repeated(20));
+        t.Post();
+        EXPECT_EQ(t.Testo("Codice"), "00015");
+        ASSERT_TRUE(t.FindKey({"00020"}));
+        t.Edit();
+        t.SetValore("CodiceBancaABI", "06231");
+        t.SetValore("Note", "");
+        t.Post();
+        ASSERT_TRUE(t.FindKey({"00010"}));
+        t.Delete();
+        t.Append();
+        t.SetValore("Codice", "00030");
+        EXPECT_THROW(t.Post(), ParadoxError); // the key is taken
+        t.Cancel();
+    }
+    // pxlib alone sees the rows in key order and the primary index beside them
+    EXPECT_EQ(codiciConPxlib(banche), QStringList({"00015", "00020", "00030"}));
+    EXPECT_TRUE(QFile::exists(cartella + "/BANCHE.PX"));
+    {
+        pxdoc_t *db = PX_new2(nullptr, nullptr, nullptr, nullptr);
+        pxdoc_t *px = PX_new2(nullptr, nullptr, nullptr, nullptr);
+        ASSERT_EQ(PX_open_file(db, QFile::encodeName(banche).constData()), 0);
+        ASSERT_EQ(PX_open_file(px, QFile::encodeName(cartella + "/BANCHE.PX").constData()), 0);
+        EXPECT_EQ(PX_read_primary_index(px), 0);
+        EXPECT_EQ(db->px_head->px_doscodepage, 1252);
+        PX_close(px);
+        PX_delete(px);
+        PX_close(db);
+        PX_delete(db);
+    }
+    TabellaParadox t;
+    t.Apri(banche);
+    ASSERT_TRUE(t.FindKey({"00015"}));
+    // cut to the field's 30 characters, as a string field of that size keeps it
+    EXPECT_EQ(t.Testo("Descrizione"), QString::fromUtf8("Banca dell'Alto Adige è, tronc"));
+    EXPECT_EQ(t.Testo("Note"), QString("lunga ").repeated(20));
+    ASSERT_TRUE(t.FindKey({"00020"}));
+    EXPECT_EQ(t.Testo("CodiceBancaABI"), "06231");
+    EXPECT_TRUE(t.Valore("Note").isNull());
+    ASSERT_TRUE(t.FindKey({"00030"}));
+    EXPECT_EQ(t.Testo("Note"), QString::fromUtf8("una nota ben più lunga dei cinque byte del record"));
+}
+
+TEST_F(ParadoxTest, TwoUsersOfOneTableLoseNoWriteAndAnExclusiveOpenKeepsOthersOut)
+{
+    TabellaParadox primo, secondo;
+    primo.Apri(banche);
+    secondo.Apri(banche);
+
+    primo.Append();
+    primo.SetValore("Codice", "00040");
+    primo.Post();
+    // the second read the table before: its write keeps the first one's row
+    secondo.Append();
+    secondo.SetValore("Codice", "00050");
+    secondo.Post();
+    secondo.Append();
+    secondo.SetValore("Codice", "00040");
+    EXPECT_THROW(secondo.Post(), ParadoxError);
+    secondo.Cancel();
+    EXPECT_EQ(codici(secondo), QStringList({"00010", "00020", "00030", "00040", "00050"}));
+
+    // a row the other one deleted meanwhile is not written back
+    ASSERT_TRUE(primo.FindKey({"00010"}));
+    secondo.Aggiorna();
+    ASSERT_TRUE(secondo.FindKey({"00010"}));
+    primo.Delete();
+    secondo.Edit();
+    secondo.SetValore("Descrizione", "modificata");
+    EXPECT_THROW(secondo.Post(), ParadoxError);
+    secondo.Cancel();
+    secondo.Aggiorna();
+    EXPECT_EQ(codici(secondo), QStringList({"00020", "00030", "00040", "00050"}));
+
+    TabellaParadox esclusiva;
+    esclusiva.Apri(banche, TabellaParadox::Apertura::Esclusiva);
+    TabellaParadox terzo;
+    EXPECT_THROW(terzo.Apri(banche), ParadoxError);
+    ASSERT_TRUE(primo.FindKey({"00020"}));
+    primo.Edit();
+    primo.SetValore("Descrizione", "nel frattempo");
+    EXPECT_THROW(primo.Post(), ParadoxError);
+    primo.Cancel();
+    esclusiva.Chiudi();
+    terzo.Apri(banche);
+    EXPECT_EQ(terzo.RecordCount(), 4);
+}
+
+TEST_F(ParadoxTest, WindowsPathsMissingAndDamagedTablesAreReportedNotFatal)
+{
+    const QString contab = dir.path() + "\\";
+    EXPECT_EQ(PercorsoParadox(contab, "initab\\banche", "banche.db"), banche);
+    EXPECT_EQ(PercorsoParadox(contab, "INITAB\\PAGAMENT", "PAGAMENT.DB"), dir.path() + "/INITAB/PAGAMENT/PAGAMENT.DB");
+
+    TabellaParadox t;
+    EXPECT_THROW(t.Apri(dir.path() + "/INITAB/PAGAMENT/PAGAMENT.DB"), ParadoxError);
+    EXPECT_FALSE(t.Aperta());
+
+    QFile rotta(dir.path() + "/ROTTA.DB");
+    ASSERT_TRUE(rotta.open(QIODevice::WriteOnly));
+    rotta.write(QByteArray(3000, '\x7f'));
+    rotta.close();
+    try {
+        t.Apri(rotta.fileName());
+        FAIL() << "aperta una tabella danneggiata";
+    } catch (const ParadoxError &e) {
+        EXPECT_TRUE(e.Messaggio().contains("ROTTA.DB")) << e.Messaggio().toStdString();
+    }
+
+    // the long memo lives in the memo file: without it the table is reported
+    ASSERT_TRUE(QFile::remove(cartella + "/BANCHE.MB"));
+    EXPECT_THROW(t.Apri(banche), ParadoxError);
+}
+
+TEST_F(ParadoxTest, TheTestAccountingFolderHoldsEveryTableTheProgramOpens)
+{
+    test::ContabilitaParadox contab(dir.path() + "/CONTAB/");
+    contab.RigheDiProva();
+    TabellaParadox t;
+    t.Apri(PercorsoParadox(contab.Cartella(), "PCONTI", "PCONTI.DB"));
+    ASSERT_TRUE(t.FindKey({"06001000001"}));
+    EXPECT_EQ(t.Valore("Tipo").toInt(), 3);
+    t.SetIndice("TipoDes", {"Tipo", "Descrizione"});
+    t.SetRange({3}, {3});
+    EXPECT_EQ(t.RecordCount(), 2);
+    t.FindNearest({3, "Bi"});
+    EXPECT_EQ(t.Testo("Descrizione"), "Bianchi Lucia");
+    t.Apri(PercorsoParadox(contab.Cartella(), "PNOTA\\PNOTAMOV", "PNOTAMOV.DB"));
+    EXPECT_EQ(t.RecordCount(), 0);
+    EXPECT_EQ(t.NumeroChiavi(), 2);
+}
+
+} // namespace
