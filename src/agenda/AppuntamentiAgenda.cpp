@@ -21,6 +21,7 @@
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
+#include "registries/PrestStdForm.h"
 
 namespace curavel {
 
@@ -353,16 +354,8 @@ bool TAgendaForm::RicercaAssegnaPrestazione(const QString &idScheda, const QStri
         r.FiltroValori = {codiceProfColl};
         r.CampoFiltro = QStringLiteral("CODICEPROFESSIONISTA");
     } else {
-        r.NomeTabella = QStringLiteral("PRESTSTD");
-        r.SituazioneForm = dm->SituazioneFormRicPrestStd;
-        r.SituazioneRVMGrid = dm->SituazioneRVMGridRicPrestStd;
-        r.CampiRic = {{QStringLiteral("CODICEPRESTAZIONE"), QStringLiteral("Codice")},
-                      {QStringLiteral("DESCRIZIONEPRESTAZIONE"), QStringLiteral("Descrizione")},
-                      {QStringLiteral("GRUPPOPRESTAZIONE"), QStringLiteral("Gruppo prestaz.")},
-                      {QStringLiteral("PREZZOBASE"), QStringLiteral("Prezzo base")},
-                      {QStringLiteral("PREZZO1"), QStringLiteral("Prezzo 1")},
-                      {QStringLiteral("PREZZO2"), QStringLiteral("Prezzo 2")},
-                      {QStringLiteral("PREZZO3"), QStringLiteral("Prezzo 3")}};
+        r = RicercaPrestazioniStandard(dm);
+        r.FocusIniziale.clear();
     }
     if (!prestazione.isEmpty())
         r.Posiziona = {{QStringLiteral("CODICEPRESTAZIONE"), prestazione}};

@@ -32,9 +32,9 @@ const ColoreNominato Colori[] = {
     {"Fucsia", 16711935},  {"Acqua", 16776960},     {"Bianco", 16777215},      {"Giallo", 65535},
 };
 
-// A stored colour value ($00BBGGRR) as a colour; invalid for an empty or
-// unreadable value and for a system colour, which has no colour of its own here.
-QColor coloreDaValore(const QVariant &v)
+} // namespace
+
+QColor ColoreDaValore(const QVariant &v)
 {
     if (v.isNull() || v.toString().trimmed().isEmpty())
         return {};
@@ -45,6 +45,10 @@ QColor coloreDaValore(const QVariant &v)
     const unsigned c = unsigned(n);
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
+
+int ValoreDaColore(const QColor &c) { return c.red() | c.green() << 8 | c.blue() << 16; }
+
+namespace {
 
 // A drop-down list of the sixteen names, none chosen.
 QComboBox *elencoColori(QWidget *parent, const QString &nome)
@@ -57,7 +61,9 @@ QComboBox *elencoColori(QWidget *parent, const QString &nome)
     return c;
 }
 
-QFrame *pannello(QWidget *parent, const QString &nome)
+} // namespace
+
+QFrame *PannelloColore(QWidget *parent, const QString &nome)
 {
     auto *p = new QFrame(parent);
     p->setObjectName(nome);
@@ -68,13 +74,14 @@ QFrame *pannello(QWidget *parent, const QString &nome)
     return p;
 }
 
-// The panel in the colour, or in the button face without one.
-void dipingi(QFrame *p, const QColor &c)
+void DipingiPannello(QFrame *p, const QColor &c)
 {
     QPalette pal = p->palette();
     pal.setColor(QPalette::Window, c.isValid() ? c : p->style()->standardPalette().color(QPalette::Button));
     p->setPalette(pal);
 }
+
+namespace {
 
 // The name of a stored value; a value outside the sixteen is shown as it is.
 QString nomeDiValore(const QString &valore)
@@ -119,7 +126,7 @@ QString TDelegatoColori::Testo(const QModelIndex &indice) const
 
 QColor TDelegatoColori::Sfondo(const QModelIndex &indice) const
 {
-    return coloreDaValore(valoreColonna(indice, QStringLiteral("COLORE")));
+    return ColoreDaValore(valoreColonna(indice, QStringLiteral("COLORE")));
 }
 
 void TDelegatoColori::initStyleOption(QStyleOptionViewItem *opzione, const QModelIndex &indice) const
@@ -146,7 +153,7 @@ TColoriForm::TColoriForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     // browse frame
     EditDecodColore1 = CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("Colore"),
                                  QStringLiteral("EditDecodColore1"), QString());
-    PanelColore1 = pannello(FrameConsultazione, QStringLiteral("PanelColore1"));
+    PanelColore1 = PannelloColore(FrameConsultazione, QStringLiteral("PanelColore1"));
     CampiConsultazione->addWidget(PanelColore1, CampiConsultazione->rowCount() - 1, 2);
     EditDescrizione1 = CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("Descrizione"),
                                  QStringLiteral("EditDescrizione1"), QStringLiteral("DESCRIZIONE"));
@@ -157,12 +164,12 @@ TColoriForm::TColoriForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
                  PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonColore"), QStringLiteral("Colore"),
                                     ComboDecodColore2),
                  ComboDecodColore2);
-    PanelColore2 = pannello(FrameEditazione, QStringLiteral("PanelColore2"));
+    PanelColore2 = PannelloColore(FrameEditazione, QStringLiteral("PanelColore2"));
     CampiEditazione->addWidget(PanelColore2, CampiEditazione->rowCount() - 1, 2);
     EditDescrizione2 = CampoTestoEditazione(QStringLiteral("Descrizione"), QStringLiteral("EditDescrizione2"),
                                             QStringLiteral("DESCRIZIONE"), 40);
     Collega(ComboDecodColore2, &QComboBox::currentIndexChanged, this, [this](int i) {
-        dipingi(PanelColore2, i >= 0 ? coloreDaValore(ComboDecodColore2->itemData(i)) : QColor());
+        DipingiPannello(PanelColore2, i >= 0 ? ColoreDaValore(ComboDecodColore2->itemData(i)) : QColor());
     });
 
     // search frame: the criteria, then the current row
@@ -178,7 +185,7 @@ TColoriForm::TColoriForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
                                   QStringLiteral("EditCodiceRicCorr"), QStringLiteral("CODICE"));
     EditDecodColoreRicCorr = CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Colore corrente"),
                                        QStringLiteral("EditDecodColoreRicCorr"), QString());
-    PanelColoreRic = pannello(FrameRicerche, QStringLiteral("PanelColoreRic"));
+    PanelColoreRic = PannelloColore(FrameRicerche, QStringLiteral("PanelColoreRic"));
     CampiRicerche->addWidget(PanelColoreRic, CampiRicerche->rowCount() - 1, 2);
     EditDescrizioneRicCorr = CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Descrizione corrente"),
                                        QStringLiteral("EditDescrizioneRicCorr"), QStringLiteral("DESCRIZIONE"));
@@ -265,14 +272,14 @@ void TColoriForm::MostraRigaCorrente()
     const QString nome = v.isNull() ? QString() : nomeDiValore(v.toString());
     EditDecodColore1->setText(nome);
     EditDecodColoreRicCorr->setText(nome);
-    dipingi(PanelColore1, coloreDaValore(v));
-    dipingi(PanelColoreRic, coloreDaValore(v));
+    DipingiPannello(PanelColore1, ColoreDaValore(v));
+    DipingiPannello(PanelColoreRic, ColoreDaValore(v));
 }
 
 void TColoriForm::DopoSettaggio(int)
 {
     const int i = ComboDecodColore2->currentIndex();
-    dipingi(PanelColore2, i >= 0 ? coloreDaValore(ComboDecodColore2->itemData(i)) : QColor());
+    DipingiPannello(PanelColore2, i >= 0 ? ColoreDaValore(ComboDecodColore2->itemData(i)) : QColor());
 }
 
 void TColoriForm::SettaPerRicerca(const QString &codice)

@@ -8,8 +8,10 @@
 #include "agenda/SettBForm.h"
 #include "agenda/StApp1Form.h"
 #include "foundation/Avvio.h"
+#include "registries/MacchinForm.h"
 #include "registries/PrestStdForm.h"
 #include "registries/ProfessForm.h"
+#include "registries/StanzeForm.h"
 
 #define CURAVEL_VOCE extern "C" __attribute__((visibility("default")))
 
@@ -36,6 +38,20 @@ CURAVEL_VOCE int ShowIntInfFormX(int utente, int finestra)
 CURAVEL_VOCE int ShowPrestStdFormX(int utente, int finestra)
 {
     curavel::EseguiVoce([&] { curavel::AvviaPrestStdForm(utente, finestra); });
+    return 0;
+}
+
+// 24
+CURAVEL_VOCE int ShowMacchinFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaMacchinForm(utente, finestra); });
+    return 0;
+}
+
+// 25
+CURAVEL_VOCE int ShowStanzeFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaStanzeForm(utente, finestra); });
     return 0;
 }
 

@@ -120,6 +120,8 @@ public:
     bool VerificaEsistenzaCliente(const QString &codice);
     bool VerificaEsistenzaProfess(const QString &codice);
     bool VerificaEsistenzaProfApp(const QString &codice);
+    bool VerificaEsistenzaStanza(const QString &codice);
+    bool VerificaEsistenzaMacchina(const QString &codice);
     bool VerificaEsistenzaPrestaz(const QString &codiceProfessionista, const QString &codicePrestazione);
     bool VerificaEsistenzaFattura(const QString &id);
     bool VerificaEsistenzaFattur2(const QString &id);

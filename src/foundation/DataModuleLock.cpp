@@ -268,7 +268,7 @@ bool TDataModuleCuravelF::CheckLockStanze(const QString &codice, bool bloccaRiga
 
 bool TDataModuleCuravelF::CheckLockMacchin(const QString &codice, bool bloccaRiga)
 {
-    return bloccaChiave(TransactionLockMacchin, "MACCHIN", "CODICE", Chiave::Testo, codice, bloccaRiga);
+    return bloccaChiave(TransactionLockMacchin, "MACCHIN", "CODICE", Chiave::Numero, codice, bloccaRiga);
 }
 
 bool TDataModuleCuravelF::CheckLockClienti(const QString &codice, bool bloccaRiga)
@@ -329,6 +329,16 @@ bool TDataModuleCuravelF::VerificaEsistenzaCliente(const QString &codice)
 bool TDataModuleCuravelF::VerificaEsistenzaProfess(const QString &codice)
 {
     return esiste(TabX()->IBDatabase1, "SELECT * FROM PROFESS WHERE CODICE=" + testo("CODICE"), {{"CODICE", codice}});
+}
+
+bool TDataModuleCuravelF::VerificaEsistenzaStanza(const QString &codice)
+{
+    return esiste(TabX()->IBDatabase1, QStringLiteral("SELECT * FROM STANZE WHERE CODICE=:CODICE"), {{"CODICE", codice}});
+}
+
+bool TDataModuleCuravelF::VerificaEsistenzaMacchina(const QString &codice)
+{
+    return esiste(TabX()->IBDatabase1, QStringLiteral("SELECT * FROM MACCHIN WHERE CODICE=:CODICE"), {{"CODICE", codice}});
 }
 
 bool TDataModuleCuravelF::VerificaEsistenzaProfApp(const QString &codice)

@@ -353,6 +353,7 @@ void TFormRegistro::Configura(ConfigurazioneRegistro configurazione)
 
     ImpostaTitolo(cfg_.Titolo);
     ButtonAggiorna->setVisible(cfg_.PulsanteAggiorna);
+    ButtonRicerche->setVisible(!cfg_.SenzaRicerche);
     Transazione2->Assicura();
 
     TDataModuleCuravelF *dm = DataModule();
@@ -534,6 +535,8 @@ bool TFormRegistro::cancellaRigaChiave(const QString &codice)
     IBTransaction *tr = QueryAux1->Transaction();
     try {
         tr->Assicura();
+        if (cfg_.CancellazioneCollegata)
+            cfg_.CancellazioneCollegata(QueryAux1, codice);
         esegui(QueryAux1, QStringLiteral("DELETE FROM %1 WHERE %2=:CHIAVE").arg(cfg_.Tabella, cfg_.ColonnaChiave),
                codice);
         tr->CommitRetaining();
@@ -733,6 +736,8 @@ void TFormRegistro::Elimina()
     IBTransaction *tr = QueryAux1->Transaction();
     try {
         tr->Assicura();
+        if (cfg_.CancellazioneCollegata)
+            cfg_.CancellazioneCollegata(QueryAux1, codice);
         esegui(QueryAux1, QStringLiteral("DELETE FROM %1 WHERE %2=:CHIAVE").arg(cfg_.Tabella, cfg_.ColonnaChiave),
                codice);
         tr->CommitRetaining();
@@ -749,6 +754,22 @@ void TFormRegistro::Elimina()
 }
 
 void TFormRegistro::Ricerche() { CambiaPagina(1); }
+
+QString TFormRegistro::MassimoPiuUno()
+{
+    try {
+        if (Transazione2->InTransaction())
+            Transazione2->Rollback();
+        Transazione2->StartTransaction();
+        IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
+        q.SQL = {QStringLiteral("SELECT MAX(%1) AS MAX_COD FROM %2").arg(cfg_.ColonnaChiave, cfg_.Tabella)};
+        q.Open();
+        return q.Fields(0).IsNull() ? QStringLiteral("1") : QString::number(q.Fields(0).AsInt64() + 1);
+    } catch (const IBError &) {
+        errore(cfg_.ErroreInserimento, this);
+        return {};
+    }
+}
 
 void TFormRegistro::AttivaSelezione()
 {

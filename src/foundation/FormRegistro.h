@@ -113,12 +113,16 @@ struct ConfigurazioneRegistro {
     // that one commit keeps both; false (after its own message) saves nothing.
     std::function<bool(IBQuery *q)> ScritturaCollegata;
     std::vector<std::function<bool(const QString &codice)>> ControlliEliminazione; // before a deletion
+    // Rows of other tables that go with the row: deleted in the deletion's
+    // transaction, before it, so that one commit removes both.
+    std::function<void(IBQuery *q, const QString &codice)> CancellazioneCollegata;
 
     // Search criteria: one "AND(" line each, and the summary shown in the bar.
     std::function<void(QStringList &sql, QString &sommario)> CriteriRicerca;
     std::function<void()> AnnullaCriteri;
 
     bool PulsanteAggiorna = false;           // the refresh button of the browse frame
+    bool SenzaRicerche = false;              // no "Ricerche" page
 };
 
 class TFormRegistro : public TFormCuravel {
@@ -207,6 +211,9 @@ protected:
     virtual void DopoCambioPagina(int) {}
     // After a successful save or Annulla, back in browse.
     virtual void FineEditazione() {}
+    // The highest numeric key plus one, read in a fresh snapshot ("1" for an
+    // empty table), for registries whose codes are computed at Nuovo.
+    QString MassimoPiuUno();
     // Ends a modal window with its result, storing layout and position first.
     void ChiudiConEsito(int esito) { chiudiConEsito(esito); }
 

@@ -583,6 +583,26 @@ void TPrestStdForm::Duplica()
     MessageDlg(QStringLiteral("Duplicazione effettuata"), TipoMsg::Information, mbOK, this);
 }
 
+RichiestaRicercaRVM RicercaPrestazioniStandard(const TDataModuleCuravelF *dm)
+{
+    RichiestaRicercaRVM r;
+    r.NomeTabella = QStringLiteral("PRESTSTD");
+    r.CodiceProgettoForm = dm->CodiceProgetto;
+    r.CodiceProgetto = dm->CodiceProgetto;
+    r.SituazioneForm = dm->SituazioneFormRicPrestStd;
+    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicPrestStd;
+    r.CampiRic = {{QStringLiteral("CODICEPRESTAZIONE"), QStringLiteral("Codice")},
+                  {QStringLiteral("DESCRIZIONEPRESTAZIONE"), QStringLiteral("Descrizione")},
+                  {QStringLiteral("GRUPPOPRESTAZIONE"), QStringLiteral("Gruppo prestaz.")},
+                  {QStringLiteral("PREZZOBASE"), QStringLiteral("Prezzo base")},
+                  {QStringLiteral("PREZZO1"), QStringLiteral("Prezzo 1")},
+                  {QStringLiteral("PREZZO2"), QStringLiteral("Prezzo 2")},
+                  {QStringLiteral("PREZZO3"), QStringLiteral("Prezzo 3")}};
+    r.FocusIniziale = QStringLiteral("CODICEPRESTAZIONE");
+    r.CampiRitorno = {QStringLiteral("CODICEPRESTAZIONE")};
+    return r;
+}
+
 void AvviaPrestStdForm(int utente, int finestra)
 {
     Avvio a;

@@ -8,6 +8,7 @@
 // Frames of the registry pattern: browse (TFramePrestStdEdit1), edit
 // (TFramePrestStdEdit2) and search (TFramePrestStdRicerche).
 #include "foundation/FormRegistro.h"
+#include "foundation/RichiestaRicerca.h"
 
 class QCheckBox;
 class QLabel;
@@ -70,5 +71,9 @@ private:
 
 // Starter of ShowPrestStdFormX.
 void AvviaPrestStdForm(int utente, int finestra);
+
+// The look-up request over the standard services catalogue, returning the
+// chosen service's code.
+RichiestaRicercaRVM RicercaPrestazioniStandard(const TDataModuleCuravelF *dm);
 
 } // namespace curavel

@@ -1,0 +1,322 @@
+#include "registries/MacchinForm.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "foundation/Avvio.h"
+#include "foundation/BloccoRiga.h"
+#include "foundation/Comandi.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/KitForm.h"
+#include "foundation/ModelloQuery.h"
+#include "foundation/RVMGrid.h"
+#include "foundation/RichiestaRicerca.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+#include "registries/PrestStdForm.h"
+
+namespace curavel {
+
+namespace {
+
+const QString AvvisoMacchine = QStringLiteral("Attenzione: impostare un valore numerico valido per \"N° Macc. Dotaz.\"");
+const QString AvvisoVuota = QStringLiteral("La tabella è vuota");
+const QString AvvisoCancellato = QStringLiteral("Il record selezionato è già stato cancellato da un altro utente");
+
+void erroreInterno(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Error, mbOK, parent); }
+
+} // namespace
+
+TMacchinForm::TMacchinForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
+    : TFormRegistro(owner, rifDataModule, QStringLiteral("MacchinForm"))
+{
+    QueryMacchin = QueryLista;
+    QueryMacchin->setObjectName(QStringLiteral("QueryMacchin"));
+    GridMacchin = Griglia;
+
+    EditDescrizione1 = CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("Descrizione"),
+                                 QStringLiteral("EditDescrizione1"), QStringLiteral("DESCRIZIONE"));
+    EditNumeroMacchine1 = CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("N° Macc. Dotaz."),
+                                    QStringLiteral("EditNumeroMacchine1"), QStringLiteral("NUMEROMACCHINEINDOTAZ"));
+    EditDescrizione2 = CampoTestoEditazione(QStringLiteral("Descrizione"), QStringLiteral("EditDescrizione2"),
+                                            QStringLiteral("DESCRIZIONE"), 40);
+    EditNumeroMacchine2 = Campo(FrameEditazione, QStringLiteral("EditNumeroMacchine2"), 9);
+    AggiungiRiga(CampiEditazione,
+                 PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonNumeroMacchine"),
+                                    QStringLiteral("N° Macc. Dotaz."), EditNumeroMacchine2),
+                 EditNumeroMacchine2);
+
+    // the linked services, under the machines
+    TTabXForm *t = TabX();
+    QueryPrestazioni = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryPrestazioni->setObjectName(QStringLiteral("QueryPrestazioni"));
+    GridPrestazioni = new TRVMGrid(this);
+    GridPrestazioni->setObjectName(QStringLiteral("GridPrestazioni"));
+    GridPrestazioni->AbilitaRicerca = false;
+    GridPrestazioni->AbilitaOrdinamento = false;
+    GridPrestazioni->SetSorgenteDati(QueryPrestazioni);
+    TimerPrestazioni = TimerDigitazione(this, QStringLiteral("TimerPrestazioni"));
+    Collega(TimerPrestazioni, &QTimer::timeout, this, [this] { ApriPrestazioni(); });
+    ButtonNuovaPrestazione = Pulsante(this, QStringLiteral("ButtonNuovaPrestazione"), QStringLiteral("&1. Nuovo"));
+    ButtonEliminaPrestazione = Pulsante(this, QStringLiteral("ButtonEliminaPrestazione"), QStringLiteral("&2. Elimina"));
+    Collega(ButtonNuovaPrestazione, &QPushButton::clicked, this, [this] { NuovaPrestazione(); });
+    Collega(ButtonEliminaPrestazione, &QPushButton::clicked, this, [this] { EliminaPrestazione(); });
+    if (auto *v = qobject_cast<QVBoxLayout *>(layout())) {
+        v->addWidget(Etichetta(this, QStringLiteral("LabelPrestazioni"), QStringLiteral("Prestazioni collegate:")));
+        v->addWidget(GridPrestazioni, 1);
+        auto *pulsanti = new QHBoxLayout;
+        pulsanti->addWidget(ButtonNuovaPrestazione);
+        pulsanti->addWidget(ButtonEliminaPrestazione);
+        pulsanti->addStretch(1);
+        v->addLayout(pulsanti);
+    }
+
+    TDataModuleCuravelF *dm = DataModule();
+    ConfigurazioneRegistro c;
+    c.Titolo = QStringLiteral("Gestione macchine");
+    c.Tabella = QStringLiteral("MACCHIN");
+    c.SituazioneForm = dm->SituazioneFormMacchin;
+    c.SituazioneGriglia = dm->SituazioneRVMGridMacchin;
+    c.CalcolaCodice = [this] { return MassimoPiuUno(); };
+    c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLockMacchin(codice, blocca); };
+    c.Esiste = [dm](const QString &codice) { return dm->VerificaEsistenzaMacchina(codice); };
+    c.Campi = {CampoIntero(EditNumeroMacchine2, QStringLiteral("NUMEROMACCHINEINDOTAZ"))};
+    c.Controlli = {ControlloIntero(EditNumeroMacchine2, AvvisoMacchine)};
+    // a machine's links go with it: a later machine given the same code starts with none
+    c.CancellazioneCollegata = [](IBQuery *q, const QString &codice) {
+        q->Close();
+        q->SQL = {QStringLiteral("DELETE FROM MACPRES"), QStringLiteral("WHERE (CODICEMACCHINA=:CHIAVE)")};
+        q->SetParam(QStringLiteral("CHIAVE"), codice);
+        q->ExecSQL();
+    };
+    c.PulsanteAggiorna = true;
+    c.SenzaRicerche = true;
+    Configura(std::move(c));
+    ApriPrestazioni();
+}
+
+void TMacchinForm::DopoApertura()
+{
+    TModelloQuery *m = Griglia->Modello();
+    const struct {
+        const char *campo, *titolo;
+        int larghezza;
+    } colonne[] = {{"CODICE", "Codice", 60},
+                   {"DESCRIZIONE", "Descrizione", 240},
+                   {"NUMEROMACCHINEINDOTAZ", "N° Macc. Dotaz.", 110}};
+    for (const auto &x : colonne) {
+        const int c = m->ColonnaPerNome(QString::fromLatin1(x.campo));
+        if (c < 0)
+            continue;
+        m->ImpostaTitolo(c, QString::fromUtf8(x.titolo));
+        Griglia->setColumnWidth(c, x.larghezza);
+    }
+}
+
+void TMacchinForm::MostraRigaCorrente()
+{
+    TFormRegistro::MostraRigaCorrente();
+    // moving through the machines reloads the links once, when the moving stops
+    if (QueryPrestazioni) {
+        GridPrestazioni->Chiudi();
+        TimerPrestazioni->start();
+    }
+}
+
+void TMacchinForm::ApriPrestazioni()
+{
+    TimerPrestazioni->stop();
+    const QString macchina = CodiceRiga();
+    GridPrestazioni->Chiudi();
+    QueryPrestazioni->SQL = {QStringLiteral("SELECT A.CODICEPRESTAZIONE,B.DESCRIZIONEPRESTAZIONE"),
+                             QStringLiteral("FROM MACPRES A LEFT JOIN PRESTSTD B ON"),
+                             QStringLiteral("(A.CODICEPRESTAZIONE=B.CODICEPRESTAZIONE)"),
+                             macchina.isEmpty() ? QStringLiteral("WHERE (A.CODICEMACCHINA IS NULL)")
+                                                : QStringLiteral("WHERE (A.CODICEMACCHINA=:MACCHINA)"),
+                             QStringLiteral("ORDER BY A.CODICEPRESTAZIONE")};
+    if (!macchina.isEmpty())
+        QueryPrestazioni->SetParam(QStringLiteral("MACCHINA"), macchina);
+    try {
+        QueryPrestazioni->Transaction()->Assicura();
+        GridPrestazioni->Apri();
+        TModelloQuery *m = GridPrestazioni->Modello();
+        m->ImpostaTitolo(0, QStringLiteral("Codice"));
+        m->ImpostaTitolo(1, QStringLiteral("Descrizione"));
+        GridPrestazioni->setColumnWidth(1, 300);
+    } catch (const IBError &) {
+        // the links stay unlisted; the next move tries again
+    }
+}
+
+void TMacchinForm::DopoCambioPagina(int)
+{
+    const int stato = StatoEditazione();
+    GridPrestazioni->setEnabled(stato != 1);
+    AbilitaControlli(stato == 0);
+}
+
+void TMacchinForm::AbilitaControlli(bool abilita)
+{
+    ButtonNuovaPrestazione->setEnabled(abilita);
+    ButtonEliminaPrestazione->setEnabled(abilita);
+}
+
+QString TMacchinForm::prestazioneCorrente() const
+{
+    if (!QueryPrestazioni->Active() || QueryPrestazioni->IsEmpty() || QueryPrestazioni->Eof())
+        return {};
+    return QueryPrestazioni->FieldByName(QStringLiteral("CODICEPRESTAZIONE")).AsString();
+}
+
+void TMacchinForm::posizionaPrestazione(const QString &codice, int riga)
+{
+    TModelloQuery *m = GridPrestazioni->Modello();
+    if (!codice.isEmpty() && QueryPrestazioni->Locate({QStringLiteral("CODICEPRESTAZIONE")}, {codice}))
+        riga = QueryPrestazioni->RecNo() - 1;
+    while (m->rowCount() <= riga && m->canFetchMore({}))
+        m->fetchMore({});
+    riga = std::min(riga, m->rowCount() - 1);
+    if (riga < 0)
+        return;
+    GridPrestazioni->setCurrentIndex(m->index(riga, 0));
+    QueryPrestazioni->MoveTo(riga);
+}
+
+void TMacchinForm::NuovaPrestazione()
+{
+    if (ListaVuota()) {
+        Avviso(AvvisoVuota, this);
+        return;
+    }
+    const QString macchina = CodiceRiga();
+    const QString risposta = EseguiRicercaRVM(TabX()->NumUser, this, RicercaPrestazioniStandard(DataModule()).Testo(),
+                                              MancanzaLibreria::Errore);
+    if (risposta.isEmpty())
+        return;
+    const QString prestazione = EstraiElementoW(risposta, 1, QLatin1Char(';'));
+    if (prestazione.isEmpty())
+        return;
+    IBQuery *q = QueryAux2;
+    try {
+        if (Transazione2->InTransaction())
+            Transazione2->Rollback();
+        Transazione2->StartTransaction();
+        q->Close();
+        q->SQL = {QStringLiteral("SELECT * FROM MACPRES"), QStringLiteral("WHERE (CODICEMACCHINA=:MACCHINA)"),
+                  QStringLiteral("AND(CODICEPRESTAZIONE=:PRESTAZIONE)")};
+        q->SetParam(QStringLiteral("MACCHINA"), macchina);
+        q->SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
+        q->Open();
+        const bool collegata = !q->Eof();
+        q->Close();
+        if (collegata) {
+            Avviso(QStringLiteral("Attenzione: la prestazione scelta è già collegata alla macchina corrente"), this);
+            return;
+        }
+    } catch (const IBError &) {
+        // the insert below finds a doubled link by the key
+    }
+    IBQuery *w = QueryAux1;
+    IBTransaction *tr = w->Transaction();
+    try {
+        tr->Assicura();
+        w->Close();
+        w->SQL = {QStringLiteral("INSERT INTO MACPRES(CODICEMACCHINA,"), QStringLiteral("CODICEPRESTAZIONE) VALUES("),
+                  QStringLiteral(":MACCHINA,"), QStringLiteral(":PRESTAZIONE)")};
+        w->SetParam(QStringLiteral("MACCHINA"), macchina);
+        w->SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
+        w->ExecSQL();
+        tr->CommitRetaining();
+    } catch (const IBError &) {
+        try {
+            tr->RollbackRetaining();
+        } catch (const IBError &) {
+        }
+        erroreInterno(QStringLiteral("Errore interno: impossibile aggiungere la prestazione"), this);
+        return;
+    }
+    ApriPrestazioni();
+    posizionaPrestazione(prestazione, 0);
+}
+
+void TMacchinForm::EliminaPrestazione()
+{
+    if (ListaVuota()) {
+        Avviso(AvvisoVuota, this);
+        return;
+    }
+    const QString prestazione = prestazioneCorrente();
+    if (prestazione.isEmpty()) {
+        Avviso(QStringLiteral("Nessuna prestazione collegata alla macchina corrente"), this);
+        return;
+    }
+    const QString macchina = CodiceRiga();
+    TDataModuleCuravelF *dm = DataModule();
+    bool presenti = false;
+    try {
+        if (Transazione2->InTransaction())
+            Transazione2->Rollback();
+        Transazione2->StartTransaction();
+        IBQuery *q = QueryAux2;
+        q->Close();
+        q->SQL = {QStringLiteral("SELECT * FROM MACPRES"), QStringLiteral("WHERE (CODICEMACCHINA=:MACCHINA)"),
+                  QStringLiteral("AND(CODICEPRESTAZIONE=:PRESTAZIONE)")};
+        q->SetParam(QStringLiteral("MACCHINA"), macchina);
+        q->SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
+        q->Open();
+        presenti = !q->Eof() && dm->VerificaEsistenzaMacchina(macchina);
+        q->Close();
+    } catch (const IBError &) {
+        presenti = false;
+    }
+    if (!presenti) {
+        Avviso(AvvisoCancellato, this);
+        return;
+    }
+    {
+        // only to learn that nobody is editing the machine
+        const BloccoRiga prova =
+            BloccoRiga::Prendi([dm, macchina](bool b) { return dm->CheckLockMacchin(macchina, b); });
+        if (!prova)
+            return;
+    }
+    if (!Conferma(QStringLiteral("Eliminare il record selezionato?"), this))
+        return;
+    const int riga = QueryPrestazioni->RecNo() - 1;
+    IBQuery *w = QueryAux1;
+    IBTransaction *tr = w->Transaction();
+    try {
+        tr->Assicura();
+        w->Close();
+        w->SQL = {QStringLiteral("DELETE FROM MACPRES"), QStringLiteral("WHERE (CODICEMACCHINA=:MACCHINA)"),
+                  QStringLiteral("AND(CODICEPRESTAZIONE=:PRESTAZIONE)")};
+        w->SetParam(QStringLiteral("MACCHINA"), macchina);
+        w->SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
+        w->ExecSQL();
+        tr->CommitRetaining();
+    } catch (const IBError &) {
+        try {
+            tr->RollbackRetaining();
+        } catch (const IBError &) {
+        }
+        erroreInterno(QStringLiteral("Errore interno: impossibile eliminare il record selezionato"), this);
+        return;
+    }
+    ApriPrestazioni();
+    posizionaPrestazione(QString(), riga);
+}
+
+void AvviaMacchinForm(int utente, int finestra)
+{
+    Avvio a;
+    a.controlli = ControlloArchivio | ControlloCartelle;
+    a.creaForm = [](TDataModuleCuravelF **dm) -> TFormCuravel * { return new TMacchinForm(nullptr, dm); };
+    AvviaFinestra(utente, finestra, a);
+}
+
+} // namespace curavel
