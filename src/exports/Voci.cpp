@@ -11,6 +11,7 @@
 #include "registries/MacchinForm.h"
 #include "registries/PrestStdForm.h"
 #include "registries/ProfessForm.h"
+#include "registries/RicCodForm.h"
 #include "registries/StanzeForm.h"
 
 #define CURAVEL_VOCE extern "C" __attribute__((visibility("default")))
@@ -38,6 +39,13 @@ CURAVEL_VOCE int ShowIntInfFormX(int utente, int finestra)
 CURAVEL_VOCE int ShowPrestStdFormX(int utente, int finestra)
 {
     curavel::EseguiVoce([&] { curavel::AvviaPrestStdForm(utente, finestra); });
+    return 0;
+}
+
+// 22
+CURAVEL_VOCE int ShowRicCodFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaRicCodForm(utente, finestra); });
     return 0;
 }
 
