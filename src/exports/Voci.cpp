@@ -8,6 +8,8 @@
 #include "agenda/SettBForm.h"
 #include "agenda/StApp1Form.h"
 #include "foundation/Avvio.h"
+#include "patients/RegBrimoForm.h"
+#include "patients/SincCliForm.h"
 #include "registries/MacchinForm.h"
 #include "registries/PrestStdForm.h"
 #include "registries/ProfessForm.h"
@@ -32,6 +34,20 @@ CURAVEL_VOCE int ShowModalAgendaFormX(int utente, const char *data, const char *
 CURAVEL_VOCE int ShowIntInfFormX(int utente, int finestra)
 {
     curavel::EseguiVoce([&] { curavel::AvviaIntInfForm(utente, finestra); });
+    return 0;
+}
+
+// 5
+CURAVEL_VOCE int ShowRegBrimoFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaRegBrimoForm(utente, finestra); });
+    return 0;
+}
+
+// 7
+CURAVEL_VOCE int ShowSincCliFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaSincCliForm(utente, finestra); });
     return 0;
 }
 

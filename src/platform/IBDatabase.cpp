@@ -196,9 +196,9 @@ bool ImpostaAmbienteFirebird()
     return true;
 }
 
-void ScriviErroreSQL(const QString &testo)
+void ScriviErroreSQL(const QString &testo, const QString &cartella)
 {
-    QFile f("Errore.sql");
+    QFile f(cartella.isEmpty() ? QStringLiteral("Errore.sql") : QDir(cartella).filePath(QStringLiteral("Errore.sql")));
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(testo.toUtf8());
 }

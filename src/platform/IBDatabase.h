@@ -50,8 +50,9 @@ bool ImpostaAmbienteFirebird();
 // when it cannot be made or written.
 bool PreparaCartellaBlocchi(const QString &cartella);
 
-// Writes the text of a failed statement to "Errore.sql" in the current directory.
-void ScriviErroreSQL(const QString &testo);
+// Writes the text of a failed statement to "Errore.sql" in the current
+// directory, or in the folder given.
+void ScriviErroreSQL(const QString &testo, const QString &cartella = QString());
 
 // The options of a transaction, as the engine's parameter block names them.
 enum class OpzioneTransazione {

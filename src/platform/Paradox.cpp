@@ -316,6 +316,19 @@ int confronta(const QVariant &a, const QVariant &b)
     return 0;
 }
 
+// Rows in the order of their first `chiavi` fields.
+void ordinaPerChiave(std::vector<std::vector<QVariant>> &righe, int chiavi)
+{
+    if (chiavi <= 0)
+        return;
+    std::stable_sort(righe.begin(), righe.end(), [chiavi](const auto &x, const auto &y) {
+        for (int i = 0; i < chiavi; ++i)
+            if (const int c = confronta(x[size_t(i)], y[size_t(i)]); c != 0)
+                return c < 0;
+        return false;
+    });
+}
+
 } // namespace
 
 QString PercorsoParadox(const QString &cartella, const QString &relativa, const QString &file)
@@ -468,6 +481,11 @@ void TabellaParadox::Dati::leggi()
             const pxfield_t *f = PX_get_field(px.doc, i);
             const int len = f->px_flen;
             QVariant &v = riga[size_t(i)];
+            // a blank value is all zero bytes (pxlib reads a blank long as its lowest value)
+            if (std::all_of(p, p + len, [](char c) { return c == 0; })) {
+                p += len;
+                continue;
+            }
             switch (f->px_ftype) {
             case pxfAlpha: {
                 const int l = int(strnlen(p, size_t(len)));
@@ -568,13 +586,7 @@ void TabellaParadox::Dati::leggi()
     righe = std::move(nuove);
     letto = prima;
     // pxlib keeps no order: a table it wrote may not lie in key order
-    if (chiavi > 0)
-        std::stable_sort(righe.begin(), righe.end(), [this](const auto &x, const auto &y) {
-            for (int i = 0; i < chiavi; ++i)
-                if (const int c = confronta(x[size_t(i)], y[size_t(i)]); c != 0)
-                    return c < 0;
-            return false;
-        });
+    ordinaPerChiave(righe, chiavi);
     ordina();
 }
 
@@ -739,11 +751,21 @@ TabellaParadox::~TabellaParadox() = default;
 
 void TabellaParadox::Crea(const QString &percorso, const std::vector<CampoParadox> &campi, int chiavi, int codepage)
 {
+    Crea(percorso, campi, chiavi, {}, codepage);
+}
+
+void TabellaParadox::Crea(const QString &percorso, const std::vector<CampoParadox> &campi, int chiavi,
+                          std::vector<std::vector<QVariant>> righe, int codepage)
+{
     Dati nuova;
     nuova.percorso = percorso;
     nuova.campi = campi;
     nuova.chiavi = chiavi;
     nuova.codepage = codepage;
+    for (auto &r : righe)
+        r.resize(campi.size());
+    nuova.righe = std::move(righe);
+    ordinaPerChiave(nuova.righe, chiavi);
     Blocco blocco(percorso);
     blocco.Prendi(true, nomeTabella(percorso));
     nuova.scrivi();

@@ -57,6 +57,9 @@ public:
     // primary key. Text is stored in the given DOS/Windows code page.
     static void Crea(const QString &percorso, const std::vector<CampoParadox> &campi, int chiavi,
                      int codepage = 1252);
+    // The same, holding these rows at once (one write, however many rows).
+    static void Crea(const QString &percorso, const std::vector<CampoParadox> &campi, int chiavi,
+                     std::vector<std::vector<QVariant>> righe, int codepage = 1252);
     // How long an open or a write waits for another workstation's lock.
     static void SetAttesaBlocco(int ms);
 

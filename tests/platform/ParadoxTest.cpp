@@ -284,6 +284,18 @@ TEST_F(ParadoxTest, TheTestAccountingFolderHoldsEveryTableTheProgramOpens)
     EXPECT_EQ(t.RecordCount(), 2);
     t.FindNearest({3, "Bi"});
     EXPECT_EQ(t.Testo("Descrizione"), "Bianchi Lucia");
+    // blank dates, numbers and short integers stay blank, never a zero or day zero
+    t.SetIndice();
+    t.Append();
+    t.SetValore("Codice", "09");
+    t.Post();
+    ASSERT_TRUE(t.FindKey({"09"}));
+    for (const char *campo : {"DataUltimoAggiornamento", "ProgrDare", "Tipo"})
+        EXPECT_TRUE(t.Valore(campo).isNull()) << campo;
+    ASSERT_TRUE(t.FindKey({"06"}));
+    EXPECT_EQ(t.Valore("DataUltimoAggiornamento").toDate(), QDate(2026, 1, 2));
+    EXPECT_EQ(t.Valore("ProgrDare").toDouble(), 0.0);
+    EXPECT_FALSE(t.Valore("ProgrDare").isNull());
     t.Apri(PercorsoParadox(contab.Cartella(), "PNOTA\\PNOTAMOV", "PNOTAMOV.DB"));
     EXPECT_EQ(t.RecordCount(), 0);
     EXPECT_EQ(t.NumeroChiavi(), 2);

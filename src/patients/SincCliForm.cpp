@@ -1,0 +1,278 @@
+#include "patients/SincCliForm.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "foundation/Avvio.h"
+#include "foundation/Comandi.h"
+#include "foundation/InfoElabForm.h"
+#include "foundation/KitForm.h"
+#include "foundation/TabXForm.h"
+#include "patients/ClientiBrimo.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+#include "platform/Paradox.h"
+
+namespace curavel {
+
+namespace {
+
+[[noreturn]] void fallisci(const QString &testo) { throw std::runtime_error(testo.toStdString()); }
+QString messaggio(const std::exception &e) { return QString::fromStdString(e.what()); }
+
+// The progress of a long loop without pumping the window at every row.
+class Passo {
+public:
+    Passo(TInfoElabForm &info, qint64 totale) : info_(info), totale_(totale) { tempo_.start(); }
+    void operator()(qint64 fatto)
+    {
+        const int percento = totale_ > 0 ? int(fatto * 100 / totale_) : 100;
+        if (percento != ultimo_ || tempo_.elapsed() >= 100) {
+            ultimo_ = percento;
+            tempo_.restart();
+            info_.Avanzamento(fatto, totale_);
+        }
+    }
+
+private:
+    TInfoElabForm &info_;
+    qint64 totale_;
+    int ultimo_ = -1;
+    QElapsedTimer tempo_;
+};
+
+} // namespace
+
+TSincCliForm::TSincCliForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TFormCuravel(owner, rifDataModule)
+{
+    setObjectName(QStringLiteral("SincCliForm"));
+    auto *v = new QVBoxLayout(this);
+    EditInfo = CampoSolaLettura(this, QStringLiteral("EditInfo"));
+    v->addWidget(EditInfo);
+    auto *h = new QHBoxLayout;
+    ButtonSincronizza = Pulsante(this, QStringLiteral("ButtonSincronizza"), QStringLiteral("&Sincronizza"));
+    ButtonAggiorna = Pulsante(this, QStringLiteral("ButtonAggiorna"), QString());
+    ButtonAggiorna->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    ButtonAggiorna->setToolTip(QStringLiteral("Aggiorna"));
+    ButtonChiudi = Pulsante(this, QStringLiteral("ButtonChiudi"), QStringLiteral("&Chiudi"));
+    h->addWidget(ButtonSincronizza);
+    h->addWidget(ButtonAggiorna);
+    h->addStretch(1);
+    h->addWidget(ButtonChiudi);
+    v->addLayout(h);
+    resize(460, sizeHint().height());
+    setFixedHeight(sizeHint().height());
+
+    TTabXForm *t = TabX();
+    TransazionePrivata = new IBTransaction(this, t->IBDatabase1);
+    TransazionePrivata->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    QueryCliente = new IBQuery(this, t->IBDatabase1, TransazionePrivata);
+    QueryCliente->SQL = {QStringLiteral("SELECT * FROM CLIENTI"), QStringLiteral("WHERE CODICE=:Codice")};
+
+    Collega(ButtonSincronizza, &QPushButton::clicked, this, [this] { ButtonSincronizzaClick(); });
+    Collega(ButtonAggiorna, &QPushButton::clicked, this, [this] { ControllaStatus(); });
+    Collega(ButtonChiudi, &QPushButton::clicked, this, [this] { close(); });
+    Inizializzazione();
+}
+
+TSincCliForm::~TSincCliForm() = default;
+
+void TSincCliForm::Inizializzazione()
+{
+    ImpostaTitolo(QStringLiteral("Sincronizza clienti"));
+    ControllaStatus();
+}
+
+QString TSincCliForm::cartellaBuffer() const
+{
+    return PercorsoParadox(TabX()->GetV(QStringLiteral("TabTempDir")), QStringLiteral("BUFFCLI"));
+}
+
+bool TSincCliForm::clientePresente(const QString &codice)
+{
+    try {
+        if (!TransazionePrivata->InTransaction())
+            TransazionePrivata->StartTransaction();
+        QueryCliente->Close();
+        QueryCliente->SetParam(QStringLiteral("Codice"), codice);
+        QueryCliente->Open();
+        const bool presente = !QueryCliente->Eof();
+        QueryCliente->Close();
+        return presente;
+    } catch (const IBError &) {
+        fallisci(QStringLiteral("Errore durante la consultazione dell'anagrafica clienti"));
+    }
+}
+
+void TSincCliForm::ControllaStatus()
+{
+    TInfoElabForm info(this);
+    info.ButtonAnnulla->hide();
+    info.BarraProgresso->hide();
+    info.Label1->setText(QStringLiteral("Inizializzazione"));
+    info.Mostra();
+    int numero = 0;
+    QString testo = ControllaCollegamentoBrimo(TabX(), false);
+    if (testo.isEmpty()) {
+        try {
+            numero = ComponiBufferClienti(info);
+            testo = numero > 0 ? "Clienti da riversare: " + QString::number(numero)
+                               : QStringLiteral("Nessun cliente da riversare");
+        } catch (const std::exception &e) {
+            numero = 0;
+            testo = messaggio(e);
+        }
+    }
+    ButtonSincronizza->setEnabled(numero > 0);
+    EditInfo->setText(testo);
+    info.close();
+}
+
+int TSincCliForm::ComponiBufferClienti(TInfoElabForm &info)
+{
+    TabellaParadox brimo;
+    try {
+        brimo.Apri(PercorsoClientiBrimo(TabX()));
+    } catch (const ParadoxError &) {
+        fallisci(QStringLiteral("Tabella clienti Brimo non accessibile"));
+    }
+    if (!CampiBrimoMancanti(brimo).isEmpty())
+        fallisci(QStringLiteral("Tabella clienti Brimo non accessibile"));
+
+    const QString cartella = cartellaBuffer();
+    const QString tabella = cartella + QStringLiteral("/CLIENTI.DB");
+    TabBuffer.reset();
+    if (!QFileInfo(cartella).isDir()) {
+        if (!QDir().mkpath(cartella))
+            fallisci(QStringLiteral("Impossibile creare la directory temporanea: \"%1\"").arg(cartella));
+    } else if (QFileInfo::exists(tabella)) {
+        // another import holding the table keeps it
+        try {
+            TabellaParadox prova;
+            prova.Apri(tabella, TabellaParadox::Apertura::Esclusiva);
+        } catch (const ParadoxError &) {
+            fallisci(QStringLiteral("Tabella temporanea non accessibile: \"%1\"").arg(tabella));
+        }
+        for (const char *estensione : {"DB", "PX", "MB"})
+            QFile::remove(cartella + "/CLIENTI." + QString::fromLatin1(estensione));
+    }
+
+    // the work table has those of the source's fields the import copies, as the source has them
+    std::vector<CampoParadox> campi;
+    std::vector<int> origine;
+    for (int i = 0; i < int(brimo.Campi().size()); ++i)
+        if (CampiBrimo().contains(brimo.Campi()[size_t(i)].nome, Qt::CaseInsensitive)) {
+            campi.push_back(brimo.Campi()[size_t(i)]);
+            origine.push_back(i);
+        }
+
+    info.BarraProgresso->show();
+    info.Label1->setText(QStringLiteral("Analisi"));
+    info.BarraProgresso->setValue(0);
+    if (TransazionePrivata->InTransaction())
+        TransazionePrivata->Rollback();
+    TransazionePrivata->StartTransaction();
+
+    std::vector<std::vector<QVariant>> righe;
+    const int totale = brimo.RecordCount();
+    Passo passo(info, totale);
+    int n = 0;
+    for (brimo.First(); !brimo.Eof(); brimo.Next()) {
+        passo(++n);
+        if (clientePresente(brimo.Testo(QStringLiteral("Codice"))))
+            continue;
+        std::vector<QVariant> riga;
+        riga.reserve(origine.size());
+        for (int i : origine)
+            riga.push_back(brimo.Valore(i));
+        righe.push_back(std::move(riga));
+    }
+    const int numero = int(righe.size());
+    try {
+        TabellaParadox::Crea(tabella, campi, brimo.NumeroChiavi() > 0 ? 1 : 0, std::move(righe), brimo.Codepage());
+        TabBuffer = std::make_unique<TabellaParadox>();
+        TabBuffer->Apri(tabella, TabellaParadox::Apertura::Esclusiva);
+    } catch (const ParadoxError &) {
+        TabBuffer.reset();
+        fallisci(QStringLiteral("Tabella temporanea non accessibile: \"%1\"").arg(tabella));
+    }
+    return numero;
+}
+
+void TSincCliForm::ButtonSincronizzaClick()
+{
+    if (MessageDlg(QStringLiteral("Procedo con la sincronizzazione dei clienti?"), TipoMsg::Confirmation, mbYesNo, this)
+        != mrYes)
+        return;
+    try {
+        RiversaBufferClienti();
+        EditInfo->setText(QStringLiteral("Sincronizzazione effettuata"));
+    } catch (const std::exception &e) {
+        EditInfo->setText(messaggio(e));
+    }
+    MessageDlg(QStringLiteral("Elaborazione effettuata"), TipoMsg::Information, mbOK, this);
+}
+
+void TSincCliForm::RiversaBufferClienti()
+{
+    TInfoElabForm info(this);
+    info.ButtonAnnulla->hide();
+    info.BarraProgresso->hide();
+    info.Label1->setText(QStringLiteral("Sincronizzazione"));
+    info.Mostra();
+    if (!TabBuffer)
+        fallisci(QStringLiteral("Errore durante la sincronizzazione"));
+    TTabXForm *t = TabX();
+    IBTransaction *tr = t->IBTransaction1;
+    IBQuery q(nullptr, t->IBDatabase1, tr);
+    PreparaScritturaBrimo(q, false);
+    // every stop undoes the run: nothing of it stays pending
+    auto annulla = [tr] {
+        try {
+            tr->RollbackRetaining();
+        } catch (const IBError &) {
+        }
+    };
+    try {
+        tr->Assicura();
+        for (TabBuffer->First(); !TabBuffer->Eof(); TabBuffer->Next()) {
+            const QString codice = TabBuffer->Testo(QStringLiteral("Codice"));
+            if (clientePresente(codice)) {
+                ButtonSincronizza->setEnabled(false);
+                fallisci(QStringLiteral("Il cliente \"%1\" risulta già presente: rieffettuare l'analisi").arg(codice));
+            }
+            ImpostaValoriBrimo(q, ValoriBrimo(*TabBuffer, QStringLiteral("EMail")));
+            q.ExecSQL();
+        }
+        tr->CommitRetaining();
+    } catch (const IBError &e) {
+        ScriviErroreSQL(q.TestoSQL(), t->GetV(QStringLiteral("BinDir")));
+        annulla();
+        MessageDlg("Errore interno: \r" + e.Messaggio(), TipoMsg::Error, mbOK, this);
+        ButtonSincronizza->setEnabled(false);
+        fallisci(QStringLiteral("Errore durante la sincronizzazione"));
+    } catch (const std::runtime_error &) {
+        annulla();
+        throw;
+    }
+    ButtonSincronizza->setEnabled(false);
+}
+
+void AvviaSincCliForm(int utente, int finestra)
+{
+    Avvio a;
+    a.controlli = ControlloArchivio;
+    a.creaForm = [](TDataModuleCuravelF **dm) -> TFormCuravel * { return new TSincCliForm(nullptr, dm); };
+    AvviaFinestra(utente, finestra, a);
+}
+
+} // namespace curavel
