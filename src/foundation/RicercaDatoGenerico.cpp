@@ -4,19 +4,21 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTableView>
 
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
-#include "platform/IBDatabase.h"
 #include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+#include "platform/Paradox.h"
 
 namespace curavel {
 
-bool RicercaDatoGenerico(TRVMGrid *griglia, QString &testo, QLabel *totale, QLabel *record, QPlainTextEdit *memo,
-                         const QString &modo, int &contatore, int &colonna, bool cercaMemo)
+bool RicercaDatoGenerico(const GrigliaRicercaGenerica &g, QString &testo, QLabel *totale, QLabel *record,
+                         QPlainTextEdit *memo, const QString &modo, int &contatore, int &colonna, bool cercaMemo)
 {
-    TModelloQuery *modello = griglia->Modello();
-    IBQuery *q = griglia->SorgenteDati();
+    QTableView *griglia = g.vista;
+    QAbstractItemModel *modello = griglia->model();
     const bool iniziale = modo == "INIZIALE";
     if (iniziale) {
         contatore = 0;
@@ -25,10 +27,10 @@ bool RicercaDatoGenerico(TRVMGrid *griglia, QString &testo, QLabel *totale, QLab
         if (!InputQuery("RICERCA PER DATO GENERICO", "Inserisci il dato generico:", testo))
             testo.clear();
     }
-    if (!q || !q->Active())
+    if (!modello || !g.attiva())
         return false;
     if (totale)
-        totale->setText(QString::number(q->RecordCount()));
+        totale->setText(QString::number(g.totale()));
     if (record)
         record->setText("    ");
     if (!((iniziale && !testo.isEmpty()) || modo == "SUCCESSIVA"))
@@ -66,13 +68,17 @@ bool RicercaDatoGenerico(TRVMGrid *griglia, QString &testo, QLabel *totale, QLab
         for (int k = daPosizione; k < colonne.size() && !trovato; ++k) {
             const int c = colonne[k];
             const QModelIndex i = modello->index(riga, c);
-            if (modello->Genere(c) == GenereCampo::Blob) {
+            const GrigliaRicercaGenerica::Genere genere = g.genere(c);
+            if (genere == GrigliaRicercaGenerica::Genere::Esclusa)
+                continue;
+            if (genere == GrigliaRicercaGenerica::Genere::Memo) {
                 if (!cercaMemo)
                     continue;
                 // memo fields are searched line by line, as the memo control shows them
+                const QString tutto = modello->data(i, Qt::EditRole).toString();
                 if (memo)
-                    memo->setPlainText(modello->data(i, Qt::EditRole).toString());
-                const QStringList righe = modello->data(i, Qt::EditRole).toString().split('\n');
+                    memo->setPlainText(tutto);
+                const QStringList righe = tutto.split('\n');
                 for (const QString &r : righe)
                     if (r.toUpper().contains(cercato)) {
                         trovato = true;
@@ -93,6 +99,47 @@ bool RicercaDatoGenerico(TRVMGrid *griglia, QString &testo, QLabel *totale, QLab
     if (!trovato)
         MessageDlg(testo + " non trovato", TipoMsg::Information, mbOK);
     return trovato;
+}
+
+bool RicercaDatoGenerico(TRVMGrid *griglia, QString &testo, QLabel *totale, QLabel *record, QPlainTextEdit *memo,
+                         const QString &modo, int &contatore, int &colonna, bool cercaMemo)
+{
+    GrigliaRicercaGenerica g;
+    g.vista = griglia;
+    g.attiva = [griglia] { return griglia->SorgenteDati() && griglia->SorgenteDati()->Active(); };
+    g.totale = [griglia] { return griglia->SorgenteDati()->RecordCount(); };
+    g.genere = [griglia](int c) {
+        return griglia->Modello()->Genere(c) == GenereCampo::Blob ? GrigliaRicercaGenerica::Genere::Memo
+                                                                  : GrigliaRicercaGenerica::Genere::Testo;
+    };
+    return RicercaDatoGenerico(g, testo, totale, record, memo, modo, contatore, colonna, cercaMemo);
+}
+
+bool RicercaDatoGenerico(QTableView *griglia, TabellaParadox *tabella, QString &testo, QLabel *totale, QLabel *record,
+                         QPlainTextEdit *memo, const QString &modo, int &contatore, int &colonna, bool cercaMemo)
+{
+    auto *modello = qobject_cast<ModelloParadox *>(griglia->model());
+    GrigliaRicercaGenerica g;
+    g.vista = griglia;
+    g.attiva = [tabella, modello] { return modello && tabella->Aperta(); };
+    g.totale = [tabella] { return tabella->RecordCount(); };
+    g.genere = [tabella, modello](int c) {
+        using G = GrigliaRicercaGenerica::Genere;
+        const int campo = c < modello->Colonne().size() ? tabella->IndiceCampo(modello->Colonne()[c]) : -1;
+        if (campo < 0)
+            return G::Esclusa;
+        switch (tabella->Campi()[size_t(campo)].tipo) {
+        case TipoCampoParadox::Memo:
+            return G::Memo;
+        case TipoCampoParadox::Logico:
+        case TipoCampoParadox::Blob:
+        case TipoCampoParadox::Byte:
+            return G::Esclusa;
+        default:
+            return G::Testo;
+        }
+    };
+    return RicercaDatoGenerico(g, testo, totale, record, memo, modo, contatore, colonna, cercaMemo);
 }
 
 } // namespace curavel

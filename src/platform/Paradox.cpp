@@ -862,6 +862,14 @@ void TabellaParadox::SetIndice(const QString &nome, const QStringList &campi)
 
 QString TabellaParadox::Indice() const { return d->indice; }
 
+QStringList TabellaParadox::CampiIndice() const
+{
+    QStringList c;
+    for (int i : d->campiIndice)
+        c << d->campi[size_t(i)].nome;
+    return c;
+}
+
 bool TabellaParadox::FindKey(const QVariantList &valori)
 {
     richiediAperta(*this);
@@ -1123,10 +1131,11 @@ int ModelloParadox::columnCount(const QModelIndex &parent) const { return parent
 
 QVariant ModelloParadox::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || size_t(index.column()) >= indici_.size())
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid()
+        || size_t(index.column()) >= indici_.size())
         return {};
     const QVariant v = tabella_->ValoreRiga(index.row(), indici_[size_t(index.column())]);
-    if (v.typeId() == QMetaType::QDate)
+    if (role == Qt::DisplayRole && v.typeId() == QMetaType::QDate)
         return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     return v;
 }

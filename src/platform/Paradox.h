@@ -80,6 +80,7 @@ public:
     // the named fields kept under the given index name.
     void SetIndice(const QString &nome = QString(), const QStringList &campi = {});
     QString Indice() const;
+    QStringList CampiIndice() const; // the fields of the current order; empty for the primary key
 
     // Exact and nearest search on the fields of the current order (a prefix
     // of them may be given); the cursor moves to the row found.
