@@ -8,6 +8,7 @@
 
 #include "foundation/ApriDatabase.h"
 #include "platform/IBDatabase.h"
+#include "platform/Paradox.h"
 
 using namespace curavel;
 
@@ -107,6 +108,49 @@ void apriUtenti(IBDatabase &db, const QString &cartella)
         throw IBError(QStringLiteral("Database utenti non raggiungibile: ") + db.DatabaseName, -901, {});
 }
 
+// The clinical-chart program's client table of the demo: two clients the
+// registry lacks and two whose data differ from the registry's.
+void preparaCartellaBrimo(IBDatabase &db, const QString &cartella)
+{
+    using T = TipoCampoParadox;
+    auto a = [](const char *n, int l) { return CampoParadox{QString::fromLatin1(n), T::Alfa, l}; };
+    const std::vector<CampoParadox> campi{
+        a("Codice", 10), a("Cognome", 40), a("Nome", 30), {"DataDiNascita", T::Data, 4}, a("LuogoDiNascita", 40),
+        a("Indirizzo", 40), a("Cap", 6), a("Localita", 40), a("Provincia", 2), a("CodiceFiscale", 16),
+        a("TelAb", 15), a("TelUff", 15), a("TelCel", 15), a("TelFax", 15), {"Note", T::Memo, 20}, a("Sesso", 1),
+        a("EMail", 64), a("Mail", 64)};
+    IBTransaction tr(nullptr, &db);
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {QStringLiteral("SELECT FIRST 2 CODICE, RAGSOC, CAP, CITTA FROM CLIENTI WHERE RAGSOC IS NOT NULL ORDER BY CODICE")};
+    q.Open();
+    std::vector<std::vector<QVariant>> righe;
+    const QString telefoni[] = {QStringLiteral("0342 215566"), QStringLiteral("0342 610077")};
+    for (int i = 0; !q.Eof() && i < 2; q.Next(), ++i) {
+        const QStringList nome = q.FieldByName(QStringLiteral("RAGSOC")).AsString().replace(QChar(0xB4), QLatin1Char('\'')).split(QLatin1Char(' '));
+        righe.push_back({q.FieldByName(QStringLiteral("CODICE")).AsString(), nome.value(0), nome.mid(1).join(QLatin1Char(' ')),
+                         QVariant(), QVariant(), QVariant(), q.FieldByName(QStringLiteral("CAP")).AsString(),
+                         q.FieldByName(QStringLiteral("CITTA")).AsString(), QVariant(), QVariant(), telefoni[i]});
+    }
+    q.Close();
+    tr.Commit();
+    righe.push_back({QStringLiteral("9000001"), QStringLiteral("Dell'Acqua"), QStringLiteral("Giovanni"),
+                     QDate(1962, 4, 11), QStringLiteral("Morbegno"), QStringLiteral("Via Stelvio 18"),
+                     QStringLiteral("23017"), QStringLiteral("Morbegno"), QStringLiteral("SO"),
+                     QStringLiteral("DLLGNN62D11F712K"), QStringLiteral("0342 612345"), QVariant(),
+                     QStringLiteral("338 1234567"), QVariant(), QStringLiteral("Paziente del servizio di cardiologia"),
+                     QStringLiteral("M"), QStringLiteral("g.dellacqua@example.it")});
+    righe.push_back({QStringLiteral("9000002"), QStringLiteral("Fumagalli"), QStringLiteral("Elena"),
+                     QDate(1991, 9, 3), QStringLiteral("Sondrio"), QStringLiteral("Via Trieste 4"),
+                     QStringLiteral("23100"), QStringLiteral("Sondrio"), QStringLiteral("SO"),
+                     QStringLiteral("FMGLNE91P43I829U"), QVariant(), QVariant(), QStringLiteral("347 7654321"),
+                     QVariant(), QVariant(), QStringLiteral("F")});
+    QDir().mkpath(cartella + "STANDARD/CLIENTI");
+    TabellaParadox::Crea(cartella + "STANDARD/CLIENTI/CLIENTI.DB", campi, 1, righe);
+    esegui(db, "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'AttivaBrimo', '1')", {});
+    esegui(db, "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'DirectoryBrimo', :D)",
+           {cartella});
+}
+
 } // namespace
 
 bool TabelleOspite(const QString &cartella, QString *errore)
@@ -169,6 +213,11 @@ bool PreparaDemo(const QString &sorgente, const QString &cartella, QString *erro
                 schemi << QDir(cartella + "schema").entryList({"demo*.sql"}, QDir::Files, QDir::Name);
                 for (const QString &s : schemi)
                     EseguiScriptSQL(db, leggiFile(cartella + "schema/" + s));
+                try {
+                    preparaCartellaBrimo(db, cartella + "brimo/");
+                } catch (const ParadoxError &) {
+                    // the demo goes on without the clinical-chart link
+                }
             }
         }
 
