@@ -19,16 +19,20 @@ constexpr const char *soloFtProf[] = {"NFTPROF"};
 
 const std::array<DescrittoreDocumento, 5> descrittori = {{
     {TipoFattura, "FATTURE", "RIGHE", "IDFATTURECOUNTER", "GENSUPPFATTURE", &TDataModuleCuravelF::CheckLockFatture,
-     "Fattura", "Fatture", "Fatture", nullptr, nullptr, false, false, soloFatture, {}},
+     "Fattura", "Fatture", "Fatture", nullptr, nullptr, false, false, soloFatture, {},
+     {true, true, true, false, true}},
     {TipoPreFattura, "PREFATT", "PRERIGH", "IDPREFATTCOUNTER", "GENSUPPPREFATT",
      &TDataModuleCuravelF::CheckLockPreFatt, "PreFattura", "PreFatture", "PreFatt", nullptr, nullptr, false, false,
-     soloPreFatt, soloPreRigh},
+     soloPreFatt, soloPreRigh, {true, false, false, false, false}},
     {TipoFattura2, "FATTUR2", "RIGHE2", "IDFATTUR2COUNTER", "GENSUPPFATTUR2", &TDataModuleCuravelF::CheckLockFattur2,
-     "Fattura2", "Fattur2", "Fattur2", "AbilitaMedicinaLavoroFt2", "EstFatt2", false, false, {}, {}},
+     "Fattura2", "Fattur2", "Fattur2", "AbilitaMedicinaLavoroFt2", "EstFatt2", false, false, {}, {},
+     {true, false, false, true, false}},
     {TipoFattura3, "FATTUR3", "RIGHE3", "IDFATTUR3COUNTER", "GENSUPPFATTUR3", &TDataModuleCuravelF::CheckLockFattur3,
-     "Fattura3", "Fattur3", "Fattur3", nullptr, "EstFatt3", false, false, {}, {}},
+     "Fattura3", "Fattur3", "Fattur3", nullptr, "EstFatt3", false, false, {}, {},
+     {true, false, false, true, false}},
     {TipoFatturaProf, "FTPROF", "RFTPROF", "IDFTPROFCOUNTER", "GENSUPPFTPROF", &TDataModuleCuravelF::CheckLockFtProf,
-     "FatturaProf", "FtProf", "FtProf", nullptr, nullptr, true, true, soloFtProf, {}},
+     "FatturaProf", "FtProf", "FtProf", nullptr, nullptr, true, true, soloFtProf, {},
+     {false, false, false, false, true}},
 }};
 
 } // namespace

@@ -42,6 +42,14 @@ struct DescrittoreDocumento {
     // Columns that only this kind's tables have.
     std::span<const char *const> colonneSoloTestata;
     std::span<const char *const> colonneSoloRighe;
+    // What the automatic text rows and the stamp duty do for the kind.
+    struct RegoleTesti {
+        bool timbro;             // the professional's stamp rows exist for the kind
+        bool timbroConAcuto;     // the stamp rows carry every apostrophe as "´"
+        bool comSpeSoloConRighe; // the special communication waits for the document's first rows
+        bool bolloIvaPerRiga;    // stamp duty also with a rate per row, on the exempt taxable amount
+        bool rigaSupplementare;  // the supplementary row of appointment invoicing
+    } testi;
 
     QString Testata() const { return QString::fromLatin1(testata); }
     QString Righe() const { return QString::fromLatin1(righe); }

@@ -1,0 +1,123 @@
+// The stamp duty of a document without VAT (FLAG1, added to its total): put
+// on when the document reaches the minimum, taken off after asking when it
+// has fallen below it, always committed at once and followed by the totals.
+#include <optional>
+
+#include "document_output/DataModuleTesti.h"
+#include "documents/DataModuleDocumenti.h"
+#include "documents/IstruzioneDocumento.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+#include "platform/Importo.h"
+
+namespace curavel {
+
+namespace {
+
+const QString ErroreBollo = QStringLiteral("Errore interno durante la gestione del bollo");
+
+// 0.01 or less is no stamp.
+const Importo BolloMinimo = Importo::DaDecimillesimi(100);
+
+// A setting typed with a decimal comma, rounded to cents; nothing when it is not a number.
+std::optional<Importo> importoImpostato(const QString &testo)
+{
+    const std::optional<Importo> v = Importo::DaTesto(testo.trimmed());
+    if (!v)
+        return std::nullopt;
+    return v->Arrotondato(2);
+}
+
+// A plain number with a decimal comma and no trailing zeros: "77,47", "77,5", "2".
+QString numeroSemplice(const Importo &v)
+{
+    QString t = v.Formatta(2);
+    if (t.contains(QLatin1Char(','))) {
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char(',')))
+            t.chop(1);
+    }
+    return t;
+}
+
+} // namespace
+
+bool TDataModuleTesti::VerificaEAssegnaBollo(int tipo, const QString &id, QString &errore)
+{
+    errore.clear();
+    TTabXForm *tx = TabX();
+    if (tx->ValoreTabX(QStringLiteral("BolloObbligatorio"), false) != QLatin1String("1"))
+        return true;
+    const std::optional<Importo> minimo = importoImpostato(tx->ValoreTabX(QStringLiteral("MinBollo"), false));
+    const std::optional<Importo> valore = importoImpostato(tx->ValoreTabX(QStringLiteral("ValBollo"), false));
+    if (!minimo || !valore)
+        return true;
+    const DescrittoreDocumento *d = Descrittore(tipo);
+    const std::optional<qint64> chiave = IdDocumento(id);
+    if (!d || !chiave) {
+        errore = ErroreBollo;
+        return false;
+    }
+
+    IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+    q.SQL = {QStringLiteral("SELECT TIPOIVA,TOTALEIMPORTI,FLAG1,INIBIZIONEBOLLO,"),
+             QStringLiteral("IMPONIBILE1,IMPONIBILE2,IMPONIBILE3,ALIQUOTA1,ALIQUOTA2,ALIQUOTA3"),
+             QStringLiteral("FROM %1").arg(d->Testata()), QStringLiteral("WHERE ID=:ID")};
+    q.SetParam(QStringLiteral("ID"), *chiave);
+    q.Open();
+    if (q.Eof())
+        return true;
+    // no VAT mode reads as none, as for the totals
+    const int modo = q.FieldByName(QStringLiteral("TIPOIVA")).AsInteger();
+    const bool controllato = modo == 0 || (modo == 2 && d->testi.bolloIvaPerRiga);
+    if (q.FieldByName(QStringLiteral("INIBIZIONEBOLLO")).AsInteger() == 1 || !controllato)
+        return true;
+
+    Importo importo;
+    if (modo == 0) {
+        importo = q.FieldByName(QStringLiteral("TOTALEIMPORTI")).AsImporto();
+    } else {
+        // the taxable amount of the first slot without a rate: the exempt rows
+        for (int s = 1; s <= 3; ++s)
+            if (q.FieldByName(QStringLiteral("ALIQUOTA%1").arg(s)).AsImporto().Zero()) {
+                importo = q.FieldByName(QStringLiteral("IMPONIBILE%1").arg(s)).AsImporto();
+                break;
+            }
+    }
+    const Importo bollo = q.FieldByName(QStringLiteral("FLAG1")).AsImporto();
+    q.Close();
+
+    Importo nuovo;
+    if (bollo <= BolloMinimo) {
+        if (importo < *minimo)
+            return true;
+        nuovo = *valore;
+    } else {
+        // a stamp already there keeps its amount, whatever ValBollo says now
+        if (importo >= *minimo)
+            return true;
+        const QString domanda =
+            QStringLiteral("Attenzione: l'importo del documento non raggiunge il minimo per il bollo (%1). "
+                           "Rimuovere il bollo?")
+                .arg(numeroSemplice(*minimo));
+        if (MessageDlg(domanda, TipoMsg::Warning, mbYesNo) != mrYes)
+            return true;
+    }
+
+    IstruzioneDocumento u(tx->IBDatabase1, tx->IBTransaction1,
+                          {QStringLiteral("UPDATE %1 SET").arg(d->Testata()), QStringLiteral("FLAG1=:FLAG1"),
+                           QStringLiteral("WHERE ID=:ID")});
+    u.Param(QStringLiteral("FLAG1"), nuovo);
+    u.Param(QStringLiteral("ID"), *chiave);
+    try {
+        u.Esegui();
+        tx->IBTransaction1->CommitRetaining();
+    } catch (const IBError &) {
+        errore = ErroreBollo;
+        return false;
+    }
+    return Documenti(DataModule()).CalcolaImportiTotali(tipo, id, true, errore);
+}
+
+} // namespace curavel

@@ -1,0 +1,238 @@
+// What every automatic-row writer shares: the numbering after the committed
+// rows, the one INSERT per row and the end of the writer's work; and the two
+// text routines.
+#include "document_output/DataModuleTesti.h"
+
+#include <QVector>
+
+#include "documents/IstruzioneDocumento.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+namespace {
+
+const QString PuntoRipristino = QStringLiteral("TESTO_AUTOMATICO");
+
+void esegui(IBDatabase *db, IBTransaction *tr, const QString &sql)
+{
+    IBQuery q(nullptr, db, tr);
+    q.SQL = QStringList{sql};
+    q.ExecSQL();
+}
+
+constexpr int LarghezzaRiga = TDataModuleTesti::LarghezzaDescrizione;
+
+bool separatore(QChar c)
+{
+    return c == QLatin1Char('\t') || c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('.');
+}
+
+// One line of text (no line break in it) wrapped into rows.
+QStringList avvolgi(const QString &l)
+{
+    const int n = int(l.size());
+    // a stretch between a quote and its twin is never broken; a quote left
+    // alone (an apostrophe inside a word) is an ordinary character
+    QVector<bool> citato(n, false);
+    for (int i = 0; i < n; ++i) {
+        const QChar c = l[i];
+        if (c != QLatin1Char('"') && c != QLatin1Char('\''))
+            continue;
+        const int j = int(l.indexOf(c, i + 1));
+        if (j < 0)
+            continue;
+        for (int k = i; k <= j; ++k)
+            citato[k] = true;
+        i = j;
+    }
+    auto taglio = [&](int i) { return separatore(l[i]) && !citato[i]; };
+
+    QStringList righe;
+    int inizio = 0;
+    while (n - inizio > LarghezzaRiga) {
+        // the last break within the row's 50 characters, not at its first place
+        int fine = -1;
+        for (int i = inizio + LarghezzaRiga - 1; i > inizio; --i)
+            if (taglio(i)) {
+                fine = i;
+                break;
+            }
+        // none: the row runs on to its next break, so that no word is cut
+        if (fine < 0)
+            for (int i = inizio + LarghezzaRiga; i < n; ++i)
+                if (taglio(i)) {
+                    fine = i;
+                    break;
+                }
+        if (fine < 0 || fine == n - 1)
+            break;
+        righe << l.mid(inizio, fine - inizio + 1);
+        inizio = fine + 1;
+    }
+    righe << l.mid(inizio);
+    return righe;
+}
+
+} // namespace
+
+TDataModuleTesti::TDataModuleTesti(TDataModuleCuravelF *dm) : dm_(dm)
+{
+    lettura_ = std::make_unique<IBTransaction>(nullptr, dm->TabX()->IBDatabase1);
+    lettura_->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+}
+
+TDataModuleTesti::~TDataModuleTesti() { ChiudiLettura(); }
+
+TDataModuleTesti::RigaTesto TDataModuleTesti::RigaTesto::Descrittiva(const QString &testo)
+{
+    RigaTesto r;
+    if (!testo.isEmpty())
+        r.descrizione = testo;
+    return r;
+}
+
+int TDataModuleTesti::PrimaRigaLibera(const DescrittoreDocumento &d, qint64 id)
+{
+    // a snapshot started now: the rows others committed, none still pending
+    ChiudiLettura();
+    lettura_->StartTransaction();
+    IBQuery q(nullptr, TabX()->IBDatabase1, lettura_.get());
+    q.SQL = {QStringLiteral("SELECT MAX(NRIGA) AS MAX_NRIGA"), QStringLiteral("FROM %1").arg(d.Righe()),
+             QStringLiteral("WHERE IDFATTURA=:ID")};
+    q.SetParam(QStringLiteral("ID"), id);
+    int piuAlta = 0;
+    try {
+        q.Open();
+        piuAlta = q.FieldByName(QStringLiteral("MAX_NRIGA")).AsInteger();
+        q.Close();
+    } catch (const IBError &) {
+        ChiudiLettura();
+        throw;
+    }
+    return piuAlta > 0 ? piuAlta + 1 : 1;
+}
+
+void TDataModuleTesti::ChiudiLettura()
+{
+    if (!lettura_ || !lettura_->InTransaction())
+        return;
+    try {
+        lettura_->Commit();
+    } catch (const IBError &) {
+        try {
+            lettura_->Rollback();
+        } catch (const IBError &) {
+        }
+    }
+}
+
+bool TDataModuleTesti::ScriviRighe(const DescrittoreDocumento &d, qint64 id, int primaRiga,
+                                   const std::vector<RigaTesto> &righe, bool commit, const QString &messaggio,
+                                   QString &errore)
+{
+    IBDatabase *db = TabX()->IBDatabase1;
+    IBTransaction *tr = TabX()->IBTransaction1;
+    if (DopoNumerazione)
+        DopoNumerazione();
+
+    bool ok = true;
+    // without the commit flag the caller's work stays open: a failure goes
+    // back to here only, so that none of this writer's rows is left behind
+    const bool ripristino = !commit;
+    try {
+        if (ripristino)
+            esegui(db, tr, QStringLiteral("SAVEPOINT %1").arg(PuntoRipristino));
+    } catch (const IBError &) {
+        errore = messaggio;
+        return false;
+    }
+
+    IstruzioneDocumento ins(db, tr,
+                            {QStringLiteral("INSERT INTO %1").arg(d.Righe()),
+                             QStringLiteral("(IDFATTURA,NRIGA,QUANTITA,DESCRIZIONE,PREZZOUNITARIO,IMPORTO,"),
+                             QStringLiteral("CODICEPRESTAZIONE,PERCENTUALE,ALIQUOTAIVA)"),
+                             QStringLiteral("VALUES (:IDFATTURA,:NRIGA,:QUANTITA,:DESCRIZIONE,:PREZZOUNITARIO,"),
+                             QStringLiteral(":IMPORTO,:CODICEPRESTAZIONE,:PERCENTUALE,:ALIQUOTAIVA)")});
+    int numero = primaRiga;
+    for (const RigaTesto &r : righe) {
+        try {
+            ins.Param(QStringLiteral("IDFATTURA"), id);
+            ins.Param(QStringLiteral("NRIGA"), numero++);
+            ins.Param(QStringLiteral("QUANTITA"), r.quantita);
+            ins.Param(QStringLiteral("DESCRIZIONE"), r.descrizione);
+            ins.Param(QStringLiteral("PREZZOUNITARIO"), r.prezzoUnitario);
+            ins.Param(QStringLiteral("IMPORTO"), r.importo);
+            ins.Param(QStringLiteral("CODICEPRESTAZIONE"), r.codicePrestazione);
+            ins.Param(QStringLiteral("PERCENTUALE"), r.percentuale);
+            ins.Param(QStringLiteral("ALIQUOTAIVA"), r.aliquotaIva);
+            ins.q.ExecSQL();
+        } catch (const IBError &) {
+            // a text too long for its column is refused before it is sent: the same failure
+            ScriviErroreSQL(ins.TestoConValori());
+            ok = false;
+            break;
+        }
+    }
+    ins.q.Close();
+
+    try {
+        if (commit) {
+            if (tr->Active()) {
+                if (ok)
+                    tr->CommitRetaining();
+                else
+                    tr->RollbackRetaining();
+            }
+        } else if (ripristino) {
+            esegui(db, tr,
+                   ok ? QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(PuntoRipristino)
+                      : QStringLiteral("ROLLBACK TO SAVEPOINT %1").arg(PuntoRipristino));
+        }
+    } catch (const IBError &) {
+        if (commit && ok) {
+            try {
+                tr->RollbackRetaining();
+            } catch (const IBError &) {
+            }
+        }
+        ok = false;
+    }
+    if (!ok)
+        errore = messaggio;
+    return ok;
+}
+
+void TDataModuleTesti::SuddividiInRigheTesto(const QString &testo, QStringList &righe)
+{
+    righe.clear();
+    if (testo.isEmpty())
+        return;
+    QString t = testo;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    QStringList linee = t.split(QLatin1Char('\r'));
+    // a trailing line break adds no row
+    if (linee.last().isEmpty())
+        linee.removeLast();
+    for (const QString &l : linee) {
+        if (l.isEmpty())
+            righe << QString();
+        else
+            righe << avvolgi(l);
+    }
+}
+
+void TDataModuleTesti::EstraiDatoDalleNote(const QString &note, const QString &tag, QString &valore)
+{
+    valore.clear();
+    const QString chiave = QStringLiteral("***") + tag;
+    const qsizetype i = note.indexOf(chiave);
+    if (i < 0)
+        return;
+    const qsizetype inizio = i + chiave.size();
+    // with no "*" after it the value runs to the end of the note
+    const qsizetype fine = note.indexOf(QLatin1Char('*'), inizio);
+    valore = fine < 0 ? note.mid(inizio) : note.mid(inizio, fine - inizio);
+}
+
+} // namespace curavel

@@ -1,0 +1,270 @@
+#pragma once
+// The data module's facet of the automatic text rows of documents and of their
+// stamp duty: the service rows with their linked service, the professional's
+// stamp, the special communication, the supplementary rows, the 730 consent
+// phrase, the stamp duty, and the one routine that cuts a text into rows.
+// Each family is one routine over the kinds' table (documents/TipiDocumento.h);
+// the members named after a kind are thin calls on it.
+//
+// The row writers share one behaviour: error text out and no message of their
+// own; one bound INSERT per row, numbered after the highest row that others
+// have committed (read in a fresh snapshot); the first failing INSERT writes
+// "Errore.sql" and ends the writer; with the commit flag the writer commits or
+// rolls back retaining the default transaction, without it a failure still
+// leaves none of its rows behind.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "documents/TipiDocumento.h"
+#include "foundation/DataModuleCuravelF.h"
+
+namespace curavel {
+
+class IBTransaction;
+
+class TDataModuleTesti : public EstensioneDataModule {
+public:
+    // Characters of a row's DESCRIZIONE.
+    static constexpr int LarghezzaDescrizione = 50;
+
+    explicit TDataModuleTesti(TDataModuleCuravelF *dm);
+    ~TDataModuleTesti() override;
+
+    TDataModuleCuravelF *DataModule() const { return dm_; }
+    TTabXForm *TabX() const { return dm_->TabX(); }
+
+    // ---- service rows and linked services (RighePrestazione.cpp)
+
+    // The document has no rows, a main service and GENERATAPRESTAZIONE 0 or NULL.
+    bool ValutaGenTestoPrestaz(int tipo, const QString &id);
+    // Row 1 priced from the professional's price list, row 2 with the second
+    // description, then the linked service when a rule asks for it.
+    bool GeneraTestoPrestaz(int tipo, const QString &id, bool commit, QString &errore);
+    // AbGestPrestColl is "1" and PRCOLL has a rule for the professional and service.
+    bool ValutaGenTestoPrestazColl(const QString &codiceProfessionista, const QString &codicePrestazione);
+    bool GeneraTestoPrestazColl(int tipo, const QString &id, const QString &codiceProfessionista,
+                                const QString &codicePrestazione, const QString &quantita,
+                                const QString &prezzoUnitario, bool commit, QString &errore);
+
+    bool ValutaGenTestoFatturePrestaz(const QString &id) { return ValutaGenTestoPrestaz(TipoFattura, id); }
+    bool ValutaGenTestoPreFatturePrestaz(const QString &id) { return ValutaGenTestoPrestaz(TipoPreFattura, id); }
+    bool ValutaGenTestoFattur2Prestaz(const QString &id) { return ValutaGenTestoPrestaz(TipoFattura2, id); }
+    bool ValutaGenTestoFattur3Prestaz(const QString &id) { return ValutaGenTestoPrestaz(TipoFattura3, id); }
+    bool ValutaGenTestoFtProfPrestaz(const QString &id) { return ValutaGenTestoPrestaz(TipoFatturaProf, id); }
+
+    bool GeneraTestoFatturePrestaz(const QString &id, bool commit, QString &errore)
+    {
+        return GeneraTestoPrestaz(TipoFattura, id, commit, errore);
+    }
+    bool GeneraTestoPreFatturePrestaz(const QString &id, bool commit, QString &errore)
+    {
+        return GeneraTestoPrestaz(TipoPreFattura, id, commit, errore);
+    }
+    bool GeneraTestoFattur2Prestaz(const QString &id, bool commit, QString &errore)
+    {
+        return GeneraTestoPrestaz(TipoFattura2, id, commit, errore);
+    }
+    bool GeneraTestoFattur3Prestaz(const QString &id, bool commit, QString &errore)
+    {
+        return GeneraTestoPrestaz(TipoFattura3, id, commit, errore);
+    }
+    bool GeneraTestoFtProfPrestaz(const QString &id, bool commit, QString &errore)
+    {
+        return GeneraTestoPrestaz(TipoFatturaProf, id, commit, errore);
+    }
+
+    bool GeneraTestoFatturePrestazColl(const QString &id, const QString &prof, const QString &prest,
+                                       const QString &quantita, const QString &prezzo, bool commit, QString &errore)
+    {
+        return GeneraTestoPrestazColl(TipoFattura, id, prof, prest, quantita, prezzo, commit, errore);
+    }
+    bool GeneraTestoPreFatturePrestazColl(const QString &id, const QString &prof, const QString &prest,
+                                          const QString &quantita, const QString &prezzo, bool commit,
+                                          QString &errore)
+    {
+        return GeneraTestoPrestazColl(TipoPreFattura, id, prof, prest, quantita, prezzo, commit, errore);
+    }
+    bool GeneraTestoFattur2PrestazColl(const QString &id, const QString &prof, const QString &prest,
+                                       const QString &quantita, const QString &prezzo, bool commit, QString &errore)
+    {
+        return GeneraTestoPrestazColl(TipoFattura2, id, prof, prest, quantita, prezzo, commit, errore);
+    }
+    bool GeneraTestoFattur3PrestazColl(const QString &id, const QString &prof, const QString &prest,
+                                       const QString &quantita, const QString &prezzo, bool commit, QString &errore)
+    {
+        return GeneraTestoPrestazColl(TipoFattura3, id, prof, prest, quantita, prezzo, commit, errore);
+    }
+    bool GeneraTestoFtProfPrestazColl(const QString &id, const QString &prof, const QString &prest,
+                                      const QString &quantita, const QString &prezzo, bool commit, QString &errore)
+    {
+        return GeneraTestoPrestazColl(TipoFatturaProf, id, prof, prest, quantita, prezzo, commit, errore);
+    }
+
+    // ---- professional's stamp, kinds 0-3 (TimbroProfessionista.cpp)
+
+    // The document has no rows, a professional with GENERATOTIMBROPROF 0 or NULL
+    // who prints name, title or speciality.
+    bool ValutaGenTestoTimbro(int tipo, const QString &id);
+    bool GeneraTestoTimbro(int tipo, const QString &id, bool commit, QString &errore);
+
+    bool ValutaGenTestoFattureTimbro(const QString &id) { return ValutaGenTestoTimbro(TipoFattura, id); }
+    bool ValutaGenTestoPreFattureTimbro(const QString &id) { return ValutaGenTestoTimbro(TipoPreFattura, id); }
+    bool ValutaGenTestoFattur2Timbro(const QString &id) { return ValutaGenTestoTimbro(TipoFattura2, id); }
+    bool ValutaGenTestoFattur3Timbro(const QString &id) { return ValutaGenTestoTimbro(TipoFattura3, id); }
+    bool GeneraTestoFattureTimbro(const QString &id, bool commit, QString &errore)
+    {
+        return GeneraTestoTimbro(TipoFattura, id, commit, errore);
+    }
+    bool GeneraTestoPreFattureTimbro(const QString &id, bool commit, QString &errore)
+    {
+        return GeneraTestoTimbro(TipoPreFattura, id, commit, errore);
+    }
+    bool GeneraTestoFattur2Timbro(const QString &id, bool commit, QString &errore)
+    {
+        return GeneraTestoTimbro(TipoFattura2, id, commit, errore);
+    }
+    bool GeneraTestoFattur3Timbro(const QString &id, bool commit, QString &errore)
+    {
+        return GeneraTestoTimbro(TipoFattura3, id, commit, errore);
+    }
+
+    // ---- special communication (ComunicazioneSpeciale.cpp)
+
+    // The notice is on, concerns one of the document's professionals and is not
+    // in the document yet.
+    bool ValutaGenTestoComSpe(int tipo, const QString &id);
+    bool GeneraTestoComSpe(int tipo, const QString &id, bool commit, QString &errore);
+
+    bool ValutaGenTestoFattureComSpe(const QString &id) { return ValutaGenTestoComSpe(TipoFattura, id); }
+    bool ValutaGenTestoPreFattureComSpe(const QString &id) { return ValutaGenTestoComSpe(TipoPreFattura, id); }
+    bool ValutaGenTestoFattur2ComSpe(const QString &id) { return ValutaGenTestoComSpe(TipoFattura2, id); }
+    bool ValutaGenTestoFattur3ComSpe(const QString &id) { return ValutaGenTestoComSpe(TipoFattura3, id); }
+    bool ValutaGenTestoFtProfComSpe(const QString &id) { return ValutaGenTestoComSpe(TipoFatturaProf, id); }
+    bool GeneraTestoFattureComSpe(const QString &id, bool commit, QString &errore)
+    {
+        return GeneraTestoComSpe(TipoFattura, id, commit, errore);
+    }
+    bool GeneraTestoPreFattureComSpe(const QString &id, bool commit, QString &errore)
+    {
+        return GeneraTestoComSpe(TipoPreFattura, id, commit, errore);
+    }
+    bool GeneraTestoFattur2ComSpe(const QString &id, bool commit, QString &errore)
+    {
+        return GeneraTestoComSpe(TipoFattura2, id, commit, errore);
+    }
+    bool GeneraTestoFattur3ComSpe(const QString &id, bool commit, QString &errore)
+    {
+        return GeneraTestoComSpe(TipoFattura3, id, commit, errore);
+    }
+    bool GeneraTestoFtProfComSpe(const QString &id, bool commit, QString &errore)
+    {
+        return GeneraTestoComSpe(TipoFatturaProf, id, commit, errore);
+    }
+
+    // ---- stamp duty (BolloDocumenti.cpp)
+
+    // Puts the stamp duty (FLAG1) on a document that reached the minimum, or
+    // takes it off after asking when the document fell below it; commits the
+    // change at once and recomputes the totals. True when nothing had to be done.
+    bool VerificaEAssegnaBollo(int tipo, const QString &id, QString &errore);
+
+    bool VerificaEAssegnaBolloFatture(const QString &id, QString &errore)
+    {
+        return VerificaEAssegnaBollo(TipoFattura, id, errore);
+    }
+    bool VerificaEAssegnaBolloPreFatture(const QString &id, QString &errore)
+    {
+        return VerificaEAssegnaBollo(TipoPreFattura, id, errore);
+    }
+    bool VerificaEAssegnaBolloFattur2(const QString &id, QString &errore)
+    {
+        return VerificaEAssegnaBollo(TipoFattura2, id, errore);
+    }
+    bool VerificaEAssegnaBolloFattur3(const QString &id, QString &errore)
+    {
+        return VerificaEAssegnaBollo(TipoFattura3, id, errore);
+    }
+    bool VerificaEAssegnaBolloFtProf(const QString &id, QString &errore)
+    {
+        return VerificaEAssegnaBollo(TipoFatturaProf, id, errore);
+    }
+
+    // ---- supplementary rows and the 730 consent phrase (RigheSupplementari.cpp)
+
+    // An empty row and the sentence of cycle invoicing (RigaPersCiclo) or of
+    // the agenda (RigaPersAge, for the professional ProfessRigaPersAge when set);
+    // true when nothing was due. Kinds 0 and 4 only.
+    bool ValutaAggiuntaRigaPers(int tipo, bool ciclo, const QString &id, bool commit, QString &errore);
+
+    bool ValutaAggiuntaRigaPersCicloFatture(const QString &id, bool commit, QString &errore)
+    {
+        return ValutaAggiuntaRigaPers(TipoFattura, true, id, commit, errore);
+    }
+    bool ValutaAggiuntaRigaPersCicloFtProf(const QString &id, bool commit, QString &errore)
+    {
+        return ValutaAggiuntaRigaPers(TipoFatturaProf, true, id, commit, errore);
+    }
+    bool ValutaAggiuntaRigaPersAgeFatture(const QString &id, bool commit, QString &errore)
+    {
+        return ValutaAggiuntaRigaPers(TipoFattura, false, id, commit, errore);
+    }
+    bool ValutaAggiuntaRigaPersAgeFtProf(const QString &id, bool commit, QString &errore)
+    {
+        return ValutaAggiuntaRigaPers(TipoFatturaProf, false, id, commit, errore);
+    }
+
+    // The first row of FraseConsenso730_0 is among the document's rows (also
+    // those not committed yet by this workstation).
+    bool VerificaPresenzaTestoFattureConsenso730(const QString &id, int tipo);
+    // An empty row and the phrase's rows; nothing and true for an empty phrase.
+    bool GeneraTestoFattureConsenso730(const QString &id, int tipo, bool commit, QString &errore);
+
+    // ---- texts (RigheTesto.cpp)
+
+    // Cuts a text into rows of the 50-character description: the text's own
+    // line breaks (CR LF or CR) end rows, longer lines wrap after the last
+    // tab, blank, "-" or "." within 50 characters (a word is never cut, a
+    // quoted stretch never broken); a trailing line break adds no row.
+    static void SuddividiInRigheTesto(const QString &testo, QStringList &righe);
+    // The value tagged "***" + tag in a note, up to the next "*" (to the end
+    // of the note when none follows); empty when the note has no such tag.
+    static void EstraiDatoDalleNote(const QString &note, const QString &tag, QString &valore);
+
+    // Called once a writer has chosen its first row number, before its first
+    // INSERT: lets tests put another workstation's rows in between.
+    std::function<void()> DopoNumerazione;
+
+    // ---- shared by the writers (DataModuleTesti.cpp)
+
+    // One row to write; a null value leaves its column NULL.
+    struct RigaTesto {
+        QVariant quantita, descrizione, prezzoUnitario, importo, codicePrestazione, percentuale, aliquotaIva;
+        // A description row; an empty text gives a NULL description.
+        static RigaTesto Descrittiva(const QString &testo);
+    };
+    // Restarts the private snapshot (only committed rows, no wait) and leaves it
+    // running for the caller's further reads; the first row number after the
+    // document's highest committed one.
+    int PrimaRigaLibera(const DescrittoreDocumento &d, qint64 id);
+    // Ends the private snapshot, when running.
+    void ChiudiLettura();
+    IBTransaction *Lettura() const { return lettura_.get(); }
+    // The writers' common part: the rows one bound INSERT each from primaRiga,
+    // stopping at the first failure (written to "Errore.sql", messaggio into
+    // errore), then the commit or rollback of the conventions.
+    bool ScriviRighe(const DescrittoreDocumento &d, qint64 id, int primaRiga, const std::vector<RigaTesto> &righe,
+                     bool commit, const QString &messaggio, QString &errore);
+
+private:
+    TDataModuleCuravelF *dm_;
+    std::unique_ptr<IBTransaction> lettura_;
+};
+
+// The automatic text rows and stamp duty of a data module.
+inline TDataModuleTesti &TestiDocumenti(TDataModuleCuravelF *dm) { return dm->Estensione<TDataModuleTesti>(); }
+
+} // namespace curavel

@@ -1,0 +1,95 @@
+// The supplementary sentence that closes the invoices of appointment
+// invoicing, and the 730 non-consent phrase of the prints.
+#include <optional>
+
+#include "document_output/DataModuleTesti.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+namespace {
+
+const QString ErroreCiclo =
+    QStringLiteral("Errore interno durante l'aggiunta della riga supplementare per il ciclo");
+const QString ErroreAgenda =
+    QStringLiteral("Errore interno durante l'aggiunta della riga supplementare per l'agenda");
+const QString Errore730 = QStringLiteral("Errore interno durante l'aggiunta della frase consenso 730");
+
+} // namespace
+
+bool TDataModuleTesti::ValutaAggiuntaRigaPers(int tipo, bool ciclo, const QString &id, bool commit,
+                                              QString &errore)
+{
+    errore.clear();
+    const QString &messaggio = ciclo ? ErroreCiclo : ErroreAgenda;
+    TTabXForm *tx = TabX();
+    const QString frase = tx->ValoreTabX(ciclo ? QStringLiteral("RigaPersCiclo") : QStringLiteral("RigaPersAge"), false);
+    if (frase.isEmpty())
+        return true;
+    const DescrittoreDocumento *d = Descrittore(tipo);
+    const std::optional<qint64> chiave = IdDocumento(id);
+    if (!d || !d->testi.rigaSupplementare || !chiave) {
+        errore = messaggio;
+        return false;
+    }
+    if (!ciclo) {
+        const QString professionista = tx->ValoreTabX(QStringLiteral("ProfessRigaPersAge"), false);
+        if (!professionista.isEmpty()) {
+            IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+            q.SQL = {QStringLiteral("SELECT CODICEPROFESSIONISTA"), QStringLiteral("FROM %1").arg(d->Testata()),
+                     QStringLiteral("WHERE ID=:ID")};
+            q.SetParam(QStringLiteral("ID"), *chiave);
+            q.Open();
+            if (q.Eof() || q.FieldByName(QStringLiteral("CODICEPROFESSIONISTA")).AsString() != professionista)
+                return true;
+        }
+    }
+    const int prima = PrimaRigaLibera(*d, *chiave);
+    ChiudiLettura();
+    // the sentence as stored: no wrapping, no change
+    return ScriviRighe(*d, *chiave, prima, {RigaTesto{}, RigaTesto::Descrittiva(frase)}, commit, messaggio, errore);
+}
+
+bool TDataModuleTesti::VerificaPresenzaTestoFattureConsenso730(const QString &id, int tipo)
+{
+    const DescrittoreDocumento *d = Descrittore(tipo);
+    const std::optional<qint64> chiave = IdDocumento(id);
+    if (!d || !chiave)
+        return false;
+    QStringList righe;
+    SuddividiInRigheTesto(TabX()->ValoreMTabX(QStringLiteral("FraseConsenso730_0"), false), righe);
+    // a row longer than the description column cannot be among the rows
+    if (righe.isEmpty() || righe.first().size() > LarghezzaDescrizione)
+        return false;
+    // the default transaction: this workstation's rows not yet committed count
+    IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
+    q.SQL = {QStringLiteral("SELECT FIRST 1 NRIGA"), QStringLiteral("FROM %1").arg(d->Righe()),
+             QStringLiteral("WHERE (IDFATTURA=:ID) AND (DESCRIZIONE=:DESCRIZIONE)")};
+    q.SetParam(QStringLiteral("ID"), *chiave);
+    q.SetParam(QStringLiteral("DESCRIZIONE"), righe.first());
+    q.Open();
+    return !q.Eof();
+}
+
+bool TDataModuleTesti::GeneraTestoFattureConsenso730(const QString &id, int tipo, bool commit, QString &errore)
+{
+    errore.clear();
+    const DescrittoreDocumento *d = Descrittore(tipo);
+    const std::optional<qint64> chiave = IdDocumento(id);
+    if (!d || !chiave) {
+        errore = Errore730;
+        return false;
+    }
+    const int prima = PrimaRigaLibera(*d, *chiave);
+    ChiudiLettura();
+    QStringList testi;
+    SuddividiInRigheTesto(TabX()->ValoreMTabX(QStringLiteral("FraseConsenso730_0"), false), testi);
+    if (testi.isEmpty())
+        return true;
+    std::vector<RigaTesto> righe{RigaTesto{}};
+    for (const QString &t : testi)
+        righe.push_back(RigaTesto::Descrittiva(t));
+    return ScriviRighe(*d, *chiave, prima, righe, commit, Errore730, errore);
+}
+
+} // namespace curavel
