@@ -8,6 +8,7 @@
 #include "agenda/SettBForm.h"
 #include "agenda/StApp1Form.h"
 #include "foundation/Avvio.h"
+#include "patients/ImpProfForm.h"
 #include "patients/RegBrimoForm.h"
 #include "patients/SincCliForm.h"
 #include "registries/MacchinForm.h"
@@ -83,6 +84,13 @@ CURAVEL_VOCE int ShowStanzeFormX(int utente, int finestra)
 CURAVEL_VOCE int ShowProfAppFormX(int utente, int finestra)
 {
     curavel::EseguiVoce([&] { curavel::AvviaProfAppForm(utente, finestra); });
+    return 0;
+}
+
+// 27
+CURAVEL_VOCE int ShowImpProfFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaImpProfForm(utente, finestra); });
     return 0;
 }
 

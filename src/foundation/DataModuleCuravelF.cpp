@@ -8,6 +8,7 @@
 #include "foundation/ApriDatabase.h"
 #include "foundation/InfoElabForm.h"
 #include "platform/Dialoghi.h"
+#include "platform/Paradox.h"
 
 namespace curavel {
 
@@ -199,7 +200,8 @@ bool TDataModuleCuravelF::VerificaCollContabilita()
     TTabXForm *t = TabX();
     if (t->GetV("AttivaContabilita") != "Si")
         return true;
-    if (!cartellaEsiste(t->GetV("ContabDir"))) {
+    // the accounting program names its folder the Windows way
+    if (!cartellaEsiste(PercorsoParadox(t->GetV("ContabDir")))) {
         MessageDlg("Attenzione: la directory contabilità non è stata trovata.\r\nImpossibile procedere", TipoMsg::Warning, mbOK);
         return false;
     }

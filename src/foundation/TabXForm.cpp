@@ -386,33 +386,40 @@ QString leggiTabX(IBQuery &q, IBTransaction *tr, const QString &colonna, const Q
     return valore;
 }
 
+// One key written in the caller's transaction; throws on failure.
+void scriviTabXInTransazione(IBDatabase *db, IBTransaction *tr, const QString &colonna, const QString &nome,
+                             const QString &valore, bool perUtente, int utente)
+{
+    IBQuery q(nullptr, db, tr);
+    tr->Assicura();
+    preparaSelezioneTabX(q, colonna, nome, perUtente, utente);
+    q.Open();
+    const bool nuova = q.Eof();
+    q.Close();
+    const QString testo = ApostrofoInAcuto(valore);
+    if (nuova) {
+        q.SQL = {QStringLiteral("INSERT INTO TABX (CODICE,NOME,%1,UTENTE)").arg(colonna),
+                 "VALUES (GEN_ID(CODICETABXCOUNTER,1), :NOME, :VALORE, :UTENTE)"};
+        q.SetParam("NOME", nome);
+        q.SetParam("VALORE", testoONull(testo));
+        q.SetParam("UTENTE", perUtente ? QVariant(utente) : QVariant());
+    } else {
+        q.SQL = {QStringLiteral("UPDATE TABX SET %1=:VALORE WHERE (NOME=:NOME)").arg(colonna)};
+        if (perUtente)
+            q.SQL << "AND(UTENTE=:UTENTE)";
+        q.SetParam("NOME", nome);
+        q.SetParam("VALORE", testo);
+        if (perUtente)
+            q.SetParam("UTENTE", utente);
+    }
+    q.ExecSQL();
+}
+
 bool scriviTabX(IBDatabase *db, IBTransaction *tr, const QString &colonna, const QString &nome,
                 const QString &valore, bool perUtente, int utente)
 {
     try {
-        IBQuery q(nullptr, db, tr);
-        tr->Assicura();
-        preparaSelezioneTabX(q, colonna, nome, perUtente, utente);
-        q.Open();
-        const bool nuova = q.Eof();
-        q.Close();
-        const QString testo = ApostrofoInAcuto(valore);
-        if (nuova) {
-            q.SQL = {QStringLiteral("INSERT INTO TABX (CODICE,NOME,%1,UTENTE)").arg(colonna),
-                     "VALUES (GEN_ID(CODICETABXCOUNTER,1), :NOME, :VALORE, :UTENTE)"};
-            q.SetParam("NOME", nome);
-            q.SetParam("VALORE", testoONull(testo));
-            q.SetParam("UTENTE", perUtente ? QVariant(utente) : QVariant());
-        } else {
-            q.SQL = {QStringLiteral("UPDATE TABX SET %1=:VALORE WHERE (NOME=:NOME)").arg(colonna)};
-            if (perUtente)
-                q.SQL << "AND(UTENTE=:UTENTE)";
-            q.SetParam("NOME", nome);
-            q.SetParam("VALORE", testo);
-            if (perUtente)
-                q.SetParam("UTENTE", utente);
-        }
-        q.ExecSQL();
+        scriviTabXInTransazione(db, tr, colonna, nome, valore, perUtente, utente);
         tr->CommitRetaining();
         return true;
     } catch (const IBError &) {
@@ -437,6 +444,32 @@ QString TTabXForm::ValoreTabX(const QString &nome, bool perUtente)
 bool TTabXForm::SettaValoreTabX(const QString &nome, const QString &testo, bool perUtente)
 {
     return scriviTabX(IBDatabase1, IBTransaction1, "TESTO", nome, testo, perUtente, NumUser);
+}
+
+bool TTabXForm::SettaValoriTabX(const std::vector<std::pair<QString, QString>> &valori, bool perUtente,
+                                QString *fallito)
+{
+    for (const auto &[nome, testo] : valori) {
+        try {
+            scriviTabXInTransazione(IBDatabase1, IBTransaction1, "TESTO", nome, testo, perUtente, NumUser);
+        } catch (const IBError &) {
+            if (fallito)
+                *fallito = nome;
+            try {
+                IBTransaction1->RollbackRetaining();
+            } catch (const IBError &) {
+            }
+            return false;
+        }
+    }
+    try {
+        IBTransaction1->CommitRetaining();
+        return true;
+    } catch (const IBError &) {
+        if (fallito)
+            *fallito = valori.empty() ? QString() : valori.back().first;
+        return false;
+    }
 }
 
 QString TTabXForm::ValoreMTabX(const QString &nome, bool perUtente)

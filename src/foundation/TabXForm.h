@@ -1,4 +1,6 @@
 #pragma once
+#include <utility>
+#include <vector>
 // The context object of one window: the user and company, the connections to
 // the users database, the main archive and the optional archives, the settings
 // stores (TABX, company parameters, MemTabX), generators and the window log.
@@ -86,6 +88,10 @@ public:
     // ---- TABX key/value rows
     QString ValoreTabX(const QString &nome, bool perUtente);
     bool SettaValoreTabX(const QString &nome, const QString &testo, bool perUtente);
+    // Several keys in one transaction, all or none; on failure the key that
+    // could not be written.
+    bool SettaValoriTabX(const std::vector<std::pair<QString, QString>> &valori, bool perUtente,
+                         QString *fallito = nullptr);
     QString ValoreMTabX(const QString &nome, bool perUtente);
     bool SettaValoreMTabX(const QString &nome, const QString &memo, bool perUtente);
 
