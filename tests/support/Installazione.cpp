@@ -32,6 +32,8 @@ QStringList SchemiArchivio()
     return l;
 }
 
+QStringList SchemiContabilita() { return {QStringLiteral("contabilita.sql")}; }
+
 QList<QVariantList> LeggiRighe(const QString &file, const QString &sql) { return SQLSuFile(file, sql); }
 
 QVariant LeggiValore(const QString &file, const QString &sql)
@@ -108,6 +110,7 @@ QString chiaveModello()
     h.addData(QByteArrayLiteral("user.fdb archivio.fdb vuoto.fdb; PAGE_SIZE 4096; senza scritture forzate"));
     QStringList file = SchemiArchivio();
     file.prepend("utenti.sql");
+    file << SchemiContabilita();
     for (const QString &f : file) {
         h.addData(f.toUtf8());
         h.addData(TestoSchema(f).toUtf8());
@@ -147,6 +150,7 @@ QString cartellaModello()
         }
         creaDaSchemi(lavoro + "/archivio.fdb", SchemiArchivio());
         creaDaSchemi(lavoro + "/vuoto.fdb", {});
+        creaDaSchemi(lavoro + "/contabilita.fdb", SchemiContabilita());
         if (!QDir().rename(lavoro, pronta))
             throw std::runtime_error(("modello dell'installazione non creato: " + pronta).toStdString());
         // templates of older schemas, left by earlier runs
@@ -172,10 +176,11 @@ void copia(const QString &da, const QString &a)
 
 void CreaDatabase(const QString &percorso, const QStringList &schemi)
 {
-    // the two databases tests ask for are copies of the templates
-    const QString modello = schemi.isEmpty()             ? QStringLiteral("vuoto.fdb")
-                            : schemi == SchemiArchivio() ? QStringLiteral("archivio.fdb")
-                                                         : QString();
+    // the databases tests ask for are copies of the templates
+    const QString modello = schemi.isEmpty()                ? QStringLiteral("vuoto.fdb")
+                            : schemi == SchemiArchivio()    ? QStringLiteral("archivio.fdb")
+                            : schemi == SchemiContabilita() ? QStringLiteral("contabilita.fdb")
+                                                            : QString();
     if (modello.isEmpty())
         return creaDaSchemi(percorso, schemi);
     // as the engine does, an existing file is never overwritten
@@ -234,6 +239,21 @@ Installazione::~Installazione()
     // before the folder goes
     Dimentica(utenti());
     Dimentica(archivio);
+    if (!contabilita_.isEmpty())
+        Dimentica(contabilita_);
+}
+
+QString Installazione::ArchivioContabilita()
+{
+    if (contabilita_.isEmpty()) {
+        const QString file = host + "dati/contabilita.fdb";
+        CreaDatabase(file, SchemiContabilita());
+        contabilita_ = file;
+        Ricorda(file);
+        for (int u : {1, 2})
+            Parametro(u, "Archivio Quarlo FB", file);
+    }
+    return contabilita_;
 }
 
 void Installazione::Parametro(int utente, const QString &nome, const QString &valore)

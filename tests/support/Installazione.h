@@ -23,11 +23,14 @@ namespace curavel::test {
 QString TestoSchema(const QString &nome);
 
 // Creates a Firebird database file holding the given schema files, without
-// forced writes: a copy of a template for no schema and for the main
-// archive's, built statement by statement for any other. Never overwrites.
+// forced writes: a copy of a template for no schema, for the main
+// archive's and for the accounting archive's, built statement by statement
+// for any other. Never overwrites.
 void CreaDatabase(const QString &percorso, const QStringList &schemi);
 // The schema files of the main archive: archivio.sql, then archivio-*.sql in name order.
 QStringList SchemiArchivio();
+// The schema of the accounting program's Firebird archive.
+QStringList SchemiContabilita();
 
 // The first column of the first row a statement returns on a database file;
 // a null value when there is no row. These, and an Installazione's own calls,
@@ -59,9 +62,13 @@ struct Installazione {
     // Runs one statement on the users database or on the main archive.
     void SQLUtenti(const QString &sql);
     void SQLArchivio(const QString &sql);
+    // The accounting program's Firebird archive (a copy of its template),
+    // made on the first call and named by both users' "Archivio Quarlo FB".
+    QString ArchivioContabilita();
     QString path(const QString &relativo) const { return host + relativo; }
 private:
     QString cartellaPrecedente;
+    QString contabilita_;
     QString utenti() const { return host + "user/user.fdb"; }
 };
 

@@ -1,0 +1,95 @@
+#include "patients/ContabilitaClienti.h"
+
+#include "foundation/TabXForm.h"
+#include "platform/IBDatabase.h"
+#include "platform/Paradox.h"
+
+namespace curavel {
+
+bool ContabilitaFB(TTabXForm *t) { return t->GetV(QStringLiteral("StandardContabilita")) == "FB"; }
+
+QString PercorsoContabilita(TTabXForm *t, const QString &relativa, const QString &file)
+{
+    return PercorsoParadox(t->GetV(QStringLiteral("ContabDir")), relativa, file);
+}
+
+QString PercorsoClientiContabilita(TTabXForm *t)
+{
+    return PercorsoContabilita(t, QStringLiteral("CLIENTI"), QStringLiteral("CLIENTI.DB"));
+}
+
+void RiavviaTransazioneContabilita(TTabXForm *t)
+{
+    if (t->IBTransaction5->Active())
+        t->IBTransaction5->Commit();
+    t->IBTransaction5->StartTransaction();
+}
+
+QString TestoErrore(const std::exception &e)
+{
+    if (const auto *ib = dynamic_cast<const IBError *>(&e))
+        return ib->Messaggio();
+    if (const auto *px = dynamic_cast<const ParadoxError *>(&e))
+        return px->Messaggio();
+    return QString::fromUtf8(e.what());
+}
+
+bool LeggiDatiContabili(TTabXForm *t, const QString &codice, DatiContabiliCliente &dati)
+{
+    dati = DatiContabiliCliente{};
+    if (ContabilitaFB(t)) {
+        RiavviaTransazioneContabilita(t);
+        IBQuery q(nullptr, t->IBDatabase5, t->IBTransaction5);
+        q.SQL = {"SELECT",
+                 "   CODICE,",
+                 "   CODICEPAGAMENTO,",
+                 "   CODICEBANCA,",
+                 "   DESCRIZIONEBANCA,",
+                 "   CODICEBANCAABI,",
+                 "   CODICESPORTELLOCAB,",
+                 "   NCONTOCORRENTE,",
+                 "   SPESEINCASSO,",
+                 "   INFO2,",
+                 "   NATURAGIURIDICA,",
+                 "   CONTO",
+                 "FROM",
+                 "   CLIENTI",
+                 "WHERE",
+                 "   CODICE=:CODICE"};
+        q.SetParam("CODICE", codice);
+        q.Open();
+        if (q.IsEmpty())
+            return false;
+        auto v = [&](const char *c) { return q.FieldByName(QString::fromLatin1(c)).AsString(); };
+        dati = {v("CODICE"),         v("CODICEPAGAMENTO"),    v("CODICEBANCA"),    v("DESCRIZIONEBANCA"),
+                v("CODICEBANCAABI"), v("CODICESPORTELLOCAB"), v("NCONTOCORRENTE"), v("SPESEINCASSO"),
+                v("INFO2"),          v("NATURAGIURIDICA"),    v("CONTO")};
+        return true;
+    }
+    TabellaParadox tab;
+    tab.Apri(PercorsoClientiContabilita(t));
+    if (!tab.FindKey({codice}))
+        return false;
+    auto v = [&](const char *c) { return tab.Testo(QString::fromLatin1(c)); };
+    dati = {v("Codice"),         v("CodicePagamento"),    v("CodiceBanca"),    v("DescrizioneBanca"),
+            v("CodiceBancaABI"), v("CodiceSportelloCAB"), v("NContoCorrente"), v("SpeseIncasso"),
+            v("Info2"),          v("NaturaGiuridica"),    v("Conto")};
+    return true;
+}
+
+bool DecodificaTabBDE(QString &campo, TabellaParadox *tabella, const QString &codice)
+{
+    const QString nome = campo;
+    campo.clear();
+    if (!tabella || !tabella->Aperta() || codice.isEmpty())
+        return false;
+    if (!tabella->FindKey({codice})) {
+        tabella->Aggiorna();
+        if (!tabella->FindKey({codice}))
+            return false;
+    }
+    campo = tabella->Testo(nome);
+    return true;
+}
+
+} // namespace curavel

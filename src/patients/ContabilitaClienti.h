@@ -1,0 +1,44 @@
+#pragma once
+// The client's record in the accounting program, in either of its stores: the
+// Firebird archive (StandardContabilita "FB", IBDatabase5) or the Paradox
+// table CLIENTI.DB under ContabDir. Every value reaches Firebird bound.
+#include <QString>
+#include <exception>
+
+namespace curavel {
+
+class TTabXForm;
+class TabellaParadox;
+
+// The accounting program's Firebird archive holds the client records.
+bool ContabilitaFB(TTabXForm *t);
+// A Paradox table of the accounting folder: ContabDir + relativa, file.
+QString PercorsoContabilita(TTabXForm *t, const QString &relativa, const QString &file);
+// CLIENTI.DB of the accounting folder.
+QString PercorsoClientiContabilita(TTabXForm *t);
+
+// Ends and starts again the accounting connection's default transaction, so
+// that what other workstations committed is seen.
+void RiavviaTransazioneContabilita(TTabXForm *t);
+
+// The text of a failure of either store, for the messages that append it.
+QString TestoErrore(const std::exception &e);
+
+// The page-2 fields of an accounting client record.
+struct DatiContabiliCliente {
+    QString Codice, CodicePagamento, CodiceBanca, DescrizioneBanca, CodiceBancaABI, CodiceSportelloCAB,
+        NContoCorrente, SpeseIncasso, Info2, NaturaGiuridica, Conto;
+};
+
+// Reads the client's record; false when there is none. A failure of the
+// store passes to the caller (ParadoxError, IBError).
+bool LeggiDatiContabili(TTabXForm *t, const QString &codice, DatiContabiliCliente &dati);
+
+// Positions the code table on Codice = codice; found: true, and campo (a
+// field name on the way in) becomes that field's text; otherwise false and
+// campo empty. A table that could not be opened finds nothing. A code that is
+// not found is looked for again after re-reading the table, which another
+// window (the chart of accounts) may just have written.
+bool DecodificaTabBDE(QString &campo, TabellaParadox *tabella, const QString &codice);
+
+} // namespace curavel
