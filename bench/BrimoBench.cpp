@@ -19,6 +19,7 @@
 #include "patients/SincCliForm.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
+#include "platform/IniFile.h"
 #include "platform/Paradox.h"
 
 extern "C" {
@@ -189,7 +190,7 @@ BENCHMARK(BM_InsertNudo)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 void BM_AnalisiFinestra(benchmark::State &state)
 {
     FormatiLibreria().ImpostaFormatiLibreria();
-    Installazione &inst = installazione();
+    installazione();
     int righe = -1;
     for (auto _ : state) {
         auto contesto = std::make_unique<ContestoFinestra>(1);

@@ -17,7 +17,9 @@
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "patients/ContabilitaClienti.h"
+#include "patients/ContoForm.h"
 #include "patients/FrameClientiPagina2Edit1.h"
+#include "patients/RPagamenForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 #include "platform/Paradox.h"
@@ -294,13 +296,46 @@ void TFrameClientiPagina2Edit2::riempiBanca(const BancaScelta &b)
 
 // ---------------------------------------------------------------- look-ups
 
-std::optional<QString> TFrameClientiPagina2Edit2::scegliPagamento() { return std::nullopt; }
+namespace {
+// The code of a look-up's current row after mrOk; nothing otherwise.
+std::optional<QString> codiceScelto(TRicercaContabForm &ricerca, TabellaParadox *tabella)
+{
+    if (ExecModal(&ricerca) != mrOk || !tabella->Aperta() || tabella->Eof())
+        return std::nullopt;
+    return tabella->Testo(QStringLiteral("Codice"));
+}
+} // namespace
 
-std::optional<TFrameClientiPagina2Edit2::BancaScelta> TFrameClientiPagina2Edit2::scegliBanca() { return std::nullopt; }
+std::optional<QString> TFrameClientiPagina2Edit2::scegliPagamento()
+{
+    TRPagamenForm ricerca(this, RifTabX);
+    return codiceScelto(ricerca, ricerca.TabPagament);
+}
 
-std::optional<QString> TFrameClientiPagina2Edit2::scegliNaturaGiuridica() { return std::nullopt; }
+std::optional<TFrameClientiPagina2Edit2::BancaScelta> TFrameClientiPagina2Edit2::scegliBanca()
+{
+    TRBancaForm ricerca(this, RifTabX);
+    if (!codiceScelto(ricerca, ricerca.TabBanche))
+        return std::nullopt;
+    const TabellaParadox *t = ricerca.TabBanche;
+    return BancaScelta{t->Testo(QStringLiteral("Codice")),         t->Testo(QStringLiteral("Descrizione")),
+                       t->Testo(QStringLiteral("Agenzia")),        t->Testo(QStringLiteral("CodiceBancaABI")),
+                       t->Testo(QStringLiteral("CodiceSportelloCAB")), t->Testo(QStringLiteral("NSNumContoCorrente"))};
+}
 
-std::optional<QString> TFrameClientiPagina2Edit2::scegliConto() { return std::nullopt; }
+std::optional<QString> TFrameClientiPagina2Edit2::scegliNaturaGiuridica()
+{
+    TRNatGiuForm ricerca(this, RifTabX);
+    return codiceScelto(ricerca, ricerca.TabNatGiu);
+}
+
+std::optional<QString> TFrameClientiPagina2Edit2::scegliConto()
+{
+    TContoForm conto(this, EditCodice->text(), QStringLiteral("cliente"), EditConto->text(), RifTabX);
+    if (ExecModal(&conto) != mrOk)
+        return std::nullopt;
+    return conto.ContoAssociato;
+}
 
 void TFrameClientiPagina2Edit2::ricercaPagamento()
 {

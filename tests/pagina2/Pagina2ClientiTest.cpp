@@ -13,15 +13,18 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <map>
 #include <gtest/gtest.h>
 
 #include "ContabilitaParadox.h"
 #include "Installazione.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/TabXForm.h"
+#include "patients/ContoForm.h"
 #include "patients/FrameClientiPagina2Edit1.h"
 #include "patients/FrameClientiPagina2Edit2.h"
 #include "patients/Pagina2Clienti.h"
+#include "patients/RPagamenForm.h"
 #include "platform/IBDatabase.h"
 #include "platform/Paradox.h"
 
@@ -691,8 +694,9 @@ TEST_F(Pagina2, EliminazioneDallaPagina1)
     }
 }
 
-// The look-up buttons put the focus on their field; a look-up that chooses
-// nothing leaves the field as it was.
+// The look-up buttons put the focus on their field; a look-up closed without
+// a choice leaves the field as it was, a choice fills it (the bank also the
+// empty bank fields).
 TEST_F(Pagina2, PulsantiDiRicercaEDidascalie)
 {
     apri();
@@ -706,15 +710,59 @@ TEST_F(Pagina2, PulsantiDiRicercaEDidascalie)
         {f2()->SpeedCAB, f2()->EditCodiceSportelloCAB},       {f2()->SpeedCC, f2()->EditNContoCorrente},
         {f2()->SpeedSpeseIncasso, f2()->ComboSpeseIncasso},
     };
+    const std::map<QString, QString> finestre = {{"ButtonPagamento", "RPagamenForm"},
+                                                 {"ButtonBanca", "RBancaForm"},
+                                                 {"ButtonNsBanca", "RBancaForm"},
+                                                 {"ButtonNaturaGiuridica", "RNatGiuForm"},
+                                                 {"ButtonConto", "ContoForm"}};
     for (const auto &[b, campo] : coppie) {
         SCOPED_TRACE(b->objectName().toStdString());
+        if (finestre.count(b->objectName()))
+            copione->Modale(finestre.at(b->objectName()), [](QDialog *) { return int(mrCancel); });
         clic(b);
         QApplication::processEvents();
+        VerificaCopione();
         EXPECT_TRUE(campo->hasFocus());
     }
     EXPECT_EQ(f2()->EditCodicePagamento->text(), QString("A1"));
     EXPECT_EQ(f2()->ButtonConto->text(), QString("C&onto"));
     EXPECT_EQ(f2()->ButtonNaturaGiuridica->text(), QString("Nat. &Giur."));
+
+    // a choice in each look-up
+    auto scegli = [this](const QString &finestra, const QString &codice) {
+        copione->Modale(finestra, [codice](QDialog *d) {
+            auto *r = static_cast<TRicercaContabForm *>(d);
+            r->Tabella.SetIndice();
+            return r->Tabella.FindKey({codice}) ? int(mrOk) : int(mrCancel);
+        });
+    };
+    scegli("RPagamenForm", "C3");
+    clic(f2()->ButtonPagamento);
+    EXPECT_EQ(f2()->EditCodicePagamento->text(), QString("C3"));
+    for (QLineEdit *e : {f2()->EditDescrizioneBanca, f2()->EditCodiceBancaABI, f2()->EditCodiceSportelloCAB,
+                         f2()->EditNContoCorrente})
+        e->clear();
+    f2()->EditCodiceSportelloCAB->setText("99999");
+    scegli("RBancaForm", "00001");
+    clic(f2()->ButtonBanca);
+    EXPECT_EQ(f2()->EditCodiceBanca->text(), QString("00001"));
+    EXPECT_EQ(f2()->EditDescrizioneBanca->text(), QString("Banca Popolare di Sondrio Ag. Morbegno"));
+    EXPECT_EQ(f2()->EditCodiceBancaABI->text(), QString("05696"));
+    EXPECT_EQ(f2()->EditCodiceSportelloCAB->text(), QString("99999"));
+    EXPECT_EQ(f2()->EditNContoCorrente->text(), QString("000001234567"));
+    scegli("RBancaForm", "00003");
+    clic(f2()->ButtonNsBanca);
+    EXPECT_EQ(f2()->EditCodiceNsBanca->text(), QString("00003"));
+    scegli("RNatGiuForm", "SRL");
+    clic(f2()->ButtonNaturaGiuridica);
+    EXPECT_EQ(f2()->EditNaturaGiuridica->text(), QString("SRL"));
+    copione->Modale("ContoForm", [](QDialog *d) {
+        static_cast<TContoForm *>(d)->ContoAssociato = "06001000003";
+        return int(mrOk);
+    });
+    clic(f2()->ButtonConto);
+    EXPECT_EQ(f2()->EditConto->text(), QString("06001000003"));
+    VerificaCopione();
 }
 
 } // namespace
