@@ -1,9 +1,12 @@
 // The data module's client routines: the next client code, a new client's
-// key row, the phone digest, the classification's short text and the copy of a client from the
-// alternative company's archive. Every value reaches the SQL as a parameter.
+// key row, the phone digest, the classification's short text and the copy of a
+// client between the current and the alternative company's archives, both ways.
+// Every value reaches the SQL as a parameter.
 #include "foundation/DataModuleCuravelF.h"
 
 #include <QVariant>
+#include <iterator>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -105,15 +108,18 @@ QVariant dataCopiata(const IBQuery &q, const char *colonna)
 
 enum class Genere { Testo, Valore, Data };
 
-// The insert met a key that exists already (unique or primary key).
+// The insert met a key that exists already (unique or primary key), or one
+// that another workstation wrote after this snapshot began, which a waiting
+// transaction reports as an update conflict once the other commits.
 bool codicePreso(const IBError &e)
 {
     constexpr long isc_unique_key_violation = 335544665;
     constexpr long isc_no_dup = 335544349;
-    return e.HaCodice(isc_unique_key_violation) || e.HaCodice(isc_no_dup);
+    return e.HaCodice(isc_unique_key_violation) || e.HaCodice(isc_no_dup) || e.ConflittoLock();
 }
 
-// The columns written by the copy into the current archive, in order after CODICE.
+// The columns written by the copy into the current archive, in order after
+// CODICE; the copy into the alternative archive writes those up to CONSENSO3VARIE.
 const std::pair<const char *, Genere> kColonneCopia[] = {
     {"RAGSOC", Genere::Testo}, {"PI", Genere::Testo}, {"CF", Genere::Testo},
     {"INDIRIZZO", Genere::Testo}, {"CAP", Genere::Testo}, {"CITTA", Genere::Testo},
@@ -236,16 +242,35 @@ void TDataModuleCuravelF::DecodificaDescr1ClCli(int numero, const QString &valor
     }
 }
 
-bool TDataModuleCuravelF::VerificaRibaltabilitaPazienteDaDittaAlt(const QString &codice)
+namespace {
+
+// One direction of the copy between the two company archives: "Da" from the
+// alternative archive into the current one, "Su" the other way.
+struct Direzione {
+    IBDatabase *dbSorgente, *dbDestinazione;
+    IBTransaction *trSorgente, *trDestinazione;
+    QString titoloSorgente, titoloDestinazione;
+    // the alternative archive takes the columns up to CONSENSO3VARIE only
+    size_t colonne;
+};
+
+Direzione direzione(TTabXForm *t, bool suAlternativo)
 {
-    TTabXForm *t = TabX();
     const QString corrente = titolo(t, "TitoloCliCorr", "correnti");
     const QString alternativo = titolo(t, "TitoloCliAlt", "alternativi");
+    constexpr size_t tutte = std::size(kColonneCopia);
+    constexpr size_t primeAlt = 36; // RAGSOC .. CONSENSO3VARIE
+    if (suAlternativo)
+        return {t->IBDatabase1, t->IBDatabase2, t->IBTransaction1, t->IBTransaction2, corrente, alternativo, primeAlt};
+    return {t->IBDatabase2, t->IBDatabase1, t->IBTransaction2, t->IBTransaction1, alternativo, corrente, tutte};
+}
 
+bool verificaRibaltabilita(const Direzione &d, const QString &codice)
+{
     bool doppione = false;
     try {
-        t->IBTransaction2->Assicura();
-        IBQuery sorgente(nullptr, t->IBDatabase2, t->IBTransaction2);
+        d.trSorgente->Assicura();
+        IBQuery sorgente(nullptr, d.dbSorgente, d.trSorgente);
         sorgente.SQL = {"SELECT RAGSOC,DATANASCITA,CITTA", "FROM CLIENTI", "WHERE CODICE=" + ChiaveCodice};
         sorgente.SetParam("CODICE", codice);
         sorgente.Open();
@@ -255,8 +280,8 @@ bool TDataModuleCuravelF::VerificaRibaltabilitaPazienteDaDittaAlt(const QString 
             const QString citta = sorgente.FieldByName("CITTA").AsString();
             const bool conData = !nascita.IsNull() && nascita.AsDate().isValid();
             if (!ragSoc.isEmpty() && (conData || !citta.isEmpty())) {
-                t->IBTransaction1->Assicura();
-                IBQuery cerca(nullptr, t->IBDatabase1, t->IBTransaction1);
+                d.trDestinazione->Assicura();
+                IBQuery cerca(nullptr, d.dbDestinazione, d.trDestinazione);
                 cerca.SQL = {"SELECT * FROM CLIENTI WHERE", "(RAGSOC=CAST(:RAGSOC AS VARCHAR(255)))AND"};
                 cerca.SetParam("RAGSOC", ragSoc);
                 if (conData) {
@@ -276,35 +301,33 @@ bool TDataModuleCuravelF::VerificaRibaltabilitaPazienteDaDittaAlt(const QString 
     }
 
     if (doppione)
-        return MessageDlg("Attenzione: il paziente che si vuole ribaltare risulta già presente negli archivi " + corrente
-                              + ". " + "Effettuare comunque il ribaltamento?",
+        return MessageDlg("Attenzione: il paziente che si vuole ribaltare risulta già presente negli archivi "
+                              + d.titoloDestinazione + ". " + "Effettuare comunque il ribaltamento?",
                           TipoMsg::Warning, mbYesNo)
                == mrYes;
-    return MessageDlg("Confermare il ribaltamento del paziente selezionato dagli archivi " + alternativo
-                          + " agli archivi " + corrente + "?",
+    return MessageDlg("Confermare il ribaltamento del paziente selezionato dagli archivi " + d.titoloSorgente
+                          + " agli archivi " + d.titoloDestinazione + "?",
                       TipoMsg::Confirmation, mbYesNo)
            == mrYes;
 }
 
-bool TDataModuleCuravelF::RibaltamentoPazienteDaDittaAlt(const QString &codice, QString &nuovoCodice)
+bool ribaltamento(const Direzione &d, const QString &codice, QString &nuovoCodiceCliente)
 {
-    TTabXForm *t = TabX();
-    const QString errore = "Errore interno durante il riversamento del cliente dagli archivi "
-                           + titolo(t, "TitoloCliAlt", "alternativi") + " agli archivi "
-                           + titolo(t, "TitoloCliCorr", "correnti");
+    const QString errore = "Errore interno durante il riversamento del cliente dagli archivi " + d.titoloSorgente
+                           + " agli archivi " + d.titoloDestinazione;
     try {
-        NuovoCodiceCliente(nuovoCodice);
+        nuovoCodice(d.dbDestinazione, nuovoCodiceCliente);
     } catch (const IBError &) {
-        nuovoCodice.clear();
+        nuovoCodiceCliente.clear();
         MessageDlg(errore, TipoMsg::Error, mbOK);
         return false;
     }
-    if (nuovoCodice.isEmpty())
+    if (nuovoCodiceCliente.isEmpty())
         return false;
 
     try {
-        t->IBTransaction2->Assicura();
-        IBQuery sorgente(nullptr, t->IBDatabase2, t->IBTransaction2);
+        d.trSorgente->Assicura();
+        IBQuery sorgente(nullptr, d.dbSorgente, d.trSorgente);
         sorgente.SQL = {"SELECT * FROM CLIENTI", "WHERE CODICE=" + ChiaveCodice};
         sorgente.SetParam("CODICE", codice);
         sorgente.Open();
@@ -314,16 +337,17 @@ bool TDataModuleCuravelF::RibaltamentoPazienteDaDittaAlt(const QString &codice, 
             return false;
         }
 
+        const auto colonneCopia = std::span(kColonneCopia).first(d.colonne);
         QStringList colonne{"CODICE"}, valori{":CODICE"};
-        for (const auto &[nome, genere] : kColonneCopia) {
+        for (const auto &[nome, genere] : colonneCopia) {
             colonne << QString::fromLatin1(nome);
             valori << ":" + QString::fromLatin1(nome);
         }
-        t->IBTransaction1->Assicura();
-        IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
-        // never UPDATE: a copy must not overwrite a client of this archive
+        d.trDestinazione->Assicura();
+        IBQuery q(nullptr, d.dbDestinazione, d.trDestinazione);
+        // never UPDATE: a copy must not overwrite a client of the target archive
         q.SQL = {"INSERT INTO CLIENTI (" + colonne.join(",") + ")", "VALUES(" + valori.join(",") + ")"};
-        for (const auto &[nome, genere] : kColonneCopia) {
+        for (const auto &[nome, genere] : colonneCopia) {
             QVariant v;
             if (QLatin1String(nome) == QLatin1String("DATIINCOMPLETI"))
                 v = valoreCopiato(sorgente, nome).toString() == "1" ? QStringLiteral("1") : QStringLiteral("0");
@@ -337,7 +361,7 @@ bool TDataModuleCuravelF::RibaltamentoPazienteDaDittaAlt(const QString &codice, 
         }
         // a code taken meanwhile by another workstation: a fresh one, a few times
         for (int prova = 0;; ++prova) {
-            q.SetParam("CODICE", nuovoCodice);
+            q.SetParam("CODICE", nuovoCodiceCliente);
             try {
                 q.ExecSQL();
                 break;
@@ -346,21 +370,44 @@ bool TDataModuleCuravelF::RibaltamentoPazienteDaDittaAlt(const QString &codice, 
                     throw;
             }
             QString fresco;
-            NuovoCodiceCliente(fresco);
+            nuovoCodice(d.dbDestinazione, fresco);
             if (fresco.isEmpty())
                 return false;
             // a code that the read cannot tell apart from the taken one: past it
-            if (fresco.toLongLong() <= nuovoCodice.toLongLong())
-                fresco = QString::number(nuovoCodice.toLongLong() + 1).rightJustified(int(nuovoCodice.length()), '0');
-            nuovoCodice = fresco;
+            if (fresco.toLongLong() <= nuovoCodiceCliente.toLongLong())
+                fresco = QString::number(nuovoCodiceCliente.toLongLong() + 1)
+                             .rightJustified(int(nuovoCodiceCliente.length()), '0');
+            nuovoCodiceCliente = fresco;
         }
-        t->IBTransaction1->CommitRetaining();
+        d.trDestinazione->CommitRetaining();
         return true;
     } catch (const IBError &) {
         // the failed statement is already in Errore.sql
         MessageDlg(errore, TipoMsg::Error, mbOK);
         return false;
     }
+}
+
+} // namespace
+
+bool TDataModuleCuravelF::VerificaRibaltabilitaPazienteDaDittaAlt(const QString &codice)
+{
+    return verificaRibaltabilita(direzione(TabX(), false), codice);
+}
+
+bool TDataModuleCuravelF::RibaltamentoPazienteDaDittaAlt(const QString &codice, QString &nuovoCodice)
+{
+    return ribaltamento(direzione(TabX(), false), codice, nuovoCodice);
+}
+
+bool TDataModuleCuravelF::VerificaRibaltabilitaPazienteSuDittaAlt(const QString &codice)
+{
+    return verificaRibaltabilita(direzione(TabX(), true), codice);
+}
+
+bool TDataModuleCuravelF::RibaltamentoPazienteSuDittaAlt(const QString &codice, QString &nuovoCodice)
+{
+    return ribaltamento(direzione(TabX(), true), codice, nuovoCodice);
 }
 
 } // namespace curavel

@@ -151,6 +151,9 @@ public:
     // Copy of a client of the alternative company's archive into the current one.
     bool VerificaRibaltabilitaPazienteDaDittaAlt(const QString &codice);
     bool RibaltamentoPazienteDaDittaAlt(const QString &codice, QString &nuovoCodice);
+    // The same from the current archive into the alternative one.
+    bool VerificaRibaltabilitaPazienteSuDittaAlt(const QString &codice);
+    bool RibaltamentoPazienteSuDittaAlt(const QString &codice, QString &nuovoCodice);
 
     // ---- areas' own operations
     // An area's facet of the data module (its operations and their state), made

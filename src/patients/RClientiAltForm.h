@@ -1,0 +1,71 @@
+#pragma once
+// "Ricerche Clienti con alternativi": the clients of the current and of the
+// alternative company's archive side by side, searched by name together
+// (mode "M") or the current archive alone by code or name. The marked
+// archive tells the caller where the client was chosen; a client of the
+// alternative archive is accepted only after the copy's check.
+#include "foundation/FormCuravel.h"
+
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QTimer;
+
+namespace curavel {
+
+class IBQuery;
+class TModelloQuery;
+
+class TRClientiAltForm : public TFormCuravel {
+    Q_OBJECT
+public:
+    TRClientiAltForm(QWidget *owner, TDataModuleCuravelF **rifDataModule);
+
+    enum Archivio { Corrente, Alternativo };
+
+    IBQuery *QueryCliCorr, *QueryCliAlt;
+    TModelloQuery *ModelloCliCorr, *ModelloCliAlt;
+    QTableView *GridCliCorr, *GridCliAlt;
+    QLabel *LabelCorrenti, *LabelAlternativi;
+    // each with the property "Tag": 1 on the chosen archive's panel, 0 on the other
+    QFrame *PanelDecodificaCorrenti, *PanelDecodificaAlternativi;
+    QFrame *PanelNominativo, *PanelFiltro;
+    QLineEdit *EditNominativo;
+    QPushButton *ButtonCodice, *ButtonRagSoc;
+    QLineEdit *EditCodice, *EditRagSoc;
+    QFrame *MarcatoreCodice, *MarcatoreRagSoc;
+    QPushButton *ButtonRitorna, *ButtonModalitaRicerca, *ButtonChiudi;
+    QTimer *TimerNominativo;
+
+    // The layout of the search mode in force, over both lists reset.
+    void SettaggioInterfaccia();
+    bool Multipla() const { return multipla_; }
+    Archivio ArchivioScelto() const;
+    // CODICE of the chosen archive's current client; empty when its list is empty.
+    QString CodiceScelto() const;
+
+private:
+    QGridLayout *griglie_ = nullptr;
+    QLabel *decodifica_[2][5] = {};
+    bool multipla_ = false;
+
+    void azzera(IBQuery *q, TModelloQuery *m, QTableView *g);
+    void apri(IBQuery *q, TModelloQuery *m, QTableView *g, const QString &colonna, const QString &testo);
+    void segna(Archivio a);
+    void mostraRiga();
+    void cercaPerNominativo();
+    void cercaSingola(bool perCodice);
+    void ritorna();
+    void cambiaModalita();
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+};
+
+// Installs the form as the opener of the two-archive search (RicercaClientiAlt()).
+void InstallaRicercaClientiAlt();
+
+} // namespace curavel
