@@ -10,6 +10,7 @@
 #include "foundation/KitForm.h"
 #include "foundation/TabXForm.h"
 #include "patients/NormConForm.h"
+#include "query/QelIn1Form.h"
 #include "platform/Dialoghi.h"
 
 namespace curavel {
@@ -85,14 +86,30 @@ void TRPContiForm::NormalizzaConto(const QString &testo, QString &risultato)
 
 void TRPContiForm::CercaCodice()
 {
-    QString valore = Tabella.Aperta() ? Tabella.Testo("Codice") : QString();
-    // TQelIn1Form: caption "RICERCA PER SOTTOCONTO", Edit1 limited to 11
-    // characters and normalised when left, on Enter and on closing.
-    if (!InputQuery("RICERCA PER SOTTOCONTO", "Inserisci il sottoconto:", valore, this))
+    TQelIn1Form dlg(this);
+    dlg.setWindowTitle(QStringLiteral("RICERCA PER SOTTOCONTO"));
+    dlg.Label1->setText(QStringLiteral("Inserisci il sottoconto:"));
+    dlg.Edit1->setMaxLength(11);
+    dlg.Edit1->setText(Tabella.Aperta() ? Tabella.Testo("Codice") : QString());
+    // the typed code is normalised as soon as the operator leaves it
+    auto normalizza = [this, &dlg] {
+        QString risultato;
+        NormalizzaConto(dlg.Edit1->text(), risultato);
+        dlg.Edit1->setText(risultato);
+    };
+    dlg.Edit1Exit = normalizza;
+    dlg.Edit1KeyDown = [normalizza](int &tasto, Qt::KeyboardModifiers) {
+        if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter)
+            normalizza();
+    };
+    dlg.OnClose = [normalizza] {
+        normalizza();
+        return true;
+    };
+    ExecModal(&dlg);
+    if (dlg.Risultato != 1)
         return;
-    QString normalizzato;
-    NormalizzaConto(valore.left(11), normalizzato);
-    Posiziona("TipoCod", IndiceTipoCod, {3, normalizzato}, 0, {"Codice", "Descrizione"}, 3);
+    Posiziona("TipoCod", IndiceTipoCod, {3, dlg.Edit1->text()}, 0, {"Codice", "Descrizione"}, 3);
 }
 
 void TRPContiForm::CercaDescrizione()

@@ -14,6 +14,7 @@
 #include "patients/ContoForm.h"
 #include "patients/NormConForm.h"
 #include "patients/RPContiForm.h"
+#include "query/QelIn1Form.h"
 
 using namespace curavel;
 using namespace curavel::test;
@@ -90,9 +91,21 @@ TEST_F(PianoConti, RicercaSottocontiSostituisceIlFiltroDelChiamante)
     f.show();
     EXPECT_EQ(f.Griglia->model()->rowCount(), 3);
 
-    copione->Input("Inserisci il sottoconto:", "6.1.3");
+    // the one-value dialog, the code normalised when the operator confirms it
+    QString proposto, confermato;
+    copione->Modale("QelIn1Form", [&](QDialog *d) {
+        auto *q = static_cast<TQelIn1Form *>(d);
+        proposto = q->Edit1->text();
+        EXPECT_EQ(q->Edit1->maxLength(), 11);
+        q->Edit1->setText("6.1.3");
+        q->OKBtn->click();
+        confermato = q->Edit1->text();
+        return q->result();
+    });
     clic(f.ButtonCodice);
     VerificaCopione();
+    EXPECT_EQ(proposto, QString("06001"));
+    EXPECT_EQ(confermato, QString("06001000003"));
     EXPECT_EQ(f.TabPConti->Testo("Codice"), QString("06001000003"));
     EXPECT_EQ(f.Griglia->model()->rowCount(), 2); // sub-accounts only
     EXPECT_EQ(f.MarcatoreVisibile(), 0);
