@@ -250,18 +250,7 @@ TColoriForm::TColoriForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
 
 void TColoriForm::DopoApertura()
 {
-    TModelloQuery *m = Griglia->Modello();
-    const struct {
-        const char *campo, *titolo;
-        int larghezza;
-    } colonne[] = {{"CODICE", "Codice", 50}, {"COLORE", "Colore", 110}, {"DESCRIZIONE", "Descrizione", 220}};
-    for (const auto &x : colonne) {
-        const int c = m->ColonnaPerNome(QString::fromLatin1(x.campo));
-        if (c < 0)
-            continue;
-        m->ImpostaTitolo(c, QString::fromLatin1(x.titolo));
-        Griglia->setColumnWidth(c, x.larghezza);
-    }
+    TitoliColonne({{"CODICE", "Codice", 50}, {"COLORE", "Colore", 110}, {"DESCRIZIONE", "Descrizione", 220}});
 }
 
 void TColoriForm::MostraRigaCorrente()

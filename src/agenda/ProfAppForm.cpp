@@ -235,20 +235,12 @@ void TProfAppForm::MostraRigaCorrente()
 
 void TProfAppForm::DopoApertura()
 {
-    TModelloQuery *m = Griglia->Modello();
-    const struct {
-        const char *campo, *titolo;
-    } colonne[] = {{"CODICE", "Codice"},
+    TitoliColonne({{"CODICE", "Codice"},
                    {"DESCRIZIONE", "Descrizione"},
                    {"TEMPO", "Tempo"},
                    {"CLASSIFICAZIONE", "Classificazione"},
                    {"FISIOTERAPIA", "Fisioterapista"},
-                   {"CODICECOLLEGAMENTO", "Cod. collegamento"}};
-    for (const auto &x : colonne) {
-        const int c = m->ColonnaPerNome(QString::fromLatin1(x.campo));
-        if (c >= 0)
-            m->ImpostaTitolo(c, QString::fromUtf8(x.titolo));
-    }
+                   {"CODICECOLLEGAMENTO", "Cod. collegamento"}});
 }
 
 bool TProfAppForm::eventFilter(QObject *o, QEvent *e)

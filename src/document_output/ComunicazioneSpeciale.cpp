@@ -77,16 +77,8 @@ bool TDataModuleTesti::ValutaGenTestoComSpe(int tipo, const QString &id)
     if (!interessato)
         return false;
 
-    if (d->testi.comSpeSoloConRighe) {
-        q.SQL = {QStringLiteral("SELECT COUNT(*) AS TOT_RIGHE"), QStringLiteral("FROM %1").arg(d->Righe()),
-                 QStringLiteral("WHERE IDFATTURA=:ID")};
-        q.SetParam(QStringLiteral("ID"), *chiave);
-        q.Open();
-        const bool vuoto = q.FieldByName(QStringLiteral("TOT_RIGHE")).AsInteger() == 0;
-        q.Close();
-        if (vuoto)
-            return false;
-    }
+    if (d->testi.comSpeSoloConRighe && NumeroRighe(*d, *chiave) == 0)
+        return false;
 
     QStringList righe;
     SuddividiInRigheTesto(avviso, righe);

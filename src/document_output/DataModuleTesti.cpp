@@ -113,6 +113,16 @@ int TDataModuleTesti::PrimaRigaLibera(const DescrittoreDocumento &d, qint64 id)
     return piuAlta > 0 ? piuAlta + 1 : 1;
 }
 
+int TDataModuleTesti::NumeroRighe(const DescrittoreDocumento &d, qint64 id)
+{
+    IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
+    q.SQL = {QStringLiteral("SELECT COUNT(*) AS TOT_RIGHE"), QStringLiteral("FROM %1").arg(d.Righe()),
+             QStringLiteral("WHERE IDFATTURA=:ID")};
+    q.SetParam(QStringLiteral("ID"), id);
+    q.Open();
+    return q.FieldByName(QStringLiteral("TOT_RIGHE")).AsInteger();
+}
+
 void TDataModuleTesti::ChiudiLettura()
 {
     if (!lettura_ || !lettura_->InTransaction())

@@ -252,6 +252,8 @@ public:
     int PrimaRigaLibera(const DescrittoreDocumento &d, qint64 id);
     // Ends the private snapshot, when running.
     void ChiudiLettura();
+    // The document's rows, as its own transaction sees them.
+    int NumeroRighe(const DescrittoreDocumento &d, qint64 id);
     IBTransaction *Lettura() const { return lettura_.get(); }
     // The writers' common part: the rows one bound INSERT each from primaRiga,
     // stopping at the first failure (written to "Errore.sql", messaggio into

@@ -32,14 +32,9 @@ bool TDataModuleTesti::ValutaGenTestoTimbro(int tipo, const QString &id)
     const std::optional<qint64> chiave = IdDocumento(id);
     if (!d || !d->testi.timbro || !chiave)
         return false;
-    IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
-    q.SQL = {QStringLiteral("SELECT COUNT(*) AS TOT_RIGHE"), QStringLiteral("FROM %1").arg(d->Righe()),
-             QStringLiteral("WHERE IDFATTURA=:ID")};
-    q.SetParam(QStringLiteral("ID"), *chiave);
-    q.Open();
-    if (q.FieldByName(QStringLiteral("TOT_RIGHE")).AsInteger() > 0)
+    if (NumeroRighe(*d, *chiave) > 0)
         return false;
-    q.Close();
+    IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
     q.SQL = {QStringLiteral("SELECT CODICEPROFESSIONISTA,GENERATOTIMBROPROF"), QStringLiteral("FROM %1").arg(d->Testata()),
              QStringLiteral("WHERE ID=:ID")};
     q.SetParam(QStringLiteral("ID"), *chiave);

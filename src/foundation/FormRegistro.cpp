@@ -755,6 +755,19 @@ void TFormRegistro::Elimina()
 
 void TFormRegistro::Ricerche() { CambiaPagina(1); }
 
+void TFormRegistro::TitoliColonne(std::initializer_list<ColonnaRegistro> colonne)
+{
+    TModelloQuery *m = Griglia->Modello();
+    for (const ColonnaRegistro &x : colonne) {
+        const int c = m->ColonnaPerNome(QString::fromLatin1(x.campo));
+        if (c < 0)
+            continue;
+        m->ImpostaTitolo(c, QString::fromUtf8(x.titolo));
+        if (x.larghezza > 0)
+            Griglia->setColumnWidth(c, x.larghezza);
+    }
+}
+
 QString TFormRegistro::MassimoPiuUno()
 {
     try {

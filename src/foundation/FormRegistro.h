@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "foundation/BloccoRiga.h"
@@ -211,6 +212,12 @@ protected:
     virtual void DopoCambioPagina(int) {}
     // After a successful save or Annulla, back in browse.
     virtual void FineEditazione() {}
+    // The grid's titles, and widths where given (0 keeps the width), by column name.
+    struct ColonnaRegistro {
+        const char *campo, *titolo;
+        int larghezza = 0;
+    };
+    void TitoliColonne(std::initializer_list<ColonnaRegistro> colonne);
     // The highest numeric key plus one, read in a fresh snapshot ("1" for an
     // empty table), for registries whose codes are computed at Nuovo.
     QString MassimoPiuUno();

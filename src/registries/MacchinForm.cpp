@@ -28,7 +28,33 @@ const QString AvvisoMacchine = QStringLiteral("Attenzione: impostare un valore n
 const QString AvvisoVuota = QStringLiteral("La tabella è vuota");
 const QString AvvisoCancellato = QStringLiteral("Il record selezionato è già stato cancellato da un altro utente");
 
-void erroreInterno(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Error, mbOK, parent); }
+// A statement on one link of MACPRES, its two keys bound.
+void suLegame(IBQuery *q, const QString &inizio, const QString &macchina, const QString &prestazione)
+{
+    q->Close();
+    q->SQL = {inizio, QStringLiteral("WHERE (CODICEMACCHINA=:MACCHINA)"), QStringLiteral("AND(CODICEPRESTAZIONE=:PRESTAZIONE)")};
+    q->SetParam(QStringLiteral("MACCHINA"), macchina);
+    q->SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
+}
+
+// Runs the prepared write and commits it; rolled back, with the error, when refused.
+bool scrivi(IBQuery *q, const QString &errore, QWidget *parent)
+{
+    IBTransaction *tr = q->Transaction();
+    try {
+        tr->Assicura();
+        q->ExecSQL();
+        tr->CommitRetaining();
+        return true;
+    } catch (const IBError &) {
+        try {
+            tr->RollbackRetaining();
+        } catch (const IBError &) {
+        }
+        MessageDlg(errore, TipoMsg::Error, mbOK, parent);
+        return false;
+    }
+}
 
 } // namespace
 
@@ -102,20 +128,9 @@ TMacchinForm::TMacchinForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
 
 void TMacchinForm::DopoApertura()
 {
-    TModelloQuery *m = Griglia->Modello();
-    const struct {
-        const char *campo, *titolo;
-        int larghezza;
-    } colonne[] = {{"CODICE", "Codice", 60},
+    TitoliColonne({{"CODICE", "Codice", 60},
                    {"DESCRIZIONE", "Descrizione", 240},
-                   {"NUMEROMACCHINEINDOTAZ", "N° Macc. Dotaz.", 110}};
-    for (const auto &x : colonne) {
-        const int c = m->ColonnaPerNome(QString::fromLatin1(x.campo));
-        if (c < 0)
-            continue;
-        m->ImpostaTitolo(c, QString::fromUtf8(x.titolo));
-        Griglia->setColumnWidth(c, x.larghezza);
-    }
+                   {"NUMEROMACCHINEINDOTAZ", "N° Macc. Dotaz.", 110}});
 }
 
 void TMacchinForm::MostraRigaCorrente()
@@ -206,11 +221,7 @@ void TMacchinForm::NuovaPrestazione()
         if (Transazione2->InTransaction())
             Transazione2->Rollback();
         Transazione2->StartTransaction();
-        q->Close();
-        q->SQL = {QStringLiteral("SELECT * FROM MACPRES"), QStringLiteral("WHERE (CODICEMACCHINA=:MACCHINA)"),
-                  QStringLiteral("AND(CODICEPRESTAZIONE=:PRESTAZIONE)")};
-        q->SetParam(QStringLiteral("MACCHINA"), macchina);
-        q->SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
+        suLegame(q, QStringLiteral("SELECT * FROM MACPRES"), macchina, prestazione);
         q->Open();
         const bool collegata = !q->Eof();
         q->Close();
@@ -222,24 +233,13 @@ void TMacchinForm::NuovaPrestazione()
         // the insert below finds a doubled link by the key
     }
     IBQuery *w = QueryAux1;
-    IBTransaction *tr = w->Transaction();
-    try {
-        tr->Assicura();
-        w->Close();
-        w->SQL = {QStringLiteral("INSERT INTO MACPRES(CODICEMACCHINA,"), QStringLiteral("CODICEPRESTAZIONE) VALUES("),
-                  QStringLiteral(":MACCHINA,"), QStringLiteral(":PRESTAZIONE)")};
-        w->SetParam(QStringLiteral("MACCHINA"), macchina);
-        w->SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
-        w->ExecSQL();
-        tr->CommitRetaining();
-    } catch (const IBError &) {
-        try {
-            tr->RollbackRetaining();
-        } catch (const IBError &) {
-        }
-        erroreInterno(QStringLiteral("Errore interno: impossibile aggiungere la prestazione"), this);
+    w->Close();
+    w->SQL = {QStringLiteral("INSERT INTO MACPRES(CODICEMACCHINA,"), QStringLiteral("CODICEPRESTAZIONE) VALUES("),
+              QStringLiteral(":MACCHINA,"), QStringLiteral(":PRESTAZIONE)")};
+    w->SetParam(QStringLiteral("MACCHINA"), macchina);
+    w->SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
+    if (!scrivi(w, QStringLiteral("Errore interno: impossibile aggiungere la prestazione"), this))
         return;
-    }
     ApriPrestazioni();
     posizionaPrestazione(prestazione, 0);
 }
@@ -263,11 +263,7 @@ void TMacchinForm::EliminaPrestazione()
             Transazione2->Rollback();
         Transazione2->StartTransaction();
         IBQuery *q = QueryAux2;
-        q->Close();
-        q->SQL = {QStringLiteral("SELECT * FROM MACPRES"), QStringLiteral("WHERE (CODICEMACCHINA=:MACCHINA)"),
-                  QStringLiteral("AND(CODICEPRESTAZIONE=:PRESTAZIONE)")};
-        q->SetParam(QStringLiteral("MACCHINA"), macchina);
-        q->SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
+        suLegame(q, QStringLiteral("SELECT * FROM MACPRES"), macchina, prestazione);
         q->Open();
         presenti = !q->Eof() && dm->VerificaEsistenzaMacchina(macchina);
         q->Close();
@@ -288,25 +284,9 @@ void TMacchinForm::EliminaPrestazione()
     if (!Conferma(QStringLiteral("Eliminare il record selezionato?"), this))
         return;
     const int riga = QueryPrestazioni->RecNo() - 1;
-    IBQuery *w = QueryAux1;
-    IBTransaction *tr = w->Transaction();
-    try {
-        tr->Assicura();
-        w->Close();
-        w->SQL = {QStringLiteral("DELETE FROM MACPRES"), QStringLiteral("WHERE (CODICEMACCHINA=:MACCHINA)"),
-                  QStringLiteral("AND(CODICEPRESTAZIONE=:PRESTAZIONE)")};
-        w->SetParam(QStringLiteral("MACCHINA"), macchina);
-        w->SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
-        w->ExecSQL();
-        tr->CommitRetaining();
-    } catch (const IBError &) {
-        try {
-            tr->RollbackRetaining();
-        } catch (const IBError &) {
-        }
-        erroreInterno(QStringLiteral("Errore interno: impossibile eliminare il record selezionato"), this);
+    suLegame(QueryAux1, QStringLiteral("DELETE FROM MACPRES"), macchina, prestazione);
+    if (!scrivi(QueryAux1, QStringLiteral("Errore interno: impossibile eliminare il record selezionato"), this))
         return;
-    }
     ApriPrestazioni();
     posizionaPrestazione(QString(), riga);
 }

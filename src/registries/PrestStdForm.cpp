@@ -456,17 +456,9 @@ void TPrestStdForm::MostraRigaCorrente()
 
 void TPrestStdForm::DopoApertura()
 {
-    TModelloQuery *m = Griglia->Modello();
-    const struct {
-        const char *campo, *titolo;
-    } colonne[] = {{"CODICEPRESTAZIONE", "Cod.Prestaz."}, {"DATAULTIMOAGGIORNAMENTO", "Ult.Agg."},
+    TitoliColonne({{"CODICEPRESTAZIONE", "Cod.Prestaz."}, {"DATAULTIMOAGGIORNAMENTO", "Ult.Agg."},
                    {"DESCRIZIONEPRESTAZIONE", "Descrizione"}, {"GRUPPOPRESTAZIONE", "Gruppo"},
-                   {"PREZZOBASE", "Prezzo Base"}, {"PERCENTUALESTANDARD", "% Standard"}};
-    for (const auto &x : colonne) {
-        const int c = m->ColonnaPerNome(QString::fromLatin1(x.campo));
-        if (c >= 0)
-            m->ImpostaTitolo(c, QString::fromUtf8(x.titolo));
-    }
+                   {"PREZZOBASE", "Prezzo Base"}, {"PERCENTUALESTANDARD", "% Standard"}});
 }
 
 void TPrestStdForm::DopoSettaggio(int stato)

@@ -341,17 +341,9 @@ void TProfessForm::MostraRigaCorrente()
 
 void TProfessForm::DopoApertura()
 {
-    TModelloQuery *m = Griglia->Modello();
-    const struct {
-        const char *campo, *titolo;
-    } colonne[] = {{"CODICE", "Codice"},       {"TITOLO", "Titolo"},     {"RAGSOC", "Rag.Soc."},
+    TitoliColonne({{"CODICE", "Codice"},       {"TITOLO", "Titolo"},     {"RAGSOC", "Rag.Soc."},
                    {"SPECIALITA", "Specialità"}, {"ISCROM", "Iscr.O.M."}, {"PI", "P.Iva"},
-                   {"CF", "CF"},               {"CITTA", "Città"},       {"TELEFONO", "Telefono"}};
-    for (const auto &x : colonne) {
-        const int c = m->ColonnaPerNome(QString::fromLatin1(x.campo));
-        if (c >= 0)
-            m->ImpostaTitolo(c, QString::fromUtf8(x.titolo));
-    }
+                   {"CF", "CF"},               {"CITTA", "Città"},       {"TELEFONO", "Telefono"}});
 }
 
 void TProfessForm::DopoSettaggio(int) { AvvisoCfPartitaIva = false; }

@@ -113,20 +113,9 @@ TStanzeForm::TStanzeForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
 
 void TStanzeForm::DopoApertura()
 {
-    TModelloQuery *m = Griglia->Modello();
-    const struct {
-        const char *campo, *titolo;
-        int larghezza;
-    } colonne[] = {{"CODICE", "Codice", 60},          {"DESCRIZIONE", "Descrizione", 200},
+    TitoliColonne({{"CODICE", "Codice", 60},          {"DESCRIZIONE", "Descrizione", 200},
                    {"NUMEROMAXPERSONE", "N° max persone", 100}, {"LETTERAST", "Lett.", 45},
-                   {"COLOREST", "Colore", 80},       {"BOX", "Box", 40}};
-    for (const auto &x : colonne) {
-        const int c = m->ColonnaPerNome(QString::fromLatin1(x.campo));
-        if (c < 0)
-            continue;
-        m->ImpostaTitolo(c, QString::fromUtf8(x.titolo));
-        Griglia->setColumnWidth(c, x.larghezza);
-    }
+                   {"COLOREST", "Colore", 80},       {"BOX", "Box", 40}});
 }
 
 void TStanzeForm::MostraRigaCorrente()
