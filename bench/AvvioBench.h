@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/IBDatabase.h"
+#include "platform/IniFile.h"
 
 // A file of schema/ as text.
 inline QString schema(const QString &nome)
@@ -32,6 +33,33 @@ inline void esegui(curavel::IBDatabase &db, const QString &sql)
     q.SQL = {sql};
     q.ExecSQL();
     tr.Commit();
+}
+
+// The users database of a benchmark's installation in `cartella` (ending
+// with "/"): user 1 of the company "STUDIO" with the archive, bin and
+// temporary folders and any further parameter; the program folder then
+// points at it.
+inline void PreparaUtenti(const QString &cartella, const QString &archivio,
+                          const std::vector<std::pair<QString, QString>> &altri = {})
+{
+    curavel::IBDatabase u;
+    u.DatabaseName = cartella + "user/user.fdb";
+    u.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
+    u.CreateDatabase();
+    curavel::EseguiScriptSQL(u, schema("utenti.sql"));
+    esegui(u, "INSERT INTO UTENTI (CODICE, NOMEUTENTE, DITTA) VALUES (1, 'BENCH', 'STUDIO')");
+    std::vector<std::pair<QString, QString>> parametri{{"Archivio Curavel", archivio},
+                                                       {"Directory bin", cartella + "bin/"},
+                                                       {"Directory tabelle temporanee", cartella + "temp/"}};
+    parametri.insert(parametri.end(), altri.begin(), altri.end());
+    int n = 1;
+    for (const auto &[nome, valore] : parametri)
+        esegui(u, QString("INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) "
+                          "VALUES ('1', 'STUDIO', '%1', '%2', %3)")
+                      .arg(nome, valore)
+                      .arg(n++));
+    u.Close();
+    curavel::ImpostaCartellaProgramma(cartella);
 }
 
 // The minimum of several rounds: the round least disturbed by the rest of the

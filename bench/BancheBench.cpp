@@ -52,25 +52,7 @@ struct Installazione {
         EseguiScriptSQL(db, schema("archivio.sql"));
         db.Close();
 
-        IBDatabase u;
-        u.DatabaseName = c + "user/user.fdb";
-        u.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
-        u.CreateDatabase();
-        EseguiScriptSQL(u, schema("utenti.sql"));
-        esegui(u, "INSERT INTO UTENTI (CODICE, NOMEUTENTE, DITTA) VALUES (1, 'BENCH', 'STUDIO')");
-        const std::pair<const char *, QString> parametri[] = {
-            {"Archivio Curavel", archivio},
-            {"Directory bin", c + "bin/"},
-            {"Directory tabelle temporanee", c + "temp/"},
-            {"Directory contabilità", QString(c + "CONTAB/").replace('/', '\\')}};
-        int n = 1;
-        for (const auto &[nome, valore] : parametri)
-            esegui(u, QString("INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) "
-                              "VALUES ('1', 'STUDIO', '%1', '%2', %3)")
-                          .arg(QString::fromUtf8(nome), valore)
-                          .arg(n++));
-        u.Close();
-        ImpostaCartellaProgramma(c);
+        PreparaUtenti(c, archivio, {{"Directory contabilità", QString(c + "CONTAB/").replace('/', '\\')}});
 
         banche = c + "CONTAB/INITAB/BANCHE/BANCHE.DB";
         scriviBanche();

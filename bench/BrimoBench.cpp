@@ -74,22 +74,7 @@ struct Installazione {
         brimo = c + "brimo/STANDARD/CLIENTI/CLIENTI.DB";
         TabellaParadox::Crea(brimo, campi, 1, righe);
 
-        IBDatabase u;
-        u.DatabaseName = c + "user/user.fdb";
-        u.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
-        u.CreateDatabase();
-        EseguiScriptSQL(u, schema("utenti.sql"));
-        esegui(u, "INSERT INTO UTENTI (CODICE, NOMEUTENTE, DITTA) VALUES (1, 'BENCH', 'STUDIO')");
-        const std::pair<const char *, QString> parametri[] = {
-            {"Archivio Curavel", archivio}, {"Directory bin", c + "bin/"}, {"Directory tabelle temporanee", c + "temp/"}};
-        int n = 1;
-        for (const auto &[nome, valore] : parametri)
-            esegui(u, QString("INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) "
-                              "VALUES ('1', 'STUDIO', '%1', '%2', %3)")
-                          .arg(QString::fromUtf8(nome), valore)
-                          .arg(n++));
-        u.Close();
-        ImpostaCartellaProgramma(c);
+        PreparaUtenti(c, archivio);
     }
 };
 
