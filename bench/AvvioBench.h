@@ -2,6 +2,7 @@
 // Start-up shared by the benchmarks: offscreen Qt, the project's Firebird set-up,
 // the data laid out once, then Google Benchmark.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -33,6 +34,18 @@ inline void esegui(curavel::IBDatabase &db, const QString &sql)
     q.SQL = {sql};
     q.ExecSQL();
     tr.Commit();
+}
+
+// A main archive at `percorso` with its whole schema, left open in `db`.
+inline void CreaArchivio(curavel::IBDatabase &db, const QString &percorso)
+{
+    db.DatabaseName = percorso;
+    db.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 8192"};
+    db.CreateDatabase();
+    curavel::EseguiScriptSQL(db, schema("archivio.sql"));
+    for (const QString &s :
+         QDir(QStringLiteral(CURAVEL_SCHEMA_DIR)).entryList({"archivio-*.sql"}, QDir::Files, QDir::Name))
+        curavel::EseguiScriptSQL(db, schema(s));
 }
 
 // The users database of a benchmark's installation in `cartella` (ending

@@ -54,13 +54,7 @@ struct Installazione {
             QDir().mkpath(c + s);
         archivio = c + "dati/archivio.fdb";
         IBDatabase db;
-        db.DatabaseName = archivio;
-        db.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 8192"};
-        db.CreateDatabase();
-        EseguiScriptSQL(db, schema("archivio.sql"));
-        for (const QString &s :
-             QDir(QStringLiteral(CURAVEL_SCHEMA_DIR)).entryList({"archivio-*.sql"}, QDir::Files, QDir::Name))
-            EseguiScriptSQL(db, schema(s));
+        CreaArchivio(db, archivio);
         esegui(db, "CREATE TABLE CFCODICICATASTALI(COMUNE VARCHAR(100), PROVINCIA VARCHAR(5), "
                    "CODICECATASTALE VARCHAR(4), CONSTRAINT CFCODICICATASTALI_PK PRIMARY KEY(COMUNE,PROVINCIA,"
                    "CODICECATASTALE))");

@@ -71,13 +71,7 @@ struct Modello {
         for (const char *s : {"dati", "bin", "temp", "user"})
             QDir().mkpath(c + s);
         IBDatabase db;
-        db.DatabaseName = c + "dati/archivio.fdb";
-        db.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 8192"};
-        db.CreateDatabase();
-        EseguiScriptSQL(db, schema("archivio.sql"));
-        for (const QString &s :
-             QDir(QStringLiteral(CURAVEL_SCHEMA_DIR)).entryList({"archivio-*.sql"}, QDir::Files, QDir::Name))
-            EseguiScriptSQL(db, schema(s));
+        CreaArchivio(db, c + "dati/archivio.fdb");
         int id = 0;
         for (int anno = primoAnno; anno <= ultimoAnnoPieno + 1; ++anno) {
             const int quanti = anno <= ultimoAnnoPieno ? perAnno : giaNelAnno;

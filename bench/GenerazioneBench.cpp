@@ -47,13 +47,7 @@ struct Installazione {
             QDir().mkpath(c + s);
         archivio = c + "dati/archivio.fdb";
         IBDatabase db;
-        db.DatabaseName = archivio;
-        db.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 8192"};
-        db.CreateDatabase();
-        EseguiScriptSQL(db, schema("archivio.sql"));
-        for (const QString &s :
-             QDir(QStringLiteral(CURAVEL_SCHEMA_DIR)).entryList({"archivio-*.sql"}, QDir::Files, QDir::Name))
-            EseguiScriptSQL(db, schema(s));
+        CreaArchivio(db, archivio);
         IBTransaction tr(nullptr, &db);
         tr.StartTransaction();
         IBQuery prof(nullptr, &db, &tr);

@@ -831,7 +831,7 @@ void TabellaParadox::Aggiorna()
     const auto chiave = riga >= 0 ? d->chiave(d->righe[size_t(riga)]) : std::vector<QVariant>{};
     d->prendiBlocco(false);
     try {
-        d->leggi();
+        d->aggiornaSeCambiata();
     } catch (...) {
         d->lasciaBlocco();
         throw;

@@ -73,7 +73,8 @@ public:
     int NumeroChiavi() const;
     int Codepage() const;
 
-    // Reads again what other workstations wrote; the position follows the key.
+    // Reads again what other workstations wrote (nothing when the file is as
+    // it was read); the position follows the key.
     void Aggiorna();
 
     // The order of the cursor: the primary key (empty name), or an order on
