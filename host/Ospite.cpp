@@ -213,6 +213,20 @@ bool PreparaDemo(const QString &sorgente, const QString &cartella, QString *erro
                 schemi << QDir(cartella + "schema").entryList({"demo*.sql"}, QDir::Files, QDir::Name);
                 for (const QString &s : schemi)
                     EseguiScriptSQL(db, leggiFile(cartella + "schema/" + s));
+                // the recommended services in an archive of their own, as a practice that shares them
+                const QString consigliate = cartella + "dati/prestazconsigliate.fdb";
+                if (!QFileInfo::exists(consigliate)) {
+                    IBDatabase db3;
+                    db3.DatabaseName = consigliate;
+                    db3.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
+                    db3.CreateDatabase();
+                    for (const char *s : {"prestazconsigliate.sql", "prestazconsigliate-demo.sql"})
+                        EseguiScriptSQL(db3, leggiFile(cartella + "schema/" + s));
+                }
+                esegui(db, "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), "
+                           "'AbilitaPrestazConsigliate', '1')", {});
+                esegui(db, "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), "
+                           "'ArchivioPrestazConsigliate', :A)", {consigliate});
                 try {
                     preparaCartellaBrimo(db, cartella + "brimo/");
                 } catch (const ParadoxError &) {

@@ -12,6 +12,8 @@
 #include "patients/RegBrimoForm.h"
 #include "patients/SincCliForm.h"
 #include "registries/MacchinForm.h"
+#include "registries/PersoneForm.h"
+#include "registries/PrestConsForm.h"
 #include "registries/PrestStdForm.h"
 #include "registries/ProfessForm.h"
 #include "registries/RicCodForm.h"
@@ -59,10 +61,24 @@ CURAVEL_VOCE int ShowPrestStdFormX(int utente, int finestra)
     return 0;
 }
 
+// 21
+CURAVEL_VOCE int ShowPrestConsFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaPrestConsForm(utente, finestra); });
+    return 0;
+}
+
 // 22
 CURAVEL_VOCE int ShowRicCodFormX(int utente, int finestra)
 {
     curavel::EseguiVoce([&] { curavel::AvviaRicCodForm(utente, finestra); });
+    return 0;
+}
+
+// 23
+CURAVEL_VOCE int ShowPersoneFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaPersoneForm(utente, finestra); });
     return 0;
 }
 

@@ -286,8 +286,13 @@ TFormRegistro::TFormRegistro(QWidget *owner, TDataModuleCuravelF **rifDataModule
 
 TFormRegistro::~TFormRegistro()
 {
-    // the grid reads the query until it goes
-    Griglia->SetSorgenteDati(nullptr);
+    // the grid reads the query until it goes; the main archive may be gone already,
+    // and a table's own archive holds no grid options
+    Griglia->DatabaseImpostazioni = nullptr;
+    try {
+        Griglia->SetSorgenteDati(nullptr);
+    } catch (const IBError &) {
+    }
     Griglia->Modello()->SetQuery(nullptr);
 }
 
@@ -351,10 +356,20 @@ void TFormRegistro::Configura(ConfigurazioneRegistro configurazione)
     cfg_.Campi = std::move(campi);
     campiRiga_.front().colonna = cfg_.ColonnaChiave;
 
+    if (cfg_.Archivio) {
+        for (IBQuery *q : {QueryLista, QueryAux1}) {
+            q->SetDatabase(cfg_.Archivio);
+            q->SetTransaction(cfg_.Archivio->DefaultTransaction());
+        }
+        Transazione2->SetDefaultDatabase(cfg_.Archivio);
+        QueryAux2->SetDatabase(cfg_.Archivio);
+        Griglia->DatabaseImpostazioni = TabX()->IBDatabase1;
+    }
     ImpostaTitolo(cfg_.Titolo);
     ButtonAggiorna->setVisible(cfg_.PulsanteAggiorna);
     ButtonRicerche->setVisible(!cfg_.SenzaRicerche);
-    Transazione2->Assicura();
+    if (Transazione2->DefaultDatabase()->Connected())
+        Transazione2->Assicura();
 
     TDataModuleCuravelF *dm = DataModule();
     Griglia->setObjectName(QStringLiteral("Grid") + cfg_.Tabella.left(1) + cfg_.Tabella.mid(1).toLower());
@@ -394,7 +409,7 @@ void TFormRegistro::Configura(ConfigurazioneRegistro configurazione)
     NotebookEdit->setCurrentIndex(0);
     CambiaPagina(0);
     SettaggioInterfaccia(0);
-    CaricaPosizione(QueryLista->Transaction());
+    CaricaPosizione(cfg_.Archivio ? nullptr : QueryLista->Transaction());
 }
 
 // ---------------------------------------------------------------- list
@@ -402,6 +417,11 @@ void TFormRegistro::Configura(ConfigurazioneRegistro configurazione)
 void TFormRegistro::ApriLista()
 {
     Griglia->Chiudi();
+    // an optional archive that could not be reached: the window opens on an empty list
+    if (!QueryLista->Database()->Connected()) {
+        MostraRigaCorrente();
+        return;
+    }
     QueryLista->Transaction()->Assicura();
     Griglia->Apri();
     MostraRigaCorrente();
@@ -506,21 +526,36 @@ void TFormRegistro::esegui(IBQuery *q, const QString &sql, const QString &codice
     q->ExecSQL();
 }
 
+void TFormRegistro::scriviRigaChiave(const QString &codice)
+{
+    QString colonne = cfg_.ColonnaChiave, valori = QStringLiteral(":CHIAVE");
+    for (const auto &[colonna, valore] : cfg_.ValoriRigaChiave) {
+        colonne += "," + colonna;
+        valori += "," + valore;
+    }
+    for (size_t i = 0; i < cfg_.ParametriRigaChiave.size(); ++i) {
+        colonne += "," + cfg_.ParametriRigaChiave[i].first;
+        valori += QStringLiteral(",:K%1").arg(i);
+    }
+    QueryAux1->Close();
+    QueryAux1->SQL = {QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(cfg_.Tabella, colonne, valori)};
+    QueryAux1->SetParam(QStringLiteral("CHIAVE"), codice);
+    for (size_t i = 0; i < cfg_.ParametriRigaChiave.size(); ++i)
+        QueryAux1->SetParam(QStringLiteral("K%1").arg(i), cfg_.ParametriRigaChiave[i].second);
+    QueryAux1->ExecSQL();
+}
+
 bool TFormRegistro::inserisciRigaChiave(const QString &codice)
 {
     IBTransaction *tr = QueryAux1->Transaction();
     try {
         tr->Assicura();
-        QString colonne = cfg_.ColonnaChiave, valori = QStringLiteral(":CHIAVE");
-        for (const auto &[colonna, valore] : cfg_.ValoriRigaChiave) {
-            colonne += "," + colonna;
-            valori += "," + valore;
-        }
-        esegui(QueryAux1, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(cfg_.Tabella, colonne, valori), codice);
+        scriviRigaChiave(codice);
         tr->CommitRetaining();
         rigaChiave_ = true;
         return true;
     } catch (const IBError &) {
+        ScriviErroreSQL(testoConValori(*QueryAux1));
         try {
             tr->RollbackRetaining();
         } catch (const IBError &) {
@@ -552,9 +587,21 @@ bool TFormRegistro::cancellaRigaChiave(const QString &codice)
     }
 }
 
-TFormRegistro::EsitoScrittura TFormRegistro::scriviRiga(const QString &codice)
+TFormRegistro::EsitoScrittura TFormRegistro::scriviRiga(const QString &codice, bool ricrea)
 {
     IBTransaction *tr = QueryAux1->Transaction();
+    try {
+        tr->Assicura();
+        if (ricrea)
+            scriviRigaChiave(codice);
+    } catch (const IBError &) {
+        ScriviErroreSQL(testoConValori(*QueryAux1));
+        try {
+            tr->RollbackRetaining();
+        } catch (const IBError &) {
+        }
+        return EsitoScrittura::Fallita;
+    }
     QStringList assegnazioni;
     for (size_t i = 0; i < cfg_.Campi.size(); ++i)
         assegnazioni << QStringLiteral("%1=:V%2").arg(cfg_.Campi[i].Colonna).arg(i);
@@ -604,6 +651,9 @@ void TFormRegistro::Nuovo()
     if (cfg_.CalcolaCodice) {
         codice = cfg_.CalcolaCodice();
         if (codice.isEmpty())
+            return;
+    } else if (cfg_.ChiediCodice) {
+        if (!cfg_.ChiediCodice(codice))
             return;
     } else {
         if (cfg_.PropostaCodice)
@@ -667,10 +717,8 @@ bool TFormRegistro::Memorizzazione()
         if (!c())
             return false;
     const QString codice = codiceCorrente_;
-    // a new row whose key row went with a failed save gets it back first
-    if (stato_ == 1 && !rigaChiave_ && !inserisciRigaChiave(codice))
-        return false;
-    const EsitoScrittura esito = scriviRiga(codice);
+    // a new row whose key row went with a failed save gets it back with the UPDATE, in one commit
+    const EsitoScrittura esito = scriviRiga(codice, stato_ == 1 && !rigaChiave_);
     if (esito == EsitoScrittura::Sparita && stato_ == 2) {
         Avviso(AvvisoCancellato, this);
         SettaggioInterfaccia(0);
@@ -683,9 +731,11 @@ bool TFormRegistro::Memorizzazione()
     if (esito != EsitoScrittura::Scritta) {
         errore(ErroreMemorizzazione, this);
         if (stato_ == 1) {
-            if (esito == EsitoScrittura::Sparita)
+            if (esito == EsitoScrittura::Sparita) {
                 rigaChiave_ = false;
-            else if (rigaChiave_)
+                // deleted by another workstation: a fresh snapshot lets the next save write it again
+                Aggiorna();
+            } else if (rigaChiave_)
                 cancellaRigaChiave(codice);
         }
         return false;
@@ -781,6 +831,25 @@ QString TFormRegistro::MassimoPiuUno()
     } catch (const IBError &) {
         errore(cfg_.ErroreInserimento, this);
         return {};
+    }
+}
+
+bool TFormRegistro::RigaPresente(const QString &codice)
+{
+    try {
+        if (Transazione2->InTransaction())
+            Transazione2->Rollback();
+        Transazione2->StartTransaction();
+        QueryAux2->Close();
+        QueryAux2->SQL = {QStringLiteral("SELECT * FROM %1").arg(cfg_.Tabella),
+                          QStringLiteral("WHERE %1=:CHIAVE").arg(cfg_.ColonnaChiave)};
+        QueryAux2->SetParam(QStringLiteral("CHIAVE"), codice);
+        QueryAux2->Open();
+        const bool presente = !QueryAux2->Eof();
+        QueryAux2->Close();
+        return presente;
+    } catch (const IBError &) {
+        return false;
     }
 }
 

@@ -34,6 +34,7 @@ class QVBoxLayout;
 
 namespace curavel {
 
+class IBDatabase;
 class IBQuery;
 class IBTransaction;
 class TRVMGrid;
@@ -76,6 +77,9 @@ ControlloRegistro ControlloDecimale(QLineEdit *campo, const QString &avviso);
 struct ConfigurazioneRegistro {
     QString Titolo;                          // caption before " - Utente: "
     QString Tabella;                         // "COLORI"
+    // The archive of the table, with its default transaction (null: the main
+    // archive); window position and grid layout stay in the main archive.
+    IBDatabase *Archivio = nullptr;
     QString ColonnaChiave = QStringLiteral("CODICE");
     int SituazioneForm = 0, SituazioneGriglia = 0;
 
@@ -90,6 +94,9 @@ struct ConfigurazioneRegistro {
     std::function<QString()> CalcolaCodice;
     // Typed: the text the input box proposes (empty when not given).
     std::function<QString()> PropostaCodice;
+    // Typed: the registry's own dialog in place of the input box, with its own
+    // checks; false when the operator gave up (nothing is inserted).
+    std::function<bool(QString &codice)> ChiediCodice;
     // Typed: every apostrophe of the code is stored as "´".
     bool CodiceConAcuto = false;
     // Typed: a code still carried by other tables is refused as in use too.
@@ -98,6 +105,8 @@ struct ConfigurazioneRegistro {
     bool MostraCodiceInUso = false;
     // The key row's other columns, as constant SQL expressions ("'0'", "'NOW'").
     std::vector<std::pair<QString, QString>> ValoriRigaChiave;
+    // ... and as values, bound (the user, the company).
+    std::vector<std::pair<QString, QVariant>> ParametriRigaChiave;
     QString ErroreInserimento = QStringLiteral("Errore interno: impossibile inserire un nuovo record");
 
     // The data module's existence check (a fresh snapshot) and row lock of the table.
@@ -221,6 +230,9 @@ protected:
     // The highest numeric key plus one, read in a fresh snapshot ("1" for an
     // empty table), for registries whose codes are computed at Nuovo.
     QString MassimoPiuUno();
+    // Whether the table holds the key, read in a fresh snapshot of Transazione2
+    // (the registry's existence check when the data module has none).
+    bool RigaPresente(const QString &codice);
     // Ends a modal window with its result, storing layout and position first.
     void ChiudiConEsito(int esito) { chiudiConEsito(esito); }
 
@@ -232,7 +244,10 @@ private:
     bool inserisciRigaChiave(const QString &codice);
     bool cancellaRigaChiave(const QString &codice);
     enum class EsitoScrittura { Scritta, Fallita, Sparita, Rinunciata };
-    EsitoScrittura scriviRiga(const QString &codice);
+    // ricrea: the key row, gone with a failed first save, is written again in
+    // the UPDATE's transaction.
+    EsitoScrittura scriviRiga(const QString &codice, bool ricrea);
+    void scriviRigaChiave(const QString &codice);
     void chiudiConEsito(int esito);
     void salvaAspetto();
     void posizionaRiga(int riga);

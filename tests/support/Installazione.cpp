@@ -34,6 +34,8 @@ QStringList SchemiArchivio()
 
 QStringList SchemiContabilita() { return {QStringLiteral("contabilita.sql")}; }
 
+QStringList SchemiPrestazConsigliate() { return {QStringLiteral("prestazconsigliate.sql")}; }
+
 QList<QVariantList> LeggiRighe(const QString &file, const QString &sql) { return SQLSuFile(file, sql); }
 
 QVariant LeggiValore(const QString &file, const QString &sql)
@@ -110,7 +112,7 @@ QString chiaveModello()
     h.addData(QByteArrayLiteral("user.fdb archivio.fdb vuoto.fdb; PAGE_SIZE 4096; senza scritture forzate"));
     QStringList file = SchemiArchivio();
     file.prepend("utenti.sql");
-    file << SchemiContabilita();
+    file << SchemiContabilita() << SchemiPrestazConsigliate();
     for (const QString &f : file) {
         h.addData(f.toUtf8());
         h.addData(TestoSchema(f).toUtf8());
@@ -151,6 +153,7 @@ QString cartellaModello()
         creaDaSchemi(lavoro + "/archivio.fdb", SchemiArchivio());
         creaDaSchemi(lavoro + "/vuoto.fdb", {});
         creaDaSchemi(lavoro + "/contabilita.fdb", SchemiContabilita());
+        creaDaSchemi(lavoro + "/prestazconsigliate.fdb", SchemiPrestazConsigliate());
         if (!QDir().rename(lavoro, pronta))
             throw std::runtime_error(("modello dell'installazione non creato: " + pronta).toStdString());
         // templates of older schemas, left by earlier runs
@@ -180,6 +183,7 @@ void CreaDatabase(const QString &percorso, const QStringList &schemi)
     const QString modello = schemi.isEmpty()                ? QStringLiteral("vuoto.fdb")
                             : schemi == SchemiArchivio()    ? QStringLiteral("archivio.fdb")
                             : schemi == SchemiContabilita() ? QStringLiteral("contabilita.fdb")
+                            : schemi == SchemiPrestazConsigliate() ? QStringLiteral("prestazconsigliate.fdb")
                                                             : QString();
     if (modello.isEmpty())
         return creaDaSchemi(percorso, schemi);
@@ -241,6 +245,19 @@ Installazione::~Installazione()
     Dimentica(archivio);
     if (!contabilita_.isEmpty())
         Dimentica(contabilita_);
+    if (!prestazConsigliate_.isEmpty())
+        Dimentica(prestazConsigliate_);
+}
+
+QString Installazione::ArchivioPrestazConsigliate()
+{
+    if (prestazConsigliate_.isEmpty()) {
+        const QString file = host + "dati/prestazconsigliate.fdb";
+        CreaDatabase(file, SchemiPrestazConsigliate());
+        prestazConsigliate_ = file;
+        Ricorda(file);
+    }
+    return prestazConsigliate_;
 }
 
 QString Installazione::ArchivioContabilita()

@@ -31,6 +31,8 @@ void CreaDatabase(const QString &percorso, const QStringList &schemi);
 QStringList SchemiArchivio();
 // The schema of the accounting program's Firebird archive.
 QStringList SchemiContabilita();
+// The schema of the recommended-services archive.
+QStringList SchemiPrestazConsigliate();
 
 // The first column of the first row a statement returns on a database file;
 // a null value when there is no row. These, and an Installazione's own calls,
@@ -65,10 +67,13 @@ struct Installazione {
     // The accounting program's Firebird archive (a copy of its template),
     // made on the first call and named by both users' "Archivio Quarlo FB".
     QString ArchivioContabilita();
+    // The recommended-services archive (a copy of its template), made on the
+    // first call; the caller names it in the setting ArchivioPrestazConsigliate.
+    QString ArchivioPrestazConsigliate();
     QString path(const QString &relativo) const { return host + relativo; }
 private:
     QString cartellaPrecedente;
-    QString contabilita_;
+    QString contabilita_, prestazConsigliate_;
     QString utenti() const { return host + "user/user.fdb"; }
 };
 

@@ -1,0 +1,865 @@
+#include "registries/PrestConsForm.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <optional>
+
+#include "foundation/Avvio.h"
+#include "foundation/Comandi.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/EditData.h"
+#include "foundation/KitForm.h"
+#include "foundation/ModelloQuery.h"
+#include "foundation/RVMGrid.h"
+#include "foundation/RichiestaRicerca.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+namespace {
+
+const QString Correnti = QStringLiteral("Correnti");
+const QString Alternativi = QStringLiteral("Alternativi");
+
+// A typed text as the searches compare it: letters a to z raised, apostrophes as "´".
+QString testoRicerca(const QString &t)
+{
+    QString s = ApostrofoInAcuto(t);
+    for (QChar &c : s)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return s;
+}
+
+// A text bound against a code column, widened so that a longer text simply matches nothing.
+QString largo(const char *parametro) { return QStringLiteral("CAST(:%1 AS VARCHAR(255))").arg(QLatin1String(parametro)); }
+
+// The first row of a read in a fresh private snapshot of the archive; nothing when there is none.
+std::optional<QStringList> primaRiga(IBDatabase *db, const QStringList &sql,
+                                     const std::vector<std::pair<QString, QVariant>> &parametri,
+                                     const QStringList &colonne)
+{
+    try {
+        IBTransaction tr(nullptr, db);
+        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+        tr.StartTransaction();
+        IBQuery q(nullptr, db, &tr);
+        q.SQL = sql;
+        for (const auto &[nome, valore] : parametri)
+            q.SetParam(nome, valore);
+        q.Open();
+        if (q.Eof())
+            return std::nullopt;
+        QStringList r;
+        for (const QString &c : colonne)
+            r << q.FieldByName(c).AsString();
+        return r;
+    } catch (const IBError &) {
+        return std::nullopt;
+    }
+}
+
+// A date column typed in a plain field or a date edit: shown in the library's
+// format, written as a date (its check runs before the save), empty as NULL.
+CampoRegistro campoData(QLineEdit *campo, const QString &colonna)
+{
+    return {colonna, [campo] { campo->clear(); },
+            [campo, colonna](IBQuery *riga) {
+                const IBField &f = riga->FieldByName(colonna);
+                campo->setText(f.IsNull() ? QString() : FormatiLibreria().DateToStr(f.AsDate()));
+            },
+            [campo]() -> QVariant {
+                const QString t = campo->text().trimmed();
+                const auto d = FormatiLibreria().StrToDate(t);
+                return t.isEmpty() || !d ? QVariant() : QVariant(*d);
+            }};
+}
+
+void colora(QLabel *pannello, bool giallo)
+{
+    pannello->setAutoFillBackground(true);
+    QPalette p = pannello->palette();
+    p.setColor(QPalette::Window, giallo ? QColor(Qt::yellow) : pannello->parentWidget()->palette().color(QPalette::Window));
+    pannello->setPalette(p);
+    pannello->setProperty("Tag", giallo ? 1 : 0);
+}
+
+} // namespace
+
+TPrestConsForm::TPrestConsForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
+    : TFormRegistro(owner, rifDataModule, QStringLiteral("PrestConsForm"))
+{
+    TTabXForm *t = TabX();
+    TDataModuleCuravelF *dm = DataModule();
+    QueryPrestCons = QueryLista;
+    QueryPrestCons->setObjectName(QStringLiteral("QueryPrestCons"));
+    GridPrestCons = Griglia;
+
+    // ---- the archives: the second company's, then the register's own
+    QString archivio;
+    try {
+        alternativa_ = t->ValoreTabX(QStringLiteral("AbilitaArchiviAlt"), false) == QLatin1String("1");
+        archivio = t->ValoreTabX(QStringLiteral("ArchivioPrestazConsigliate"), false);
+    } catch (const IBError &) {
+    }
+    if (alternativa_)
+        dm->ConnettiArchivioAlt();
+    t->IBDatabase3->Close();
+    if (!archivio.isEmpty()) {
+        if (!t->SetV(QStringLiteral("ArchivioPrestazConsigliate"), archivio))
+            t->Inserisci(QStringLiteral("PLX"), QStringLiteral("ArchivioPrestazConsigliate"), QString(), archivio,
+                         QString(), QString(), QString(), QString(), QString::number(t->GetNumUser()));
+        dm->ConnettiArchiviPrestazConsigliate();
+    } else {
+        t->ConnettiDatabase3(QStringLiteral("Archivio"));
+    }
+    // no-wait, as every other transaction: a row another workstation holds fails at once
+    t->IBTransaction3->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    if (t->IBDatabase3->Connected()) {
+        try {
+            dm->TransactionLockPrestCons->Assicura();
+        } catch (const IBError &) {
+        }
+    }
+    caricaUtenti();
+
+    // ---- page "Consultazione": the list, "Inserimento" and "Chiudi" (the search page of the registry form)
+    for (QWidget *w : {static_cast<QWidget *>(ButtonAttivaSelez), static_cast<QWidget *>(ButtonAnnullaSelez),
+                       static_cast<QWidget *>(ButtonRitorna), static_cast<QWidget *>(ButtonChiudiRicerche)})
+        w->hide();
+    ButtonInserimento = Pulsante(FrameRicerche, QStringLiteral("ButtonInserimento"), QStringLiteral("&Inserimento"));
+    ButtonChiudiConsultazione = Pulsante(FrameRicerche, QStringLiteral("ButtonChiudiConsultazione"), QStringLiteral("&Chiudi"));
+    {
+        auto *riga = new QHBoxLayout;
+        riga->addWidget(ButtonInserimento);
+        riga->addWidget(ButtonChiudiConsultazione);
+        riga->addStretch(1);
+        qobject_cast<QVBoxLayout *>(FrameRicerche->layout())->addLayout(riga);
+    }
+    ButtonRicerche->setText(QStringLiteral("C&onsultazione"));
+    Collega(ButtonInserimento, &QPushButton::clicked, this, [this] { CambiaPagina(0); });
+    Collega(ButtonChiudiConsultazione, &QPushButton::clicked, this, [this] { close(); });
+
+    // ---- browse frame
+    if (auto *b = FrameConsultazione->findChild<QPushButton *>(QStringLiteral("DidascaliaEditCodiceConsultazione")))
+        b->setText(QStringLiteral("ID"));
+    auto riga = [this](const char *didascalia, const QString &nome, const char *colonna) {
+        return CampoRiga(FrameConsultazione, CampiConsultazione, QString::fromUtf8(didascalia), nome,
+                         QString::fromLatin1(colonna));
+    };
+    EditOperatore1 = riga("Operatore", QStringLiteral("EditOperatore1"), "OPERATORE");
+    EditNomeOperatore1 = CampoSolaLettura(FrameConsultazione, QStringLiteral("EditNomeOperatore1"));
+    CampiConsultazione->addWidget(EditNomeOperatore1, CampiConsultazione->rowCount() - 1, 2);
+    riga("Ditta", QStringLiteral("EditDitta1"), "DITTA");
+    riga("Ditta destinazione", QStringLiteral("EditDittaDestinazione1"), "DITTADESTINAZIONE");
+    riga("Medico consigliato: Codice", QStringLiteral("EditCodiceMedicoConsigliato1"), "CODICEMEDICOCONSIGLIATO");
+    riga("Cognome nome", QStringLiteral("EditNomeMedicoConsigliato1"), "NOMEMEDICOCONSIGLIATO");
+    riga("Prestaz. consigliata", QStringLiteral("EditCodicePrestazConsigliata1"), "CODICEPRESTAZCONSIGLIATA");
+    riga("Paziente: Codice", QStringLiteral("EditCodicePaziente1"), "CODICEPAZIENTE");
+    riga("Cognome nome", QStringLiteral("EditNomePaziente1"), "NOMEPAZIENTE");
+    riga("Medico inserimento: Codice", QStringLiteral("EditCodiceMedicoInserimento1"), "CODICEMEDICOINSERIMENTO");
+    riga("Cognome Nome", QStringLiteral("EditNomeMedicoInserimento1"), "NOMEMEDICOINSERIMENTO");
+    riga("Inserimento: Data", QStringLiteral("EditDataInserimento1"), "DATAINSERIMENTO");
+    riga("Tipo rif.", QStringLiteral("EditTipoRifInserimento1"), "TIPORIFINSERIMENTO");
+    riga("Data rif.", QStringLiteral("EditDataRifInserimento1"), "DATARIFINSERIMENTO");
+    riga("Numero rif.", QStringLiteral("EditNumeroRifInserimento1"), "NUMERORIFINSERIMENTO");
+    riga("Esecuzione: Cod. Medico", QStringLiteral("EditCodiceMedicoEsecuzione1"), "CODICEMEDICOESECUZIONE");
+    riga("Tipo rif.", QStringLiteral("EditTipoRifEsecuzione1"), "TIPORIFESECUZIONE");
+    riga("Data rif.", QStringLiteral("EditDataRifEsecuzione1"), "DATARIFESECUZIONE");
+    riga("Numero rif.", QStringLiteral("EditNumeroRifEsecuzione1"), "NUMERORIFESECUZIONE");
+    riga("Data Cons.", QStringLiteral("EditDataCons1"), "DATAESECUZIONECONSIGLIATA");
+
+    // ---- edit frame
+    if (auto *l = FrameEditazione->findChild<QLabel *>(QStringLiteral("LabelCodice")))
+        l->setText(QStringLiteral("ID"));
+    EditId2 = EditCodiceEditazione;
+    auto solaLettura = [this](const char *didascalia, const QString &nome) {
+        QLineEdit *e = CampoSolaLettura(FrameEditazione, nome);
+        AggiungiRiga(CampiEditazione, Etichetta(FrameEditazione, "Label" + nome, QString::fromUtf8(didascalia)), e);
+        return e;
+    };
+    EditOperatore2 = solaLettura("Operatore", QStringLiteral("EditOperatore2"));
+    EditNomeOperatore2 = CampoSolaLettura(FrameEditazione, QStringLiteral("EditNomeOperatore2"));
+    CampiEditazione->addWidget(EditNomeOperatore2, CampiEditazione->rowCount() - 1, 2);
+    EditDitta2 = solaLettura("Ditta", QStringLiteral("EditDitta2"));
+    ComboDittaDestinazione = new QComboBox(FrameEditazione);
+    ComboDittaDestinazione->setObjectName(QStringLiteral("ComboDittaDestinazione"));
+    ComboDittaDestinazione->addItem(t->Ditta);
+    if (alternativa_) {
+        QString nome;
+        try {
+            nome = t->ValoreTabX(QStringLiteral("NomeDittaAlt"), false);
+        } catch (const IBError &) {
+        }
+        ComboDittaDestinazione->addItem(nome.isEmpty() ? QStringLiteral("DITTA ALT.") : nome);
+    }
+    AggiungiRiga(CampiEditazione,
+                 PulsanteDidascalia(FrameEditazione, QStringLiteral("DidascaliaDittaDestinazione"),
+                                    QStringLiteral("Ditta destinazione"), ComboDittaDestinazione),
+                 ComboDittaDestinazione);
+    auto testo = [this](const char *didascalia, const QString &nome, const char *colonna, int massimo) {
+        return CampoTestoEditazione(QString::fromUtf8(didascalia), nome, QString::fromLatin1(colonna), massimo);
+    };
+    EditCodiceMedicoConsigliato = testo("Medico consigliato: Codice", QStringLiteral("EditCodiceMedicoConsigliato"),
+                                        "CODICEMEDICOCONSIGLIATO", 10);
+    EditNomeMedicoConsigliato = testo("Cognome nome", QStringLiteral("EditNomeMedicoConsigliato"),
+                                      "NOMEMEDICOCONSIGLIATO", 64);
+    EditCodicePrestazConsigliata = testo("Prestaz. consigliata", QStringLiteral("EditCodicePrestazConsigliata"),
+                                         "CODICEPRESTAZCONSIGLIATA", 10);
+    EditCodicePaziente = testo("Paziente: Codice", QStringLiteral("EditCodicePaziente"), "CODICEPAZIENTE", 10);
+    EditNomePaziente = testo("Cognome nome", QStringLiteral("EditNomePaziente"), "NOMEPAZIENTE", 64);
+    EditCodiceMedicoInserimento = testo("Medico inserimento: Codice", QStringLiteral("EditCodiceMedicoInserimento"),
+                                        "CODICEMEDICOINSERIMENTO", 10);
+    EditNomeMedicoInserimento = testo("Cognome Nome", QStringLiteral("EditNomeMedicoInserimento"),
+                                      "NOMEMEDICOINSERIMENTO", 64);
+    std::vector<CampoRegistro> campi;
+    auto data = [this, &campi](const char *didascalia, const QString &nome, const char *colonna) {
+        auto *e = new TEditData(FrameEditazione);
+        e->setObjectName(nome);
+        e->setMaxLength(10);
+        AggiungiRiga(CampiEditazione, PulsanteDidascalia(FrameEditazione, "Didascalia" + nome, QString::fromUtf8(didascalia), e), e);
+        campi.push_back(campoData(e, QString::fromLatin1(colonna)));
+        return e;
+    };
+    auto dataTesto = [this, &campi](const char *didascalia, const QString &nome, const char *colonna) {
+        QLineEdit *e = Campo(FrameEditazione, nome, 10);
+        AggiungiRiga(CampiEditazione, PulsanteDidascalia(FrameEditazione, "Didascalia" + nome, QString::fromUtf8(didascalia), e), e);
+        campi.push_back(campoData(e, QString::fromLatin1(colonna)));
+        return e;
+    };
+    EditDataInserimento = data("Inserimento: Data", QStringLiteral("EditDataInserimento"), "DATAINSERIMENTO");
+    EditTipoRifInserimento = testo("Tipo rif.", QStringLiteral("EditTipoRifInserimento"), "TIPORIFINSERIMENTO", 20);
+    EditDataRifInserimento = dataTesto("Data rif.", QStringLiteral("EditDataRifInserimento"), "DATARIFINSERIMENTO");
+    EditNumeroRifInserimento = testo("Numero rif.", QStringLiteral("EditNumeroRifInserimento"), "NUMERORIFINSERIMENTO", 20);
+    EditCodiceMedicoEsecuzione = Campo(FrameEditazione, QStringLiteral("EditCodiceMedicoEsecuzione"), 10);
+    ButtonCodMedico = Pulsante(FrameEditazione, QStringLiteral("ButtonCodMedico"), QStringLiteral("&Cod. Medico"));
+    AggiungiRiga(CampiEditazione, ButtonCodMedico, EditCodiceMedicoEsecuzione);
+    campi.push_back(CampoTesto(EditCodiceMedicoEsecuzione, QStringLiteral("CODICEMEDICOESECUZIONE")));
+    EditTipoRifEsecuzione = testo("Tipo rif.", QStringLiteral("EditTipoRifEsecuzione"), "TIPORIFESECUZIONE", 20);
+    EditDataRifEsecuzione = dataTesto("Data rif.", QStringLiteral("EditDataRifEsecuzione"), "DATARIFESECUZIONE");
+    EditNumeroRifEsecuzione = testo("Numero rif.", QStringLiteral("EditNumeroRifEsecuzione"), "NUMERORIFESECUZIONE", 20);
+    EditDataCons = data("Data Cons.", QStringLiteral("EditDataCons"), "DATAESECUZIONECONSIGLIATA");
+    EditCodiceCollegamento = Campo(FrameEditazione, QStringLiteral("EditCodiceCollegamento"), 10);
+    EditCodiceCollegamento->hide();
+    // the destination company's name as it stands, without the accent of typed texts
+    campi.push_back(CampoElenco(ComboDittaDestinazione, QStringLiteral("DITTADESTINAZIONE")));
+
+    // ---- search area: the current company's list, and the second company's clients
+    QueryRicerca = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryRicerca->setObjectName(QStringLiteral("QueryRicerca"));
+    QueryClientiAlt = new IBQuery(this, t->IBDatabase2, t->IBTransaction2);
+    QueryClientiAlt->setObjectName(QStringLiteral("QueryClientiAlt"));
+    auto griglia = [this](const QString &nome, IBQuery *q) {
+        auto *g = new TRVMGrid(FrameEditazione);
+        g->setObjectName(nome);
+        g->AbilitaRicerca = false;
+        g->AbilitaOrdinamento = false;
+        g->setSelectionBehavior(QAbstractItemView::SelectRows);
+        g->SetSorgenteDati(q);
+        return g;
+    };
+    GridRicerca = griglia(QStringLiteral("GridRicerca"), QueryRicerca);
+    GridClientiAlt = griglia(QStringLiteral("GridClientiAlt"), QueryClientiAlt);
+    PanelCorrenti = Etichetta(FrameEditazione, QStringLiteral("PanelCorrenti"), Correnti);
+    PanelAlternativi = Etichetta(FrameEditazione, QStringLiteral("PanelAlternativi"), Alternativi);
+    for (QLabel *p : {PanelCorrenti, PanelAlternativi})
+        p->setAlignment(Qt::AlignCenter);
+    ButtonRibalta = Pulsante(FrameEditazione, QStringLiteral("ButtonRibalta"), QStringLiteral("&Ribalta"));
+    {
+        auto *area = new QHBoxLayout;
+        auto *sinistra = new QVBoxLayout;
+        sinistra->addWidget(PanelCorrenti);
+        sinistra->addWidget(GridRicerca, 1);
+        auto *destra = new QVBoxLayout;
+        destra->addWidget(PanelAlternativi);
+        destra->addWidget(GridClientiAlt, 1);
+        destra->addWidget(ButtonRibalta);
+        area->addLayout(sinistra, 1);
+        area->addLayout(destra, 1);
+        qobject_cast<QVBoxLayout *>(FrameEditazione->layout())->addLayout(area, 1);
+    }
+
+    TimerClienti = TimerDigitazione(this, QStringLiteral("TimerClienti"));
+    TimerMedIns = TimerDigitazione(this, QStringLiteral("TimerMedIns"));
+    TimerMedCons = TimerDigitazione(this, QStringLiteral("TimerMedCons"));
+    TimerPrestaz = TimerDigitazione(this, QStringLiteral("TimerPrestaz"));
+    Collega(TimerClienti, &QTimer::timeout, this, [this] { Cerca(Ricerca::Clienti); });
+    Collega(TimerMedIns, &QTimer::timeout, this, [this] { Cerca(Ricerca::MedIns); });
+    Collega(TimerMedCons, &QTimer::timeout, this, [this] { Cerca(Ricerca::MedCons); });
+    Collega(TimerPrestaz, &QTimer::timeout, this, [this] { Cerca(Ricerca::Prestaz); });
+    const std::pair<QLineEdit *, QTimer *> ricerche[] = {
+        {EditCodicePaziente, TimerClienti},          {EditNomePaziente, TimerClienti},
+        {EditCodiceMedicoInserimento, TimerMedIns},  {EditNomeMedicoInserimento, TimerMedIns},
+        {EditCodiceMedicoConsigliato, TimerMedCons}, {EditNomeMedicoConsigliato, TimerMedCons},
+        {EditCodicePrestazConsigliata, TimerPrestaz}};
+    for (const auto &[campo, timer] : ricerche) {
+        campo->installEventFilter(this);
+        QTimer *tm = timer;
+        connect(campo, &QLineEdit::textEdited, tm, [tm] { tm->start(); });
+    }
+    // every change of an editable field weighs the destination again
+    for (QLineEdit *e : FrameEditazione->findChildren<QLineEdit *>())
+        if (!e->isReadOnly())
+            connect(e, &QLineEdit::textChanged, this, [this] { CongelamentoDitta(); });
+    Collega(ComboDittaDestinazione, &QComboBox::currentIndexChanged, this, [this] {
+        evidenziaDitta();
+        // doctors and services listed from the other archive are no choice any more
+        if (ricerca_ != Ricerca::Clienti) {
+            GridRicerca->Chiudi();
+            ricerca_ = Ricerca::Nessuna;
+        }
+    });
+    Collega(GridRicerca, &QAbstractItemView::doubleClicked, this, [this] { doppioClicRicerca(); });
+    Collega(GridClientiAlt, &QAbstractItemView::doubleClicked, this, [this] { doppioClicAlternativi(); });
+    Collega(ButtonRibalta, &QPushButton::clicked, this, [this] { Ribalta(); });
+    Collega(ButtonCodMedico, &QPushButton::clicked, this, [this] { CodMedico(); });
+
+    ConfigurazioneRegistro c;
+    c.Titolo = QStringLiteral("Prestazioni consigliate");
+    c.Tabella = QStringLiteral("PRESTAZCONSIGLIATE");
+    c.ColonnaChiave = QStringLiteral("ID");
+    c.Archivio = t->IBDatabase3;
+    c.SituazioneForm = dm->SituazioneFormPrestCons;
+    c.SituazioneGriglia = dm->SituazioneRVMGridPrestCons;
+    c.CalcolaCodice = [this, t]() -> QString {
+        try {
+            t->IBTransaction3->Assicura();
+            IBQuery q(nullptr, t->IBDatabase3, t->IBTransaction3);
+            q.SQL = {QStringLiteral("SELECT GEN_ID(IDPRESTAZCONSIGLIATECOUNTER,1) AS IDPRESTCONS"),
+                     QStringLiteral("FROM RDB$DATABASE")};
+            q.Open();
+            return q.Fields(0).AsString();
+        } catch (const IBError &) {
+            MessageDlg(QStringLiteral("Errore interno di inserimento nuovo record."), TipoMsg::Error, mbOK, this);
+            return {};
+        }
+    };
+    c.ParametriRigaChiave = {{QStringLiteral("OPERATORE"), t->GetNumUser()}, {QStringLiteral("DITTA"), t->Ditta}};
+    c.ErroreInserimento = QStringLiteral("Errore interno di inserimento nuovo record.");
+    c.Esiste = [this](const QString &id) { return RigaPresente(id); };
+    c.Lock = [dm](const QString &id, bool blocca) { return dm->CheckLockPrestCons(id, blocca); };
+    c.Campi = std::move(campi);
+    c.Controlli = {
+        [this] { return controlloPaziente(); },
+        [this] {
+            return controlloMedico(EditCodiceMedicoInserimento, EditNomeMedicoInserimento,
+                                   QStringLiteral("Specificare il medico che ha consigliato la prestazione"),
+                                   QStringLiteral("Attenzione: medico inserimento non trovato."), false);
+        },
+        [this] {
+            return controlloMedico(EditCodiceMedicoConsigliato, EditNomeMedicoConsigliato,
+                                   QStringLiteral("Specificare il medico consigliato per la prestazione"),
+                                   QStringLiteral("Attenzione: medico consigliato non trovato."), true);
+        },
+        [this] { return controlloPrestazione(); },
+        [this] { return controlloDate(); },
+    };
+    Configura(std::move(c));
+    CambiaPagina(1);
+}
+
+TPrestConsForm::~TPrestConsForm()
+{
+    // the lists read their queries until they go
+    for (TRVMGrid *g : {GridRicerca, GridClientiAlt})
+        g->Modello()->SetQuery(nullptr);
+}
+
+void TPrestConsForm::caricaUtenti()
+{
+    TTabXForm *t = TabX();
+    if (!t->IBDatabaseUser->Connected())
+        return;
+    try {
+        t->TransazioneUser->Assicura();
+        IBQuery *q = t->QueryPlimbar;
+        q->Close();
+        q->SQL = {QStringLiteral("SELECT CODICE,NOMEUTENTE FROM UTENTI"), QStringLiteral("ORDER BY CODICE")};
+        q->Open();
+        for (; !q->Eof(); q->Next())
+            utenti_[q->Fields(0).AsString()] = q->Fields(1).AsString();
+        q->Close();
+    } catch (const IBError &) {
+        // the operators are shown by number only
+    }
+}
+
+QString TPrestConsForm::nomeUtente(const QString &numero) const
+{
+    const auto i = utenti_.find(numero);
+    return i == utenti_.end() ? QString() : i->second;
+}
+
+void TPrestConsForm::DopoApertura()
+{
+    TitoliColonne({{"ID", "ID", 50},
+                   {"DITTADESTINAZIONE", "Ditta destinazione", 140},
+                   {"CODICEPAZIENTE", "Cod. paziente", 90},
+                   {"NOMEPAZIENTE", "Paziente", 180},
+                   {"NOMEMEDICOCONSIGLIATO", "Medico consigliato", 160},
+                   {"CODICEPRESTAZCONSIGLIATA", "Prestazione", 90}});
+}
+
+void TPrestConsForm::MostraRigaCorrente()
+{
+    TFormRegistro::MostraRigaCorrente();
+    EditNomeOperatore1->setText(nomeUtente(EditOperatore1->text()));
+    const bool riga = !ListaVuota() && !QueryLista->Eof();
+    // dates in the library's format rather than the engine's
+    const std::pair<const char *, const char *> date[] = {{"EditDataInserimento1", "DATAINSERIMENTO"},
+                                                          {"EditDataRifInserimento1", "DATARIFINSERIMENTO"},
+                                                          {"EditDataRifEsecuzione1", "DATARIFESECUZIONE"},
+                                                          {"EditDataCons1", "DATAESECUZIONECONSIGLIATA"}};
+    for (const auto &[nome, colonna] : date)
+        if (auto *e = FrameConsultazione->findChild<QLineEdit *>(QString::fromLatin1(nome)); e && riga) {
+            const IBField &f = QueryLista->FieldByName(QString::fromLatin1(colonna));
+            e->setText(f.IsNull() ? QString() : FormatiLibreria().DateToStr(f.AsDate()));
+        }
+}
+
+void TPrestConsForm::DopoSettaggio(int stato)
+{
+    TTabXForm *t = TabX();
+    if (stato == 1) {
+        EditOperatore2->setText(QString::number(t->GetNumUser()));
+        EditDitta2->setText(t->Ditta);
+    } else {
+        EditOperatore2->setText(QueryLista->FieldByName(QStringLiteral("OPERATORE")).AsString());
+        EditDitta2->setText(QueryLista->FieldByName(QStringLiteral("DITTA")).AsString());
+    }
+    EditNomeOperatore2->setText(nomeUtente(EditOperatore2->text()));
+    EditCodiceCollegamento->clear();
+    collegamento_.clear();
+    GridRicerca->Chiudi();
+    GridClientiAlt->Chiudi();
+    ricerca_ = Ricerca::Nessuna;
+    evidenziaDitta();
+    VisualizzazioneGriglie(true);
+    CongelamentoDitta();
+}
+
+void TPrestConsForm::DopoCambioPagina(int pagina)
+{
+    ButtonInserimento->setEnabled(pagina == 1);
+    ButtonChiudiConsultazione->setEnabled(pagina == 1);
+    // the list belongs to the first page only
+    Griglia->setVisible(pagina == 1);
+    AbilitaControlli(pagina == 0 && StatoEditazione() != 0);
+    CongelamentoDitta();
+}
+
+void TPrestConsForm::AbilitaControlli(bool abilita)
+{
+    ButtonRibalta->setEnabled(abilita);
+    ButtonCodMedico->setEnabled(abilita);
+}
+
+bool TPrestConsForm::DestinazioneAlternativa() const { return ComboDittaDestinazione->currentIndex() == 1; }
+
+IBDatabase *TPrestConsForm::archivioDestinazione() const
+{
+    return DestinazioneAlternativa() ? TabX()->IBDatabase2 : TabX()->IBDatabase1;
+}
+
+void TPrestConsForm::CongelamentoDitta()
+{
+    const bool libera = EditCodiceMedicoConsigliato->text().isEmpty() && EditNomeMedicoConsigliato->text().isEmpty()
+                        && EditCodicePaziente->text().isEmpty() && EditNomePaziente->text().isEmpty();
+    ComboDittaDestinazione->setEnabled(StatoEditazione() != 0 && libera);
+}
+
+void TPrestConsForm::evidenziaDitta()
+{
+    colora(PanelCorrenti, !DestinazioneAlternativa());
+    colora(PanelAlternativi, DestinazioneAlternativa());
+}
+
+void TPrestConsForm::VisualizzazioneGriglie(bool nascondi)
+{
+    const bool mostra = !nascondi && alternativa_;
+    PanelAlternativi->setVisible(mostra);
+    GridClientiAlt->setVisible(mostra);
+    ButtonRibalta->setVisible(mostra);
+}
+
+// ---------------------------------------------------------------- typing searches
+
+void TPrestConsForm::Cerca(Ricerca r)
+{
+    TTabXForm *t = TabX();
+    QTimer *timer = r == Ricerca::Clienti ? TimerClienti
+                    : r == Ricerca::MedIns ? TimerMedIns
+                    : r == Ricerca::MedCons ? TimerMedCons
+                                            : TimerPrestaz;
+    timer->stop();
+    QStringList sql;
+    QString ordine, filtro;
+    auto condizione = [&](QLineEdit *campo, const QString &colonna) {
+        if (campo->hasFocus() && !campo->text().isEmpty()) {
+            sql << "AND(UPPER(" + colonna + ") LIKE " + largo("TESTO") + ")";
+            filtro = "%" + testoRicerca(campo->text()) + "%";
+            ordine = "ORDER BY " + colonna;
+        }
+    };
+    IBDatabase *db = archivioDestinazione();
+    QString prestatore;
+    switch (r) {
+    case Ricerca::Clienti:
+        db = t->IBDatabase1;
+        sql = {QStringLiteral("SELECT * FROM CLIENTI"), QStringLiteral("WHERE (CODICE IS NOT NULL)")};
+        ordine = QStringLiteral("ORDER BY CODICE");
+        condizione(EditCodicePaziente, QStringLiteral("CODICE"));
+        if (EditNomePaziente->hasFocus() && !EditNomePaziente->text().isEmpty())
+            condizione(EditNomePaziente, QStringLiteral("RAGSOC"));
+        else if (EditNomePaziente->hasFocus())
+            ordine = QStringLiteral("ORDER BY RAGSOC");
+        break;
+    case Ricerca::MedIns:
+    case Ricerca::MedCons: {
+        QLineEdit *codice = r == Ricerca::MedIns ? EditCodiceMedicoInserimento : EditCodiceMedicoConsigliato;
+        QLineEdit *nome = r == Ricerca::MedIns ? EditNomeMedicoInserimento : EditNomeMedicoConsigliato;
+        sql = {QStringLiteral("SELECT * FROM PROFAPP WHERE (CODICE IS NOT NULL)")};
+        ordine = QStringLiteral("ORDER BY CODICE");
+        condizione(codice, QStringLiteral("CODICE"));
+        condizione(nome, QStringLiteral("DESCRIZIONE"));
+        break;
+    }
+    case Ricerca::Prestaz:
+        sql = {QStringLiteral("SELECT * FROM PRESTAZ"), QStringLiteral("WHERE (CODICEPROFESSIONISTA IS NOT NULL)")};
+        prestatore = EditCodiceCollegamento->text();
+        if (!prestatore.isEmpty())
+            sql << "AND(CODICEPROFESSIONISTA=" + largo("PROFESSIONISTA") + ")";
+        condizione(EditCodicePrestazConsigliata, QStringLiteral("CODICEPRESTAZIONE"));
+        ordine = QStringLiteral("ORDER BY CODICEPROFESSIONISTA,CODICEPRESTAZIONE");
+        break;
+    case Ricerca::Nessuna:
+        return;
+    }
+    sql << ordine;
+    auto apri = [&](TRVMGrid *g, IBQuery *q, IBDatabase *archivio) {
+        g->Chiudi();
+        if (!archivio->Connected())
+            return;
+        q->SetDatabase(archivio);
+        q->SetTransaction(archivio->DefaultTransaction());
+        q->SQL = sql;
+        if (!filtro.isEmpty())
+            q->SetParam(QStringLiteral("TESTO"), filtro);
+        if (!prestatore.isEmpty())
+            q->SetParam(QStringLiteral("PROFESSIONISTA"), prestatore);
+        try {
+            archivio->DefaultTransaction()->Assicura();
+            g->Apri();
+        } catch (const IBError &) {
+            // the list stays empty; the next keystroke tries again
+        }
+    };
+    ricerca_ = r;
+    apri(GridRicerca, QueryRicerca, db);
+    if (r == Ricerca::Clienti && alternativa_)
+        apri(GridClientiAlt, QueryClientiAlt, t->IBDatabase2);
+}
+
+bool TPrestConsForm::eventFilter(QObject *o, QEvent *e)
+{
+    auto *campo = qobject_cast<QLineEdit *>(o);
+    if (campo && StatoEditazione() != 0) {
+        const bool paziente = campo == EditCodicePaziente || campo == EditNomePaziente;
+        if (e->type() == QEvent::FocusIn) {
+            const Qt::FocusReason motivo = static_cast<QFocusEvent *>(e)->reason();
+            if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
+                EseguiComando(this, [this, campo, paziente] {
+                    VisualizzazioneGriglie(!paziente);
+                    if (paziente) {
+                        TimerClienti->start();
+                    } else if (campo == EditCodiceMedicoInserimento || campo == EditNomeMedicoInserimento) {
+                        TimerMedIns->start();
+                    } else if (campo == EditCodiceMedicoConsigliato || campo == EditNomeMedicoConsigliato) {
+                        TimerMedCons->start();
+                    } else if (campo == EditCodicePrestazConsigliata) {
+                        // the services are those of the recommended doctor's invoicing professional
+                        TimerPrestaz->start();
+                        const QString medico = EditCodiceMedicoConsigliato->text();
+                        if (medico.isEmpty()) {
+                            Avviso(QStringLiteral("E' necessario specificare un medico consigliato per poter "
+                                                  "ricercare una prestazione"),
+                                   this);
+                            EditCodiceMedicoConsigliato->setFocus();
+                            return;
+                        }
+                        const auto r = primaRiga(archivioDestinazione(),
+                                                 {QStringLiteral("SELECT CODICECOLLEGAMENTO"), QStringLiteral("FROM PROFAPP"),
+                                                  "WHERE CODICE=" + largo("CODICE")},
+                                                 {{QStringLiteral("CODICE"), medico}}, {QStringLiteral("CODICECOLLEGAMENTO")});
+                        if (!r) {
+                            Avviso(QStringLiteral("E' necessario specificare un medico valido per ricercare una prestazione"),
+                                   this);
+                            EditCodiceMedicoConsigliato->setFocus();
+                            return;
+                        }
+                        EditCodiceCollegamento->setText(r->value(0));
+                    }
+                });
+        } else if (e->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent *>(e)->key();
+            if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+                EseguiComando(this, [this, campo] { prendiDaRicerca(campo); });
+                return true;
+            }
+        }
+    }
+    return TFormRegistro::eventFilter(o, e);
+}
+
+// Enter in a searched field takes the current row of its list.
+void TPrestConsForm::prendiDaRicerca(QLineEdit *campo)
+{
+    auto riga = [](IBQuery *q) { return q->Active() && !q->IsEmpty() && !q->Eof(); };
+    auto valore = [](IBQuery *q, const char *colonna) { return q->FieldByName(QString::fromLatin1(colonna)).AsString(); };
+    if (campo == EditCodiceMedicoInserimento || campo == EditNomeMedicoInserimento) {
+        if (ricerca_ == Ricerca::MedIns && riga(QueryRicerca)) {
+            EditCodiceMedicoInserimento->setText(valore(QueryRicerca, "CODICE"));
+            EditNomeMedicoInserimento->setText(valore(QueryRicerca, "DESCRIZIONE"));
+        }
+    } else if (campo == EditCodiceMedicoConsigliato || campo == EditNomeMedicoConsigliato) {
+        if (ricerca_ == Ricerca::MedCons && riga(QueryRicerca)) {
+            EditCodiceMedicoConsigliato->setText(valore(QueryRicerca, "CODICE"));
+            EditNomeMedicoConsigliato->setText(valore(QueryRicerca, "DESCRIZIONE"));
+            EditCodiceCollegamento->setText(valore(QueryRicerca, "CODICECOLLEGAMENTO"));
+        }
+    } else if (campo == EditCodicePrestazConsigliata) {
+        if (ricerca_ == Ricerca::Prestaz && riga(QueryRicerca))
+            EditCodicePrestazConsigliata->setText(valore(QueryRicerca, "CODICEPRESTAZIONE"));
+    } else if (campo == EditCodicePaziente || campo == EditNomePaziente) {
+        // from the list of the destination company, the one marked yellow
+        IBQuery *q = DestinazioneAlternativa() ? QueryClientiAlt : QueryRicerca;
+        if ((DestinazioneAlternativa() || ricerca_ == Ricerca::Clienti) && riga(q)) {
+            EditCodicePaziente->setText(valore(q, "CODICE"));
+            EditNomePaziente->setText(valore(q, "RAGSOC"));
+        }
+    }
+}
+
+void TPrestConsForm::doppioClicRicerca()
+{
+    if (StatoEditazione() == 0 || !QueryRicerca->Active() || QueryRicerca->IsEmpty() || QueryRicerca->Eof())
+        return;
+    auto valore = [this](const char *colonna) { return QueryRicerca->FieldByName(QString::fromLatin1(colonna)).AsString(); };
+    switch (ricerca_) {
+    case Ricerca::MedIns:
+        EditCodiceMedicoInserimento->setText(valore("CODICE"));
+        EditNomeMedicoInserimento->setText(valore("DESCRIZIONE"));
+        break;
+    case Ricerca::MedCons:
+        EditCodiceMedicoConsigliato->setText(valore("CODICE"));
+        EditNomeMedicoConsigliato->setText(valore("DESCRIZIONE"));
+        EditCodiceCollegamento->setText(valore("CODICECOLLEGAMENTO"));
+        break;
+    case Ricerca::Prestaz:
+        EditCodicePrestazConsigliata->setText(valore("CODICEPRESTAZIONE"));
+        break;
+    case Ricerca::Clienti:
+        if (DestinazioneAlternativa()) {
+            Avviso("Selezionare un paziente dalla ditta " + Alternativi, this);
+            return;
+        }
+        EditCodicePaziente->setText(valore("CODICE"));
+        EditNomePaziente->setText(valore("RAGSOC"));
+        if (alternativa_)
+            offriRibaltamento(valore("CODICE"));
+        break;
+    case Ricerca::Nessuna:
+        break;
+    }
+}
+
+void TPrestConsForm::doppioClicAlternativi()
+{
+    if (StatoEditazione() == 0 || !QueryClientiAlt->Active() || QueryClientiAlt->IsEmpty() || QueryClientiAlt->Eof())
+        return;
+    if (!DestinazioneAlternativa()) {
+        Avviso("Selezionare un paziente dalla ditta " + Correnti, this);
+        return;
+    }
+    EditCodicePaziente->setText(QueryClientiAlt->FieldByName(QStringLiteral("CODICE")).AsString());
+    EditNomePaziente->setText(QueryClientiAlt->FieldByName(QStringLiteral("RAGSOC")).AsString());
+}
+
+// The copy into the second company's archive, through the data module's check
+// (which asks the operator) and copy; the second list then shows the copy.
+void TPrestConsForm::offriRibaltamento(const QString &codice)
+{
+    TDataModuleCuravelF *dm = DataModule();
+    if (!dm->VerificaRibaltabilitaPazienteSuDittaAlt(codice))
+        return;
+    QString nuovo;
+    if (!dm->RibaltamentoPazienteSuDittaAlt(codice, nuovo))
+        return;
+    if (QueryClientiAlt->Active()) {
+        GridClientiAlt->Chiudi();
+        try {
+            TabX()->IBTransaction2->Assicura();
+            GridClientiAlt->Apri();
+            if (QueryClientiAlt->Locate({QStringLiteral("CODICE")}, {nuovo}))
+                GridClientiAlt->setCurrentIndex(GridClientiAlt->Modello()->index(QueryClientiAlt->RecNo() - 1, 0));
+        } catch (const IBError &) {
+        }
+    }
+}
+
+void TPrestConsForm::Ribalta()
+{
+    if (ricerca_ != Ricerca::Clienti || !QueryRicerca->Active() || QueryRicerca->IsEmpty() || QueryRicerca->Eof()) {
+        Avviso(QStringLiteral("Nessun cliente selezionato"), this);
+        return;
+    }
+    const QString codice = QueryRicerca->FieldByName(QStringLiteral("CODICE")).AsString();
+    if (!DataModule()->VerificaRibaltabilitaPazienteSuDittaAlt(codice)) {
+        Avviso(QStringLiteral("Ribaltamento non necessario"), this);
+        return;
+    }
+    QString nuovo;
+    if (!DataModule()->RibaltamentoPazienteSuDittaAlt(codice, nuovo))
+        return;
+    if (QueryClientiAlt->Active()) {
+        GridClientiAlt->Chiudi();
+        try {
+            TabX()->IBTransaction2->Assicura();
+            GridClientiAlt->Apri();
+        } catch (const IBError &) {
+        }
+    }
+}
+
+void TPrestConsForm::CodMedico()
+{
+    TDataModuleCuravelF *dm = DataModule();
+    RichiestaRicercaRVM r;
+    r.NomeTabella = QStringLiteral("PROFAPP");
+    r.CodiceProgettoForm = dm->CodiceProgetto;
+    r.CodiceProgetto = dm->CodiceProgetto;
+    r.SituazioneForm = dm->SituazioneFormRicProfApp;
+    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicProfApp;
+    r.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")},
+                  {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione")}};
+    r.FocusIniziale = QStringLiteral("CODICE");
+    r.CampiRitorno = {QStringLiteral("CODICE")};
+    r.Posiziona.emplace_back(QStringLiteral("CODICE"), EditCodiceMedicoEsecuzione->text());
+    const QString risposta = EseguiRicercaRVM(TabX()->GetNumUser(), window(), r.Testo());
+    EditCodiceMedicoEsecuzione->setFocus();
+    if (!risposta.isEmpty())
+        EditCodiceMedicoEsecuzione->setText(EstraiElementoW(risposta, 1, QLatin1Char(';')));
+}
+
+// ---------------------------------------------------------------- checks of a save
+
+bool TPrestConsForm::controlloPaziente()
+{
+    const QString codice = EditCodicePaziente->text();
+    if (codice.isEmpty()) {
+        Avviso(QStringLiteral("Specificare il paziente"), this);
+        return false;
+    }
+    const auto r = primaRiga(archivioDestinazione(), {QStringLiteral("SELECT RAGSOC FROM CLIENTI"), "WHERE CODICE=" + largo("CODICE")},
+                             {{QStringLiteral("CODICE"), ApostrofoInAcuto(codice)}}, {QStringLiteral("RAGSOC")});
+    if (!r) {
+        Avviso(QStringLiteral("Attenzione: paziente non trovato."), this);
+        EditCodicePaziente->setFocus();
+        return false;
+    }
+    if (EditNomePaziente->text().isEmpty())
+        EditNomePaziente->setText(r->value(0));
+    return true;
+}
+
+bool TPrestConsForm::controlloMedico(QLineEdit *codice, QLineEdit *nome, const QString &avvisoVuoto,
+                                     const QString &avvisoMancante, bool collegamento)
+{
+    if (codice->text().isEmpty()) {
+        Avviso(avvisoVuoto, this);
+        return false;
+    }
+    const auto r = primaRiga(archivioDestinazione(),
+                             {QStringLiteral("SELECT DESCRIZIONE,CODICECOLLEGAMENTO FROM PROFAPP"), "WHERE CODICE=" + largo("CODICE")},
+                             {{QStringLiteral("CODICE"), ApostrofoInAcuto(codice->text())}},
+                             {QStringLiteral("DESCRIZIONE"), QStringLiteral("CODICECOLLEGAMENTO")});
+    if (!r) {
+        Avviso(avvisoMancante, this);
+        codice->setFocus();
+        return false;
+    }
+    if (collegamento)
+        collegamento_ = r->value(1);
+    if (nome->text().isEmpty())
+        nome->setText(r->value(0));
+    return true;
+}
+
+bool TPrestConsForm::controlloPrestazione()
+{
+    const QString codice = EditCodicePrestazConsigliata->text();
+    if (codice.isEmpty()) {
+        Avviso(QStringLiteral("Specificare la prestazione consigliata"), this);
+        return false;
+    }
+    const auto r = primaRiga(archivioDestinazione(),
+                             {QStringLiteral("SELECT * FROM PRESTAZ"), "WHERE (CODICEPROFESSIONISTA=" + largo("PROFESSIONISTA") + ")",
+                              "AND(CODICEPRESTAZIONE=" + largo("PRESTAZIONE") + ")"},
+                             {{QStringLiteral("PROFESSIONISTA"), collegamento_},
+                              {QStringLiteral("PRESTAZIONE"), ApostrofoInAcuto(codice)}},
+                             {QStringLiteral("CODICEPRESTAZIONE")});
+    if (!r) {
+        Avviso(QStringLiteral("Attenzione: prestazione consigliata non trovata."), this);
+        return false;
+    }
+    return true;
+}
+
+bool TPrestConsForm::controlloDate()
+{
+    for (QLineEdit *e : {static_cast<QLineEdit *>(EditDataInserimento), EditDataRifInserimento, EditDataRifEsecuzione,
+                         static_cast<QLineEdit *>(EditDataCons)}) {
+        const QString t = e->text().trimmed();
+        if (t.isEmpty() || FormatiLibreria().StrToDate(t))
+            continue;
+        MessageDlg(QStringLiteral("'%1' non è una data valida").arg(t), TipoMsg::Error, mbOK, this);
+        e->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void AvviaPrestConsForm(int utente, int finestra)
+{
+    Avvio a;
+    a.controlli = ControlloArchivio | ControlloCartelle;
+    a.condizione = [](TDataModuleCuravelF *dm) {
+        QString abilita;
+        try {
+            abilita = dm->TabX()->ValoreTabX(QStringLiteral("AbilitaPrestazConsigliate"), false);
+        } catch (const IBError &) {
+        }
+        if (abilita == QLatin1String("1"))
+            return true;
+        Avviso(QStringLiteral("Gestione prestazioni consigliate non abilitata"));
+        return false;
+    };
+    a.creaForm = [](TDataModuleCuravelF **dm) -> TFormCuravel * { return new TPrestConsForm(nullptr, dm); };
+    AvviaFinestra(utente, finestra, a);
+}
+
+} // namespace curavel
