@@ -36,3 +36,23 @@ CREATE TABLE CLIENTI (
 );
 
 CREATE INDEX CLIENTI_CONTO ON CLIENTI (CONTO);
+
+-- ---- suppliers: the professionals' accounting profile adds one per
+-- invoicing professional, by his code padded to the program's code width
+CREATE TABLE FORNITO (
+  CODICE                     VARCHAR(10) NOT NULL,
+  CONTO                      VARCHAR(11),
+  RAGSOC                     VARCHAR(64),
+  DESCRIZIONESINTETICA       VARCHAR(20),
+  INDIRIZZO                  VARCHAR(64),
+  CAP                        VARCHAR(10),
+  CITTA                      VARCHAR(64),
+  PROVINCIA                  VARCHAR(4),
+  TELEFONO1                  VARCHAR(40),
+  TELEFONO2                  VARCHAR(20),
+  PI                         VARCHAR(11),
+  CF                         VARCHAR(16),
+  FAX                        VARCHAR(20),
+  NOTE                       BLOB SUB_TYPE 1,
+  CONSTRAINT PK_FORNITO PRIMARY KEY (CODICE)
+);

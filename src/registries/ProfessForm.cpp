@@ -23,6 +23,7 @@
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 #include "platform/IniFile.h"
+#include "registries/ProfiloContabileProfess.h"
 
 namespace curavel {
 
@@ -507,10 +508,7 @@ void TProfessForm::Prestazioni()
     Avviso(QStringLiteral("Attenzione: la gestione delle prestazioni del professionista non è ancora disponibile"), this);
 }
 
-void TProfessForm::ProfiloContabile()
-{
-    Avviso(QStringLiteral("Attenzione: il profilo contabile del professionista non è ancora disponibile"), this);
-}
+void TProfessForm::ProfiloContabile() { ProfiloContabileProfessionista(this); }
 
 void AvviaProfessForm(int utente, int finestra)
 {

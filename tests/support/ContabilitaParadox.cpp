@@ -139,4 +139,39 @@ void ContabilitaParadox::RigheDiProva() const
               conto("24001", 2, "Fornitori", "PP")});
 }
 
+void ContabilitaParadox::TabelleFornitori(int numCaratteri, int formattDiffCliFor, int numCarFor) const
+{
+    const QString fornito = Percorso("FORNITO", "FORNITO.DB");
+    QDir().mkpath(QFileInfo(fornito).path());
+    TabellaParadox::Crea(fornito,
+                         {a("Codice", 10), a("Conto", 11), a("RagSoc", 40), a("DescrizioneSintetica", 20),
+                          a("Indirizzo", 40), a("Cap", 5), a("Citta", 30), a("Provincia", 2), a("Telefono1", 20),
+                          a("Telefono2", 20), a("Pi", 11), a("Cf", 16), a("Fax", 20), {"Note", T::Memo, 30}},
+                         1);
+
+    const QString ditte = Percorso("INITAB\\DITTE", "DITTE.DB");
+    std::vector<CampoParadox> campi;
+    std::vector<std::vector<QVariant>> righe;
+    {
+        TabellaParadox t;
+        t.Apri(ditte);
+        campi = t.Campi();
+        for (int r = 0; r < t.RecordCount(); ++r) {
+            std::vector<QVariant> riga;
+            for (int c = 0; c < int(campi.size()); ++c)
+                riga.push_back(t.ValoreRiga(r, c));
+            riga.push_back(numCaratteri);
+            righe.push_back(riga);
+        }
+    }
+    campi.push_back({"NumCaratteri", T::Breve, 2});
+    TabellaParadox::Crea(ditte, campi, 1, righe);
+
+    const QString ditcust = Percorso("INITAB\\DITTE\\DITCUST", "DITCUST.DB");
+    QDir().mkpath(QFileInfo(ditcust).path());
+    TabellaParadox::Crea(ditcust,
+                         {a("CodiceDitta", 3), {"FormattDiffCliFor", T::Breve, 2}, {"NumCarFor", T::Breve, 2}}, 1,
+                         {{QString("1"), formattDiffCliFor, numCarFor}});
+}
+
 } // namespace curavel::test

@@ -19,6 +19,9 @@ public:
     void Aggiungi(const QString &relativa, const QString &file, const std::vector<QVariantMap> &righe) const;
     // A few rows in every code table, the chart of accounts and the company settings.
     void RigheDiProva() const;
+    // The suppliers' tables: an empty FORNITO.DB, DITTE.DB given the code
+    // width NumCaratteri (its rows kept) and DITCUST.DB with one row.
+    void TabelleFornitori(int numCaratteri, int formattDiffCliFor = 0, int numCarFor = 0) const;
 
 private:
     QString cartella_;

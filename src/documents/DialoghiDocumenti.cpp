@@ -1,0 +1,374 @@
+#include "documents/DialoghiDocumenti.h"
+
+#include <QButtonGroup>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "foundation/Comandi.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/EditData.h"
+#include "foundation/KitForm.h"
+#include "foundation/ModelloQuery.h"
+#include "foundation/RichiestaRicerca.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
+#include "platform/IniFile.h"
+
+namespace curavel {
+
+namespace {
+
+const QString AvvisoProfessionistaInesistente = QStringLiteral("Attenzione: il professionista inserito è inesistente");
+
+void IconaCuravel(QWidget *w)
+{
+    const QString icona = CartellaProgramma() + "Grafica/CURAVEL.ICO";
+    if (QFileInfo::exists(icona))
+        w->setWindowIcon(QIcon(icona));
+}
+
+void Centra(QWidget *w)
+{
+    if (const QScreen *s = w->screen())
+        w->move(s->availableGeometry().center() - w->rect().center());
+}
+
+bool TastoInvio(QEvent *e)
+{
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    const int k = static_cast<QKeyEvent *>(e)->key();
+    return k == Qt::Key_Return || k == Qt::Key_Enter;
+}
+
+// A focus lost to another control of the window, not to a message box or
+// another window.
+bool UscitaDalCampo(QEvent *e)
+{
+    if (e->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason motivo = static_cast<QFocusEvent *>(e)->reason();
+    return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && motivo != Qt::OtherFocusReason;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ date and number
+
+TCambioDataNumDocForm::TCambioDataNumDocForm(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("CambioDataNumDocForm"));
+    setWindowTitle(QStringLiteral("Cambio data e numero documento"));
+    IconaCuravel(this);
+    EditDataDoc = new TEditData(this);
+    EditDataDoc->setObjectName(QStringLiteral("EditDataDoc"));
+    EditNumeroDoc = Campo(this, QStringLiteral("EditNumeroDoc"), 12);
+    ButtonData = PulsanteDidascalia(this, QStringLiteral("ButtonData"), QStringLiteral("Data"), EditDataDoc);
+    ButtonNumero = PulsanteDidascalia(this, QStringLiteral("ButtonNumero"), QStringLiteral("Numero"), EditNumeroDoc);
+    auto *griglia = new QGridLayout;
+    griglia->addWidget(ButtonData, 0, 0);
+    griglia->addWidget(EditDataDoc, 0, 1);
+    griglia->addWidget(ButtonNumero, 1, 0);
+    griglia->addWidget(EditNumeroDoc, 1, 1);
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(griglia);
+    v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
+    Collega(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
+    EditNumeroDoc->installEventFilter(this);
+    FinestraFissa(this, false);
+    Centra(this);
+}
+
+bool TCambioDataNumDocForm::eventFilter(QObject *o, QEvent *e)
+{
+    // the stored-text convention: a typed apostrophe is kept as the acute accent
+    if (o == EditNumeroDoc && e->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(e)->text() == QLatin1String("'")) {
+        EditNumeroDoc->insert(QString(CarattereAcuto));
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TCambioDataNumDocForm::ButtonOkClick()
+{
+    const QString data = EditDataDoc->text().trimmed();
+    if (data.isEmpty()) {
+        Avviso(QStringLiteral("Inserire una data"), this);
+        EditDataDoc->setFocus();
+        return;
+    }
+    if (!FormatiLibreria().StrToDate(data)) {
+        Avviso(QStringLiteral("Inserire una data valida"), this);
+        EditDataDoc->setFocus();
+        return;
+    }
+    if (EditNumeroDoc->text().isEmpty()) {
+        Avviso(QStringLiteral("Inserire un numero"), this);
+        EditNumeroDoc->setFocus();
+        return;
+    }
+    done(mrOk);
+}
+
+void TCambioDataNumDocForm::done(int esito)
+{
+    if (ChiusuraConsentita && !ChiusuraConsentita(esito))
+        return;
+    QDialog::done(esito);
+}
+
+// ------------------------------------------------------ classification search
+
+TRClassFTForm::TRClassFTForm(QWidget *owner, const QString &tabella, TDataModuleCuravelF **rifDataModule)
+    : TFormCuravel(owner, rifDataModule), Tabella(tabella)
+{
+    setObjectName(QStringLiteral("RClassFTForm"));
+    setWindowTitle(QStringLiteral("Ricerca classificazione"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    resize(520, 420);
+    TTabXForm *t = TabX();
+    QueryClass = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryClass->setObjectName(QStringLiteral("QueryClass"));
+    ModelloClass = new TModelloQuery(this);
+    ModelloClass->SetQuery(QueryClass);
+
+    EditRicerca = Campo(this, QStringLiteral("EditRicerca"), 100);
+    GridClass = new QTableView(this);
+    GridClass->setObjectName(QStringLiteral("GridClass"));
+    GridClass->setModel(ModelloClass);
+    GridClass->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridClass->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridClass->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridClass->verticalHeader()->hide();
+    GridClass->horizontalHeader()->setStretchLastSection(true);
+    ButtonRitorna = Pulsante(this, QStringLiteral("ButtonRitorna"), QStringLiteral("&Ritorna"));
+    ButtonChiudi = Pulsante(this, QStringLiteral("ButtonChiudi"), QStringLiteral("&Chiudi"));
+    TimerRicerca = TimerDigitazione(this, QStringLiteral("TimerRicerca"));
+
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(EditRicerca);
+    v->addWidget(GridClass);
+    auto *pulsanti = new QHBoxLayout;
+    pulsanti->addStretch();
+    pulsanti->addWidget(ButtonRitorna);
+    pulsanti->addWidget(ButtonChiudi);
+    v->addLayout(pulsanti);
+
+    Collega(EditRicerca, &QLineEdit::textChanged, this, [this] {
+        QueryClass->Close();
+        ModelloClass->Ricarica();
+        TimerRicerca->start();
+    });
+    Collega(TimerRicerca, &QTimer::timeout, this, [this] { Ricerca(); });
+    Collega(GridClass->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
+        if (i.isValid() && QueryClass->Active())
+            QueryClass->MoveTo(i.row());
+    });
+    Collega(ButtonRitorna, &QPushButton::clicked, this, [this] { Ritorna(); });
+    Collega(ButtonChiudi, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    // Enter anywhere in the window returns
+    for (QWidget *w : std::initializer_list<QWidget *>{EditRicerca, GridClass, ButtonRitorna, ButtonChiudi})
+        w->installEventFilter(this);
+    Centra(this);
+    EseguiComando(this, [this] { Ricerca(); });
+}
+
+void TRClassFTForm::Ricerca()
+{
+    TimerRicerca->stop();
+    QueryClass->Close();
+    // the table is a name of the statement: only the three classifications
+    static const QStringList tabelle{QStringLiteral("CLASSFT1"), QStringLiteral("CLASSFT2"), QStringLiteral("CLASSFT3")};
+    if (tabelle.contains(Tabella)) {
+        const QString testo = EditRicerca->text();
+        QueryClass->SQL = {"SELECT CODICE,DESCRIZIONE FROM " + Tabella, QStringLiteral("WHERE"),
+                           QStringLiteral("(ID IS NOT NULL)")};
+        if (!testo.isEmpty()) {
+            QueryClass->SQL << QStringLiteral("AND((UPPER(CODICE) LIKE CAST(:TESTO AS VARCHAR(255)))")
+                            << QStringLiteral("OR(UPPER(DESCRIZIONE) LIKE CAST(:TESTO AS VARCHAR(255))))");
+            QueryClass->SetParam(QStringLiteral("TESTO"),
+                                 QLatin1Char('%') + ApostrofoInAcuto(testo.toUpper()) + QLatin1Char('%'));
+        }
+        QueryClass->SQL << QStringLiteral("ORDER BY CODICE,DESCRIZIONE");
+        QueryClass->Transaction()->Assicura();
+        QueryClass->Open();
+    }
+    ModelloClass->Ricarica();
+    if (QueryClass->Active() && !QueryClass->IsEmpty()) {
+        QueryClass->First();
+        GridClass->setCurrentIndex(ModelloClass->index(0, 0));
+    }
+}
+
+void TRClassFTForm::Ritorna()
+{
+    if (QueryClass->Active() && !QueryClass->IsEmpty())
+        done(mrOk);
+}
+
+bool TRClassFTForm::eventFilter(QObject *o, QEvent *e)
+{
+    if (TastoInvio(e)) {
+        EseguiComando(this, [this] { Ritorna(); });
+        return true;
+    }
+    return TFormCuravel::eventFilter(o, e);
+}
+
+// ------------------------------------------------------ professional's choice
+
+TSelPrFtForm::TSelPrFtForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TFormCuravel(owner, rifDataModule)
+{
+    setObjectName(QStringLiteral("SelPrFtForm"));
+    setWindowTitle(QStringLiteral("Selezione professionista fatture"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    TTabXForm *t = TabX();
+    QueryAux1 = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryAux1->setObjectName(QStringLiteral("QueryAux1"));
+
+    EditCodiceProfessionista = Campo(this, QStringLiteral("EditCodiceProfessionista"), 10);
+    ButtonCodiceProfessionista =
+        PulsanteDidascalia(this, QStringLiteral("ButtonCodiceProfessionista"), QStringLiteral("Cod. &Profess."));
+    StaticRagSoc = new QPlainTextEdit(this);
+    StaticRagSoc->setObjectName(QStringLiteral("StaticRagSoc"));
+    StaticRagSoc->setReadOnly(true);
+    StaticRagSoc->setFocusPolicy(Qt::NoFocus);
+    StaticRagSoc->setMaximumHeight(50);
+    TimerProfessionista = TimerDigitazione(this, QStringLiteral("TimerProfessionista"));
+
+    auto *griglia = new QGridLayout;
+    griglia->addWidget(ButtonCodiceProfessionista, 0, 0);
+    griglia->addWidget(EditCodiceProfessionista, 0, 1);
+    griglia->addWidget(StaticRagSoc, 1, 0, 1, 2);
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(griglia);
+    v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
+    v->setSizeConstraint(QLayout::SetFixedSize);
+
+    Collega(EditCodiceProfessionista, &QLineEdit::textChanged, this, [this] {
+        StaticRagSoc->clear();
+        TimerProfessionista->start();
+    });
+    Collega(TimerProfessionista, &QTimer::timeout, this, [this] { Decodifica(); });
+    Collega(ButtonCodiceProfessionista, &QPushButton::clicked, this, [this] { RicercaProfessionista(); });
+    Collega(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
+    EditCodiceProfessionista->installEventFilter(this);
+    Centra(this);
+}
+
+void TSelPrFtForm::Decodifica()
+{
+    TimerProfessionista->stop();
+    StaticRagSoc->clear();
+    const QString codice = EditCodiceProfessionista->text();
+    if (codice.isEmpty())
+        return;
+    QueryAux1->Close();
+    QueryAux1->SQL = {QStringLiteral("SELECT RAGSOC FROM PROFESS"), QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
+    QueryAux1->SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
+    QueryAux1->Transaction()->Assicura();
+    QueryAux1->Open();
+    if (!QueryAux1->Eof())
+        StaticRagSoc->setPlainText(QueryAux1->Fields(0).AsString());
+    QueryAux1->Close();
+}
+
+void TSelPrFtForm::RicercaProfessionista()
+{
+    TDataModuleCuravelF *dm = DataModule();
+    RichiestaRicercaRVM r;
+    r.NomeTabella = QStringLiteral("PROFESS");
+    r.CodiceProgettoForm = dm->CodiceProgetto;
+    r.SituazioneForm = dm->SituazioneFormRicProfess;
+    r.CodiceProgetto = dm->CodiceProgetto;
+    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicProfess;
+    r.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")},
+                  {QStringLiteral("RAGSOC"), QStringLiteral("Rag. Soc.")}};
+    r.FocusIniziale = QStringLiteral("RAGSOC");
+    r.CampiRitorno = {QStringLiteral("CODICE")};
+    r.Posiziona = {{QStringLiteral("CODICE"), ValoreRVM(EditCodiceProfessionista->text())}};
+    const QString scelta = EseguiRicercaRVM(TabX()->GetNumUser(), nullptr, r.Testo());
+    EditCodiceProfessionista->setFocus();
+    const QString codice = EstraiElementoW(scelta, 1, ';');
+    if (!codice.isEmpty())
+        EditCodiceProfessionista->setText(codice);
+}
+
+void TSelPrFtForm::ButtonOkClick()
+{
+    const QString codice = EditCodiceProfessionista->text();
+    if (codice.isEmpty()) {
+        Avviso(QStringLiteral("Attenzione: è necessario inserire il codice professionista"), this);
+        EditCodiceProfessionista->setFocus();
+        return;
+    }
+    if (!DataModule()->VerificaEsistenzaProfess(codice)) {
+        Avviso(AvvisoProfessionistaInesistente, this);
+        EditCodiceProfessionista->setFocus();
+        return;
+    }
+    done(mrOk);
+}
+
+bool TSelPrFtForm::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == EditCodiceProfessionista && UscitaDalCampo(e) && !EditCodiceProfessionista->text().isEmpty()) {
+        EseguiComando(this, [this] {
+            if (DataModule()->VerificaEsistenzaProfess(EditCodiceProfessionista->text()))
+                return;
+            Avviso(AvvisoProfessionistaInesistente, this);
+            EditCodiceProfessionista->setFocus();
+        });
+    }
+    return TFormCuravel::eventFilter(o, e);
+}
+
+// ------------------------------------------------------------ custom document
+
+TPersFattForm::TPersFattForm(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("PersFattForm"));
+    setWindowTitle(QStringLiteral("Personalizzazione fattura"));
+    IconaCuravel(this);
+    auto *gruppo = new QGroupBox(QStringLiteral(" Tipo IVA "), this);
+    gruppo->setObjectName(QStringLiteral("GroupTipoIva"));
+    RadioTipoIva = new QButtonGroup(this);
+    RadioTipoIva->setObjectName(QStringLiteral("RadioTipoIva"));
+    auto *voci = new QVBoxLayout(gruppo);
+    int i = 0;
+    for (const char *testo : {"Esente IVA", "Aliquota UNICA", "Aliquota MULTIPLA"}) {
+        auto *b = new QRadioButton(QString::fromLatin1(testo), gruppo);
+        b->setObjectName("RadioTipoIva" + QString::number(i));
+        RadioTipoIva->addButton(b, i++);
+        voci->addWidget(b);
+    }
+    RadioTipoIva->button(0)->setChecked(true);
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(gruppo);
+    v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
+    connect(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+    FinestraFissa(this, false);
+    Centra(this);
+}
+
+int TPersFattForm::ItemIndex() const { return RadioTipoIva->checkedId(); }
+
+} // namespace curavel

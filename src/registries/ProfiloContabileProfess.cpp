@@ -1,0 +1,425 @@
+#include "registries/ProfiloContabileProfess.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QLineEdit>
+#include <functional>
+
+#include "foundation/KitForm.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "patients/ContabilitaClienti.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+#include "platform/Paradox.h"
+#include "registries/AntPrForm.h"
+#include "registries/ProfessForm.h"
+
+namespace curavel {
+
+namespace {
+
+using Colore = TAntPrForm::Colore;
+
+constexpr int LunghezzaConto = 11;
+constexpr int LunghezzaSottoConto = 6;
+
+QString PercorsoPConti(TTabXForm *t) { return PercorsoContabilita(t, QStringLiteral("PCONTI"), QStringLiteral("PCONTI.DB")); }
+
+struct Professionista {
+    QString Codice, RagSoc, Indirizzo, Cap, Citta, Provincia, Telefono, TelAb, Pi, Cf, TelFax, Note;
+};
+
+enum class Esito { Scritto, Presente, Errore };
+
+class Profilo {
+public:
+    explicit Profilo(TProfessForm *registro) : r_(registro), t_(registro->TabX()) {}
+    void Esegui();
+
+private:
+    bool leggiProfessionista(const QString &codice);
+    QString leggiTipo();
+    bool fornitoreEsiste(const QString &codice);
+    bool contoEsiste(const QString &conto);
+    // One write of the profile: tested again right before it, never over what
+    // exists. A write refused because another workstation made the same row
+    // meanwhile counts as found.
+    Esito passo(const QString &voce, const std::function<bool()> &esiste, const std::function<void()> &scrivi,
+                const std::function<void()> &annulla, const QString &messaggio);
+    void scriviFornitore(const QString &codice, const QString &conto);
+    void scriviConto(const QString &conto, const QString &descrizione);
+    void scriviContipr(const QString &tipo, const QString &contoRicavo);
+
+    TProfessForm *r_;
+    TTabXForm *t_;
+    bool fb_ = false;
+    Professionista p_;
+    TabellaParadox fornito_, pconti_;
+    QStringList scritti_, nonScritti_, errori_;
+};
+
+void ImpostaTesto(TabellaParadox &tab, const char *campo, const QString &valore)
+{
+    tab.SetValore(QString::fromLatin1(campo), valore);
+}
+
+QVariant Nullabile(const QString &testo) { return testo.isEmpty() ? QVariant() : QVariant(testo); }
+
+bool Profilo::leggiProfessionista(const QString &codice)
+{
+    IBTransaction tr(nullptr, t_->IBDatabase1);
+    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    tr.StartTransaction();
+    IBQuery q(nullptr, t_->IBDatabase1, &tr);
+    q.SQL = {QStringLiteral("SELECT CODICE,RAGSOC,INDIRIZZO,CAP,CITTA,PROVINCIA,TELEFONO,TELAB,PI,CF,TELFAX,NOTE"),
+             QStringLiteral("FROM PROFESS WHERE CODICE=:CODICE")};
+    q.SetParam(QStringLiteral("CODICE"), codice);
+    q.Open();
+    if (q.Eof())
+        return false;
+    auto v = [&q](int i) { return q.Fields(i).AsString(); };
+    p_ = {v(0), v(1), v(2), v(3), v(4), v(5), v(6), v(7), v(8), v(9), v(10), v(11)};
+    return true;
+}
+
+QString Profilo::leggiTipo()
+{
+    IBTransaction tr(nullptr, t_->IBDatabase1);
+    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    tr.StartTransaction();
+    IBQuery q(nullptr, t_->IBDatabase1, &tr);
+    q.SQL = {QStringLiteral("SELECT TIPOCONTO"), QStringLiteral("FROM CONTIPR"),
+             QStringLiteral("WHERE CODICEPROFESSIONISTA=:CODICE"), QStringLiteral("ORDER BY ID")};
+    q.SetParam(QStringLiteral("CODICE"), p_.Codice);
+    q.Open();
+    return q.Eof() ? QString() : q.Fields(0).AsString();
+}
+
+bool Profilo::fornitoreEsiste(const QString &codice)
+{
+    if (!fb_) {
+        fornito_.Aggiorna();
+        return fornito_.FindKey({codice});
+    }
+    RiavviaTransazioneContabilita(t_);
+    IBQuery q(nullptr, t_->IBDatabase5, t_->IBTransaction5);
+    q.SQL = {QStringLiteral("SELECT"), QStringLiteral("   COUNT(*) AS TOT"), QStringLiteral("FROM"),
+             QStringLiteral("   FORNITO"), QStringLiteral("WHERE"), QStringLiteral("   CODICE=:CODICE")};
+    q.SetParam(QStringLiteral("CODICE"), codice);
+    q.Open();
+    return q.FieldByName(QStringLiteral("TOT")).AsInteger() > 0;
+}
+
+bool Profilo::contoEsiste(const QString &conto)
+{
+    pconti_.Aggiorna();
+    return pconti_.FindKey({conto});
+}
+
+Esito Profilo::passo(const QString &voce, const std::function<bool()> &esiste, const std::function<void()> &scrivi,
+                     const std::function<void()> &annulla, const QString &messaggio)
+{
+    try {
+        if (esiste())
+            return Esito::Presente;
+        scrivi();
+        scritti_ << voce;
+        return Esito::Scritto;
+    } catch (const std::exception &e) {
+        const QString testo = TestoErrore(e);
+        try {
+            annulla();
+            if (esiste())
+                return Esito::Presente;
+        } catch (const std::exception &) {
+        }
+        errori_ << messaggio + testo;
+        nonScritti_ << voce;
+        return Esito::Errore;
+    }
+}
+
+void Profilo::scriviFornitore(const QString &codice, const QString &conto)
+{
+    const QString voce = "fornitore " + codice;
+    const QString messaggio = QStringLiteral("Errore interno durante l'inserimento del profilo contabile:\r");
+    if (!fb_) {
+        passo(
+            voce, [&] { return fornitoreEsiste(codice); },
+            [&] {
+                fornito_.Append();
+                ImpostaTesto(fornito_, "Codice", codice);
+                ImpostaTesto(fornito_, "Conto", conto);
+                ImpostaTesto(fornito_, "RagSoc", p_.RagSoc);
+                ImpostaTesto(fornito_, "DescrizioneSintetica", p_.RagSoc.left(20));
+                ImpostaTesto(fornito_, "Indirizzo", p_.Indirizzo);
+                ImpostaTesto(fornito_, "Cap", p_.Cap);
+                ImpostaTesto(fornito_, "Citta", p_.Citta);
+                ImpostaTesto(fornito_, "Provincia", p_.Provincia);
+                ImpostaTesto(fornito_, "Telefono1", p_.Telefono);
+                ImpostaTesto(fornito_, "Telefono2", p_.TelAb);
+                ImpostaTesto(fornito_, "Note", p_.Note);
+                ImpostaTesto(fornito_, "Pi", p_.Pi);
+                ImpostaTesto(fornito_, "Cf", p_.Cf);
+                ImpostaTesto(fornito_, "Fax", p_.TelFax);
+                fornito_.Post();
+            },
+            [&] { fornito_.Cancel(); }, messaggio);
+        return;
+    }
+    passo(
+        voce, [&] { return fornitoreEsiste(codice); },
+        [&] {
+            IBQuery q(nullptr, t_->IBDatabase5, t_->IBTransaction5);
+            q.SQL = {QStringLiteral("INSERT INTO FORNITO("), QStringLiteral("CODICE,"), QStringLiteral("CONTO,"),
+                     QStringLiteral("RAGSOC,"), QStringLiteral("DESCRIZIONESINTETICA,"), QStringLiteral("INDIRIZZO,"),
+                     QStringLiteral("CAP,"), QStringLiteral("CITTA,"), QStringLiteral("PROVINCIA,"),
+                     QStringLiteral("TELEFONO1,"), QStringLiteral("TELEFONO2,"), QStringLiteral("PI,"),
+                     QStringLiteral("CF,"), QStringLiteral("FAX,"), QStringLiteral("NOTE"), QStringLiteral(")"),
+                     QStringLiteral("VALUES("),
+                     QStringLiteral(":CODICE,:CONTO,:RAGSOC,:DESCRIZIONESINTETICA,:INDIRIZZO,:CAP,:CITTA,:PROVINCIA,"),
+                     QStringLiteral(":TELEFONO1,:TELEFONO2,:PI,:CF,:FAX,:NOTE"), QStringLiteral(")")};
+            q.SetParam(QStringLiteral("CODICE"), codice);
+            q.SetParam(QStringLiteral("CONTO"), Nullabile(conto));
+            q.SetParam(QStringLiteral("RAGSOC"), Nullabile(p_.RagSoc));
+            q.SetParam(QStringLiteral("DESCRIZIONESINTETICA"), Nullabile(p_.RagSoc.left(20)));
+            q.SetParam(QStringLiteral("INDIRIZZO"), Nullabile(p_.Indirizzo));
+            q.SetParam(QStringLiteral("CAP"), Nullabile(p_.Cap));
+            q.SetParam(QStringLiteral("CITTA"), Nullabile(p_.Citta));
+            q.SetParam(QStringLiteral("PROVINCIA"), Nullabile(p_.Provincia));
+            q.SetParam(QStringLiteral("TELEFONO1"), Nullabile(p_.Telefono));
+            q.SetParam(QStringLiteral("TELEFONO2"), Nullabile(p_.TelAb));
+            q.SetParam(QStringLiteral("PI"), Nullabile(p_.Pi));
+            q.SetParam(QStringLiteral("CF"), Nullabile(p_.Cf));
+            q.SetParam(QStringLiteral("FAX"), Nullabile(p_.TelFax));
+            q.SetParam(QStringLiteral("NOTE"), Nullabile(p_.Note));
+            q.ExecSQL();
+            t_->IBTransaction5->CommitRetaining();
+        },
+        [&] {
+            if (t_->IBTransaction5->InTransaction())
+                t_->IBTransaction5->Rollback();
+        },
+        messaggio);
+}
+
+void Profilo::scriviConto(const QString &conto, const QString &descrizione)
+{
+    passo(
+        "conto " + conto, [&] { return contoEsiste(conto); },
+        [&] {
+            // a missing ledger is said and the account still written, of no nature
+            const QString natura = TrovaNaturaConto(t_, conto, r_);
+            pconti_.Append();
+            ImpostaTesto(pconti_, "Codice", conto);
+            ImpostaTesto(pconti_, "Mastro", conto.left(2));
+            ImpostaTesto(pconti_, "Conto", conto.mid(2, 3));
+            ImpostaTesto(pconti_, "SottoConto", conto.mid(5, LunghezzaSottoConto));
+            ImpostaTesto(pconti_, "Descrizione", descrizione);
+            ImpostaTesto(pconti_, "Natura", natura);
+            pconti_.SetValore(QStringLiteral("Tipo"), 3);
+            pconti_.SetValore(QStringLiteral("DataUltimoAggiornamento"), QDate::currentDate());
+            pconti_.Post();
+        },
+        [&] { pconti_.Cancel(); }, "Errore durante la creazione del conto " + conto + ":\r");
+}
+
+void Profilo::scriviContipr(const QString &tipo, const QString &contoRicavo)
+{
+    IBTransaction tr(nullptr, t_->IBDatabase1);
+    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    IBQuery q(nullptr, t_->IBDatabase1, &tr);
+    passo(
+        "riga " + tipo + " della tabella conti professionisti",
+        [&] {
+            if (tr.InTransaction())
+                tr.Rollback();
+            tr.StartTransaction();
+            q.SQL = {QStringLiteral("SELECT * FROM CONTIPR"), QStringLiteral("WHERE (CODICEPROFESSIONISTA=:CODICE)"),
+                     QStringLiteral("AND(TIPOCONTO=:TIPO)")};
+            q.SetParam(QStringLiteral("CODICE"), p_.Codice);
+            q.SetParam(QStringLiteral("TIPO"), tipo);
+            q.Open();
+            const bool trovata = !q.Eof();
+            q.Close();
+            return trovata;
+        },
+        [&] {
+            q.SQL = {QStringLiteral("INSERT INTO CONTIPR(ID,CODICEPROFESSIONISTA,"),
+                     QStringLiteral("TIPOCONTO,CONTO) VALUES("), QStringLiteral("GEN_ID(IDCONTIPRCOUNTER,1),"),
+                     QStringLiteral(":CODICE,"), QStringLiteral(":TIPO,"), QStringLiteral(":CONTO)")};
+            q.SetParam(QStringLiteral("CODICE"), p_.Codice);
+            q.SetParam(QStringLiteral("TIPO"), tipo);
+            q.SetParam(QStringLiteral("CONTO"), Nullabile(contoRicavo));
+            q.ExecSQL();
+            tr.Commit();
+        },
+        [&] {
+            ScriviErroreSQL(q.TestoSQL());
+            if (tr.InTransaction())
+                tr.Rollback();
+        },
+        QStringLiteral("Errore interno durante il salvataggio delle modifiche\r"));
+}
+
+void Profilo::Esegui()
+{
+    if (r_->ListaVuota()) {
+        Avviso(QStringLiteral("La tabella è vuota"), r_);
+        return;
+    }
+    fb_ = ContabilitaFB(t_);
+    int larghezza = 0;
+    try {
+        if (!leggiProfessionista(r_->CodiceRiga())) {
+            Avviso(QStringLiteral("Il record selezionato è già stato cancellato da un altro utente"), r_);
+            return;
+        }
+        if (!fb_)
+            fornito_.Apri(PercorsoContabilita(t_, QStringLiteral("FORNITO"), QStringLiteral("FORNITO.DB")));
+        pconti_.Apri(PercorsoPConti(t_));
+        larghezza = LarghezzaCodiceFornitore(t_);
+    } catch (const std::exception &e) {
+        MessageDlg(TestoErrore(e), TipoMsg::Error, mbOK, r_);
+        return;
+    }
+
+    QString fornitore = p_.Codice;
+    RiempiZeriStr(fornitore, larghezza, larghezza);
+    QString sottoConto = fornitore;
+    RiempiZeriStr(sottoConto, LunghezzaSottoConto, LunghezzaSottoConto);
+
+    // the six accounts: the setting's prefix and the sub-account; no setting, no account
+    const char *const chiavi[6] = {"ContoFornMedicoMS", "ContoAcqDaFornMedMS", "ContoPrestMedicheMS",
+                                   "ContoFornMedicoML", "ContoAcqDaFornMedML", "ContoPrestMedicheML"};
+    QStringList proposte, troppoLunghi;
+    for (const char *k : chiavi) {
+        const QString prefisso = t_->ValoreTabX(QString::fromLatin1(k), false);
+        proposte << (prefisso.isEmpty() ? QString() : prefisso + sottoConto);
+        if (proposte.back().size() > LunghezzaConto)
+            troppoLunghi << proposte.back();
+    }
+    // the chart has no room for them: none is proposed, so none is written
+    if (!troppoLunghi.isEmpty()) {
+        Avviso("Attenzione: i conti del professionista supererebbero gli 11 caratteri del piano dei conti ("
+                   + troppoLunghi.join(QStringLiteral(", ")) + ") con il codice fornitore " + fornitore
+                   + ": nessun conto verrà creato",
+               r_);
+        for (QString &c : proposte)
+            c.clear();
+    }
+
+    TAntPrForm a(r_);
+    bool esisteFornitore = false, esisteTipo = false;
+    QString tipo;
+    try {
+        esisteFornitore = fornitoreEsiste(fornitore);
+        tipo = leggiTipo();
+    } catch (const std::exception &e) {
+        MessageDlg(TestoErrore(e), TipoMsg::Error, mbOK, r_);
+        return;
+    }
+    a.EditCodiceProfess->setText(fornitore);
+    a.EditCodiceProfess->setReadOnly(esisteFornitore);
+    TAntPrForm::Colora(a.EditCodiceProfess, esisteFornitore ? Colore::Rosso : Colore::Lime);
+    esisteTipo = !tipo.isEmpty();
+    if (esisteTipo) {
+        if (a.ComboTipoMed->findText(tipo) < 0)
+            a.ComboTipoMed->addItem(tipo);
+        a.ComboTipoMed->setCurrentIndex(a.ComboTipoMed->findText(tipo));
+    } else {
+        a.ComboTipoMed->setCurrentIndex(0);
+    }
+    a.ComboTipoMed->setEnabled(!esisteTipo);
+    a.ComboRibaltatoSuContiPr->setCurrentIndex(0);
+    a.ComboRibaltatoSuContiPr->setEnabled(!esisteTipo);
+    for (QWidget *w : {static_cast<QWidget *>(a.ComboTipoMed), static_cast<QWidget *>(a.ComboRibaltatoSuContiPr)})
+        TAntPrForm::Colora(w, esisteTipo ? Colore::Rosso : Colore::Lime);
+    QLineEdit *const campi[6] = {a.EditContoFornMS, a.EditContoAcqFornMS, a.EditContoPrestFornMS,
+                                 a.EditContoFornML, a.EditContoAcqFornML, a.EditContoPrestFornML};
+    for (int i = 0; i < 6; ++i)
+        campi[i]->setText(proposte[i]);
+    a.ContoEsistente = [this](const QString &conto) {
+        try {
+            return contoEsiste(conto);
+        } catch (const std::exception &) {
+            return false;
+        }
+    };
+    if (ExecModal(&a) != mrOk)
+        return;
+
+    const QString tipoScelto = a.ComboTipoMed->currentText();
+    // 1. the supplier, with the supplier account of the kind chosen
+    if (TAntPrForm::ColoreDi(a.EditCodiceProfess) == Colore::Lime) {
+        const QString conto = !a.EditContoFornMS->text().isEmpty() ? a.EditContoFornMS->text() : a.EditContoFornML->text();
+        scriviFornitore(a.EditCodiceProfess->text(), conto);
+    }
+    // 2. the accounts still to create
+    const QString prefAcq = TogliSpaziFinali(t_->ValoreTabX(QStringLiteral("PrefDescrConAcq"), false));
+    const QString prefPres = TogliSpaziFinali(t_->ValoreTabX(QStringLiteral("PrefDescrConPres"), false));
+    auto descrizione = [&](const QString &prefisso) {
+        return prefisso.isEmpty() ? p_.RagSoc : prefisso + QLatin1Char(' ') + p_.RagSoc;
+    };
+    for (int i = 0; i < 6; ++i) {
+        QLineEdit *e = campi[i];
+        if (TAntPrForm::ColoreDi(e) != Colore::Lime || e->text().isEmpty())
+            continue;
+        const int genere = i % 3; // supplier, purchase, revenue
+        scriviConto(e->text(), genere == 0 ? p_.RagSoc : descrizione(genere == 1 ? prefAcq : prefPres));
+    }
+    // 3. the professional's kind and revenue account
+    if (a.ComboRibaltatoSuContiPr->isEnabled() && a.ComboRibaltatoSuContiPr->currentText() == QLatin1String("Si"))
+        scriviContipr(tipoScelto, tipoScelto == QLatin1String("MS") ? a.EditContoPrestFornMS->text()
+                                                                    : a.EditContoPrestFornML->text());
+
+    if (!errori_.isEmpty())
+        MessageDlg(errori_.join(QStringLiteral("\r\r")) + "\r\rProfilo contabile incompleto.\rScritto: "
+                       + (scritti_.isEmpty() ? QStringLiteral("nulla") : scritti_.join(QStringLiteral(", ")))
+                       + ".\rNon scritto: " + nonScritti_.join(QStringLiteral(", "))
+                       + ".\rRipetere il profilo contabile per completarlo: quanto già scritto resta com'è.",
+                   TipoMsg::Error, mbOK, r_);
+}
+
+} // namespace
+
+QString TrovaNaturaConto(TTabXForm *t, const QString &conto, QWidget *parent)
+{
+    QString natura;
+    if (!conto.isEmpty()) {
+        try {
+            TabellaParadox pconti;
+            pconti.Apri(PercorsoPConti(t));
+            if (pconti.FindKey({conto.left(2)}))
+                natura = pconti.Testo(QStringLiteral("Natura"));
+        } catch (const ParadoxError &) {
+        }
+    }
+    if (natura.isEmpty())
+        Avviso("Attenzione: Impossibile trovare il mastro del conto " + conto, parent);
+    return natura;
+}
+
+int LarghezzaCodiceFornitore(TTabXForm *t)
+{
+    int larghezza = 0;
+    TabellaParadox ditte;
+    ditte.Apri(PercorsoContabilita(t, QStringLiteral("INITAB\\DITTE"), QStringLiteral("DITTE.DB")));
+    if (ditte.RecordCount() > 0) {
+        ditte.First();
+        larghezza = ditte.Valore(QStringLiteral("NumCaratteri")).toInt();
+    }
+    TabellaParadox ditcust;
+    ditcust.Apri(PercorsoContabilita(t, QStringLiteral("INITAB\\DITTE\\DITCUST"), QStringLiteral("DITCUST.DB")));
+    if (ditcust.RecordCount() > 0) {
+        ditcust.First();
+        if (ditcust.Valore(QStringLiteral("FormattDiffCliFor")).toInt() == 1)
+            larghezza = ditcust.Valore(QStringLiteral("NumCarFor")).toInt();
+    }
+    return larghezza;
+}
+
+void ProfiloContabileProfessionista(TProfessForm *registro) { Profilo(registro).Esegui(); }
+
+} // namespace curavel
