@@ -8,6 +8,7 @@
 #include "agenda/SettBForm.h"
 #include "agenda/StApp1Form.h"
 #include "foundation/Avvio.h"
+#include "patients/ClientiForm.h"
 #include "patients/ImpProfForm.h"
 #include "patients/RegBrimoForm.h"
 #include "patients/SincCliForm.h"
@@ -128,6 +129,13 @@ CURAVEL_VOCE int ShowSettBFormX(int utente, int finestra)
 CURAVEL_VOCE int ShowStApp1FormX(int utente, int finestra)
 {
     curavel::EseguiVoce([&] { curavel::AvviaStApp1Form(utente, finestra); });
+    return 0;
+}
+
+// 37
+CURAVEL_VOCE int ShowClientiFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaClientiForm(utente, finestra); });
     return 0;
 }
 

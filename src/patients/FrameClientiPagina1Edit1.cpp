@@ -229,7 +229,7 @@ TFrameClientiPagina1Edit1::TFrameClientiPagina1Edit1(QWidget *parent, TDataModul
 void TFrameClientiPagina1Edit1::Inizializza()
 {
     TTabXForm *t = tabX();
-    ButtonPagina2->setEnabled(t->ValoreTabX(QStringLiteral("AttivaContabilita"), false) == "Si");
+    ButtonPagina2->setEnabled(t->GetV(QStringLiteral("AttivaContabilita")) == "Si");
     const QString c1 = t->ValoreTabX(QStringLiteral("PersEticClass1"), false);
     const QString c2 = t->ValoreTabX(QStringLiteral("PersEticClass2"), false);
     if (!c1.isEmpty())
@@ -341,7 +341,7 @@ void TFrameClientiPagina1Edit1::AbilitaControlli(bool valore)
     for (QPushButton *b : {ButtonNuovo, ButtonEdita, ButtonElimina, ButtonRicerche, ButtonTerapie, ButtonStampa,
                            ButtonChiudi, ButtonRitorna, ButtonAggRete, ButtonSMS})
         b->setEnabled(valore);
-    ButtonPagina2->setEnabled(valore && tabX()->ValoreTabX(QStringLiteral("AttivaContabilita"), false) == "Si");
+    ButtonPagina2->setEnabled(valore && tabX()->GetV(QStringLiteral("AttivaContabilita")) == "Si");
 }
 
 void TFrameClientiPagina1Edit1::SettaPerConsultazione()

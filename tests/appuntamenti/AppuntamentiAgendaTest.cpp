@@ -756,6 +756,8 @@ TEST_F(Appuntamenti, F5ScegleIlClienteDalRegistro)
 
 TEST_F(Appuntamenti, F5SenzaRegistro)
 {
+    // the registry installs itself with the library: taken away, as where it is not built
+    RegistroClienti() = nullptr;
     apri();
     cella("10:20", 0, "COGNOMENOME");
     copione->Messaggio("Anagrafica clienti non disponibile");

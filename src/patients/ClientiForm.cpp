@@ -1,0 +1,925 @@
+#include "patients/ClientiForm.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "foundation/Avvio.h"
+#include "foundation/Comandi.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/EditData.h"
+#include "foundation/FinestreCliente.h"
+#include "foundation/KitForm.h"
+#include "foundation/ModelloQuery.h"
+#include "foundation/PosizioneForm.h"
+#include "foundation/RVMGrid.h"
+#include "foundation/RegistroClienti.h"
+#include "foundation/RichiestaRicerca.h"
+#include "foundation/RiferimentiClienti.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "patients/ComuniClienti.h"
+#include "patients/ContabilitaClienti.h"
+#include "patients/FrameClientiPagina1Edit1.h"
+#include "patients/FrameClientiPagina1Edit2.h"
+#include "patients/Pagina2Clienti.h"
+#include "patients/ProponiCFForm.h"
+#include "patients/RClientiAltForm.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
+#include "query/QelIn1Form.h"
+
+namespace curavel {
+
+namespace {
+
+const QString PremereNuovo = QStringLiteral("Premere Nuovo per inserire un nuovo record");
+const QString TabellaVuota = QStringLiteral("La tabella è vuota");
+const QString Cancellato = QStringLiteral("Il record selezionato è già stato cancellato da un altro utente");
+const QString AvvisoChiusura =
+    QStringLiteral("Memorizzare o annullare le modifiche in corso prima di chiudere la finestra");
+
+void errore(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Error, mbOK, parent); }
+void informazione(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Information, mbOK, parent); }
+
+void annullaRetaining(IBTransaction *tr)
+{
+    try {
+        if (tr->Active())
+            tr->RollbackRetaining();
+    } catch (const IBError &) {
+    }
+}
+
+// A text of the fiscal-code dialog as CLIENTI stores it: NULL when empty.
+QVariant testo(const QString &s, bool acuto = true)
+{
+    if (s.isEmpty())
+        return QVariant();
+    return acuto ? QVariant(ApostrofoInAcuto(s)) : QVariant(s);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- construction
+
+TClientiForm::TClientiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
+    : TFormCuravel(owner, rifDataModule)
+{
+    setObjectName(QStringLiteral("ClientiForm"));
+    resize(834, 744);
+    QFont carattere(QStringLiteral("Tahoma"));
+    carattere.setPointSize(8);
+    setFont(carattere);
+
+    IBDatabase *db = TabX()->IBDatabase1;
+    QueryClienti = new IBQuery(this, db, TabX()->IBTransaction1);
+    QueryClienti->setObjectName(QStringLiteral("QueryClienti"));
+    QueryAux1 = new IBQuery(this, db, TabX()->IBTransaction1);
+    Transazione2 = new IBTransaction(this, db);
+    Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    QueryAux2 = new IBQuery(this, db, Transazione2);
+
+    NotebookPagine = new QStackedWidget(this);
+    NotebookPagine->setObjectName(QStringLiteral("NotebookPagine"));
+    NotebookPagina1 = new QStackedWidget(NotebookPagine);
+    NotebookPagina1->setObjectName(QStringLiteral("NotebookPagina1"));
+    FrameClientiPagina1Edit1_1 = new TFrameClientiPagina1Edit1(NotebookPagina1, rifDataModule);
+    FrameClientiPagina1Edit2_1 = new TFrameClientiPagina1Edit2(NotebookPagina1, rifDataModule);
+    NotebookPagina1->addWidget(FrameClientiPagina1Edit1_1);
+    NotebookPagina1->addWidget(FrameClientiPagina1Edit2_1);
+    Pagina2 = new TPagina2Clienti(NotebookPagine, rifDataModule);
+    NotebookPagine->addWidget(NotebookPagina1);
+    NotebookPagine->addWidget(Pagina2);
+
+    GridClienti = new TRVMGrid(this);
+    GridClienti->setObjectName(QStringLiteral("GridClienti"));
+    GridClienti->setSelectionBehavior(QAbstractItemView::SelectRows);
+
+    auto *divisore = new QSplitter(Qt::Vertical, this);
+    divisore->addWidget(NotebookPagine);
+    divisore->addWidget(GridClienti);
+    divisore->setStretchFactor(1, 1);
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(2, 2, 2, 2);
+    v->addWidget(divisore);
+
+    auto *f1 = FrameClientiPagina1Edit1_1;
+    auto *f2 = FrameClientiPagina1Edit2_1;
+    Collega(f1->ButtonNuovo, &QPushButton::clicked, this, [this] { Nuovo(); });
+    Collega(f1->ButtonEdita, &QPushButton::clicked, this, [this] { Edita(); });
+    Collega(f1->ButtonElimina, &QPushButton::clicked, this, [this] { Elimina(); });
+    Collega(f1->ButtonRicerche, &QPushButton::clicked, this, [this] { Ricerche(); });
+    Collega(f1->ButtonTerapie, &QPushButton::clicked, this, [this] { Terapie(); });
+    Collega(f1->ButtonStampa, &QPushButton::clicked, this, [this] { Stampa(); });
+    Collega(f1->ButtonSMS, &QPushButton::clicked, this, [this] { SMS(); });
+    Collega(f1->ButtonChiudi, &QPushButton::clicked, this, [this] { Chiudi(); });
+    Collega(f1->ButtonRitorna, &QPushButton::clicked, this, [this] { Ritorna(); });
+    Collega(f1->ButtonAggRete, &QPushButton::clicked, this, [this] { Aggiorna(); });
+    Collega(f1->ButtonPagina2, &QPushButton::clicked, this, [this] { Pagina2DaConsultazione(); });
+    Collega(f1->ButtonProponiCF, &QPushButton::clicked, this, [this] { ProponiCF(); });
+    Collega(f2->ButtonMemorizza, &QPushButton::clicked, this, [this] { Memorizzazione(); });
+    Collega(f2->ButtonAnnulla, &QPushButton::clicked, this, [this] { Annulla(); });
+    Collega(f2->ButtonPagina2, &QPushButton::clicked, this, [this] { Pagina2DaModifica(); });
+    Collega(Pagina2, &TPagina2Clienti::Aperta, this, [this] { mostraPagina2(true); });
+    Collega(Pagina2, &TPagina2Clienti::Chiusa, this, [this] { mostraPagina2(false); });
+
+    inizializzazione();
+}
+
+TClientiForm::~TClientiForm()
+{
+    // the grid reads the query until it goes
+    GridClienti->SetSorgenteDati(nullptr);
+    GridClienti->Modello()->SetQuery(nullptr);
+    blocco_.Rilascia();
+    if (datiPropri_) {
+        delete *datiPropri_;
+        delete datiPropri_;
+    }
+}
+
+TClientiForm *TClientiForm::CreateDaTabX(QWidget *owner, TTabXForm **rifTabX)
+{
+    auto **cella = new TDataModuleCuravelF *(new TDataModuleCuravelF(nullptr, rifTabX));
+    auto *f = new TClientiForm(owner, cella);
+    f->datiPropri_ = cella;
+    f->DataModuleProprio = true;
+    return f;
+}
+
+int TClientiForm::SituazioneForm() const { return DataModule()->SituazioneFormClienti; }
+
+int TClientiForm::StatoEditazionePagina2() const { return Pagina2->StatoEditazionePagina2; }
+
+void TClientiForm::inizializzazione()
+{
+    TTabXForm *t = TabX();
+    TDataModuleCuravelF *dm = DataModule();
+    ModalitaRitorno = false;
+    ImpostaTitolo(QStringLiteral("Gestione clienti"));
+    // before anything reads the client table, whose columns the frames take
+    colonneNome();
+    if (t->ValoreTabX(QStringLiteral("AbilitaArchiviAlt"), false) == "1")
+        dm->ConnettiArchivioAlt();
+
+    // page 2: the all-clients mode, its availability and, with Paradox, its tables and frames
+    Pagina2->SourceClienti = QueryClienti;
+    Pagina2->Inizializza();
+
+    FrameClientiPagina1Edit1_1->SourceClienti = QueryClienti;
+    FrameClientiPagina1Edit1_1->Inizializza();
+    FrameClientiPagina1Edit2_1->SourceClienti = QueryClienti;
+    FrameClientiPagina1Edit2_1->Inizializza();
+    // the refresh ends the shared transaction: only a window that owns its context shows it
+    FrameClientiPagina1Edit1_1->ButtonAggRete->hide();
+
+    Transazione2->Assicura();
+    TRVMGrid *g = GridClienti;
+    g->CodiceProgetto = dm->CodiceProgetto;
+    g->Situazione = dm->SituazioneRVMGridClienti;
+    g->Utente = t->GetNumUser();
+    g->NomeTabella = QStringLiteral("CLIENTI");
+    g->TabellaPiccola = true;
+    g->DirectoryBin = t->GetV(QStringLiteral("BinDir"));
+    g->NomeDitta = t->Ditta;
+    g->AbilitaRicerca = true;
+    g->BeforeOpen = [this] {
+        if (GridClienti->Tag == 1)
+            return;
+        QueryClienti->SQL = {QStringLiteral("SELECT * FROM CLIENTI")};
+        GridClienti->SQLIniziale = QueryClienti->SQL;
+    };
+    g->BeforeClose = [this] {
+        if (GridClienti->Tag != 1 && QueryClienti->Active() && !GridClienti->RipristinoInCorso())
+            GridClienti->SalvaAspettoGriglia();
+    };
+    g->OnInizioRicerca = [this] { GridClienti->Tag = 1; };
+    g->OnFineRicerca = [this] { GridClienti->Tag = 0; };
+    g->SetSorgenteDati(QueryClienti);
+    FrameClientiPagina1Edit1_1->CollegaGriglia(g);
+
+    apriLista();
+    NotebookPagine->setCurrentIndex(0);
+    SettaggioInterfacciaPagina1(0);
+    CaricaPosizione(QueryClienti->Transaction());
+}
+
+// An archive from before the light card lacks the name columns: they are added
+// once, in a transaction of their own so that a failure undoes nothing else;
+// then the main transaction starts again, which alone lets the list see them.
+void TClientiForm::colonneNome()
+{
+    TTabXForm *t = TabX();
+    const struct {
+        const char *colonna, *mancante, *errore;
+    } colonne[] = {
+        {"COGNOME", "Campo COGNOME mancante. Verrà aggiunto ora", "Errore interno durante l'aggiunta del campo COGNOME"},
+        {"NOME", "Campo NOME mancante. Verrà aggiunto ora", "Errore interno durante l'aggiunta del campo NOME"},
+    };
+    for (const auto &c : colonne) {
+        IBTransaction tr(nullptr, t->IBDatabase1);
+        IBQuery q(nullptr, t->IBDatabase1, &tr);
+        try {
+            tr.StartTransaction();
+            q.SQL = {"SELECT *", "FROM RDB$RELATION_FIELDS", "WHERE RDB$RELATION_NAME='CLIENTI'",
+                     "AND RDB$FIELD_NAME=:CAMPO"};
+            q.SetParam("CAMPO", QString::fromLatin1(c.colonna));
+            q.Open();
+            const bool presente = !q.Eof();
+            q.Close();
+            tr.Commit();
+            if (presente)
+                continue;
+            Avviso(QString::fromUtf8(c.mancante), this);
+            tr.StartTransaction();
+            q.SQL = {"ALTER TABLE CLIENTI", "ADD " + QString::fromLatin1(c.colonna) + " VARCHAR(64)"};
+            q.ExecSQL();
+            tr.Commit();
+            // the main transaction sees the new column only once it starts again
+            if (t->IBTransaction1->InTransaction()) {
+                t->IBTransaction1->Commit();
+                t->IBTransaction1->StartTransaction();
+            }
+        } catch (const IBError &) {
+            ScriviErroreSQL(q.TestoSQL());
+            try {
+                if (tr.Active())
+                    tr.Rollback();
+            } catch (const IBError &) {
+            }
+            errore(QString::fromUtf8(c.errore), this);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- list
+
+void TClientiForm::apriLista()
+{
+    GridClienti->Chiudi();
+    QueryClienti->Transaction()->Assicura();
+    GridClienti->Apri();
+    FrameClientiPagina1Edit1_1->AggiornaRecord();
+}
+
+bool TClientiForm::ListaVuota() const { return !QueryClienti->Active() || QueryClienti->IsEmpty(); }
+
+QString TClientiForm::CodiceRiga() const
+{
+    if (ListaVuota() || QueryClienti->Eof())
+        return {};
+    return QueryClienti->FieldByName(QStringLiteral("CODICE")).AsString();
+}
+
+QString TClientiForm::valoreRiga(const char *colonna) const
+{
+    if (ListaVuota() || QueryClienti->Eof())
+        return {};
+    return QueryClienti->FieldByName(QString::fromLatin1(colonna)).AsString();
+}
+
+void TClientiForm::posizionaRiga(int riga)
+{
+    TModelloQuery *m = GridClienti->Modello();
+    while (m->rowCount() <= riga && m->canFetchMore({}))
+        m->fetchMore({});
+    if (riga < 0 || riga >= m->rowCount())
+        return;
+    const int colonna = std::max(0, GridClienti->currentIndex().column());
+    GridClienti->setCurrentIndex(m->index(riga, std::min(colonna, std::max(0, m->columnCount() - 1))));
+    QueryClienti->MoveTo(riga);
+    FrameClientiPagina1Edit1_1->AggiornaRecord();
+}
+
+bool TClientiForm::Localizza(const QString &codice)
+{
+    if (ListaVuota() || codice.isEmpty())
+        return false;
+    const int prima = QueryClienti->RecNo() - 1;
+    if (!QueryClienti->Locate({QStringLiteral("CODICE")}, {codice})) {
+        QueryClienti->MoveTo(std::max(0, prima));
+        return false;
+    }
+    posizionaRiga(QueryClienti->RecNo() - 1);
+    return true;
+}
+
+bool TClientiForm::rilettura(const QString &codice)
+{
+    if (Transazione2->InTransaction())
+        Transazione2->Rollback();
+    Transazione2->StartTransaction();
+    QueryAux2->Close();
+    QueryAux2->SQL = {"SELECT * FROM CLIENTI WHERE CODICE=CAST(:CODICE AS VARCHAR(255))"};
+    QueryAux2->SetParam("CODICE", codice);
+    QueryAux2->Open();
+    const bool c = !QueryAux2->Eof();
+    QueryAux2->Close();
+    if (!c)
+        Avviso(Cancellato, this);
+    return c;
+}
+
+// ---------------------------------------------------------------- pages
+
+void TClientiForm::SettaggioInterfacciaPagina1(int stato)
+{
+    StatoEditazione = stato;
+    auto *f1 = FrameClientiPagina1Edit1_1;
+    auto *f2 = FrameClientiPagina1Edit2_1;
+    if (stato == 0) {
+        GridClienti->setEnabled(true);
+        NotebookPagina1->setCurrentIndex(0);
+        f1->AbilitaControlli(true);
+        f2->AbilitaControlli(false);
+    } else {
+        GridClienti->setEnabled(false);
+        if (stato == 1)
+            f2->SettaPerInserimento(CodiceCorrente);
+        else
+            f2->SettaPerEditazione();
+        NotebookPagina1->setCurrentIndex(1);
+        f1->AbilitaControlli(false);
+        f2->AbilitaControlli(true);
+        if (isVisible()) {
+            if (SchedaLeggera(TabX()))
+                f2->EditCognome->setFocus();
+            else
+                f2->MemoRagSoc->setFocus();
+        }
+    }
+    GridClienti->viewport()->update();
+}
+
+void TClientiForm::mostraPagina2(bool visibile)
+{
+    NotebookPagine->setCurrentIndex(visibile ? 1 : 0);
+    GridClienti->setEnabled(!visibile && StatoEditazione == 0);
+    GridClienti->viewport()->update();
+}
+
+// ---------------------------------------------------------------- picker methods
+
+void TClientiForm::SettaPerModalitaEsterna(const QString &codice)
+{
+    if (!codice.isEmpty())
+        Localizza(codice);
+    ModalitaRitorno = true;
+    DisabilitaRefresh();
+    FrameClientiPagina1Edit1_1->AbilitaRitorno(true);
+}
+
+bool TClientiForm::SettaPerConsultazione(const QString &codice)
+{
+    ModalitaRitorno = true;
+    FrameClientiPagina1Edit1_1->SettaPerConsultazione();
+    return Localizza(codice);
+}
+
+void TClientiForm::AbilitaRitorno(bool valore)
+{
+    ModalitaRitorno = true;
+    FrameClientiPagina1Edit1_1->AbilitaRitorno(valore);
+}
+
+bool TClientiForm::SettaPerEditazione(const QString &codice)
+{
+    CodiceCorrente = codice;
+    if (!Localizza(codice))
+        return false;
+    ModalitaRitorno = true;
+    Edita();
+    return true;
+}
+
+void TClientiForm::DisabilitaRefresh() { FrameClientiPagina1Edit1_1->DisabilitaRefresh(); }
+
+// ---------------------------------------------------------------- new client
+
+bool TClientiForm::chiudiCodice(TQelIn1Form *dialogo)
+{
+    if (dialogo->Risultato != 1)
+        return true;
+    const QString testo = dialogo->Edit1->text();
+    auto rifiuta = [&](const char *avviso) {
+        Avviso(QString::fromUtf8(avviso), dialogo);
+        dialogo->Edit1->setFocus();
+        return false;
+    };
+    if (testo.isEmpty())
+        return rifiuta("Inserire un codice");
+    if (!FormatiLibreria().StrToInt(testo))
+        return rifiuta("Inserire un codice numerico valido");
+    if (Transazione2->InTransaction())
+        Transazione2->Rollback();
+    Transazione2->StartTransaction();
+    QueryAux2->Close();
+    QueryAux2->SQL = {"SELECT * FROM CLIENTI", "WHERE CODICE=CAST(:CODICE AS VARCHAR(255))"};
+    QueryAux2->SetParam("CODICE", testo);
+    QueryAux2->Open();
+    const bool inUso = !QueryAux2->Eof();
+    QueryAux2->Close();
+    if (inUso)
+        return rifiuta("Il codice inserito è già in uso");
+    return true;
+}
+
+bool TClientiForm::inserisciRigaChiave(const QString &codice)
+{
+    IBTransaction *tr = QueryAux1->Transaction();
+    try {
+        tr->Assicura();
+        QueryAux1->Close();
+        QueryAux1->SQL = {"INSERT INTO CLIENTI (CODICE,DATIINCOMPLETI,",
+                          "CONSENSO1RICHIAMI,CONSENSO2AVVISOVISITE,CONSENSO3VARIE)",
+                          "VALUES(:CODICE,'0','0','0','0')"};
+        QueryAux1->SetParam("CODICE", codice);
+        QueryAux1->ExecSQL();
+        tr->CommitRetaining();
+        return true;
+    } catch (const IBError &) {
+        ScriviErroreSQL(QueryAux1->TestoSQL());
+        annullaRetaining(tr);
+        errore(QStringLiteral("Errore interno: impossibile inserire un nuovo record"), this);
+        return false;
+    }
+}
+
+void TClientiForm::Nuovo()
+{
+    DataModule()->NuovoCodiceCliente(CodiceCorrente);
+    if (CodiceCorrente.isEmpty())
+        return;
+    TQelIn1Form dialogo(this);
+    dialogo.setWindowTitle(QStringLiteral("Inserisci nuovo codice"));
+    dialogo.setFont(font());
+    dialogo.Label1->setText(QStringLiteral("Impostare un valore:"));
+    dialogo.Edit1->setMaxLength(10);
+    dialogo.Edit1->setText(CodiceCorrente);
+    dialogo.OnClose = [this, &dialogo] {
+        bool chiudi = false;
+        EseguiComando(&dialogo, [&] { chiudi = chiudiCodice(&dialogo); });
+        return chiudi;
+    };
+    ExecModal(&dialogo);
+    if (dialogo.Risultato != 1)
+        return;
+    CodiceCorrente = dialogo.Edit1->text();
+    if (!inserisciRigaChiave(CodiceCorrente))
+        return;
+    // no row lock on a new client: nobody else knows its code yet
+    SettaggioInterfacciaPagina1(1);
+}
+
+// ---------------------------------------------------------------- edit, save, cancel
+
+void TClientiForm::Edita()
+{
+    if (ListaVuota()) {
+        informazione(PremereNuovo, this);
+        return;
+    }
+    CodiceCorrente = CodiceRiga();
+    const QString codice = CodiceCorrente;
+    TDataModuleCuravelF *dm = DataModule();
+    blocco_ = BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLockClienti(codice, b); });
+    if (!blocco_)
+        return;
+    SettaggioInterfacciaPagina1(2);
+}
+
+bool TClientiForm::Memorizzazione()
+{
+    // released before the checks: a refused save goes on without the lock
+    blocco_.Rilascia();
+    if (!FrameClientiPagina1Edit2_1->Memorizza(CodiceCorrente, StatoEditazione))
+        return false;
+    apriLista();
+    Localizza(CodiceCorrente);
+    SettaggioInterfacciaPagina1(0);
+    if (CodiceRiga() == CodiceCorrente && Pagina2->DaSincronizzare(valoreRiga("INVIATODA"))) {
+        Pagina2->CodiceCorrente = CodiceCorrente;
+        Pagina2->SincronizzaDatiContabili();
+    }
+    return true;
+}
+
+void TClientiForm::Annulla()
+{
+    blocco_.Rilascia();
+    if (StatoEditazione == 1)
+        DataModule()->CancellaChiaveCliente(CodiceCorrente);
+    SettaggioInterfacciaPagina1(0);
+    if (ModalitaRitorno)
+        chiudiConEsito(mrCancel);
+}
+
+// ---------------------------------------------------------------- deletion
+
+void TClientiForm::Elimina()
+{
+    if (ListaVuota()) {
+        Avviso(TabellaVuota, this);
+        return;
+    }
+    CodiceCorrente = CodiceRiga();
+    const QString codice = CodiceCorrente;
+    if (!rilettura(codice))
+        return;
+    // a client still named by appointments, documents or therapy plans stays
+    if (Transazione2->InTransaction())
+        Transazione2->Rollback();
+    Transazione2->StartTransaction();
+    if (const auto r = ClienteRiferito(TabX()->IBDatabase1, Transazione2, codice)) {
+        Avviso(AvvisoClienteRiferito(*r), this);
+        return;
+    }
+    {
+        // only to learn that nobody is editing the client
+        TDataModuleCuravelF *dm = DataModule();
+        const BloccoRiga prova = BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLockClienti(codice, b); });
+        if (!prova)
+            return;
+    }
+    // the accounting record's account: refused with movements; without, the
+    // operator's Yes deletes it only once the client is gone
+    const ControlloContoCliente controllo = Pagina2->ControlloEliminazioneCliente(codice);
+    if (!controllo.Consentito)
+        return;
+    if (!Conferma(QStringLiteral("Eliminare il record selezionato?"), this))
+        return;
+    const int riga = QueryClienti->RecNo() - 1;
+    IBTransaction *tr = QueryAux1->Transaction();
+    try {
+        tr->Assicura();
+        QueryAux1->Close();
+        QueryAux1->SQL = {"DELETE FROM CLIENTI", "WHERE CODICE=CAST(:CODICE AS VARCHAR(255))"};
+        QueryAux1->SetParam("CODICE", codice);
+        QueryAux1->ExecSQL();
+        tr->CommitRetaining();
+    } catch (const IBError &) {
+        ScriviErroreSQL(QueryAux1->TestoSQL());
+        annullaRetaining(tr);
+        errore(QStringLiteral("Errore interno: impossibile eliminare il record selezionato"), this);
+        return;
+    }
+    apriLista();
+    posizionaRiga(std::min(riga, GridClienti->Modello()->rowCount() - 1));
+    Pagina2->EliminaDaContabilita(codice, controllo);
+}
+
+// ---------------------------------------------------------------- searches
+
+void TClientiForm::Ricerche()
+{
+    // cancelling the grid's search reopens the list: the operator stays on his client
+    const QString prima = CodiceRiga();
+    GridClienti->AnnullaRicerca();
+    Localizza(prima);
+    TDataModuleCuravelF *dm = DataModule();
+    TTabXForm *t = TabX();
+    if (t->ValoreTabX(QStringLiteral("AbilitaArchiviAlt"), false) != "1") {
+        RichiestaRicercaRVM r;
+        r.NomeTabella = QStringLiteral("CLIENTI");
+        r.CodiceProgettoForm = dm->CodiceProgetto;
+        r.CodiceProgetto = dm->CodiceProgetto;
+        r.SituazioneForm = dm->SituazioneFormRicClienti;
+        r.SituazioneRVMGrid = dm->SituazioneRVMGridRicClienti;
+        r.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")},
+                      {QStringLiteral("RAGSOC"), QStringLiteral("Rag. Soc.")},
+                      {QStringLiteral("CF"), QStringLiteral("Cod. Fiscale")}};
+        r.FocusIniziale = QStringLiteral("RAGSOC");
+        r.CampiRitorno = {QStringLiteral("CODICE")};
+        if (!ListaVuota())
+            r.Posiziona = {{QStringLiteral("CODICE"), CodiceRiga()}};
+        const QString risposta = EseguiRicercaRVM(t->GetNumUser(), this, r.Testo());
+        if (!risposta.isEmpty())
+            Localizza(EstraiElementoW(risposta, 1, QLatin1Char(';')));
+        return;
+    }
+    TRClientiAltForm ricerca(this, RifDataModule);
+    if (ExecModal(&ricerca) != mrOk)
+        return;
+    if (t->ValoreTabX(QStringLiteral("ModalitaRicercaClienti"), false) == "S"
+        || ricerca.ArchivioScelto() == TRClientiAltForm::Corrente) {
+        Localizza(ricerca.CodiceScelto());
+        return;
+    }
+    const QString origine = ricerca.CodiceScelto();
+    dm->NuovoCodiceCliente(CodiceCorrente);
+    if (CodiceCorrente.isEmpty())
+        return;
+    if (!dm->RibaltamentoPazienteDaDittaAlt(origine, CodiceCorrente))
+        return;
+    // the copy was committed on its own: the list's snapshot must start again to show it
+    IBTransaction *tr = QueryClienti->Transaction();
+    GridClienti->Chiudi();
+    if (tr->InTransaction())
+        tr->CommitRetaining();
+    apriLista();
+    Localizza(CodiceCorrente);
+}
+
+// ---------------------------------------------------------------- other windows
+
+void TClientiForm::Terapie()
+{
+    if (ListaVuota()) {
+        Avviso(TabellaVuota, this);
+        return;
+    }
+    const QString codice = CodiceRiga();
+    if (!rilettura(codice))
+        return;
+    MostraTerapieCliente(this, RifDataModule, codice);
+}
+
+void TClientiForm::Stampa()
+{
+    if (ListaVuota()) {
+        Avviso(TabellaVuota, this);
+        return;
+    }
+    // the query builder over CLIENTI: the data grid's own hook, set by the query library
+    auto &gestore = GestoreQueryGriglia();
+    if (!gestore) {
+        informazione(QStringLiteral("Query non disponibile"), this);
+        return;
+    }
+    TTabXForm *t = TabX();
+    TRichiestaQueryGriglia r;
+    r.Database = t->IBDatabase1;
+    r.Transazione = t->IBTransaction1;
+    r.Tabella = QStringLiteral("CLIENTI");
+    r.DirectoryBin = t->GetV(QStringLiteral("BinDir"));
+    r.DirectoryLavoro = t->GetV(QStringLiteral("Archivio"));
+    r.NomeDitta = t->Ditta;
+    r.Modo = 0;
+    r.Utente = t->GetNumUser();
+    gestore(r);
+}
+
+void TClientiForm::SMS()
+{
+    if (ListaVuota()) {
+        Avviso(QStringLiteral("Nessun cliente selezionato"), this);
+        return;
+    }
+    QString numero = valoreRiga("CELLRICHIAMIEAVVISI");
+    if (numero.isEmpty())
+        numero = valoreRiga("TELCEL");
+    MostraSMSSingolo(this, RifDataModule, numero);
+}
+
+// ---------------------------------------------------------------- fiscal code
+
+void TClientiForm::ProponiCF()
+{
+    if (ListaVuota()) {
+        informazione(PremereNuovo, this);
+        return;
+    }
+    CodiceCorrente = CodiceRiga();
+    const QString codice = CodiceCorrente;
+    TDataModuleCuravelF *dm = DataModule();
+    BloccoRiga blocco = BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLockClienti(codice, b); });
+    if (!blocco)
+        return;
+    TProponiCFForm dialogo(this, RifDataModule);
+    try {
+        dialogo.VerificaCodiciCatastali();
+    } catch (const ErroreProponiCF &e) {
+        Avviso(e.Messaggio(), this);
+        bool caricati = false;
+        try {
+            caricati = dialogo.AggiornaCodiciCatastali();
+        } catch (const ErroreProponiCF &e2) {
+            Avviso(e2.Messaggio(), this);
+        }
+        if (!caricati)
+            return;
+    }
+    dialogo.MemoRagSoc->setPlainText(valoreRiga("RAGSOC"));
+    dialogo.EditCognome->setText(valoreRiga("COGNOME"));
+    dialogo.EditNome->setText(valoreRiga("NOME"));
+    if (dialogo.EditCognome->text().isEmpty() && dialogo.EditNome->text().isEmpty()
+        && !dialogo.MemoRagSoc->toPlainText().isEmpty())
+        dialogo.SuddividiNominativo();
+    dialogo.ComboSesso->setCurrentIndex(std::max(0, dialogo.ComboSesso->findText(valoreRiga("SESSO"))));
+    const IBField &nascita = QueryClienti->FieldByName(QStringLiteral("DATANASCITA"));
+    dialogo.EditDataNascita->setText(nascita.IsNull() ? QString() : FormatiLibreria().DateToStr(nascita.AsDate()));
+    dialogo.EditLuogoNascita->setText(valoreRiga("LUOGONASCITA"));
+    dialogo.EditProvincia->setText(valoreRiga("PROVINCIADINASCITA"));
+    dialogo.EditCF->setText(valoreRiga("CF"));
+    try {
+        dialogo.ProponiCF();
+    } catch (const std::exception &) {
+        // the operator completes the data in the dialog
+    }
+    if (ExecModal(&dialogo) != mrOk)
+        return;
+    const QString ragSoc = dialogo.MemoRagSoc->toPlainText().replace('\n', QStringLiteral("\r\n"));
+    const QString cognome = dialogo.EditCognome->text(), nome = dialogo.EditNome->text();
+    const QString sesso = dialogo.ComboSesso->currentText();
+    const auto data = FormatiLibreria().StrToDate(dialogo.EditDataNascita->text());
+    const QString luogo = dialogo.EditLuogoNascita->text(), provincia = dialogo.EditProvincia->text();
+    const QString cf = dialogo.EditCF->text();
+    blocco.Rilascia();
+
+    IBTransaction *tr = QueryAux1->Transaction();
+    QueryAux1->Close();
+    QueryAux1->SQL = {"UPDATE CLIENTI SET", "RAGSOC=:RAGSOC,", "COGNOME=:COGNOME,", "NOME=:NOME,", "SESSO=:SESSO,",
+                      "DATANASCITA=:DATANASCITA,", "LUOGONASCITA=:LUOGONASCITA,",
+                      "PROVINCIADINASCITA=:PROVINCIADINASCITA,", "CF=:CF",
+                      "WHERE CODICE=CAST(:CODICE AS VARCHAR(255))"};
+    try {
+        QueryAux1->SetParam("RAGSOC", testo(ragSoc));
+        QueryAux1->SetParam("COGNOME", testo(cognome));
+        QueryAux1->SetParam("NOME", testo(nome));
+        QueryAux1->SetParam("SESSO", testo(sesso, false));
+        QueryAux1->SetParam("DATANASCITA", data ? QVariant(*data) : QVariant());
+        QueryAux1->SetParam("LUOGONASCITA", testo(luogo));
+        QueryAux1->SetParam("PROVINCIADINASCITA", testo(provincia));
+        QueryAux1->SetParam("CF", testo(cf, false));
+        QueryAux1->SetParam("CODICE", codice);
+        tr->Assicura();
+        QueryAux1->ExecSQL();
+        tr->CommitRetaining();
+    } catch (const IBError &e) {
+        ScriviErroreSQL(QueryAux1->TestoSQL());
+        annullaRetaining(tr);
+        errore("Errore interno durante il salvataggio delle modifiche\r\n" + e.Messaggio(), this);
+        return;
+    }
+    apriLista();
+    Localizza(codice);
+}
+
+// ---------------------------------------------------------------- page 2
+
+void TClientiForm::Pagina2DaConsultazione()
+{
+    if (ListaVuota()) {
+        informazione(PremereNuovo, this);
+        return;
+    }
+    if (!Pagina2->AccessoConsentito(valoreRiga("INVIATODA"), false))
+        return;
+    CodiceCorrente = CodiceRiga();
+    VaiADatiContabili();
+}
+
+void TClientiForm::Pagina2DaModifica()
+{
+    // the stored value, not the one being typed
+    if (!Pagina2->AccessoConsentito(valoreRiga("INVIATODA"), true))
+        return;
+    if (MessageDlg(QStringLiteral("Attenzione: per passare alla Pagina 2 è necessario salvare prima le modifiche. "
+                                  "Procedere?"),
+                   TipoMsg::Confirmation, mbYesNo, this)
+        != mrYes)
+        return;
+    if (!Memorizzazione())
+        return;
+    Edita();
+    if (StatoEditazione != 2)
+        return;
+    VaiADatiContabili();
+}
+
+bool TClientiForm::VaiADatiContabili()
+{
+    Pagina2->CodiceCorrente = CodiceCorrente;
+    return Pagina2->VaiADatiContabili();
+}
+
+bool TClientiForm::AttivaCollegamentiContabilita() { return Pagina2->AttivaCollegamentiContabilita(); }
+
+// ---------------------------------------------------------------- return, refresh, close
+
+void TClientiForm::Ritorna()
+{
+    if (ListaVuota()) {
+        Avviso(QStringLiteral("Nessun record selezionato"), this);
+        return;
+    }
+    chiudiConEsito(mrOk);
+}
+
+void TClientiForm::Aggiorna()
+{
+    // it ends the main archive's default transaction, which other windows of
+    // a shared context read through: only for a window that owns its context
+    if (!AperturaAutonoma)
+        return;
+    const QString codice = CodiceRiga();
+    IBTransaction *tr = QueryClienti->Transaction();
+    GridClienti->Chiudi();
+    if (tr->InTransaction())
+        tr->Rollback();
+    tr->StartTransaction();
+    apriLista();
+    if (!codice.isEmpty())
+        Localizza(codice);
+}
+
+void TClientiForm::Chiudi()
+{
+    if (isModal() || ModalitaRitorno)
+        chiudiConEsito(mrCancel);
+    else
+        close();
+}
+
+void TClientiForm::salvaAspetto()
+{
+    if (GridClienti->Tag == 1 || !QueryClienti->Active())
+        return;
+    try {
+        GridClienti->SalvaAspettoGriglia();
+    } catch (const IBError &) {
+        // the window still closes when its layout cannot be stored
+    }
+}
+
+bool TClientiForm::PuoChiudere()
+{
+    if (StatoEditazione != 0 || Pagina2->StatoEditazionePagina2 != 0) {
+        Avviso(AvvisoChiusura, this);
+        return false;
+    }
+    salvaAspetto();
+    return true;
+}
+
+void TClientiForm::chiudiConEsito(int esito)
+{
+    if (StatoEditazione != 0 || Pagina2->StatoEditazionePagina2 != 0) {
+        Avviso(AvvisoChiusura, this);
+        return;
+    }
+    // a picker ends without a close event: layout and position are stored here
+    salvaAspetto();
+    if (TabX()->IBDatabase1->Connected()) {
+        try {
+            SalvaPosizioneForm(this, TabX()->GetNumUser(), SituazioneForm(), DataModule()->CodiceProgetto,
+                               TabX()->IBDatabase1);
+        } catch (const IBError &) {
+        }
+    }
+    done(esito);
+}
+
+// ---------------------------------------------------------------- starter and picker
+
+void AvviaClientiForm(int utente, int finestra)
+{
+    Avvio a;
+    a.controlli = ControlloArchivio | ControlloCartelle | ControlloContabilita;
+    a.creaForm = [](TDataModuleCuravelF **dm) -> TFormCuravel * { return new TClientiForm(nullptr, dm); };
+    a.primaDiMostrare = [](TFormCuravel *form) {
+        auto *f = static_cast<TClientiForm *>(form);
+        f->FrameClientiPagina1Edit1_1->ButtonAggRete->show();
+        if (f->Pagina2->CollegamentoContabilitaAttivo && ContabilitaFB(f->TabX()))
+            f->AttivaCollegamentiContabilita();
+    };
+    AvviaFinestra(utente, finestra, a);
+}
+
+void InstallaRegistroClienti()
+{
+    RegistroClienti() = [](QWidget *owner, TDataModuleCuravelF **dm, const RichiestaRegistroClienti &r,
+                           ClienteScelto &scelto) {
+        TClientiForm f(owner, dm);
+        f.SettaPerModalitaEsterna(r.nuovo ? QString() : r.codice);
+        if (r.nuovo) {
+            // the code dialog comes up at once; the card gets the name and phone typed in the agenda
+            f.FrameClientiPagina1Edit1_1->ButtonNuovo->click();
+            f.FrameClientiPagina1Edit2_1->MemoRagSoc->setPlainText(r.nome);
+            f.FrameClientiPagina1Edit2_1->EditTelefono->setText(r.telefono);
+        }
+        if (ExecModal(&f) != mrOk)
+            return false;
+        IBQuery *q = f.QueryClienti;
+        scelto.codice = q->FieldByName(QStringLiteral("CODICE")).AsString();
+        scelto.ragSoc = q->FieldByName(QStringLiteral("RAGSOC")).AsString();
+        scelto.classificazione1 = q->FieldByName(QStringLiteral("CLASSIFICAZIONE1")).AsString();
+        scelto.classificazione2 = q->FieldByName(QStringLiteral("CLASSIFICAZIONE2")).AsString();
+        return true;
+    };
+}
+
+namespace {
+// installed when the library loads: the agenda reaches the registry however it was opened
+[[maybe_unused]] const bool g_registroClienti = (InstallaRegistroClienti(), true);
+} // namespace
+
+} // namespace curavel
