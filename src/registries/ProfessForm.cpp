@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include "agenda/ProfAppForm.h"
 #include "foundation/Avvio.h"
@@ -23,7 +24,10 @@
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 #include "platform/IniFile.h"
+#include "registries/FrameProfessPrestazButton.h"
+#include "registries/FrameProfessPrestazEdit.h"
 #include "registries/ProfiloContabileProfess.h"
+#include "registries/TablePrestaz.h"
 
 namespace curavel {
 
@@ -215,6 +219,33 @@ TProfessForm::TProfessForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
             Griglia->Ricerca();
         });
 
+    // ---- the price-list page
+    PaginaPrestaz = new QWidget(Notebook);
+    PaginaPrestaz->setObjectName(QStringLiteral("Prestaz"));
+    {
+        auto *v = new QVBoxLayout(PaginaPrestaz);
+        TablePrestaz = new TTablePrestaz(&InserimentoPrestazConsentito, &EliminazionePrestazConsentita, this);
+        FrameProfessPrestazEdit =
+            new TFrameProfessPrestazEdit(PaginaPrestaz, RifTabX, RifDataModule, TablePrestaz,
+                                         &InserimentoPrestazConsentito, &EliminazionePrestazConsentita, &PrestazModificate);
+        FrameProfessPrestazButton = new TFrameProfessPrestazButton(PaginaPrestaz);
+        v->addWidget(FrameProfessPrestazEdit, 1);
+        v->addWidget(FrameProfessPrestazButton);
+        FrameProfessPrestazEdit->Inizializza();
+        FrameProfessPrestazButton->Inizializza();
+        TFrameProfessPrestazEdit *e = FrameProfessPrestazEdit;
+        TFrameProfessPrestazButton *b = FrameProfessPrestazButton;
+        Collega(b->ButtonMemorizza, &QPushButton::clicked, this, [this] { MemorizzazionePrestazioni(); });
+        Collega(b->ButtonChiudi, &QPushButton::clicked, this, [this] { ChiudiPrestazioni(); });
+        Collega(b->ButtonNuovaRiga, &QPushButton::clicked, this, [e] { e->NuovaRiga(); });
+        Collega(b->ButtonElimina, &QPushButton::clicked, this, [e] { e->EliminaRiga(); });
+        Collega(b->ButtonAnnulla, &QPushButton::clicked, this, [e] { e->AnnullaModifiche(); });
+        Collega(b->ButtonRiportoGruppo, &QPushButton::clicked, this, [e] { e->RiportoGruppoPrestStd(); });
+        Collega(b->ButtonNuovaRigaStd, &QPushButton::clicked, this, [e] { e->RicerchePrestazioniStandard(); });
+        Collega(b->ButtonAzzeraTutto, &QPushButton::clicked, this, [e] { e->AzzeraTutto(); });
+    }
+    Notebook->addWidget(PaginaPrestaz);
+
     ConfigurazioneRegistro c;
     c.Titolo = QStringLiteral("Gestione professionisti");
     c.Tabella = QStringLiteral("PROFESS");
@@ -276,6 +307,8 @@ TProfessForm::TProfessForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
 
 TProfessForm::~TProfessForm()
 {
+    // the page's locks go back to the data module while it still exists
+    lasciaPrestazioni();
     if (datiPropri_) {
         delete *datiPropri_;
         delete datiPropri_;
@@ -503,9 +536,105 @@ void TProfessForm::ProfiloAgenda()
     ExecModal(&profili);
 }
 
-void TProfessForm::Prestazioni()
+void TProfessForm::Prestazioni() { VaiAPrestazioni(); }
+
+bool TProfessForm::PaginaPrestazioniAperta() const { return Notebook->currentWidget() == PaginaPrestaz; }
+
+void TProfessForm::VaiAPrestazioni()
 {
-    Avviso(QStringLiteral("Attenzione: la gestione delle prestazioni del professionista non è ancora disponibile"), this);
+    if (ListaVuota()) {
+        MessageDlg(AvvisoPremereNuovo, TipoMsg::Information, mbOK, this);
+        return;
+    }
+    const QString codice = CodiceRiga();
+    {
+        if (Transazione2->InTransaction())
+            Transazione2->Rollback();
+        Transazione2->StartTransaction();
+        IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
+        q.SQL = {QStringLiteral("SELECT * FROM PROFESS WHERE CODICE=:CODICE")};
+        q.SetParam(QStringLiteral("CODICE"), codice);
+        q.Open();
+        if (q.Eof()) {
+            Avviso(QStringLiteral("Il record selezionato è già stato cancellato da un altro utente"), this);
+            return;
+        }
+    }
+    TDataModuleCuravelF *dm = DataModule();
+    bloccoProfess_ = BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLockProfess(codice, b); });
+    if (bloccoProfess_)
+        bloccoPrestaz_ = BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLockPrestaz(codice, b); });
+    const bool solaLettura = !bloccoProfess_ || !bloccoPrestaz_;
+    if (solaLettura) {
+        // a page nobody can change holds nobody up
+        bloccoPrestaz_.Rilascia();
+        bloccoProfess_.Rilascia();
+    }
+    codicePrestaz_ = codice;
+    if (!FrameProfessPrestazEdit->CaricaPrestazioni(codice)) {
+        lasciaPrestazioni();
+        return;
+    }
+    PrestazModificate = false;
+    FrameProfessPrestazEdit->ControlliSolaLettura(solaLettura);
+    FrameProfessPrestazButton->ControlliSolaLettura(solaLettura);
+    Notebook->setCurrentWidget(PaginaPrestaz);
+    FrameProfessPrestazEdit->GridPrestaz->setFocus();
+}
+
+bool TProfessForm::MemorizzazionePrestazioni()
+{
+    if (!PrestazModificate) {
+        Avviso(QStringLiteral("Nessuna modifica da salvare"), this);
+        return false;
+    }
+    TDataModuleCuravelF *dm = DataModule();
+    const QString codice = codicePrestaz_;
+    bloccoPrestaz_.Rilascia();
+    const bool salvata = FrameProfessPrestazEdit->Memorizza(codice);
+    if (salvata)
+        PrestazModificate = false;
+    // the list stays held while the page is shown, a failed save included
+    bloccoPrestaz_ = BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLockPrestaz(codice, b); });
+    return salvata;
+}
+
+void TProfessForm::ChiudiPrestazioni()
+{
+    TFrameProfessPrestazEdit *e = FrameProfessPrestazEdit;
+    if (e->NelPrezzo && PrestazModificate) {
+        // the price field's exit rule runs first
+        e->NelPrezzo = false;
+        e->UscitaPrezzo();
+        e->GridPrestaz->setFocus();
+        e->FormattaVisualizzazioneCampi();
+    }
+    e->TablePrestaz->Post();
+    if (PrestazModificate && !MemorizzazionePrestazioni())
+        return;
+    const QString codice = codicePrestaz_;
+    lasciaPrestazioni();
+    ApriLista();
+    Localizza(QStringLiteral("CODICE"), codice);
+    CambiaPagina(0);
+}
+
+void TProfessForm::lasciaPrestazioni()
+{
+    PrestazModificate = false;
+    bloccoPrestaz_.Rilascia();
+    bloccoProfess_.Rilascia();
+    codicePrestaz_.clear();
+}
+
+bool TProfessForm::PuoChiudere()
+{
+    // closing the window from the page drops the unsaved list
+    if (PaginaPrestazioniAperta()) {
+        lasciaPrestazioni();
+        CambiaPagina(0);
+    }
+    return TFormRegistro::PuoChiudere();
 }
 
 void TProfessForm::ProfiloContabile() { ProfiloContabileProfessionista(this); }

@@ -7,7 +7,8 @@
 // professional, only to consult or edit him: it never ends with mrOk.
 //
 // Frames of the registry pattern: the browse frame (TFrameProfessEdit1), the
-// edit frame (TFrameProfessEdit2) and the search frame (TFrameProfessRicerche).
+// edit frame (TFrameProfessEdit2) and the search frame (TFrameProfessRicerche);
+// a third page ("Prestaz") edits the professional's price list in memory.
 #include <array>
 
 #include "foundation/FormRegistro.h"
@@ -17,7 +18,10 @@ class QPlainTextEdit;
 
 namespace curavel {
 
+class TFrameProfessPrestazButton;
+class TFrameProfessPrestazEdit;
 class TTabXForm;
+class TTablePrestaz;
 
 class TProfessForm : public TFormRegistro {
     Q_OBJECT
@@ -41,6 +45,14 @@ public:
     void ProfiloAgenda();
     void Prestazioni();
     void ProfiloContabile();
+    // The price-list page of the current professional: his lock and his
+    // list's, or read only when another operator holds either.
+    void VaiAPrestazioni();
+    // "&Memorizza" of the page: the whole list at once; false when not saved.
+    bool MemorizzazionePrestazioni();
+    // "Ch&iudi" of the page: a modified list saved first, the locks let go.
+    void ChiudiPrestazioni();
+    bool PaginaPrestazioniAperta() const;
     // The proposal of "Nuovo": the highest code plus one, zero-padded to its width.
     QString PropostaCodice();
 
@@ -65,6 +77,12 @@ public:
     bool AvvisoCfPartitaIva = false;
     // search frame
     QLineEdit *EditCodiceRic, *EditRagSocRic;
+    // the price-list page and its flags
+    QWidget *PaginaPrestaz;
+    TTablePrestaz *TablePrestaz;
+    TFrameProfessPrestazEdit *FrameProfessPrestazEdit;
+    TFrameProfessPrestazButton *FrameProfessPrestazButton;
+    bool InserimentoPrestazConsentito = false, EliminazionePrestazConsentita = false, PrestazModificate = false;
 
 protected:
     void MostraRigaCorrente() override;
@@ -73,8 +91,12 @@ protected:
     void DopoCambioPagina(int pagina) override;
     void FineEditazione() override;
     bool eventFilter(QObject *o, QEvent *e) override;
+    bool PuoChiudere() override;
 
 private:
+    void lasciaPrestazioni();
+    BloccoRiga bloccoProfess_, bloccoPrestaz_;
+    QString codicePrestaz_;
     bool codiceOccupato(const QString &codice);
     void uscitaPartitaIva();
     void uscitaCodiceFiscale();

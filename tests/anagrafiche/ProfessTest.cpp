@@ -482,9 +482,12 @@ TEST_F(Professionisti, ProfiloAgendaEVoce)
         });
     f->ButtonProfiloAgenda->click();
     VerificaCopione();
-    copione->MessaggioCon("non è ancora disponibile");
+    // "&Prestazioni" opens the price-list page (its own tests are in tests/prezzi/)
     f->ButtonPrestazioni->click();
     VerificaCopione();
+    EXPECT_TRUE(f->PaginaPrestazioniAperta());
+    f->ChiudiPrestazioni();
+    EXPECT_FALSE(f->PaginaPrestazioniAperta());
     EXPECT_FALSE(f->ButtonProfiloContab->isEnabled());
     f.reset();
     contesto.reset();

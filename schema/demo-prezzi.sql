@@ -1,0 +1,25 @@
+-- Demo installation: the expense types of the health-expense declaration and
+-- the professionals' price lists with the facility's share, scores, short
+-- descriptions and expense types. GIALLI has no list yet: the page fills it
+-- from the catalogue.
+
+INSERT INTO TIPISPESA (CODICE, DESCRIZIONE) VALUES ('AA', 'Altre spese');
+INSERT INTO TIPISPESA (CODICE, DESCRIZIONE) VALUES ('AD', 'Acquisto o affitto di dispositivo medico CE');
+INSERT INTO TIPISPESA (CODICE, DESCRIZIONE) VALUES ('FC', 'Farmaco, anche omeopatico');
+INSERT INTO TIPISPESA (CODICE, DESCRIZIONE) VALUES ('IC', 'Prestazioni di chirurgia estetica');
+INSERT INTO TIPISPESA (CODICE, DESCRIZIONE) VALUES ('SP', 'Prestazioni sanitarie');
+INSERT INTO TIPISPESA (CODICE, DESCRIZIONE) VALUES ('SR', 'Spese prestazioni assistenza specialistica ambulatoriale');
+INSERT INTO TIPISPESA (CODICE, DESCRIZIONE) VALUES ('TK', 'Ticket');
+
+-- the lists of the three professionals of the agenda
+UPDATE PRESTAZ SET PERCENTUALE = 30, PUNTEGGIO = 2, TIPOSPESA = 'SR' WHERE CODICEPRESTAZIONE IN ('VISORT', 'CTRORT', 'VISINT', 'CTRINT');
+UPDATE PRESTAZ SET PERCENTUALE = 35, PUNTEGGIO = 3, TIPOSPESA = 'SR' WHERE CODICEPRESTAZIONE IN ('ECOMT', 'ECOADD', 'ECOTIR', 'ECG');
+UPDATE PRESTAZ SET PERCENTUALE = 25, PUNTEGGIO = 3, TIPOSPESA = 'SP' WHERE CODICEPRESTAZIONE = 'INFILT';
+UPDATE PRESTAZ SET PERCENTUALE = 40, PUNTEGGIO = 1, TIPOSPESA = 'SP' WHERE CODICEPROFESSIONISTA = 'NERI';
+UPDATE PRESTAZ SET DESCRIZIONEBREVE = 'Visita ort.' WHERE CODICEPRESTAZIONE = 'VISORT';
+UPDATE PRESTAZ SET DESCRIZIONEBREVE = 'Controllo ort.' WHERE CODICEPRESTAZIONE = 'CTRORT';
+UPDATE PRESTAZ SET DESCRIZIONEBREVE = 'Visita int.' WHERE CODICEPRESTAZIONE = 'VISINT';
+UPDATE PRESTAZ SET DESCRIZIONEBREVE = 'ECG' WHERE CODICEPRESTAZIONE = 'ECG';
+-- a service at the professional's own price, without an expense type yet (F3 fills it)
+INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1, DESCRIZIONE2, PREZZOUNITARIO, PERCENTUALE, PUNTEGGIO)
+  VALUES ('BIANCHI', 'VISORT2', 'Visita ortopedica con ecografia', 'Ortopedia e traumatologia', 1000.00, 30, 4);

@@ -1,0 +1,108 @@
+#include "registries/CalcPrProForm.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "foundation/Comandi.h"
+#include "foundation/FormRegistro.h"
+#include "foundation/KitForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+
+namespace curavel {
+
+namespace {
+
+// A plain decimal, "12,5" rather than "12,50".
+QString Semplice(double v) { return FormatiLibreria().FloatToStr(Arrotonda(2, v)); }
+
+double Letto(const QLineEdit *e) { return FormatiLibreria().StrToFloat(e->text()).value_or(0.0); }
+
+bool NonNumerico(const QLineEdit *e)
+{
+    return !e->text().trimmed().isEmpty() && !FormatiLibreria().StrToFloat(e->text());
+}
+
+} // namespace
+
+TCalcPrProForm::TCalcPrProForm(QWidget *owner, std::optional<double> prezzo, std::optional<double> percentuale)
+    : QDialog(owner)
+{
+    setObjectName(QStringLiteral("CalcPrProForm"));
+    setWindowTitle(QStringLiteral("Calcolo prezzi prestazioni"));
+    auto *v = new QVBoxLayout(this);
+    auto *g = new QGridLayout;
+    v->addLayout(g);
+    auto riga = [this, g](QLineEdit *&campo, QPushButton *&didascalia, const QString &nome, const QString &testo) {
+        campo = Campo(this, "Edit" + nome, 15);
+        VirgolaDecimale(campo);
+        didascalia = PulsanteDidascalia(this, "Button" + nome, testo, campo);
+        const int r = g->rowCount();
+        g->addWidget(didascalia, r, 0);
+        g->addWidget(campo, r, 1);
+    };
+    riga(EditPrezzo, ButtonPrezzo, QStringLiteral("Prezzo"), QStringLiteral("Prezzo unitario prestazione"));
+    riga(EditCostoNetto, ButtonCostoNetto, QStringLiteral("CostoNetto"), QStringLiteral("Costo netto professionista"));
+    riga(EditPercentuale, ButtonPercentuale, QStringLiteral("Percentuale"), QStringLiteral("Percentuale struttura"));
+    ButtonCalcola = Pulsante(this, QStringLiteral("ButtonCalcola"), QStringLiteral("&Calcola"));
+    g->addWidget(ButtonCalcola, g->rowCount(), 1, Qt::AlignLeft);
+    v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
+    FinestraFissa(this, false);
+
+    if (prezzo)
+        EditPrezzo->setText(Semplice(*prezzo));
+    if (percentuale)
+        EditPercentuale->setText(Semplice(*percentuale));
+
+    Collega(ButtonCalcola, &QPushButton::clicked, this, [this] { Calcola(); });
+    Collega(ButtonOk, &QPushButton::clicked, this, [this] { Conferma(); });
+
+    adjustSize();
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+void TCalcPrProForm::Calcola()
+{
+    double p = Letto(EditPrezzo), s = Letto(EditPercentuale), n = Letto(EditCostoNetto);
+    auto dato = [](double x) { return x >= 0.01; };
+    bool prezzoVuoto = false;
+    if (dato(p) && dato(s) && !dato(n))
+        n = p - p / 100 * s;
+    if (dato(p) && dato(n))
+        s = 100 - n / p * 100;
+    if (!dato(p) && dato(s) && dato(n)) {
+        // at 100 % no price gives that net: the price stays empty
+        if (s == 100)
+            prezzoVuoto = true;
+        else
+            p = n / (100 - s) * 100;
+    }
+    EditPrezzo->setText(prezzoVuoto ? QString() : Semplice(p));
+    EditPercentuale->setText(Semplice(s));
+    EditCostoNetto->setText(Semplice(n));
+}
+
+void TCalcPrProForm::Conferma()
+{
+    if (NonNumerico(EditPrezzo)) {
+        Avviso(QStringLiteral("Attenzione: impostare un valore numerico valido per Prezzo unitario prestazione"), this);
+        return;
+    }
+    if (NonNumerico(EditPercentuale)) {
+        Avviso(QStringLiteral("Attenzione: impostare un valore numerico valido per Percentuale struttura"), this);
+        return;
+    }
+    Calcola();
+    prezzo_ = EditPrezzo->text().trimmed().isEmpty() ? std::nullopt : std::optional<double>(Letto(EditPrezzo));
+    percentuale_ =
+        EditPercentuale->text().trimmed().isEmpty() ? std::nullopt : std::optional<double>(Letto(EditPercentuale));
+    done(mrOk);
+}
+
+} // namespace curavel

@@ -1,0 +1,35 @@
+#pragma once
+// The fee calculator: price, the professional's net and the facility's
+// percentage, each computed from the other two. Only price and percentage go
+// back to the caller; the net is never handed back.
+#include <QDialog>
+#include <optional>
+
+class QLineEdit;
+class QPushButton;
+
+namespace curavel {
+
+class TCalcPrProForm : public QDialog {
+    Q_OBJECT
+public:
+    // Opens on the row's price and percentage (empty when missing); the net starts empty.
+    TCalcPrProForm(QWidget *owner, std::optional<double> prezzo, std::optional<double> percentuale);
+
+    // "&Calcola": a value below 0.01 (or not a number) counts as missing.
+    void Calcola();
+    // "Ok": the two checks, the calculation, then mrOk.
+    void Conferma();
+
+    // After mrOk: the confirmed values (empty when the field was left empty).
+    std::optional<double> Prezzo() const { return prezzo_; }
+    std::optional<double> Percentuale() const { return percentuale_; }
+
+    QLineEdit *EditPrezzo, *EditCostoNetto, *EditPercentuale;
+    QPushButton *ButtonPrezzo, *ButtonCostoNetto, *ButtonPercentuale, *ButtonCalcola, *ButtonOk, *ButtonCancel;
+
+private:
+    std::optional<double> prezzo_, percentuale_;
+};
+
+} // namespace curavel

@@ -1,0 +1,780 @@
+#include "registries/FrameProfessPrestazEdit.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "foundation/Comandi.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/FormRegistro.h"
+#include "foundation/KitForm.h"
+#include "foundation/RichiestaRicerca.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
+#include "registries/CalcPrProForm.h"
+#include "registries/PrestStdForm.h"
+#include "registries/RipGrPrForm.h"
+
+namespace curavel {
+
+namespace {
+
+const QString NessunaPrestazione = QStringLiteral("Nessuna prestazione presente");
+const QString CodiceInUso = QStringLiteral("Attenzione: il codice inserito è già in uso per un'altra prestazione");
+
+// Amounts typed or shown ("1.000,00", "1000,00", "12,5") through the library's one parser.
+std::optional<double> Decimale(const QString &testo) { return FormatiLibreria().StrToFloat(testo); }
+
+// Two texts of the price field say the same price when they read as the same number.
+bool StessoPrezzo(const QString &a, const QString &b)
+{
+    const auto x = Decimale(a), y = Decimale(b);
+    if (x && y)
+        return Arrotonda(2, *x) == Arrotonda(2, *y);
+    if (!x && !y)
+        return a.trimmed() == b.trimmed();
+    return false;
+}
+
+} // namespace
+
+TFrameProfessPrestazEdit::TFrameProfessPrestazEdit(QWidget *parent, TTabXForm **rifTabX,
+                                                   TDataModuleCuravelF **rifDataModule, TTablePrestaz *tablePrestaz,
+                                                   bool *inserimentoConsentito, bool *eliminazioneConsentita,
+                                                   bool *modificato)
+    : QWidget(parent), TablePrestaz(tablePrestaz), rifTabX_(rifTabX), rifDataModule_(rifDataModule),
+      inserimento_(inserimentoConsentito), eliminazione_(eliminazioneConsentita), modificato_(modificato)
+{
+    setObjectName(QStringLiteral("FrameProfessPrestazEdit"));
+    IBDatabase *db = tabX()->IBDatabase1;
+    TransazionePrestaz = new IBTransaction(this, db);
+    TransazionePrestaz->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    QueryPrestaz = new IBQuery(this, db, TransazionePrestaz);
+
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+
+    // the professional
+    auto *testa = new QHBoxLayout;
+    v->addLayout(testa);
+    testa->addWidget(Etichetta(this, QStringLiteral("LabelProfessionista"), QStringLiteral("Professionista:")));
+    EditCodiceProf = CampoSolaLettura(this, QStringLiteral("EditCodiceProf"));
+    EditTitoloProf = CampoSolaLettura(this, QStringLiteral("EditTitoloProf"));
+    EditRagSocProf = CampoSolaLettura(this, QStringLiteral("EditRagSocProf"));
+    EditCodiceProf->setMaximumWidth(90);
+    EditTitoloProf->setMaximumWidth(60);
+    testa->addWidget(EditCodiceProf);
+    testa->addWidget(EditTitoloProf);
+    testa->addWidget(EditRagSocProf, 1);
+    auto *testa2 = new QHBoxLayout;
+    v->addLayout(testa2);
+    testa2->addWidget(Etichetta(this, QStringLiteral("LabelSpecialita"), QStringLiteral("Spacialità:")));
+    EditSpecialita = CampoSolaLettura(this, QStringLiteral("EditSpecialita"));
+    testa2->addWidget(EditSpecialita, 1);
+    testa2->addWidget(Etichetta(this, QStringLiteral("LabelIscrOM"), QStringLiteral("Iscr. O.M.:")));
+    EditIscrOM = CampoSolaLettura(this, QStringLiteral("EditIscrOM"));
+    EditIscrOM->setMaximumWidth(110);
+    testa2->addWidget(EditIscrOM);
+
+    // the current row
+    auto *g = new QGridLayout;
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    v->addLayout(g);
+    EditCodice = CampoSolaLettura(this, QStringLiteral("EditCodice"));
+    ButtonCodice = PulsanteDidascalia(this, QStringLiteral("ButtonCodice"), QStringLiteral("&1. Codice"));
+    g->addWidget(ButtonCodice, 0, 0);
+    g->addWidget(EditCodice, 0, 1);
+    EditDescrizione1 = Campo(this, QStringLiteral("EditDescrizione1"), 50);
+    EditDescrizione2 = Campo(this, QStringLiteral("EditDescrizione2"), 50);
+    ButtonDescrizione =
+        PulsanteDidascalia(this, QStringLiteral("ButtonDescrizione"), QStringLiteral("Descrizione"), EditDescrizione1);
+    g->addWidget(ButtonDescrizione, 1, 0);
+    g->addWidget(EditDescrizione1, 1, 1, 1, 3);
+    g->addWidget(EditDescrizione2, 2, 1, 1, 3);
+    EditPrezzo = Campo(this, QStringLiteral("EditPrezzo"), 18);
+    ButtonPrezzo = PulsanteDidascalia(this, QStringLiteral("ButtonPrezzo"), QStringLiteral("Prezzo un."), EditPrezzo);
+    g->addWidget(ButtonPrezzo, 3, 0);
+    g->addWidget(EditPrezzo, 3, 1);
+    EditPercentuale = Campo(this, QStringLiteral("EditPercentuale"), 18);
+    ButtonPercentuale = PulsanteDidascalia(this, QStringLiteral("ButtonPercentuale"), QStringLiteral("&4. Perc."));
+    g->addWidget(ButtonPercentuale, 3, 2);
+    g->addWidget(EditPercentuale, 3, 3);
+    EditPunteggio = Campo(this, QStringLiteral("EditPunteggio"), 18);
+    ButtonPunteggio =
+        PulsanteDidascalia(this, QStringLiteral("ButtonPunteggio"), QStringLiteral("Punteggio"), EditPunteggio);
+    g->addWidget(ButtonPunteggio, 4, 0);
+    g->addWidget(EditPunteggio, 4, 1);
+    EditCostoNetto = CampoSolaLettura(this, QStringLiteral("EditCostoNetto"));
+    ButtonCostoNetto = PulsanteDidascalia(this, QStringLiteral("ButtonCostoNetto"), QStringLiteral("&5. Costo netto"));
+    g->addWidget(ButtonCostoNetto, 4, 2);
+    g->addWidget(EditCostoNetto, 4, 3);
+    EditDescrBreve = Campo(this, QStringLiteral("EditDescrBreve"), 50);
+    ButtonDescrBreve =
+        PulsanteDidascalia(this, QStringLiteral("ButtonDescrBreve"), QStringLiteral("Descr. breve"), EditDescrBreve);
+    g->addWidget(ButtonDescrBreve, 5, 0);
+    g->addWidget(EditDescrBreve, 5, 1, 1, 3);
+    ComboTipoSpesa = new QComboBox(this);
+    ComboTipoSpesa->setObjectName(QStringLiteral("ComboTipoSpesa"));
+    ButtonTipoSpesa =
+        PulsanteDidascalia(this, QStringLiteral("ButtonTipoSpesa"), QStringLiteral("Tipo Spesa"), ComboTipoSpesa);
+    LabelDescrTipoSpesa = Etichetta(this, QStringLiteral("LabelDescrTipoSpesa"), QString());
+    g->addWidget(ButtonTipoSpesa, 6, 0);
+    g->addWidget(ComboTipoSpesa, 6, 1);
+    g->addWidget(LabelDescrTipoSpesa, 6, 2, 1, 2);
+    for (QLineEdit *e : {EditPrezzo, EditPercentuale, EditPunteggio}) {
+        VirgolaDecimale(e);
+        e->setAlignment(Qt::AlignRight);
+        e->installEventFilter(this);
+    }
+    ButtonCostoNetto->hide();
+    EditCostoNetto->hide();
+
+    GridPrestaz = new QTableView(this);
+    GridPrestaz->setObjectName(QStringLiteral("GridPrestaz"));
+    GridPrestaz->setModel(TablePrestaz);
+    GridPrestaz->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridPrestaz->verticalHeader()->setDefaultSectionSize(20);
+    GridPrestaz->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                 QAbstractItemView::AnyKeyPressed);
+    GridPrestaz->installEventFilter(this);
+    GridPrestaz->setColumnWidth(TTablePrestaz::TIPOSPESA, 70);
+    GridPrestaz->setColumnWidth(TTablePrestaz::DESCRIZIONE1, 220);
+    v->addWidget(GridPrestaz, 1);
+    PersonalizzaGridPrestaz(GridPrestaz);
+
+    TimerPercentuale = TimerDigitazione(this, QStringLiteral("TimerPercentuale"));
+
+    TablePrestaz->PrimaDellaModifica = [this](int r) { SourcePrestazBeforeEdit(r); };
+    TablePrestaz->PrimaDelPost = [this](int r) { SourcePrestazBeforePost(r); };
+    TablePrestaz->DopoModifica = [this](int r) {
+        *modificato_ = true;
+        if (r == RigaCorrente())
+            mostraRiga();
+    };
+
+    const std::pair<QLineEdit *, int> legami[] = {
+        {EditDescrizione1, TTablePrestaz::DESCRIZIONE1}, {EditDescrizione2, TTablePrestaz::DESCRIZIONE2},
+        {EditDescrBreve, TTablePrestaz::DESCRIZIONEBREVE}, {EditPrezzo, TTablePrestaz::PREZZOUNITARIO},
+        {EditPercentuale, TTablePrestaz::PERCENTUALE},   {EditPunteggio, TTablePrestaz::PUNTEGGIO}};
+    for (const auto &[e, campo] : legami)
+        Collega(e, &QLineEdit::textEdited, this, [this, campo = campo](const QString &t) { campoDigitato(campo, t); });
+    // a change of the shown price, percentage or score hides the net until the pause
+    for (QLineEdit *e : {EditPrezzo, EditPercentuale, EditPunteggio})
+        connect(e, &QLineEdit::textChanged, this, [this] {
+            ButtonCostoNetto->hide();
+            EditCostoNetto->hide();
+            TimerPercentuale->start();
+        });
+    Collega(TimerPercentuale, &QTimer::timeout, this, [this] { TimerPercentualeTimer(); });
+    Collega(ComboTipoSpesa, &QComboBox::activated, this, [this](int i) {
+        const int r = RigaCorrente();
+        if (r < 0 || solaLettura_)
+            return;
+        const QString codice = i > 0 ? ComboTipoSpesa->itemText(i) : QString();
+        TablePrestaz->Imposta(r, TTablePrestaz::TIPOSPESA, codice);
+        mostraTipoSpesa(codice);
+    });
+    Collega(GridPrestaz->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &attuale) {
+                // leaving a row posts it
+                const int inModifica = TablePrestaz->RigaInModifica();
+                if (inModifica >= 0 && inModifica != attuale.row())
+                    TablePrestaz->Post();
+                mostraRiga();
+            });
+    Collega(ButtonCodice, &QPushButton::clicked, this, [this] { CambioCodice(); });
+    Collega(ButtonPercentuale, &QPushButton::clicked, this, [this] { CalcoloPercentuale(); });
+    Collega(ButtonCostoNetto, &QPushButton::clicked, this, [this] { CostoNetto(); });
+}
+
+void TFrameProfessPrestazEdit::nuovaTransazione()
+{
+    if (TransazionePrestaz->InTransaction())
+        TransazionePrestaz->Rollback();
+    TransazionePrestaz->StartTransaction();
+}
+
+void TFrameProfessPrestazEdit::Inizializza()
+{
+    PrezziFissi = tabX()->ValoreTabX(QStringLiteral("PrezziFissi"), false) == QStringLiteral("1");
+    ComboTipoSpesa->clear();
+    ComboTipoSpesa->addItem(QString());
+    TipiSpesa.clear();
+    try {
+        nuovaTransazione();
+        QueryPrestaz->Close();
+        QueryPrestaz->SQL = {QStringLiteral("SELECT CODICE,DESCRIZIONE"), QStringLiteral("FROM TIPISPESA"),
+                             QStringLiteral("ORDER BY CODICE")};
+        for (QueryPrestaz->Open(); !QueryPrestaz->Eof(); QueryPrestaz->Next()) {
+            const QString codice = QueryPrestaz->FieldByName(QStringLiteral("CODICE")).AsString();
+            ComboTipoSpesa->addItem(codice);
+            TipiSpesa.insert(codice, QueryPrestaz->FieldByName(QStringLiteral("DESCRIZIONE")).AsString());
+        }
+        QueryPrestaz->Close();
+        TransazionePrestaz->Commit();
+    } catch (const IBError &) {
+        // without the table the list offers only the empty type
+    }
+}
+
+int TFrameProfessPrestazEdit::RigaCorrente() const
+{
+    const int r = GridPrestaz->currentIndex().row();
+    return r >= 0 && r < TablePrestaz->Righe() ? r : -1;
+}
+
+void TFrameProfessPrestazEdit::VaiARiga(int riga, int colonna)
+{
+    if (riga < 0 || riga >= TablePrestaz->Righe()) {
+        mostraRiga();
+        return;
+    }
+    if (colonna < 0)
+        colonna = std::max(0, GridPrestaz->currentIndex().column());
+    GridPrestaz->setCurrentIndex(TablePrestaz->index(riga, colonna));
+    mostraRiga();
+}
+
+QLineEdit *TFrameProfessPrestazEdit::campoDi(int campo) const
+{
+    switch (campo) {
+    case TTablePrestaz::CODICEPRESTAZIONE: return EditCodice;
+    case TTablePrestaz::DESCRIZIONE1: return EditDescrizione1;
+    case TTablePrestaz::DESCRIZIONE2: return EditDescrizione2;
+    case TTablePrestaz::DESCRIZIONEBREVE: return EditDescrBreve;
+    case TTablePrestaz::PREZZOUNITARIO: return EditPrezzo;
+    case TTablePrestaz::PERCENTUALE: return EditPercentuale;
+    case TTablePrestaz::PUNTEGGIO: return EditPunteggio;
+    default: return nullptr;
+    }
+}
+
+void TFrameProfessPrestazEdit::mostraRiga()
+{
+    const int r = RigaCorrente();
+    for (int campo = 0; campo < TTablePrestaz::NumeroCampi; ++campo) {
+        QLineEdit *e = campoDi(campo);
+        if (!e || campo == inDigitazione_)
+            continue;
+        const QVariant v = TablePrestaz->Valore(r, campo);
+        QString testo;
+        if (TTablePrestaz::Decimale(campo))
+            // the field being edited shows "0.##", the others ",0.00"
+            testo = (campo == TTablePrestaz::PREZZOUNITARIO && NelPrezzo) ? TTablePrestaz::TestoModifica(v)
+                                                                          : TTablePrestaz::TestoVisualizzato(v);
+        else
+            testo = v.toString();
+        if (e->text() != testo)
+            e->setText(testo);
+    }
+    const QString tipo = TablePrestaz->Testo(r, TTablePrestaz::TIPOSPESA);
+    const int i = tipo.isEmpty() ? 0 : ComboTipoSpesa->findText(tipo, Qt::MatchExactly);
+    ComboTipoSpesa->setCurrentIndex(i >= 0 ? i : 0);
+    mostraTipoSpesa(tipo);
+}
+
+void TFrameProfessPrestazEdit::mostraTipoSpesa(const QString &codice)
+{
+    LabelDescrTipoSpesa->setText(TipiSpesa.value(codice));
+}
+
+void TFrameProfessPrestazEdit::FormattaVisualizzazioneCampi() { mostraRiga(); }
+
+void TFrameProfessPrestazEdit::campoDigitato(int campo, const QString &testo)
+{
+    const int r = RigaCorrente();
+    if (r < 0 || solaLettura_)
+        return;
+    QVariant valore;
+    if (TTablePrestaz::Decimale(campo)) {
+        if (!testo.trimmed().isEmpty()) {
+            const auto n = Decimale(testo);
+            if (!n)
+                return; // half typed: the list keeps the last number
+            valore = *n;
+        }
+    } else {
+        valore = testo;
+    }
+    inDigitazione_ = campo;
+    TablePrestaz->Imposta(r, campo, valore);
+    inDigitazione_ = -1;
+}
+
+bool TFrameProfessPrestazEdit::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == GridPrestaz && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F3) {
+        if (GridPrestaz->currentIndex().column() == TTablePrestaz::TIPOSPESA) {
+            EseguiComando(this, [this] { RiempiTipoSpesa(); });
+            return true;
+        }
+    }
+    if (o == EditPrezzo && e->type() == QEvent::FocusIn) {
+        NelPrezzo = true;
+        const int r = RigaCorrente();
+        if (r >= 0)
+            EditPrezzo->setText(TTablePrestaz::TestoModifica(TablePrestaz->Valore(r, TTablePrestaz::PREZZOUNITARIO)));
+        PrezzoRicordato = EditPrezzo->text();
+    } else if (o == EditPrezzo && e->type() == QEvent::FocusOut && NelPrezzo) {
+        NelPrezzo = false;
+        EseguiComando(this, [this] { UscitaPrezzo(); });
+        mostraRiga();
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+// ---------------------------------------------------------------- fixed prices
+
+bool TFrameProfessPrestazEdit::PrezzoFisso(IBQuery *q, const QString &codice, double *prezzo3)
+{
+    q->Close();
+    q->SQL = {QStringLiteral("SELECT PREZZO2,PREZZO3"), QStringLiteral("FROM PRESTSTD"),
+              QStringLiteral("WHERE CODICEPRESTAZIONE=:CODICE")};
+    q->SetParam(QStringLiteral("CODICE"), codice);
+    q->Open();
+    const bool fisso = !q->Eof() && q->FieldByName(QStringLiteral("PREZZO2")).AsFloat() >= 0.01;
+    if (fisso && prezzo3)
+        *prezzo3 = q->FieldByName(QStringLiteral("PREZZO3")).AsFloat();
+    q->Close();
+    return fisso;
+}
+
+bool TFrameProfessPrestazEdit::prezzoFisso(const QString &codice, double *prezzo3)
+{
+    nuovaTransazione();
+    const bool fisso = PrezzoFisso(QueryPrestaz, codice, prezzo3);
+    TransazionePrestaz->Commit();
+    return fisso;
+}
+
+void TFrameProfessPrestazEdit::SourcePrestazBeforeEdit(int riga)
+{
+    PrezzoRicordato = TTablePrestaz::TestoModifica(TablePrestaz->Valore(riga, TTablePrestaz::PREZZOUNITARIO));
+}
+
+void TFrameProfessPrestazEdit::SourcePrestazBeforePost(int riga)
+{
+    if (!PrezziFissi)
+        return;
+    const QVariant prezzo = TablePrestaz->Valore(riga, TTablePrestaz::PREZZOUNITARIO);
+    if (StessoPrezzo(TTablePrestaz::TestoModifica(prezzo), PrezzoRicordato))
+        return;
+    double prezzo3 = 0;
+    if (!prezzoFisso(TablePrestaz->Testo(riga, TTablePrestaz::CODICEPRESTAZIONE), &prezzo3))
+        return;
+    const double p = prezzo.isNull() ? 0.0 : prezzo.toDouble();
+    TablePrestaz->Imposta(riga, TTablePrestaz::PERCENTUALE, p < 0.01 ? 0.0 : 100 - prezzo3 * 100 / p);
+}
+
+void TFrameProfessPrestazEdit::UscitaPrezzo()
+{
+    const int r = RigaCorrente();
+    if (!PrezziFissi || r < 0 || TablePrestaz->RigaInModifica() != r || StessoPrezzo(EditPrezzo->text(), PrezzoRicordato))
+        return;
+    if (!prezzoFisso(TablePrestaz->Testo(r, TTablePrestaz::CODICEPRESTAZIONE), nullptr))
+        return;
+    // the professional keeps the net he had at the remembered price
+    const auto ricordato = Decimale(PrezzoRicordato);
+    const double percentuale = TablePrestaz->Numero(r, TTablePrestaz::PERCENTUALE).value_or(0.0);
+    const double netto = !ricordato || *ricordato < 0.01 ? 0.0 : *ricordato - *ricordato * percentuale / 100;
+    const double nuovo = Decimale(EditPrezzo->text()).value_or(0.0);
+    TablePrestaz->Imposta(r, TTablePrestaz::PERCENTUALE, nuovo < 0.01 || netto < 0.01 ? 0.0 : 100 - netto * 100 / nuovo);
+}
+
+void TFrameProfessPrestazEdit::TimerPercentualeTimer()
+{
+    TimerPercentuale->stop();
+    const int r = RigaCorrente();
+    bool mostra = false;
+    if (PrezziFissi && r >= 0)
+        mostra = prezzoFisso(TablePrestaz->Testo(r, TTablePrestaz::CODICEPRESTAZIONE), nullptr);
+    if (mostra) {
+        // the texts shown, typed or formatted with thousands ("1.000,00")
+        const double prezzo = Decimale(EditPrezzo->text()).value_or(0.0);
+        const double percentuale = Decimale(EditPercentuale->text()).value_or(0.0);
+        EditCostoNetto->setText(FormatiLibreria().FloatToStr(Arrotonda(2, prezzo - prezzo / 100 * percentuale)));
+    }
+    ButtonCostoNetto->setVisible(mostra);
+    EditCostoNetto->setVisible(mostra);
+}
+
+// ---------------------------------------------------------------- loading and saving
+
+bool TFrameProfessPrestazEdit::CaricaPrestazioni(const QString &codice)
+{
+    CodiceCaricato = codice;
+    TablePrestaz->Svuota();
+    EditCodiceProf->setText(codice);
+    std::vector<TTablePrestaz::Riga> righe;
+    try {
+        nuovaTransazione();
+        QueryPrestaz->Close();
+        QueryPrestaz->SQL = {QStringLiteral("SELECT RAGSOC,TITOLO,SPECIALITA,ISCROM"), QStringLiteral("FROM PROFESS"),
+                             QStringLiteral("WHERE CODICE=:CODICE")};
+        QueryPrestaz->SetParam(QStringLiteral("CODICE"), codice);
+        QueryPrestaz->Open();
+        EditRagSocProf->setText(QueryPrestaz->FieldByName(QStringLiteral("RAGSOC")).AsString());
+        EditTitoloProf->setText(QueryPrestaz->FieldByName(QStringLiteral("TITOLO")).AsString());
+        EditSpecialita->setText(QueryPrestaz->FieldByName(QStringLiteral("SPECIALITA")).AsString());
+        EditIscrOM->setText(QueryPrestaz->FieldByName(QStringLiteral("ISCROM")).AsString());
+        QueryPrestaz->Close();
+        QueryPrestaz->SQL = {QStringLiteral("SELECT CODICEPRESTAZIONE,DESCRIZIONE1,DESCRIZIONE2,"),
+                             QStringLiteral("PREZZOUNITARIO,PERCENTUALE,PUNTEGGIO,DESCRIZIONEBREVE"),
+                             QStringLiteral(",TIPOSPESA"), QStringLiteral("FROM PRESTAZ"),
+                             QStringLiteral("WHERE CODICEPROFESSIONISTA=:CODICE"),
+                             QStringLiteral("ORDER BY CODICEPRESTAZIONE")};
+        QueryPrestaz->SetParam(QStringLiteral("CODICE"), codice);
+        for (QueryPrestaz->Open(); !QueryPrestaz->Eof(); QueryPrestaz->Next()) {
+            TTablePrestaz::Riga riga;
+            for (int campo = 0; campo < TTablePrestaz::NumeroCampi; ++campo) {
+                const IBField f = QueryPrestaz->FieldByName(TTablePrestaz::NomeCampo(campo));
+                if (TTablePrestaz::Decimale(campo))
+                    riga[campo] = f.IsNull() ? QVariant() : QVariant(f.AsImporto().ToDouble());
+                else
+                    riga[campo] = f.AsString();
+            }
+            righe.push_back(riga);
+        }
+        QueryPrestaz->Close();
+        TransazionePrestaz->Commit();
+    } catch (const IBError &) {
+        QueryPrestaz->Close();
+        MessageDlg(QStringLiteral("Errore interno durante la lettura delle prestazioni"), TipoMsg::Error, mbOK, this);
+        return false;
+    }
+    // the load is the one insertion that no button asked for
+    *inserimento_ = true;
+    const bool vuote = righe.empty();
+    TablePrestaz->Carica(std::move(righe));
+    *inserimento_ = false;
+    *modificato_ = false;
+    VaiARiga(vuote ? -1 : 0, 0);
+    return true;
+}
+
+bool TFrameProfessPrestazEdit::Memorizza(const QString &codice)
+{
+    TablePrestaz->Post();
+    IBQuery *q = QueryPrestaz;
+    try {
+        nuovaTransazione();
+        q->Close();
+        q->SQL = {QStringLiteral("DELETE FROM PRESTAZ"), QStringLiteral("WHERE CODICEPROFESSIONISTA=:PROFESSIONISTA")};
+        q->SetParam(QStringLiteral("PROFESSIONISTA"), codice);
+        q->ExecSQL();
+        q->SQL = {QStringLiteral("INSERT INTO PRESTAZ (CODICEPROFESSIONISTA,"),
+                  QStringLiteral("CODICEPRESTAZIONE,DESCRIZIONE1,DESCRIZIONE2,"),
+                  QStringLiteral("PREZZOUNITARIO,PERCENTUALE,PUNTEGGIO,"),
+                  QStringLiteral("DESCRIZIONEBREVE,TIPOSPESA) VALUES("),
+                  QStringLiteral(":PROFESSIONISTA,:CODICEPRESTAZIONE,:DESCRIZIONE1,:DESCRIZIONE2,"),
+                  QStringLiteral(":PREZZOUNITARIO,:PERCENTUALE,:PUNTEGGIO,:DESCRIZIONEBREVE,:TIPOSPESA)")};
+        for (int r = 0; r < TablePrestaz->Righe(); ++r) {
+            q->SetParam(QStringLiteral("PROFESSIONISTA"), codice);
+            for (int campo = 0; campo < TTablePrestaz::NumeroCampi; ++campo) {
+                const QVariant v = TablePrestaz->Valore(r, campo);
+                QVariant valore;
+                if (TTablePrestaz::Decimale(campo))
+                    valore = v.isNull() ? QVariant() : QVariant(v.toDouble());
+                else if (!v.toString().isEmpty())
+                    valore = ApostrofoInAcuto(v.toString());
+                q->SetParam(TTablePrestaz::NomeCampo(campo), valore);
+            }
+            q->ExecSQL();
+        }
+        TransazionePrestaz->Commit();
+        return true;
+    } catch (const IBError &) {
+        QString testo = q->TestoSQL();
+        for (const auto &[nome, valore] : q->ValoriParametri())
+            testo += "\r\n-- :" + nome + " = " + (valore.isNull() ? QStringLiteral("NULL") : LetteraleSQL(valore.toString()));
+        ScriviErroreSQL(testo);
+        try {
+            TransazionePrestaz->Rollback();
+        } catch (const IBError &) {
+        }
+        MessageDlg(QStringLiteral("Errore interno durante il salvataggio delle prestazioni"), TipoMsg::Error, mbOK, this);
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- actions
+
+bool TFrameProfessPrestazEdit::vuota()
+{
+    if (TablePrestaz->Righe() > 0)
+        return false;
+    Avviso(NessunaPrestazione, this);
+    return true;
+}
+
+void TFrameProfessPrestazEdit::aggiungiConConsenso(const TTablePrestaz::Riga &riga)
+{
+    *inserimento_ = true;
+    TablePrestaz->Aggiungi(riga);
+    *inserimento_ = false;
+    *modificato_ = true;
+    VaiARiga(TablePrestaz->Righe() - 1);
+}
+
+void TFrameProfessPrestazEdit::NuovaRiga()
+{
+    QString codice;
+    if (!InputQuery(QStringLiteral("Nuova riga"), QStringLiteral("Inserire codice prestazione"), codice, this))
+        return;
+    codice = ApostrofoInAcuto(codice.trimmed());
+    if (codice.isEmpty()) {
+        Avviso(QStringLiteral("Attenzione: è necessario specificare un codice prestazione"), this);
+        return;
+    }
+    if (TablePrestaz->TrovaCodice(codice) >= 0) {
+        Avviso(CodiceInUso, this);
+        return;
+    }
+    TablePrestaz->Post();
+    TTablePrestaz::Riga riga;
+    riga[TTablePrestaz::CODICEPRESTAZIONE] = codice;
+    PrezzoRicordato.clear();
+    aggiungiConConsenso(riga);
+}
+
+bool TFrameProfessPrestazEdit::leggiCatalogo(const QString &codice, TTablePrestaz::Riga &riga)
+{
+    IBQuery *q = QueryPrestaz;
+    nuovaTransazione();
+    q->Close();
+    q->SQL = {QStringLiteral("SELECT CODICEPRESTAZIONE,DESCRIZIONEPRESTAZIONE,PREZZOBASE,"),
+              QStringLiteral("PREZZO2,PREZZO3,PERCENTUALESTANDARD,PUNTEGGIO"), QStringLiteral(",PREZZO1"),
+              QStringLiteral("FROM PRESTSTD"), QStringLiteral("WHERE CODICEPRESTAZIONE=:CODICE")};
+    q->SetParam(QStringLiteral("CODICE"), codice);
+    q->Open();
+    if (q->Eof()) {
+        q->Close();
+        TransazionePrestaz->Commit();
+        return false;
+    }
+    auto numero = [q](const char *colonna) -> QVariant {
+        const IBField f = q->FieldByName(QString::fromLatin1(colonna));
+        return f.IsNull() ? QVariant() : QVariant(f.AsImporto().ToDouble());
+    };
+    riga = {};
+    riga[TTablePrestaz::CODICEPRESTAZIONE] = codice;
+    riga[TTablePrestaz::DESCRIZIONE1] = q->FieldByName(QStringLiteral("DESCRIZIONEPRESTAZIONE")).AsString();
+    for (int campo : {TTablePrestaz::TIPOSPESA, TTablePrestaz::DESCRIZIONE2, TTablePrestaz::DESCRIZIONEBREVE})
+        riga[campo] = QString();
+    const QVariant base = numero("PREZZOBASE");
+    const QVariant prezzo = base.isNull() ? numero("PREZZO1") : base;
+    riga[TTablePrestaz::PREZZOUNITARIO] = prezzo;
+    riga[TTablePrestaz::PERCENTUALE] = numero("PERCENTUALESTANDARD");
+    riga[TTablePrestaz::PUNTEGGIO] = numero("PUNTEGGIO");
+    if (PrezziFissi && numero("PREZZO2").toDouble() >= 0.01) {
+        const double p = prezzo.toDouble(), netto = numero("PREZZO3").toDouble();
+        riga[TTablePrestaz::PERCENTUALE] = p < 0.01 ? 0.0 : 100 - netto * 100 / p;
+    }
+    q->Close();
+    TransazionePrestaz->Commit();
+    return true;
+}
+
+void TFrameProfessPrestazEdit::RicerchePrestazioniStandard()
+{
+    const QString risposta = EseguiRicercaRVM(tabX()->GetNumUser(), this,
+                                              RicercaPrestazioniStandard(dataModule()).Testo(), MancanzaLibreria::Taci);
+    const QString codice = EstraiElementoW(risposta, 1, QLatin1Char(';'));
+    if (codice.isEmpty())
+        return;
+    if (TablePrestaz->TrovaCodice(codice) >= 0) {
+        Avviso(CodiceInUso, this);
+        return;
+    }
+    TTablePrestaz::Riga riga;
+    if (!leggiCatalogo(codice, riga))
+        return;
+    TablePrestaz->Post();
+    aggiungiConConsenso(riga);
+    PrezzoRicordato = TTablePrestaz::TestoModifica(riga[TTablePrestaz::PREZZOUNITARIO]);
+}
+
+void TFrameProfessPrestazEdit::RiportoGruppoPrestStd()
+{
+    TRipGrPrForm dialogo(this, rifDataModule_);
+    if (ExecModal(&dialogo) != mrOk)
+        return;
+    TablePrestaz->Post();
+    const QSet<QString> &scelti = dialogo.Scelti();
+    IBQuery *catalogo = dialogo.QueryPrestStd;
+    QStringList codici;
+    for (catalogo->First(); !catalogo->Eof(); catalogo->Next()) {
+        const QString codice = catalogo->FieldByName(QStringLiteral("CODICEPRESTAZIONE")).AsString();
+        if (scelti.contains(codice))
+            codici << codice;
+    }
+    bool doppi = false;
+    for (const QString &codice : codici) {
+        // a code the list holds would make the whole save fail: it stays out
+        if (TablePrestaz->TrovaCodice(codice) >= 0) {
+            doppi = true;
+            continue;
+        }
+        TTablePrestaz::Riga riga;
+        if (!leggiCatalogo(codice, riga))
+            continue;
+        aggiungiConConsenso(riga);
+        PrezzoRicordato = TTablePrestaz::TestoModifica(riga[TTablePrestaz::PREZZOUNITARIO]);
+        TablePrestaz->Post();
+    }
+    if (doppi)
+        Avviso(CodiceInUso, this);
+}
+
+void TFrameProfessPrestazEdit::EliminaRiga()
+{
+    if (vuota())
+        return;
+    if (!Conferma(QStringLiteral("Eliminare la riga selezionata?"), this))
+        return;
+    TablePrestaz->Post();
+    const int r = std::max(0, RigaCorrente());
+    *eliminazione_ = true;
+    TablePrestaz->Elimina(r);
+    *eliminazione_ = false;
+    *modificato_ = true;
+    VaiARiga(std::min(r, TablePrestaz->Righe() - 1));
+}
+
+void TFrameProfessPrestazEdit::AzzeraTutto()
+{
+    if (vuota())
+        return;
+    if (!Conferma(QStringLiteral("Eliminare tutte le prestazioni?"), this))
+        return;
+    TablePrestaz->Svuota();
+    *modificato_ = true;
+    mostraRiga();
+}
+
+void TFrameProfessPrestazEdit::AnnullaModifiche()
+{
+    if (!*modificato_) {
+        Avviso(QStringLiteral("Nessuna modifica da annullare"), this);
+        return;
+    }
+    if (!Conferma(QStringLiteral("Annullare le modifiche apportate?"), this))
+        return;
+    CaricaPrestazioni(CodiceCaricato);
+    *modificato_ = false;
+}
+
+void TFrameProfessPrestazEdit::CambioCodice()
+{
+    if (vuota())
+        return;
+    const int r = std::max(0, RigaCorrente());
+    QString codice = TablePrestaz->Testo(r, TTablePrestaz::CODICEPRESTAZIONE);
+    if (!InputQuery(QStringLiteral("Cambio codice"), QStringLiteral("nuovo codice prestazione"), codice, this))
+        return;
+    codice = ApostrofoInAcuto(codice.trimmed());
+    if (TablePrestaz->TrovaCodice(codice) >= 0) {
+        Avviso(QStringLiteral("Attenzione: il codice inserito è già in uso"), this);
+        return;
+    }
+    if (codice.isEmpty()) {
+        Avviso(QStringLiteral("Attenzione: è necessario specificare un codice prestazione"), this);
+        return;
+    }
+    TablePrestaz->Imposta(r, TTablePrestaz::CODICEPRESTAZIONE, codice);
+    *modificato_ = true;
+}
+
+void TFrameProfessPrestazEdit::CalcoloPercentuale()
+{
+    if (vuota())
+        return;
+    TablePrestaz->Post();
+    const int r = std::max(0, RigaCorrente());
+    TCalcPrProForm calcolo(this, TablePrestaz->Numero(r, TTablePrestaz::PREZZOUNITARIO),
+                           TablePrestaz->Numero(r, TTablePrestaz::PERCENTUALE));
+    if (ExecModal(&calcolo) == mrOk) {
+        const auto prezzo = calcolo.Prezzo(), percentuale = calcolo.Percentuale();
+        TablePrestaz->Imposta(r, TTablePrestaz::PREZZOUNITARIO, prezzo ? QVariant(*prezzo) : QVariant());
+        TablePrestaz->Imposta(r, TTablePrestaz::PERCENTUALE, percentuale ? QVariant(*percentuale) : QVariant());
+    }
+    EditPercentuale->setFocus();
+}
+
+void TFrameProfessPrestazEdit::CostoNetto()
+{
+    if (vuota())
+        return;
+    const int r = std::max(0, RigaCorrente());
+    QString testo = EditCostoNetto->text();
+    if (!InputQuery(QStringLiteral("Lettura costo netto"), QStringLiteral("Inserisci il costo netto"), testo, this))
+        return;
+    const auto netto = Decimale(testo);
+    if (!netto) {
+        Avviso(QStringLiteral("Attenzione: non è stato specificato un valore valido per il costo netto"), this);
+        return;
+    }
+    const double prezzo = TablePrestaz->Numero(r, TTablePrestaz::PREZZOUNITARIO).value_or(0.0);
+    if (prezzo < 0.01)
+        return;
+    TablePrestaz->Imposta(r, TTablePrestaz::PERCENTUALE, Arrotonda(2, (1 - *netto / prezzo) * 100));
+    TimerPercentualeTimer();
+}
+
+void TFrameProfessPrestazEdit::RiempiTipoSpesa()
+{
+    const int r = RigaCorrente();
+    if (solaLettura_ || r <= 0)
+        return;
+    if (!TablePrestaz->Testo(r, TTablePrestaz::TIPOSPESA).isEmpty()) {
+        Avviso(QStringLiteral("Tipo spesa già assegnata per questa prestazione"), this);
+        return;
+    }
+    const QString sopra = TablePrestaz->Testo(r - 1, TTablePrestaz::TIPOSPESA);
+    if (sopra.isEmpty()) {
+        Avviso(QStringLiteral("Tipo spesa mancante nella riga sopra"), this);
+        return;
+    }
+    TablePrestaz->Imposta(r, TTablePrestaz::TIPOSPESA, sopra);
+    if (r + 1 < TablePrestaz->Righe())
+        VaiARiga(r + 1, TTablePrestaz::TIPOSPESA);
+    else
+        TablePrestaz->Post();
+}
+
+// ---------------------------------------------------------------- states
+
+void TFrameProfessPrestazEdit::AbilitaControlli(bool abilita)
+{
+    for (QPushButton *b : {ButtonCodice, ButtonPercentuale, ButtonCostoNetto})
+        b->setEnabled(abilita);
+}
+
+void TFrameProfessPrestazEdit::ControlliSolaLettura(bool solaLettura)
+{
+    solaLettura_ = solaLettura;
+    TablePrestaz->SolaLettura = solaLettura;
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             EditDescrizione1, EditDescrizione2, EditPrezzo, EditPercentuale, EditPunteggio, EditDescrBreve,
+             ComboTipoSpesa, ButtonDescrizione, ButtonPrezzo, ButtonPunteggio, ButtonDescrBreve, ButtonTipoSpesa})
+        w->setEnabled(!solaLettura);
+    AbilitaControlli(!solaLettura);
+    GridPrestaz->setEditTriggers(solaLettura ? QAbstractItemView::NoEditTriggers
+                                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                                   QAbstractItemView::AnyKeyPressed);
+}
+
+} // namespace curavel

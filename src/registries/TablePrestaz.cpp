@@ -1,0 +1,210 @@
+#include "registries/TablePrestaz.h"
+
+#include "foundation/Utilita.h"
+#include "platform/Formati.h"
+
+namespace curavel {
+
+namespace {
+const char *const Nomi[TTablePrestaz::NumeroCampi] = {"CODICEPRESTAZIONE", "TIPOSPESA",      "DESCRIZIONE1",
+                                                     "DESCRIZIONE2",      "DESCRIZIONEBREVE", "PREZZOUNITARIO",
+                                                     "PERCENTUALE",       "PUNTEGGIO"};
+const char *const Titoli[TTablePrestaz::NumeroCampi] = {"Codice",      "Tipo spesa", "Descrizione 1", "Descrizione 2",
+                                                       "Descr. breve", "Prezzo un.", "Perc.",         "Punteggio"};
+} // namespace
+
+TTablePrestaz::TTablePrestaz(const bool *inserimentoConsentito, const bool *eliminazioneConsentita, QObject *parent)
+    : QAbstractTableModel(parent), inserimento_(inserimentoConsentito), eliminazione_(eliminazioneConsentita)
+{
+    setObjectName(QStringLiteral("TablePrestaz"));
+}
+
+QString TTablePrestaz::NomeCampo(int campo) { return QString::fromLatin1(Nomi[campo]); }
+
+int TTablePrestaz::Lunghezza(int campo)
+{
+    switch (campo) {
+    case CODICEPRESTAZIONE: return 10;
+    case TIPOSPESA: return 2;
+    default: return 50;
+    }
+}
+
+QString TTablePrestaz::TestoVisualizzato(const QVariant &v)
+{
+    return v.isNull() ? QString() : FormatiLibreria().FormatImporto(v.toDouble(), 2);
+}
+
+QString TTablePrestaz::TestoModifica(const QVariant &v)
+{
+    return v.isNull() ? QString() : FormatiLibreria().FloatToStr(Arrotonda(2, v.toDouble()));
+}
+
+QVariant TTablePrestaz::Valore(int r, int campo) const
+{
+    if (r < 0 || r >= Righe() || campo < 0 || campo >= NumeroCampi)
+        return {};
+    return righe_[r][campo];
+}
+
+std::optional<double> TTablePrestaz::Numero(int r, int campo) const
+{
+    const QVariant v = Valore(r, campo);
+    if (v.isNull())
+        return std::nullopt;
+    return v.toDouble();
+}
+
+int TTablePrestaz::TrovaCodice(const QString &codice) const
+{
+    for (int r = 0; r < Righe(); ++r)
+        if (righe_[r][CODICEPRESTAZIONE].toString() == codice)
+            return r;
+    return -1;
+}
+
+bool TTablePrestaz::Aggiungi(const Riga &riga)
+{
+    if (!inserimento_ || !*inserimento_)
+        return false;
+    Post();
+    beginInsertRows({}, Righe(), Righe());
+    righe_.push_back(riga);
+    endInsertRows();
+    riga_ = Righe() - 1;
+    stato_ = Stato::Inserimento;
+    return true;
+}
+
+bool TTablePrestaz::Carica(std::vector<Riga> righe)
+{
+    if (!inserimento_ || !*inserimento_)
+        return false;
+    beginResetModel();
+    righe_ = std::move(righe);
+    riga_ = -1;
+    stato_ = Stato::Consultazione;
+    endResetModel();
+    return true;
+}
+
+bool TTablePrestaz::Elimina(int r)
+{
+    if (!eliminazione_ || !*eliminazione_ || r < 0 || r >= Righe())
+        return false;
+    if (r == riga_) {
+        riga_ = -1;
+        stato_ = Stato::Consultazione;
+    } else if (riga_ > r) {
+        --riga_;
+    }
+    beginRemoveRows({}, r, r);
+    righe_.erase(righe_.begin() + r);
+    endRemoveRows();
+    return true;
+}
+
+void TTablePrestaz::Svuota()
+{
+    beginResetModel();
+    righe_.clear();
+    riga_ = -1;
+    stato_ = Stato::Consultazione;
+    endResetModel();
+}
+
+void TTablePrestaz::Imposta(int r, int campo, const QVariant &valore)
+{
+    if (r < 0 || r >= Righe())
+        return;
+    if (riga_ != r) {
+        Post();
+        if (PrimaDellaModifica)
+            PrimaDellaModifica(r);
+        riga_ = r;
+        stato_ = Stato::Modifica;
+    }
+    QVariant v = valore;
+    if (Decimale(campo) && v.isValid() && !v.isNull())
+        v = v.toDouble();
+    else if (!Decimale(campo))
+        v = v.toString();
+    righe_[r][campo] = v;
+    emit dataChanged(index(r, campo), index(r, campo));
+    if (DopoModifica)
+        DopoModifica(r);
+}
+
+void TTablePrestaz::Post()
+{
+    if (riga_ < 0)
+        return;
+    const int r = riga_;
+    if (PrimaDelPost)
+        PrimaDelPost(r);
+    riga_ = -1;
+    stato_ = Stato::Consultazione;
+    emit dataChanged(index(r, 0), index(r, NumeroCampi - 1));
+}
+
+int TTablePrestaz::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : Righe(); }
+int TTablePrestaz::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : NumeroCampi; }
+
+QVariant TTablePrestaz::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= Righe())
+        return {};
+    const QVariant &v = righe_[index.row()][index.column()];
+    const bool decimale = Decimale(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return decimale ? TestoVisualizzato(v) : v.toString();
+    case Qt::EditRole:
+        return decimale ? TestoModifica(v) : v.toString();
+    case Qt::TextAlignmentRole:
+        return decimale ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    default:
+        return {};
+    }
+}
+
+bool TTablePrestaz::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const int campo = index.column();
+    QString testo = value.toString();
+    if (Decimale(campo)) {
+        testo = testo.trimmed();
+        if (testo.isEmpty()) {
+            Imposta(index.row(), campo, QVariant());
+            return true;
+        }
+        auto n = FormatiLibreria().StrToFloat(testo);
+        if (!n) // a "." typed in the grid's editor is the decimal comma
+            n = FormatiLibreria().StrToFloat(QString(testo).replace(QLatin1Char('.'), FormatiLibreria().DecimalSeparator));
+        if (!n)
+            return false;
+        Imposta(index.row(), campo, *n);
+        return true;
+    }
+    Imposta(index.row(), campo, testo.left(Lunghezza(campo)));
+    return true;
+}
+
+QVariant TTablePrestaz::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (role == Qt::DisplayRole && o == Qt::Horizontal && section >= 0 && section < NumeroCampi)
+        return QString::fromUtf8(Titoli[section]);
+    return QAbstractTableModel::headerData(section, o, role);
+}
+
+Qt::ItemFlags TTablePrestaz::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && !SolaLettura && index.column() != CODICEPRESTAZIONE)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+} // namespace curavel
