@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 
 namespace curavel {
@@ -106,6 +107,25 @@ void Avviso(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::
 bool Conferma(const QString &testo, QWidget *parent)
 {
     return MessageDlg(testo, TipoMsg::Confirmation, mbYesNo, parent) == mrYes;
+}
+
+bool UscitaCodiceFiscale(const QString &codice, bool &avvisoPartitaIva, QWidget *parent)
+{
+    QString messaggio, comePartitaIva;
+    if (codice.isEmpty() || VerificaCodiceFiscale(codice, true, messaggio))
+        return true;
+    if (!VerificaPartitaIva(codice, comePartitaIva)) {
+        MessageDlg(messaggio, TipoMsg::Warning, mbOK, parent);
+        return false;
+    }
+    if (avvisoPartitaIva) {
+        avvisoPartitaIva = false;
+        return true;
+    }
+    avvisoPartitaIva = true;
+    MessageDlg(QStringLiteral("Attenzione: il codice fiscale è una partita iva (tab per proseguire)"), TipoMsg::Warning,
+               mbOK, parent);
+    return false;
 }
 
 } // namespace curavel

@@ -67,4 +67,9 @@ void Avviso(const QString &testo, QWidget *parent = nullptr);
 // A Yes/No question: true for Yes.
 bool Conferma(const QString &testo, QWidget *parent = nullptr);
 
+// Leaving a fiscal-code field: an empty or valid code goes on; a VAT number in
+// its place is warned once and let through on the next exit (the flag keeps
+// which); anything else gets the check's reason. False: back to the field.
+bool UscitaCodiceFiscale(const QString &codice, bool &avvisoPartitaIva, QWidget *parent);
+
 } // namespace curavel

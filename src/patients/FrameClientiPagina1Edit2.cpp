@@ -460,27 +460,12 @@ bool TFrameClientiPagina1Edit2::uscitaCodice(QLineEdit *campo, bool (TFrameClien
 
 bool TFrameClientiPagina1Edit2::uscitaCf()
 {
-    const QString cf = EditCf->text();
-    if ((StatoEditazione != 1 && StatoEditazione != 2) || cf.isEmpty())
+    if (StatoEditazione != 1 && StatoEditazione != 2)
         return true;
-    QString messaggio, messaggioPi;
-    if (VerificaCodiceFiscale(cf, true, messaggio))
+    if (UscitaCodiceFiscale(EditCf->text(), avvisoPartitaIva_, this))
         return true;
-    if (!VerificaPartitaIva(cf, messaggioPi)) {
-        MessageDlg(messaggio, TipoMsg::Warning, mbOK, this);
-        rifocalizza(EditCf);
-        return false;
-    }
-    // a VAT number in its place: warned on one exit, let through on the next
-    if (!avvisoPartitaIva_) {
-        MessageDlg(QStringLiteral("Attenzione: il codice fiscale è una partita iva (tab per proseguire)"),
-                   TipoMsg::Warning, mbOK, this);
-        rifocalizza(EditCf);
-        avvisoPartitaIva_ = true;
-        return false;
-    }
-    avvisoPartitaIva_ = false;
-    return true;
+    rifocalizza(EditCf);
+    return false;
 }
 
 // ---------------------------------------------------------------- look-ups

@@ -285,24 +285,8 @@ bool TPersoneForm::eventFilter(QObject *o, QEvent *e)
 
 void TPersoneForm::uscitaCodiceFiscale()
 {
-    const QString cf = EditCf2->text();
-    QString messaggio, comePartitaIva;
-    if (cf.isEmpty() || VerificaCodiceFiscale(cf, true, messaggio))
-        return;
-    if (!VerificaPartitaIva(cf, comePartitaIva)) {
-        MessageDlg(messaggio, TipoMsg::Warning, mbOK, this);
+    if (!UscitaCodiceFiscale(EditCf2->text(), AvvisoPartitaIva, this))
         EditCf2->setFocus();
-        return;
-    }
-    // a VAT number in place of the fiscal code: said once, the next exit goes on
-    if (AvvisoPartitaIva) {
-        AvvisoPartitaIva = false;
-        return;
-    }
-    AvvisoPartitaIva = true;
-    MessageDlg(QStringLiteral("Attenzione: il codice fiscale è una partita iva (tab per proseguire)"), TipoMsg::Warning,
-               mbOK, this);
-    EditCf2->setFocus();
 }
 
 void AvviaPersoneForm(int utente, int finestra)

@@ -447,24 +447,8 @@ void TProfessForm::uscitaPartitaIva()
 
 void TProfessForm::uscitaCodiceFiscale()
 {
-    const QString cf = EditCf2->text();
-    QString messaggio, comePartitaIva;
-    if (cf.isEmpty() || VerificaCodiceFiscale(cf, true, messaggio))
-        return;
-    if (!VerificaPartitaIva(cf, comePartitaIva)) {
-        MessageDlg(messaggio, TipoMsg::Warning, mbOK, this);
+    if (!UscitaCodiceFiscale(EditCf2->text(), AvvisoCfPartitaIva, this))
         EditCf2->setFocus();
-        return;
-    }
-    // a VAT number in place of the fiscal code: said once, the next Tab goes on
-    if (AvvisoCfPartitaIva) {
-        AvvisoCfPartitaIva = false;
-        return;
-    }
-    AvvisoCfPartitaIva = true;
-    MessageDlg(QStringLiteral("Attenzione: il codice fiscale è una partita iva (tab per proseguire)"), TipoMsg::Warning,
-               mbOK, this);
-    EditCf2->setFocus();
 }
 
 void TProfessForm::Stampa()
