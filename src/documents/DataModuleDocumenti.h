@@ -4,11 +4,15 @@
 // is written once over the kinds' table (TipiDocumento.h) and takes the kind;
 // the members named after a kind are thin calls on it.
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <array>
 #include <functional>
 #include <memory>
 
+#include "documents/RipartizioneFatt.h"
 #include "documents/TipiDocumento.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "platform/Importo.h"
@@ -113,6 +117,47 @@ public:
     static Importo ImportoRigaFatture3(Importo q, Importo p) { return ImportoRiga(q, p); }
     static Importo ImportoRigaFattureProf(Importo q, Importo p) { return ImportoRiga(q, p); }
 
+    // ---- internal documents per professional (FattureInterne.cpp)
+
+    // The internal documents of a mother are numbered with two digits.
+    static constexpr int MassimoFattureInterne = 99;
+
+    // Refills the split with the document's service rows: its own for "STD
+    // UNO", those of its internal documents for "STD MOLTI", none otherwise.
+    bool ComponiRipartizioniFatt(const QString &id, int tipo, TabellaRipartizione &tabella);
+    // Makes one internal document per record of the split, in place of the
+    // existing ones, when the split differs from them (professional, amount,
+    // service, percentage, or a record or document more on either side); with
+    // chiedi, after asking. The old internal documents, the new ones and the
+    // mother's type are committed together or not at all, under the mother's
+    // lock, which is held on return. A split of more records than the numbers
+    // allow is refused with a warning, nothing written.
+    bool GeneraFattureInterne(const QString &id, int tipo, TabellaRipartizione &tabella, bool chiedi);
+    // Deletes the internal documents (rows, then headers) and commits.
+    bool EliminaFattureInterne(const QStringList &ids, int tipo);
+    // Compares a mother with its internal documents (per-service sums, totals
+    // within a cent, professionals); with chiedi, offers to rebuild them when
+    // they differ, except on a mother posted to accounting.
+    bool ControllaFattureInterne(const QString &id, int tipo, bool chiedi);
+    // After a change of a document's rows: a mother is compared, a "STD UNO"
+    // with more than one service row is split among its rows.
+    bool CheckFattureInterne(const QString &id, int tipo);
+    // The internal documents of the mother of that date and number, in ID order.
+    QList<qint64> IdFattureInterne(int tipo, const QVariant &data, const QString &numero);
+
+    // ---- appointment invoicing (FatturazioneAppuntamenti.cpp)
+
+    // Invoices the appointment of the slot: an invoice, or a professional's
+    // own invoice (fatturaProf) when the professional's note asks for it, or
+    // the client's document of that day when the operator chooses it; id
+    // receives the document. Asks and warns itself. The slot's row lock, when
+    // the caller holds it, is released right before the slot's note is written.
+    bool FatturaAppuntamentoAgenda(const QString &idScheda, const QString &ora, const QString &codiceStanza,
+                                   const QString &codiceProfessionista, bool ciclo, bool &fatturaProf, QString &id);
+    // CONSENSO730 of the client's latest document of the kind (leaving out
+    // idEscluso when given), or -1.
+    int DeterminaUltimoConsenso730(const QString &codiceCliente, const QString &idEscluso, int tipo);
+
     // ---- the day and the steps of the numbering, replaceable by the tests
 
     // Numbers count in the year of this day (the workstation's today).
@@ -124,6 +169,9 @@ public:
 
 private:
     struct Istruzioni;
+    // Deletes the internal documents without committing; on failure rolls
+    // back and tells it.
+    bool eliminaInterne(const DescrittoreDocumento &d, const QList<qint64> &ids);
     Istruzioni &istruzioni(const DescrittoreDocumento &d);
     qint64 valoreGeneratoreSupporto(const DescrittoreDocumento &d, bool incrementa);
     bool numeroProfessionista(const QString &codiceProfessionista, QString &numero, QString &errore);
@@ -141,5 +189,8 @@ private:
 
 // The documents' operations of a data module.
 inline TDataModuleDocumenti &Documenti(TDataModuleCuravelF *dm) { return dm->Estensione<TDataModuleDocumenti>(); }
+
+// Hands the agenda's F7 the appointment invoicing above (done when the library loads).
+void InstallaFatturazioneAppuntamento();
 
 } // namespace curavel

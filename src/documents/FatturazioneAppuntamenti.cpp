@@ -1,0 +1,304 @@
+// Invoicing of an agenda appointment: the client's invoice (or the
+// professional's own invoice) of the appointment's service, with its rows,
+// totals, stamp duty and internal documents, and the appointment marked as
+// invoiced. The agenda's F7 reaches it through the opener installed below.
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+#include "document_output/DataModuleTesti.h"
+#include "documents/DataModuleDocumenti.h"
+#include "documents/DlgFattForm.h"
+#include "documents/InsDataForm.h"
+#include "documents/IstruzioneDocumento.h"
+#include "foundation/FatturazioneAgenda.h"
+#include "foundation/KitForm.h"
+#include "foundation/TabXForm.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+namespace {
+
+const QString ErroreFatturazione = QStringLiteral("Errore interno durante la fatturazione dell'appuntamento.");
+const QString MarcaProfessionista = QStringLiteral("<FATTURA EMESSA DAL PROFESSIONISTA>");
+const QString MarcaNoTesto = QStringLiteral("<NO TESTO>");
+const QString Fatturato = QStringLiteral("++");
+
+QVariant testoONull(const QString &s) { return s.trimmed().isEmpty() ? QVariant() : QVariant(s); }
+
+// The slot's time as the column holds it; the text itself when it is not a time.
+QVariant oraSlot(const QString &ora)
+{
+    const std::optional<QTime> t = FormatiLibreria().StrToTime(ora.trimmed());
+    return t ? QVariant(QTime(t->hour(), t->minute(), t->second())) : QVariant(ora);
+}
+
+// A private no-wait snapshot, rolled back when it goes.
+struct Istantanea {
+    IBTransaction tr;
+    explicit Istantanea(IBDatabase *db) : tr(nullptr, db)
+    {
+        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+        tr.StartTransaction();
+    }
+    ~Istantanea()
+    {
+        try {
+            if (tr.InTransaction())
+                tr.Rollback();
+        } catch (const IBError &) {
+        }
+    }
+};
+
+} // namespace
+
+int TDataModuleDocumenti::DeterminaUltimoConsenso730(const QString &codiceCliente, const QString &idEscluso, int tipo)
+{
+    const DescrittoreDocumento *d = Descrittore(tipo);
+    if (codiceCliente.isEmpty() || !d)
+        return -1;
+    const std::optional<qint64> escluso = IdDocumento(idEscluso);
+    Istantanea s(TabX()->IBDatabase1);
+    IBQuery q(nullptr, TabX()->IBDatabase1, &s.tr);
+    q.SQL = {QStringLiteral("SELECT FIRST 1 CONSENSO730"), QStringLiteral("FROM %1").arg(d->Testata()),
+             QStringLiteral("WHERE (CODICECLIENTE=:CLIENTE)"), QStringLiteral("AND(CONSENSO730 IS NOT NULL)")};
+    if (escluso)
+        q.SQL << QStringLiteral("AND(ID<>:ID)");
+    q.SQL << QStringLiteral("ORDER BY DATAFATTURA DESC,NFATTURA DESC");
+    q.SetParam(QStringLiteral("CLIENTE"), codiceCliente);
+    if (escluso)
+        q.SetParam(QStringLiteral("ID"), *escluso);
+    q.Open();
+    return q.Eof() ? -1 : q.FieldByName(QStringLiteral("CONSENSO730")).AsInteger();
+}
+
+bool TDataModuleDocumenti::FatturaAppuntamentoAgenda(const QString &idScheda, const QString &ora,
+                                                     const QString &codiceStanza,
+                                                     const QString &codiceProfessionista, bool ciclo,
+                                                     bool &fatturaProf, QString &id)
+{
+    fatturaProf = false;
+    TTabXForm *tx = TabX();
+    const Formati &fmt = FormatiLibreria();
+    const QDate oggi = Oggi();
+
+    QDate dataAppuntamento, ultimaData;
+    QString cliente, prestazione, nota, professionista, esistente;
+    bool testoAutomatico = true;
+    int tipo = TipoFattura;
+    {
+        // the reads, in a snapshot of their own
+        Istantanea s(tx->IBDatabase1);
+        IBQuery q(nullptr, tx->IBDatabase1, &s.tr);
+        q.SQL = {QStringLiteral("SELECT A.DATA,B.CODICEPRESTAZIONE,B.CODICECLIENTE,B.NOTE,"),
+                 QStringLiteral("C.CODICECOLLEGAMENTO AS COD_PROFESS,D.NOTE AS NOTE_PROF"),
+                 QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
+                 QStringLiteral("(A.ID=B.IDSCHEDA) LEFT JOIN PROFAPP C ON"),
+                 QStringLiteral("(A.CODICEPROFESSIONISTA=C.CODICE)"), QStringLiteral("LEFT JOIN PROFESS D ON"),
+                 QStringLiteral("(C.CODICECOLLEGAMENTO=D.CODICE)"), QStringLiteral("WHERE (A.ID=:IDSCHEDA)"),
+                 QStringLiteral("AND(B.ORA=:ORA)"), QStringLiteral("AND(B.CODICESTANZA=:CODICESTANZA)")};
+        q.SetParam(QStringLiteral("IDSCHEDA"), idScheda);
+        q.SetParam(QStringLiteral("ORA"), oraSlot(ora));
+        q.SetParam(QStringLiteral("CODICESTANZA"), codiceStanza);
+        q.Open();
+        if (!q.Eof()) {
+            dataAppuntamento = q.FieldByName(QStringLiteral("DATA")).AsDate();
+            cliente = q.FieldByName(QStringLiteral("CODICECLIENTE")).AsString();
+            prestazione = q.FieldByName(QStringLiteral("CODICEPRESTAZIONE")).AsString();
+            nota = q.FieldByName(QStringLiteral("NOTE")).AsString();
+            professionista = q.FieldByName(QStringLiteral("COD_PROFESS")).AsString();
+        }
+        q.Close();
+        if (!codiceProfessionista.isEmpty())
+            professionista = codiceProfessionista;
+        testoAutomatico = !nota.toUpper().contains(MarcaNoTesto);
+
+        if (cliente.trimmed().isEmpty()) {
+            Avviso(QStringLiteral("Manca il codice paziente"));
+            return false;
+        }
+
+        q.SQL = {QStringLiteral("SELECT NOTE"), QStringLiteral("FROM PROFESS"), QStringLiteral("WHERE CODICE=:CODICE")};
+        q.SetParam(QStringLiteral("CODICE"), professionista);
+        q.Open();
+        if (!q.Eof() && q.FieldByName(QStringLiteral("NOTE")).AsString().toUpper().contains(MarcaProfessionista)) {
+            tipo = TipoFatturaProf;
+            fatturaProf = true;
+        }
+        q.Close();
+        const DescrittoreDocumento &d = *Descrittore(tipo);
+
+        q.SQL = {QStringLiteral("SELECT MAX(DATAFATTURA) AS MAX_DATA"), QStringLiteral("FROM %1").arg(d.Testata())};
+        q.Open();
+        ultimaData = q.FieldByName(QStringLiteral("MAX_DATA")).AsDate();
+        q.Close();
+
+        q.SQL = {QStringLiteral("SELECT ID"), QStringLiteral("FROM %1").arg(d.Testata()),
+                 QStringLiteral("WHERE (DATAFATTURA=:DATA)"), QStringLiteral("AND(CODICECLIENTE=:CLIENTE)")};
+        if (d.numeroProfessionista)
+            q.SQL << QStringLiteral("AND(CODICEPROFESSIONISTA=:PROFESSIONISTA)");
+        q.SQL << QStringLiteral("ORDER BY ID");
+        q.SetParam(QStringLiteral("DATA"), dataAppuntamento.isValid() ? QVariant(dataAppuntamento) : QVariant());
+        q.SetParam(QStringLiteral("CLIENTE"), cliente);
+        if (d.numeroProfessionista)
+            q.SetParam(QStringLiteral("PROFESSIONISTA"), professionista);
+        q.Open();
+        if (!q.Eof())
+            esistente = q.FieldByName(QStringLiteral("ID")).AsString();
+        q.Close();
+    }
+    const DescrittoreDocumento &d = *Descrittore(tipo);
+
+    QString scelta = QStringLiteral("NUOVA");
+    if (!esistente.isEmpty()) {
+        id = esistente;
+        TDlgFattForm dlg;
+        dlg.LabelDlgFatt->setText(cliente + QStringLiteral(" in data ") + fmt.DateToStr(dataAppuntamento));
+        ExecModal(&dlg);
+        scelta = dlg.Risultato;
+    }
+    QDate dataDocumento = dataAppuntamento;
+    // a first document of the table has no earlier date to respect
+    if (scelta == QLatin1String("NUOVA") && ultimaData.isValid() && dataAppuntamento < ultimaData) {
+        TInsDataForm dlg(nullptr, fmt.DateToStr(ultimaData), oggi);
+        if (ExecModal(&dlg) == mrOk)
+            dataDocumento = dlg.DataFattura();
+        else
+            scelta = QStringLiteral("ANNULLA");
+    }
+    if (scelta == QLatin1String("ANNULLA"))
+        return false;
+    if (scelta == QLatin1String("CARICA"))
+        return true;
+
+    if (dataDocumento != oggi
+        && !Conferma(QStringLiteral("Attenzione: si sta per generare una fattura con data diversa da data corrente. "
+                                    "Procedere lo stesso?")))
+        return false;
+
+    const bool inserito = d.numeroProfessionista ? InserisciFatturaProf(id, professionista, dataDocumento, 0)
+                                                 : InserisciFattura(id, 0, dataDocumento);
+    if (!inserito)
+        return false;
+
+    // from here on a failure leaves the document, which the operator is told to delete
+    QString errore;
+    bool esito = true;
+    const std::optional<qint64> chiave = IdDocumento(id);
+    IBTransaction *tr = tx->IBTransaction1;
+    const auto scrivi = [&](IstruzioneDocumento &u) {
+        try {
+            u.Esegui();
+            tr->CommitRetaining();
+        } catch (const IBError &) {
+            try {
+                tr->RollbackRetaining();
+            } catch (const IBError &) {
+            }
+            errore = ErroreFatturazione;
+            esito = false;
+        }
+    };
+
+    const int consenso = tx->ValoreTabX(QStringLiteral("AbilitaConsenso730"), false) == QLatin1String("1")
+                             ? DeterminaUltimoConsenso730(cliente, QString(), tipo)
+                             : -1;
+    {
+        QStringList sql = {QStringLiteral("UPDATE %1 SET").arg(d.Testata())};
+        if (!d.numeroProfessionista)
+            sql << QStringLiteral("CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA,");
+        sql << QStringLiteral("CODICECLIENTE=:CODICECLIENTE,");
+        if (consenso >= 0)
+            sql << QStringLiteral("CONSENSO730=:CONSENSO730,");
+        sql << QStringLiteral("CODICEPRESTAZIONE=:CODICEPRESTAZIONE") << QStringLiteral("WHERE ID=:ID");
+        IstruzioneDocumento u(tx->IBDatabase1, tr, sql);
+        if (!d.numeroProfessionista)
+            u.Param(QStringLiteral("CODICEPROFESSIONISTA"), testoONull(professionista));
+        u.Param(QStringLiteral("CODICECLIENTE"), cliente);
+        if (consenso >= 0)
+            u.Param(QStringLiteral("CONSENSO730"), consenso);
+        u.Param(QStringLiteral("CODICEPRESTAZIONE"), testoONull(prestazione));
+        u.Param(QStringLiteral("ID"), chiave.value_or(0));
+        scrivi(u);
+    }
+
+    TDataModuleTesti &testi = TestiDocumenti(DataModule());
+    bool timbro = false;
+    if (esito && testoAutomatico) {
+        if (d.testi.timbro)
+            timbro = testi.ValutaGenTestoTimbro(tipo, id);
+        if (testi.ValutaGenTestoPrestaz(tipo, id))
+            esito = testi.GeneraTestoPrestaz(tipo, id, true, errore);
+    }
+    if (esito)
+        esito = testi.ValutaAggiuntaRigaPers(tipo, ciclo, id, true, errore);
+    if (esito && timbro)
+        esito = testi.GeneraTestoTimbro(tipo, id, true, errore);
+    if (esito)
+        esito = CalcolaImportiTotali(tipo, id, true, errore);
+    if (esito)
+        esito = testi.VerificaEAssegnaBollo(tipo, id, errore);
+    // its own messages only: nothing to add
+    if (esito)
+        esito = CheckFattureInterne(id, tipo);
+
+    if (esito && !nota.contains(Fatturato)) {
+        QString nuova = nota;
+        if (tx->ValoreTabX(QStringLiteral("PersonalizzazioneF7"), false) == QLatin1String("2")) {
+            const qsizetype uguale = nuova.indexOf(QLatin1String("=="));
+            if (uguale >= 0)
+                nuova.remove(uguale, 2);
+            const qsizetype chiocciola = nuova.indexOf(QLatin1String("@@"));
+            if (chiocciola >= 0)
+                nuova.remove(chiocciola, 2);
+        }
+        nuova += Fatturato;
+        if (tx->ValoreTabX(QStringLiteral("RiportaImportoFattAge"), false) == QLatin1String("1")) {
+            IBQuery q(nullptr, tx->IBDatabase1, tr);
+            q.SQL = {QStringLiteral("SELECT TOTALEFATTURA"), QStringLiteral("FROM %1").arg(d.Testata()),
+                     QStringLiteral("WHERE ID=:ID")};
+            q.SetParam(QStringLiteral("ID"), chiave.value_or(0));
+            q.Open();
+            const Importo totale = q.Eof() ? Importo() : q.FieldByName(QStringLiteral("TOTALEFATTURA")).AsImporto();
+            nuova += QLatin1Char('(') + totale.FormattaMigliaia(2) + QLatin1Char(')');
+        }
+        // the agenda's lock on the slot would collide with this very update
+        DataModule()->CheckLockAgeRig(idScheda, ora, codiceStanza, false);
+        IstruzioneDocumento u(tx->IBDatabase1, tr,
+                              {QStringLiteral("UPDATE AGERIG SET"), QStringLiteral("NOTE=:NOTE"),
+                               QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"), QStringLiteral("AND(ORA=:ORA)"),
+                               QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")});
+        u.Param(QStringLiteral("NOTE"), nuova);
+        u.Param(QStringLiteral("IDSCHEDA"), idScheda);
+        u.Param(QStringLiteral("ORA"), oraSlot(ora));
+        u.Param(QStringLiteral("CODICESTANZA"), codiceStanza);
+        scrivi(u);
+    }
+
+    if (!esito && !errore.isEmpty())
+        Avviso(errore + QStringLiteral("\r\r") + QStringLiteral("Eliminare manualmente la fattura con ") +
+               QStringLiteral("ID ") + id);
+    return esito;
+}
+
+// ---------------------------------------------------------------- the agenda's opener
+
+void InstallaFatturazioneAppuntamento()
+{
+    FatturazioneAppuntamento() = [](TDataModuleCuravelF *dm, const RichiestaFatturaAppuntamento &r,
+                                    EsitoFatturaAppuntamento &esito) {
+        return Documenti(dm).FatturaAppuntamentoAgenda(r.idScheda, r.ora, r.codiceStanza, r.codiceProfessionista,
+                                                       r.ciclo, esito.fatturaProfessionista, esito.idDocumento);
+    };
+}
+
+namespace {
+// installed when the library loads: F7 invoices however the agenda was opened
+[[maybe_unused]] const bool g_fatturazioneAppuntamento = (InstallaFatturazioneAppuntamento(), true);
+} // namespace
+
+} // namespace curavel

@@ -1,0 +1,536 @@
+// Internal documents: each professional's share of each service row of a
+// mother document ("STD MOLTI"), kept as a header "INT UNO" with one row in
+// the mother's own table, tied to it by the mother's date and by a number made
+// of the mother's number, "INT" and a two-digit ordinal.
+#include <QMap>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+#include "documents/DataModuleDocumenti.h"
+#include "documents/IstruzioneDocumento.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+namespace {
+
+const QString ErroreAzzeramento = QStringLiteral("Errore interno durante l'azzeramento delle interne");
+const QString ErroreInserimentoInterne = QStringLiteral("Errore interno durante l'inserimento delle interne");
+const QString ErroreSettaggio = QStringLiteral("Errore interno durante il settaggio della fattura principale");
+const QString TroppeRighe =
+    QStringLiteral("Attenzione: la ripartizione contiene %1 righe, ma le fatture interne di un documento sono "
+                   "numerate con due cifre (da 01 a %2).\r\nRidurre le righe della ripartizione: nessuna fattura "
+                   "interna è stata generata");
+const QString DomandaAggiorna =
+    QStringLiteral("Aggiorno le fatture interne ai professionisti inseriti nella ripartizione?");
+const QString DomandaGenera =
+    QStringLiteral("Genero le fatture interne ai professionisti inseriti nella ripartizione?");
+const QString AvvisoContabilizzata = QStringLiteral(
+    "Attenzione: fattura già contabilizzata. Ripristinare la fattura com'era al momento della contabilizzazione");
+const QString DomandaDifformita =
+    QStringLiteral("Attenzione: sono state rilevate delle difformità nelle fatture interne collegate.\r\nAzzerare "
+                   "le interne e rigenerarle?");
+
+const QString StdUno = QStringLiteral("STD UNO");
+const QString StdMolti = QStringLiteral("STD MOLTI");
+
+// Within a cent: the tolerance of every comparison of totals.
+const Importo Centesimo = Importo::DaDecimillesimi(100);
+
+// Amounts compared as the operator sees them: with the library's two decimals.
+QString mostrato(const Importo &v) { return v.Formatta(2); }
+
+QVariant testoONull(const QString &s) { return s.trimmed().isEmpty() ? QVariant() : QVariant(s); }
+QVariant importo(const Importo &v) { return QVariant::fromValue(v); }
+
+// The share of a total, in percent with two decimals, computed on the exact
+// amounts; 0 for a total up to a cent.
+Importo percentualeDi(const Importo &parte, const Importo &totale)
+{
+    if (totale <= Centesimo)
+        return {};
+    // in hundredths of a percent: parte * 100 * 100 / totale, half away from zero
+    const __int128 num = __int128(parte.Decimillesimi()) * 10000;
+    const __int128 den = totale.Decimillesimi();
+    __int128 q = num / den;
+    const __int128 r = num % den;
+    if (2 * (r < 0 ? -r : r) >= den)
+        q += (num < 0) ? -1 : 1;
+    return Importo::DaDecimillesimi(qint64(q) * 100);
+}
+
+// ":I0,:I1,..." for a list of identifiers bound one by one.
+QString segnaposti(int n)
+{
+    QStringList l;
+    for (int i = 0; i < n; ++i)
+        l << QStringLiteral(":I%1").arg(i);
+    return l.join(QLatin1Char(','));
+}
+
+void legaLista(IstruzioneDocumento &q, const QList<qint64> &ids)
+{
+    for (int i = 0; i < ids.size(); ++i)
+        q.Param(QStringLiteral("I%1").arg(i), ids[i]);
+}
+
+void annulla(IBTransaction *tr)
+{
+    try {
+        tr->RollbackRetaining();
+    } catch (const IBError &) {
+    }
+}
+
+// The mother's columns that the operations read.
+struct Madre {
+    bool trovata = false;
+    QString tipoFatt;
+    QVariant data;
+    QString numero;
+    Importo totaleImporti, percIva;
+    int tipoIva = 0;
+    QVariant flag2, flag3, pagamento, cliente, nftprof, punteggio;
+    QString professionista;
+};
+
+} // namespace
+
+// The mother's header; an unknown identifier gives a mother not found.
+static Madre leggiMadre(TTabXForm *tx, const DescrittoreDocumento &d, qint64 id)
+{
+    IstruzioneDocumento q(tx->IBDatabase1, tx->IBTransaction1,
+                          {QStringLiteral("SELECT TIPOFATT,DATAFATTURA,NFATTURA,TOTALEIMPORTI,TIPOIVA,PERCIVA,"),
+                           QStringLiteral("FLAG2,FLAG3,PAGAMENTO,CODICECLIENTE,PUNTEGGIO,CODICEPROFESSIONISTA") +
+                               (d.numeroProfessionista ? QStringLiteral(",NFTPROF") : QString()),
+                           QStringLiteral("FROM %1").arg(d.Testata()), QStringLiteral("WHERE ID=:ID")});
+    q.Param(QStringLiteral("ID"), id);
+    q.Apri();
+    Madre m;
+    if (q.q.Eof())
+        return m;
+    const auto f = [&q](const char *c) { return q.q.FieldByName(QString::fromLatin1(c)); };
+    m.trovata = true;
+    m.tipoFatt = f("TIPOFATT").AsString().trimmed();
+    m.data = f("DATAFATTURA").IsNull() ? QVariant() : QVariant(f("DATAFATTURA").AsDate());
+    m.numero = f("NFATTURA").AsString();
+    m.totaleImporti = f("TOTALEIMPORTI").AsImporto();
+    m.tipoIva = f("TIPOIVA").AsInteger();
+    m.percIva = f("PERCIVA").AsImporto();
+    m.flag2 = f("FLAG2").Value();
+    m.flag3 = f("FLAG3").Value();
+    m.pagamento = f("PAGAMENTO").Value();
+    m.cliente = f("CODICECLIENTE").Value();
+    m.punteggio = f("PUNTEGGIO").Value();
+    m.professionista = f("CODICEPROFESSIONISTA").AsString();
+    if (d.numeroProfessionista)
+        m.nftprof = f("NFTPROF").Value();
+    return m;
+}
+
+QList<qint64> TDataModuleDocumenti::IdFattureInterne(int tipo, const QVariant &data, const QString &numero)
+{
+    QList<qint64> l;
+    const DescrittoreDocumento *d = Descrittore(tipo);
+    if (!d || data.isNull() || numero.isEmpty())
+        return l;
+    IstruzioneDocumento q(TabX()->IBDatabase1, TabX()->IBTransaction1,
+                          {QStringLiteral("SELECT ID"), QStringLiteral("FROM %1").arg(d->Testata()),
+                           QStringLiteral("WHERE (DATAFATTURA=:DATA)"),
+                           QStringLiteral("AND(NFATTURA STARTING WITH :PREFISSO)"), QStringLiteral("ORDER BY ID")});
+    q.Param(QStringLiteral("DATA"), data);
+    q.Param(QStringLiteral("PREFISSO"), numero + QStringLiteral("INT"));
+    q.Apri();
+    for (; !q.q.Eof(); q.q.Next())
+        l << q.q.FieldByName(QStringLiteral("ID")).AsInt64();
+    return l;
+}
+
+bool TDataModuleDocumenti::ComponiRipartizioniFatt(const QString &id, int tipo, TabellaRipartizione &tabella)
+{
+    tabella.clear();
+    const DescrittoreDocumento *d = Descrittore(tipo);
+    const std::optional<qint64> chiave = IdDocumento(id);
+    if (!d || !chiave)
+        return true;
+    const Madre m = leggiMadre(TabX(), *d, *chiave);
+    if (!m.trovata)
+        return true;
+    QList<qint64> documenti;
+    const bool molti = m.tipoFatt == StdMolti;
+    if (m.tipoFatt == StdUno)
+        documenti << *chiave;
+    else if (molti)
+        documenti = IdFattureInterne(tipo, m.data, m.numero);
+    if (documenti.isEmpty())
+        return true;
+
+    IstruzioneDocumento q(
+        TabX()->IBDatabase1, TabX()->IBTransaction1,
+        {QStringLiteral("SELECT B.NRIGA,A.CODICEPROFESSIONISTA,C.RAGSOC,B.IMPORTO,"),
+         QStringLiteral("B.CODICEPRESTAZIONE,COALESCE(B.PERCENTUALE,0) AS PERC,"),
+         QStringLiteral("B.ALIQUOTAIVA,COALESCE(D.PERCENTUALE,0) AS PRESTAZ_PERC"),
+         QStringLiteral("FROM %1 A LEFT JOIN %2 B ON").arg(d->Testata(), d->Righe()),
+         QStringLiteral("(A.ID=B.IDFATTURA) LEFT JOIN PROFESS C ON"),
+         QStringLiteral("(A.CODICEPROFESSIONISTA=C.CODICE) LEFT JOIN PRESTAZ D ON"),
+         QStringLiteral("(A.CODICEPROFESSIONISTA=D.CODICEPROFESSIONISTA)"),
+         QStringLiteral("AND(B.CODICEPRESTAZIONE=D.CODICEPRESTAZIONE)"),
+         QStringLiteral("WHERE (A.ID IN (%1))").arg(segnaposti(int(documenti.size()))),
+         QStringLiteral("AND(B.CODICEPRESTAZIONE IS NOT NULL)"), QStringLiteral("ORDER BY B.NRIGA,A.ID")});
+    legaLista(q, documenti);
+    q.Apri();
+    for (; !q.q.Eof(); q.q.Next()) {
+        const auto f = [&q](const char *c) { return q.q.FieldByName(QString::fromLatin1(c)); };
+        RecordRipartizione r;
+        r.CodiceProfessionista = f("CODICEPROFESSIONISTA").AsString();
+        r.RagSoc = f("RAGSOC").AsString();
+        r.Importo = f("IMPORTO").AsImporto();
+        r.Percentuale = percentualeDi(r.Importo, m.totaleImporti);
+        r.CodicePrestazione = f("CODICEPRESTAZIONE").AsString();
+        r.PercentualePrestazione = molti ? f("PRESTAZ_PERC").AsImporto() : f("PERC").AsImporto();
+        r.AliquotaIva = m.tipoIva == 1 ? m.percIva : f("ALIQUOTAIVA").AsImporto();
+        r.NRiga = f("NRIGA").AsInteger();
+        tabella.push_back(r);
+    }
+    return true;
+}
+
+bool TDataModuleDocumenti::eliminaInterne(const DescrittoreDocumento &d, const QList<qint64> &ids)
+{
+    if (ids.isEmpty())
+        return true;
+    TTabXForm *tx = TabX();
+    IstruzioneDocumento righe(tx->IBDatabase1, tx->IBTransaction1,
+                              {QStringLiteral("DELETE FROM %1").arg(d.Righe()),
+                               QStringLiteral("WHERE IDFATTURA IN(%1)").arg(segnaposti(int(ids.size())))});
+    IstruzioneDocumento testate(tx->IBDatabase1, tx->IBTransaction1,
+                                {QStringLiteral("DELETE FROM %1").arg(d.Testata()),
+                                 QStringLiteral("WHERE ID IN(%1)").arg(segnaposti(int(ids.size())))});
+    legaLista(righe, ids);
+    legaLista(testate, ids);
+    try {
+        righe.Esegui();
+        testate.Esegui();
+    } catch (const IBError &) {
+        annulla(tx->IBTransaction1);
+        MessageDlg(ErroreAzzeramento, TipoMsg::Error, mbOK);
+        return false;
+    }
+    return true;
+}
+
+bool TDataModuleDocumenti::EliminaFattureInterne(const QStringList &ids, int tipo)
+{
+    const DescrittoreDocumento *d = Descrittore(tipo);
+    QList<qint64> chiavi;
+    for (const QString &s : ids)
+        if (const std::optional<qint64> c = IdDocumento(s))
+            chiavi << *c;
+    if (!d || chiavi.size() != ids.size()) {
+        MessageDlg(ErroreAzzeramento, TipoMsg::Error, mbOK);
+        return false;
+    }
+    if (!eliminaInterne(*d, chiavi))
+        return false;
+    try {
+        TabX()->IBTransaction1->CommitRetaining();
+    } catch (const IBError &) {
+        annulla(TabX()->IBTransaction1);
+        MessageDlg(ErroreAzzeramento, TipoMsg::Error, mbOK);
+        return false;
+    }
+    return true;
+}
+
+bool TDataModuleDocumenti::GeneraFattureInterne(const QString &id, int tipo, TabellaRipartizione &tabella,
+                                                bool chiedi)
+{
+    const DescrittoreDocumento *d = Descrittore(tipo);
+    const std::optional<qint64> chiave = IdDocumento(id);
+    if (!d || !chiave) {
+        MessageDlg(ErroreInserimentoInterne, TipoMsg::Error, mbOK);
+        return false;
+    }
+    // two digits number the internal documents: a hundredth would repeat the tenth's number
+    if (tabella.size() > size_t(MassimoFattureInterne)) {
+        MessageDlg(TroppeRighe.arg(tabella.size()).arg(MassimoFattureInterne), TipoMsg::Warning, mbOK);
+        return false;
+    }
+    TTabXForm *tx = TabX();
+    IBTransaction *tr = tx->IBTransaction1;
+    const Madre m = leggiMadre(tx, *d, *chiave);
+    if (!m.trovata) {
+        MessageDlg(ErroreInserimentoInterne, TipoMsg::Error, mbOK);
+        return false;
+    }
+    const QList<qint64> interne = IdFattureInterne(tipo, m.data, m.numero);
+
+    // Every record against the internal document of its position: the
+    // professional counts, and so does a record or a document left over.
+    bool diversa = interne.isEmpty() || interne.size() != qsizetype(tabella.size());
+    if (!diversa) {
+        IstruzioneDocumento q(tx->IBDatabase1, tr,
+                              {QStringLiteral("SELECT A.CODICEPROFESSIONISTA,B.PREZZOUNITARIO,B.IMPORTO,"),
+                               QStringLiteral("B.CODICEPRESTAZIONE,COALESCE(C.PERCENTUALE,B.PERCENTUALE) AS PERC"),
+                               QStringLiteral("FROM %1 A LEFT JOIN %2 B ON").arg(d->Testata(), d->Righe()),
+                               QStringLiteral("(A.ID=B.IDFATTURA) LEFT JOIN PRESTAZ C ON"),
+                               QStringLiteral("(A.CODICEPROFESSIONISTA=C.CODICEPROFESSIONISTA)"),
+                               QStringLiteral("AND(B.CODICEPRESTAZIONE=C.CODICEPRESTAZIONE)"),
+                               QStringLiteral("WHERE (B.IDFATTURA=:ID)"),
+                               QStringLiteral("AND(B.CODICEPRESTAZIONE IS NOT NULL)"),
+                               QStringLiteral("ORDER BY B.NRIGA")});
+        for (qsizetype i = 0; i < interne.size() && !diversa; ++i) {
+            const RecordRipartizione &r = tabella[size_t(i)];
+            q.Param(QStringLiteral("ID"), interne[i]);
+            q.Apri();
+            const auto f = [&q](const char *c) { return q.q.FieldByName(QString::fromLatin1(c)); };
+            diversa = q.q.Eof() || mostrato(f("PREZZOUNITARIO").AsImporto()) != mostrato(r.Importo)
+                      || mostrato(f("IMPORTO").AsImporto()) != mostrato(r.Importo)
+                      || f("CODICEPRESTAZIONE").AsString() != r.CodicePrestazione
+                      || mostrato(f("PERC").AsImporto()) != mostrato(r.PercentualePrestazione)
+                      || f("CODICEPROFESSIONISTA").AsString() != r.CodiceProfessionista;
+            q.q.Close();
+        }
+    }
+    if (!diversa)
+        return true;
+    if (chiedi && MessageDlg(interne.isEmpty() ? DomandaGenera : DomandaAggiorna, TipoMsg::Confirmation, mbYesNo)
+                      != mrYes)
+        return true;
+
+    // The mother's lock first: another operator editing it refuses the whole
+    // change before anything is written.
+    if (!CheckLockDocumento(tipo, id, true))
+        return false;
+
+    // The old internal documents, the new ones and the mother's type go in one
+    // commit: a failure anywhere leaves the mother as it was.
+    if (!eliminaInterne(*d, interne))
+        return false;
+    const int utente = tx->GetNumUser();
+    const bool conIva = m.tipoIva != 0;
+    QStringList colonne = {QStringLiteral("ID"), QStringLiteral("DATAFATTURA"), QStringLiteral("NFATTURA"),
+                           QStringLiteral("TIPOFATT"), QStringLiteral("TIPOIVA"), QStringLiteral("FLAG2"),
+                           QStringLiteral("FLAG3"), QStringLiteral("PAGAMENTO"), QStringLiteral("CODICECLIENTE"),
+                           QStringLiteral("CODICEPROFESSIONISTA"), QStringLiteral("CODICEPRESTAZIONE"),
+                           QStringLiteral("TOTALEIMPORTI"), QStringLiteral("PERCIVA"), QStringLiteral("OP1"),
+                           QStringLiteral("OP2"), QStringLiteral("IMPORTOIVA"), QStringLiteral("TOTALEFATTURA")};
+    if (d->numeroProfessionista)
+        colonne << QStringLiteral("NFTPROF");
+    QStringList valori;
+    for (const QString &c : colonne)
+        valori << QLatin1Char(':') + c;
+    IstruzioneDocumento testata(tx->IBDatabase1, tr,
+                                {QStringLiteral("INSERT INTO %1 (%2)").arg(d->Testata(), colonne.join(QLatin1Char(','))),
+                                 QStringLiteral("VALUES(%1)").arg(valori.join(QLatin1Char(',')))});
+    IstruzioneDocumento descrizione(tx->IBDatabase1, tr,
+                                    {QStringLiteral("SELECT DESCRIZIONE1"), QStringLiteral("FROM PRESTAZ"),
+                                     QStringLiteral("WHERE (CODICEPROFESSIONISTA=:PROFESSIONISTA)"),
+                                     QStringLiteral("AND(CODICEPRESTAZIONE=:PRESTAZIONE)")});
+    IstruzioneDocumento riga(tx->IBDatabase1, tr,
+                             {QStringLiteral("INSERT INTO %1 (IDFATTURA,NRIGA,").arg(d->Righe()),
+                              QStringLiteral("QUANTITA,PREZZOUNITARIO,IMPORTO,"),
+                              QStringLiteral("CODICEPRESTAZIONE,PERCENTUALE,DESCRIZIONE)"),
+                              QStringLiteral("VALUES(:IDFATTURA,1,1,:PREZZOUNITARIO,:IMPORTO,:CODICEPRESTAZIONE,"
+                                             ":PERCENTUALE,:DESCRIZIONE)")});
+    try {
+        for (size_t i = 0; i < tabella.size(); ++i) {
+            const RecordRipartizione &r = tabella[i];
+            const std::optional<qint64> nuovo = IdDocumento(tx->ValoreGeneratore(QString::fromLatin1(d->generatoreId)));
+            if (!nuovo)
+                throw IBError(QStringLiteral("Identificativo non valido"), 0, {});
+            const QString ordinale = AllineaDestra(QString::number(i + 1), 2).replace(QLatin1Char(' '), QLatin1Char('0'));
+            testata.Param(QStringLiteral("ID"), *nuovo);
+            testata.Param(QStringLiteral("DATAFATTURA"), m.data);
+            testata.Param(QStringLiteral("NFATTURA"), m.numero + QStringLiteral("INT") + ordinale);
+            testata.Param(QStringLiteral("TIPOFATT"), QStringLiteral("INT UNO"));
+            testata.Param(QStringLiteral("TIPOIVA"), conIva ? 1 : 0);
+            testata.Param(QStringLiteral("FLAG2"), m.flag2);
+            testata.Param(QStringLiteral("FLAG3"), m.flag3);
+            testata.Param(QStringLiteral("PAGAMENTO"), m.pagamento);
+            testata.Param(QStringLiteral("CODICECLIENTE"), m.cliente);
+            testata.Param(QStringLiteral("CODICEPROFESSIONISTA"), testoONull(r.CodiceProfessionista));
+            testata.Param(QStringLiteral("CODICEPRESTAZIONE"), testoONull(r.CodicePrestazione));
+            testata.Param(QStringLiteral("TOTALEIMPORTI"), r.Importo);
+            testata.Param(QStringLiteral("PERCIVA"), r.AliquotaIva);
+            testata.Param(QStringLiteral("OP1"), utente);
+            testata.Param(QStringLiteral("OP2"), utente);
+            // unrounded: the columns' scale decides what is kept
+            const Importo iva = conIva ? r.Importo.Percentuale(r.AliquotaIva) : Importo();
+            testata.Param(QStringLiteral("IMPORTOIVA"), conIva ? importo(iva) : QVariant());
+            testata.Param(QStringLiteral("TOTALEFATTURA"), r.Importo + iva);
+            if (d->numeroProfessionista)
+                testata.Param(QStringLiteral("NFTPROF"), m.nftprof);
+            testata.Esegui();
+
+            descrizione.Param(QStringLiteral("PROFESSIONISTA"), r.CodiceProfessionista);
+            descrizione.Param(QStringLiteral("PRESTAZIONE"), r.CodicePrestazione);
+            descrizione.Apri();
+            const QString testo =
+                descrizione.q.Eof() ? QString() : descrizione.q.FieldByName(QStringLiteral("DESCRIZIONE1")).AsString();
+            descrizione.q.Close();
+
+            riga.Param(QStringLiteral("IDFATTURA"), *nuovo);
+            riga.Param(QStringLiteral("PREZZOUNITARIO"), r.Importo);
+            riga.Param(QStringLiteral("IMPORTO"), r.Importo);
+            riga.Param(QStringLiteral("CODICEPRESTAZIONE"), testoONull(r.CodicePrestazione));
+            riga.Param(QStringLiteral("PERCENTUALE"), r.PercentualePrestazione);
+            riga.Param(QStringLiteral("DESCRIZIONE"), testoONull(testo));
+            riga.Esegui();
+        }
+    } catch (const std::exception &) {
+        annulla(tr);
+        MessageDlg(ErroreInserimentoInterne, TipoMsg::Error, mbOK);
+        CheckLockDocumento(tipo, id, true);
+        return false;
+    }
+
+    // the mother's own row is held by the lock: let go for the update, then take it again
+    CheckLockDocumento(tipo, id, false);
+    IstruzioneDocumento madre(tx->IBDatabase1, tr,
+                              {QStringLiteral("UPDATE %1 SET").arg(d->Testata()), QStringLiteral("TIPOFATT='STD MOLTI',"),
+                               QStringLiteral("OP2=:OP2"), QStringLiteral("WHERE ID=:ID")});
+    madre.Param(QStringLiteral("OP2"), utente);
+    madre.Param(QStringLiteral("ID"), *chiave);
+    try {
+        madre.Esegui();
+        tr->CommitRetaining();
+    } catch (const IBError &) {
+        annulla(tr);
+        MessageDlg(ErroreSettaggio, TipoMsg::Error, mbOK);
+        CheckLockDocumento(tipo, id, true);
+        return false;
+    }
+    return CheckLockDocumento(tipo, id, true);
+}
+
+bool TDataModuleDocumenti::ControllaFattureInterne(const QString &id, int tipo, bool chiedi)
+{
+    const DescrittoreDocumento *d = Descrittore(tipo);
+    const std::optional<qint64> chiave = IdDocumento(id);
+    if (!d || !chiave)
+        return true;
+    TTabXForm *tx = TabX();
+    IBTransaction *tr = tx->IBTransaction1;
+    const Madre m = leggiMadre(tx, *d, *chiave);
+    if (!m.trovata)
+        return true;
+    const QList<qint64> interne = IdFattureInterne(tipo, m.data, m.numero);
+
+    // the sums per service of the mother's rows and of the internal documents' rows
+    const auto somme = [&](const QList<qint64> &ids) {
+        QMap<QString, QString> s;
+        IstruzioneDocumento q(tx->IBDatabase1, tr,
+                              {QStringLiteral("SELECT A.CODICEPRESTAZIONE,SUM(A.IMPORTO) AS VALORE"),
+                               QStringLiteral("FROM %1 A").arg(d->Righe()),
+                               ids.isEmpty() ? QStringLiteral("WHERE (A.IDFATTURA IS NULL)")
+                                             : QStringLiteral("WHERE (A.IDFATTURA IN(%1))").arg(segnaposti(int(ids.size()))),
+                               QStringLiteral("AND(A.CODICEPRESTAZIONE IS NOT NULL)"),
+                               QStringLiteral("GROUP BY A.CODICEPRESTAZIONE"),
+                               QStringLiteral("ORDER BY A.CODICEPRESTAZIONE")});
+        legaLista(q, ids);
+        q.Apri();
+        for (; !q.q.Eof(); q.q.Next())
+            s.insert(q.q.FieldByName(QStringLiteral("CODICEPRESTAZIONE")).AsString(),
+                     mostrato(q.q.FieldByName(QStringLiteral("VALORE")).AsImporto()));
+        return s;
+    };
+    bool coerente = somme({*chiave}) == somme(interne);
+
+    if (coerente) {
+        IstruzioneDocumento q(tx->IBDatabase1, tr,
+                              {QStringLiteral("SELECT SUM(COALESCE(TOTALEFATTURA,0)) AS TOT_FATT,"),
+                               QStringLiteral("SUM(COALESCE(IMPORTOIVA,0)) AS TOT_IVA"),
+                               QStringLiteral("FROM %1").arg(d->Testata()),
+                               interne.isEmpty() ? QStringLiteral("WHERE ID IS NULL")
+                                                 : QStringLiteral("WHERE ID IN(%1)").arg(segnaposti(int(interne.size())))});
+        legaLista(q, interne);
+        q.Apri();
+        if (q.q.Eof() || q.q.FieldByName(QStringLiteral("TOT_FATT")).AsImporto().Zero()) {
+            coerente = false;
+        } else {
+            const Importo fatt = q.q.FieldByName(QStringLiteral("TOT_FATT")).AsImporto();
+            const Importo iva = q.q.FieldByName(QStringLiteral("TOT_IVA")).AsImporto();
+            Importo scarto = (iva <= Centesimo ? fatt : fatt - iva) - m.totaleImporti;
+            if (scarto < Importo())
+                scarto = -scarto;
+            coerente = scarto <= Centesimo;
+        }
+    }
+    if (coerente && !m.professionista.isEmpty() && !interne.isEmpty()) {
+        IstruzioneDocumento q(tx->IBDatabase1, tr,
+                              {QStringLiteral("SELECT ID"), QStringLiteral("FROM %1").arg(d->Testata()),
+                               QStringLiteral("WHERE (ID IN(%1))").arg(segnaposti(int(interne.size()))),
+                               QStringLiteral("AND(CODICEPROFESSIONISTA IS NULL)")});
+        legaLista(q, interne);
+        q.Apri();
+        coerente = q.q.Eof();
+    }
+    if (coerente || !chiedi)
+        return true;
+    if (m.punteggio.isValid() && !m.punteggio.isNull() && m.punteggio.toInt() == 1) {
+        MessageDlg(AvvisoContabilizzata, TipoMsg::Warning, mbOK);
+        return true;
+    }
+    if (MessageDlg(DomandaDifformita, TipoMsg::Confirmation, mbYesNo) != mrYes)
+        return true;
+
+    // back to one document: the internal ones go and the mother's type with
+    // them, in one commit, under the mother's lock
+    if (!CheckLockDocumento(tipo, id, true))
+        return false;
+    if (!eliminaInterne(*d, interne))
+        return false;
+    CheckLockDocumento(tipo, id, false);
+    IstruzioneDocumento madre(tx->IBDatabase1, tr,
+                              {QStringLiteral("UPDATE %1 SET").arg(d->Testata()), QStringLiteral("TIPOFATT='STD UNO',"),
+                               QStringLiteral("OP2=:OP2"), QStringLiteral("WHERE ID=:ID")});
+    madre.Param(QStringLiteral("OP2"), tx->GetNumUser());
+    madre.Param(QStringLiteral("ID"), *chiave);
+    try {
+        madre.Esegui();
+        tr->CommitRetaining();
+    } catch (const IBError &) {
+        annulla(tr);
+        MessageDlg(ErroreSettaggio, TipoMsg::Error, mbOK);
+        CheckLockDocumento(tipo, id, true);
+        return false;
+    }
+    if (!CheckLockDocumento(tipo, id, true))
+        return false;
+    TabellaRipartizione tabella;
+    ComponiRipartizioniFatt(id, tipo, tabella);
+    return GeneraFattureInterne(id, tipo, tabella, false);
+}
+
+bool TDataModuleDocumenti::CheckFattureInterne(const QString &id, int tipo)
+{
+    const DescrittoreDocumento *d = Descrittore(tipo);
+    const std::optional<qint64> chiave = IdDocumento(id);
+    if (!d || !chiave)
+        return true;
+    const Madre m = leggiMadre(TabX(), *d, *chiave);
+    if (m.tipoFatt == StdMolti)
+        return ControllaFattureInterne(id, tipo, true);
+    if (m.tipoFatt != StdUno)
+        return true;
+    IstruzioneDocumento q(TabX()->IBDatabase1, TabX()->IBTransaction1,
+                          {QStringLiteral("SELECT COUNT(*) AS TOT_PREST"), QStringLiteral("FROM %1").arg(d->Righe()),
+                           QStringLiteral("WHERE (IDFATTURA=:ID)"), QStringLiteral("AND(CODICEPRESTAZIONE IS NOT NULL)")});
+    q.Param(QStringLiteral("ID"), *chiave);
+    q.Apri();
+    const int servizi = q.q.FieldByName(QStringLiteral("TOT_PREST")).AsInteger();
+    q.q.Close();
+    if (servizi > 1) {
+        TabellaRipartizione tabella;
+        ComponiRipartizioniFatt(id, tipo, tabella);
+        GeneraFattureInterne(id, tipo, tabella, false);
+    }
+    return true;
+}
+
+} // namespace curavel
