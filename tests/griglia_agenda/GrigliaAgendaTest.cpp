@@ -509,8 +509,10 @@ TEST_F(Griglia, StatoDaF7)
 
 TEST_F(Griglia, FatturazioneConsegnataAiDocumenti)
 {
+    // the invoicing installs itself with the library: taken away, as where it is not built
+    FatturazioneAppuntamento() = nullptr;
     apri();
-    // not installed yet: said, nothing written
+    // not installed: said, nothing written
     cella("09:10", "NOTE");
     copione->Messaggio("Fatturazione appuntamenti non disponibile");
     tasto(Qt::Key_F7);
