@@ -502,9 +502,15 @@ void TAgendaForm::creaComponenti()
     };
     Editazioneestesa1 = voce(PopupMenuDettagli, "Editazioneestesa1", "Editazione estesa", Qt::Key_F1);
     Fatturazioneciclo1 = voce(PopupMenuDettagli, "Fatturazioneciclo1", "Fatturazione ciclo");
+    Stampaappuntamentipaziente1 =
+        voce(PopupMenuDettagli, "Stampaappuntamentipaziente1", "Stampa appuntamenti paziente", Qt::Key_F2);
     Assegnacoloreapp1 = voce(PopupMenuDettagli, "Assegnacoloreapp1", "Assegna colore appuntamento");
     Inserimentoappuntamento1 = voce(PopupMenuDettagli, "Inserimentoappuntamento1", "Inserimento appuntamento",
                                     Qt::Key_F10);
+    RiportaRadiografia1 = voce(PopupMenuDettagli, "RiportaRadiografia1", "Riporta radiografia", Qt::Key_F11);
+    Stampaetichetteradiografie1 =
+        voce(PopupMenuDettagli, "Stampaetichetteradiografie1", "Stampa etichette radiografie", Qt::Key_F12);
+    Impegnostanze1 = voce(PopupMenuDettagli, "Impegnostanze1", "Impegno stanze");
     PopupMenuDettagli->addSeparator();
     Cambiocoloreorario1 = voce(PopupMenuDettagli, "Cambiocoloreorario1", "Cambio colore orario");
     RinumerazioneAppuntamenti1 = voce(PopupMenuDettagli, "RinumerazioneAppuntamenti1", "Rinumerazione appuntamenti");
@@ -516,12 +522,26 @@ void TAgendaForm::creaComponenti()
     Segnafatturato1 = voce(PopupMenuDettagli, "Segnafatturato1", "Segna fatturato", Qt::ALT | Qt::Key_F);
     Segnapagato1 = voce(PopupMenuDettagli, "Segnapagato1", "Segna pagato", Qt::ALT | Qt::Key_P);
     InserisciValore1 = voce(PopupMenuDettagli, "InserisciValore1", "Inserisci valore", Qt::ALT | Qt::Key_V);
+    Trovaprimoappuntamentodisponibile1 = voce(PopupMenuDettagli, "Trovaprimoappuntamentodisponibile1",
+                                              "Trova primo appuntamento disponibile", Qt::ALT | Qt::Key_A);
+    PopupMenuDettagli->addSeparator();
+    Inseriscinotetramitegestionecontatti1 = voce(PopupMenuDettagli, "Inseriscinotetramitegestionecontatti1",
+                                                 "Inserisci note tramite gestione contatti");
+    Consultatuttelenotedigestionecontatti1 = voce(PopupMenuDettagli, "Consultatuttelenotedigestionecontatti1",
+                                                  "Consulta tutte le note di gestione contatti");
+    Eliminanotecollegateingestionecontatti1 = voce(PopupMenuDettagli, "Eliminanotecollegateingestionecontatti1",
+                                                   "Elimina note collegate in gestione contatti");
     PopupMenuDettagli->addSeparator();
     // Alt+V is the value's: the name has a key of its own
     NascondiMostranomepaziente1 =
         voce(PopupMenuDettagli, "NascondiMostranomepaziente1", "Nascondi nome paziente", Qt::ALT | Qt::Key_M);
+    PopupMenuDettagli->addSeparator();
+    SchedaBrimo1 = voce(PopupMenuDettagli, "SchedaBrimo1", "Scheda Brimo");
+    PreventiviBrimo1 = voce(PopupMenuDettagli, "PreventiviBrimo1", "Preventivi Brimo");
+    Richiami1 = voce(PopupMenuDettagli, "Richiami1", "Richiami");
     PopupMenuTuttiApp = new QMenu(this);
     PopupMenuTuttiApp->setObjectName("PopupMenuTuttiApp");
+    RiportaRadiografia2 = voce(PopupMenuTuttiApp, "RiportaRadiografia2", "Riporta Radiografia", Qt::Key_F11);
     Inserimentoappuntamento2 = voce(PopupMenuTuttiApp, "Inserimentoappuntamento2", "Inserimento appuntamento",
                                     Qt::Key_F10);
     RiempicomeRigaSopra2 = voce(PopupMenuTuttiApp, "RiempicomeRigaSopra2", "Riempi come Riga Sopra", Qt::ALT | Qt::Key_X);
@@ -564,6 +584,25 @@ void TAgendaForm::creaComponenti()
     Collega(InserisciValore1, &QAction::triggered, this, [this] { InserisciValore1Click(); });
     Collega(Inseriscivalore2, &QAction::triggered, this, [this] { Inseriscivalore2Click(); });
     Collega(NascondiMostranomepaziente1, &QAction::triggered, this, [this] { NascondiMostranomepaziente1Click(); });
+    const std::pair<QAction *, void (TAgendaForm::*)()> collegamenti[] = {
+        {Stampaappuntamentipaziente1, &TAgendaForm::Stampaappuntamentipaziente1Click},
+        {RiportaRadiografia1, &TAgendaForm::RiportaRadiografia1Click},
+        {RiportaRadiografia2, &TAgendaForm::RiportaRadiografia2Click},
+        {Stampaetichetteradiografie1, &TAgendaForm::Stampaetichetteradiografie1Click},
+        {Impegnostanze1, &TAgendaForm::Impegnostanze1Click},
+        {Trovaprimoappuntamentodisponibile1, &TAgendaForm::Trovaprimoappuntamentodisponibile1Click},
+        {Inseriscinotetramitegestionecontatti1, &TAgendaForm::Inseriscinotetramitegestionecontatti1Click},
+        {Consultatuttelenotedigestionecontatti1, &TAgendaForm::Consultatuttelenotedigestionecontatti1Click},
+        {Eliminanotecollegateingestionecontatti1, &TAgendaForm::Eliminanotecollegateingestionecontatti1Click},
+        {SchedaBrimo1, &TAgendaForm::SchedaBrimo1Click},
+        {PreventiviBrimo1, &TAgendaForm::PreventiviBrimo1Click},
+        {Richiami1, &TAgendaForm::Richiami1Click},
+    };
+    for (const auto &[azione, metodo] : collegamenti)
+        Collega(azione, &QAction::triggered, this, [this, m = metodo] { (this->*m)(); });
+    // the x-ray item answers for the row under the cursor when its menu opens
+    connect(PopupMenuDettagli, &QMenu::aboutToShow, this, [this] { abilitaRiportaRadiografia(true); });
+    connect(PopupMenuTuttiApp, &QMenu::aboutToShow, this, [this] { abilitaRiportaRadiografia(false); });
     Collega(ButtonFatturazF7_Pagina1, &QPushButton::clicked, this, [this] { ButtonFatturazF7_Pagina1Click(); });
     Collega(ButtonFatturazF7_Pagina2, &QPushButton::clicked, this, [this] { ButtonFatturazF7_Pagina2Click(); });
     Collega(ButtonDuplicaF3, &QPushButton::clicked, this, [this] { ButtonDuplicaF3Click(); });
@@ -1386,6 +1425,16 @@ bool TAgendaForm::eventFilter(QObject *o, QEvent *e)
         }
         return TFormCuravel::eventFilter(o, e);
     }
+    if ((o == GridDettagli || o == GridTuttiApp) && e->type() == QEvent::ShortcutOverride) {
+        // F2, F11 and F12 act through the key map, on release, whatever their
+        // items' state: their shortcuts only show the key
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->modifiers() == Qt::NoModifier
+            && (k->key() == Qt::Key_F2 || k->key() == Qt::Key_F11 || k->key() == Qt::Key_F12)) {
+            e->accept();
+            return true;
+        }
+    }
     if ((o == GridDettagli || o == GridTuttiApp) && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
         auto *k = static_cast<QKeyEvent *>(e);
         const bool pagina1 = o == GridDettagli;
@@ -1430,6 +1479,9 @@ bool TAgendaForm::tasto(bool pagina1, int t, Qt::KeyboardModifiers)
     const bool colonnaCliente = m->NomeCampo(g->currentIndex().column()).toUpper() == "CODICECLIENTE";
     if (pagina1) {
         switch (t) {
+        case Qt::Key_F2: Stampaappuntamentipaziente1Click(); return true;
+        case Qt::Key_F11: RiportaRadiografia1Click(); return true;
+        case Qt::Key_F12: Stampaetichetteradiografie1Click(); return true;
         case Qt::Key_F3: NuovaRigaComeUltimo(); return true;
         case Qt::Key_F4: ButtonRicercheF4_Pagina1Click(); return true;
         case Qt::Key_F5:
@@ -1444,6 +1496,9 @@ bool TAgendaForm::tasto(bool pagina1, int t, Qt::KeyboardModifiers)
         }
     }
     switch (t) {
+    case Qt::Key_F11:
+        RiportaRadiografia2Click();
+        return true;
     case Qt::Key_F3:
         if (!ButtonDuplicaF3->isEnabled())
             return false;

@@ -205,6 +205,23 @@ public:
     // F4 on the note column of page 2: the progressive asked and put in front of the note.
     bool ProgressivoNoteTuttiApp(const QString &idScheda, const QString &ora, const QString &stanza);
 
+    // ---- links to other windows: x-ray entry and labels, room occupancy, the
+    // patient's appointments, the first free appointment, contact notes, the
+    // clinical-chart program's chart and estimates, the patient's recall
+    bool RiportaRadiografia(const QString &idScheda, const QString &ora, const QString &stanza);
+    void RiportaRadiografia1Click();
+    void RiportaRadiografia2Click();
+    void Stampaetichetteradiografie1Click();
+    void Impegnostanze1Click();
+    void Stampaappuntamentipaziente1Click();
+    void Trovaprimoappuntamentodisponibile1Click();
+    void Inseriscinotetramitegestionecontatti1Click();
+    void Consultatuttelenotedigestionecontatti1Click();
+    void Eliminanotecollegateingestionecontatti1Click();
+    void SchedaBrimo1Click();
+    void PreventiviBrimo1Click();
+    void Richiami1Click();
+
     // ---- copying appointments and editing their texts
     void ButtonDuplicaF3Click();
     void RiempicomeRigaSopra1Click();
@@ -270,6 +287,10 @@ public:
     QAction *Editazioneestesa1, *Fatturazioneciclo1, *RiempicomeRigaSopra1, *Segnafatturato1, *Segnapagato1,
         *InserisciValore1, *NascondiMostranomepaziente1, *RiempicomeRigaSopra2, *Segnafatturato2, *Segnapagato2,
         *Inseriscivalore2;
+    QAction *Stampaappuntamentipaziente1, *RiportaRadiografia1, *Stampaetichetteradiografie1, *Impegnostanze1,
+        *Trovaprimoappuntamentodisponibile1, *Inseriscinotetramitegestionecontatti1,
+        *Consultatuttelenotedigestionecontatti1, *Eliminanotecollegateingestionecontatti1, *SchedaBrimo1,
+        *PreventiviBrimo1, *Richiami1, *RiportaRadiografia2;
     QLineEdit *EditEditazioneRapida;
 
     // ---- flags and colours read at start
@@ -324,6 +345,9 @@ private:
     void segnaRiga(bool pagina1, int genere);
     void riempiComeRigaSopra(bool pagina1);
     void statoAppuntamento(int status);
+    void riportaRadiografia(bool pagina1);
+    void abilitaRiportaRadiografia(bool pagina1);
+    void schedaBrimo(bool preventivi);
     QString professionistaCorrente() const;
 
     int modo_ = 0;

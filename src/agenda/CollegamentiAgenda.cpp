@@ -1,0 +1,351 @@
+// From the agenda's rows to other windows: the x-ray register entry of an
+// appointment and the x-ray labels of a day, the room occupancy, the patient's
+// appointments, the first free appointment of a professional, the contact
+// notes, the clinical-chart program's chart and estimates, and the patient's
+// recall, which the agenda writes itself before it opens the recalls register.
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+#include <exception>
+
+#include "agenda/AgendaForm.h"
+#include "agenda/DialoghiAgenda.h"
+#include "agenda/ImpStanForm.h"
+#include "agenda/InterfacciaQuirsa.h"
+#include "agenda/StAppPForm.h"
+#include "foundation/BloccoRiga.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/FinestreAgenda.h"
+#include "foundation/KitForm.h"
+#include "foundation/RichiestaRicerca.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
+#include "platform/Paradox.h"
+
+namespace curavel {
+
+namespace {
+
+QString campo(IBQuery *q, const char *nome)
+{
+    const int i = q->IndiceCampo(QString::fromLatin1(nome));
+    return i < 0 || !q->Active() || q->IsEmpty() ? QString() : q->Fields(i).AsString();
+}
+
+bool vuota(IBQuery *q) { return !q->Active() || q->IsEmpty(); }
+
+bool slotLibero(IBQuery *q)
+{
+    return campo(q, "CODICECLIENTE").isEmpty() && campo(q, "COGNOMENOME").isEmpty() &&
+           campo(q, "CODICEPRESTAZIONE").isEmpty();
+}
+
+// A mobile number as a telephone can hold it: digits, blanks and the
+// separators "/", "-" and ".", a "+" only in front; at least six digits and
+// no more than the fifteen characters that the client's column keeps.
+bool cellulareValido(const QString &numero)
+{
+    if (numero.size() > 15)
+        return false;
+    int cifre = 0;
+    for (qsizetype i = 0; i < numero.size(); ++i) {
+        const QChar c = numero.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            ++cifre;
+        else if (c == QLatin1Char('+') ? i != 0 : !QStringLiteral(" /-.").contains(c))
+            return false;
+    }
+    return cifre >= 6;
+}
+
+const QString CellulareNonValido =
+    QStringLiteral("Numero di cellulare non valido: sono ammessi solo cifre, spazi, i separatori / - . e il + "
+                   "iniziale, con almeno 6 cifre e al massimo 15 caratteri");
+
+} // namespace
+
+// ---------------------------------------------------------------- x-ray register entry and labels
+
+bool TAgendaForm::RiportaRadiografia(const QString &idScheda, const QString &ora, const QString &stanza)
+{
+    const bool ok = RegistraRadiografiaDaAgenda(this, RifDataModule, idScheda, ora, stanza);
+    if (ok)
+        RiapriERiposiziona(idScheda, ora, stanza);
+    return ok;
+}
+
+void TAgendaForm::riportaRadiografia(bool pagina1)
+{
+    if (pagina1)
+        AggiornaGriglia();
+    else
+        AggiornaGrigliaTuttiApp();
+    IBQuery *lista = pagina1 ? QueryDettagli : QueryTuttiApp;
+    if (vuota(lista) || lista->FieldByName(QStringLiteral("ORA")).IsNull())
+        return Avviso(QStringLiteral("Selezionare un orario"));
+    if (slotLibero(lista))
+        return Avviso(QStringLiteral("La riga non contiene un'appuntamento"));
+    if (!RiempiSlotCorrente())
+        return;
+    const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
+    // the slot stays the operator's while the register entry is open
+    BloccoRiga blocco = BloccoAgeRig(DataModule(), id, ora, stanza);
+    if (!blocco)
+        return;
+    RiportaRadiografia(id, ora, stanza);
+}
+
+void TAgendaForm::RiportaRadiografia1Click() { riportaRadiografia(true); }
+void TAgendaForm::RiportaRadiografia2Click() { riportaRadiografia(false); }
+
+void TAgendaForm::abilitaRiportaRadiografia(bool pagina1)
+{
+    IBQuery *lista = pagina1 ? QueryDettagli : QueryTuttiApp;
+    QAction *voce = pagina1 ? RiportaRadiografia1 : RiportaRadiografia2;
+    voce->setEnabled(vuota(lista)
+                     || (campo(lista, "NOTE").contains(QLatin1String("--")) && !campo(lista, "CODICECLIENTE").isEmpty()));
+}
+
+void TAgendaForm::Stampaetichetteradiografie1Click()
+{
+    MostraEtichetteRadiografie(this, RifDataModule, DataCorrente());
+}
+
+// ---------------------------------------------------------------- room occupancy
+
+void TAgendaForm::Impegnostanze1Click()
+{
+    AggiornaGriglia();
+    QDate giorno = DataCorrente();
+    QString professionista;
+    QTime ora;
+    if (!ApriImpStanForm(this, RifDataModule, giorno, professionista, ora))
+        return;
+    ApplicaData(giorno);
+    posizionaSu(professionista, ora.toString(QStringLiteral("hh:mm")));
+}
+
+// ---------------------------------------------------------------- the patient's appointments
+
+void TAgendaForm::Stampaappuntamentipaziente1Click()
+{
+    AggiornaGriglia();
+    const QDate data = vuota(QueryAppuntamenti) ? QDate::currentDate()
+                                                 : QueryAppuntamenti->FieldByName(QStringLiteral("DATA")).AsDate();
+    const QString cliente = vuota(QueryDettagli) ? QString() : campo(QueryDettagli, "CODICECLIENTE");
+    ApriStAppPForm(this, RifDataModule, cliente, data);
+    AggiornaGriglia();
+}
+
+// ---------------------------------------------------------------- the first free appointment
+
+void TAgendaForm::Trovaprimoappuntamentodisponibile1Click()
+{
+    AggiornaGriglia();
+    const QString corrente = vuota(QueryAppuntamenti) ? QString() : campo(QueryAppuntamenti, "CODICEPROFESSIONISTA");
+    TOpzRicAppForm opzioni(this, RifDataModule, corrente);
+    if (ExecModal(&opzioni) != mrOk)
+        return;
+    const QString professionista = ApostrofoInAcuto(opzioni.EditProfessionista->text());
+
+    // free: no service, no client, no note and no name; a sheet without rows has no free time
+    IBQuery *q = QueryAux1;
+    q->Close();
+    q->SQL = {QStringLiteral("SELECT FIRST 1 A.DATA,B.ORA"), QStringLiteral("FROM AGETEST A JOIN AGERIG B ON"),
+              QStringLiteral("(A.ID=B.IDSCHEDA)"), QStringLiteral("WHERE A.CODICEPROFESSIONISTA=:PROFESSIONISTA"),
+              QStringLiteral("AND(A.DATA>=:DATA)"), QStringLiteral("AND(B.CODICEPRESTAZIONE IS NULL)"),
+              QStringLiteral("AND(B.CODICECLIENTE IS NULL)"), QStringLiteral("AND(B.NOTE IS NULL)"),
+              QStringLiteral("AND(B.COGNOMENOME IS NULL)"), QStringLiteral("ORDER BY A.DATA,B.ORA")};
+    q->SetParam(QStringLiteral("PROFESSIONISTA"), professionista);
+    q->SetParam(QStringLiteral("DATA"), DataCorrente());
+    q->Open();
+    if (q->Eof()) {
+        q->Close();
+        return Avviso(QStringLiteral("Nessun appuntamento trovato"));
+    }
+    const QDate data = q->Fields(0).AsDate();
+    const QTime ora = q->Fields(1).AsTime();
+    q->Close();
+
+    const bool stessaScheda = !vuota(QueryAppuntamenti) && professionista == corrente
+                              && QueryAppuntamenti->FieldByName(QStringLiteral("DATA")).AsDate() == data;
+    if (!stessaScheda)
+        ApplicaSelProf(data, data, {LetteraleSQL(professionista)});
+    if (!vuota(QueryDettagli) && QueryDettagli->Locate({QStringLiteral("ORA")}, {ora})) {
+        vaiARiga(QueryDettagli, SourceDettagli, GridDettagli);
+        notificaCorrente(QueryDettagli);
+    }
+}
+
+// ---------------------------------------------------------------- contact notes
+
+void TAgendaForm::Inseriscinotetramitegestionecontatti1Click() { Avviso(QStringLiteral("Da implementare")); }
+void TAgendaForm::Consultatuttelenotedigestionecontatti1Click() { Avviso(QStringLiteral("Da implementare")); }
+void TAgendaForm::Eliminanotecollegateingestionecontatti1Click() { Avviso(QStringLiteral("Da implementare")); }
+
+// ---------------------------------------------------------------- the clinical-chart program
+
+void TAgendaForm::schedaBrimo(bool preventivi)
+{
+    const char *funzione = preventivi ? "ShowCommessPazienteFormD" : "ShowGestPresPazienteFormD";
+    const QString oggetto = preventivi ? QStringLiteral("per i preventivi Brimo") : QStringLiteral("per la scheda Brimo");
+    TTabXForm *tx = TabX();
+    if (tx->ValoreTabX(QStringLiteral("AttivaBrimo"), false) != QLatin1String("1"))
+        return Avviso(QStringLiteral("Il collegamento con il Brimo non è attivo: abilitarlo in Impostazioni varie"));
+    const QString cartella = tx->ValoreTabX(QStringLiteral("DirectoryBrimo"), false);
+    if (cartella.isEmpty() || !QFileInfo(PercorsoParadox(cartella)).isDir())
+        return Avviso(QStringLiteral("Collegamento con il Brimo non valido: controllare il percorso degli archivi in "
+                                     "Impostazioni varie"));
+    if (vuota(QueryDettagli))
+        return Avviso(QStringLiteral("Nessun appuntamento selezionato"));
+    const QString cliente = campo(QueryDettagli, "CODICECLIENTE");
+    if (cliente.isEmpty())
+        return Avviso(QStringLiteral("Nessun paziente collegato all'appuntamento selezionato"));
+
+    // loaded for this call only and freed on every way out
+    LibreriaPerChiamata libreria(QString::fromLatin1(LibreriaBrimo));
+    if (!libreria.Caricata()) {
+        MessageDlg(QStringLiteral("Non trovato il file ") + libreria.NomeFile(), TipoMsg::Error, mbOK);
+        return;
+    }
+    auto f = reinterpret_cast<FunzSchedaPazienteBrimo>(libreria.Funzione(funzione));
+    if (!f) {
+        MessageDlg(QStringLiteral("Non trovata funzione ") + QString::fromLatin1(funzione) + QStringLiteral(" nel file ")
+                       + libreria.NomeFile(),
+                   TipoMsg::Error, mbOK);
+        return;
+    }
+    const QString errore = QStringLiteral("Errore nell'accesso alla DLL esterna ") + oggetto + QStringLiteral("\r\r");
+    try {
+        const QByteArray paziente = cliente.toLatin1();
+        f(tx->GetNumUser(), paziente.constData());
+    } catch (const std::exception &e) {
+        MessageDlg(errore + QString::fromLocal8Bit(e.what()), TipoMsg::Error, mbOK);
+    } catch (...) {
+        MessageDlg(errore, TipoMsg::Error, mbOK);
+    }
+}
+
+void TAgendaForm::SchedaBrimo1Click() { schedaBrimo(false); }
+void TAgendaForm::PreventiviBrimo1Click() { schedaBrimo(true); }
+
+// ---------------------------------------------------------------- the patient's recall
+
+void TAgendaForm::Richiami1Click()
+{
+    AggiornaGriglia();
+    if (vuota(QueryAppuntamenti))
+        return Avviso(QStringLiteral("Selezionare una giornata"));
+    if (vuota(QueryDettagli))
+        return Avviso(QStringLiteral("Selezionare un'appuntamento"));
+    const QString cliente = campo(QueryDettagli, "CODICECLIENTE");
+    const QString prestazione = campo(QueryDettagli, "CODICEPRESTAZIONE");
+    if (cliente.isEmpty())
+        return Avviso(QStringLiteral("Nessun paziente associato all'appuntamento"));
+    if (prestazione.isEmpty())
+        return Avviso(QStringLiteral("Nessuna prestazione associata all'appuntamento"));
+    TDataModuleCuravelF *dm = DataModule();
+    if (!dm->VerificaEsistenzaCliente(cliente))
+        return Avviso(QStringLiteral("Paziente inesistente"));
+    const QString professionista = campo(QueryAppuntamenti, "CODICEPROFESSIONISTA");
+    const QString profColl = campo(QueryAppuntamenti, "CODCOLLPROF");
+    const QDate giorno = QueryAppuntamenti->FieldByName(QStringLiteral("DATA")).AsDate();
+
+    IBQuery *q = QueryAux1;
+    const auto leggi = [q](QStringList sql, const std::vector<std::pair<QString, QVariant>> &parametri) {
+        q->Close();
+        q->SQL = std::move(sql);
+        for (const auto &[nome, valore] : parametri)
+            q->SetParam(nome, valore);
+        q->Open();
+        const QString v = q->Eof() ? QString() : q->Fields(0).AsString();
+        q->Close();
+        return v;
+    };
+
+    DatiRichiamo dati;
+    if (!profColl.isEmpty())
+        dati.descrizioneVisita = leggi({QStringLiteral("SELECT DESCRIZIONE1 AS DESCR FROM PRESTAZ"),
+                                        QStringLiteral("WHERE (CODICEPROFESSIONISTA=:PROFESSIONISTA)"),
+                                        QStringLiteral("AND(CODICEPRESTAZIONE=:PRESTAZIONE)")},
+                                       {{QStringLiteral("PROFESSIONISTA"), profColl},
+                                        {QStringLiteral("PRESTAZIONE"), prestazione}});
+    else
+        dati.descrizioneVisita = leggi({QStringLiteral("SELECT DESCRIZIONEPRESTAZIONE AS DESCR FROM PRESTSTD"),
+                                        QStringLiteral("WHERE (CODICEPRESTAZIONE=:PRESTAZIONE)")},
+                                       {{QStringLiteral("PRESTAZIONE"), prestazione}});
+    dati.paziente = campo(QueryDettagli, "COGNOMENOME");
+    dati.medico = professionista;
+    dati.cellulare = leggi({QStringLiteral("SELECT CELLRICHIAMIEAVVISI FROM CLIENTI"), QStringLiteral("WHERE CODICE=:CODICE")},
+                           {{QStringLiteral("CODICE"), cliente}});
+    dati.cellulareModificabile = dati.cellulare.isEmpty();
+
+    RispostaRichiamo risposta;
+    if (!ChiediRichiamo(this, RifDataModule, dati, risposta))
+        return;
+    const QString cellulare = dati.cellulareModificabile ? risposta.cellulare.trimmed() : dati.cellulare;
+
+    if (dati.cellulareModificabile && !cellulare.isEmpty()) {
+        // what reaches the client and the recall is a telephone number
+        if (!cellulareValido(cellulare))
+            return Avviso(CellulareNonValido);
+        // only probed, released at once: the UPDATE takes the row itself. The
+        // client held by another user keeps its number; the recall goes on
+        if (BloccoRiga::Prendi([dm, cliente](bool b) { return dm->CheckLockClienti(cliente, b); })) {
+            q->Close();
+            q->SQL = {QStringLiteral("UPDATE CLIENTI SET CELLRICHIAMIEAVVISI=:CELLULARE"),
+                      QStringLiteral("WHERE CODICE=:CODICE")};
+            q->SetParam(QStringLiteral("CELLULARE"), ApostrofoInAcuto(cellulare));
+            q->SetParam(QStringLiteral("CODICE"), cliente);
+            try {
+                q->ExecSQL();
+                q->Transaction()->CommitRetaining();
+            } catch (const IBError &) {
+                MessageDlg(QStringLiteral("Impossibile aggiornare il cliente con il cellulare impostato"),
+                           TipoMsg::Error, mbOK);
+            }
+        }
+    }
+
+    // a day the target month lacks falls on that month's last day
+    const QDate dataRichiamo = giorno.addMonths(risposta.mesi);
+    const QString nomeProfessionista =
+        leggi({QStringLiteral("SELECT RAGSOC FROM PROFESS"), QStringLiteral("WHERE CODICE=:CODICE")},
+              {{QStringLiteral("CODICE"), professionista}});
+    const auto oNull = [](const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+    int id = 0;
+    try {
+        id = TabX()->ValoreGeneratore(QStringLiteral("IDRICHIAMICOUNTER")).toInt();
+        q->Close();
+        q->SQL = {QStringLiteral("INSERT INTO RICHIAMI (ID,DATACREAZIONE,DATARICHIAMO,"),
+                  QStringLiteral("TIPOINVIO,CODICECLIENTE,NOMECLIENTE,"),
+                  QStringLiteral("CODICEPROFESSIONISTA,NOMEPROFESSIONISTA,"),
+                  QStringLiteral("CODICEPRESTAZIONE,NOMEPRESTAZIONE,STATUS,"), QStringLiteral("TESTOSUGGERITO,NUMCELL) VALUES("),
+                  QStringLiteral(":ID,:DATACREAZIONE,:DATARICHIAMO,'SMS',:CODICECLIENTE,:NOMECLIENTE,"),
+                  QStringLiteral(":CODICEPROFESSIONISTA,:NOMEPROFESSIONISTA,:CODICEPRESTAZIONE,:NOMEPRESTAZIONE,"),
+                  QStringLiteral("'DA SEGNALARE',:TESTOSUGGERITO,:NUMCELL)")};
+        q->SetParam(QStringLiteral("ID"), id);
+        q->SetParam(QStringLiteral("DATACREAZIONE"), QDate::currentDate());
+        q->SetParam(QStringLiteral("DATARICHIAMO"), dataRichiamo);
+        q->SetParam(QStringLiteral("CODICECLIENTE"), cliente);
+        q->SetParam(QStringLiteral("NOMECLIENTE"), oNull(dati.paziente));
+        q->SetParam(QStringLiteral("CODICEPROFESSIONISTA"), professionista);
+        q->SetParam(QStringLiteral("NOMEPROFESSIONISTA"), oNull(nomeProfessionista));
+        q->SetParam(QStringLiteral("CODICEPRESTAZIONE"), prestazione);
+        q->SetParam(QStringLiteral("NOMEPRESTAZIONE"), oNull(dati.descrizioneVisita));
+        q->SetParam(QStringLiteral("TESTOSUGGERITO"), ApostrofoInAcuto(risposta.testo));
+        q->SetParam(QStringLiteral("NUMCELL"), oNull(ApostrofoInAcuto(cellulare)));
+        q->ExecSQL();
+        q->Transaction()->CommitRetaining();
+    } catch (const IBError &) {
+        MessageDlg(QStringLiteral("Errore interno durante l'inserimento del richiamo"), TipoMsg::Error, mbOK);
+        return;
+    }
+    MostraRegistroRichiami(this, RifDataModule, id);
+}
+
+} // namespace curavel

@@ -1,0 +1,373 @@
+#include "agenda/FtCicloForm.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "foundation/BloccoRiga.h"
+#include "foundation/Comandi.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/FatturazioneAgenda.h"
+#include "foundation/KitForm.h"
+#include "foundation/ModelloQuery.h"
+#include "foundation/RichiestaRicerca.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
+#include "platform/IniFile.h"
+
+namespace curavel {
+
+namespace {
+
+// The client's appointments not yet invoiced.
+const QString NonFatturata = QStringLiteral("AND(COALESCE(B.NOTE,'') NOT CONTAINING '++')");
+
+// The preview as the window paints it: the selected rows in the desktop colour.
+class TModelloCiclo : public TModelloQuery {
+public:
+    explicit TModelloCiclo(TFtCicloForm *form) : TModelloQuery(form), form_(form) {}
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override
+    {
+        if (!index.isValid())
+            return TModelloQuery::data(index, role);
+        if (role == Qt::ForegroundRole)
+            return QColor(Qt::black);
+        if (role == Qt::BackgroundRole)
+            return QApplication::palette().color(form_->Selezionata(index.row()) ? QPalette::Highlight
+                                                                                   : QPalette::Base);
+        if (role == Qt::DisplayRole && NomeCampo(index.column()).compare(QLatin1String("ORA"), Qt::CaseInsensitive) == 0) {
+            const QVariant v = TModelloQuery::data(index, Qt::EditRole);
+            return v.isNull() ? QString() : v.toTime().toString(QStringLiteral("hh:mm"));
+        }
+        return TModelloQuery::data(index, role);
+    }
+
+private:
+    TFtCicloForm *form_;
+};
+
+} // namespace
+
+TFtCicloForm::TFtCicloForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QDate &giorno,
+                           const QString &codiceCliente)
+    : TFormCuravel(owner, rifDataModule), CodiceCliente(codiceCliente)
+{
+    setObjectName(QStringLiteral("FtCicloForm"));
+    setWindowTitle(QStringLiteral("FtCicloForm"));
+    resize(760, 480);
+    QueryAnteprima = new IBQuery(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
+    QueryAnteprima->setObjectName(QStringLiteral("QueryAnteprima"));
+
+    auto *v = new QVBoxLayout(this);
+    auto *g = new QGridLayout;
+    v->addLayout(g);
+    const auto data = [this](const char *nome) {
+        auto *d = new QDateEdit(this);
+        d->setObjectName(QString::fromLatin1(nome));
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        return d;
+    };
+    EditDataInizio = data("EditDataInizio");
+    EditDataFine = data("EditDataFine");
+    g->addWidget(Etichetta(this, QStringLiteral("LabelDataInizio"), QStringLiteral("Data inizio")), 0, 0);
+    g->addWidget(EditDataInizio, 0, 1);
+    g->addWidget(Etichetta(this, QStringLiteral("LabelDataFine"), QStringLiteral("Data fine")), 0, 2);
+    g->addWidget(EditDataFine, 0, 3);
+    EditCodiceProfessionista = Campo(this, QStringLiteral("EditCodiceProfessionista"), 10);
+    ButtonProfessFattura = PulsanteDidascalia(this, QStringLiteral("ButtonProfessFattura"),
+                                              QStringLiteral("&Profess. Fattura"));
+    StaticRagSocP = Etichetta(this, QStringLiteral("StaticRagSocP"), QString());
+    StaticRagSocP->setMinimumWidth(220);
+    g->addWidget(ButtonProfessFattura, 1, 0);
+    g->addWidget(EditCodiceProfessionista, 1, 1);
+    g->addWidget(StaticRagSocP, 1, 2, 1, 2);
+
+    auto *riga = new QHBoxLayout;
+    ButtonInterroga = Pulsante(this, QStringLiteral("ButtonInterroga"), QStringLiteral("&Interroga"));
+    ButtonSelezTutto = Pulsante(this, QStringLiteral("ButtonSelezTutto"), QStringLiteral("&Selez. Tutto"));
+    ButtonDeselezTutto = Pulsante(this, QStringLiteral("ButtonDeselezTutto"), QStringLiteral("&Deselez. Tutto"));
+    for (QPushButton *b : {ButtonInterroga, ButtonSelezTutto, ButtonDeselezTutto})
+        riga->addWidget(b);
+    riga->addWidget(Etichetta(this, QStringLiteral("LabelSuggerimento"),
+                              QStringLiteral("F3 o doppio click per selezionare/deselezionare")));
+    riga->addStretch(1);
+    v->addLayout(riga);
+
+    GridAnteprima = new QTableView(this);
+    GridAnteprima->setObjectName(QStringLiteral("GridAnteprima"));
+    GridAnteprima->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridAnteprima->setSelectionMode(QAbstractItemView::NoSelection);
+    GridAnteprima->verticalHeader()->setDefaultSectionSize(18);
+    SourceAnteprima = new TModelloCiclo(this);
+    SourceAnteprima->SetQuery(QueryAnteprima);
+    GridAnteprima->setModel(SourceAnteprima);
+    GridAnteprima->installEventFilter(this);
+    v->addWidget(GridAnteprima, 1);
+
+    auto *basso = new QHBoxLayout;
+    basso->addStretch(1);
+    ButtonGeneraFattura = Pulsante(this, QStringLiteral("ButtonGeneraFattura"), QStringLiteral("&Genera fattura"));
+    ButtonChiudi = Pulsante(this, QStringLiteral("ButtonChiudi"), QStringLiteral("&Chiudi"));
+    basso->addWidget(ButtonGeneraFattura);
+    basso->addWidget(ButtonChiudi);
+    v->addLayout(basso);
+
+    TimerProfessionista = TimerDigitazione(this, QStringLiteral("TimerProfessionista"));
+    Collega(EditCodiceProfessionista, &QLineEdit::textChanged, this, [this] {
+        StaticRagSocP->clear();
+        TimerProfessionista->start();
+    });
+    Collega(TimerProfessionista, &QTimer::timeout, this, [this] {
+        TimerProfessionista->stop();
+        const QString codice = EditCodiceProfessionista->text();
+        if (codice.isEmpty())
+            return;
+        IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
+        TabX()->IBTransaction1->Assicura();
+        q.SQL = {QStringLiteral("SELECT RAGSOC FROM PROFESS"), QStringLiteral("WHERE CODICE=:CODICE")};
+        q.SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
+        q.Open();
+        if (!q.Eof())
+            StaticRagSocP->setText(q.Fields(0).AsString());
+    });
+    Collega(ButtonProfessFattura, &QPushButton::clicked, this, [this] { ProfessFattura(); });
+    Collega(ButtonInterroga, &QPushButton::clicked, this, [this] { Interroga(); });
+    Collega(ButtonSelezTutto, &QPushButton::clicked, this, [this] { SelezTutto(); });
+    Collega(ButtonDeselezTutto, &QPushButton::clicked, this, [this] { DeselezTutto(); });
+    Collega(ButtonGeneraFattura, &QPushButton::clicked, this, [this] { GeneraFattura(); });
+    Collega(ButtonChiudi, &QPushButton::clicked, this, [this] { close(); });
+    Collega(GridAnteprima, &QTableView::doubleClicked, this, [this] { CambiaSelezioneCorrente(); });
+
+    EditDataInizio->setDate(giorno);
+    CaricaIcona();
+    EseguiComando(this, [this] {
+        LetteraStanza = TabX()->ValoreTabX(QStringLiteral("AttivaColoriSuSt"), false) == QLatin1String("1");
+        proponiDate();
+        Interroga();
+        CaricaPosizione();
+    });
+}
+
+TFtCicloForm::~TFtCicloForm()
+{
+    SourceAnteprima->SetQuery(nullptr);
+    delete QueryAnteprima;
+}
+
+int TFtCicloForm::SituazioneForm() const { return DataModule() ? DataModule()->SituazioneFormFtCiclo : 0; }
+
+void TFtCicloForm::CaricaIcona()
+{
+    const QString icona = CartellaProgramma() + QStringLiteral("Grafica/CURAVEL.ICO");
+    if (QFileInfo::exists(icona))
+        setWindowIcon(QIcon(icona));
+}
+
+// The end date and the invoicing professional proposed for the client.
+void TFtCicloForm::proponiDate()
+{
+    TabX()->IBTransaction1->Assicura();
+    IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
+    q.SQL = {QStringLiteral("SELECT MAX(A.DATA) AS MAX_DATA"), QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
+             QStringLiteral("(A.ID=B.IDSCHEDA)"), QStringLiteral("WHERE (B.CODICECLIENTE=:CLIENTE)"), NonFatturata};
+    q.SetParam(QStringLiteral("CLIENTE"), CodiceCliente);
+    q.Open();
+    const QDate fine = !q.Eof() && !q.Fields(0).IsNull() ? q.Fields(0).AsDate() : EditDataInizio->date();
+    EditDataFine->setDate(fine);
+    q.Close();
+
+    q.SQL = {QStringLiteral("SELECT C.CODICECOLLEGAMENTO"), QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
+             QStringLiteral("(A.ID=B.IDSCHEDA)"), QStringLiteral("LEFT JOIN PROFAPP C ON"),
+             QStringLiteral("(A.CODICEPROFESSIONISTA=C.CODICE)"), QStringLiteral("WHERE (A.DATA>=:INIZIO)"),
+             QStringLiteral("AND (A.DATA<=:FINE)"), QStringLiteral("AND (B.CODICECLIENTE=:CLIENTE)"), NonFatturata,
+             QStringLiteral("GROUP BY C.CODICECOLLEGAMENTO")};
+    q.SetParam(QStringLiteral("INIZIO"), EditDataInizio->date());
+    q.SetParam(QStringLiteral("FINE"), fine);
+    q.SetParam(QStringLiteral("CLIENTE"), CodiceCliente);
+    q.Open();
+    // proposed only when every appointment goes to one invoicing professional
+    if (q.RecordCount() == 1) {
+        q.First();
+        EditCodiceProfessionista->setText(q.Fields(0).AsString());
+    }
+}
+
+void TFtCicloForm::Interroga()
+{
+    QueryAnteprima->Close();
+    TabX()->IBTransaction1->Assicura();
+    QStringList &s = QueryAnteprima->SQL;
+    s = {QStringLiteral("SELECT A.ID,A.DATA,B.ORA,")};
+    s << (LetteraStanza ? QStringLiteral("COALESCE(C.LETTERAST,CAST(B.CODICESTANZA AS VARCHAR(6))) AS STANZA,")
+                        : QStringLiteral("B.CODICESTANZA AS STANZA,"));
+    s << QStringLiteral("A.CODICEPROFESSIONISTA,B.CODICEPRESTAZIONE,B.CODICESTANZA")
+      << QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON") << QStringLiteral("(A.ID=B.IDSCHEDA)");
+    if (LetteraStanza)
+        s << QStringLiteral("LEFT JOIN STANZE C ON") << QStringLiteral("(B.CODICESTANZA=C.CODICE)");
+    s << QStringLiteral("WHERE (A.DATA>=:INIZIO)") << QStringLiteral("AND (A.DATA<=:FINE)")
+      << QStringLiteral("AND (B.CODICECLIENTE=:CLIENTE)") << NonFatturata << QStringLiteral("ORDER BY A.DATA,B.ORA");
+    QueryAnteprima->SetParam(QStringLiteral("INIZIO"), EditDataInizio->date());
+    QueryAnteprima->SetParam(QStringLiteral("FINE"), EditDataFine->date());
+    QueryAnteprima->SetParam(QStringLiteral("CLIENTE"), CodiceCliente);
+    QueryAnteprima->Open();
+    SourceAnteprima->Ricarica();
+    const int c = SourceAnteprima->ColonnaPerNome(QStringLiteral("CODICESTANZA"));
+    for (int i = 0; i < SourceAnteprima->columnCount(); ++i)
+        GridAnteprima->setColumnHidden(i, i == c);
+    SelezTutto();
+}
+
+TFtCicloForm::Selezionato TFtCicloForm::chiaveRiga(int riga) const
+{
+    Selezionato k;
+    k.idScheda = QueryAnteprima->ValoreRiga(riga, QueryAnteprima->IndiceCampo(QStringLiteral("ID"))).toInt();
+    k.ora = QueryAnteprima->ValoreRiga(riga, QueryAnteprima->IndiceCampo(QStringLiteral("ORA"))).toTime();
+    k.codiceStanza = QueryAnteprima->ValoreRiga(riga, QueryAnteprima->IndiceCampo(QStringLiteral("CODICESTANZA"))).toInt();
+    return k;
+}
+
+bool TFtCicloForm::Selezionata(int riga) const
+{
+    if (!QueryAnteprima->Active() || riga < 0 || riga >= QueryAnteprima->FetchedCount())
+        return false;
+    return std::find(TabSel.begin(), TabSel.end(), chiaveRiga(riga)) != TabSel.end();
+}
+
+void TFtCicloForm::SelezTutto()
+{
+    TabSel.clear();
+    if (QueryAnteprima->Active()) {
+        const int n = QueryAnteprima->RecordCount();
+        for (int r = 0; r < n; ++r)
+            TabSel.push_back(chiaveRiga(r));
+        QueryAnteprima->First();
+        if (n > 0)
+            GridAnteprima->setCurrentIndex(SourceAnteprima->index(0, std::max(0, GridAnteprima->currentIndex().column())));
+    }
+    GridAnteprima->viewport()->update();
+}
+
+void TFtCicloForm::DeselezTutto()
+{
+    TabSel.clear();
+    GridAnteprima->viewport()->update();
+}
+
+void TFtCicloForm::CambiaSelezioneCorrente()
+{
+    if (!QueryAnteprima->Active() || QueryAnteprima->IsEmpty() || !GridAnteprima->currentIndex().isValid())
+        return;
+    const Selezionato k = chiaveRiga(GridAnteprima->currentIndex().row());
+    const auto it = std::find(TabSel.begin(), TabSel.end(), k);
+    if (it != TabSel.end())
+        TabSel.erase(it);
+    else
+        TabSel.push_back(k);
+    GridAnteprima->viewport()->update();
+}
+
+bool TFtCicloForm::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == GridAnteprima && e->type() == QEvent::KeyRelease) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_F3 && !k->isAutoRepeat()) {
+            EseguiComando(this, [this] { CambiaSelezioneCorrente(); });
+            return true;
+        }
+    }
+    return TFormCuravel::eventFilter(o, e);
+}
+
+void TFtCicloForm::ProfessFattura()
+{
+    TDataModuleCuravelF *dm = DataModule();
+    RichiestaRicercaRVM r;
+    r.NomeTabella = QStringLiteral("PROFESS");
+    r.CodiceProgettoForm = dm->CodiceProgetto;
+    r.SituazioneForm = dm->SituazioneFormRicProfess;
+    r.CodiceProgetto = dm->CodiceProgetto;
+    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicProfess;
+    r.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")},
+                  {QStringLiteral("RAGSOC"), QStringLiteral("Rag. Soc.")}};
+    r.FocusIniziale = QStringLiteral("RAGSOC");
+    r.CampiRitorno = {QStringLiteral("CODICE")};
+    r.Posiziona = {{QStringLiteral("CODICE"), ValoreRVM(EditCodiceProfessionista->text())}};
+    const QString scelta = EseguiRicercaRVM(TabX()->GetNumUser(), nullptr, r.Testo());
+    EditCodiceProfessionista->setFocus();
+    const QString codice = EstraiElementoW(scelta, 1, ';');
+    if (!codice.isEmpty())
+        EditCodiceProfessionista->setText(codice);
+}
+
+void TFtCicloForm::GeneraFattura()
+{
+    if (TabSel.empty())
+        return Avviso(QStringLiteral("Attenzione: nessun record selezionato"), this);
+    if (EditCodiceProfessionista->text().isEmpty()) {
+        EditCodiceProfessionista->setFocus();
+        return Avviso(QStringLiteral("Attenzione: è necessario specificare un professionista per la fatturazione"), this);
+    }
+    const QString professionista = ApostrofoInAcuto(EditCodiceProfessionista->text());
+    if (!DataModule()->VerificaEsistenzaProfess(professionista)) {
+        EditCodiceProfessionista->setFocus();
+        return Avviso(QStringLiteral("Attenzione: il professionista impostato è inesistente"), this);
+    }
+    if (!Conferma(QStringLiteral("Avviare la fatturazione ciclo?"), this))
+        return;
+    bool completa = true;
+    const std::vector<Selezionato> elenco = TabSel;
+    for (const Selezionato &s : elenco) {
+        RichiestaFatturaAppuntamento r;
+        r.idScheda = QString::number(s.idScheda);
+        r.ora = s.ora.toString(QStringLiteral("hh:mm"));
+        r.codiceStanza = QString::number(s.codiceStanza);
+        r.codiceProfessionista = professionista;
+        r.ciclo = true;
+        // held through the invoicing, as F7 does: it lets go right before it writes the row
+        BloccoRiga blocco = BloccoAgeRig(DataModule(), r.idScheda, r.ora, r.codiceStanza);
+        if (!blocco) {
+            completa = false;
+            break;
+        }
+        EsitoFatturaAppuntamento esito;
+        const bool fatto = FatturaAppuntamentoAgenda(DataModule(), r, esito);
+        blocco.Rilascia();
+        if (!fatto) {
+            completa = false;
+            break;
+        }
+    }
+    Interroga();
+    if (completa)
+        MessageDlg(QStringLiteral("Elaborazione completata"), TipoMsg::Information, mbOK, this);
+}
+
+void InstallaFatturazioneCiclo()
+{
+    FatturazioneCiclo() = [](QWidget *owner, TDataModuleCuravelF **dm, const QDate &data, const QString &cliente) {
+        TFtCicloForm f(owner, dm, data, cliente);
+        ExecModal(&f);
+    };
+}
+
+namespace {
+[[maybe_unused]] const bool g_fatturazioneCiclo = (InstallaFatturazioneCiclo(), true);
+}
+
+} // namespace curavel

@@ -1,0 +1,62 @@
+#pragma once
+// Windows of the clinical records and of the recalls that the agenda opens on
+// one of its rows: the x-ray register entry of an appointment, the x-ray label
+// print of a day, the recall dialog and the recalls register. The areas that
+// build them install the openers; until they do, the calls say that the
+// window is not available and nothing is written.
+#include <QDate>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace curavel {
+
+class TDataModuleCuravelF;
+
+// The x-ray register entry of one agenda row, modal: true (mrOk) once it has
+// recorded the x-ray and rewritten the row's note; false when nothing was saved.
+using ApriRegistrazioneRadiografia = std::function<bool(QWidget *owner, TDataModuleCuravelF **dm,
+                                                        const QString &idScheda, const QString &ora,
+                                                        const QString &codiceStanza)>;
+// The x-ray label print and worklist window on one day (first and last date), modal.
+using ApriEtichetteRadiografie = std::function<void(QWidget *owner, TDataModuleCuravelF **dm, const QDate &giorno)>;
+
+// What the recall dialog opens with.
+struct DatiRichiamo {
+    QString paziente;           // the patient label
+    QString medico;             // the doctor label: the sheet's agenda professional
+    QString cellulare;          // the client's recall mobile number
+    bool cellulareModificabile = true; // false when the client already has one
+    QString descrizioneVisita;  // composes the suggested text
+};
+
+// What the recall dialog answers after OK: the months of the radio button
+// chosen (1, 3, 6, 9, 12, or the custom whole number), the mobile number in
+// its edit and the text of its memo.
+struct RispostaRichiamo {
+    int mesi = 0;
+    QString cellulare;
+    QString testo;
+};
+
+// The recall dialog "Inserimento richiamo", modal: true on OK with the answer filled.
+using ApriInserimentoRichiamo = std::function<bool(QWidget *owner, TDataModuleCuravelF **dm, const DatiRichiamo &,
+                                                   RispostaRichiamo &)>;
+// The recalls register, modal, positioned on one recall.
+using ApriRegistroRichiami = std::function<void(QWidget *owner, TDataModuleCuravelF **dm, int idRichiamo)>;
+
+ApriRegistrazioneRadiografia &RegistrazioneRadiografia();
+ApriEtichetteRadiografie &EtichetteRadiografie();
+ApriInserimentoRichiamo &InserimentoRichiamo();
+ApriRegistroRichiami &RegistroRichiami();
+
+// The agenda's calls: when the opener is missing they say so and answer
+// false (nothing saved, nothing chosen).
+bool RegistraRadiografiaDaAgenda(QWidget *owner, TDataModuleCuravelF **dm, const QString &idScheda,
+                                 const QString &ora, const QString &codiceStanza);
+void MostraEtichetteRadiografie(QWidget *owner, TDataModuleCuravelF **dm, const QDate &giorno);
+bool ChiediRichiamo(QWidget *owner, TDataModuleCuravelF **dm, const DatiRichiamo &dati, RispostaRichiamo &risposta);
+void MostraRegistroRichiami(QWidget *owner, TDataModuleCuravelF **dm, int idRichiamo);
+
+} // namespace curavel
