@@ -22,6 +22,7 @@
 #include "foundation/FatturazioneAgenda.h"
 #include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
+#include "foundation/RicercheAnagrafiche.h"
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
@@ -296,23 +297,7 @@ bool TFtCicloForm::eventFilter(QObject *o, QEvent *e)
 
 void TFtCicloForm::ProfessFattura()
 {
-    TDataModuleCuravelF *dm = DataModule();
-    RichiestaRicercaRVM r;
-    r.NomeTabella = QStringLiteral("PROFESS");
-    r.CodiceProgettoForm = dm->CodiceProgetto;
-    r.SituazioneForm = dm->SituazioneFormRicProfess;
-    r.CodiceProgetto = dm->CodiceProgetto;
-    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicProfess;
-    r.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")},
-                  {QStringLiteral("RAGSOC"), QStringLiteral("Rag. Soc.")}};
-    r.FocusIniziale = QStringLiteral("RAGSOC");
-    r.CampiRitorno = {QStringLiteral("CODICE")};
-    r.Posiziona = {{QStringLiteral("CODICE"), ValoreRVM(EditCodiceProfessionista->text())}};
-    const QString scelta = EseguiRicercaRVM(TabX()->GetNumUser(), nullptr, r.Testo());
-    EditCodiceProfessionista->setFocus();
-    const QString codice = EstraiElementoW(scelta, 1, ';');
-    if (!codice.isEmpty())
-        EditCodiceProfessionista->setText(codice);
+    RicercaProfessionistaInCampo(DataModule(), EditCodiceProfessionista);
 }
 
 void TFtCicloForm::GeneraFattura()

@@ -16,6 +16,7 @@
 #include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
+#include "foundation/RicercheAnagrafiche.h"
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
@@ -263,22 +264,7 @@ bool TProfAppForm::eventFilter(QObject *o, QEvent *e)
 
 void TProfAppForm::RicercaCollegamento()
 {
-    TDataModuleCuravelF *dm = DataModule();
-    RichiestaRicercaRVM r;
-    r.NomeTabella = QStringLiteral("PROFESS");
-    r.CodiceProgettoForm = dm->CodiceProgetto;
-    r.SituazioneForm = dm->SituazioneFormRicProfess;
-    r.CodiceProgetto = dm->CodiceProgetto;
-    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicProfess;
-    r.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")}, {QStringLiteral("RAGSOC"), QStringLiteral("Rag. Soc.")}};
-    r.FocusIniziale = QStringLiteral("RAGSOC");
-    r.CampiRitorno = {QStringLiteral("CODICE")};
-    r.Posiziona = {{QStringLiteral("CODICE"), ValoreRVM(EditCollegamento2->text())}};
-    const QString scelta = EseguiRicercaRVM(TabX()->GetNumUser(), nullptr, r.Testo());
-    EditCollegamento2->setFocus();
-    const QString codice = EstraiElementoW(scelta, 1, ';');
-    if (!codice.isEmpty())
-        EditCollegamento2->setText(codice);
+    RicercaProfessionistaInCampo(DataModule(), EditCollegamento2);
 }
 
 void TProfAppForm::EditaProfessionista()

@@ -30,6 +30,7 @@
 #include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
+#include "foundation/RicercheAnagrafiche.h"
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/RichiestaStampa.h"
 #include "foundation/TabXForm.h"
@@ -588,20 +589,7 @@ void TStAppPForm::prendiCliente()
 
 void TStAppPForm::ButtonClienteClick()
 {
-    TDataModuleCuravelF *dm = DataModule();
-    RichiestaRicercaRVM r;
-    r.NomeTabella = QStringLiteral("CLIENTI");
-    r.CodiceProgettoForm = dm->CodiceProgetto;
-    r.CodiceProgetto = dm->CodiceProgetto;
-    r.SituazioneForm = dm->SituazioneFormRicClienti;
-    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicClienti;
-    r.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")},
-                  {QStringLiteral("RAGSOC"), QStringLiteral("Rag. Soc.")},
-                  {QStringLiteral("CF"), QStringLiteral("Cod. Fiscale")}};
-    r.FocusIniziale = QStringLiteral("RAGSOC");
-    r.CampiRitorno = {QStringLiteral("CODICE")};
-    if (!EditCodiceCliente->text().isEmpty())
-        r.Posiziona = {{QStringLiteral("CODICE"), ValoreRVM(EditCodiceCliente->text())}};
+    const RichiestaRicercaRVM r = RicercaClienti(DataModule(), EditCodiceCliente->text());
     const QString risposta = EseguiRicercaRVM(TabX()->NumUser, this, r.Testo()).section(QLatin1Char(';'), 0, 0).trimmed();
     if (risposta.isEmpty())
         return;

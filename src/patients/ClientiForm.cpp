@@ -20,6 +20,7 @@
 #include "foundation/PosizioneForm.h"
 #include "foundation/RVMGrid.h"
 #include "foundation/RegistroClienti.h"
+#include "foundation/RicercheAnagrafiche.h"
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/RiferimentiClienti.h"
 #include "foundation/TabXForm.h"
@@ -587,19 +588,7 @@ void TClientiForm::Ricerche()
     TDataModuleCuravelF *dm = DataModule();
     TTabXForm *t = TabX();
     if (t->ValoreTabX(QStringLiteral("AbilitaArchiviAlt"), false) != "1") {
-        RichiestaRicercaRVM r;
-        r.NomeTabella = QStringLiteral("CLIENTI");
-        r.CodiceProgettoForm = dm->CodiceProgetto;
-        r.CodiceProgetto = dm->CodiceProgetto;
-        r.SituazioneForm = dm->SituazioneFormRicClienti;
-        r.SituazioneRVMGrid = dm->SituazioneRVMGridRicClienti;
-        r.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")},
-                      {QStringLiteral("RAGSOC"), QStringLiteral("Rag. Soc.")},
-                      {QStringLiteral("CF"), QStringLiteral("Cod. Fiscale")}};
-        r.FocusIniziale = QStringLiteral("RAGSOC");
-        r.CampiRitorno = {QStringLiteral("CODICE")};
-        if (!ListaVuota())
-            r.Posiziona = {{QStringLiteral("CODICE"), CodiceRiga()}};
+        const RichiestaRicercaRVM r = RicercaClienti(dm, ListaVuota() ? QString() : CodiceRiga());
         const QString risposta = EseguiRicercaRVM(t->GetNumUser(), this, r.Testo());
         if (!risposta.isEmpty())
             Localizza(EstraiElementoW(risposta, 1, QLatin1Char(';')));

@@ -1,0 +1,49 @@
+#include "foundation/RicercheAnagrafiche.h"
+
+#include <QLineEdit>
+
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+
+namespace curavel {
+
+void RicercaProfessionistaInCampo(TDataModuleCuravelF *dm, QLineEdit *campo)
+{
+    RichiestaRicercaRVM r;
+    r.NomeTabella = QStringLiteral("PROFESS");
+    r.CodiceProgettoForm = dm->CodiceProgetto;
+    r.SituazioneForm = dm->SituazioneFormRicProfess;
+    r.CodiceProgetto = dm->CodiceProgetto;
+    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicProfess;
+    r.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")},
+                  {QStringLiteral("RAGSOC"), QStringLiteral("Rag. Soc.")}};
+    r.FocusIniziale = QStringLiteral("RAGSOC");
+    r.CampiRitorno = {QStringLiteral("CODICE")};
+    r.Posiziona = {{QStringLiteral("CODICE"), ValoreRVM(campo->text())}};
+    const QString scelta = EseguiRicercaRVM(dm->TabX()->GetNumUser(), nullptr, r.Testo());
+    campo->setFocus();
+    const QString codice = EstraiElementoW(scelta, 1, ';');
+    if (!codice.isEmpty())
+        campo->setText(codice);
+}
+
+RichiestaRicercaRVM RicercaClienti(const TDataModuleCuravelF *dm, const QString &posiziona)
+{
+    RichiestaRicercaRVM r;
+    r.NomeTabella = QStringLiteral("CLIENTI");
+    r.CodiceProgettoForm = dm->CodiceProgetto;
+    r.CodiceProgetto = dm->CodiceProgetto;
+    r.SituazioneForm = dm->SituazioneFormRicClienti;
+    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicClienti;
+    r.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")},
+                  {QStringLiteral("RAGSOC"), QStringLiteral("Rag. Soc.")},
+                  {QStringLiteral("CF"), QStringLiteral("Cod. Fiscale")}};
+    r.FocusIniziale = QStringLiteral("RAGSOC");
+    r.CampiRitorno = {QStringLiteral("CODICE")};
+    if (!posiziona.isEmpty())
+        r.Posiziona = {{QStringLiteral("CODICE"), ValoreRVM(posiziona)}};
+    return r;
+}
+
+} // namespace curavel
