@@ -45,10 +45,10 @@ struct Installazione {
                        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
                        "INSERT INTO CLIENTI (CODICE, RAGSOC, COGNOME, NOME, INDIRIZZO, CAP, CITTA, PROVINCIA, CF, "
                        "TELEFONO, TELCEL, DATANASCITA, SESSO, INVIATODA, DATIINCOMPLETI, CONSENSO1RICHIAMI, "
-                       "CONSENSO2AVVISOVISITE, CONSENSO3VARIE, NOTE) VALUES (LPAD(I, 7, '0'), 'ROSSI MARIO ' || I, "
-                       "'ROSSI', 'MARIO ' || I, 'VIA ROMA ' || I, '36100', 'VICENZA', 'VI', 'RSSMRA80A01L840X', "
-                       "'0444 ' || I, '333 ' || I, DATEADD(MOD(I, 20000) DAY TO DATE '1940-01-01'), 'M', '0', '0', "
-                       "'1', '1', '0', IIF(MOD(I, 5) = 0, 'Nota del cliente ' || I, NULL)); I = I + 1; END END")
+                       "CONSENSO2AVVISOVISITE, CONSENSO3VARIE, NOTE) VALUES (LPAD(:I, 7, '0'), 'ROSSI MARIO ' || :I, "
+                       "'ROSSI', 'MARIO ' || :I, 'VIA ROMA ' || :I, '36100', 'VICENZA', 'VI', 'RSSMRA80A01L840X', "
+                       "'0444 ' || :I, '333 ' || :I, DATEADD(MOD(:I, 20000) DAY TO DATE '1940-01-01'), 'M', '0', '0', "
+                       "'1', '1', '0', IIF(MOD(:I, 5) = 0, 'Nota del cliente ' || :I, NULL)); I = I + 1; END END")
                        .arg(clienti));
         db.Close();
         PreparaUtenti(c, archivio);
