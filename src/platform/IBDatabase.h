@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <deque>
 #include <vector>
 
 #include "platform/Importo.h"
@@ -329,8 +330,9 @@ private:
     std::vector<ValoreParametro> pronti_;
     std::vector<Colonna> colonne_;
     std::vector<unsigned char> bufferUscita_;
-    // Fetched rows, one after the other: colonne_.size() values per row.
-    std::vector<QVariant> valori_;
+    // Fetched rows, one after the other: colonne_.size() values per row; in
+    // blocks, so that a long list grows without moving what it holds.
+    std::deque<QVariant> valori_;
     int nRighe_ = 0;
     // NUMERIC/DECIMAL columns keep their scaled integers beside the doubles the
     // rows show: scalate_ columns per row, esatti_[riga * scalate_ + k].
