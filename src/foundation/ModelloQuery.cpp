@@ -162,6 +162,28 @@ QString TModelloQuery::Testo(const QVariant &v)
     }
 }
 
+namespace {
+const char *const proprietaFormati = "curavel_formati_importo";
+}
+
+void ImpostaFormatoImporto(IBQuery *q, const QStringList &campi, int decimali)
+{
+    QVariantMap formati = q->property(proprietaFormati).toMap();
+    for (const QString &c : campi)
+        formati.insert(c.toUpper(), decimali);
+    q->setProperty(proprietaFormati, formati);
+}
+
+QString TestoCampo(const IBQuery *q, const QString &campo, const QVariant &v)
+{
+    if (!v.isNull() && v.typeId() != QMetaType::QString && v.canConvert<double>()) {
+        const QVariant d = q->property(proprietaFormati).toMap().value(campo.toUpper());
+        if (d.isValid())
+            return FormatiLibreria().FormatImporto(v.toDouble(), d.toInt());
+    }
+    return TModelloQuery::Testo(v);
+}
+
 int TModelloQuery::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : righe_; }
 
 int TModelloQuery::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(colonne_.size()); }
@@ -173,7 +195,7 @@ QVariant TModelloQuery::data(const QModelIndex &index, int role) const
     const Colonna &c = colonne_[size_t(index.column())];
     switch (role) {
     case Qt::DisplayRole:
-        return Testo(q_->ValoreRiga(index.row(), c.campo));
+        return TestoCampo(q_, q_->Colonne()[size_t(c.campo)].nome, q_->ValoreRiga(index.row(), c.campo));
     case Qt::EditRole:
         return q_->ValoreRiga(index.row(), c.campo);
     case Qt::BackgroundRole:

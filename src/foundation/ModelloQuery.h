@@ -7,6 +7,8 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <vector>
 
 class QTableView;
@@ -74,6 +76,14 @@ private:
     int righe_ = 0;
     bool valida(int colonna) const { return colonna >= 0 && colonna < int(colonne_.size()); }
 };
+
+// Display formats of a query's fields, kept on the query itself so that its
+// grid and the frames that show its current row read the same: the fields
+// named are amounts shown with the thousands separator and that many
+// decimals. They last as long as the query, across reopenings.
+void ImpostaFormatoImporto(IBQuery *q, const QStringList &campi, int decimali);
+// The display text of a value of the query's field: its format, or Testo.
+QString TestoCampo(const IBQuery *q, const QString &campo, const QVariant &v);
 
 // Column helpers shared by the grids: widths and visibility that survive hiding,
 // a field moved with its width, and the base widths of a freshly opened query.
