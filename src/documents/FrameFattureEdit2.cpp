@@ -1,0 +1,1410 @@
+#include "documents/FrameFattureEdit2.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "document_output/DataModuleTesti.h"
+#include "documents/DataModuleDocumenti.h"
+#include "documents/DialoghiDocumenti.h"
+#include "documents/IstruzioneDocumento.h"
+#include "documents/TipiDocumento.h"
+#include "foundation/Comandi.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/EditData.h"
+#include "foundation/KitForm.h"
+#include "foundation/RicercheAnagrafiche.h"
+#include "foundation/RichiestaRicerca.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "patients/ClientiForm.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
+#include "registries/ProfessForm.h"
+
+namespace curavel {
+
+namespace {
+
+const QString AvvisoClienteInesistente = QStringLiteral("Attenzione: impostato un codice cliente inesistente");
+const QString AvvisoProfessionistaInesistente =
+    QStringLiteral("Attenzione: impostato un codice professionista inesistente");
+const QString AvvisoPrestazioneInesistente = QStringLiteral("Attenzione: impostato un codice prestazione inesistente");
+const QString ErroreBollo = QStringLiteral("Errore interno durante la gestione del bollo");
+const QString Uno = QStringLiteral("1");
+
+QString numeroValido(const QString &didascalia)
+{
+    return QStringLiteral("Specificare un numero valido per \"%1\"").arg(didascalia);
+}
+
+// An amount of a field in the library's formats; nothing when it is not one.
+std::optional<Importo> importoDi(const QLineEdit *e)
+{
+    return Importo::DaTesto(e->text().trimmed());
+}
+
+// The local totals count a text that is not a number as 0.
+double numeroOZero(const QLineEdit *e)
+{
+    return FormatiLibreria().StrToFloat(e->text().trimmed()).value_or(0.0);
+}
+
+QString mostraTotale(double v) { return FormatiLibreria().FloatToStr(Arrotonda(2, v)); }
+
+void inGriglia(QGridLayout *g, int riga, int colonna, QWidget *didascalia, QWidget *campo)
+{
+    g->addWidget(didascalia, riga, colonna);
+    g->addWidget(campo, riga, colonna + 1);
+}
+
+QLabel *testoDecodificato(QWidget *parent, const QString &nome)
+{
+    QLabel *l = Etichetta(parent, nome, QString());
+    l->setMinimumWidth(60);
+    return l;
+}
+
+// A read-only field as the edit frames show it: background colour, out of the Tab order.
+QLineEdit *sola(QWidget *parent, const QString &nome)
+{
+    QLineEdit *e = CampoSolaLettura(parent, nome);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setBackgroundRole(QPalette::Window);
+    QPalette p = e->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Window));
+    e->setPalette(p);
+    return e;
+}
+
+// A focus lost to another control of the window, not to a message box or another window.
+bool uscitaDalCampo(QEvent *e)
+{
+    if (e->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason motivo = static_cast<QFocusEvent *>(e)->reason();
+    return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && motivo != Qt::OtherFocusReason;
+}
+
+} // namespace
+
+// ------------------------------------------------------------- radio groups
+
+TRadioGroup::TRadioGroup(QWidget *parent, const QString &nome, const QString &titolo, const QStringList &voci,
+                           int colonne)
+    : QGroupBox(titolo, parent), gruppo_(new QButtonGroup(this))
+{
+    setObjectName(nome);
+    auto *g = new QGridLayout(this);
+    for (int i = 0; i < voci.size(); ++i) {
+        auto *b = new QRadioButton(voci[i], this);
+        b->setObjectName(nome + QString::number(i));
+        gruppo_->addButton(b, i);
+        g->addWidget(b, i / colonne, i % colonne);
+    }
+    connect(gruppo_, &QButtonGroup::idClicked, this, &TRadioGroup::Scelta);
+}
+
+int TRadioGroup::ItemIndex() const { return gruppo_->checkedId(); }
+
+void TRadioGroup::SetItemIndex(int indice)
+{
+    if (QAbstractButton *b = gruppo_->button(indice)) {
+        b->setChecked(true);
+        return;
+    }
+    // no item: an exclusive group cannot uncheck its last button
+    gruppo_->setExclusive(false);
+    for (QAbstractButton *b : gruppo_->buttons())
+        b->setChecked(false);
+    gruppo_->setExclusive(true);
+}
+
+QRadioButton *TRadioGroup::Voce(int indice) const { return qobject_cast<QRadioButton *>(gruppo_->button(indice)); }
+
+// -------------------------------------------------------------------- frame
+
+TFrameFattureEdit2::TFrameFattureEdit2(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("FrameFattureEdit2"));
+    auto pulsante = [this](const char *nome, const QString &testo, QWidget *campo = nullptr) {
+        return PulsanteDidascalia(this, QString::fromLatin1(nome), testo, campo);
+    };
+
+    // date, number, identifier
+    EditDataDocumento = sola(this, QStringLiteral("EditDataDocumento"));
+    EditNDocumento = sola(this, QStringLiteral("EditNDocumento"));
+    ButtonDataDocumento = pulsante("ButtonDataDocumento", QStringLiteral("     &Data / Numero"));
+    EditNFTProf = sola(this, QStringLiteral("EditNFTProf"));
+    ButtonNFTProf = pulsante("ButtonNFTProf", QStringLiteral("N. Ft. Prof."), EditNFTProf);
+    EditID = sola(this, QStringLiteral("EditID"));
+    ButtonID = pulsante("ButtonID", QStringLiteral("ID"), EditID);
+    ButtonNFTProf->hide();
+    EditNFTProf->hide();
+
+    // client, professional, service
+    EditCodiceCliente = Campo(this, QStringLiteral("EditCodiceCliente"), 10);
+    ButtonCodiceCliente = pulsante("ButtonCodiceCliente", QStringLiteral("&1. Cliente "));
+    ButtonEditaCliente = Pulsante(this, QStringLiteral("ButtonEditaCliente"), QStringLiteral("&2. Edita cl."));
+    StaticRagSocC = testoDecodificato(this, QStringLiteral("StaticRagSocC"));
+    StaticIndirizzoC = testoDecodificato(this, QStringLiteral("StaticIndirizzoC"));
+    StaticCapC = testoDecodificato(this, QStringLiteral("StaticCapC"));
+    StaticCittaC = testoDecodificato(this, QStringLiteral("StaticCittaC"));
+    StaticProvC = testoDecodificato(this, QStringLiteral("StaticProvC"));
+    StaticPIC = testoDecodificato(this, QStringLiteral("StaticPIC"));
+    StaticCFC = testoDecodificato(this, QStringLiteral("StaticCFC"));
+    EditCodiceProfessionista = Campo(this, QStringLiteral("EditCodiceProfessionista"), 10);
+    ButtonCodiceProfessionista = pulsante("ButtonCodiceProfessionista", QStringLiteral("&3. Profess."));
+    ButtonEditaProfessionista =
+        Pulsante(this, QStringLiteral("ButtonEditaProfessionista"), QStringLiteral("&4. Edita pr."));
+    StaticTitoloP = testoDecodificato(this, QStringLiteral("StaticTitoloP"));
+    StaticIscrOMP = testoDecodificato(this, QStringLiteral("StaticIscrOMP"));
+    StaticRagSocP = testoDecodificato(this, QStringLiteral("StaticRagSocP"));
+    StaticSpecialitaP = testoDecodificato(this, QStringLiteral("StaticSpecialitaP"));
+    EditCodicePrestazione = Campo(this, QStringLiteral("EditCodicePrestazione"), 10);
+    ButtonCodicePrestazione = pulsante("ButtonCodicePrestazione", QStringLiteral("&5. Prestaz."));
+    StaticDescrPrestaz1 = testoDecodificato(this, QStringLiteral("StaticDescrPrestaz1"));
+    StaticDescrPrestaz2 = testoDecodificato(this, QStringLiteral("StaticDescrPrestaz2"));
+
+    // flags
+    auto spunta = [this](const char *nome, const char *testo, QWidget *parent) {
+        auto *c = new QCheckBox(QString::fromUtf8(testo), parent);
+        c->setObjectName(QString::fromLatin1(nome));
+        return c;
+    };
+    CheckMedicinaLavoro = spunta("CheckMedicinaLavoro", "Medicina lavoro", this);
+    CheckContabilizzato = spunta("CheckContabilizzato", "Contabilizzato", this);
+    CheckSegnalazione = spunta("CheckSegnalazione", "Flag segnalaz.", this);
+    PanelStampato = new QFrame(this);
+    PanelStampato->setObjectName(QStringLiteral("PanelStampato"));
+    CheckStampato = spunta("CheckStampato", "Stampato", PanelStampato);
+    (new QHBoxLayout(PanelStampato))->addWidget(CheckStampato);
+    PanelStampato->layout()->setContentsMargins(0, 0, 0, 0);
+    PanelStampato->setEnabled(false);
+    CheckBolloVirtuale = spunta("CheckBolloVirtuale", "Bollo assolto virt.", this);
+    CheckInibizioneBollo = spunta("CheckInibizioneBollo", "Inibizione bollo", this);
+
+    // payment, collection reference, consent
+    RadioPagamento = new TRadioGroup(this, QStringLiteral("RadioPagamento"), QStringLiteral(" Pagamento "),
+                                      {QStringLiteral("Cassa"), QStringLiteral("Elettr."), QStringLiteral("Differito"),
+                                       QStringLiteral("Altro")},
+                                      4);
+    PanelRifIncasso = new QFrame(this);
+    PanelRifIncasso->setObjectName(QStringLiteral("PanelRifIncasso"));
+    LabelRifIncasso = Etichetta(PanelRifIncasso, QStringLiteral("LabelRifIncasso"), QStringLiteral("Rif. per incasso"));
+    ComboRifIncasso = new QComboBox(PanelRifIncasso);
+    ComboRifIncasso->setObjectName(QStringLiteral("ComboRifIncasso"));
+    ComboCodRifIncasso = new QComboBox(PanelRifIncasso);
+    ComboCodRifIncasso->setObjectName(QStringLiteral("ComboCodRifIncasso"));
+    ComboCodRifIncasso->hide();
+    auto *rif = new QHBoxLayout(PanelRifIncasso);
+    rif->setContentsMargins(0, 0, 0, 0);
+    rif->addWidget(LabelRifIncasso);
+    rif->addWidget(ComboRifIncasso, 1);
+    PanelRifIncasso->hide();
+    RadioConsenso730 = new TRadioGroup(
+        this, QStringLiteral("RadioConsenso730"),
+        QStringLiteral(" Consenso trasmissione al Sistema Tessera Sanitaria per precompilazione 730 "),
+        {QStringLiteral("Da decidere"), QStringLiteral("Acconsento"), QStringLiteral("Non acconsento")}, 3);
+    RadioConsenso730->hide();
+    LabelAvvisoConsenso730 = Etichetta(this, QStringLiteral("LabelAvvisoConsenso730"), QString());
+    {
+        QPalette p = LabelAvvisoConsenso730->palette();
+        p.setColor(QPalette::WindowText, QColor(0, 128, 128));
+        LabelAvvisoConsenso730->setPalette(p);
+    }
+
+    // classifications
+    for (int i = 0; i < 3; ++i) {
+        const QString n = QString::number(i + 1);
+        ComboClassFT[i] = new QComboBox(this);
+        ComboClassFT[i]->setObjectName("ComboClassFT" + n);
+        ComboClassFT[i]->setFont(QFont(QStringLiteral("Courier New")));
+        ComboClassFTCodice[i] = new QComboBox(this);
+        ComboClassFTCodice[i]->setObjectName("ComboClassFT" + n + "Codice");
+        ComboClassFTCodice[i]->hide();
+        ButtonClassFT[i] = PulsanteDidascalia(this, "ButtonClassFT" + n, "Class. " + n);
+    }
+
+    // document type, VAT mode and its totals
+    EditTipoFatt = sola(this, QStringLiteral("EditTipoFatt"));
+    EditTipoIva = sola(this, QStringLiteral("EditTipoIva"));
+    PanelTipoIva = new QFrame(this);
+    PanelTipoIva->setObjectName(QStringLiteral("PanelTipoIva"));
+    PanelT0 = new QFrame(PanelTipoIva);
+    PanelT0->setObjectName(QStringLiteral("PanelT0"));
+    EditValBolloT0 = Campo(PanelT0, QStringLiteral("EditValBolloT0"), 15);
+    EditTotaleImportiT0 = sola(PanelT0, QStringLiteral("EditTotaleImportiT0"));
+    ButtonValBolloT0 = PulsanteDidascalia(PanelT0, QStringLiteral("ButtonValBolloT0"), QStringLiteral("Bollo"),
+                                          EditValBolloT0);
+    ButtonTotaleImportiT0 = PulsanteDidascalia(PanelT0, QStringLiteral("ButtonTotaleImportiT0"),
+                                               QStringLiteral("Tot. Importi"), EditTotaleImportiT0);
+    {
+        auto *g = new QGridLayout(PanelT0);
+        inGriglia(g, 0, 0, ButtonValBolloT0, EditValBolloT0);
+        inGriglia(g, 1, 0, ButtonTotaleImportiT0, EditTotaleImportiT0);
+    }
+    PanelT1 = new QFrame(PanelTipoIva);
+    PanelT1->setObjectName(QStringLiteral("PanelT1"));
+    EditTotImportiT1 = sola(PanelT1, QStringLiteral("EditTotImportiT1"));
+    EditAliquotaT1 = Campo(PanelT1, QStringLiteral("EditAliquotaT1"), 15);
+    EditImportoIVAT1 = sola(PanelT1, QStringLiteral("EditImportoIVAT1"));
+    EditValBolloT1 = Campo(PanelT1, QStringLiteral("EditValBolloT1"), 15);
+    EditTotaleFatturaT1 = sola(PanelT1, QStringLiteral("EditTotaleFatturaT1"));
+    ButtonAliquotaT1 =
+        PulsanteDidascalia(PanelT1, QStringLiteral("ButtonAliquotaT1"), QStringLiteral("% IVA"), EditAliquotaT1);
+    ButtonValBolloT1 =
+        PulsanteDidascalia(PanelT1, QStringLiteral("ButtonValBolloT1"), QStringLiteral("Bollo"), EditValBolloT1);
+    {
+        auto *g = new QGridLayout(PanelT1);
+        inGriglia(g, 0, 0, Etichetta(PanelT1, QStringLiteral("LabelTotImportiT1"), QStringLiteral("Tot. Importi")),
+                  EditTotImportiT1);
+        inGriglia(g, 1, 0, ButtonAliquotaT1, EditAliquotaT1);
+        inGriglia(g, 2, 0, Etichetta(PanelT1, QStringLiteral("LabelImportoIVAT1"), QStringLiteral("Importo IVA")),
+                  EditImportoIVAT1);
+        inGriglia(g, 3, 0, ButtonValBolloT1, EditValBolloT1);
+        inGriglia(g, 4, 0, Etichetta(PanelT1, QStringLiteral("LabelTotaleFatturaT1"), QStringLiteral("Tot. Fattura")),
+                  EditTotaleFatturaT1);
+    }
+    PanelT2 = new QFrame(PanelTipoIva);
+    PanelT2->setObjectName(QStringLiteral("PanelT2"));
+    {
+        auto *g = new QGridLayout(PanelT2);
+        g->addWidget(Etichetta(PanelT2, QStringLiteral("LabelAliquotaT2"), QStringLiteral("% IVA")), 0, 0);
+        g->addWidget(Etichetta(PanelT2, QStringLiteral("LabelImponibileT2"), QStringLiteral("Imponibile")), 0, 1);
+        g->addWidget(Etichetta(PanelT2, QStringLiteral("LabelImpostaT2"), QStringLiteral("Imposta")), 0, 2);
+        for (int i = 0; i < 3; ++i) {
+            const QString n = QString::number(i + 1);
+            EditAliquotaT2[i] = sola(PanelT2, "EditAliquota" + n + "T2");
+            EditImponibileT2[i] = sola(PanelT2, "EditImponibile" + n + "T2");
+            EditImpostaT2[i] = sola(PanelT2, "EditImposta" + n + "T2");
+            g->addWidget(EditAliquotaT2[i], i + 1, 0);
+            g->addWidget(EditImponibileT2[i], i + 1, 1);
+            g->addWidget(EditImpostaT2[i], i + 1, 2);
+        }
+        EditValBolloT2 = Campo(PanelT2, QStringLiteral("EditValBolloT2"), 15);
+        EditTotaleFatturaT2 = sola(PanelT2, QStringLiteral("EditTotaleFatturaT2"));
+        ButtonValBolloT2 =
+            PulsanteDidascalia(PanelT2, QStringLiteral("ButtonValBolloT2"), QStringLiteral("Bollo"), EditValBolloT2);
+        g->addWidget(ButtonValBolloT2, 4, 1);
+        g->addWidget(EditValBolloT2, 4, 2);
+        g->addWidget(Etichetta(PanelT2, QStringLiteral("LabelTotaleFatturaT2"), QStringLiteral("Tot. Fattura")), 5, 1);
+        g->addWidget(EditTotaleFatturaT2, 5, 2);
+    }
+
+    // plan data of the estimates in basic mode
+    PanelModalitaOpBasic = new QFrame(this);
+    PanelModalitaOpBasic->setObjectName(QStringLiteral("PanelModalitaOpBasic"));
+    EditTotPrezzoBase = Campo(PanelModalitaOpBasic, QStringLiteral("EditTotPrezzoBase"), 15);
+    ComboStatoDocumento = new QComboBox(PanelModalitaOpBasic);
+    ComboStatoDocumento->setObjectName(QStringLiteral("ComboStatoDocumento"));
+    ComboStatoDocumento->addItems(
+        {QStringLiteral("PRESENTATO"), QStringLiteral("ACCETTATO"), QStringLiteral("RIFIUTATO")});
+    ComboStatoDocumento->setCurrentIndex(-1);
+    EditDurataPiano = Campo(PanelModalitaOpBasic, QStringLiteral("EditDurataPiano"), 9);
+    EditPeriodControlli = Campo(PanelModalitaOpBasic, QStringLiteral("EditPeriodControlli"), 9);
+    MemoNote = new QPlainTextEdit(PanelModalitaOpBasic);
+    MemoNote->setObjectName(QStringLiteral("MemoNote"));
+    MemoNote->setTabChangesFocus(true);
+    {
+        auto *g = new QGridLayout(PanelModalitaOpBasic);
+        auto *pb = PanelModalitaOpBasic;
+        inGriglia(g, 0, 0, PulsanteDidascalia(pb, QStringLiteral("ButtonTotPrezzoBase"),
+                                              QStringLiteral("Tot. Prezzo base"), EditTotPrezzoBase),
+                  EditTotPrezzoBase);
+        inGriglia(g, 1, 0, PulsanteDidascalia(pb, QStringLiteral("ButtonStatoDocumento"),
+                                              QStringLiteral("Stato documeto"), ComboStatoDocumento),
+                  ComboStatoDocumento);
+        inGriglia(g, 2, 0, PulsanteDidascalia(pb, QStringLiteral("ButtonDurataPiano"), QStringLiteral("Durata piano"),
+                                              EditDurataPiano),
+                  EditDurataPiano);
+        inGriglia(g, 3, 0, PulsanteDidascalia(pb, QStringLiteral("ButtonPeriodControlli"),
+                                              QStringLiteral("Periodicità controlli"), EditPeriodControlli),
+                  EditPeriodControlli);
+        inGriglia(g, 4, 0, Etichetta(pb, QStringLiteral("LabelNote"), QStringLiteral("Note")), MemoNote);
+    }
+    PanelModalitaOpBasic->hide();
+
+    // the owner's buttons
+    PanelPulsantiC = new QFrame(this);
+    PanelPulsantiC->setObjectName(QStringLiteral("PanelPulsantiC"));
+    ButtonMemorizza = Pulsante(PanelPulsantiC, QStringLiteral("ButtonMemorizza"), QStringLiteral("&Memorizza"));
+    ButtonAnnulla = Pulsante(PanelPulsantiC, QStringLiteral("ButtonAnnulla"), QStringLiteral("&Annulla"));
+    {
+        auto *v = new QVBoxLayout(PanelPulsantiC);
+        v->addWidget(ButtonMemorizza);
+        v->addWidget(ButtonAnnulla);
+        v->addStretch();
+    }
+    ButtonTesto = Pulsante(this, QStringLiteral("ButtonTesto"), QStringLiteral("&Testo"));
+    ButtonGeneroReferto = Pulsante(this, QStringLiteral("ButtonGeneroReferto"), QStringLiteral("&Genera referto"));
+    ButtonRipartizioni = Pulsante(this, QStringLiteral("ButtonRipartizioni"), QStringLiteral("Riparti&zioni"));
+    ButtonScadenze = Pulsante(this, QStringLiteral("ButtonScadenze"), QStringLiteral("Sca&denze"));
+    ButtonMappaDentale = Pulsante(this, QStringLiteral("ButtonMappaDentale"), QStringLiteral("Mappa dentale"));
+    ButtonMappaDentale->hide();
+
+    // layout
+    auto *g = new QGridLayout;
+    int r = 0;
+    inGriglia(g, r, 0, ButtonDataDocumento, EditDataDocumento);
+    g->addWidget(EditNDocumento, r, 2);
+    inGriglia(g, r, 3, ButtonID, EditID);
+    inGriglia(g, ++r, 0, ButtonNFTProf, EditNFTProf);
+    inGriglia(g, ++r, 0, ButtonCodiceCliente, EditCodiceCliente);
+    g->addWidget(StaticRagSocC, r, 2, 1, 2);
+    g->addWidget(ButtonEditaCliente, r, 4);
+    g->addWidget(StaticIndirizzoC, ++r, 2, 1, 2);
+    {
+        auto *h = new QHBoxLayout;
+        h->addWidget(StaticCapC);
+        h->addWidget(StaticCittaC, 1);
+        h->addWidget(StaticProvC);
+        g->addLayout(h, ++r, 2, 1, 2);
+        auto *f = new QHBoxLayout;
+        f->addWidget(Etichetta(this, QStringLiteral("LabelPIC"), QStringLiteral("P.I.:")));
+        f->addWidget(StaticPIC, 1);
+        f->addWidget(Etichetta(this, QStringLiteral("LabelCFC"), QStringLiteral("C.F.:")));
+        f->addWidget(StaticCFC, 1);
+        g->addLayout(f, ++r, 2, 1, 2);
+    }
+    inGriglia(g, ++r, 0, ButtonCodiceProfessionista, EditCodiceProfessionista);
+    g->addWidget(StaticTitoloP, r, 2);
+    g->addWidget(StaticRagSocP, r, 3);
+    g->addWidget(ButtonEditaProfessionista, r, 4);
+    g->addWidget(StaticIscrOMP, ++r, 2);
+    g->addWidget(StaticSpecialitaP, r, 3);
+    inGriglia(g, ++r, 0, ButtonCodicePrestazione, EditCodicePrestazione);
+    g->addWidget(StaticDescrPrestaz1, r, 2, 1, 2);
+    g->addWidget(StaticDescrPrestaz2, ++r, 2, 1, 2);
+    {
+        auto *h = new QHBoxLayout;
+        for (QWidget *w : std::initializer_list<QWidget *>{CheckMedicinaLavoro, CheckContabilizzato, CheckSegnalazione,
+                                                           PanelStampato, CheckBolloVirtuale, CheckInibizioneBollo})
+            h->addWidget(w);
+        h->addStretch();
+        g->addLayout(h, ++r, 0, 1, 5);
+    }
+    g->addWidget(RadioPagamento, ++r, 0, 1, 4);
+    g->addWidget(PanelRifIncasso, ++r, 0, 1, 4);
+    g->addWidget(RadioConsenso730, ++r, 0, 1, 4);
+    g->addWidget(LabelAvvisoConsenso730, ++r, 0, 1, 4);
+    for (int i = 0; i < 3; ++i)
+        inGriglia(g, ++r, 0, ButtonClassFT[i], ComboClassFT[i]);
+    {
+        auto *h = new QHBoxLayout;
+        h->addWidget(Etichetta(this, QStringLiteral("LabelTipoFatt"), QStringLiteral("Tipo fatt.:")));
+        h->addWidget(EditTipoFatt);
+        h->addWidget(Etichetta(this, QStringLiteral("LabelTipoIva"), QStringLiteral("Tipo IVA:")));
+        h->addWidget(EditTipoIva);
+        g->addLayout(h, ++r, 0, 1, 4);
+    }
+    g->addWidget(PanelTipoIva, ++r, 0, 1, 4);
+    g->addWidget(PanelModalitaOpBasic, ++r, 0, 1, 4);
+    {
+        auto *h = new QHBoxLayout;
+        for (QPushButton *b : {ButtonTesto, ButtonGeneroReferto, ButtonRipartizioni, ButtonScadenze, ButtonMappaDentale})
+            h->addWidget(b);
+        h->addStretch();
+        g->addLayout(h, ++r, 0, 1, 5);
+    }
+    auto *esterno = new QHBoxLayout(this);
+    esterno->addLayout(g, 1);
+    esterno->addWidget(PanelPulsantiC);
+
+    QueryAux1 = new IBQuery(this);
+    QueryAux1->setObjectName(QStringLiteral("QueryAux1"));
+    QueryDecod = new IBQuery(this);
+    QueryDecod->setObjectName(QStringLiteral("QueryDecod"));
+    QueryAux2 = new IBQuery(this);
+    QueryAux2->setObjectName(QStringLiteral("QueryAux2"));
+    Transazione2 = new IBTransaction(this);
+    Transazione2->setObjectName(QStringLiteral("Transazione2"));
+    TimerCliente = TimerDigitazione(this, QStringLiteral("TimerCliente"));
+    TimerProfessionista = TimerDigitazione(this, QStringLiteral("TimerProfessionista"));
+    TimerPrestazione = TimerDigitazione(this, QStringLiteral("TimerPrestazione"));
+}
+
+TFrameFattureEdit2::~TFrameFattureEdit2() = default;
+
+QString TFrameFattureEdit2::impostazione(const QString &nome) const { return tabX()->ValoreTabX(nome, false); }
+
+// ------------------------------------------------------------ 1. set-up
+
+void TFrameFattureEdit2::Inizializza()
+{
+    const DescrittoreDocumento *d = Descrittore(TipoDocumento);
+    if (!d)
+        return;
+    TTabXForm *t = tabX();
+    TabellaTestata = d->Testata();
+    TabellaRighe = d->Righe();
+    const QString parola = QString::fromLatin1(d->parolaImpostazioni);
+    for (int i = 0; i < 3; ++i)
+        ClassificazioneAttiva[i] = impostazione(QStringLiteral("ClassFT%1%2").arg(i + 1).arg(parola)) == Uno;
+    // basic mode is a setting of invoices and estimates only; it shows on estimates
+    ModalitaOpBasic = (TipoDocumento == TipoFattura || TipoDocumento == TipoPreFattura)
+                      && impostazione(QStringLiteral("ModalitaOpBasic")) == Uno;
+    RifIncassoAbilitato = impostazione(QStringLiteral("AbilitaRifIncasso")) == Uno;
+
+    if (TipoDocumento == TipoFatturaProf) {
+        ButtonNFTProf->show();
+        EditNFTProf->show();
+        // the professional of his own invoice is fixed by the insertion
+        ButtonCodiceProfessionista->setText(QStringLiteral("Profess."));
+        EditCodiceProfessionista->setReadOnly(true);
+        EditCodiceProfessionista->setFocusPolicy(Qt::NoFocus);
+        QPalette p = EditCodiceProfessionista->palette();
+        p.setColor(QPalette::Base, p.color(QPalette::Window));
+        EditCodiceProfessionista->setPalette(p);
+        CheckSegnalazione->hide();
+        RadioPagamento->hide();
+    }
+    if (TipoDocumento == TipoPreFattura && ModalitaOpBasic) {
+        PanelModalitaOpBasic->show();
+        ButtonMappaDentale->show();
+    }
+
+    Transazione2->SetDefaultDatabase(t->IBDatabase1);
+    Transazione2->Params = OpzioniTransazione{OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    Transazione2->StartTransaction();
+    for (IBQuery *q : {QueryAux1, QueryDecod}) {
+        q->SetDatabase(t->IBDatabase1);
+        q->SetTransaction(t->IBTransaction1);
+    }
+    QueryAux2->SetDatabase(t->IBDatabase1);
+    QueryAux2->SetTransaction(Transazione2);
+
+    auto *pannelli = new QVBoxLayout(PanelTipoIva);
+    pannelli->setContentsMargins(0, 0, 0, 0);
+    for (QFrame *p : {PanelT0, PanelT1, PanelT2}) {
+        pannelli->addWidget(p, 0, Qt::AlignTop);
+        p->hide();
+    }
+    PanelT0->show();
+
+    if (impostazione(QStringLiteral("AbilitaConsenso730")) == Uno)
+        RadioConsenso730->show();
+
+    if (RifIncassoAbilitato) {
+        ComboCodRifIncasso->addItem(QString());
+        ComboRifIncasso->addItem(QString());
+        QueryAux1->Close();
+        QueryAux1->SQL = {QStringLiteral("SELECT"), QStringLiteral("   CODICE,"), QStringLiteral("   DESCRIZIONE"),
+                          QStringLiteral("FROM"), QStringLiteral("   RIFINCASSI"), QStringLiteral("ORDER BY"),
+                          QStringLiteral("   DESCRIZIONE")};
+        QueryAux1->Transaction()->Assicura();
+        QueryAux1->Open();
+        for (; !QueryAux1->Eof(); QueryAux1->Next()) {
+            ComboCodRifIncasso->addItem(QueryAux1->FieldByName(QStringLiteral("CODICE")).AsString());
+            ComboRifIncasso->addItem(QueryAux1->FieldByName(QStringLiteral("DESCRIZIONE")).AsString());
+        }
+        QueryAux1->Close();
+        RifIncassoDefNoBollo = impostazione(QStringLiteral("RifIncassoDefNoBollo"));
+        RifIncassoDefBollo = impostazione(QStringLiteral("RifIncassoDefBollo"));
+    }
+
+    for (int i = 0; i < 3; ++i) {
+        const QString n = QString::number(i + 1);
+        ButtonClassFT[i]->setVisible(ClassificazioneAttiva[i]);
+        ComboClassFT[i]->setVisible(ClassificazioneAttiva[i]);
+        if (!ClassificazioneAttiva[i])
+            continue;
+        const QString titolo = impostazione("TitoloClassFT" + n);
+        ButtonClassFT[i]->setText(titolo.isEmpty() ? "Class. " + n : titolo);
+        ComboClassFT[i]->addItem(QString());
+        ComboClassFTCodice[i]->addItem(QString());
+        QueryAux1->Close();
+        QueryAux1->SQL = {QStringLiteral("SELECT"), QStringLiteral("  CODICE,"), QStringLiteral("  DESCRIZIONE"),
+                          QStringLiteral("FROM"), "  CLASSFT" + n, QStringLiteral("ORDER BY"),
+                          QStringLiteral("  CODICE")};
+        QueryAux1->Transaction()->Assicura();
+        QueryAux1->Open();
+        for (; !QueryAux1->Eof(); QueryAux1->Next()) {
+            const QString codice = QueryAux1->FieldByName(QStringLiteral("CODICE")).AsString();
+            ComboClassFT[i]->addItem(codice.leftJustified(10, QLatin1Char(' '), true) + " - " +
+                                     QueryAux1->FieldByName(QStringLiteral("DESCRIZIONE")).AsString());
+            ComboClassFTCodice[i]->addItem(codice);
+        }
+        QueryAux1->Close();
+    }
+
+    // typing a code empties its decoded texts and restarts its timer
+    Collega(EditCodiceCliente, &QLineEdit::textChanged, this, [this] {
+        for (QLabel *l : {StaticRagSocC, StaticIndirizzoC, StaticCapC, StaticCittaC, StaticProvC, StaticPIC, StaticCFC,
+                          LabelAvvisoConsenso730})
+            l->clear();
+        TimerCliente->start();
+    });
+    Collega(EditCodiceProfessionista, &QLineEdit::textChanged, this, [this] {
+        for (QLabel *l : {StaticTitoloP, StaticIscrOMP, StaticRagSocP, StaticSpecialitaP})
+            l->clear();
+        TimerProfessionista->start();
+    });
+    Collega(EditCodicePrestazione, &QLineEdit::textChanged, this, [this] {
+        StaticDescrPrestaz1->clear();
+        StaticDescrPrestaz2->clear();
+        TimerPrestazione->start();
+    });
+    Collega(TimerCliente, &QTimer::timeout, this, [this] { DecodificaCliente(); });
+    Collega(TimerProfessionista, &QTimer::timeout, this, [this] { DecodificaProfessionista(); });
+    Collega(TimerPrestazione, &QTimer::timeout, this, [this] { DecodificaPrestazione(); });
+    Collega(EditTipoIva, &QLineEdit::textChanged, this, [this] { EditTipoIvaChange(); });
+
+    Collega(ButtonCodiceCliente, &QPushButton::clicked, this, [this] { RicercaCliente(); });
+    if (TipoDocumento != TipoFatturaProf)
+        Collega(ButtonCodiceProfessionista, &QPushButton::clicked, this, [this] { RicercaProfessionista(); });
+    Collega(ButtonCodicePrestazione, &QPushButton::clicked, this, [this] { RicercaPrestazione(); });
+    Collega(ButtonEditaCliente, &QPushButton::clicked, this, [this] { EditaCliente(); });
+    Collega(ButtonEditaProfessionista, &QPushButton::clicked, this, [this] { EditaProfessionista(); });
+    Collega(ButtonDataDocumento, &QPushButton::clicked, this, [this] { CambioDataNumero(); });
+    for (int i = 0; i < 3; ++i)
+        Collega(ButtonClassFT[i], &QPushButton::clicked, this, [this, i] { RicercaClassificazione(i + 1); });
+    Collega(RadioPagamento, &TRadioGroup::Scelta, this, [this] { RadioPagamentoClick(); });
+    Collega(CheckMedicinaLavoro, &QCheckBox::clicked, this, [this] { MostraNascondiControlli(); });
+    Collega(CheckStampato, &QCheckBox::clicked, this, [this] { MostraNascondiControlli(); });
+
+    for (QWidget *w : std::initializer_list<QWidget *>{EditCodiceCliente, EditCodiceProfessionista,
+                                                       EditCodicePrestazione, EditValBolloT0, EditAliquotaT1,
+                                                       EditValBolloT1, EditValBolloT2})
+        w->installEventFilter(this);
+}
+
+// ------------------------------------------------------------ 2. a new document
+
+void TFrameFattureEdit2::svuota()
+{
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        e->clear();
+    MemoNote->clear();
+    for (QCheckBox *c : findChildren<QCheckBox *>())
+        c->setChecked(false);
+    RadioPagamento->SetItemIndex(-1);
+    RadioConsenso730->SetItemIndex(-1);
+    for (QComboBox *c : findChildren<QComboBox *>())
+        c->setCurrentIndex(-1);
+}
+
+void TFrameFattureEdit2::SettaPerInserimento(const QString &id)
+{
+    svuota();
+    const bool prof = TipoDocumento == TipoFatturaProf;
+    QueryAux1->Close();
+    QueryAux1->SQL = {QStringLiteral("SELECT DATAFATTURA,NFATTURA,TIPOIVA,TIPOFATT,FLAG2,BOLLOVIRTUALE") +
+                          (prof ? QStringLiteral(",NFTPROF,CODICEPROFESSIONISTA") : QString()),
+                      "FROM " + TabellaTestata, QStringLiteral("WHERE ID=:ID")};
+    QueryAux1->SetParam(QStringLiteral("ID"), IdDocumento(id).value_or(0));
+    QueryAux1->Transaction()->Assicura();
+    QueryAux1->Open();
+    auto campo = [this](const char *nome) { return QueryAux1->FieldByName(QString::fromLatin1(nome)); };
+    if (!QueryAux1->Eof()) {
+        EditDataDocumento->setText(campo("DATAFATTURA").AsString());
+        EditNDocumento->setText(campo("NFATTURA").AsString());
+        EditTipoFatt->setText(campo("TIPOFATT").AsString());
+        EditTipoIva->setText(campo("TIPOIVA").AsString());
+        CheckMedicinaLavoro->setChecked(campo("FLAG2").AsString() == Uno);
+        CheckBolloVirtuale->setChecked(campo("BOLLOVIRTUALE").AsString() == Uno);
+        if (prof) {
+            EditNFTProf->setText(campo("NFTPROF").AsString());
+            EditCodiceProfessionista->setText(campo("CODICEPROFESSIONISTA").AsString());
+        }
+    }
+    QueryAux1->Close();
+    dataIniziale_ = EditDataDocumento->text();
+    numeroIniziale_ = EditNDocumento->text();
+    segnalazioneIniziale_ = false;
+    bolloIniziale_.clear();
+    totaleImportiIniziale_ = 0;
+    if (TipoDocumento == TipoPreFattura && ModalitaOpBasic)
+        ComboStatoDocumento->setCurrentIndex(ComboStatoDocumento->findText(QStringLiteral("PRESENTATO")));
+    RadioPagamento->SetItemIndex(0);
+    RadioPagamentoClick();
+    LabelAvvisoConsenso730->clear();
+    if (TipoDocumento == TipoPreFattura && ModalitaOpBasic)
+        EditCodiceProfessionista->setText(impostazione(QStringLiteral("DottoreDefaultBasic")));
+    EditID->setText(id);
+    MostraNascondiControlli();
+}
+
+// ------------------------------------------------------------ 3. an existing document
+
+void TFrameFattureEdit2::SettaPerEditazione()
+{
+    IBQuery *s = SourceFatture;
+    auto testo = [s](const char *nome) { return s->FieldByName(QString::fromLatin1(nome)).AsString(); };
+    if (RadioConsenso730->isVisibleTo(this)) {
+        const QString c = testo("CONSENSO730");
+        RadioConsenso730->SetItemIndex(c.isEmpty() ? -1 : c.toInt());
+        LabelAvvisoConsenso730->clear();
+    }
+    EditDataDocumento->setText(testo("DATAFATTURA"));
+    EditNDocumento->setText(testo("NFATTURA"));
+    dataIniziale_ = EditDataDocumento->text();
+    numeroIniziale_ = EditNDocumento->text();
+    if (TipoDocumento == TipoFatturaProf)
+        EditNFTProf->setText(testo("NFTPROF"));
+    EditID->setText(testo("ID"));
+    // the client is decoded even when its code is the one already shown
+    {
+        const QSignalBlocker b(EditCodiceCliente);
+        EditCodiceCliente->setText(testo("CODICECLIENTE"));
+    }
+    for (QLabel *l : {StaticRagSocC, StaticIndirizzoC, StaticCapC, StaticCittaC, StaticProvC, StaticPIC, StaticCFC,
+                      LabelAvvisoConsenso730})
+        l->clear();
+    TimerCliente->start();
+    EditCodiceProfessionista->setText(testo("CODICEPROFESSIONISTA"));
+    EditCodicePrestazione->setText(testo("CODICEPRESTAZIONE"));
+
+    CheckMedicinaLavoro->setChecked(testo("FLAG2") == Uno);
+    CheckStampato->setChecked(testo("STAMPATO") == Uno);
+    CheckContabilizzato->setChecked(testo("PUNTEGGIO") == Uno);
+    CheckBolloVirtuale->setChecked(testo("BOLLOVIRTUALE") == Uno);
+    CheckInibizioneBollo->setChecked(testo("INIBIZIONEBOLLO") == Uno);
+    CheckSegnalazione->setChecked(false);
+    RadioPagamento->SetItemIndex(0);
+    if (TipoDocumento != TipoFatturaProf) {
+        CheckSegnalazione->setChecked(testo("FLAG3") == Uno);
+        const QString p = testo("PAGAMENTO");
+        RadioPagamento->SetItemIndex(p.isEmpty() ? -1 : p.toInt());
+    }
+    RadioPagamentoClick();
+    ComboRifIncasso->setCurrentIndex(-1);
+    if (const QString rif = testo("RIFINCASSO"); RifIncassoAbilitato && !rif.isEmpty())
+        ComboRifIncasso->setCurrentIndex(ComboCodRifIncasso->findText(rif));
+    segnalazioneIniziale_ = CheckSegnalazione->isChecked();
+
+    EditTipoFatt->setText(testo("TIPOFATT"));
+    EditTipoIva->setText(testo("TIPOIVA"));
+    for (QLineEdit *e : {EditValBolloT0, EditTotaleImportiT0, EditTotImportiT1, EditAliquotaT1, EditImportoIVAT1,
+                         EditValBolloT1, EditTotaleFatturaT1, EditValBolloT2, EditTotaleFatturaT2})
+        e->clear();
+    for (int i = 0; i < 3; ++i)
+        for (QLineEdit *e : {EditAliquotaT2[i], EditImponibileT2[i], EditImpostaT2[i]})
+            e->clear();
+    bolloIniziale_.clear();
+    const QString modo = testo("TIPOIVA");
+    if (modo == QLatin1String("0")) {
+        EditValBolloT0->setText(testo("FLAG1"));
+        EditTotaleImportiT0->setText(testo("TOTALEIMPORTI"));
+    } else if (modo == QLatin1String("1")) {
+        EditTotImportiT1->setText(testo("TOTALEIMPORTI"));
+        EditAliquotaT1->setText(testo("PERCIVA"));
+        EditImportoIVAT1->setText(testo("IMPORTOIVA"));
+        EditValBolloT1->setText(testo("FLAG1"));
+        EditTotaleFatturaT1->setText(testo("TOTALEFATTURA"));
+    } else if (modo == QLatin1String("2")) {
+        for (int i = 0; i < 3; ++i) {
+            const QString n = QString::number(i + 1);
+            EditAliquotaT2[i]->setText(s->FieldByName("ALIQUOTA" + n).AsString());
+            EditImponibileT2[i]->setText(s->FieldByName("IMPONIBILE" + n).AsString());
+            EditImpostaT2[i]->setText(s->FieldByName("IMPOSTA" + n).AsString());
+        }
+        EditValBolloT2->setText(testo("FLAG1"));
+        EditTotaleFatturaT2->setText(testo("TOTALEFATTURA"));
+    }
+    if (QLineEdit *b = campoBollo())
+        bolloIniziale_ = b->text();
+    totaleImportiIniziale_ = s->FieldByName(QStringLiteral("TOTALEIMPORTI")).AsFloat();
+
+    for (int i = 0; i < 3; ++i) {
+        if (!ClassificazioneAttiva[i])
+            continue;
+        const QString codice = s->FieldByName(QStringLiteral("CLASSFT%1").arg(i + 1)).AsString();
+        ComboClassFT[i]->setCurrentIndex(codice.isEmpty() ? 0 : ComboClassFTCodice[i]->findText(codice));
+    }
+    if (TipoDocumento == TipoPreFattura && ModalitaOpBasic) {
+        EditTotPrezzoBase->setText(testo("TOTALEPREZZOBASE"));
+        ComboStatoDocumento->setCurrentIndex(ComboStatoDocumento->findText(testo("STATODOCUMENTO")));
+        EditDurataPiano->setText(testo("DURATAPIANO"));
+        EditPeriodControlli->setText(testo("PERIODCONTROLLI"));
+        MemoNote->setPlainText(testo("NOTE"));
+    }
+    MostraNascondiControlli();
+}
+
+// ------------------------------------------------------------ 4. accounting-related controls
+
+void TFrameFattureEdit2::MostraNascondiControlli()
+{
+    ButtonScadenze->hide();
+    CheckContabilizzato->hide();
+    RadioPagamento->hide();
+    const QString tipo = EditTipoFatt->text();
+    if (tabX()->GetV(QStringLiteral("AttivaContabilita")) == QLatin1String("Si")
+        && (tipo == QLatin1String("STD UNO") || tipo == QLatin1String("STD MOLTI"))) {
+        CheckContabilizzato->show();
+        if (CheckMedicinaLavoro->isChecked())
+            ButtonScadenze->show();
+        else if (TipoDocumento != TipoFatturaProf)
+            RadioPagamento->show();
+    }
+}
+
+void TFrameFattureEdit2::AbilitaControlli(bool valore)
+{
+    for (QPushButton *b : {ButtonMemorizza, ButtonAnnulla, ButtonTesto, ButtonGeneroReferto, ButtonRipartizioni,
+                           ButtonScadenze, ButtonDataDocumento, ButtonCodiceCliente, ButtonEditaCliente,
+                           ButtonMappaDentale, ButtonCodicePrestazione})
+        b->setEnabled(valore);
+    if (TipoDocumento != TipoFatturaProf) {
+        ButtonCodiceProfessionista->setEnabled(valore);
+        ButtonEditaProfessionista->setEnabled(valore);
+    }
+}
+
+// ------------------------------------------------------------ 5. date and number in use
+
+bool TFrameFattureEdit2::VerificaRegolaritaDataNumeroDoc(const QString &data, const QString &numero,
+                                                         const QString &id)
+{
+    // a fresh snapshot: what other operators committed meanwhile counts
+    if (Transazione2->InTransaction())
+        Transazione2->Commit();
+    Transazione2->StartTransaction();
+    QueryAux2->Close();
+    QueryAux2->SQL = {"SELECT * FROM " + TabellaTestata, QStringLiteral("WHERE (DATAFATTURA=:DATA)"),
+                      QStringLiteral("AND(NFATTURA=CAST(:NUMERO AS VARCHAR(255)))"), QStringLiteral("AND(ID<>:ID)")};
+    QueryAux2->SetParam(QStringLiteral("DATA"), FormatiLibreria().StrToDate(data).value_or(QDate()));
+    QueryAux2->SetParam(QStringLiteral("NUMERO"), ApostrofoInAcuto(numero));
+    QueryAux2->SetParam(QStringLiteral("ID"), IdDocumento(id).value_or(0));
+    QueryAux2->Open();
+    const bool usato = !QueryAux2->Eof();
+    QueryAux2->Close();
+    if (usato) {
+        MessageDlg("Attenzione: esiste già un documento n° " + numero + " in data " + data, TipoMsg::Warning, mbOK,
+                   this);
+        return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------ 6. saving
+
+QLineEdit *TFrameFattureEdit2::campoBollo() const
+{
+    switch (tipoIva()) {
+    case 0: return EditValBolloT0;
+    case 1: return EditValBolloT1;
+    case 2: return EditValBolloT2;
+    default: return nullptr;
+    }
+}
+
+int TFrameFattureEdit2::tipoIva() const
+{
+    bool ok = false;
+    const int v = EditTipoIva->text().trimmed().toInt(&ok);
+    return ok ? v : -1;
+}
+
+bool TFrameFattureEdit2::bolloPresente() const
+{
+    for (const QLineEdit *e : {EditValBolloT0, EditValBolloT1, EditValBolloT2})
+        if (!e->text().isEmpty() && e->text() != QLatin1String("0"))
+            return true;
+    return false;
+}
+
+void TFrameFattureEdit2::scegliRifIncasso(const QString &codice)
+{
+    const int i = ComboCodRifIncasso->findText(codice);
+    if (i >= 0)
+        ComboRifIncasso->setCurrentIndex(i);
+}
+
+bool TFrameFattureEdit2::controllaImporto(QLineEdit *campo, const QString &didascalia, bool svuotaCampo)
+{
+    if (campo->text().trimmed().isEmpty() || importoDi(campo))
+        return true;
+    MessageDlg(numeroValido(didascalia), TipoMsg::Warning, mbOK, this);
+    if (svuotaCampo)
+        campo->clear();
+    campo->setFocus();
+    return false;
+}
+
+bool TFrameFattureEdit2::Memorizza(const QString &id, int stato)
+{
+    TDataModuleCuravelF *dm = dataModule();
+    auto rifiuta = [this](const QString &testo, QWidget *campo) {
+        MessageDlg(testo, TipoMsg::Warning, mbOK, this);
+        campo->setFocus();
+        return false;
+    };
+
+    const QString cliente = ApostrofoInAcuto(EditCodiceCliente->text());
+    if (cliente.isEmpty())
+        return rifiuta(QStringLiteral("Attenzione: è necessario specificare un cliente"), EditCodiceCliente);
+    if (!dm->VerificaEsistenzaCliente(cliente))
+        return rifiuta(QStringLiteral("Attenzione: il cliente inserito è inesistente"), EditCodiceCliente);
+    const QString professionista = EditCodiceProfessionista->text();
+    if (!professionista.isEmpty() && !dm->VerificaEsistenzaProfess(professionista))
+        return rifiuta(AvvisoProfessionistaInesistente, EditCodiceProfessionista);
+    const QString prestazione = EditCodicePrestazione->text();
+    if (!professionista.isEmpty() && !prestazione.isEmpty()
+        && !dm->VerificaEsistenzaPrestaz(professionista, prestazione))
+        return rifiuta(AvvisoPrestazioneInesistente, EditCodicePrestazione);
+
+    // every amount of the VAT mode's panel is written as a number, or not at all
+    if (QLineEdit *bollo = campoBollo(); bollo && !controllaImporto(bollo, QStringLiteral("Bollo"), true))
+        return false;
+    if (tipoIva() == 1) {
+        if (!controllaImporto(EditAliquotaT1, QStringLiteral("% IVA"), true))
+            return false;
+        if (!controllaImporto(EditTotImportiT1, QStringLiteral("Tot. Importi"), false)
+            || !controllaImporto(EditImportoIVAT1, QStringLiteral("Importo IVA"), false)
+            || !controllaImporto(EditTotaleFatturaT1, QStringLiteral("Tot. Fattura"), false))
+            return false;
+    } else if (tipoIva() == 2) {
+        for (int i = 0; i < 3; ++i)
+            if (!controllaImporto(EditAliquotaT2[i], QStringLiteral("% IVA"), false)
+                || !controllaImporto(EditImponibileT2[i], QStringLiteral("Imponibile"), false)
+                || !controllaImporto(EditImpostaT2[i], QStringLiteral("Imposta"), false))
+                return false;
+        if (!controllaImporto(EditTotaleFatturaT2, QStringLiteral("Tot. Fattura"), false))
+            return false;
+    }
+
+    if (RifIncassoAbilitato && RadioPagamento->ItemIndex() == 3 && ComboRifIncasso->currentIndex() <= 0) {
+        const QString predefinito = bolloPresente() ? RifIncassoDefBollo : RifIncassoDefNoBollo;
+        if (predefinito.isEmpty())
+            return rifiuta(QStringLiteral("Quando si imposta pagamento \"altro\" è necessario indicare il riferimento "
+                                          "per incasso"),
+                           ComboRifIncasso);
+        scegliRifIncasso(predefinito);
+    }
+
+    if (!VerificaRegolaritaDataNumeroDoc(EditDataDocumento->text(), EditNDocumento->text(), id))
+        return false;
+
+    if (stato == 2 && RadioConsenso730->isVisibleTo(this) && CheckStampato->isChecked()) {
+        const IBField memorizzato = SourceFatture->FieldByName(QStringLiteral("CONSENSO730"));
+        if (!memorizzato.IsNull() && memorizzato.AsInteger() != RadioConsenso730->ItemIndex()) {
+            QString avviso = QStringLiteral("Attenzione: la fattura è già stata stampata e lo status che stai provando "
+                                            "a cambiare è già stato ufficializzato.\rSi consiglia di ristampare il "
+                                            "documento dopo le modifiche.");
+            if (memorizzato.AsInteger() == 2 && RadioConsenso730->ItemIndex() == 1)
+                avviso += QStringLiteral("\rBisogna rimuovere manualmente la frase di non consenso alla trasmissione "
+                                         "dati al sistema Tessera Sanitaria");
+            MessageDlg(avviso, TipoMsg::Warning, mbOK, this);
+        }
+    }
+
+    if (TipoDocumento == TipoPreFattura && ModalitaOpBasic) {
+        if (!EditTotPrezzoBase->text().trimmed().isEmpty() && !importoDi(EditTotPrezzoBase))
+            return rifiuta(QStringLiteral("Inserire un valore numerico valido per \"Tot. Prezzo base\""),
+                           EditTotPrezzoBase);
+        const Formati &f = FormatiLibreria();
+        if (!EditDurataPiano->text().trimmed().isEmpty() && !f.StrToInt(EditDurataPiano->text().trimmed()))
+            return rifiuta(QStringLiteral("Inserire un valore numerico valido per \"Durata piano\""), EditDurataPiano);
+        if (!EditPeriodControlli->text().trimmed().isEmpty() && !f.StrToInt(EditPeriodControlli->text().trimmed()))
+            return rifiuta(QStringLiteral("Inserire un valore numerico valido per \"Periodicità controlli\""),
+                           EditPeriodControlli);
+    }
+
+    if (!scriviTestata(id, stato))
+        return false;
+
+    const QLineEdit *bollo = campoBollo();
+    const bool totaliDovuti = bollo && bollo->text() != bolloIniziale_;
+    if (!testiETotali(id, totaliDovuti))
+        return false;
+    propagaInterne();
+    return true;
+}
+
+bool TFrameFattureEdit2::scriviTestata(const QString &id, int stato)
+{
+    TTabXForm *t = tabX();
+    const std::optional<qint64> chiave = IdDocumento(id);
+    QStringList sql{"UPDATE " + TabellaTestata + " SET", QStringLiteral("DATAFATTURA=:DATAFATTURA,"),
+                    QStringLiteral("NFATTURA=:NFATTURA,")};
+    if (TipoDocumento == TipoFatturaProf)
+        sql << QStringLiteral("NFTPROF=:NFTPROF,");
+    sql << QStringLiteral("CODICECLIENTE=:CODICECLIENTE,") << QStringLiteral("CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA,")
+        << QStringLiteral("CODICEPRESTAZIONE=:CODICEPRESTAZIONE,") << QStringLiteral("FLAG2=:FLAG2,")
+        << QStringLiteral("PUNTEGGIO=:PUNTEGGIO,") << QStringLiteral("FLAG3=:FLAG3,")
+        << QStringLiteral("BOLLOVIRTUALE=:BOLLOVIRTUALE,") << QStringLiteral("INIBIZIONEBOLLO=:INIBIZIONEBOLLO,")
+        << QStringLiteral("PAGAMENTO=:PAGAMENTO,") << QStringLiteral("RIFINCASSO=:RIFINCASSO,")
+        << QStringLiteral("CONSENSO730=:CONSENSO730,");
+    // the amounts of the VAT mode's panel, each with its column
+    std::vector<std::pair<QString, QLineEdit *>> importi;
+    const int modo = tipoIva();
+    if (modo >= 0 && modo <= 2)
+        importi.push_back({QStringLiteral("FLAG1"), campoBollo()});
+    if (modo == 1) {
+        importi.push_back({QStringLiteral("TOTALEIMPORTI"), EditTotImportiT1});
+        importi.push_back({QStringLiteral("PERCIVA"), EditAliquotaT1});
+        importi.push_back({QStringLiteral("IMPORTOIVA"), EditImportoIVAT1});
+        importi.push_back({QStringLiteral("TOTALEFATTURA"), EditTotaleFatturaT1});
+    } else if (modo == 2) {
+        for (int i = 0; i < 3; ++i) {
+            const QString n = QString::number(i + 1);
+            importi.push_back({"ALIQUOTA" + n, EditAliquotaT2[i]});
+            importi.push_back({"IMPONIBILE" + n, EditImponibileT2[i]});
+            importi.push_back({"IMPOSTA" + n, EditImpostaT2[i]});
+        }
+        importi.push_back({QStringLiteral("TOTALEFATTURA"), EditTotaleFatturaT2});
+    }
+    for (const auto &[colonna, campo] : importi)
+        sql << colonna + "=:" + colonna + ",";
+    sql << QStringLiteral("OP2=:OP2");
+    for (int i = 0; i < 3; ++i)
+        if (ClassificazioneAttiva[i])
+            sql << QStringLiteral(",CLASSFT%1=:CLASSFT%1").arg(i + 1);
+    const bool base = TipoDocumento == TipoPreFattura && ModalitaOpBasic;
+    if (base)
+        sql << QStringLiteral(",TOTALEPREZZOBASE=:TOTALEPREZZOBASE") << QStringLiteral(",STATODOCUMENTO=:STATODOCUMENTO")
+            << QStringLiteral(",DURATAPIANO=:DURATAPIANO") << QStringLiteral(",PERIODCONTROLLI=:PERIODCONTROLLI")
+            << QStringLiteral(",NOTE=:NOTE");
+    sql << QStringLiteral("WHERE ID=:ID");
+
+    IstruzioneDocumento u(t->IBDatabase1, t->IBTransaction1, sql);
+    auto testoONull = [](const QString &s) { return s.isEmpty() ? QVariant() : QVariant(ApostrofoInAcuto(s)); };
+    auto spunta = [](const QCheckBox *c) { return c->isChecked() ? 1 : 0; };
+    u.Param(QStringLiteral("DATAFATTURA"), FormatiLibreria().StrToDate(EditDataDocumento->text()).value_or(QDate()));
+    u.Param(QStringLiteral("NFATTURA"), ApostrofoInAcuto(EditNDocumento->text()));
+    if (TipoDocumento == TipoFatturaProf)
+        u.Param(QStringLiteral("NFTPROF"), ApostrofoInAcuto(EditNFTProf->text()));
+    u.Param(QStringLiteral("CODICECLIENTE"), testoONull(EditCodiceCliente->text()));
+    u.Param(QStringLiteral("CODICEPROFESSIONISTA"), testoONull(EditCodiceProfessionista->text()));
+    u.Param(QStringLiteral("CODICEPRESTAZIONE"), testoONull(EditCodicePrestazione->text()));
+    u.Param(QStringLiteral("FLAG2"), spunta(CheckMedicinaLavoro));
+    u.Param(QStringLiteral("PUNTEGGIO"), spunta(CheckContabilizzato));
+    u.Param(QStringLiteral("FLAG3"), spunta(CheckSegnalazione));
+    u.Param(QStringLiteral("BOLLOVIRTUALE"), spunta(CheckBolloVirtuale));
+    u.Param(QStringLiteral("INIBIZIONEBOLLO"), spunta(CheckInibizioneBollo));
+    // a document read without a payment kind keeps none, never an index of -1
+    const int pagamento = RadioPagamento->ItemIndex();
+    u.Param(QStringLiteral("PAGAMENTO"), pagamento < 0 ? QVariant() : QVariant(pagamento));
+    const int rif = ComboRifIncasso->currentIndex();
+    u.Param(QStringLiteral("RIFINCASSO"), RifIncassoAbilitato && rif > 0 && RadioPagamento->ItemIndex() == 3
+                                              ? QVariant(ComboCodRifIncasso->itemText(rif))
+                                              : QVariant());
+    const int consenso = RadioConsenso730->ItemIndex();
+    u.Param(QStringLiteral("CONSENSO730"), consenso < 0 ? QVariant() : QVariant(consenso));
+    for (const auto &[colonna, campo] : importi) {
+        const std::optional<Importo> v = importoDi(campo);
+        if (v)
+            u.Param(colonna, *v);
+        else
+            u.Param(colonna, QVariant());
+    }
+    u.Param(QStringLiteral("OP2"), t->GetNumUser());
+    for (int i = 0; i < 3; ++i)
+        if (ClassificazioneAttiva[i]) {
+            const int scelta = ComboClassFT[i]->currentIndex();
+            u.Param(QStringLiteral("CLASSFT%1").arg(i + 1),
+                    scelta > 0 ? QVariant(ComboClassFTCodice[i]->itemText(scelta)) : QVariant());
+        }
+    if (base) {
+        const std::optional<Importo> prezzo = importoDi(EditTotPrezzoBase);
+        if (prezzo)
+            u.Param(QStringLiteral("TOTALEPREZZOBASE"), *prezzo);
+        else
+            u.Param(QStringLiteral("TOTALEPREZZOBASE"), QVariant());
+        u.Param(QStringLiteral("STATODOCUMENTO"), testoONull(ComboStatoDocumento->currentText()));
+        const Formati &f = FormatiLibreria();
+        const auto intero = [&f](const QLineEdit *e) {
+            const std::optional<qint64> v = f.StrToInt(e->text().trimmed());
+            return v ? QVariant(*v) : QVariant();
+        };
+        u.Param(QStringLiteral("DURATAPIANO"), intero(EditDurataPiano));
+        u.Param(QStringLiteral("PERIODCONTROLLI"), intero(EditPeriodControlli));
+        u.Param(QStringLiteral("NOTE"), testoONull(MemoNote->toPlainText()));
+    }
+    u.Param(QStringLiteral("ID"), chiave.value_or(0));
+
+    try {
+        u.Esegui();
+        t->IBTransaction1->CommitRetaining();
+        return true;
+    } catch (const IBError &) {
+    }
+    MessageDlg(QStringLiteral("Errore interno: impossibile memorizzare le modifiche"), TipoMsg::Error, mbOK, this);
+    if (stato == 2) {
+        t->IBTransaction1->RollbackRetaining();
+        return false;
+    }
+    // the half-made document goes
+    try {
+        IstruzioneDocumento del(t->IBDatabase1, t->IBTransaction1,
+                                {"DELETE FROM " + TabellaTestata, QStringLiteral("WHERE ID=:ID")});
+        del.Param(QStringLiteral("ID"), chiave.value_or(0));
+        del.Esegui();
+        t->IBTransaction1->CommitRetaining();
+    } catch (const IBError &) {
+        MessageDlg("Errore interno: cancellare manualmente il record con ID " + id, TipoMsg::Error, mbOK, this);
+    }
+    return false;
+}
+
+bool TFrameFattureEdit2::testiETotali(const QString &id, bool totaliDovuti)
+{
+    TDataModuleCuravelF *dm = dataModule();
+    TDataModuleTesti &testi = TestiDocumenti(dm);
+    const DescrittoreDocumento *d = Descrittore(TipoDocumento);
+    QString errore;
+    auto fallito = [this, &errore] {
+        MessageDlg(errore, TipoMsg::Warning, mbOK, this);
+        return false;
+    };
+
+    const bool prestazione = testi.ValutaGenTestoPrestaz(TipoDocumento, id);
+    const bool timbro = d->testi.timbro && testi.ValutaGenTestoTimbro(TipoDocumento, id);
+    bool generaPrestazione = false, generaTimbro = false;
+    if (prestazione || timbro) {
+        const QString domanda = prestazione ? QStringLiteral("Generare nel testo la descrizione della prestazione") +
+                                                  (timbro ? QStringLiteral(" e il timbro") : QString()) +
+                                                  QStringLiteral("?")
+                                            : QStringLiteral("Generare nel testo il timbro?");
+        if (MessageDlg(domanda, TipoMsg::Confirmation, mbYesNo, this) == mrYes) {
+            generaPrestazione = prestazione;
+            generaTimbro = timbro;
+        }
+    }
+    if (generaPrestazione) {
+        totaliDovuti = true;
+        if (!testi.GeneraTestoPrestaz(TipoDocumento, id, true, errore))
+            return fallito();
+    }
+    if (generaTimbro && !testi.GeneraTestoTimbro(TipoDocumento, id, true, errore))
+        return fallito();
+    if (testi.ValutaGenTestoComSpe(TipoDocumento, id)) {
+        MessageDlg(QStringLiteral("Attenzione: procedo all'integrazione di una comunicazione speciale nel testo del "
+                                  "documento"),
+                   TipoMsg::Information, mbOK, this);
+        if (!testi.GeneraTestoComSpe(TipoDocumento, id, true, errore))
+            return fallito();
+    }
+    // the totals show their own failure
+    if (totaliDovuti && !Documenti(dm).CalcolaImportiTotali(TipoDocumento, id, true, errore))
+        return false;
+    if (!testi.VerificaEAssegnaBollo(TipoDocumento, id, errore)) {
+        if (errore == ErroreBollo)
+            fallito();
+        return false;
+    }
+    return true;
+}
+
+void TFrameFattureEdit2::propagaInterne()
+{
+    const bool cambiati = EditDataDocumento->text() != dataIniziale_ || EditNDocumento->text() != numeroIniziale_
+                          || (TipoDocumento != TipoFatturaProf && CheckSegnalazione->isChecked() != segnalazioneIniziale_);
+    if (!cambiati || EditTipoFatt->text() != QLatin1String("STD MOLTI"))
+        return;
+    TTabXForm *t = tabX();
+    const Formati &f = FormatiLibreria();
+    IstruzioneDocumento u(t->IBDatabase1, t->IBTransaction1,
+                          {"UPDATE " + TabellaTestata + " SET", QStringLiteral("DATAFATTURA=:DATANUOVA,"),
+                           QStringLiteral("NFATTURA=REPLACE(NFATTURA, CAST(:VECCHIO AS VARCHAR(12)), "
+                                          "CAST(:NUOVO AS VARCHAR(12))),"),
+                           QStringLiteral("FLAG3=:FLAG3"), QStringLiteral("WHERE (DATAFATTURA=:DATAVECCHIA)"),
+                           QStringLiteral("AND(NFATTURA STARTING WITH :PREFISSO)")});
+    u.Param(QStringLiteral("DATANUOVA"), f.StrToDate(EditDataDocumento->text()).value_or(QDate()));
+    u.Param(QStringLiteral("VECCHIO"), ApostrofoInAcuto(numeroIniziale_));
+    u.Param(QStringLiteral("NUOVO"), ApostrofoInAcuto(EditNDocumento->text()));
+    u.Param(QStringLiteral("FLAG3"), CheckSegnalazione->isChecked() ? 1 : 0);
+    u.Param(QStringLiteral("DATAVECCHIA"), f.StrToDate(dataIniziale_).value_or(QDate()));
+    u.Param(QStringLiteral("PREFISSO"), ApostrofoInAcuto(numeroIniziale_) + QStringLiteral("INT"));
+    try {
+        u.Esegui();
+        t->IBTransaction1->CommitRetaining();
+    } catch (const IBError &) {
+        t->IBTransaction1->RollbackRetaining();
+        MessageDlg(QStringLiteral("Attenzione: non è stato possibile cambiare data e/o numero nei documenti interni "
+                                  "collegati"),
+                   TipoMsg::Warning, mbOK, this);
+    }
+}
+
+// ------------------------------------------------------------ 7. decoding while typing
+
+void TFrameFattureEdit2::DecodificaCliente()
+{
+    TimerCliente->stop();
+    const QString codice = EditCodiceCliente->text();
+    if (codice.isEmpty())
+        return;
+    QueryDecod->Close();
+    QueryDecod->SQL = {QStringLiteral("SELECT RAGSOC,INDIRIZZO,CAP,CITTA,PROVINCIA,PI,CF"), QStringLiteral("FROM CLIENTI"),
+                       QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
+    QueryDecod->SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
+    QueryDecod->Transaction()->Assicura();
+    QueryDecod->Open();
+    if (!QueryDecod->Eof()) {
+        int i = 0;
+        for (QLabel *l : {StaticRagSocC, StaticIndirizzoC, StaticCapC, StaticCittaC, StaticProvC, StaticPIC, StaticCFC})
+            l->setText(QueryDecod->Fields(i++).AsString());
+    }
+    QueryDecod->Close();
+    if (!RadioConsenso730->isVisibleTo(this))
+        return;
+    const int v =
+        Documenti(dataModule()).DeterminaUltimoConsenso730(ApostrofoInAcuto(codice), EditID->text(), TipoDocumento);
+    static const char *const nomi[] = {"DA DECIDERE", "ACCONSENTO", "NON ACCONSENTO"};
+    if (v < 0 || v > 2)
+        return;
+    LabelAvvisoConsenso730->setText(QStringLiteral("Tipo consenso fattura prec.:") + " " + QString::fromLatin1(nomi[v]));
+    if (RadioConsenso730->ItemIndex() <= 0)
+        RadioConsenso730->SetItemIndex(v);
+}
+
+void TFrameFattureEdit2::DecodificaProfessionista()
+{
+    TimerProfessionista->stop();
+    const QString codice = EditCodiceProfessionista->text();
+    if (codice.isEmpty())
+        return;
+    QueryDecod->Close();
+    QueryDecod->SQL = {QStringLiteral("SELECT RAGSOC,TITOLO,ISCROM,SPECIALITA"), QStringLiteral("FROM PROFESS"),
+                       QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
+    QueryDecod->SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
+    QueryDecod->Transaction()->Assicura();
+    QueryDecod->Open();
+    if (!QueryDecod->Eof()) {
+        StaticTitoloP->setText(QueryDecod->FieldByName(QStringLiteral("TITOLO")).AsString());
+        StaticIscrOMP->setText(QueryDecod->FieldByName(QStringLiteral("ISCROM")).AsString());
+        StaticRagSocP->setText(QueryDecod->FieldByName(QStringLiteral("RAGSOC")).AsString());
+        StaticSpecialitaP->setText(QueryDecod->FieldByName(QStringLiteral("SPECIALITA")).AsString());
+    }
+    QueryDecod->Close();
+}
+
+void TFrameFattureEdit2::DecodificaPrestazione()
+{
+    TimerPrestazione->stop();
+    const QString professionista = EditCodiceProfessionista->text();
+    const QString codice = EditCodicePrestazione->text();
+    if (professionista.isEmpty() || codice.isEmpty())
+        return;
+    QueryDecod->Close();
+    QueryDecod->SQL = {QStringLiteral("SELECT DESCRIZIONE1,DESCRIZIONE2"), QStringLiteral("FROM PRESTAZ"),
+                       QStringLiteral("WHERE (CODICEPROFESSIONISTA=CAST(:PROFESSIONISTA AS VARCHAR(255)))"),
+                       QStringLiteral("AND(CODICEPRESTAZIONE=CAST(:PRESTAZIONE AS VARCHAR(255)))")};
+    QueryDecod->SetParam(QStringLiteral("PROFESSIONISTA"), ApostrofoInAcuto(professionista));
+    QueryDecod->SetParam(QStringLiteral("PRESTAZIONE"), ApostrofoInAcuto(codice));
+    QueryDecod->Transaction()->Assicura();
+    QueryDecod->Open();
+    if (!QueryDecod->Eof()) {
+        StaticDescrPrestaz1->setText(QueryDecod->Fields(0).AsString());
+        StaticDescrPrestaz2->setText(QueryDecod->Fields(1).AsString());
+    }
+    QueryDecod->Close();
+}
+
+bool TFrameFattureEdit2::uscitaCodice(QObject *o)
+{
+    TDataModuleCuravelF *dm = dataModule();
+    QLineEdit *campo = nullptr;
+    QString avviso;
+    if (o == EditCodiceCliente && !EditCodiceCliente->text().isEmpty()
+        && !dm->VerificaEsistenzaCliente(ApostrofoInAcuto(EditCodiceCliente->text()))) {
+        campo = EditCodiceCliente;
+        avviso = AvvisoClienteInesistente;
+    } else if (o == EditCodiceProfessionista && !EditCodiceProfessionista->text().isEmpty()
+               && !dm->VerificaEsistenzaProfess(EditCodiceProfessionista->text())) {
+        campo = EditCodiceProfessionista;
+        avviso = AvvisoProfessionistaInesistente;
+    } else if (o == EditCodicePrestazione && !EditCodicePrestazione->text().isEmpty()
+               && !EditCodiceProfessionista->text().isEmpty()
+               && !dm->VerificaEsistenzaPrestaz(EditCodiceProfessionista->text(), EditCodicePrestazione->text())) {
+        campo = EditCodicePrestazione;
+        avviso = AvvisoPrestazioneInesistente;
+    }
+    if (!campo)
+        return true;
+    MessageDlg(avviso, TipoMsg::Warning, mbOK, this);
+    // back to the field once the focus has finished moving
+    QTimer::singleShot(0, campo, [campo] { campo->setFocus(Qt::OtherFocusReason); });
+    return false;
+}
+
+bool TFrameFattureEdit2::eventFilter(QObject *o, QEvent *e)
+{
+    // in the decimal fields a typed point is the decimal comma
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->text() == QLatin1String(".")
+        && (o == EditValBolloT0 || o == EditAliquotaT1 || o == EditValBolloT1 || o == EditValBolloT2)) {
+        static_cast<QLineEdit *>(o)->insert(QString(FormatiLibreria().DecimalSeparator));
+        return true;
+    }
+    if (uscitaDalCampo(e) && !inUscita_) {
+        inUscita_ = true;
+        EseguiComando(window(), [&] {
+            if (o == EditAliquotaT1)
+                totaliT1(true);
+            else if (o == EditValBolloT1)
+                totaliT1(false);
+            else if (o == EditValBolloT2)
+                totaleT2();
+            else
+                uscitaCodice(o);
+        });
+        inUscita_ = false;
+    }
+    return QFrame::eventFilter(o, e);
+}
+
+// ------------------------------------------------------------ 8. look-ups, registries, dialogs
+
+void TFrameFattureEdit2::RicercaCliente()
+{
+    const RichiestaRicercaRVM r = RicercaClienti(dataModule(), EditCodiceCliente->text());
+    const QString scelta = EseguiRicercaRVM(tabX()->GetNumUser(), nullptr, r.Testo());
+    const QString codice = EstraiElementoW(scelta, 1, QLatin1Char(';'));
+    if (!codice.isEmpty())
+        EditCodiceCliente->setText(codice);
+}
+
+void TFrameFattureEdit2::RicercaProfessionista()
+{
+    RichiestaRicercaRVM r = RicercaProfessionisti(dataModule(), {});
+    // positioned on the typed code even when it is empty
+    r.Posiziona = {{QStringLiteral("CODICE"), ValoreRVM(EditCodiceProfessionista->text())}};
+    if (TipoDocumento == TipoFattura2 && impostazione(QStringLiteral("RicercaProfessMedLavFatt2")) == Uno) {
+        r.FiltroContenuto = QStringLiteral("LAVORO");
+        r.CampoFiltro = QStringLiteral("SPECIALITA");
+    }
+    const QString scelta = EseguiRicercaRVM(tabX()->GetNumUser(), nullptr, r.Testo());
+    EditCodiceProfessionista->setFocus();
+    const QString codice = EstraiElementoW(scelta, 1, QLatin1Char(';'));
+    if (!codice.isEmpty())
+        EditCodiceProfessionista->setText(codice);
+}
+
+void TFrameFattureEdit2::RicercaPrestazione()
+{
+    const QString professionista = EditCodiceProfessionista->text();
+    if (professionista.isEmpty()) {
+        MessageDlg(QStringLiteral("E' necessario specificare prima il professionista"), TipoMsg::Warning, mbOK, this);
+        EditCodiceProfessionista->setFocus();
+        return;
+    }
+    const RichiestaRicercaRVM r =
+        RicercaPrestazioniProfessionisti(dataModule(), {professionista}, EditCodicePrestazione->text());
+    const QString scelta = EseguiRicercaRVM(tabX()->GetNumUser(), nullptr, r.Testo());
+    const QString codice = EstraiElementoW(scelta, 1, QLatin1Char(';'));
+    if (codice.isEmpty())
+        return;
+    EditCodicePrestazione->setFocus();
+    EditCodicePrestazione->setText(codice);
+}
+
+void TFrameFattureEdit2::EditaCliente()
+{
+    TClientiForm f(this, RifDataModule);
+    f.AbilitaRitorno(true);
+    f.DisabilitaRefresh();
+    const QString codice = EditCodiceCliente->text();
+    if (!codice.isEmpty() && !f.SettaPerEditazione(ApostrofoInAcuto(codice)))
+        MessageDlg(QStringLiteral("Attenzione: codice cliente inesistente"), TipoMsg::Warning, mbOK, this);
+    if (ExecModal(&f) != mrOk)
+        return;
+    EditCodiceCliente->setFocus();
+    EditCodiceCliente->setText(f.QueryClienti->FieldByName(QStringLiteral("CODICE")).AsString());
+    DecodificaCliente();
+}
+
+void TFrameFattureEdit2::EditaProfessionista()
+{
+    const std::unique_ptr<TProfessForm> f(TProfessForm::CreateDaTabX(this, RifTabX));
+    f->DisabilitaRefresh();
+    const QString codice = EditCodiceProfessionista->text();
+    if (!codice.isEmpty() && !f->SettaPerEditazione(codice))
+        MessageDlg(QStringLiteral("Attenzione: codice professionista inesistente"), TipoMsg::Warning, mbOK, this);
+    // the registry never ends with a choice: nothing to read back
+    ExecModal(f.get());
+}
+
+void TFrameFattureEdit2::CambioDataNumero()
+{
+    TCambioDataNumDocForm d(this);
+    d.EditDataDoc->setText(EditDataDocumento->text());
+    d.EditNumeroDoc->setText(EditNDocumento->text());
+    d.ChiusuraConsentita = [this, &d](int esito) {
+        return esito != mrOk
+               || VerificaRegolaritaDataNumeroDoc(d.EditDataDoc->text(), d.EditNumeroDoc->text(), EditID->text());
+    };
+    if (ExecModal(&d) != mrOk)
+        return;
+    EditDataDocumento->setText(d.EditDataDoc->text());
+    EditNDocumento->setText(d.EditNumeroDoc->text());
+}
+
+void TFrameFattureEdit2::RicercaClassificazione(int n)
+{
+    QComboBox *combo = ComboClassFT[n - 1];
+    combo->setFocus();
+    TRClassFTForm d(this, QStringLiteral("CLASSFT%1").arg(n), RifDataModule);
+    if (ExecModal(&d) != mrOk)
+        return;
+    const int i = ComboClassFTCodice[n - 1]->findText(d.QueryClass->FieldByName(QStringLiteral("CODICE")).AsString());
+    combo->setCurrentIndex(i);
+}
+
+// ------------------------------------------------------------ 9-11. payment, VAT panel, local totals
+
+void TFrameFattureEdit2::RadioPagamentoClick()
+{
+    PanelRifIncasso->hide();
+    if (!RifIncassoAbilitato || RadioPagamento->ItemIndex() != 3)
+        return;
+    PanelRifIncasso->show();
+    if (ComboRifIncasso->currentIndex() <= 0)
+        scegliRifIncasso(bolloPresente() ? RifIncassoDefBollo : RifIncassoDefNoBollo);
+}
+
+void TFrameFattureEdit2::EditTipoIvaChange()
+{
+    for (QFrame *p : {PanelT0, PanelT1, PanelT2})
+        p->hide();
+    bool ok = false;
+    int modo = EditTipoIva->text().trimmed().toInt(&ok);
+    if (!ok)
+        modo = 0;
+    if (modo == 0)
+        PanelT0->show();
+    else if (modo == 1)
+        PanelT1->show();
+    else if (modo == 2)
+        PanelT2->show();
+    QCoreApplication::processEvents();
+}
+
+void TFrameFattureEdit2::totaliT1(bool daAliquota)
+{
+    const double base = totaleImportiIniziale_;
+    const double iva = Arrotonda(2, base / 100 * numeroOZero(EditAliquotaT1));
+    if (daAliquota)
+        EditImportoIVAT1->setText(mostraTotale(iva));
+    EditTotaleFatturaT1->setText(mostraTotale(iva + base + numeroOZero(EditValBolloT1)));
+}
+
+void TFrameFattureEdit2::totaleT2()
+{
+    double totale = numeroOZero(EditValBolloT2);
+    for (int i = 0; i < 3; ++i) {
+        const double imponibile = numeroOZero(EditImponibileT2[i]);
+        if (imponibile > 0.01)
+            totale += imponibile + imponibile / 100 * numeroOZero(EditAliquotaT2[i]);
+    }
+    EditTotaleFatturaT2->setText(mostraTotale(totale));
+}
+
+} // namespace curavel

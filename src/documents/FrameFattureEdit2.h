@@ -1,0 +1,173 @@
+#pragma once
+// The header of one document of any of the five kinds, on the edit page of
+// the document form: date and number (through their dialog), client,
+// professional and main service decoded as they are typed, flags, payment
+// and collection reference, the totals block of the document's VAT mode,
+// the 730 consent, the classifications and, for estimates in basic mode, the
+// plan data. The frame never inserts a document: it fills one that the data
+// module inserted and numbered. Saving checks the fields, writes the header
+// with one bound UPDATE, then adds the automatic text rows, recomputes the
+// totals, checks the stamp duty and carries a new date or number to the
+// internal documents of a mother.
+#include <QFrame>
+#include <QGroupBox>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+#include "platform/Importo.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+namespace curavel {
+
+class IBQuery;
+class IBTransaction;
+class TDataModuleCuravelF;
+class TTabXForm;
+
+// A captioned group of radio buttons in columns, with one item index (-1:
+// none chosen) and the operator's choice as a signal.
+class TRadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    TRadioGroup(QWidget *parent, const QString &nome, const QString &titolo, const QStringList &voci, int colonne);
+    int ItemIndex() const;
+    void SetItemIndex(int indice);
+    QRadioButton *Voce(int indice) const;
+
+signals:
+    // An item chosen by the operator.
+    void Scelta(int indice);
+
+private:
+    QButtonGroup *gruppo_;
+};
+
+class TFrameFattureEdit2 : public QFrame {
+    Q_OBJECT
+public:
+    explicit TFrameFattureEdit2(QWidget *parent = nullptr);
+    ~TFrameFattureEdit2() override;
+
+    // ---- references the owner sets before Inizializza
+    TTabXForm **RifTabX = nullptr;
+    TDataModuleCuravelF **RifDataModule = nullptr;
+    // The owner's document query: its current row is the document edited.
+    IBQuery *SourceFatture = nullptr;
+    int TipoDocumento = 0;
+
+    // ---- what the owner calls
+    void Inizializza();
+    void SettaPerInserimento(const QString &id);
+    void SettaPerEditazione();
+    // stato: 1 inserting, 2 editing. True when the header and every step after it succeeded.
+    bool Memorizza(const QString &id, int stato);
+    void AbilitaControlli(bool valore);
+    // False, after the warning, when another document of the table has that date and number.
+    bool VerificaRegolaritaDataNumeroDoc(const QString &data, const QString &numero, const QString &id);
+    void MostraNascondiControlli();
+
+    // ---- the decodings of the typed codes (the timers run them)
+    void DecodificaCliente();
+    void DecodificaProfessionista();
+    void DecodificaPrestazione();
+
+    // ---- caption buttons with an action
+    void RicercaCliente();
+    void RicercaProfessionista();
+    void RicercaPrestazione();
+    void EditaCliente();
+    void EditaProfessionista();
+    void CambioDataNumero();
+    void RicercaClassificazione(int n);
+    void RadioPagamentoClick();
+    void EditTipoIvaChange();
+
+    // ---- derived state
+    QString TabellaTestata, TabellaRighe;
+    std::array<bool, 3> ClassificazioneAttiva{};
+    bool ModalitaOpBasic = false;
+    bool RifIncassoAbilitato = false;
+    QString RifIncassoDefNoBollo, RifIncassoDefBollo;
+
+    // ---- controls
+    QPushButton *ButtonDataDocumento, *ButtonNFTProf, *ButtonID, *ButtonCodiceCliente, *ButtonEditaCliente,
+        *ButtonCodiceProfessionista, *ButtonEditaProfessionista, *ButtonCodicePrestazione;
+    QLineEdit *EditDataDocumento, *EditNDocumento, *EditNFTProf, *EditID, *EditCodiceCliente,
+        *EditCodiceProfessionista, *EditCodicePrestazione;
+    QLabel *StaticRagSocC, *StaticIndirizzoC, *StaticCapC, *StaticCittaC, *StaticProvC, *StaticPIC, *StaticCFC;
+    QLabel *StaticTitoloP, *StaticIscrOMP, *StaticRagSocP, *StaticSpecialitaP;
+    QLabel *StaticDescrPrestaz1, *StaticDescrPrestaz2;
+    QCheckBox *CheckMedicinaLavoro, *CheckContabilizzato, *CheckSegnalazione, *CheckStampato, *CheckBolloVirtuale,
+        *CheckInibizioneBollo;
+    QFrame *PanelStampato;
+    TRadioGroup *RadioPagamento;
+    QFrame *PanelRifIncasso;
+    QLabel *LabelRifIncasso;
+    QComboBox *ComboRifIncasso, *ComboCodRifIncasso;
+    TRadioGroup *RadioConsenso730;
+    QLabel *LabelAvvisoConsenso730;
+    std::array<QPushButton *, 3> ButtonClassFT{};
+    std::array<QComboBox *, 3> ComboClassFT{}, ComboClassFTCodice{};
+    QLineEdit *EditTipoFatt, *EditTipoIva;
+    QFrame *PanelTipoIva, *PanelT0, *PanelT1, *PanelT2;
+    QPushButton *ButtonValBolloT0, *ButtonTotaleImportiT0;
+    QLineEdit *EditValBolloT0, *EditTotaleImportiT0;
+    QLineEdit *EditTotImportiT1, *EditAliquotaT1, *EditImportoIVAT1, *EditValBolloT1, *EditTotaleFatturaT1;
+    QPushButton *ButtonAliquotaT1, *ButtonValBolloT1;
+    std::array<QLineEdit *, 3> EditAliquotaT2{}, EditImponibileT2{}, EditImpostaT2{};
+    QLineEdit *EditValBolloT2, *EditTotaleFatturaT2;
+    QPushButton *ButtonValBolloT2;
+    QFrame *PanelModalitaOpBasic;
+    QLineEdit *EditTotPrezzoBase, *EditDurataPiano, *EditPeriodControlli;
+    QComboBox *ComboStatoDocumento;
+    QPlainTextEdit *MemoNote;
+    QFrame *PanelPulsantiC;
+    QPushButton *ButtonMemorizza, *ButtonAnnulla, *ButtonTesto, *ButtonGeneroReferto, *ButtonRipartizioni,
+        *ButtonScadenze, *ButtonMappaDentale;
+
+    IBQuery *QueryAux1, *QueryDecod, *QueryAux2;
+    IBTransaction *Transazione2;
+    QTimer *TimerCliente, *TimerProfessionista, *TimerPrestazione;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    TTabXForm *tabX() const { return *RifTabX; }
+    TDataModuleCuravelF *dataModule() const { return *RifDataModule; }
+    QString impostazione(const QString &nome) const;
+    // The stamp field of the document's VAT mode; null for another mode.
+    QLineEdit *campoBollo() const;
+    int tipoIva() const;
+    bool bolloPresente() const;
+    void scegliRifIncasso(const QString &codice);
+    void svuota();
+    // A field that must be empty or an amount: false after the warning that
+    // names its caption, with the focus on it (and the field emptied when asked).
+    bool controllaImporto(QLineEdit *campo, const QString &didascalia, bool svuotaCampo);
+    bool scriviTestata(const QString &id, int stato);
+    bool testiETotali(const QString &id, bool totaliDovuti);
+    void propagaInterne();
+    bool uscitaCodice(QObject *o);
+    void totaliT1(bool daAliquota);
+    void totaleT2();
+
+    // values at edit start
+    QString dataIniziale_, numeroIniziale_, bolloIniziale_;
+    bool segnalazioneIniziale_ = false;
+    double totaleImportiIniziale_ = 0;
+    bool inUscita_ = false;
+};
+
+} // namespace curavel
