@@ -1,0 +1,202 @@
+// The two price dialogs of a document row, typed into as an operator would:
+// the net cost and the percentage computed from each other, the discounted
+// price computed on leaving the discount, rounding to two decimals, and Ok
+// refusing texts that are not numbers.
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "Installazione.h"
+#include "documents/CostiNetForm.h"
+#include "documents/InsSconForm.h"
+#include "platform/Formati.h"
+
+using namespace curavel;
+using namespace curavel::test;
+
+namespace {
+
+const QString AvvisoPercentuale = "Attenzione: impostare un valore numerico valido per la percentuale";
+const QString AvvisoCostoNetto = "Attenzione: impostare un valore numerico valido per il costo netto";
+const QString AvvisoPrezzo = "Attenzione: impostare un valore numerico valido per il prezzo corrente";
+const QString AvvisoSconto = "Attenzione: impostare un valore numerico valido per la percentuale sconto";
+const QString AvvisoScontato = "Attenzione: impostare un valore numerico valido per l'importo scontato";
+
+class DialoghiPrezzi : public ConCopione {
+protected:
+    void SetUp() override { FormatiLibreria().ImpostaFormatiLibreria(); }
+    // What the operator types, replacing the field's text.
+    static void digita(QLineEdit *campo, const QString &testo)
+    {
+        campo->selectAll();
+        QTest::keyClick(campo, Qt::Key_Delete);
+        QTest::keyClicks(campo, testo);
+    }
+    // The focus leaves the field for another control of the window.
+    static void esci(QWidget *campo)
+    {
+        QFocusEvent e(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(campo, &e);
+    }
+};
+
+} // namespace
+
+// At creation the net cost is the price less the percentage, rounded to two
+// decimals and shown without trailing zeros.
+TEST_F(DialoghiPrezzi, CostoNettoAllApertura)
+{
+    struct Caso {
+        double prezzo, percentuale;
+        const char *percentualeMostrata, *netto;
+    };
+    for (const Caso &c : {Caso{100, 30, "30", "70"}, Caso{80, 12.5, "12,5", "70"}, Caso{1, 12.345, "12,345", "0,88"},
+                          Caso{33.33, 33.33, "33,33", "22,22"}, Caso{0, 30, "30", "0"}, Caso{1000, 0, "0", "1000"},
+                          Caso{50, 100, "100", "0"}}) {
+        SCOPED_TRACE(c.netto);
+        TCostiNetForm d(nullptr, c.percentuale, c.prezzo);
+        EXPECT_EQ(d.windowTitle(), "Costi netti");
+        EXPECT_EQ(d.EditPercentuale->text(), c.percentualeMostrata);
+        EXPECT_EQ(d.EditCostoNetto->text(), c.netto);
+    }
+}
+
+// Typing either field computes the other against the kept price; a text that
+// is not a number counts as 0 there, and a price of 0 empties the percentage.
+TEST_F(DialoghiPrezzi, CalcoloNeiDueSensi)
+{
+    struct Caso {
+        double prezzo;
+        bool inPercentuale;     // typed in the percentage, else in the net cost
+        const char *digitato, *percentuale, *netto;
+    };
+    for (const Caso &c : {Caso{100, false, "55", "45", "55"}, Caso{100, true, "45", "45", "55"},
+                          Caso{3, false, "1", "66,67", "1"}, Caso{100, true, "12.5", "12,5", "87,5"},
+                          Caso{200, false, "150.25", "24,88", "150,25"}, Caso{100, true, "abc", "abc", "100"},
+                          Caso{100, false, "abc", "100", "abc"}, Caso{0, false, "5", "", "5"},
+                          Caso{0, true, "20", "20", "0"}}) {
+        SCOPED_TRACE(std::string(c.digitato) + (c.inPercentuale ? " in percentuale" : " in costo netto"));
+        TCostiNetForm d(nullptr, 10, c.prezzo);
+        digita(c.inPercentuale ? d.EditPercentuale : d.EditCostoNetto, QString::fromUtf8(c.digitato));
+        EXPECT_EQ(d.EditPercentuale->text(), c.percentuale);
+        EXPECT_EQ(d.EditCostoNetto->text(), c.netto);
+    }
+}
+
+// Ok refuses a percentage, then a net cost, that is not a number, and stays
+// open; empty fields pass; the caller reads the percentage left.
+TEST_F(DialoghiPrezzi, OkCostiNetti)
+{
+    TCostiNetForm d(nullptr, 30, 100);
+    digita(d.EditPercentuale, "abc");
+    EXPECT_EQ(d.EditCostoNetto->text(), "100");
+    d.EditCostoNetto->setText("x");
+    copione->Messaggio(AvvisoPercentuale);
+    d.ButtonOk->click();
+    VerificaCopione();
+    EXPECT_EQ(d.result(), 0);
+
+    digita(d.EditPercentuale, "20");
+    d.EditCostoNetto->setText("x");
+    copione->Messaggio(AvvisoCostoNetto);
+    d.ButtonOk->click();
+    VerificaCopione();
+    EXPECT_EQ(d.result(), 0);
+
+    digita(d.EditCostoNetto, "62.5");
+    d.ButtonOk->click();
+    VerificaCopione();
+    EXPECT_EQ(d.result(), int(mrOk));
+    ASSERT_TRUE(d.Percentuale());
+    EXPECT_DOUBLE_EQ(*d.Percentuale(), 37.5);
+
+    TCostiNetForm vuoto(nullptr, 30, 100);
+    vuoto.EditPercentuale->clear();
+    vuoto.EditCostoNetto->clear();
+    vuoto.ButtonOk->click();
+    VerificaCopione();
+    EXPECT_EQ(vuoto.result(), int(mrOk));
+    EXPECT_FALSE(vuoto.Percentuale());
+
+    TCostiNetForm annullato(nullptr, 30, 100);
+    annullato.ButtonCancel->click();
+    EXPECT_EQ(annullato.result(), int(mrCancel));
+}
+
+// Leaving the discount computes the discounted price when price and discount
+// are both given; nothing else computes it, and a price typed directly stays.
+TEST_F(DialoghiPrezzi, PrezzoScontato)
+{
+    {
+        TInsSconForm d(nullptr, std::nan(""));
+        EXPECT_EQ(d.EditPrezzoCorrente->text(), "0");
+    }
+    struct Caso {
+        double prezzo;
+        const char *sconto, *scontato;
+    };
+    for (const Caso &c : {Caso{80, "12.5", "70"}, Caso{19.99, "15", "16,99"}, Caso{33.33, "10", "30"},
+                          Caso{100, "abc", "100"}, Caso{50, "100", "0"}, Caso{1.005, "0", "1,01"}}) {
+        SCOPED_TRACE(c.sconto);
+        TInsSconForm d(nullptr, c.prezzo);
+        EXPECT_EQ(d.windowTitle(), "Prezzo unitario scontato");
+        EXPECT_EQ(d.EditImportoScontato->text(), "");
+        digita(d.EditPercSconto, QString::fromUtf8(c.sconto));
+        EXPECT_EQ(d.EditImportoScontato->text(), "") << "computed while typing";
+        esci(d.EditPercSconto);
+        EXPECT_EQ(d.EditImportoScontato->text(), c.scontato);
+    }
+
+    TInsSconForm d(nullptr, 80);
+    EXPECT_EQ(d.EditPrezzoCorrente->text(), "80");
+    digita(d.EditImportoScontato, "55");
+    digita(d.EditPrezzoCorrente, "90");
+    esci(d.EditPrezzoCorrente);
+    EXPECT_EQ(d.EditImportoScontato->text(), "55");
+    // no current price: the discount leaves the typed price alone
+    d.EditPrezzoCorrente->clear();
+    digita(d.EditPercSconto, "10");
+    esci(d.EditPercSconto);
+    EXPECT_EQ(d.EditImportoScontato->text(), "55");
+    // no discount either
+    digita(d.EditPrezzoCorrente, "90");
+    d.EditPercSconto->clear();
+    esci(d.EditPercSconto);
+    EXPECT_EQ(d.EditImportoScontato->text(), "55");
+}
+
+// Ok checks the current price, the discount and the discounted price in this
+// order, only when filled; the caller reads the discounted price, or nothing
+// when it is empty.
+TEST_F(DialoghiPrezzi, OkPrezzoScontato)
+{
+    TInsSconForm d(nullptr, 80);
+    d.EditPrezzoCorrente->setText("x");
+    d.EditPercSconto->setText("y");
+    d.EditImportoScontato->setText("z");
+    for (const auto &[campo, correzione, avviso] :
+         {std::tuple{d.EditPrezzoCorrente, "80", AvvisoPrezzo}, std::tuple{d.EditPercSconto, "12,5", AvvisoSconto},
+          std::tuple{d.EditImportoScontato, "70", AvvisoScontato}}) {
+        copione->Messaggio(avviso);
+        d.ButtonOk->click();
+        VerificaCopione();
+        EXPECT_EQ(d.result(), 0);
+        campo->setText(correzione);
+    }
+    d.ButtonOk->click();
+    VerificaCopione();
+    EXPECT_EQ(d.result(), int(mrOk));
+    ASSERT_TRUE(d.ImportoScontato());
+    EXPECT_DOUBLE_EQ(*d.ImportoScontato(), 70);
+
+    TInsSconForm vuoto(nullptr, 80);
+    vuoto.EditPrezzoCorrente->clear();
+    vuoto.ButtonOk->click();
+    VerificaCopione();
+    EXPECT_EQ(vuoto.result(), int(mrOk));
+    EXPECT_FALSE(vuoto.ImportoScontato());
+}
