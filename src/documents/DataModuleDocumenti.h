@@ -145,6 +145,23 @@ public:
     // The internal documents of the mother of that date and number, in ID order.
     QList<qint64> IdFattureInterne(int tipo, const QVariant &data, const QString &numero);
 
+    // ---- pre-invoice transfer (TrasferimentoPreFatture.cpp)
+
+    // Makes a new invoice of today from the pre-invoice: inserted and numbered,
+    // then its header, rows and internal documents copied (the internal ones
+    // numbered after the new invoice), IDPREFT naming what each came from. The
+    // copies are committed together: any failure rolls them all back, deletes
+    // the new invoice and gives the reason in errore, idFattura left empty. A
+    // failed insertion has shown its own messages and leaves errore empty. The
+    // pre-invoice is left as it is.
+    bool RiversaPreFattInFatt(const QString &idPreFatt, QString &idFattura, QString &errore);
+    // Deletes the pre-invoice with its internal documents (rows, then
+    // headers) in one commit; false with the reason in errore, nothing deleted.
+    bool EliminaPreFatt(const QString &idPreFatt, QString &errore);
+    // A closed therapy plan of the client that no invoice bills yet, the first
+    // the archive gives; empty when there is none.
+    void TrovaPrimoPianoTerapiaChiuso(const QString &codiceCliente, QString &idPiano);
+
     // ---- appointment invoicing (FatturazioneAppuntamenti.cpp)
 
     // Invoices the appointment of the slot: an invoice, or a professional's

@@ -1,0 +1,514 @@
+#include "documents/ProfRipForm.h"
+
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <optional>
+
+#include "documents/DataModuleDocumenti.h"
+#include "documents/TipiDocumento.h"
+#include "foundation/Comandi.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/FormRegistro.h"
+#include "foundation/KitForm.h"
+#include "foundation/RicercheAnagrafiche.h"
+#include "foundation/RichiestaRicerca.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+namespace {
+
+const QString NessunRecord = QStringLiteral("Nessun record presente");
+const QString NonNumerico = QStringLiteral("'%1' non è un valore numerico valido");
+const QString RigaIncompleta =
+    QStringLiteral("Attenzione: Ogni riga deve avere un professionista ed una prestazione da ripartire");
+const QString CoppiaRipetuta =
+    QStringLiteral("Attenzione: uno stesso medico non può avere ripartita più volte la stessa prestazione");
+const QString TotaleErrato =
+    QStringLiteral("Attenzione:\r\nIl totale importi non è stato ripartito correttamente.\r\nPer poter continuare, "
+                   "è necessario correggere gli importi da ripartire");
+
+// The tolerance of the split's checks and the least amount that counts.
+const Importo Centesimo = Importo::DaDecimillesimi(100);
+
+// The part as a percentage of the total, with two decimals, on the exact amounts.
+Importo percentualeDi(const Importo &parte, const Importo &totale)
+{
+    // in hundredths of a percent: parte * 100 * 100 / totale, half away from zero
+    const __int128 num = __int128(parte.Decimillesimi()) * 10000;
+    const __int128 den = totale.Decimillesimi();
+    __int128 q = num / den;
+    const __int128 r = num % den;
+    if (2 * (r < 0 ? -r : r) >= den)
+        q += (num < 0) ? -1 : 1;
+    return Importo::DaDecimillesimi(qint64(q) * 100);
+}
+
+bool decimale(int colonna)
+{
+    return colonna == TModelloRipartizione::ColPercentuale || colonna == TModelloRipartizione::ColImporto ||
+           colonna == TModelloRipartizione::ColPercentualePrestazione ||
+           colonna == TModelloRipartizione::ColAliquotaIva;
+}
+
+// A focus lost to another control of the window, not to a message box or another window.
+bool uscitaDalCampo(QEvent *e)
+{
+    if (e->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason motivo = static_cast<QFocusEvent *>(e)->reason();
+    return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && motivo != Qt::OtherFocusReason;
+}
+
+// The grid's cells: a decimal that is not a number is refused with a warning.
+class DelegatoRipartizione : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        auto *campo = qobject_cast<QLineEdit *>(editor);
+        if (!campo) {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        }
+        if (!model->setData(index, campo->text(), Qt::EditRole) && decimale(index.column()))
+            MessageDlg(NonNumerico.arg(campo->text()), TipoMsg::Warning, mbOK, editor->window());
+    }
+};
+
+} // namespace
+
+TProfRipForm::TProfRipForm(QWidget *owner, int tipo, const QString &id, TDataModuleCuravelF **rifDataModule)
+    : TFormCuravel(owner, rifDataModule), TipoDocumento(tipo), ID(id)
+{
+    setObjectName(QStringLiteral("ProfRipForm"));
+    setWindowTitle(QStringLiteral("Ripartizione importo fattura fra più professionisti"));
+    TTabXForm *t = TabX();
+    QueryAux1 = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryAux1->setObjectName(QStringLiteral("QueryAux1"));
+
+    ModelloProfRip = new TModelloRipartizione(&TabProfRip, this);
+    GridProfRip = new QTableView(this);
+    GridProfRip->setObjectName(QStringLiteral("GridProfRip"));
+    GridProfRip->setModel(ModelloProfRip);
+    GridProfRip->setItemDelegate(new DelegatoRipartizione(GridProfRip));
+    GridProfRip->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridProfRip->verticalHeader()->setDefaultSectionSize(20);
+    GridProfRip->setMinimumSize(640, 200);
+
+    EditProfessionista = Campo(this, QStringLiteral("EditProfessionista"), 10);
+    EditRagSoc = CampoSolaLettura(this, QStringLiteral("EditRagSoc"));
+    EditPerc = Campo(this, QStringLiteral("EditPerc"), 18);
+    EditImporto = Campo(this, QStringLiteral("EditImporto"), 18);
+    EditPrestazione = Campo(this, QStringLiteral("EditPrestazione"), 10);
+    EditPercPrestaz = Campo(this, QStringLiteral("EditPercPrestaz"), 18);
+    EditIVA = Campo(this, QStringLiteral("EditIVA"), 18);
+    for (QLineEdit *e : {EditPerc, EditImporto, EditPercPrestaz, EditIVA})
+        VirgolaDecimale(e);
+
+    ButtonProfessionista = PulsanteDidascalia(this, QStringLiteral("ButtonProfessionista"), QStringLiteral("&Professionista"));
+    ButtonPerc = PulsanteDidascalia(this, QStringLiteral("ButtonPerc"), QStringLiteral("Perc."), EditPerc);
+    ButtonImporto = PulsanteDidascalia(this, QStringLiteral("ButtonImporto"), QStringLiteral("Importo"), EditImporto);
+    ButtonPrestazione = PulsanteDidascalia(this, QStringLiteral("ButtonPrestazione"), QStringLiteral("P&restaz."));
+    ButtonPercPrestaz =
+        PulsanteDidascalia(this, QStringLiteral("ButtonPercPrestaz"), QStringLiteral("% Prest."), EditPercPrestaz);
+    ButtonIVA = PulsanteDidascalia(this, QStringLiteral("ButtonIVA"), QStringLiteral("IVA"), EditIVA);
+    ButtonElimina = Pulsante(this, QStringLiteral("ButtonElimina"), QStringLiteral("&Elimina"));
+    StaticTotRip = Etichetta(this, QStringLiteral("StaticTotRip"), QString());
+    StaticTotImporti = Etichetta(this, QStringLiteral("StaticTotImporti"), QString());
+
+    auto *campi = new QGridLayout;
+    campi->addWidget(ButtonProfessionista, 0, 0);
+    campi->addWidget(EditProfessionista, 0, 1);
+    campi->addWidget(EditRagSoc, 0, 2, 1, 3);
+    campi->addWidget(ButtonPerc, 1, 0);
+    campi->addWidget(EditPerc, 1, 1);
+    campi->addWidget(ButtonImporto, 1, 2);
+    campi->addWidget(EditImporto, 1, 3);
+    campi->addWidget(ButtonPrestazione, 2, 0);
+    campi->addWidget(EditPrestazione, 2, 1);
+    campi->addWidget(ButtonPercPrestaz, 2, 2);
+    campi->addWidget(EditPercPrestaz, 2, 3);
+    campi->addWidget(ButtonIVA, 3, 0);
+    campi->addWidget(EditIVA, 3, 1);
+    auto *totali = new QGridLayout;
+    totali->addWidget(Etichetta(this, QStringLiteral("LabelTotRip"), QStringLiteral("Totale ripartizione:")), 0, 0);
+    totali->addWidget(StaticTotRip, 0, 1);
+    totali->addWidget(Etichetta(this, QStringLiteral("LabelTotImporti"), QStringLiteral("Totale importi:")), 1, 0);
+    totali->addWidget(StaticTotImporti, 1, 1);
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(GridProfRip);
+    v->addLayout(campi);
+    v->addLayout(totali);
+    QHBoxLayout *pulsanti = RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel"));
+    pulsanti->insertWidget(0, ButtonElimina);
+    v->addLayout(pulsanti);
+
+    Collega(ButtonProfessionista, &QPushButton::clicked, this, [this] { ButtonProfessionistaClick(); });
+    Collega(ButtonPrestazione, &QPushButton::clicked, this, [this] { ButtonPrestazioneClick(); });
+    Collega(ButtonElimina, &QPushButton::clicked, this, [this] { ButtonEliminaClick(); });
+    Collega(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
+    for (QLineEdit *e : {EditProfessionista, EditPerc, EditImporto, EditPrestazione, EditPercPrestaz, EditIVA})
+        e->installEventFilter(this);
+    GridProfRip->installEventFilter(this);
+
+    Inizializzazione();
+}
+
+void TProfRipForm::Inizializzazione()
+{
+    const DescrittoreDocumento *d = Descrittore(TipoDocumento);
+    if (d) {
+        TabellaTestata = d->Testata();
+        TabellaRighe = d->Righe();
+    }
+    // every posted row and every deletion moves the split total
+    const auto cambiato = [this] {
+        CalcoloTotaleImporti();
+        mostraRiga();
+    };
+    connect(ModelloProfRip, &QAbstractItemModel::dataChanged, this, cambiato);
+    connect(ModelloProfRip, &QAbstractItemModel::rowsInserted, this, cambiato);
+    connect(ModelloProfRip, &QAbstractItemModel::rowsRemoved, this, cambiato);
+    connect(ModelloProfRip, &QAbstractItemModel::modelReset, this, cambiato);
+    connect(GridProfRip->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { mostraRiga(); });
+
+    EseguiComando(this, [this, d] {
+        Documenti(DataModule()).ComponiRipartizioniFatt(ID, TipoDocumento, TabProfRip);
+        ModelloProfRip->Ricarica();
+        vaiA(0);
+        if (!d)
+            return;
+        QueryAux1->Close();
+        QueryAux1->SQL = {QStringLiteral("SELECT TOTALEIMPORTI"), QStringLiteral("FROM %1").arg(TabellaTestata),
+                          QStringLiteral("WHERE ID=:ID")};
+        QueryAux1->SetParam(QStringLiteral("ID"), IdDocumento(ID).value_or(0));
+        QueryAux1->Transaction()->Assicura();
+        QueryAux1->Open();
+        if (!QueryAux1->Eof())
+            TotaleImporti = QueryAux1->FieldByName(QStringLiteral("TOTALEIMPORTI")).AsImporto();
+        QueryAux1->Close();
+    });
+    StaticTotImporti->setText(TotaleImporti.Formatta(2));
+    CalcoloTotaleImporti();
+}
+
+int TProfRipForm::RigaCorrente() const
+{
+    if (TabProfRip.empty())
+        return -1;
+    const int r = GridProfRip->currentIndex().row();
+    return r >= 0 && r < int(TabProfRip.size()) ? r : 0;
+}
+
+void TProfRipForm::vaiA(int riga)
+{
+    if (riga < 0 || riga >= int(TabProfRip.size())) {
+        mostraRiga();
+        return;
+    }
+    const int colonna = qMax(0, GridProfRip->currentIndex().column());
+    GridProfRip->setCurrentIndex(ModelloProfRip->index(riga, colonna));
+    mostraRiga();
+}
+
+int TProfRipForm::colonnaDi(const QLineEdit *campo) const
+{
+    if (campo == EditProfessionista)
+        return TModelloRipartizione::ColCodiceProfessionista;
+    if (campo == EditRagSoc)
+        return TModelloRipartizione::ColRagSoc;
+    if (campo == EditPerc)
+        return TModelloRipartizione::ColPercentuale;
+    if (campo == EditImporto)
+        return TModelloRipartizione::ColImporto;
+    if (campo == EditPrestazione)
+        return TModelloRipartizione::ColCodicePrestazione;
+    if (campo == EditPercPrestaz)
+        return TModelloRipartizione::ColPercentualePrestazione;
+    if (campo == EditIVA)
+        return TModelloRipartizione::ColAliquotaIva;
+    return -1;
+}
+
+void TProfRipForm::mostraRiga()
+{
+    const int r = RigaCorrente();
+    for (QLineEdit *e : {EditProfessionista, EditRagSoc, EditPerc, EditImporto, EditPrestazione, EditPercPrestaz, EditIVA})
+        e->setText(r < 0 ? QString() : ModelloProfRip->data(ModelloProfRip->index(r, colonnaDi(e))).toString());
+}
+
+bool TProfRipForm::posta(QLineEdit *campo)
+{
+    const int colonna = colonnaDi(campo);
+    if (colonna < 0 || campo->isReadOnly())
+        return true;
+    const QString testo = campo->text().trimmed();
+    int r = RigaCorrente();
+    if (r < 0) {
+        // typing into an empty split starts its first row
+        if (testo.isEmpty())
+            return true;
+        if (decimale(colonna) && !Importo::DaTesto(testo)) {
+            MessageDlg(NonNumerico.arg(testo), TipoMsg::Warning, mbOK, this);
+            campo->clear();
+            campo->setFocus();
+            return false;
+        }
+        r = ModelloProfRip->Aggiungi();
+        vaiA(r);
+    }
+    const QModelIndex i = ModelloProfRip->index(r, colonna);
+    if (ModelloProfRip->data(i).toString() == testo)
+        return true;
+    if (!ModelloProfRip->setData(i, testo)) {
+        MessageDlg(NonNumerico.arg(testo), TipoMsg::Warning, mbOK, this);
+        campo->setText(ModelloProfRip->data(i).toString());
+        campo->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool TProfRipForm::postaCampoAttivo()
+{
+    auto *campo = qobject_cast<QLineEdit *>(focusWidget());
+    return !campo || posta(campo);
+}
+
+void TProfRipForm::CalcoloTotaleImporti()
+{
+    StaticTotRip->setText(ModelloProfRip->TotaleImporti().Formatta(2));
+}
+
+void TProfRipForm::CalcoloPercentualeImporto()
+{
+    const int r = RigaCorrente();
+    if (r < 0 || TotaleImporti <= Centesimo)
+        return;
+    const RecordRipartizione rec = TabProfRip[size_t(r)];
+    if (rec.Percentuale.Zero() && rec.Importo > Centesimo)
+        ModelloProfRip->setData(ModelloProfRip->index(r, TModelloRipartizione::ColPercentuale),
+                                percentualeDi(rec.Importo, TotaleImporti).Formatta(2));
+    const RecordRipartizione dopo = TabProfRip[size_t(r)];
+    if (dopo.Importo.Zero() && dopo.Percentuale > Centesimo)
+        ModelloProfRip->setData(ModelloProfRip->index(r, TModelloRipartizione::ColImporto),
+                                TotaleImporti.Percentuale(dopo.Percentuale).Arrotondato(2).Formatta(2));
+}
+
+void TProfRipForm::uscitaPerc()
+{
+    const int r = RigaCorrente();
+    if (r >= 0 && TotaleImporti > Centesimo && TabProfRip[size_t(r)].Percentuale > Importo())
+        ModelloProfRip->setData(ModelloProfRip->index(r, TModelloRipartizione::ColImporto),
+                                TotaleImporti.Percentuale(TabProfRip[size_t(r)].Percentuale).Arrotondato(2).Formatta(2));
+    CalcoloPercentualeImporto();
+    CalcoloTotaleImporti();
+}
+
+void TProfRipForm::uscitaImporto()
+{
+    CalcoloPercentualeImporto();
+    CalcoloTotaleImporti();
+}
+
+void TProfRipForm::ButtonProfessionistaClick()
+{
+    if (!postaCampoAttivo())
+        return;
+    int r = RigaCorrente();
+    bool nuova = r < 0;
+    if (r >= 0 && !TabProfRip[size_t(r)].CodiceProfessionista.isEmpty()) {
+        if (Conferma(QStringLiteral("Creo nuova riga?"), this))
+            nuova = true;
+        else if (!Conferma(QStringLiteral("Modifico il professionista?"), this))
+            return;
+    }
+    const RichiestaRicercaRVM richiesta =
+        RicercaProfessionisti(DataModule(), r >= 0 ? TabProfRip[size_t(r)].CodiceProfessionista : QString());
+    const QString risposta = EseguiRicercaRVM(TabX()->GetNumUser(), this, richiesta.Testo());
+    EditProfessionista->setFocus();
+    const QString codice = EstraiElementoW(risposta, 1, QLatin1Char(';'));
+    if (codice.isEmpty())
+        return;
+    QueryAux1->Close();
+    QueryAux1->SQL = {QStringLiteral("SELECT RAGSOC FROM PROFESS"),
+                      QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
+    QueryAux1->SetParam(QStringLiteral("CODICE"), codice);
+    QueryAux1->Transaction()->Assicura();
+    QueryAux1->Open();
+    const QString ragSoc = QueryAux1->Eof() ? QString() : QueryAux1->Fields(0).AsString();
+    QueryAux1->Close();
+    if (nuova) {
+        r = ModelloProfRip->Aggiungi();
+        vaiA(r);
+    }
+    ModelloProfRip->setData(ModelloProfRip->index(r, TModelloRipartizione::ColCodiceProfessionista), codice);
+    ModelloProfRip->setData(ModelloProfRip->index(r, TModelloRipartizione::ColRagSoc), ragSoc);
+}
+
+void TProfRipForm::ButtonPrestazioneClick()
+{
+    if (!postaCampoAttivo())
+        return;
+    const int r = RigaCorrente();
+    if (r < 0) {
+        Avviso(NessunRecord, this);
+        return;
+    }
+    const QString professionista = TabProfRip[size_t(r)].CodiceProfessionista;
+    if (professionista.isEmpty()) {
+        Avviso(QStringLiteral("E' necessario specificare prima il professionista"), this);
+        EditProfessionista->setFocus();
+        return;
+    }
+    const RichiestaRicercaRVM richiesta =
+        RicercaPrestazioniProfessionisti(DataModule(), {professionista}, TabProfRip[size_t(r)].CodicePrestazione);
+    const QString risposta = EseguiRicercaRVM(TabX()->GetNumUser(), this, richiesta.Testo());
+    const QString codice = EstraiElementoW(risposta, 1, QLatin1Char(';'));
+    if (codice.isEmpty())
+        return;
+    QueryAux1->Close();
+    QueryAux1->SQL = {QStringLiteral("SELECT PERCENTUALE"), QStringLiteral("FROM PRESTAZ"),
+                      QStringLiteral("WHERE (CODICEPROFESSIONISTA=CAST(:PROFESSIONISTA AS VARCHAR(255)))"),
+                      QStringLiteral("AND(CODICEPRESTAZIONE=CAST(:PRESTAZIONE AS VARCHAR(255)))")};
+    QueryAux1->SetParam(QStringLiteral("PROFESSIONISTA"), professionista);
+    QueryAux1->SetParam(QStringLiteral("PRESTAZIONE"), codice);
+    QueryAux1->Transaction()->Assicura();
+    QueryAux1->Open();
+    const Importo percentuale = QueryAux1->Eof() ? Importo() : QueryAux1->Fields(0).AsImporto();
+    QueryAux1->Close();
+    ModelloProfRip->setData(ModelloProfRip->index(r, TModelloRipartizione::ColCodicePrestazione), codice);
+    ModelloProfRip->setData(ModelloProfRip->index(r, TModelloRipartizione::ColPercentualePrestazione),
+                            percentuale.Formatta(2));
+}
+
+void TProfRipForm::ButtonEliminaClick()
+{
+    if (!postaCampoAttivo())
+        return;
+    const int r = RigaCorrente();
+    if (r < 0) {
+        Avviso(NessunRecord, this);
+        return;
+    }
+    if (!Conferma(QStringLiteral("Elimino il record selezionato?"), this))
+        return;
+    ModelloProfRip->Elimina(r);
+    vaiA(qMin(r, int(TabProfRip.size()) - 1));
+    CalcoloTotaleImporti();
+}
+
+bool TProfRipForm::ControlloValidita()
+{
+    GridProfRip->setUpdatesEnabled(false);
+    bool valida = true;
+    QueryAux1->Close();
+    QueryAux1->SQL = {QStringLiteral("SELECT A.CODICEPROFESSIONISTA,B.RAGSOC,A.TOTALEIMPORTI"),
+                      QStringLiteral("FROM %1 A LEFT JOIN PROFESS B ON").arg(TabellaTestata),
+                      QStringLiteral("(A.CODICEPROFESSIONISTA=B.CODICE)"), QStringLiteral("WHERE A.ID=:ID")};
+    QueryAux1->SetParam(QStringLiteral("ID"), IdDocumento(ID).value_or(0));
+    QueryAux1->Transaction()->Assicura();
+    QueryAux1->Open();
+    QString professionista, ragSoc;
+    Importo totale;
+    if (!QueryAux1->Eof()) {
+        professionista = QueryAux1->FieldByName(QStringLiteral("CODICEPROFESSIONISTA")).AsString();
+        ragSoc = QueryAux1->FieldByName(QStringLiteral("RAGSOC")).AsString();
+        totale = QueryAux1->FieldByName(QStringLiteral("TOTALEIMPORTI")).AsImporto();
+    }
+    QueryAux1->Close();
+
+    bool presente = professionista.isEmpty();
+    for (const RecordRipartizione &r : TabProfRip)
+        presente = presente || r.CodiceProfessionista == professionista;
+    Importo scarto = totale - ModelloProfRip->TotaleImporti();
+    if (scarto < Importo())
+        scarto = -scarto;
+    if (!presente) {
+        Avviso(QStringLiteral("Attenzione: il professionista inserito nella fattura principale:\r\n") + professionista +
+                   QStringLiteral(" ") + ragSoc + QStringLiteral("\r\n") +
+                   QStringLiteral("non compare nella ripartizione dell'importo della ") + QStringLiteral("fattura.") +
+                   QStringLiteral("\r\n") + QStringLiteral("Per poter continuare, è necessario inserirlo."),
+               this);
+        valida = false;
+    } else if (scarto > Centesimo) {
+        Avviso(TotaleErrato, this);
+        valida = false;
+    } else {
+        for (size_t i = 0; i < TabProfRip.size(); ++i) {
+            vaiA(int(i));
+            const RecordRipartizione &r = TabProfRip[i];
+            if (r.CodiceProfessionista.isEmpty() || r.CodicePrestazione.isEmpty()) {
+                Avviso(RigaIncompleta, this);
+                valida = false;
+                continue;
+            }
+            if (!valida)
+                continue;
+            for (size_t j = 0; j < i; ++j)
+                if (TabProfRip[j].CodiceProfessionista == r.CodiceProfessionista &&
+                    TabProfRip[j].CodicePrestazione == r.CodicePrestazione) {
+                    Avviso(CoppiaRipetuta, this);
+                    valida = false;
+                    break;
+                }
+        }
+    }
+    vaiA(0);
+    GridProfRip->setUpdatesEnabled(true);
+    return valida;
+}
+
+void TProfRipForm::ButtonOkClick()
+{
+    if (!postaCampoAttivo() || !ControlloValidita())
+        return;
+    GridProfRip->setUpdatesEnabled(false);
+    bool fatto = false;
+    EseguiComando(this, [this, &fatto] {
+        fatto = Documenti(DataModule()).GeneraFattureInterne(ID, TipoDocumento, TabProfRip, true);
+    });
+    vaiA(0);
+    GridProfRip->setUpdatesEnabled(true);
+    if (fatto)
+        done(mrOk);
+}
+
+bool TProfRipForm::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F3 &&
+        (o == GridProfRip || o == EditPerc || o == EditImporto)) {
+        EseguiComando(this, [this] {
+            if (postaCampoAttivo())
+                CalcoloPercentualeImporto();
+        });
+        return true;
+    }
+    auto *campo = qobject_cast<QLineEdit *>(o);
+    if (campo && colonnaDi(campo) >= 0 && uscitaDalCampo(e)) {
+        EseguiComando(this, [this, campo] {
+            if (!posta(campo))
+                return;
+            if (campo == EditPerc)
+                uscitaPerc();
+            else if (campo == EditImporto)
+                uscitaImporto();
+        });
+    }
+    return TFormCuravel::eventFilter(o, e);
+}
+
+} // namespace curavel
