@@ -16,6 +16,7 @@
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
 #include "foundation/RegistroClienti.h"
+#include "foundation/RicercheAnagrafiche.h"
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
@@ -340,25 +341,14 @@ bool TAgendaForm::RicercaAssegnaPrestazione(const QString &idScheda, const QStri
 {
     TDataModuleCuravelF *dm = DataModule();
     RichiestaRicercaRVM r;
-    r.CodiceProgettoForm = dm->CodiceProgetto;
-    r.CodiceProgetto = dm->CodiceProgetto;
-    r.CampiRitorno = {QStringLiteral("CODICEPRESTAZIONE")};
     if (!codiceProfColl.isEmpty()) {
-        r.NomeTabella = QStringLiteral("PRESTAZ");
-        r.SituazioneForm = dm->SituazioneFormRicPrestaz;
-        r.SituazioneRVMGrid = dm->SituazioneRVMGridRicPrestaz;
-        r.CampiRic = {{QStringLiteral("CODICEPRESTAZIONE"), QStringLiteral("Codice")},
-                      {QStringLiteral("DESCRIZIONE1"), QStringLiteral("Descrizione 1")},
-                      {QStringLiteral("DESCRIZIONE2"), QStringLiteral("Descrizione 2")}};
-        r.FocusIniziale = QStringLiteral("CODICEPRESTAZIONE");
-        r.FiltroValori = {codiceProfColl};
-        r.CampoFiltro = QStringLiteral("CODICEPROFESSIONISTA");
+        r = RicercaPrestazioniProfessionisti(dm, {codiceProfColl}, prestazione);
     } else {
         r = RicercaPrestazioniStandard(dm);
         r.FocusIniziale.clear();
+        if (!prestazione.isEmpty())
+            r.Posiziona = {{QStringLiteral("CODICEPRESTAZIONE"), prestazione}};
     }
-    if (!prestazione.isEmpty())
-        r.Posiziona = {{QStringLiteral("CODICEPRESTAZIONE"), prestazione}};
     const QString risposta = EseguiRicercaRVM(TabX()->NumUser, this, r.Testo());
     if (risposta.isEmpty())
         return false;

@@ -8,7 +8,7 @@
 
 namespace curavel {
 
-void RicercaProfessionistaInCampo(TDataModuleCuravelF *dm, QLineEdit *campo)
+RichiestaRicercaRVM RicercaProfessionisti(const TDataModuleCuravelF *dm, const QString &posiziona)
 {
     RichiestaRicercaRVM r;
     r.NomeTabella = QStringLiteral("PROFESS");
@@ -20,6 +20,38 @@ void RicercaProfessionistaInCampo(TDataModuleCuravelF *dm, QLineEdit *campo)
                   {QStringLiteral("RAGSOC"), QStringLiteral("Rag. Soc.")}};
     r.FocusIniziale = QStringLiteral("RAGSOC");
     r.CampiRitorno = {QStringLiteral("CODICE")};
+    if (!posiziona.isEmpty())
+        r.Posiziona = {{QStringLiteral("CODICE"), ValoreRVM(posiziona)}};
+    return r;
+}
+
+RichiestaRicercaRVM RicercaPrestazioniProfessionisti(const TDataModuleCuravelF *dm, const QStringList &professionisti,
+                                                     const QString &posiziona)
+{
+    RichiestaRicercaRVM r;
+    r.NomeTabella = QStringLiteral("PRESTAZ");
+    r.CodiceProgettoForm = dm->CodiceProgetto;
+    r.CodiceProgetto = dm->CodiceProgetto;
+    r.SituazioneForm = dm->SituazioneFormRicPrestaz;
+    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicPrestaz;
+    r.CampiRic = {{QStringLiteral("CODICEPRESTAZIONE"), QStringLiteral("Codice")},
+                  {QStringLiteral("DESCRIZIONE1"), QStringLiteral("Descrizione 1")},
+                  {QStringLiteral("DESCRIZIONE2"), QStringLiteral("Descrizione 2")}};
+    r.FocusIniziale = QStringLiteral("CODICEPRESTAZIONE");
+    r.CampiRitorno = {QStringLiteral("CODICEPRESTAZIONE")};
+    if (!professionisti.isEmpty()) {
+        r.FiltroValori = professionisti;
+        r.CampoFiltro = QStringLiteral("CODICEPROFESSIONISTA");
+    }
+    if (!posiziona.isEmpty())
+        r.Posiziona = {{QStringLiteral("CODICEPRESTAZIONE"), ValoreRVM(posiziona)}};
+    return r;
+}
+
+void RicercaProfessionistaInCampo(TDataModuleCuravelF *dm, QLineEdit *campo)
+{
+    RichiestaRicercaRVM r = RicercaProfessionisti(dm, {});
+    // positioned on the typed code even when it is empty
     r.Posiziona = {{QStringLiteral("CODICE"), ValoreRVM(campo->text())}};
     const QString scelta = EseguiRicercaRVM(dm->TabX()->GetNumUser(), nullptr, r.Testo());
     campo->setFocus();
