@@ -1,0 +1,14 @@
+-- Demo installation: stamp presets of the agenda's professionals, a visit
+-- with an ultrasound shared between two doctors and a physiotherapy cycle.
+
+INSERT INTO TIMBMUL (CODICE, TITOLO, MEDICO1, MEDICO2, MEDICO3, TIMBRO1, TIMBRO2, TIMBRO3,
+  PRESTAZIONE1, QTP1, PERCP1M1, PERCP1M2, PREZZOP1, PERCIVAP1,
+  PRESTAZIONE2, QTP2, PERCP2M1, PERCP2M2, PREZZOP2, PERCIVAP2)
+VALUES (GEN_ID(CODICETIMBMULCOUNTER, 1), 'Visita ortopedica con ecografia addome', 'BIANCHI', 'VERDI', NULL, '1', '1', '0',
+  'VISORT', 1, 100, 0, 120.00, 0,
+  'ECOADD', 1, 0, 100, 90.00, 0);
+
+INSERT INTO TIMBMUL (CODICE, TITOLO, MEDICO1, MEDICO2, MEDICO3, TIMBRO1, TIMBRO2, TIMBRO3,
+  PRESTAZIONE1, QTP1, PERCP1M1, PREZZOP1, PERCIVAP1)
+VALUES (GEN_ID(CODICETIMBMULCOUNTER, 1), 'Ciclo di fisioterapia (10 sedute)', 'NERI', NULL, NULL, '1', '0', '0',
+  'FISIO', 10, 100, 40.00, 0);

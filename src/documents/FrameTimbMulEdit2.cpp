@@ -1,0 +1,618 @@
+#include "documents/FrameTimbMulEdit2.h"
+
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <optional>
+
+#include "documents/IstruzioneDocumento.h"
+#include "foundation/Comandi.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/FormRegistro.h"
+#include "foundation/KitForm.h"
+#include "foundation/RicercheAnagrafiche.h"
+#include "foundation/RichiestaRicerca.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+namespace {
+
+// A typed code compared with a code column: a bound text takes the column's
+// length, so a longer one would fail instead of matching nothing.
+const QString Codice = QStringLiteral("CAST(:%1 AS VARCHAR(255))");
+
+const Importo Cento = Importo::DaInteri(100);
+const Importo NessunPrezzo = Importo::DaInteri(-1);
+const Importo UnCentesimo = Importo::DaDecimillesimi(100);
+
+// A number as the fields show it: plain, with the decimal comma (33,33, 50, 12,5).
+QString testoNumero(const Importo &v) { return FormatiLibreria().FloatToStr(v.ToDouble()); }
+
+QString n(int i) { return QString::number(i); }
+
+// The focus back to a field that refused its exit, once the focus change under way is over.
+void rifocalizza(QWidget *campo)
+{
+    QTimer::singleShot(0, campo, [campo] { campo->setFocus(Qt::OtherFocusReason); });
+}
+
+QLineEdit *campoNumero(QWidget *parent, const QString &nome)
+{
+    QLineEdit *c = Campo(parent, nome, 18);
+    VirgolaDecimale(c);
+    c->setMaximumWidth(80);
+    return c;
+}
+
+} // namespace
+
+TFrameTimbMulEdit2::TFrameTimbMulEdit2(QWidget *parent, TDataModuleCuravelF **rifDataModule)
+    : QFrame(parent), RifDataModule(rifDataModule), RifTabX((*rifDataModule)->RifTabX)
+{
+    setObjectName(QStringLiteral("FrameTimbMulEdit2"));
+    Transazione2 = new IBTransaction(this);
+    Transazione2->setObjectName(QStringLiteral("Transazione2"));
+    QueryDecod = new IBQuery(this);
+    QueryDecod->setObjectName(QStringLiteral("QueryDecod"));
+    QueryAux2 = new IBQuery(this);
+    QueryAux2->setObjectName(QStringLiteral("QueryAux2"));
+
+    EditCodice = CampoSolaLettura(this, QStringLiteral("EditCodice"));
+    EditCodice->setMaximumWidth(120);
+    EditTitolo = Campo(this, QStringLiteral("EditTitolo"), 50);
+    ButtonTitolo = PulsanteDidascalia(this, QStringLiteral("ButtonTitolo"), QStringLiteral("Titolo"), EditTitolo);
+
+    auto *testata = new QGridLayout;
+    testata->addWidget(PulsanteDidascalia(this, QStringLiteral("ButtonCodice"), QStringLiteral("Codice")), 0, 0);
+    testata->addWidget(EditCodice, 0, 1);
+    testata->addWidget(ButtonTitolo, 0, 2);
+    testata->addWidget(EditTitolo, 0, 3, 1, 3);
+    static const char *const lettere[NumeroMedici] = {"A", "B", "C"};
+    for (int j = 0; j < NumeroMedici; ++j) {
+        CheckMedico[j] = new QCheckBox(this);
+        CheckMedico[j]->setObjectName("CheckMedico" + n(j + 1));
+        CheckMedico[j]->setChecked(true);
+        ButtonMedico[j] = PulsanteDidascalia(this, "ButtonMedico" + n(j + 1),
+                                             "Medico " + n(j + 1) + " (&" + QLatin1String(lettere[j]) + ")");
+        EditMedico[j] = Campo(this, "EditMedico" + n(j + 1), 10);
+        EditMedico[j]->setMaximumWidth(120);
+        StaticMedico[j] = CampoSolaLettura(this, "StaticMedico" + n(j + 1));
+        StaticMedico[j]->setFocusPolicy(Qt::NoFocus);
+        CheckTimbro[j] = new QCheckBox("T" + n(j + 1), this);
+        CheckTimbro[j]->setObjectName("CheckTimbro" + n(j + 1));
+        TimerMedico[j] = TimerDigitazione(this, "TimerMedico" + n(j + 1));
+        testata->addWidget(CheckMedico[j], j + 1, 0);
+        testata->addWidget(ButtonMedico[j], j + 1, 1);
+        testata->addWidget(EditMedico[j], j + 1, 2);
+        testata->addWidget(StaticMedico[j], j + 1, 3, 1, 2);
+        testata->addWidget(CheckTimbro[j], j + 1, 5);
+    }
+
+    auto *righe = new QGridLayout;
+    int colonna = 1;
+    for (const char *titolo : {"Prestazioni", "Quantità", "% M1", "% M2", "% M3", "Prezzo", "Iva"}) {
+        const QString t = QString::fromUtf8(titolo);
+        QString nome = t;
+        nome.remove(QLatin1Char('%')).remove(QLatin1Char(' ')).replace(QStringLiteral("à"), QStringLiteral("a"));
+        righe->addWidget(PulsanteDidascalia(this, "ButtonTitolo" + nome, t), 0, colonna++);
+    }
+    for (int i = 0; i < NumeroRighe; ++i) {
+        ButtonPrestazione[i] = PulsanteDidascalia(this, "ButtonPrestazione" + n(i + 1), "&" + n(i + 1));
+        EditPrestazione[i] = Campo(this, "EditPrestazione" + n(i + 1), 10);
+        EditQtP[i] = campoNumero(this, "EditQtP" + n(i + 1));
+        for (int j = 0; j < NumeroMedici; ++j)
+            EditPercP[i][j] = campoNumero(this, "EditPercP" + n(i + 1) + "M" + n(j + 1));
+        EditPrezzoP[i] = campoNumero(this, "EditPrezzoP" + n(i + 1));
+        EditPercIvaP[i] = campoNumero(this, "EditPercIvaP" + n(i + 1));
+        int c = 0;
+        righe->addWidget(ButtonPrestazione[i], i + 1, c++);
+        righe->addWidget(EditPrestazione[i], i + 1, c++);
+        righe->addWidget(EditQtP[i], i + 1, c++);
+        for (int j = 0; j < NumeroMedici; ++j)
+            righe->addWidget(EditPercP[i][j], i + 1, c++);
+        righe->addWidget(EditPrezzoP[i], i + 1, c++);
+        righe->addWidget(EditPercIvaP[i], i + 1, c++);
+    }
+
+    ButtonRipartisci = PulsanteDidascalia(this, QStringLiteral("ButtonRipartisci"), QStringLiteral("&/"));
+    ButtonMemorizza = Pulsante(this, QStringLiteral("ButtonMemorizza"), QStringLiteral("&Memorizza"));
+    ButtonAnnulla = Pulsante(this, QStringLiteral("ButtonAnnulla"), QStringLiteral("&Annulla"));
+    auto *pulsanti = new QHBoxLayout;
+    pulsanti->addWidget(ButtonRipartisci);
+    pulsanti->addStretch();
+    pulsanti->addWidget(ButtonMemorizza);
+    pulsanti->addWidget(ButtonAnnulla);
+
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(testata);
+    v->addLayout(righe);
+    v->addLayout(pulsanti);
+
+    // title, each doctor's box, code and stamp, then row by row
+    QWidget *prima = EditTitolo;
+    auto segue = [&prima](QWidget *w) {
+        setTabOrder(prima, w);
+        prima = w;
+    };
+    for (int j = 0; j < NumeroMedici; ++j) {
+        segue(CheckMedico[j]);
+        segue(EditMedico[j]);
+        segue(CheckTimbro[j]);
+    }
+    for (int i = 0; i < NumeroRighe; ++i) {
+        segue(EditPrestazione[i]);
+        segue(EditQtP[i]);
+        for (int j = 0; j < NumeroMedici; ++j)
+            segue(EditPercP[i][j]);
+        segue(EditPrezzoP[i]);
+        segue(EditPercIvaP[i]);
+    }
+
+    for (int j = 0; j < NumeroMedici; ++j) {
+        Collega(EditMedico[j], &QLineEdit::textChanged, this, [this, j] {
+            StaticMedico[j]->clear();
+            TimerMedico[j]->start();
+        });
+        Collega(TimerMedico[j], &QTimer::timeout, this, [this, j] { DecodificaMedico(j + 1); });
+        Collega(ButtonMedico[j], &QPushButton::clicked, this, [this, j] { RicercaMedico(j + 1); });
+        EditMedico[j]->installEventFilter(this);
+    }
+    for (int i = 0; i < NumeroRighe; ++i) {
+        Collega(ButtonPrestazione[i], &QPushButton::clicked, this, [this, i] {
+            if (RicercaPrestazione(i + 1))
+                AgganciaPrestazione(i + 1);
+        });
+        EditPrestazione[i]->installEventFilter(this);
+    }
+    Collega(ButtonRipartisci, &QPushButton::clicked, this, [this] {
+        if (const int riga = rigaDelFuoco())
+            RipartisciPercentuali(riga);
+    });
+}
+
+// ---------------------------------------------------------------- what the form calls
+
+void TFrameTimbMulEdit2::Inizializza()
+{
+    IBDatabase *db = tabX()->IBDatabase1;
+    if (Transazione2->InTransaction())
+        Transazione2->Commit();
+    Transazione2->SetDefaultDatabase(db);
+    Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    Transazione2->StartTransaction();
+    QueryDecod->SetDatabase(db);
+    QueryDecod->SetTransaction(tabX()->IBTransaction1);
+    QueryAux2->SetDatabase(db);
+    QueryAux2->SetTransaction(Transazione2);
+}
+
+void TFrameTimbMulEdit2::SettaPerInserimento(const QString &codice)
+{
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        e->clear();
+    for (QCheckBox *c : CheckTimbro)
+        c->setChecked(false);
+    EditCodice->setText(codice);
+}
+
+void TFrameTimbMulEdit2::SettaPerEditazione()
+{
+    IBQuery *q = SourceTimbMul;
+    auto testo = [q](const QString &colonna) { return q->FieldByName(colonna).AsString(); };
+    EditCodice->setText(testo(QStringLiteral("CODICE")));
+    EditTitolo->setText(testo(QStringLiteral("TITOLO")));
+    for (int j = 0; j < NumeroMedici; ++j) {
+        EditMedico[j]->setText(testo("MEDICO" + n(j + 1)));
+        CheckTimbro[j]->setChecked(testo("TIMBRO" + n(j + 1)) == QLatin1String("1"));
+    }
+    for (int i = 0; i < NumeroRighe; ++i) {
+        const QString r = n(i + 1);
+        EditPrestazione[i]->setText(testo("PRESTAZIONE" + r));
+        EditQtP[i]->setText(testo("QTP" + r));
+        for (int j = 0; j < NumeroMedici; ++j)
+            EditPercP[i][j]->setText(testo("PERCP" + r + "M" + n(j + 1)));
+        EditPrezzoP[i]->setText(testo("PREZZOP" + r));
+        EditPercIvaP[i]->setText(testo("PERCIVAP" + r));
+    }
+}
+
+void TFrameTimbMulEdit2::AbilitaControlli(bool valore)
+{
+    ButtonMemorizza->setEnabled(valore);
+    ButtonAnnulla->setEnabled(valore);
+    for (QPushButton *b : ButtonMedico)
+        b->setEnabled(valore);
+    for (QPushButton *b : ButtonPrestazione)
+        b->setEnabled(valore);
+}
+
+bool TFrameTimbMulEdit2::Memorizza(const QString &codice, int stato)
+{
+    for (int j = 0; j < NumeroMedici; ++j) {
+        QString ragSoc;
+        if (EditMedico[j]->text().isEmpty() || DecodificaProfess(EditMedico[j]->text(), ragSoc))
+            continue;
+        Avviso("Attenzione: specificare un Medico " + n(j + 1) + " esistente", this);
+        EditMedico[j]->clear();
+        EditMedico[j]->setFocus();
+        return false;
+    }
+
+    static const char *const etichette[] = {"Quantità", "% M1", "% M2", "% M3", "Prezzo", "Iva"};
+    for (int i = 0; i < NumeroRighe; ++i) {
+        const std::array<QLineEdit *, 6> campi{EditQtP[i], EditPercP[i][0], EditPercP[i][1], EditPercP[i][2],
+                                               EditPrezzoP[i], EditPercIvaP[i]};
+        for (size_t k = 0; k < campi.size(); ++k) {
+            QLineEdit *c = campi[k];
+            if (c->text().isEmpty() || Importo::DaTesto(c->text()))
+                continue;
+            Avviso("Specificare un valore numerico valido per \"" + QString::fromUtf8(etichette[k]) + "\" (riga "
+                       + n(i + 1) + ")",
+                   this);
+            c->clear();
+            c->setFocus();
+            return false;
+        }
+    }
+
+    // One statement, every value bound: texts with their apostrophes as "´",
+    // numbers as exact amounts, an empty field as NULL.
+    QStringList sql{QStringLiteral("UPDATE TIMBMUL SET")};
+    std::vector<std::pair<QString, QVariant>> valori;
+    auto testo = [&](const QString &colonna, const QLineEdit *c) {
+        valori.emplace_back(colonna, c->text().isEmpty() ? QVariant() : QVariant(ApostrofoInAcuto(c->text())));
+    };
+    auto numero = [&](const QString &colonna, const QLineEdit *c) {
+        valori.emplace_back(colonna,
+                            c->text().isEmpty() ? QVariant() : QVariant::fromValue(*Importo::DaTesto(c->text())));
+    };
+    testo(QStringLiteral("TITOLO"), EditTitolo);
+    for (int j = 0; j < NumeroMedici; ++j) {
+        testo("MEDICO" + n(j + 1), EditMedico[j]);
+        valori.emplace_back("TIMBRO" + n(j + 1),
+                            CheckTimbro[j]->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    for (int i = 0; i < NumeroRighe; ++i) {
+        const QString r = n(i + 1);
+        testo("PRESTAZIONE" + r, EditPrestazione[i]);
+        numero("QTP" + r, EditQtP[i]);
+        for (int j = 0; j < NumeroMedici; ++j)
+            numero("PERCP" + r + "M" + n(j + 1), EditPercP[i][j]);
+        numero("PREZZOP" + r, EditPrezzoP[i]);
+        numero("PERCIVAP" + r, EditPercIvaP[i]);
+    }
+    for (size_t k = 0; k < valori.size(); ++k)
+        sql << valori[k].first + "=:" + valori[k].first + (k + 1 < valori.size() ? "," : "");
+    sql << "WHERE CODICE=" + Codice.arg(QStringLiteral("CODICE"));
+
+    TTabXForm *t = tabX();
+    IstruzioneDocumento aggiorna(t->IBDatabase1, t->IBTransaction1, sql);
+    for (const auto &[colonna, valore] : valori) {
+        if (valore.typeId() == qMetaTypeId<Importo>())
+            aggiorna.Param(colonna, valore.value<Importo>());
+        else
+            aggiorna.Param(colonna, valore);
+    }
+    aggiorna.Param(QStringLiteral("CODICE"), codice);
+    try {
+        aggiorna.Esegui();
+        t->IBTransaction1->CommitRetaining();
+        return true;
+    } catch (const IBError &) {
+        MessageDlg(QStringLiteral("Errore interno: impossibile memorizzare le modifiche"), TipoMsg::Error, mbOK, this);
+    }
+    // the key row of a new preset goes again; the temporary preset "0" stays
+    if (stato == 1 && codice != QLatin1String("0")) {
+        try {
+            IBQuery elimina(nullptr, t->IBDatabase1, t->IBTransaction1);
+            elimina.SQL = {QStringLiteral("DELETE FROM TIMBMUL"), "WHERE CODICE=" + Codice.arg(QStringLiteral("CODICE"))};
+            elimina.SetParam(QStringLiteral("CODICE"), codice);
+            elimina.ExecSQL();
+            t->IBTransaction1->CommitRetaining();
+        } catch (const IBError &) {
+            MessageDlg("Errore interno: cancellare manualmente il record con CODICE " + codice, TipoMsg::Error, mbOK,
+                       this);
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- doctors
+
+bool TFrameTimbMulEdit2::DecodificaProfess(const QString &codice, QString &ragSoc)
+{
+    ragSoc.clear();
+    QueryDecod->Close();
+    QueryDecod->SQL = {QStringLiteral("SELECT RAGSOC"), QStringLiteral("FROM PROFESS"),
+                       "WHERE CODICE=" + Codice.arg(QStringLiteral("CODICE"))};
+    QueryDecod->SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
+    QueryDecod->Transaction()->Assicura();
+    QueryDecod->Open();
+    const bool trovato = !QueryDecod->Eof();
+    if (trovato)
+        ragSoc = QueryDecod->Fields(0).AsString();
+    QueryDecod->Close();
+    return trovato;
+}
+
+void TFrameTimbMulEdit2::DecodificaMedico(int medico)
+{
+    const int j = medico - 1;
+    TimerMedico[j]->stop();
+    if (EditMedico[j]->text().isEmpty())
+        return;
+    QString ragSoc;
+    DecodificaProfess(EditMedico[j]->text(), ragSoc);
+    StaticMedico[j]->setText(ragSoc);
+}
+
+void TFrameTimbMulEdit2::RicercaMedico(int medico)
+{
+    RicercaProfessionistaInCampo(*RifDataModule, EditMedico[medico - 1]);
+}
+
+void TFrameTimbMulEdit2::uscitaMedico(int j)
+{
+    QLineEdit *campo = EditMedico[j];
+    if (campo->text().isEmpty() || (*RifDataModule)->VerificaEsistenzaProfess(medico(j + 1)))
+        return;
+    rifocalizza(campo);
+    Avviso(QStringLiteral("Attenzione: impostato un codice professionista inesistente"), this);
+}
+
+// ---------------------------------------------------------------- services
+
+QString TFrameTimbMulEdit2::medico(int j) const { return ApostrofoInAcuto(EditMedico[j - 1]->text()); }
+
+QString TFrameTimbMulEdit2::prestazione(int riga) const { return ApostrofoInAcuto(EditPrestazione[riga - 1]->text()); }
+
+void TFrameTimbMulEdit2::riavviaTransazione2()
+{
+    if (Transazione2->InTransaction())
+        Transazione2->Commit();
+    Transazione2->StartTransaction();
+}
+
+bool TFrameTimbMulEdit2::leggiListino(const QString &medico, const QString &prestazione, Importo *prezzo)
+{
+    riavviaTransazione2();
+    QueryAux2->Close();
+    QueryAux2->SQL = {QStringLiteral("SELECT PREZZOUNITARIO FROM PRESTAZ"),
+                      "WHERE (CODICEPROFESSIONISTA=" + Codice.arg(QStringLiteral("MEDICO")) + ")",
+                      "AND(CODICEPRESTAZIONE=" + Codice.arg(QStringLiteral("PRESTAZIONE")) + ")"};
+    QueryAux2->SetParam(QStringLiteral("MEDICO"), medico);
+    QueryAux2->SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
+    QueryAux2->Open();
+    const bool trovato = !QueryAux2->Eof();
+    if (trovato && prezzo)
+        *prezzo = QueryAux2->Fields(0).AsImporto();
+    QueryAux2->Close();
+    return trovato;
+}
+
+bool TFrameTimbMulEdit2::RicercaPrestazione(int riga)
+{
+    bool qualcuno = false;
+    QStringList filtro;
+    for (int j = 0; j < NumeroMedici; ++j) {
+        const QString codice = EditMedico[j]->text();
+        qualcuno = qualcuno || !codice.isEmpty();
+        if (!codice.isEmpty() && CheckMedico[j]->isChecked())
+            filtro << codice;
+    }
+    if (!qualcuno) {
+        Avviso(QStringLiteral("E' necessario selezionare almeno un medico"), this);
+        return false;
+    }
+    QLineEdit *campo = EditPrestazione[riga - 1];
+    const RichiestaRicercaRVM r = RicercaPrestazioniProfessionisti(*RifDataModule, filtro, campo->text());
+    const QString codice = EstraiElementoW(EseguiRicercaRVM(tabX()->GetNumUser(), window(), r.Testo()), 1, ';');
+    if (codice.isEmpty())
+        return false;
+    campo->setFocus();
+    campo->setText(codice);
+    return true;
+}
+
+bool TFrameTimbMulEdit2::VerificaPrestazioneStd(int riga)
+{
+    if (EditPrestazione[riga - 1]->text().isEmpty())
+        return false;
+    riavviaTransazione2();
+    QueryAux2->Close();
+    QueryAux2->SQL = {QStringLiteral("SELECT *"), QStringLiteral("FROM PRESTSTD"),
+                      "WHERE CODICEPRESTAZIONE=" + Codice.arg(QStringLiteral("PRESTAZIONE"))};
+    QueryAux2->SetParam(QStringLiteral("PRESTAZIONE"), prestazione(riga));
+    QueryAux2->Open();
+    const bool trovata = !QueryAux2->Eof();
+    QueryAux2->Close();
+    return trovata;
+}
+
+void TFrameTimbMulEdit2::uscitaPrestazione(int riga)
+{
+    QLineEdit *campo = EditPrestazione[riga - 1];
+    if (campo->text().isEmpty())
+        return;
+    if (VerificaPrestazioneStd(riga)) {
+        AgganciaPrestazione(riga);
+        return;
+    }
+    campo->clear();
+    rifocalizza(campo);
+    Avviso(QStringLiteral("Attenzione: impostato codice prestazione inesistente"), this);
+}
+
+void TFrameTimbMulEdit2::AgganciaPrestazione(int riga)
+{
+    QLineEdit *quantita = EditQtP[riga - 1];
+    if (numero(quantita).Zero())
+        quantita->setText(QStringLiteral("1"));
+    AssegnaRipartizione(riga);
+    AgganciaPrezzo(riga);
+}
+
+void TFrameTimbMulEdit2::AssegnaRipartizione(int riga)
+{
+    for (const Importo &q : quote(riga))
+        if (!q.Zero())
+            return;
+    for (int j = 1; j <= NumeroMedici; ++j) {
+        if (EditMedico[j - 1]->text().isEmpty() || !CheckMedico[j - 1]->isChecked())
+            continue;
+        if (leggiListino(medico(j), prestazione(riga), nullptr)) {
+            EditPercP[riga - 1][j - 1]->setText(QStringLiteral("100"));
+            return;
+        }
+    }
+}
+
+bool TFrameTimbMulEdit2::EstraiDatiPrestazione(int riga, Importo &prezzo)
+{
+    const std::array<Importo, NumeroMedici> q = quote(riga);
+    Importo trovato;
+    bool unico = false;
+    for (int j = 1; j <= NumeroMedici; ++j) {
+        if (q[j - 1] != Cento)
+            continue;
+        unico = true;
+        Importo p;
+        if (leggiListino(medico(j), prestazione(riga), &p))
+            trovato = p;
+    }
+    if (unico) {
+        prezzo = trovato;
+        return true;
+    }
+
+    std::optional<Importo> riferimento;
+    bool diversi = false;
+    for (int j = 1; j <= NumeroMedici; ++j) {
+        Importo p;
+        if (q[j - 1].Zero() || !leggiListino(medico(j), prestazione(riga), &p))
+            continue;
+        if (!riferimento)
+            riferimento = p;
+        else if (p - *riferimento > UnCentesimo || *riferimento - p > UnCentesimo)
+            diversi = true;
+    }
+    if (!diversi) {
+        prezzo = riferimento.value_or(NessunPrezzo);
+        return true;
+    }
+    // Asked until a number is given; Cancel keeps the price the row had.
+    QString risposta;
+    for (;;) {
+        if (!InputQuery(QStringLiteral("Assegna prezzo prestazione"), QStringLiteral("Inserisci il prezzo della prestaz.:"),
+                        risposta, this))
+            return false;
+        if (const auto v = Importo::DaTesto(risposta)) {
+            prezzo = *v;
+            return true;
+        }
+    }
+}
+
+void TFrameTimbMulEdit2::AgganciaPrezzo(int riga)
+{
+    QLineEdit *campo = EditPrezzoP[riga - 1];
+    if (!numero(campo).Zero())
+        return;
+    Importo prezzo;
+    if (!EstraiDatiPrestazione(riga, prezzo))
+        return;
+    campo->setText(testoNumero(prezzo == NessunPrezzo ? Importo() : prezzo));
+}
+
+void TFrameTimbMulEdit2::RipartisciPercentuali(int riga)
+{
+    const std::array<Importo, NumeroMedici> q = quote(riga);
+    int cento = 0, zeri = 0;
+    for (const Importo &v : q) {
+        cento += v == Cento;
+        zeri += v.Zero();
+    }
+    const QString domanda = cento == 1 && zeri == NumeroMedici - 1
+                                ? QStringLiteral("Confermare ripartizione percentuale?")
+                                : QStringLiteral("Attenzione: ripartizione già presente. Riassegnare le percentuali?");
+    if (Conferma(domanda, this))
+        AssegnaPercentuali(riga);
+}
+
+void TFrameTimbMulEdit2::AssegnaPercentuali(int riga)
+{
+    int medici = 0;
+    for (QLineEdit *m : EditMedico)
+        medici += !m->text().isEmpty();
+    // three doctors get 33,33 each, 99,99 in all
+    static const Importo perNumero[] = {Importo(), Importo::DaInteri(100), Importo::DaInteri(50),
+                                        Importo::DaDecimillesimi(333300)};
+    const QString quota = testoNumero(perNumero[medici]);
+    for (int j = 0; j < NumeroMedici; ++j) {
+        if (EditMedico[j]->text().isEmpty())
+            EditPercP[riga - 1][j]->clear();
+        else
+            EditPercP[riga - 1][j]->setText(quota);
+    }
+    AgganciaPrezzo(riga);
+}
+
+// ---------------------------------------------------------------- helpers
+
+Importo TFrameTimbMulEdit2::numero(const QLineEdit *campo) const
+{
+    return Importo::DaTesto(campo->text()).value_or(Importo());
+}
+
+std::array<Importo, TFrameTimbMulEdit2::NumeroMedici> TFrameTimbMulEdit2::quote(int riga) const
+{
+    std::array<Importo, NumeroMedici> q;
+    for (int j = 0; j < NumeroMedici; ++j)
+        q[j] = numero(EditPercP[riga - 1][j]);
+    return q;
+}
+
+int TFrameTimbMulEdit2::rigaDelFuoco() const
+{
+    const QWidget *f = focusWidget();
+    for (int i = 0; i < NumeroRighe; ++i) {
+        if (f == EditPrestazione[i] || f == EditQtP[i] || f == EditPrezzoP[i])
+            return i + 1;
+        for (QLineEdit *c : EditPercP[i])
+            if (f == c)
+                return i + 1;
+    }
+    return 0;
+}
+
+bool TFrameTimbMulEdit2::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::FocusOut && !uscita_) {
+        const auto motivo = static_cast<QFocusEvent *>(e)->reason();
+        // a message box or another window taking the focus is no exit
+        if (motivo != Qt::PopupFocusReason && motivo != Qt::ActiveWindowFocusReason) {
+            uscita_ = true;
+            EseguiComando(window(), [&] {
+                for (int j = 0; j < NumeroMedici; ++j)
+                    if (o == EditMedico[j])
+                        uscitaMedico(j);
+                for (int i = 0; i < NumeroRighe; ++i)
+                    if (o == EditPrestazione[i])
+                        uscitaPrestazione(i + 1);
+            });
+            uscita_ = false;
+        }
+    }
+    return QFrame::eventFilter(o, e);
+}
+
+} // namespace curavel
