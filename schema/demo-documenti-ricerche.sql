@@ -1,9 +1,5 @@
--- Demo installation: collection references and a few documents of each kind
--- for the document window's browse and search pages.
-
-INSERT INTO RIFINCASSI (CODICE, DESCRIZIONE) VALUES ('POS', 'Pagamento con POS');
-INSERT INTO RIFINCASSI (CODICE, DESCRIZIONE) VALUES ('BON', 'Bonifico bancario');
-INSERT INTO RIFINCASSI (CODICE, DESCRIZIONE) VALUES ('ASS', 'Assegno');
+-- Demo installation: a few documents of each kind for the document window's
+-- browse and search pages (their collection references: demo-rifincassi.sql).
 
 INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, CODICEPROFESSIONISTA, CODICEPRESTAZIONE, TIPOIVA,
                      TOTALEIMPORTI, TOTALEFATTURA, FLAG1, FLAG2, FLAG3, PAGAMENTO, RIFINCASSO, CONSENSO730, TIPOFATT,
