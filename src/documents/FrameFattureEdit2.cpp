@@ -103,40 +103,6 @@ bool uscitaDalCampo(QEvent *e)
 
 } // namespace
 
-// ------------------------------------------------------------- radio groups
-
-TRadioGroup::TRadioGroup(QWidget *parent, const QString &nome, const QString &titolo, const QStringList &voci,
-                           int colonne)
-    : QGroupBox(titolo, parent), gruppo_(new QButtonGroup(this))
-{
-    setObjectName(nome);
-    auto *g = new QGridLayout(this);
-    for (int i = 0; i < voci.size(); ++i) {
-        auto *b = new QRadioButton(voci[i], this);
-        b->setObjectName(nome + QString::number(i));
-        gruppo_->addButton(b, i);
-        g->addWidget(b, i / colonne, i % colonne);
-    }
-    connect(gruppo_, &QButtonGroup::idClicked, this, &TRadioGroup::Scelta);
-}
-
-int TRadioGroup::ItemIndex() const { return gruppo_->checkedId(); }
-
-void TRadioGroup::SetItemIndex(int indice)
-{
-    if (QAbstractButton *b = gruppo_->button(indice)) {
-        b->setChecked(true);
-        return;
-    }
-    // no item: an exclusive group cannot uncheck its last button
-    gruppo_->setExclusive(false);
-    for (QAbstractButton *b : gruppo_->buttons())
-        b->setChecked(false);
-    gruppo_->setExclusive(true);
-}
-
-QRadioButton *TRadioGroup::Voce(int indice) const { return qobject_cast<QRadioButton *>(gruppo_->button(indice)); }
-
 // -------------------------------------------------------------------- frame
 
 TFrameFattureEdit2::TFrameFattureEdit2(QWidget *parent) : QFrame(parent)
@@ -200,10 +166,11 @@ TFrameFattureEdit2::TFrameFattureEdit2(QWidget *parent) : QFrame(parent)
     CheckInibizioneBollo = spunta("CheckInibizioneBollo", "Inibizione bollo", this);
 
     // payment, collection reference, consent
-    RadioPagamento = new TRadioGroup(this, QStringLiteral("RadioPagamento"), QStringLiteral(" Pagamento "),
+    RadioPagamento = new TGruppoRadio(QStringLiteral(" Pagamento "),
                                       {QStringLiteral("Cassa"), QStringLiteral("Elettr."), QStringLiteral("Differito"),
                                        QStringLiteral("Altro")},
-                                      4);
+                                      this, 4);
+    RadioPagamento->setObjectName(QStringLiteral("RadioPagamento"));
     PanelRifIncasso = new QFrame(this);
     PanelRifIncasso->setObjectName(QStringLiteral("PanelRifIncasso"));
     LabelRifIncasso = Etichetta(PanelRifIncasso, QStringLiteral("LabelRifIncasso"), QStringLiteral("Rif. per incasso"));
@@ -217,10 +184,10 @@ TFrameFattureEdit2::TFrameFattureEdit2(QWidget *parent) : QFrame(parent)
     rif->addWidget(LabelRifIncasso);
     rif->addWidget(ComboRifIncasso, 1);
     PanelRifIncasso->hide();
-    RadioConsenso730 = new TRadioGroup(
-        this, QStringLiteral("RadioConsenso730"),
+    RadioConsenso730 = new TGruppoRadio(
         QStringLiteral(" Consenso trasmissione al Sistema Tessera Sanitaria per precompilazione 730 "),
-        {QStringLiteral("Da decidere"), QStringLiteral("Acconsento"), QStringLiteral("Non acconsento")}, 3);
+        {QStringLiteral("Da decidere"), QStringLiteral("Acconsento"), QStringLiteral("Non acconsento")}, this, 3);
+    RadioConsenso730->setObjectName(QStringLiteral("RadioConsenso730"));
     RadioConsenso730->hide();
     LabelAvvisoConsenso730 = Etichetta(this, QStringLiteral("LabelAvvisoConsenso730"), QString());
     {
@@ -574,7 +541,7 @@ void TFrameFattureEdit2::Inizializza()
     Collega(ButtonDataDocumento, &QPushButton::clicked, this, [this] { CambioDataNumero(); });
     for (int i = 0; i < 3; ++i)
         Collega(ButtonClassFT[i], &QPushButton::clicked, this, [this, i] { RicercaClassificazione(i + 1); });
-    Collega(RadioPagamento, &TRadioGroup::Scelta, this, [this] { RadioPagamentoClick(); });
+    Collega(RadioPagamento, &TGruppoRadio::Scelta, this, [this] { RadioPagamentoClick(); });
     Collega(CheckMedicinaLavoro, &QCheckBox::clicked, this, [this] { MostraNascondiControlli(); });
     Collega(CheckStampato, &QCheckBox::clicked, this, [this] { MostraNascondiControlli(); });
 

@@ -16,6 +16,7 @@
 #include <array>
 #include <optional>
 
+#include "foundation/KitForm.h"
 #include "platform/Importo.h"
 
 class QButtonGroup;
@@ -34,24 +35,6 @@ class IBQuery;
 class IBTransaction;
 class TDataModuleCuravelF;
 class TTabXForm;
-
-// A captioned group of radio buttons in columns, with one item index (-1:
-// none chosen) and the operator's choice as a signal.
-class TRadioGroup : public QGroupBox {
-    Q_OBJECT
-public:
-    TRadioGroup(QWidget *parent, const QString &nome, const QString &titolo, const QStringList &voci, int colonne);
-    int ItemIndex() const;
-    void SetItemIndex(int indice);
-    QRadioButton *Voce(int indice) const;
-
-signals:
-    // An item chosen by the operator.
-    void Scelta(int indice);
-
-private:
-    QButtonGroup *gruppo_;
-};
 
 class TFrameFattureEdit2 : public QFrame {
     Q_OBJECT
@@ -111,11 +94,11 @@ public:
     QCheckBox *CheckMedicinaLavoro, *CheckContabilizzato, *CheckSegnalazione, *CheckStampato, *CheckBolloVirtuale,
         *CheckInibizioneBollo;
     QFrame *PanelStampato;
-    TRadioGroup *RadioPagamento;
+    TGruppoRadio *RadioPagamento;
     QFrame *PanelRifIncasso;
     QLabel *LabelRifIncasso;
     QComboBox *ComboRifIncasso, *ComboCodRifIncasso;
-    TRadioGroup *RadioConsenso730;
+    TGruppoRadio *RadioConsenso730;
     QLabel *LabelAvvisoConsenso730;
     std::array<QPushButton *, 3> ButtonClassFT{};
     std::array<QComboBox *, 3> ComboClassFT{}, ComboClassFTCodice{};

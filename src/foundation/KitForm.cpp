@@ -1,11 +1,14 @@
 #include "foundation/KitForm.h"
 
+#include <QButtonGroup>
 #include <QDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 #include "foundation/Utilita.h"
@@ -127,5 +130,53 @@ bool UscitaCodiceFiscale(const QString &codice, bool &avvisoPartitaIva, QWidget 
                mbOK, parent);
     return false;
 }
+
+TGruppoRadio::TGruppoRadio(const QString &titolo, const QStringList &voci, QWidget *parent, int colonne)
+    : QGroupBox(titolo, parent), gruppo_(new QButtonGroup(this)), colonne_(colonne)
+{
+    new QGridLayout(this);
+    connect(gruppo_, &QButtonGroup::idClicked, this, &TGruppoRadio::Scelta);
+    ImpostaVoci(voci);
+}
+
+void TGruppoRadio::ImpostaVoci(const QStringList &voci)
+{
+    const int scelta = ItemIndex();
+    for (QAbstractButton *b : gruppo_->buttons()) {
+        gruppo_->removeButton(b);
+        delete b;
+    }
+    voci_ = voci;
+    auto *g = static_cast<QGridLayout *>(layout());
+    for (int i = 0; i < voci.size(); ++i) {
+        auto *r = new QRadioButton(voci[i], this);
+        r->setObjectName(QStringLiteral("Voce%1").arg(i));
+        gruppo_->addButton(r, i);
+        if (colonne_ > 0)
+            g->addWidget(r, i / colonne_, i % colonne_);
+        else
+            g->addWidget(r, 0, i);
+    }
+    SetItemIndex(scelta);
+}
+
+int TGruppoRadio::ItemIndex() const { return gruppo_->checkedId(); }
+
+void TGruppoRadio::SetItemIndex(int indice)
+{
+    if (QAbstractButton *b = gruppo_->button(indice)) {
+        b->setChecked(true);
+        return;
+    }
+    if (indice >= 0)
+        return;
+    // no item: an exclusive group cannot uncheck its last button
+    gruppo_->setExclusive(false);
+    for (QAbstractButton *b : gruppo_->buttons())
+        b->setChecked(false);
+    gruppo_->setExclusive(true);
+}
+
+QRadioButton *TGruppoRadio::Voce(int indice) const { return qobject_cast<QRadioButton *>(gruppo_->button(indice)); }
 
 } // namespace curavel

@@ -3,10 +3,14 @@
 // window names its controls, lays out Ok and Cancel and raises its warnings
 // the same way. Controls keep the object names the callers give: tests and
 // saved layouts find them by name.
+#include <QGroupBox>
 #include <QString>
+#include <QStringList>
 #include <QValidator>
 
 class QBoxLayout;
+class QButtonGroup;
+class QRadioButton;
 class QDialog;
 class QHBoxLayout;
 class QLabel;
@@ -71,5 +75,28 @@ bool Conferma(const QString &testo, QWidget *parent = nullptr);
 // its place is warned once and let through on the next exit (the flag keeps
 // which); anything else gets the check's reason. False: back to the field.
 bool UscitaCodiceFiscale(const QString &codice, bool &avvisoPartitaIva, QWidget *parent);
+
+// A captioned group of radio items laid out in columns (0: all in one row),
+// with one item index (-1: none chosen) and the operator's choice as a signal.
+class TGruppoRadio : public QGroupBox {
+    Q_OBJECT
+public:
+    TGruppoRadio(const QString &titolo, const QStringList &voci, QWidget *parent = nullptr, int colonne = 0);
+    void ImpostaVoci(const QStringList &voci);
+    QStringList Voci() const { return voci_; }
+    int ItemIndex() const;
+    // -1: no item; an index beyond the items changes nothing.
+    void SetItemIndex(int indice);
+    QRadioButton *Voce(int indice) const;
+
+signals:
+    // An item chosen by the operator.
+    void Scelta(int indice);
+
+private:
+    QButtonGroup *gruppo_;
+    QStringList voci_;
+    int colonne_;
+};
 
 } // namespace curavel

@@ -16,45 +16,6 @@
 
 namespace curavel {
 
-TGruppoRadio::TGruppoRadio(const QString &titolo, const QStringList &voci, QWidget *parent) : QWidget(parent)
-{
-    auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    box_ = new QGroupBox(titolo, this);
-    l->addWidget(box_);
-    new QHBoxLayout(box_);
-    gruppo_ = new QButtonGroup(this);
-    ImpostaVoci(voci);
-}
-
-void TGruppoRadio::ImpostaVoci(const QStringList &voci)
-{
-    const int scelta = ItemIndex();
-    for (QAbstractButton *b : gruppo_->buttons()) {
-        gruppo_->removeButton(b);
-        delete b;
-    }
-    voci_ = voci;
-    for (int i = 0; i < voci.size(); ++i) {
-        auto *r = new QRadioButton(voci[i], box_);
-        r->setObjectName(QStringLiteral("Voce%1").arg(i));
-        gruppo_->addButton(r, i);
-        box_->layout()->addWidget(r);
-    }
-    if (scelta >= 0 && scelta < voci.size())
-        SetItemIndex(scelta);
-}
-
-int TGruppoRadio::ItemIndex() const { return gruppo_->checkedId(); }
-
-void TGruppoRadio::SetItemIndex(int i)
-{
-    if (auto *b = gruppo_->button(i))
-        b->setChecked(true);
-}
-
-QRadioButton *TGruppoRadio::Voce(int i) const { return qobject_cast<QRadioButton *>(gruppo_->button(i)); }
-
 TRRVMGridForm::TRRVMGridForm(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("RRVMGridForm"));

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "foundation/EditData.h"
+#include "foundation/KitForm.h"
 
 class QLabel;
 class QLineEdit;
@@ -17,23 +18,6 @@ class QRadioButton;
 class QButtonGroup;
 
 namespace curavel {
-
-// A radio group of the kind the dialog uses: a title, items, a chosen index.
-class TGruppoRadio : public QWidget {
-    Q_OBJECT
-public:
-    TGruppoRadio(const QString &titolo, const QStringList &voci, QWidget *parent = nullptr);
-    void ImpostaVoci(const QStringList &voci);
-    QStringList Voci() const { return voci_; }
-    int ItemIndex() const;
-    void SetItemIndex(int i);
-    QRadioButton *Voce(int i) const;
-
-private:
-    QGroupBox *box_;
-    QButtonGroup *gruppo_;
-    QStringList voci_;
-};
 
 class TRRVMGridForm : public QDialog {
     Q_OBJECT
