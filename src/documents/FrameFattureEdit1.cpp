@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "documents/DecodificheDocumento.h"
 #include "documents/TipiDocumento.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -628,23 +629,16 @@ void TFrameFattureEdit1::DecodificaCliente()
     const QString codice = EditCodiceCliente->text();
     if (codice.isEmpty())
         return;
-    QueryDecod->Close();
-    QueryDecod->SQL = {QStringLiteral("SELECT RAGSOC,INDIRIZZO,CAP,CITTA,PROVINCIA,PI,CF"), QStringLiteral("FROM CLIENTI"),
-                       QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
-    QueryDecod->SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
-    QueryDecod->Transaction()->Assicura();
-    QueryDecod->Open();
-    if (!QueryDecod->Eof()) {
-        auto c = [this](const char *n) { return QueryDecod->FieldByName(QString::fromLatin1(n)).AsString(); };
-        StaticRagSocC->setText(c("RAGSOC"));
-        StaticIndirizzoC->setText(c("INDIRIZZO"));
-        StaticCapC->setText(c("CAP"));
-        StaticCittaC->setText(c("CITTA"));
-        StaticProvC->setText(c("PROVINCIA"));
-        StaticPIC->setText("P.I.: " + c("PI"));
-        StaticCFC->setText("C.F.: " + c("CF"));
+    const QStringList v = curavel::DecodificaCliente(QueryDecod, codice);
+    if (!v.isEmpty()) {
+        StaticRagSocC->setText(v[0]);
+        StaticIndirizzoC->setText(v[1]);
+        StaticCapC->setText(v[2]);
+        StaticCittaC->setText(v[3]);
+        StaticProvC->setText(v[4]);
+        StaticPIC->setText("P.I.: " + v[5]);
+        StaticCFC->setText("C.F.: " + v[6]);
     }
-    QueryDecod->Close();
 }
 
 void TFrameFattureEdit1::DecodificaProfessionista()
@@ -653,20 +647,13 @@ void TFrameFattureEdit1::DecodificaProfessionista()
     const QString codice = EditCodiceProfessionista->text();
     if (codice.isEmpty())
         return;
-    QueryDecod->Close();
-    QueryDecod->SQL = {QStringLiteral("SELECT RAGSOC,TITOLO,ISCROM,SPECIALITA"), QStringLiteral("FROM PROFESS"),
-                       QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
-    QueryDecod->SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
-    QueryDecod->Transaction()->Assicura();
-    QueryDecod->Open();
-    if (!QueryDecod->Eof()) {
-        auto c = [this](const char *n) { return QueryDecod->FieldByName(QString::fromLatin1(n)).AsString(); };
-        StaticTitoloP->setText(c("TITOLO"));
-        StaticIscrOMP->setText(c("ISCROM"));
-        StaticRagSocP->setText(c("RAGSOC"));
-        StaticSpecialitaP->setText(c("SPECIALITA"));
+    const QStringList v = curavel::DecodificaProfessionista(QueryDecod, codice);
+    if (!v.isEmpty()) {
+        StaticRagSocP->setText(v[0]);
+        StaticTitoloP->setText(v[1]);
+        StaticIscrOMP->setText(v[2]);
+        StaticSpecialitaP->setText(v[3]);
     }
-    QueryDecod->Close();
 }
 
 void TFrameFattureEdit1::DecodificaPrestazione()
@@ -676,19 +663,11 @@ void TFrameFattureEdit1::DecodificaPrestazione()
     const QString prestazione = EditCodicePrestazione->text();
     if (professionista.isEmpty() || prestazione.isEmpty())
         return;
-    QueryDecod->Close();
-    QueryDecod->SQL = {QStringLiteral("SELECT DESCRIZIONE1,DESCRIZIONE2"), QStringLiteral("FROM PRESTAZ"),
-                       QStringLiteral("WHERE (CODICEPROFESSIONISTA=CAST(:PROFESSIONISTA AS VARCHAR(255)))"),
-                       QStringLiteral("AND(CODICEPRESTAZIONE=CAST(:PRESTAZIONE AS VARCHAR(255)))")};
-    QueryDecod->SetParam(QStringLiteral("PROFESSIONISTA"), ApostrofoInAcuto(professionista));
-    QueryDecod->SetParam(QStringLiteral("PRESTAZIONE"), ApostrofoInAcuto(prestazione));
-    QueryDecod->Transaction()->Assicura();
-    QueryDecod->Open();
-    if (!QueryDecod->Eof()) {
-        StaticDescrPrestaz1->setText(QueryDecod->FieldByName(QStringLiteral("DESCRIZIONE1")).AsString());
-        StaticDescrPrestaz2->setText(QueryDecod->FieldByName(QStringLiteral("DESCRIZIONE2")).AsString());
+    const QStringList v = curavel::DecodificaPrestazione(QueryDecod, professionista, prestazione);
+    if (!v.isEmpty()) {
+        StaticDescrPrestaz1->setText(v[0]);
+        StaticDescrPrestaz2->setText(v[1]);
     }
-    QueryDecod->Close();
 }
 
 // ---------------------------------------------------------------- registries

@@ -20,6 +20,7 @@
 
 #include "document_output/DataModuleTesti.h"
 #include "documents/DataModuleDocumenti.h"
+#include "documents/DecodificheDocumento.h"
 #include "documents/DialoghiDocumenti.h"
 #include "documents/IstruzioneDocumento.h"
 #include "documents/TipiDocumento.h"
@@ -1109,18 +1110,12 @@ void TFrameFattureEdit2::DecodificaCliente()
     const QString codice = EditCodiceCliente->text();
     if (codice.isEmpty())
         return;
-    QueryDecod->Close();
-    QueryDecod->SQL = {QStringLiteral("SELECT RAGSOC,INDIRIZZO,CAP,CITTA,PROVINCIA,PI,CF"), QStringLiteral("FROM CLIENTI"),
-                       QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
-    QueryDecod->SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
-    QueryDecod->Transaction()->Assicura();
-    QueryDecod->Open();
-    if (!QueryDecod->Eof()) {
+    const QStringList cliente = curavel::DecodificaCliente(QueryDecod, codice);
+    if (!cliente.isEmpty()) {
         int i = 0;
         for (QLabel *l : {StaticRagSocC, StaticIndirizzoC, StaticCapC, StaticCittaC, StaticProvC, StaticPIC, StaticCFC})
-            l->setText(QueryDecod->Fields(i++).AsString());
+            l->setText(cliente[i++]);
     }
-    QueryDecod->Close();
     if (!RadioConsenso730->isVisibleTo(this))
         return;
     const int v =
@@ -1139,19 +1134,13 @@ void TFrameFattureEdit2::DecodificaProfessionista()
     const QString codice = EditCodiceProfessionista->text();
     if (codice.isEmpty())
         return;
-    QueryDecod->Close();
-    QueryDecod->SQL = {QStringLiteral("SELECT RAGSOC,TITOLO,ISCROM,SPECIALITA"), QStringLiteral("FROM PROFESS"),
-                       QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
-    QueryDecod->SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
-    QueryDecod->Transaction()->Assicura();
-    QueryDecod->Open();
-    if (!QueryDecod->Eof()) {
-        StaticTitoloP->setText(QueryDecod->FieldByName(QStringLiteral("TITOLO")).AsString());
-        StaticIscrOMP->setText(QueryDecod->FieldByName(QStringLiteral("ISCROM")).AsString());
-        StaticRagSocP->setText(QueryDecod->FieldByName(QStringLiteral("RAGSOC")).AsString());
-        StaticSpecialitaP->setText(QueryDecod->FieldByName(QStringLiteral("SPECIALITA")).AsString());
+    const QStringList v = curavel::DecodificaProfessionista(QueryDecod, codice);
+    if (!v.isEmpty()) {
+        StaticRagSocP->setText(v[0]);
+        StaticTitoloP->setText(v[1]);
+        StaticIscrOMP->setText(v[2]);
+        StaticSpecialitaP->setText(v[3]);
     }
-    QueryDecod->Close();
 }
 
 void TFrameFattureEdit2::DecodificaPrestazione()
@@ -1161,19 +1150,11 @@ void TFrameFattureEdit2::DecodificaPrestazione()
     const QString codice = EditCodicePrestazione->text();
     if (professionista.isEmpty() || codice.isEmpty())
         return;
-    QueryDecod->Close();
-    QueryDecod->SQL = {QStringLiteral("SELECT DESCRIZIONE1,DESCRIZIONE2"), QStringLiteral("FROM PRESTAZ"),
-                       QStringLiteral("WHERE (CODICEPROFESSIONISTA=CAST(:PROFESSIONISTA AS VARCHAR(255)))"),
-                       QStringLiteral("AND(CODICEPRESTAZIONE=CAST(:PRESTAZIONE AS VARCHAR(255)))")};
-    QueryDecod->SetParam(QStringLiteral("PROFESSIONISTA"), ApostrofoInAcuto(professionista));
-    QueryDecod->SetParam(QStringLiteral("PRESTAZIONE"), ApostrofoInAcuto(codice));
-    QueryDecod->Transaction()->Assicura();
-    QueryDecod->Open();
-    if (!QueryDecod->Eof()) {
-        StaticDescrPrestaz1->setText(QueryDecod->Fields(0).AsString());
-        StaticDescrPrestaz2->setText(QueryDecod->Fields(1).AsString());
+    const QStringList v = curavel::DecodificaPrestazione(QueryDecod, professionista, codice);
+    if (!v.isEmpty()) {
+        StaticDescrPrestaz1->setText(v[0]);
+        StaticDescrPrestaz2->setText(v[1]);
     }
-    QueryDecod->Close();
 }
 
 bool TFrameFattureEdit2::uscitaCodice(QObject *o)
