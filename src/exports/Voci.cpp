@@ -7,6 +7,7 @@
 #include "agenda/ProfAppForm.h"
 #include "agenda/SettBForm.h"
 #include "agenda/StApp1Form.h"
+#include "documents/FrasiForm.h"
 #include "foundation/Avvio.h"
 #include "patients/ClientiForm.h"
 #include "patients/ImpProfForm.h"
@@ -115,6 +116,13 @@ CURAVEL_VOCE int ShowImpProfFormX(int utente, int finestra)
 CURAVEL_VOCE int ShowProfessFormX(int utente, int finestra)
 {
     curavel::EseguiVoce([&] { curavel::AvviaProfessForm(utente, finestra); });
+    return 0;
+}
+
+// 29
+CURAVEL_VOCE int ShowFrasiFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaFrasiForm(utente, finestra); });
     return 0;
 }
 

@@ -1,0 +1,110 @@
+#include "documents/CostiNetForm.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "foundation/Comandi.h"
+#include "foundation/FormRegistro.h"
+#include "foundation/KitForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IniFile.h"
+
+namespace curavel {
+
+QString TestoNumeroRiga(double valore)
+{
+    if (!std::isfinite(valore))
+        return QStringLiteral("0");
+    // no "-0" for a result that rounds to nothing
+    return FormatiLibreria().FloatToStr(valore == 0 ? 0.0 : valore);
+}
+
+double NumeroDigitato(const QString &testo) { return FormatiLibreria().StrToFloat(testo.trimmed()).value_or(0.0); }
+
+namespace {
+
+// Net cost of a price once the facility's percentage is taken off.
+double costoNetto(double prezzo, double percentuale) { return Arrotonda(2, prezzo - prezzo / 100 * percentuale); }
+
+} // namespace
+
+TCostiNetForm::TCostiNetForm(QWidget *owner, double percentuale, double prezzo) : QDialog(owner), prezzo_(prezzo)
+{
+    setObjectName(QStringLiteral("CostiNetForm"));
+    setWindowTitle(QStringLiteral("Costi netti"));
+    if (const QString icona = CartellaProgramma() + "Grafica/CURAVEL.ICO"; QFileInfo::exists(icona))
+        setWindowIcon(QIcon(icona));
+    EditPercentuale = Campo(this, QStringLiteral("EditPercentuale"));
+    EditCostoNetto = Campo(this, QStringLiteral("EditCostoNetto"));
+    VirgolaDecimale(EditPercentuale);
+    VirgolaDecimale(EditCostoNetto);
+    ButtonPercentuale = PulsanteDidascalia(this, QStringLiteral("ButtonPercentuale"), QStringLiteral("Percentuale"),
+                                           EditPercentuale);
+    ButtonCostoNetto = PulsanteDidascalia(this, QStringLiteral("ButtonCostoNetto"), QStringLiteral("Costo netto"),
+                                          EditCostoNetto);
+    auto *g = new QGridLayout;
+    g->addWidget(ButtonPercentuale, 0, 0);
+    g->addWidget(EditPercentuale, 0, 1);
+    g->addWidget(ButtonCostoNetto, 1, 0);
+    g->addWidget(EditCostoNetto, 1, 1);
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(g);
+    v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
+    FinestraFissa(this, false);
+    if (const QScreen *s = screen())
+        move(s->availableGeometry().center() - rect().center());
+
+    EditPercentuale->setText(TestoNumeroRiga(percentuale));
+    EditCostoNetto->setText(TestoNumeroRiga(costoNetto(prezzo_, percentuale)));
+    // only what the operator types computes the other field, so the two never feed each other
+    Collega(EditPercentuale, &QLineEdit::textEdited, this, [this] { percentualeDigitata(); });
+    Collega(EditCostoNetto, &QLineEdit::textEdited, this, [this] { costoDigitato(); });
+    Collega(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
+}
+
+std::optional<double> TCostiNetForm::Percentuale() const
+{
+    return FormatiLibreria().StrToFloat(EditPercentuale->text().trimmed());
+}
+
+void TCostiNetForm::percentualeDigitata()
+{
+    EditCostoNetto->setText(TestoNumeroRiga(costoNetto(prezzo_, NumeroDigitato(EditPercentuale->text()))));
+}
+
+void TCostiNetForm::costoDigitato()
+{
+    if (prezzo_ == 0) {
+        EditPercentuale->clear();
+        return;
+    }
+    const double netto = NumeroDigitato(EditCostoNetto->text());
+    EditPercentuale->setText(TestoNumeroRiga(Arrotonda(2, 100 - netto / prezzo_ * 100)));
+}
+
+void TCostiNetForm::ButtonOkClick()
+{
+    const Formati &f = FormatiLibreria();
+    struct Verifica {
+        QLineEdit *campo;
+        const char *avviso;
+    };
+    for (const Verifica &v : {Verifica{EditPercentuale, "Attenzione: impostare un valore numerico valido per la percentuale"},
+                              Verifica{EditCostoNetto, "Attenzione: impostare un valore numerico valido per il costo netto"}}) {
+        if (!v.campo->text().isEmpty() && !f.StrToFloat(v.campo->text().trimmed())) {
+            Avviso(QString::fromUtf8(v.avviso), this);
+            return;
+        }
+    }
+    done(mrOk);
+}
+
+} // namespace curavel
