@@ -1,0 +1,128 @@
+#pragma once
+// The text rows of one document on the rows page of the document form: the
+// current row's edits over the form's rows table, the document's heading,
+// and the operations on the rows (load, save, new and inserted rows, the
+// row's amount, the service look-up, percentage and discounted price, stock
+// phrases, linked services and the professional's stamp). The rows are
+// edited in memory and written back only by SalvaTesto, all of them at once.
+#include <QFrame>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "platform/Importo.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+
+namespace curavel {
+
+class IBQuery;
+class IBTransaction;
+class TDataModuleCuravelF;
+class TTableTesto;
+class TTabXForm;
+
+class TFrameFattureTestoEdit : public QFrame {
+    Q_OBJECT
+public:
+    explicit TFrameFattureTestoEdit(QWidget *parent = nullptr);
+    ~TFrameFattureTestoEdit() override;
+
+    // ---- set by the document form before Inizializza
+    TTabXForm **RifTabX = nullptr;
+    TDataModuleCuravelF **RifDataModule = nullptr;
+    int TipoDocumento = 0;
+    QString CodiceProfessionista;
+    bool *RifInserimentoAbilitato = nullptr;
+    bool *RifTestoModificato = nullptr;
+    // The form's rows table (the frame's data source).
+    TTableTesto *SourceTesto = nullptr;
+
+    // ---- derived state
+    QString TabellaTestata, TabellaTesto;
+    bool ModalitaBasic = false;
+    bool IvaPerRiga = false;
+
+    // ---- what the form calls
+    void Inizializza();
+    void CaricaTesto(const QString &idDocumento);
+    bool SalvaTesto(const QString &idDocumento);
+    bool Memorizza(const QString &idDocumento);
+    void AbilitaControlli(bool valore);
+    void ControlliSolaLettura(bool valore);
+    void ControlliSoloRigheDescrittive();
+    void PersonalizzaGridTesto(QTableView *griglia);
+    void FormattaVisualizzazioneCampi();
+    void CalcolaImportoRiga();
+    void NuovaRiga();
+    void InserimentoRiga();
+    bool ControlliTestoDoc() { return true; }
+    void RiportaFrase(const QString &codiceFrase, bool accoda);
+    bool CheckPrestazioniCollegate(const QString &idDocumento);
+    void AggiungiTimbroProfess(const QString &codiceProfessionista);
+
+    // ---- the buttons with an action
+    void RicercaPrestazione();
+    void ImpostaPercentuale();
+    void PrezzoScontato();
+
+    // ---- controls
+    QLineEdit *EditCodiceCliente, *EditDataDocumento, *EditNDocumento;
+    QPlainTextEdit *StaticRagSoc;
+    QLabel *LabelDataNumero, *LabelSolaLettura;
+    QPushButton *ButtonNRiga, *ButtonQuantita, *ButtonDescrizione, *ButtonCodicePrestazione, *ButtonPercentuale,
+        *ButtonPrezzoUnitario, *ButtonImporto, *ButtonAliquotaIva;
+    QLineEdit *EditNRiga, *EditQuantita, *EditDescrizione, *EditCodicePrestazione, *EditPercentuale,
+        *EditPrezzoUnitario, *EditImporto, *EditAliquotaIva;
+    QFrame *PanelModalitaOpBasic;
+    QPushButton *ButtonDente, *ButtonCodiceOperatore, *ButtonPrezzoBase, *ButtonLivelloTariffa, *ButtonGruppo;
+    QLineEdit *EditDente, *EditCodiceOperatore, *EditPrezzoBase, *EditLivelloTariffa, *EditGruppo;
+    QCheckBox *CheckUrgente;
+    QPushButton *ButtonMain, *ButtonMappaDentale;
+
+    IBQuery *QueryAux1, *QueryAux2;
+    IBTransaction *Transazione2;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    TTabXForm *tabX() const { return *RifTabX; }
+    TDataModuleCuravelF *dataModule() const { return *RifDataModule; }
+    QString impostazione(const QString &nome) const;
+    void insertoAbilitato(bool valore)
+    {
+        if (RifInserimentoAbilitato)
+            *RifInserimentoAbilitato = valore;
+    }
+    void segnaModificato()
+    {
+        if (RifTestoModificato)
+            *RifTestoModificato = true;
+    }
+    // The table is empty and no row is being inserted ("Inserire prima una riga").
+    bool senzaRighe() const;
+    // The fields the descriptive-rows mode locks, writable or not.
+    void campiPrestazioneScrivibili(bool valore);
+    // One data edit per field: shows the current row, writes what is typed.
+    void mostraRiga();
+    void scriviCampo(QLineEdit *e);
+    int campoDi(const QObject *o) const;
+    void appendiRiga(const QString &descrizione);
+    // The two price dialogs: the percentage after Ok (nothing inside: the
+    // field was left empty), nullopt when closed otherwise; the discounted
+    // price after Ok, nullopt when closed otherwise or left empty.
+    std::optional<std::optional<double>> dialogoCostiNetti(double percentuale, double prezzo);
+    std::optional<double> dialogoPrezzoScontato(double prezzo);
+
+    QList<QLineEdit *> edits_;    // by field
+    bool mostrando_ = false;
+    bool inUscita_ = false;
+};
+
+} // namespace curavel
