@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "documents/DecodificheDocumento.h"
 #include "documents/TipiDocumento.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -317,28 +318,12 @@ void TFrameFattureRicerche::AggiornaRecord()
 
 // ---------------------------------------------------------------- decodings
 
-QString TFrameFattureRicerche::decodifica(const QStringList &sql, const QStringList &valori)
-{
-    QueryAux1->Close();
-    QueryAux1->SQL = sql;
-    QueryAux1->ClearParams();
-    for (int i = 0; i < valori.size(); ++i)
-        QueryAux1->SetParam(QStringLiteral("V%1").arg(i + 1), ApostrofoInAcuto(valori[i]));
-    QueryAux1->Transaction()->Assicura();
-    QueryAux1->Open();
-    const QString testo = QueryAux1->Eof() ? QString() : QueryAux1->Fields(0).AsString();
-    QueryAux1->Close();
-    return testo;
-}
-
 void TFrameFattureRicerche::decodificaProfessionista(QTimer *timer, QLineEdit *codice, QLineEdit *testo)
 {
     timer->stop();
     if (codice->text().isEmpty())
         return;
-    testo->setText(decodifica({QStringLiteral("SELECT RAGSOC FROM PROFESS"),
-                               QStringLiteral("WHERE CODICE=CAST(:V1 AS VARCHAR(255))")},
-                              {codice->text()}));
+    testo->setText(DecodificaProfessionista(QueryAux1, codice->text()).value(0));
 }
 
 void TFrameFattureRicerche::decodificaPrestazione(QTimer *timer, QLineEdit *professionista, QLineEdit *prestazione,
@@ -347,10 +332,7 @@ void TFrameFattureRicerche::decodificaPrestazione(QTimer *timer, QLineEdit *prof
     timer->stop();
     if (professionista->text().isEmpty() || prestazione->text().isEmpty())
         return;
-    testo->setText(decodifica({QStringLiteral("SELECT DESCRIZIONE1 FROM PRESTAZ"),
-                               QStringLiteral("WHERE (CODICEPROFESSIONISTA=CAST(:V1 AS VARCHAR(255)))"),
-                               QStringLiteral("AND(CODICEPRESTAZIONE=CAST(:V2 AS VARCHAR(255)))")},
-                              {professionista->text(), prestazione->text()}));
+    testo->setText(DecodificaPrestazione(QueryAux1, professionista->text(), prestazione->text()).value(0));
 }
 
 void TFrameFattureRicerche::decodificaCliente2()
@@ -358,9 +340,7 @@ void TFrameFattureRicerche::decodificaCliente2()
     TimerCodiceCliente2->stop();
     if (EditCodiceCliente2->text().isEmpty())
         return;
-    StaticRagSocC2->setText(decodifica(
-        {QStringLiteral("SELECT RAGSOC FROM CLIENTI"), QStringLiteral("WHERE CODICE=CAST(:V1 AS VARCHAR(255))")},
-        {EditCodiceCliente2->text()}));
+    StaticRagSocC2->setText(DecodificaCliente(QueryAux1, EditCodiceCliente2->text()).value(0));
 }
 
 bool TFrameFattureRicerche::eventFilter(QObject *o, QEvent *e)

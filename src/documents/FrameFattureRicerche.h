@@ -85,7 +85,6 @@ protected:
 
 private:
     // The first column of the decoding's row, or empty.
-    QString decodifica(const QStringList &sql, const QStringList &valori);
     void decodificaProfessionista(QTimer *timer, QLineEdit *codice, QLineEdit *testo);
     void decodificaPrestazione(QTimer *timer, QLineEdit *professionista, QLineEdit *prestazione, QLineEdit *testo);
     void decodificaCliente2();

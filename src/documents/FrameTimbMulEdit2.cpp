@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "documents/DecodificheDocumento.h"
 #include "documents/IstruzioneDocumento.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -330,18 +331,9 @@ bool TFrameTimbMulEdit2::Memorizza(const QString &codice, int stato)
 
 bool TFrameTimbMulEdit2::DecodificaProfess(const QString &codice, QString &ragSoc)
 {
-    ragSoc.clear();
-    QueryDecod->Close();
-    QueryDecod->SQL = {QStringLiteral("SELECT RAGSOC"), QStringLiteral("FROM PROFESS"),
-                       "WHERE CODICE=" + Codice.arg(QStringLiteral("CODICE"))};
-    QueryDecod->SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
-    QueryDecod->Transaction()->Assicura();
-    QueryDecod->Open();
-    const bool trovato = !QueryDecod->Eof();
-    if (trovato)
-        ragSoc = QueryDecod->Fields(0).AsString();
-    QueryDecod->Close();
-    return trovato;
+    const QStringList v = DecodificaProfessionista(QueryDecod, codice);
+    ragSoc = v.value(0);
+    return !v.isEmpty();
 }
 
 void TFrameTimbMulEdit2::DecodificaMedico(int medico)

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "documents/DataModuleDocumenti.h"
+#include "documents/DecodificheDocumento.h"
 #include "documents/TipiDocumento.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -343,14 +344,7 @@ void TProfRipForm::ButtonProfessionistaClick()
     const QString codice = EstraiElementoW(risposta, 1, QLatin1Char(';'));
     if (codice.isEmpty())
         return;
-    QueryAux1->Close();
-    QueryAux1->SQL = {QStringLiteral("SELECT RAGSOC FROM PROFESS"),
-                      QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
-    QueryAux1->SetParam(QStringLiteral("CODICE"), codice);
-    QueryAux1->Transaction()->Assicura();
-    QueryAux1->Open();
-    const QString ragSoc = QueryAux1->Eof() ? QString() : QueryAux1->Fields(0).AsString();
-    QueryAux1->Close();
+    const QString ragSoc = DecodificaProfessionista(QueryAux1, codice).value(0);
     if (nuova) {
         r = ModelloProfRip->Aggiungi();
         vaiA(r);
