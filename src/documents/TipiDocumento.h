@@ -50,6 +50,15 @@ struct DescrittoreDocumento {
         bool bolloIvaPerRiga;    // stamp duty also with a rate per row, on the exempt taxable amount
         bool rigaSupplementare;  // the supplementary row of appointment invoicing
     } testi;
+    // What the document window of the kind shows and keeps.
+    struct Finestra {
+        const char *titolo;             // caption, before " - Utente: "
+        const char *titoloPreventivi;   // kind 1 when PrefatturePreventivi is "1"; null: the same
+        int TDataModuleCuravelF::*situazioneForm;    // stored window position
+        int TDataModuleCuravelF::*situazioneGriglia; // stored grid layout
+        const char *parametroCopie;     // copies printed
+        const char *voceScadenze;       // entry of the payment-schedule library
+    } finestra;
 
     QString Testata() const { return QString::fromLatin1(testata); }
     QString Righe() const { return QString::fromLatin1(righe); }

@@ -7,6 +7,7 @@
 #include "agenda/ProfAppForm.h"
 #include "agenda/SettBForm.h"
 #include "agenda/StApp1Form.h"
+#include "documents/FattureForm.h"
 #include "documents/FrasiForm.h"
 #include "foundation/Avvio.h"
 #include "patients/ClientiForm.h"
@@ -32,6 +33,13 @@ CURAVEL_VOCE int ShowModalAgendaFormX(int utente, const char *data, const char *
 {
     const QString d = testo(data), p = testo(professionista), o = testo(ora);
     curavel::EseguiVoce([&] { curavel::AvviaModalAgendaForm(utente, d, p, o); });
+    return 0;
+}
+
+// 2
+CURAVEL_VOCE int ShowFatture3FormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaFatture3Form(utente, finestra); });
     return 0;
 }
 
@@ -123,6 +131,34 @@ CURAVEL_VOCE int ShowProfessFormX(int utente, int finestra)
 CURAVEL_VOCE int ShowFrasiFormX(int utente, int finestra)
 {
     curavel::EseguiVoce([&] { curavel::AvviaFrasiForm(utente, finestra); });
+    return 0;
+}
+
+// 31
+CURAVEL_VOCE int ShowFattureProfFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaFattureProfForm(utente, finestra); });
+    return 0;
+}
+
+// 32
+CURAVEL_VOCE int ShowFatture2FormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaFatture2Form(utente, finestra); });
+    return 0;
+}
+
+// 33
+CURAVEL_VOCE int ShowPreFattureFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaPreFattureForm(utente, finestra); });
+    return 0;
+}
+
+// 34
+CURAVEL_VOCE int ShowFattureFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaFattureForm(utente, finestra); });
     return 0;
 }
 

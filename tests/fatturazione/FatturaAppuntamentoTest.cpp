@@ -12,7 +12,10 @@
 #include "Fatturazione.h"
 #include "agenda/AgendaForm.h"
 #include "agenda/DialoghiAgenda.h"
+#include "agenda/InsRapForm.h"
 #include "documents/DlgFattForm.h"
+#include "documents/FattureForm.h"
+#include "documents/FrameFattureEdit1.h"
 #include "documents/InsDataForm.h"
 #include "foundation/EditData.h"
 #include "foundation/FatturazioneAgenda.h"
@@ -38,6 +41,8 @@ protected:
         FatturazioneTest::SetUp();
         oggi = QDate::currentDate();
         InstallaFatturazioneAppuntamento();
+        // the document window installs itself with the library: these tests look at the invoicing alone
+        DocumentoDaAgenda() = nullptr;
         for (const char *s : {
                  "UPDATE PROFESS SET TRAGSOC='1' WHERE CODICE='P1'",
                  "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, CODICECOLLEGAMENTO) VALUES ('ROSSI', 'Dott. Rossi', 'P1')",
@@ -396,4 +401,74 @@ TEST_F(F7Test, SenzaClienteEFallimentoDopoLInserimento)
     EXPECT_EQ(documenti(), 1);
     EXPECT_EQ(nota("09:00"), lunga);
     EXPECT_EQ(colonna("CODICECLIENTE"), "C1");
+}
+
+// The typical road: a free time booked through the quick entry, F7 invoices
+// it and the document window opens modally on the new invoice with its
+// client, professional, service and totals; once it is closed the agenda row
+// carries "++". An invoice without an amount cannot be closed until the
+// setting allows it.
+TEST_F(F7Test, PrenotazioneFatturaEDocumento)
+{
+    InstallaDocumentoDaAgenda();
+    esegui("INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1) VALUES ('P1', 'OMA', 'Omaggio')");
+    esegui("UPDATE AGERIG SET CODICEPRESTAZIONE='OMA', CODICECLIENTE='C1', COGNOMENOME='BIANCHI ANNA' WHERE IDSCHEDA=1 AND ORA='09:10'");
+    rinfresca();
+    apri();
+    f->AggiornaGriglia();
+    ASSERT_TRUE(f->QueryDettagli->Locate({"ORA"}, {QTime(9, 40)}));
+    f->GridDettagli->setCurrentIndex(f->SourceDettagli->index(f->QueryDettagli->RecNo() - 1,
+                                                              f->SourceDettagli->ColonnaPerNome("CODICEPRESTAZIONE")));
+    copione->Modale("InsRapForm", [](QDialog *d) {
+        auto *r = static_cast<TInsRapForm *>(d);
+        r->show();
+        QTest::keyClicks(r->EditPrestaz, "VIS");
+        QTest::keyClicks(r->EditCodiceCliente, "C2");
+        QTest::keyClicks(r->EditCognomeNome, "NERI PIA");
+        r->ButtonRiporta->click();
+        r->hide();
+        return r->result();
+    });
+    f->Inserimentoappuntamento1->trigger();
+    VerificaCopione();
+    EXPECT_EQ(testo("SELECT CODICECLIENTE FROM AGERIG WHERE IDSCHEDA=1 AND ORA='09:40'"), "C2");
+
+    bool aperta = false;
+    copione->Modale("FattureForm", [&](QDialog *d) {
+        auto *w = static_cast<TFattureForm *>(d);
+        aperta = true;
+        w->show();
+        EXPECT_EQ(w->TipoDocumento, TipoFattura);
+        EXPECT_EQ(w->IdCorrente(), ultimo());
+        TFrameFattureEdit1 *e = w->FrameFattureEdit1_1;
+        EXPECT_EQ(e->EditCodiceCliente->text(), "C2");
+        EXPECT_EQ(e->EditCodiceProfessionista->text(), "P1");
+        EXPECT_EQ(e->EditCodicePrestazione->text(), "VIS");
+        EXPECT_EQ(e->EditTotaleImportiT0->text(), "100,00");
+        w->close();
+        EXPECT_FALSE(w->isVisible());
+        return w->result();
+    });
+    f7("09:40");
+    VerificaCopione();
+    EXPECT_TRUE(aperta);
+    EXPECT_TRUE(nota("09:40").endsWith("++"));
+
+    // a service without a price: the invoice has no amount
+    copione->Modale("FattureForm", [&](QDialog *d) {
+        auto *w = static_cast<TFattureForm *>(d);
+        w->show();
+        copione->Messaggio("Attenzione: la fattura n° " + colonna("NFATTURA") + " del " + oggi.toString("dd/MM/yyyy")
+                           + " generata dall'agenda è senza importo");
+        w->close();
+        EXPECT_TRUE(w->isVisible());
+        impostazioneGlobale("EscludiBloccoFattDaAge0", "1");
+        w->close();
+        EXPECT_FALSE(w->isVisible());
+        return w->result();
+    });
+    f7("09:10");
+    VerificaCopione();
+    EXPECT_EQ(colonna("CODICEPRESTAZIONE"), "OMA");
+    EXPECT_TRUE(nota("09:10").endsWith("++"));
 }

@@ -1,0 +1,673 @@
+#include "documents/FattureForm.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <memory>
+#include <stdexcept>
+
+#include "documents/DialoghiDocumenti.h"
+#include "documents/FrameFattureEdit1.h"
+#include "documents/FrameFattureEdit2.h"
+#include "documents/FrameFattureRicerche.h"
+#include "documents/FrameFattureTestoButton.h"
+#include "documents/FrameFattureTestoEdit.h"
+#include "documents/TabellaTesto.h"
+#include "documents/TipiDocumento.h"
+#include "foundation/Avvio.h"
+#include "foundation/Comandi.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/FatturazioneAgenda.h"
+#include "foundation/FormRegistro.h"
+#include "foundation/KitForm.h"
+#include "foundation/ModelloQuery.h"
+#include "foundation/PosizioneForm.h"
+#include "foundation/RVMGrid.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
+#include "platform/IniFile.h"
+
+namespace curavel {
+
+namespace {
+
+const QString Uno = QStringLiteral("1");
+
+QFrame *pannello(QWidget *parent, const QString &nome)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(nome);
+    return f;
+}
+
+} // namespace
+
+TFattureForm::TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, int tipoDocumento,
+                           const QString &professionista)
+    : TFormCuravel(owner, rifDataModule), TipoDocumento(tipoDocumento), ProfessionistaDocumenti(professionista),
+      tipo_(Descrittore(tipoDocumento))
+{
+    setObjectName(QStringLiteral("FattureForm"));
+    TTabXForm *t = TabX();
+    QueryFatture = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryFatture->setObjectName(QStringLiteral("QueryFatture"));
+    QueryAux1 = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    Transazione2 = new IBTransaction(this, t->IBDatabase1);
+    QueryAux2 = new IBQuery(this, t->IBDatabase1, Transazione2);
+    TableTesto = new TTableTesto(this);
+
+    // ---- "Pagina 1": the header notebook above the document list
+    NotebookFatture = new QStackedWidget(this);
+    NotebookFatture->setObjectName(QStringLiteral("NotebookFatture"));
+    auto *pagina1 = new QWidget;
+    pagina1->setObjectName(QStringLiteral("Pagina 1"));
+    NotebookFattureEdit = new QStackedWidget(pagina1);
+    NotebookFattureEdit->setObjectName(QStringLiteral("NotebookFattureEdit"));
+    FrameFattureEdit1_1 = new TFrameFattureEdit1(nullptr, rifDataModule);
+    FrameFattureEdit2_1 = new TFrameFattureEdit2(nullptr);
+    NotebookFattureEdit->addWidget(FrameFattureEdit1_1); // "Consultazione"
+    NotebookFattureEdit->addWidget(FrameFattureEdit2_1); // "Inserimento"
+    PanelFattureGridPagina1 = pannello(pagina1, QStringLiteral("PanelFattureGridPagina1"));
+    postoGriglia0_ = new QVBoxLayout(PanelFattureGridPagina1);
+    postoGriglia0_->setContentsMargins(0, 0, 0, 0);
+    auto *v1 = new QVBoxLayout(pagina1);
+    v1->setContentsMargins(0, 0, 0, 0);
+    v1->addWidget(NotebookFattureEdit);
+    v1->addWidget(PanelFattureGridPagina1, 1);
+
+    // ---- "Testo": the rows of the document
+    auto *paginaTesto = new QWidget;
+    paginaTesto->setObjectName(QStringLiteral("Testo"));
+    FrameFattureTestoEdit1 = new TFrameFattureTestoEdit(paginaTesto);
+    FrameFattureTestoEdit1->setObjectName(QStringLiteral("FrameFattureTestoEdit1"));
+    GridTesto = new QTableView(paginaTesto);
+    GridTesto->setObjectName(QStringLiteral("GridTesto"));
+    GridTesto->setModel(TableTesto);
+    GridTesto->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FrameFattureTestoButton1 = new TFrameFattureTestoButton(paginaTesto);
+    FrameFattureTestoButton1->setObjectName(QStringLiteral("FrameFattureTestoButton1"));
+    auto *v2 = new QVBoxLayout(paginaTesto);
+    v2->setContentsMargins(0, 0, 0, 0);
+    v2->addWidget(FrameFattureTestoEdit1);
+    v2->addWidget(GridTesto, 1);
+    v2->addWidget(FrameFattureTestoButton1);
+
+    // ---- "Ricerche": the criteria above the same list
+    auto *paginaRicerche = new QWidget;
+    paginaRicerche->setObjectName(QStringLiteral("Ricerche"));
+    FrameFattureRicerche1 = new TFrameFattureRicerche(paginaRicerche, rifDataModule);
+    FrameFattureRicerche1->setObjectName(QStringLiteral("FrameFattureRicerche1"));
+    PanelFattureGridRicerche = pannello(paginaRicerche, QStringLiteral("PanelFattureGridRicerche"));
+    postoGriglia2_ = new QVBoxLayout(PanelFattureGridRicerche);
+    postoGriglia2_->setContentsMargins(0, 0, 0, 0);
+    auto *v3 = new QVBoxLayout(paginaRicerche);
+    v3->setContentsMargins(0, 0, 0, 0);
+    v3->addWidget(FrameFattureRicerche1);
+    v3->addWidget(PanelFattureGridRicerche, 1);
+
+    // ---- "Grafica": the estimate's dental chart
+    auto *paginaGrafica = new QWidget;
+    paginaGrafica->setObjectName(QStringLiteral("Grafica"));
+    FrameFattureGrafica1 = pannello(paginaGrafica, QStringLiteral("FrameFattureGrafica1"));
+    (new QVBoxLayout(paginaGrafica))->addWidget(FrameFattureGrafica1);
+
+    for (QWidget *p : {pagina1, paginaTesto, paginaRicerche, paginaGrafica})
+        NotebookFatture->addWidget(p);
+
+    GridFatture = new TRVMGrid(PanelFattureGridPagina1);
+    GridFatture->setObjectName(QStringLiteral("GridFatture"));
+    GridFatture->setSelectionBehavior(QAbstractItemView::SelectRows);
+    postoGriglia0_->addWidget(GridFatture);
+
+    // ---- the active selection, below every page
+    PanelSelezione = pannello(this, QStringLiteral("PanelSelezione"));
+    EditSelezione = CampoSolaLettura(PanelSelezione, QStringLiteral("EditSelezione"));
+    ButtonAnnullaSelez = Pulsante(PanelSelezione, QStringLiteral("ButtonAnnullaSelez"), QStringLiteral("Annulla Selez."));
+    auto *hs = new QHBoxLayout(PanelSelezione);
+    hs->setContentsMargins(4, 2, 4, 2);
+    hs->addWidget(new QLabel(QStringLiteral("SELEZIONE ATTIVA:"), PanelSelezione));
+    hs->addWidget(EditSelezione, 1);
+    hs->addWidget(ButtonAnnullaSelez);
+    PanelSelezione->hide();
+
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(NotebookFatture, 1);
+    v->addWidget(PanelSelezione);
+    resize(1200, 860);
+
+    // ---- the popup menus; their commands come with the document corrections
+    PopupMenuFattureEdit1 = new QMenu(this);
+    PopupMenuFattureEdit1->setObjectName(QStringLiteral("PopupMenuFattureEdit1"));
+    for (const char *voce : {"Togli/Setta flag contabilizzato", "Togli/Setta flag segnalazione",
+                             "Togli/Setta flag bollo assolto virt.", "Togli/Setta flag medicina lavoro"})
+        PopupMenuFattureEdit1->addAction(QString::fromUtf8(voce));
+    CambiaConsenso7301 = PopupMenuFattureEdit1->addAction(QStringLiteral("Cambia consenso 730"));
+    for (const char *voce : {"Cambia tipo pagamento", "Cambia cliente intestatario fattura",
+                             "Edita anagrafica cliente intestatario fattura"})
+        PopupMenuFattureEdit1->addAction(QString::fromUtf8(voce));
+    PianiTerapieCollegati1 = PopupMenuFattureEdit1->addAction(QStringLiteral("Piani terapie collegati al paziente"));
+    PianiTerapieCollegati1->setVisible(false);
+    FrameFattureEdit1_1->setContextMenuPolicy(Qt::CustomContextMenu);
+    Collega(FrameFattureEdit1_1, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        PopupMenuFattureEdit1->popup(FrameFattureEdit1_1->mapToGlobal(p));
+    });
+    PopupMenuFattureTestoEdit = new QMenu(this);
+    PopupMenuFattureTestoEdit->setObjectName(QStringLiteral("PopupMenuFattureTestoEdit"));
+    PopupMenuFattureTestoEdit->addAction(QStringLiteral("Inserisci sconto percentuale"));
+    GridTesto->setContextMenuPolicy(Qt::CustomContextMenu);
+    Collega(GridTesto, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        PopupMenuFattureTestoEdit->popup(GridTesto->viewport()->mapToGlobal(p));
+    });
+
+    // ---- the commands of this window's shell
+    TFrameFattureEdit1 *e1 = FrameFattureEdit1_1;
+    TFrameFattureRicerche *r = FrameFattureRicerche1;
+    Collega(e1->ButtonRicerche, &QPushButton::clicked, this, [this] { CambiaPagina(2); });
+    Collega(e1->ButtonChiudi, &QPushButton::clicked, this, [this] { close(); });
+    Collega(e1->ButtonAggiorna, &QPushButton::clicked, this, [this] {
+        const QString id = IdCorrente();
+        GridFatture->Chiudi();
+        IBTransaction *tr = QueryFatture->Transaction();
+        // ended and started again, to see what other users committed
+        if (tr->InTransaction())
+            tr->Commit();
+        tr->StartTransaction();
+        ApriLista();
+        if (!id.isEmpty())
+            Posiziona(id);
+    });
+    Collega(r->ButtonAttivaSel, &QPushButton::clicked, this, [this] { AttivaSelezione(); });
+    Collega(r->ButtonAnnullaSel, &QPushButton::clicked, this, [this] { AnnullaSelezione(); });
+    Collega(r->ButtonRitorna, &QPushButton::clicked, this, [this] { Ritorna(); });
+    Collega(r->ButtonChiudi, &QPushButton::clicked, this, [this] { ChiudiRicerche(); });
+    Collega(ButtonAnnullaSelez, &QPushButton::clicked, this, [this] { AnnullaSelezionePannello(); });
+    Collega(GridFatture, &QAbstractItemView::doubleClicked, this, [this] {
+        if (ModalitaRitorno && NotebookFatture->currentIndex() == 2)
+            Ritorna();
+    });
+
+    Inizializzazione();
+}
+
+TFattureForm *TFattureForm::CreatePerProfessionista(QWidget *owner, TDataModuleCuravelF **rifDataModule,
+                                                    int tipoDocumento, const QString &codiceProfessionista)
+{
+    return new TFattureForm(owner, rifDataModule, tipoDocumento, codiceProfessionista);
+}
+
+TFattureForm::~TFattureForm()
+{
+    // the grid reads the query until it goes, and the archive may be gone already:
+    // the frames no longer follow it
+    for (QObject *frame : {static_cast<QObject *>(FrameFattureEdit1_1), static_cast<QObject *>(FrameFattureRicerche1)}) {
+        disconnect(GridFatture->Modello(), nullptr, frame, nullptr);
+        disconnect(GridFatture->selectionModel(), nullptr, frame, nullptr);
+    }
+    GridFatture->DatabaseImpostazioni = nullptr;
+    try {
+        GridFatture->SetSorgenteDati(nullptr);
+    } catch (const IBError &) {
+    }
+    GridFatture->Modello()->SetQuery(nullptr);
+}
+
+void TFattureForm::CaricaIcona()
+{
+    QString cartella = CartellaProgramma();
+    if (!cartella.endsWith(QLatin1Char('/')))
+        cartella += QLatin1Char('/');
+    const QString icona = cartella + QStringLiteral("Grafica/CURAVEL.ICO");
+    if (QFileInfo::exists(icona))
+        setWindowIcon(QIcon(icona));
+}
+
+int TFattureForm::SituazioneForm() const
+{
+    return tipo_ ? DataModule()->*(tipo_->finestra.situazioneForm) : 0;
+}
+
+// ---------------------------------------------------------------- set-up
+
+void TFattureForm::Inizializzazione()
+{
+    CaricaIcona();
+    AperturaAutonoma = false;
+    ModalitaRitorno = false;
+    ModalitaBasic = false;
+    if (!tipo_)
+        throw std::invalid_argument("tipo di documento sconosciuto");
+
+    TTabXForm *t = TabX();
+    TDataModuleCuravelF *dm = DataModule();
+    NomeTabellaTestate = tipo_->Testata();
+    NomeTabellaRighe = tipo_->Righe();
+    if (TipoDocumento == TipoFattura || TipoDocumento == TipoPreFattura)
+        ModalitaBasic = t->ValoreTabX(QStringLiteral("ModalitaOpBasic"), false) == Uno;
+
+    if (Transazione2->InTransaction())
+        Transazione2->Commit();
+    Transazione2->SetDefaultDatabase(t->IBDatabase1);
+    Transazione2->Params = OpzioniTransazione{OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    Transazione2->StartTransaction();
+
+    // ---- caption, position and grid of the kind
+    const bool preventivi = TipoDocumento == TipoPreFattura && tipo_->finestra.titoloPreventivi
+                            && t->ValoreTabX(QStringLiteral("PrefatturePreventivi"), false) == Uno;
+    ImpostaTitolo(QString::fromUtf8(preventivi ? tipo_->finestra.titoloPreventivi : tipo_->finestra.titolo));
+    GridFatture->CodiceProgetto = dm->CodiceProgetto;
+    GridFatture->Utente = t->GetNumUser();
+    GridFatture->Situazione = dm->*(tipo_->finestra.situazioneGriglia);
+    GridFatture->NomeTabella = NomeTabellaTestate;
+    CaricaPosizione(t->IBTransaction1);
+    GridFatture->BeforeOpen = [this] { listaPrimaDiAprire(); };
+    GridFatture->AfterOpen = [this] { FrameFattureEdit1_1->FormattaVisualizzazioneCampi(); };
+    GridFatture->BeforeClose = [this] {
+        if (GridFatture->Tag != 1 && QueryFatture->Active() && !GridFatture->RipristinoInCorso())
+            GridFatture->SalvaAspettoGriglia();
+    };
+    GridFatture->OnInizioRicerca = [this] { GridFatture->Tag = 1; };
+    GridFatture->OnFineRicerca = [this] { GridFatture->Tag = 0; };
+    GridFatture->SetSorgenteDati(QueryFatture);
+    GridFatture->TabellaPiccola = true;
+    GridFatture->DirectoryBin = t->GetV(QStringLiteral("BinDir"));
+    GridFatture->NomeDitta = t->Ditta;
+    GridFatture->AbilitaRicerca = true;
+
+    // ---- the frames, each wired before its own set-up
+    TFrameFattureEdit1 *e1 = FrameFattureEdit1_1;
+    e1->SourceFatture = QueryFatture;
+    e1->TipoDocumento = TipoDocumento;
+    e1->Inizializza();
+    e1->CollegaGriglia(GridFatture);
+    TFrameFattureEdit2 *e2 = FrameFattureEdit2_1;
+    e2->RifTabX = RifTabX;
+    e2->RifDataModule = RifDataModule;
+    e2->SourceFatture = QueryFatture;
+    e2->TipoDocumento = TipoDocumento;
+    e2->Inizializza();
+    TFrameFattureTestoEdit *te = FrameFattureTestoEdit1;
+    te->RifTabX = RifTabX;
+    te->RifDataModule = RifDataModule;
+    te->SourceTesto = TableTesto;
+    te->RifInserimentoAbilitato = &CaricamentoTesto;
+    te->RifTestoModificato = &TestoModificato;
+    te->TipoDocumento = TipoDocumento;
+    te->CodiceProfessionista = ProfessionistaDocumenti;
+    te->Inizializza();
+    FrameFattureTestoButton1->RifTabX = RifTabX;
+    FrameFattureTestoButton1->RifDataModule = RifDataModule;
+    FrameFattureTestoButton1->Inizializza();
+    TFrameFattureRicerche *r = FrameFattureRicerche1;
+    r->SourceFatture = QueryFatture;
+    r->TipoDocumento = TipoDocumento;
+    r->CodiceProfessionista = ProfessionistaDocumenti;
+    r->Inizializza();
+    r->CollegaGriglia(GridFatture);
+    // rows enter the table only while the rows frame inserts them
+    TableTesto->PrimaDellInserimento = [this] { return CaricamentoTesto; };
+    TableTesto->DopoModifica = [this] { TestoModificato = true; };
+
+    ApriLista();
+    CaricamentoTesto = EliminazioneRighe = BloccoRigheDescrittive = TestoModificato = false;
+
+    CambiaConsenso7301->setVisible(t->ValoreTabX(QStringLiteral("AbilitaConsenso730"), false) == Uno);
+    PianiTerapieCollegati1->setVisible(TipoDocumento == TipoFattura
+                                       && t->ValoreTabX(QStringLiteral("CollegamentoFtTerapie"), false) == Uno);
+    TableTesto->Apri(TipoDocumento == TipoPreFattura && ModalitaBasic);
+
+    CambiaPagina(0);
+    NotebookFattureEdit->setCurrentIndex(0);
+    SettaggioInterfaccia(0);
+}
+
+// ---------------------------------------------------------------- the list
+
+void TFattureForm::listaPrimaDiAprire()
+{
+    // the grid's own search builds its statement from the initial one
+    if (GridFatture->Tag == 1)
+        return;
+    EditSelezione->clear();
+    QStringList sql;
+    FrameFattureEdit1_1->SQLSelectColonne(sql);
+    if (!PanelSelezione->isHidden()) {
+        QString descrizione;
+        FrameFattureRicerche1->AggiungiSQLCriteriDiRicerca(sql, descrizione);
+        EditSelezione->setText(descrizione);
+    }
+    // a literal, not a parameter: the grid runs these lines again as text
+    if (TipoDocumento == TipoFatturaProf)
+        sql << "AND(" + NomeTabellaTestate + ".CODICEPROFESSIONISTA=" + LetteraleSQL(ProfessionistaDocumenti) + ")";
+    QueryFatture->SQL = sql;
+    GridFatture->SQLIniziale = sql;
+}
+
+void TFattureForm::ApriLista()
+{
+    GridFatture->Chiudi();
+    QueryFatture->Transaction()->Assicura();
+    GridFatture->Apri();
+}
+
+QString TFattureForm::IdCorrente() const
+{
+    if (!QueryFatture->Active() || QueryFatture->IsEmpty() || QueryFatture->Eof())
+        return {};
+    return QueryFatture->FieldByName(QStringLiteral("ID")).AsString();
+}
+
+bool TFattureForm::Posiziona(const QString &idDocumento)
+{
+    const std::optional<qint64> id = IdDocumento(idDocumento);
+    if (!id || !QueryFatture->Active() || QueryFatture->IsEmpty())
+        return false;
+    const int prima = QueryFatture->RecNo() - 1;
+    if (!QueryFatture->Locate({QStringLiteral("ID")}, {*id})) {
+        QueryFatture->MoveTo(std::max(0, prima));
+        return false;
+    }
+    const int riga = QueryFatture->RecNo() - 1;
+    TModelloQuery *m = GridFatture->Modello();
+    while (m->rowCount() <= riga && m->canFetchMore({}))
+        m->fetchMore({});
+    if (riga < m->rowCount()) {
+        const int colonna = std::max(0, GridFatture->currentIndex().column());
+        GridFatture->setCurrentIndex(m->index(riga, std::min(colonna, std::max(0, m->columnCount() - 1))));
+        GridFatture->scrollTo(GridFatture->currentIndex());
+    }
+    QueryFatture->MoveTo(riga);
+    FrameFattureEdit1_1->AggiornaRecord();
+    FrameFattureRicerche1->AggiornaRecord();
+    return true;
+}
+
+// ---------------------------------------------------------------- pages and states
+
+void TFattureForm::abilitaFrame(bool valore)
+{
+    FrameFattureEdit1_1->AbilitaControlli(valore);
+    FrameFattureEdit2_1->AbilitaControlli(valore);
+    FrameFattureTestoEdit1->AbilitaControlli(valore);
+    FrameFattureTestoButton1->AbilitaControlli(valore);
+    FrameFattureRicerche1->AbilitaControlli(valore);
+    FrameFattureGrafica1->setEnabled(valore);
+}
+
+void TFattureForm::CambiaPagina(int pagina)
+{
+    TestoModificato = false;
+    abilitaFrame(false);
+    TagTableTesto = 0;
+    GridTesto->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    NotebookFatture->setCurrentIndex(pagina);
+    switch (pagina) {
+    case 0:
+        FrameFattureEdit1_1->AbilitaControlli(true);
+        postoGriglia0_->addWidget(GridFatture);
+        break;
+    case 1:
+        GridTesto->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                   | QAbstractItemView::AnyKeyPressed);
+        FrameFattureTestoEdit1->AbilitaControlli(true);
+        FrameFattureTestoEdit1->PersonalizzaGridTesto(GridTesto);
+        FrameFattureTestoButton1->AbilitaControlli(true);
+        TagTableTesto = 1;
+        break;
+    case 2:
+        FrameFattureRicerche1->AbilitaControlli(true);
+        postoGriglia2_->addWidget(GridFatture);
+        break;
+    case 3:
+        FrameFattureGrafica1->setEnabled(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void TFattureForm::SettaggioInterfaccia(int stato)
+{
+    StatoEditazione = stato;
+    FrameFattureEdit1_1->AbilitaControlli(false);
+    FrameFattureEdit2_1->AbilitaControlli(false);
+    switch (stato) {
+    case 0:
+        GridFatture->setEnabled(true);
+        NotebookFattureEdit->setCurrentIndex(0);
+        FrameFattureEdit1_1->AbilitaControlli(true);
+        break;
+    case 1:
+        FrameFattureEdit2_1->SettaPerInserimento(CodiceCorrente);
+        if (!ClienteImpostato.isEmpty())
+            FrameFattureEdit2_1->EditCodiceCliente->setText(ClienteImpostato);
+        GridFatture->setEnabled(false);
+        NotebookFattureEdit->setCurrentIndex(1);
+        FrameFattureEdit2_1->AbilitaControlli(true);
+        if (TipoDocumento == TipoPreFattura && ModalitaBasic)
+            FrameFattureEdit2_1->EditDurataPiano->setFocus();
+        break;
+    case 2:
+        FrameFattureEdit2_1->SettaPerEditazione();
+        GridFatture->setEnabled(false);
+        NotebookFattureEdit->setCurrentIndex(1);
+        FrameFattureEdit2_1->AbilitaControlli(true);
+        break;
+    default:
+        break;
+    }
+    GridFatture->viewport()->update();
+}
+
+// ---------------------------------------------------------------- ways of opening
+
+void TFattureForm::SettaPerRicerca(const QString &idDocumento)
+{
+    ModalitaRitorno = true;
+    CambiaPagina(2);
+    if (!idDocumento.isEmpty())
+        Posiziona(idDocumento);
+}
+
+void TFattureForm::SettaPerVisDaAgenda(const QString &idDocumento)
+{
+    FrameFattureEdit1_1->ButtonAggiorna->hide();
+    IdDocumentoAgenda = idDocumento;
+    if (!idDocumento.isEmpty()) {
+        AperturaDaAgenda = true;
+        Posiziona(idDocumento);
+    }
+}
+
+void TFattureForm::ImpostaClienteDaBrimo(const QString &codiceCliente)
+{
+    ClienteImpostato = codiceCliente;
+    FrameFattureRicerche1->ImpostaClienteDaBrimo(codiceCliente);
+    FrameFattureEdit1_1->ButtonRitornaBrimo->setVisible(TipoDocumento == TipoPreFattura);
+}
+
+// ---------------------------------------------------------------- search page
+
+void TFattureForm::AttivaSelezione()
+{
+    PanelSelezione->show();
+    ApriLista();
+}
+
+void TFattureForm::AnnullaSelezione()
+{
+    CodiceCorrente = IdCorrente();
+    FrameFattureRicerche1->AnnullaCriteriDiRicerca();
+    PanelSelezione->hide();
+    ApriLista();
+    // a window restricted to one client stays on it
+    if (!ClienteImpostato.isEmpty())
+        AttivaSelezione();
+    if (!CodiceCorrente.isEmpty())
+        Posiziona(CodiceCorrente);
+}
+
+void TFattureForm::AnnullaSelezionePannello()
+{
+    AnnullaSelezione();
+    if (!ClienteImpostato.isEmpty())
+        AttivaSelezione();
+}
+
+void TFattureForm::Ritorna()
+{
+    if (!QueryFatture->Active() || QueryFatture->IsEmpty()) {
+        Avviso(QStringLiteral("Nessun record trovato"), this);
+        return;
+    }
+    if (ModalitaRitorno) {
+        chiudiConEsito(mrOk);
+        return;
+    }
+    CodiceCorrente = IdCorrente();
+    CambiaPagina(0);
+}
+
+void TFattureForm::ChiudiRicerche()
+{
+    if (ModalitaRitorno) {
+        chiudiConEsito(mrCancel);
+        return;
+    }
+    AnnullaSelezione();
+    CambiaPagina(0);
+}
+
+// ---------------------------------------------------------------- closing
+
+void TFattureForm::salvaAspetto()
+{
+    if (GridFatture->Tag == 1 || !QueryFatture->Active())
+        return;
+    try {
+        GridFatture->SalvaAspettoGriglia();
+    } catch (const IBError &) {
+        // the window still closes when its layout cannot be stored
+    }
+}
+
+void TFattureForm::chiudiConEsito(int esito)
+{
+    // a picker ends without a close event: layout and position are stored here
+    salvaAspetto();
+    const int situazione = SituazioneForm();
+    if (situazione > 0 && TabX()->IBDatabase1->Connected()) {
+        try {
+            SalvaPosizioneForm(this, TabX()->GetNumUser(), situazione, DataModule()->CodiceProgetto,
+                               TabX()->IBDatabase1);
+        } catch (const IBError &) {
+        }
+    }
+    done(esito);
+}
+
+bool TFattureForm::fatturaAgendaSenzaImporto()
+{
+    if (!AperturaDaAgenda || IdDocumentoAgenda.isEmpty()
+        || TabX()->ValoreTabX(QStringLiteral("EscludiBloccoFattDaAge0"), false) == Uno)
+        return false;
+    const std::optional<qint64> id = IdDocumento(IdDocumentoAgenda);
+    if (!id)
+        return false;
+    QueryAux1->Close();
+    QueryAux1->SQL = {QStringLiteral("SELECT DATAFATTURA,NFATTURA,"), QStringLiteral("COALESCE(TOTALEFATTURA,0) AS TOTFT"),
+                      "FROM " + NomeTabellaTestate, QStringLiteral("WHERE ID=:ID")};
+    QueryAux1->SetParam(QStringLiteral("ID"), *id);
+    QueryAux1->Open();
+    bool senzaImporto = false;
+    QString testo;
+    if (!QueryAux1->IsEmpty()
+        && QueryAux1->FieldByName(QStringLiteral("TOTFT")).AsImporto() < Importo::DaDecimillesimi(100)) {
+        senzaImporto = true;
+        testo = "Attenzione: la fattura n° " + QueryAux1->FieldByName(QStringLiteral("NFATTURA")).AsString() + " del "
+                + FormatiLibreria().DateToStr(QueryAux1->FieldByName(QStringLiteral("DATAFATTURA")).AsDate())
+                + " generata dall'" + "agenda è senza importo";
+    }
+    QueryAux1->Close();
+    if (senzaImporto)
+        Avviso(testo, this);
+    return senzaImporto;
+}
+
+bool TFattureForm::PuoChiudere()
+{
+    // a new document would stay numbered and without rows
+    if (StatoEditazione != 0) {
+        Avviso(TFormRegistro::AvvisoChiusura, this);
+        return false;
+    }
+    if (fatturaAgendaSenzaImporto())
+        return false;
+    salvaAspetto();
+    return true;
+}
+
+// ---------------------------------------------------------------- starters
+
+namespace {
+
+void avvia(int utente, int finestra, int tipo)
+{
+    Avvio a;
+    a.controlli = ControlloArchivio | ControlloCartelle | ControlloContabilita;
+    a.creaForm = [tipo](TDataModuleCuravelF **dm) -> TFormCuravel * { return new TFattureForm(nullptr, dm, tipo); };
+    AvviaFinestra(utente, finestra, a);
+}
+
+} // namespace
+
+void AvviaFattureForm(int utente, int finestra) { avvia(utente, finestra, TipoFattura); }
+void AvviaPreFattureForm(int utente, int finestra) { avvia(utente, finestra, TipoPreFattura); }
+void AvviaFatture2Form(int utente, int finestra) { avvia(utente, finestra, TipoFattura2); }
+void AvviaFatture3Form(int utente, int finestra) { avvia(utente, finestra, TipoFattura3); }
+
+void AvviaFattureProfForm(int utente, int finestra)
+{
+    auto professionista = std::make_shared<QString>();
+    Avvio a;
+    a.controlli = ControlloArchivio | ControlloCartelle | ControlloContabilita;
+    a.primaDelForm = [professionista](TDataModuleCuravelF **dm) {
+        std::unique_ptr<TSelPrFtForm> scelta(new TSelPrFtForm(nullptr, dm));
+        if (ExecModal(scelta.get()) != mrOk)
+            return false;
+        *professionista = scelta->EditCodiceProfessionista->text();
+        return true;
+    };
+    a.creaForm = [professionista](TDataModuleCuravelF **dm) -> TFormCuravel * {
+        return TFattureForm::CreatePerProfessionista(nullptr, dm, TipoFatturaProf, *professionista);
+    };
+    AvviaFinestra(utente, finestra, a);
+}
+
+void InstallaDocumentoDaAgenda()
+{
+    DocumentoDaAgenda() = [](QWidget *owner, TDataModuleCuravelF **dm, int tipo, const QString &professionista,
+                             const QString &idDocumento) {
+        std::unique_ptr<TFattureForm> f(tipo == TipoFatturaProf
+                                            ? TFattureForm::CreatePerProfessionista(owner, dm, tipo, professionista)
+                                            : new TFattureForm(owner, dm, TipoFattura));
+        f->SettaPerVisDaAgenda(idDocumento);
+        ExecModal(f.get());
+    };
+}
+
+namespace {
+[[maybe_unused]] const bool g_documentoDaAgenda = (InstallaDocumentoDaAgenda(), true);
+}
+
+} // namespace curavel

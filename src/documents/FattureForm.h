@@ -1,0 +1,130 @@
+#pragma once
+// The one window of the five document kinds: the header browse and edit
+// frames above the document list, the rows page, the search page and the
+// chart page, the selection panel, and the states browsing / inserting /
+// editing. It is opened modeless by the five entries, modally by the agenda
+// on the invoice it has just made, and modally as a picker of documents.
+#include <QString>
+
+#include "foundation/FormCuravel.h"
+
+class QAction;
+class QFrame;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class QVBoxLayout;
+
+namespace curavel {
+
+class IBQuery;
+class IBTransaction;
+class TFrameFattureEdit1;
+class TFrameFattureEdit2;
+class TFrameFattureRicerche;
+class TFrameFattureTestoButton;
+class TFrameFattureTestoEdit;
+class TRVMGrid;
+class TTableTesto;
+struct DescrittoreDocumento;
+
+class TFattureForm : public TFormCuravel {
+    Q_OBJECT
+public:
+    // The window of one kind (0 to 4) on the caller's data module.
+    TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, int tipoDocumento,
+                 const QString &professionista = QString());
+    // Kind 4: the documents of one professional.
+    static TFattureForm *CreatePerProfessionista(QWidget *owner, TDataModuleCuravelF **rifDataModule,
+                                                 int tipoDocumento, const QString &codiceProfessionista);
+    ~TFattureForm() override;
+
+    void Inizializzazione();
+    // 0 browsing, 1 inserting the document CodiceCorrente, 2 editing the current one.
+    void SettaggioInterfaccia(int stato);
+    // Picker: the search page on the document (the first one when the ID is
+    // empty); Ritorna closes with mrOk and the ID is read from QueryFatture.
+    void SettaPerRicerca(const QString &idDocumento);
+    // Opened by the agenda on the document it has just made.
+    void SettaPerVisDaAgenda(const QString &idDocumento);
+    // The window restricted to one client of the clinical-chart program.
+    void ImpostaClienteDaBrimo(const QString &codiceCliente);
+    void CaricaIcona();
+
+    // Pages: 0 "Pagina 1", 1 "Testo", 2 "Ricerche", 3 "Grafica".
+    void CambiaPagina(int pagina);
+    // The document list closed and opened again (its SQL is rebuilt on opening).
+    void ApriLista();
+    // The list on the document with that ID; false when it is not listed.
+    bool Posiziona(const QString &idDocumento);
+    // The ID of the document on which the list stands; empty on an empty list.
+    QString IdCorrente() const;
+
+    // ---- the search page's buttons
+    void AttivaSelezione();
+    void AnnullaSelezione();
+    void AnnullaSelezionePannello();
+    void Ritorna();
+    void ChiudiRicerche();
+
+    // ---- state
+    const DescrittoreDocumento *Tipo() const { return tipo_; }
+    int TipoDocumento;
+    QString NomeTabellaTestate, NomeTabellaRighe;
+    QString ProfessionistaDocumenti;
+    QString CodiceCorrente;
+    int StatoEditazione = 0;
+    bool TestoModificato = false, CaricamentoTesto = false, EliminazioneRighe = false, BloccoRigheDescrittive = false;
+    // Set on a page change to the rows page: the rows' amounts follow their edits.
+    int TagTableTesto = 0;
+    bool ModalitaBasic = false, ModalitaRitorno = false, AperturaDaAgenda = false;
+    QString IdDocumentoAgenda, ClienteImpostato;
+
+    // ---- components
+    QStackedWidget *NotebookFatture, *NotebookFattureEdit;
+    TFrameFattureEdit1 *FrameFattureEdit1_1;
+    TFrameFattureEdit2 *FrameFattureEdit2_1;
+    TRVMGrid *GridFatture;
+    QFrame *PanelFattureGridPagina1, *PanelFattureGridRicerche;
+    TFrameFattureTestoEdit *FrameFattureTestoEdit1;
+    QTableView *GridTesto;
+    TFrameFattureTestoButton *FrameFattureTestoButton1;
+    TFrameFattureRicerche *FrameFattureRicerche1;
+    QFrame *FrameFattureGrafica1;
+    QFrame *PanelSelezione;
+    QLineEdit *EditSelezione;
+    QPushButton *ButtonAnnullaSelez;
+    IBQuery *QueryFatture, *QueryAux1, *QueryAux2;
+    IBTransaction *Transazione2;
+    TTableTesto *TableTesto;
+    QMenu *PopupMenuFattureEdit1, *PopupMenuFattureTestoEdit;
+    QAction *CambiaConsenso7301, *PianiTerapieCollegati1;
+
+protected:
+    bool PuoChiudere() override;
+    int SituazioneForm() const override;
+
+private:
+    void listaPrimaDiAprire();
+    void salvaAspetto();
+    void chiudiConEsito(int esito);
+    bool fatturaAgendaSenzaImporto();
+    void abilitaFrame(bool valore);
+
+    const DescrittoreDocumento *tipo_ = nullptr;
+    QVBoxLayout *postoGriglia0_ = nullptr, *postoGriglia2_ = nullptr;
+};
+
+// The five starters of the entries.
+void AvviaFattureForm(int utente, int finestra);
+void AvviaPreFattureForm(int utente, int finestra);
+void AvviaFatture2Form(int utente, int finestra);
+void AvviaFatture3Form(int utente, int finestra);
+void AvviaFattureProfForm(int utente, int finestra);
+
+// The agenda's opener of the document it has just made; installed with the library.
+void InstallaDocumentoDaAgenda();
+
+} // namespace curavel

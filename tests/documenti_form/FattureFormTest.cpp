@@ -1,0 +1,466 @@
+// The document window of the five kinds on a real archive: opened by its
+// entries as the host opens it, its pages and states, the search page and the
+// picker, the window of one professional and of one client, and the agenda's
+// invoice that may not be closed without an amount.
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+#include "Installazione.h"
+#include "documents/DataModuleDocumenti.h"
+#include "documents/DialoghiDocumenti.h"
+#include "documents/FattureForm.h"
+#include "documents/FrameFattureEdit1.h"
+#include "documents/FrameFattureEdit2.h"
+#include "documents/FrameFattureRicerche.h"
+#include "documents/TabellaTesto.h"
+#include "documents/TipiDocumento.h"
+#include "foundation/Avvio.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/FatturazioneAgenda.h"
+#include "foundation/FormRegistro.h"
+#include "foundation/ModelloQuery.h"
+#include "foundation/RVMGrid.h"
+#include "foundation/TabXForm.h"
+#include "platform/IBDatabase.h"
+
+extern "C" int ShowFattureFormX(int utente, int finestra);
+extern "C" int ShowPreFattureFormX(int utente, int finestra);
+extern "C" int ShowFatture2FormX(int utente, int finestra);
+extern "C" int ShowFatture3FormX(int utente, int finestra);
+extern "C" int ShowFattureProfFormX(int utente, int finestra);
+
+using namespace curavel;
+using namespace curavel::test;
+
+namespace {
+
+const QString SenzaImporto = "Attenzione: la fattura n° 00007 del 10/03/2025 generata dall'agenda è senza importo";
+
+class FattureForm : public ConContesto {
+protected:
+    std::unique_ptr<TFattureForm> f;
+
+    void SetUp() override
+    {
+        for (const char *s : {
+                 "INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('C1', 'ROSSI MARIO')",
+                 "INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('C2', 'D´ANGELO LUCIA')",
+                 "INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('P1', 'VERDI ANNA')",
+                 "INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('P2', 'NERI LUCA')",
+                 "INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('O´K', 'APOSTROFO')",
+             })
+            inst.SQLArchivio(QString::fromUtf8(s));
+        for (int tipo = 0; tipo < 5; ++tipo) {
+            const QString t = Descrittore(tipo)->Testata();
+            for (const char *v : {"1,'2025-03-10','00001','C1','P1',100", "2,'2025-03-11','00002','C2','P2',80",
+                                  "3,'2025-03-12','00003','C1','P2',50", "4,'2025-03-13','00004','C2','P1',20"})
+                inst.SQLArchivio("INSERT INTO " + t + " (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, "
+                                 "CODICEPROFESSIONISTA, TOTALEFATTURA) VALUES (" + QString::fromLatin1(v) + ")");
+        }
+        // new documents past the ones laid out here
+        for (const DescrittoreDocumento &d : Descrittori())
+            inst.SQLArchivio(QStringLiteral("SET GENERATOR %1 TO 100").arg(QLatin1String(d.generatoreId)));
+        inst.SQLArchivio(QString::fromUtf8(
+            "INSERT INTO FTPROF (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, CODICEPROFESSIONISTA) "
+            "VALUES (5, '2025-03-14', '00005', 'C1', 'O´K')"));
+    }
+    void TearDown() override
+    {
+        f.reset();
+        ConContesto::TearDown();
+    }
+
+    void impostazione(const QString &nome, const QString &valore)
+    {
+        ASSERT_TRUE(dm->TabX()->SettaValoreTabX(nome, valore, false));
+    }
+    void apri(int tipo, const QString &professionista = {})
+    {
+        if (!contesto)
+            ApriContesto();
+        f.reset(TFattureForm::CreatePerProfessionista(nullptr, contesto->CellaDataModule, tipo, professionista));
+        f->show();
+    }
+    // The identifiers the list shows, in order.
+    static QStringList elenco(TFattureForm *w)
+    {
+        TModelloQuery *m = w->GridFatture->Modello();
+        while (m->canFetchMore({}))
+            m->fetchMore({});
+        QStringList l;
+        const int c = m->ColonnaPerNome("ID");
+        for (int r = 0; r < m->rowCount(); ++r)
+            l << m->data(m->index(r, c)).toString();
+        return l;
+    }
+    static TFattureForm *aperta()
+    {
+        for (QWidget *x : QApplication::topLevelWidgets())
+            if (auto *w = qobject_cast<TFattureForm *>(x); w && w->isVisible())
+                return w;
+        return nullptr;
+    }
+    void nienteVivo()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(TFormCuravel::Vive(), 0);
+        EXPECT_EQ(ContestiVivi(), 0);
+        EXPECT_EQ(DataModuleVivi(), 0);
+    }
+};
+
+// Each entry opens its kind's window modeless through the shared start-up:
+// caption, window log, the kind's list; closed, it stores position and grid
+// layout under the kind's situations and leaves nothing alive.
+TEST_F(FattureForm, VociDeiQuattroTipi)
+{
+    struct Caso {
+        int (*voce)(int, int);
+        int tipo;
+        const char *titolo;
+        int situazioneForm, situazioneGriglia;
+    };
+    const Caso casi[] = {
+        {ShowFattureFormX, 0, "Gestione fatture - Utente: ", 35, 36},
+        {ShowPreFattureFormX, 1, "Gestione prefatture - Utente: ", 37, 38},
+        {ShowFatture2FormX, 2, "Gestione fatture linea 2 - Utente: ", 39, 40},
+        {ShowFatture3FormX, 3, "Gestione fatture linea 3 - Utente: ", 133, 134},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.tipo);
+        EXPECT_EQ(c.voce(1, 7), 0);
+        TFattureForm *w = aperta();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->TipoDocumento, c.tipo);
+        EXPECT_TRUE(w->AperturaAutonoma);
+        EXPECT_TRUE(w->windowTitle().startsWith(QString::fromUtf8(c.titolo)));
+        EXPECT_TRUE(w->windowTitle().contains(" - Ditta: "));
+        EXPECT_EQ(LeggiValore(inst.host + "user/user.fdb", "SELECT HANDLEFINESTRA FROM QUARLLOGFUNZ WHERE IDFINESTRA=7")
+                      .toString(),
+                  QString::number(qint64(w->winId())));
+        EXPECT_EQ(elenco(w), (QStringList{"1", "2", "3", "4"}));
+        EXPECT_EQ(w->NotebookFatture->currentIndex(), 0);
+        EXPECT_EQ(w->NotebookFattureEdit->currentIndex(), 0);
+        w->resize(1300 + 10 * c.tipo, 900);
+        w->FrameFattureEdit1_1->ButtonChiudi->click();
+        nienteVivo();
+        EXPECT_EQ(conta(QString("SELECT * FROM STOPOS1 WHERE CODICESITUAZIONE=%1 AND CODICEUTENTE=1 AND "
+                                "CODICEPROGETTO=511 AND DIMX=%2")
+                            .arg(c.situazioneForm)
+                            .arg(1300 + 10 * c.tipo)),
+                  1);
+        EXPECT_GT(conta(QString("SELECT * FROM STOASP1 WHERE CODICESITUAZIONE=%1 AND CODICEUTENTE=1")
+                            .arg(c.situazioneGriglia)),
+                  0);
+    }
+    // the position comes back at the next opening
+    ShowFatture2FormX(1, 22);
+    ASSERT_NE(aperta(), nullptr);
+    EXPECT_EQ(aperta()->width(), 1320);
+    aperta()->close();
+    nienteVivo();
+
+    // estimates when pre-invoices are called so
+    inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (900, 'PrefatturePreventivi', '1')");
+    ShowPreFattureFormX(1, 21);
+    ASSERT_NE(aperta(), nullptr);
+    EXPECT_TRUE(aperta()->windowTitle().startsWith("Gestione preventivi - Utente: "));
+    aperta()->close();
+    nienteVivo();
+
+    // without the bin folder nothing opens and nothing is left
+    ASSERT_TRUE(QDir(inst.bin).removeRecursively());
+    copione->Messaggio("Attenzione: la directory bin non è stata trovata.\r\nImpossibile procedere");
+    EXPECT_EQ(ShowFattureFormX(1, 20), 0);
+    VerificaCopione();
+    EXPECT_EQ(aperta(), nullptr);
+    nienteVivo();
+}
+
+// The professionals' invoices: the professional asked first; cancelled or
+// refused, nothing opens; chosen, the window lists that professional's
+// documents only, also through a selection.
+TEST_F(FattureForm, VoceProfessionista)
+{
+    copione->Modale("SelPrFtForm", [](QDialog *d) {
+        auto *s = static_cast<TSelPrFtForm *>(d);
+        s->ButtonCancel->click();
+        return s->result();
+    });
+    EXPECT_EQ(ShowFattureProfFormX(1, 30), 0);
+    VerificaCopione();
+    EXPECT_EQ(aperta(), nullptr);
+    nienteVivo();
+
+    copione->Modale("SelPrFtForm", [this](QDialog *d) {
+        auto *s = static_cast<TSelPrFtForm *>(d);
+        s->EditCodiceProfessionista->setText("P9");
+        copione->Messaggio("Attenzione: il professionista inserito è inesistente");
+        s->ButtonOk->click();
+        EXPECT_EQ(s->result(), 0);
+        s->EditCodiceProfessionista->setText("P1");
+        s->ButtonOk->click();
+        return s->result();
+    });
+    EXPECT_EQ(ShowFattureProfFormX(1, 30), 0);
+    VerificaCopione();
+    TFattureForm *w = aperta();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->TipoDocumento, 4);
+    EXPECT_EQ(w->ProfessionistaDocumenti, "P1");
+    EXPECT_TRUE(w->windowTitle().startsWith("Gestione fatture professionisti - Utente: "));
+    EXPECT_EQ(elenco(w), (QStringList{"1", "4"}));
+    // a selection on the client keeps the professional
+    w->FrameFattureEdit1_1->ButtonRicerche->click();
+    w->FrameFattureRicerche1->EditCodiceCliente->setText("C2");
+    w->FrameFattureRicerche1->ButtonAttivaSel->click();
+    EXPECT_EQ(elenco(w), QStringList{"4"});
+    w->FrameFattureRicerche1->ButtonAnnullaSel->click();
+    EXPECT_EQ(elenco(w), (QStringList{"1", "4"}));
+    EXPECT_EQ(w->IdCorrente(), "4");
+    w->close();
+    nienteVivo();
+    EXPECT_EQ(conta("SELECT * FROM STOPOS1 WHERE CODICESITUAZIONE=41 AND CODICEUTENTE=1"), 1);
+    EXPECT_GT(conta("SELECT * FROM STOASP1 WHERE CODICESITUAZIONE=42 AND CODICEUTENTE=1"), 0);
+
+    // a code with an apostrophe is a value, not SQL
+    apri(TipoFatturaProf, QString::fromUtf8("O´K"));
+    EXPECT_EQ(elenco(f.get()), QStringList{"5"});
+    apri(TipoFatturaProf, "X') OR (1=1");
+    EXPECT_TRUE(elenco(f.get()).isEmpty());
+}
+
+// The search page: a selection shown in the bottom panel, cancelled back to
+// the whole list on the same document; Ritorna on an empty list; Chiudi.
+TEST_F(FattureForm, PaginaRicerche)
+{
+    apri(TipoFattura);
+    TFrameFattureRicerche *r = f->FrameFattureRicerche1;
+    ASSERT_TRUE(f->Posiziona("3"));
+    EXPECT_EQ(f->FrameFattureEdit1_1->EditID->text(), "3");
+    f->FrameFattureEdit1_1->ButtonRicerche->click();
+    EXPECT_EQ(f->NotebookFatture->currentIndex(), 2);
+    EXPECT_EQ(f->GridFatture->parentWidget(), f->PanelFattureGridRicerche);
+    EXPECT_TRUE(r->ButtonAttivaSel->isEnabled());
+    EXPECT_FALSE(f->FrameFattureEdit1_1->ButtonNuovo->isEnabled());
+
+    r->EditCodiceCliente->setText("C1");
+    r->ButtonAttivaSel->click();
+    EXPECT_FALSE(f->PanelSelezione->isHidden());
+    EXPECT_FALSE(f->EditSelezione->text().isEmpty());
+    EXPECT_EQ(elenco(f.get()), (QStringList{"1", "3"}));
+    // the grid's own search works on the selection's statement
+    EXPECT_TRUE(f->GridFatture->SQLIniziale.join(' ').contains("%C1%"));
+
+    // Ritorna: back to the header page on the chosen document
+    f->Posiziona("3");
+    r->ButtonRitorna->click();
+    EXPECT_EQ(f->NotebookFatture->currentIndex(), 0);
+    EXPECT_EQ(f->GridFatture->parentWidget(), f->PanelFattureGridPagina1);
+    EXPECT_EQ(f->CodiceCorrente, "3");
+    EXPECT_FALSE(f->PanelSelezione->isHidden());
+
+    // the bottom panel's button cancels it, staying on the document
+    f->ButtonAnnullaSelez->click();
+    EXPECT_TRUE(f->PanelSelezione->isHidden());
+    EXPECT_TRUE(f->EditSelezione->text().isEmpty());
+    EXPECT_EQ(elenco(f.get()), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(f->IdCorrente(), "3");
+
+    // nothing found: Ritorna says so and stays
+    f->FrameFattureEdit1_1->ButtonRicerche->click();
+    r->EditCodiceCliente->setText("NESSUNO");
+    r->ButtonAttivaSel->click();
+    EXPECT_TRUE(elenco(f.get()).isEmpty());
+    copione->Messaggio("Nessun record trovato");
+    r->ButtonRitorna->click();
+    VerificaCopione();
+    EXPECT_EQ(f->NotebookFatture->currentIndex(), 2);
+    // Chiudi cancels the selection and goes back
+    r->ButtonChiudi->click();
+    EXPECT_EQ(f->NotebookFatture->currentIndex(), 0);
+    EXPECT_TRUE(f->PanelSelezione->isHidden());
+    EXPECT_EQ(elenco(f.get()).size(), 4);
+
+    // the grid's keys while it has the focus
+    QApplication::setActiveWindow(f.get());
+    f->GridFatture->setFocus();
+    const int colonna = f->GridFatture->currentIndex().column();
+    const int larghezza = f->GridFatture->columnWidth(colonna);
+    QTest::keyClick(f->GridFatture, Qt::Key_F9);
+    EXPECT_EQ(f->GridFatture->columnWidth(colonna), larghezza / 2);
+}
+
+// Picker: the search page on the given document, or on the first one;
+// Ritorna answers mrOk with the document current, Chiudi mrCancel; layout
+// and position are stored either way.
+TEST_F(FattureForm, Picker)
+{
+    apri(TipoFattura);
+    f->hide();
+    f->SettaPerRicerca("2");
+    EXPECT_TRUE(f->ModalitaRitorno);
+    EXPECT_EQ(f->NotebookFatture->currentIndex(), 2);
+    EXPECT_EQ(f->IdCorrente(), "2");
+    f->FrameFattureRicerche1->ButtonRitorna->click();
+    EXPECT_EQ(f->result(), mrOk);
+    EXPECT_EQ(f->QueryFatture->FieldByName("ID").AsString(), "2");
+    EXPECT_EQ(conta("SELECT * FROM STOPOS1 WHERE CODICESITUAZIONE=35 AND CODICEUTENTE=1"), 1);
+
+    apri(TipoFattura);
+    f->SettaPerRicerca("");
+    EXPECT_EQ(f->IdCorrente(), "1");
+    f->FrameFattureRicerche1->ButtonChiudi->click();
+    EXPECT_EQ(f->result(), mrCancel);
+}
+
+// A window restricted to one client: the client criterion fixed, kept after
+// cancelling the selection, written into new documents; "Ritorna" of the
+// browse page only for estimates.
+TEST_F(FattureForm, ClienteFisso)
+{
+    apri(TipoPreFattura);
+    f->ImpostaClienteDaBrimo("C2");
+    EXPECT_FALSE(f->FrameFattureEdit1_1->ButtonRitornaBrimo->isHidden());
+    EXPECT_FALSE(f->FrameFattureRicerche1->EditCodiceCliente->isEnabled());
+    f->FrameFattureEdit1_1->ButtonRicerche->click();
+    f->FrameFattureRicerche1->ButtonAttivaSel->click();
+    EXPECT_EQ(elenco(f.get()), (QStringList{"2", "4"}));
+    f->FrameFattureRicerche1->ButtonAnnullaSel->click();
+    EXPECT_FALSE(f->PanelSelezione->isHidden());
+    EXPECT_EQ(elenco(f.get()), (QStringList{"2", "4"}));
+    f->ButtonAnnullaSelez->click();
+    EXPECT_EQ(elenco(f.get()), (QStringList{"2", "4"}));
+
+    QString id;
+    ASSERT_TRUE(Documenti(dm).InserisciDocumento(TipoPreFattura, id, 0, QDate(2025, 4, 1), QString()));
+    f->CodiceCorrente = id;
+    f->SettaggioInterfaccia(1);
+    EXPECT_EQ(f->FrameFattureEdit2_1->EditCodiceCliente->text(), "C2");
+    f->SettaggioInterfaccia(0);
+
+    apri(TipoFattura);
+    f->ImpostaClienteDaBrimo("C1");
+    EXPECT_TRUE(f->FrameFattureEdit1_1->ButtonRitornaBrimo->isHidden());
+}
+
+// States and pages: the header pages follow the state; the window is not
+// closed while a document is inserted or edited; the rows page makes the rows
+// grid editable; estimates in basic mode carry the dental columns.
+TEST_F(FattureForm, StatiPagineEChiusura)
+{
+    ApriContesto();
+    impostazione("ModalitaOpBasic", "1");
+    apri(TipoPreFattura);
+    EXPECT_TRUE(f->ModalitaBasic);
+    EXPECT_EQ(f->TableTesto->Campi(), int(TTableTesto::NumeroCampi));
+    QString id;
+    ASSERT_TRUE(Documenti(dm).InserisciDocumento(TipoPreFattura, id, 0, QDate(2025, 4, 1), QString()));
+    for (int stato : {1, 2}) {
+        SCOPED_TRACE(stato);
+        f->ApriLista();
+        ASSERT_TRUE(f->Posiziona(id));
+        f->CodiceCorrente = id;
+        f->SettaggioInterfaccia(stato);
+        EXPECT_EQ(f->NotebookFattureEdit->currentIndex(), 1);
+        EXPECT_FALSE(f->GridFatture->isEnabled());
+        EXPECT_TRUE(f->FrameFattureEdit2_1->ButtonMemorizza->isEnabled());
+        copione->Messaggio(TFormRegistro::AvvisoChiusura);
+        f->close();
+        VerificaCopione();
+        EXPECT_TRUE(f->isVisible());
+        f->SettaggioInterfaccia(0);
+        EXPECT_EQ(f->NotebookFattureEdit->currentIndex(), 0);
+        EXPECT_TRUE(f->GridFatture->isEnabled());
+    }
+    f->CambiaPagina(1);
+    EXPECT_EQ(f->TagTableTesto, 1);
+    EXPECT_NE(f->GridTesto->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(f->FrameFattureEdit1_1->ButtonNuovo->isEnabled());
+    f->CambiaPagina(0);
+    EXPECT_EQ(f->TagTableTesto, 0);
+    EXPECT_EQ(f->GridTesto->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_TRUE(f->FrameFattureEdit1_1->ButtonNuovo->isEnabled());
+    f->close();
+    EXPECT_FALSE(f->isVisible());
+
+    // other kinds: no dental columns
+    apri(TipoFattura2);
+    EXPECT_FALSE(f->ModalitaBasic);
+    EXPECT_EQ(f->TableTesto->Campi(), int(TTableTesto::CampiBase));
+}
+
+// The agenda's invoice: the window opened modally on it through the opener;
+// closing is refused while its total is below one cent (none at all, zero,
+// negative) unless the setting excludes the check.
+TEST_F(FattureForm, FatturaDaAgendaSenzaImporto)
+{
+    ApriContesto();
+    struct Caso {
+        const char *totale;
+        const char *escludi;
+        bool chiude;
+    };
+    const Caso casi[] = {
+        {"NULL", nullptr, false}, {"0", nullptr, false}, {"-5", nullptr, false},
+        {"0.01", nullptr, true},  {"0", "1", true},      {"0", "0", false},
+    };
+    InstallaDocumentoDaAgenda();
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::string(c.totale) + "/" + (c.escludi ? c.escludi : "-"));
+        inst.SQLArchivio(QString("DELETE FROM FATTURE WHERE ID=7"));
+        inst.SQLArchivio(QString("INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, TOTALEFATTURA) "
+                                 "VALUES (7, '2025-03-10', '00007', 'C1', %1)")
+                             .arg(c.totale));
+        if (c.escludi)
+            impostazione("EscludiBloccoFattDaAge0", c.escludi);
+        dm->TabX()->IBTransaction1->Commit();
+        dm->TabX()->IBTransaction1->StartTransaction();
+        bool visto = false;
+        copione->Modale("FattureForm", [&](QDialog *d) {
+            auto *w = static_cast<TFattureForm *>(d);
+            visto = true;
+            EXPECT_TRUE(w->AperturaDaAgenda);
+            EXPECT_EQ(w->IdCorrente(), "7");
+            EXPECT_TRUE(w->FrameFattureEdit1_1->ButtonAggiorna->isHidden());
+            w->show();
+            if (!c.chiude)
+                copione->Messaggio(SenzaImporto);
+            w->close();
+            EXPECT_EQ(w->isVisible(), !c.chiude);
+            if (!c.chiude) {
+                // given an amount meanwhile, it closes
+                inst.SQLArchivio("UPDATE FATTURE SET TOTALEFATTURA=12 WHERE ID=7");
+                w->TabX()->IBTransaction1->Commit();
+                w->TabX()->IBTransaction1->StartTransaction();
+                w->close();
+                EXPECT_FALSE(w->isVisible());
+            }
+            return w->result();
+        });
+        MostraDocumentoDaAgenda(nullptr, contesto->CellaDataModule, TipoFattura, QString(), "7");
+        VerificaCopione();
+        EXPECT_TRUE(visto);
+    }
+    // kind 4: the professional's window on his invoice
+    copione->Modale("FattureForm", [](QDialog *d) {
+        auto *w = static_cast<TFattureForm *>(d);
+        EXPECT_EQ(w->TipoDocumento, 4);
+        EXPECT_EQ(w->ProfessionistaDocumenti, "P2");
+        EXPECT_EQ(elenco(w), (QStringList{"2", "3"}));
+        EXPECT_EQ(w->IdCorrente(), "3");
+        return int(mrCancel);
+    });
+    MostraDocumentoDaAgenda(nullptr, contesto->CellaDataModule, TipoFatturaProf, "P2", "3");
+    VerificaCopione();
+    EXPECT_EQ(TFormCuravel::Vive(), 0);
+}
+
+} // namespace
