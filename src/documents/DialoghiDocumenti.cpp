@@ -1,6 +1,8 @@
 #include "documents/DialoghiDocumenti.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -355,5 +357,106 @@ TPersFattForm::TPersFattForm(QWidget *owner) : QDialog(owner)
 }
 
 int TPersFattForm::ItemIndex() const { return RadioTipoIva->checkedId(); }
+
+// ------------------------------------------------------------ payment kind
+
+TTipoPagForm::TTipoPagForm(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("TipoPagForm"));
+    setWindowTitle(QStringLiteral("Tipo pagamento"));
+    IconaCuravel(this);
+    RadioPagamento = new TGruppoRadio(QStringLiteral(" Pagamento "),
+                                      {QStringLiteral("Cassa"), QStringLiteral("Elettr."), QStringLiteral("Differito"),
+                                       QStringLiteral("Altro")},
+                                      this, 4);
+    RadioPagamento->setObjectName(QStringLiteral("RadioPagamento"));
+    RadioPagamento->SetItemIndex(0);
+    PanelRifIncasso = new QFrame(this);
+    PanelRifIncasso->setObjectName(QStringLiteral("PanelRifIncasso"));
+    ComboRifIncasso = new QComboBox(PanelRifIncasso);
+    ComboRifIncasso->setObjectName(QStringLiteral("ComboRifIncasso"));
+    ComboCodRifIncasso = new QComboBox(this);
+    ComboCodRifIncasso->setObjectName(QStringLiteral("ComboCodRifIncasso"));
+    ComboCodRifIncasso->hide();
+    auto *h = new QHBoxLayout(PanelRifIncasso);
+    h->addWidget(new QLabel(QStringLiteral("Rif. per incasso"), PanelRifIncasso));
+    h->addWidget(ComboRifIncasso, 1);
+    PanelRifIncasso->hide();
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(RadioPagamento);
+    v->addWidget(PanelRifIncasso);
+    v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
+    connect(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+    Collega(RadioPagamento, &TGruppoRadio::Scelta, this, [this] { RadioPagamentoClick(); });
+    FinestraFissa(this, false);
+    Centra(this);
+}
+
+void TTipoPagForm::RadioPagamentoClick()
+{
+    PanelRifIncasso->setVisible(RifIncassoInUso && RadioPagamento->ItemIndex() == 3);
+    // a choice already shown, the document's own included, is never replaced
+    if (ComboRifIncasso->currentIndex() >= 0)
+        return;
+    const QString proposto = ConBollo ? RifIncassoDefaultBollo : RifIncassoDefaultNoBollo;
+    if (proposto.isEmpty())
+        return;
+    ComboRifIncasso->setCurrentIndex(ComboCodRifIncasso->findText(proposto, Qt::MatchExactly));
+}
+
+QString TTipoPagForm::RifIncassoScelto() const
+{
+    if (!RifIncassoInUso || PanelRifIncasso->isHidden())
+        return {};
+    const int i = ComboRifIncasso->currentIndex();
+    return i >= 0 ? ComboCodRifIncasso->itemText(i) : QString();
+}
+
+// ------------------------------------------------------------ 730 consent
+
+TConsenso730Form::TConsenso730Form(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("Consenso730Form"));
+    setWindowTitle(QStringLiteral("Consenso 730"));
+    IconaCuravel(this);
+    RadioConsenso730 = new TGruppoRadio(
+        QStringLiteral(" Consenso trasmissione al Sistema Tessera Sanitaria per precompilazione 730 "),
+        {QStringLiteral("Da decidere"), QStringLiteral("Acconsento"), QStringLiteral("Non acconsento")}, this, 3);
+    RadioConsenso730->setObjectName(QStringLiteral("RadioConsenso730"));
+    RadioConsenso730->SetItemIndex(-1);
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(RadioConsenso730);
+    v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
+    connect(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+    FinestraFissa(this, false);
+    Centra(this);
+}
+
+// ------------------------------------------------------------ pre-invoice deletion
+
+TElPreFtForm::TElPreFtForm(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("ElPreFtForm"));
+    setWindowTitle(QStringLiteral("Conferma"));
+    auto *testo = new QLabel(QStringLiteral("Operazione effettuata.\r\n\r\nEliminare la prefattura che è stata riportata "
+                                            "e le eventuali prefatture interne collegate?"),
+                             this);
+    testo->setWordWrap(true);
+    RadioEliminaSi = new QRadioButton(QStringLiteral("Si, elimina"), this);
+    RadioEliminaSi->setObjectName(QStringLiteral("RadioEliminaSi"));
+    RadioEliminaNo = new QRadioButton(QStringLiteral("No, non eliminare"), this);
+    RadioEliminaNo->setObjectName(QStringLiteral("RadioEliminaNo"));
+    RadioEliminaSi->setChecked(true);
+    ButtonOk = Pulsante(this, QStringLiteral("ButtonOk"), QStringLiteral("Ok"));
+    ButtonOk->setDefault(true);
+    connect(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(testo);
+    v->addWidget(RadioEliminaSi);
+    v->addWidget(RadioEliminaNo);
+    v->addWidget(ButtonOk, 0, Qt::AlignHCenter);
+    setWindowFlags(windowFlags() & ~(Qt::WindowContextHelpButtonHint | Qt::WindowCloseButtonHint));
+    Centra(this);
+}
 
 } // namespace curavel

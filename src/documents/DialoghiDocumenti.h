@@ -2,14 +2,18 @@
 // The small modal dialogs of the document windows: a document's new date and
 // number, the search of a classification code, the professional of the
 // professionals' invoices window and the VAT mode of a custom document. None
-// of them writes to the archive.
+// of them writes to the archive. The payment kind, the 730 consent and the
+// question after a pre-invoice transfer are filled and read by their caller.
 #include <QDialog>
 #include <functional>
 
 #include "foundation/FormCuravel.h"
 
 class QButtonGroup;
+class QComboBox;
+class QFrame;
 class QLineEdit;
+class QRadioButton;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
@@ -19,6 +23,7 @@ namespace curavel {
 
 class IBQuery;
 class TEditData;
+class TGruppoRadio;
 class TModelloQuery;
 
 // "Cambio data e numero documento": the caller fills both fields, may refuse
@@ -96,6 +101,48 @@ public:
     QButtonGroup *RadioTipoIva;
     QPushButton *ButtonOk, *ButtonCancel;
     int ItemIndex() const;
+};
+
+// "Tipo pagamento": the payment kind (PAGAMENTO) and, for "Altro" when the
+// collection references are in use, the reference;
+// an empty choice is proposed from the default of a document with or without
+// stamp duty.
+class TTipoPagForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TTipoPagForm(QWidget *owner);
+
+    TGruppoRadio *RadioPagamento;
+    QFrame *PanelRifIncasso;
+    QComboBox *ComboRifIncasso, *ComboCodRifIncasso;
+    QPushButton *ButtonOk, *ButtonCancel;
+    bool RifIncassoInUso = false;   // the references' panel may be shown
+    bool ConBollo = false;
+    QString RifIncassoDefaultNoBollo, RifIncassoDefaultBollo;
+
+    void RadioPagamentoClick();
+    // The reference chosen, when its panel is in use and shown; empty otherwise.
+    QString RifIncassoScelto() const;
+};
+
+// "Consenso 730": CONSENSO730 as the radio group's index.
+class TConsenso730Form : public QDialog {
+    Q_OBJECT
+public:
+    explicit TConsenso730Form(QWidget *owner);
+
+    TGruppoRadio *RadioConsenso730;
+    QPushButton *ButtonOk, *ButtonCancel;
+};
+
+// "Conferma" after a pre-invoice went into an invoice: delete it or keep it.
+class TElPreFtForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TElPreFtForm(QWidget *owner);
+
+    QRadioButton *RadioEliminaSi, *RadioEliminaNo;
+    QPushButton *ButtonOk;
 };
 
 } // namespace curavel

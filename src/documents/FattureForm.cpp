@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -170,23 +171,9 @@ TFattureForm::TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
         PopupMenuFattureTestoEdit->popup(GridTesto->viewport()->mapToGlobal(p));
     });
 
-    // ---- the commands of this window's shell
-    TFrameFattureEdit1 *e1 = FrameFattureEdit1_1;
+    // ---- the commands
     TFrameFattureRicerche *r = FrameFattureRicerche1;
-    Collega(e1->ButtonRicerche, &QPushButton::clicked, this, [this] { CambiaPagina(2); });
-    Collega(e1->ButtonChiudi, &QPushButton::clicked, this, [this] { close(); });
-    Collega(e1->ButtonAggiorna, &QPushButton::clicked, this, [this] {
-        const QString id = IdCorrente();
-        GridFatture->Chiudi();
-        IBTransaction *tr = QueryFatture->Transaction();
-        // ended and started again, to see what other users committed
-        if (tr->InTransaction())
-            tr->Commit();
-        tr->StartTransaction();
-        ApriLista();
-        if (!id.isEmpty())
-            Posiziona(id);
-    });
+    collegaComandi();
     Collega(r->ButtonAttivaSel, &QPushButton::clicked, this, [this] { AttivaSelezione(); });
     Collega(r->ButtonAnnullaSel, &QPushButton::clicked, this, [this] { AnnullaSelezione(); });
     Collega(r->ButtonRitorna, &QPushButton::clicked, this, [this] { Ritorna(); });
@@ -377,10 +364,18 @@ bool TFattureForm::Posiziona(const QString &idDocumento)
         QueryFatture->MoveTo(std::max(0, prima));
         return false;
     }
-    const int riga = QueryFatture->RecNo() - 1;
+    PosizionaRiga(QueryFatture->RecNo() - 1);
+    return true;
+}
+
+void TFattureForm::PosizionaRiga(int riga)
+{
+    if (!QueryFatture->Active() || QueryFatture->IsEmpty())
+        return;
     TModelloQuery *m = GridFatture->Modello();
     while (m->rowCount() <= riga && m->canFetchMore({}))
         m->fetchMore({});
+    riga = std::clamp(riga, 0, std::max(0, m->rowCount() - 1));
     if (riga < m->rowCount()) {
         const int colonna = std::max(0, GridFatture->currentIndex().column());
         GridFatture->setCurrentIndex(m->index(riga, std::min(colonna, std::max(0, m->columnCount() - 1))));
@@ -389,7 +384,6 @@ bool TFattureForm::Posiziona(const QString &idDocumento)
     QueryFatture->MoveTo(riga);
     FrameFattureEdit1_1->AggiornaRecord();
     FrameFattureRicerche1->AggiornaRecord();
-    return true;
 }
 
 // ---------------------------------------------------------------- pages and states

@@ -6,6 +6,7 @@
 // on the invoice it has just made, and modally as a picker of documents.
 #include <QString>
 
+#include "foundation/BloccoRiga.h"
 #include "foundation/FormCuravel.h"
 
 class QAction;
@@ -59,8 +60,25 @@ public:
     void ApriLista();
     // The list on the document with that ID; false when it is not listed.
     bool Posiziona(const QString &idDocumento);
+    // The list on the row at that position (the last one past the end).
+    void PosizionaRiga(int riga);
     // The ID of the document on which the list stands; empty on an empty list.
     QString IdCorrente() const;
+
+    // ---- the header page's commands
+    // A new document of the VAT mode, numbered at once; the window then inserts it.
+    void Nuovo(int tipoIva);
+    void NuovoPers();
+    void Edita();
+    void Elimina();
+    void Aggiorna();
+    // Saves the header being inserted or edited; false when the edit frame refused.
+    bool Memorizzazione();
+    void Annulla();
+    void TestoDaEditazione();
+    void GeneraReferto();
+    void Ripartizioni();
+    void PreFatture();
 
     // ---- the search page's buttons
     void AttivaSelezione();
@@ -113,7 +131,17 @@ private:
     bool fatturaAgendaSenzaImporto();
     void abilitaFrame(bool valore);
 
+    // the header, rows and search frames' buttons to this window's commands
+    void collegaComandi();
+    // Empty list: warns with the text and answers false.
+    bool documentoPresente(const QString &avviso);
+    QString campoCorrente(const char *colonna) const;
+    // The document lock of the kind on the document.
+    BloccoRiga bloccaDocumento(const QString &id);
+
     const DescrittoreDocumento *tipo_ = nullptr;
+    // held while the header is edited
+    BloccoRiga bloccoDocumento_;
     QVBoxLayout *postoGriglia0_ = nullptr, *postoGriglia2_ = nullptr;
 };
 

@@ -1,0 +1,357 @@
+// The commands of the document window's header page: new documents, edit,
+// delete, refresh, save and cancel of the header, the split among
+// professionals, the medical report and the transfer of a pre-invoice.
+#include <QPushButton>
+
+#include "documents/DataModuleDocumenti.h"
+#include "documents/DialoghiDocumenti.h"
+#include "documents/FattureForm.h"
+#include "documents/FrameFattureEdit1.h"
+#include "documents/FrameFattureEdit2.h"
+#include "documents/ProfRipForm.h"
+#include "documents/RefertoDaDocumento.h"
+#include "documents/TipiDocumento.h"
+#include "foundation/Comandi.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/KitForm.h"
+#include "foundation/RVMGrid.h"
+#include "foundation/RichiestaRicerca.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+#include "platform/Paradox.h"
+
+namespace curavel {
+
+namespace {
+const QString NessunRecord = QStringLiteral("Nessun record selezionato");
+}
+
+ApriRefertoDaDocumento &RefertoDaDocumento()
+{
+    static ApriRefertoDaDocumento apri;
+    return apri;
+}
+
+void MostraRefertoDaDocumento(QWidget *owner, TDataModuleCuravelF **dm, const QString &idDocumento, int tipo)
+{
+    if (!RefertoDaDocumento()) {
+        MessageDlg(QStringLiteral("Gestione referti non disponibile"), TipoMsg::Information, mbOK, owner);
+        return;
+    }
+    RefertoDaDocumento()(owner, dm, idDocumento, tipo);
+}
+
+void TFattureForm::collegaComandi()
+{
+    TFrameFattureEdit1 *e1 = FrameFattureEdit1_1;
+    TFrameFattureEdit2 *e2 = FrameFattureEdit2_1;
+    Collega(e1->ButtonNuovo, &QPushButton::clicked, this, [this] { Nuovo(0); });
+    Collega(e1->ButtonNuovoPers, &QPushButton::clicked, this, [this] { NuovoPers(); });
+    Collega(e1->ButtonEdit, &QPushButton::clicked, this, [this] { Edita(); });
+    Collega(e1->ButtonElimina, &QPushButton::clicked, this, [this] { Elimina(); });
+    Collega(e1->ButtonAggiorna, &QPushButton::clicked, this, [this] { Aggiorna(); });
+    Collega(e1->ButtonChiudi, &QPushButton::clicked, this, [this] { close(); });
+    Collega(e1->ButtonRicerche, &QPushButton::clicked, this, [this] { CambiaPagina(2); });
+    Collega(e1->ButtonGeneroReferto, &QPushButton::clicked, this, [this] { GeneraReferto(); });
+    Collega(e1->ButtonRipartizioni, &QPushButton::clicked, this, [this] { Ripartizioni(); });
+    Collega(e1->ButtonPreFatture, &QPushButton::clicked, this, [this] { PreFatture(); });
+    Collega(e2->ButtonMemorizza, &QPushButton::clicked, this, [this] { Memorizzazione(); });
+    Collega(e2->ButtonAnnulla, &QPushButton::clicked, this, [this] { Annulla(); });
+    Collega(e2->ButtonTesto, &QPushButton::clicked, this, [this] { TestoDaEditazione(); });
+}
+
+bool TFattureForm::documentoPresente(const QString &avviso)
+{
+    if (QueryFatture->Active() && !QueryFatture->IsEmpty())
+        return true;
+    Avviso(avviso, this);
+    return false;
+}
+
+QString TFattureForm::campoCorrente(const char *colonna) const
+{
+    return QueryFatture->FieldByName(QString::fromLatin1(colonna)).AsString();
+}
+
+BloccoRiga TFattureForm::bloccaDocumento(const QString &id)
+{
+    TDataModuleCuravelF *dm = DataModule();
+    const DescrittoreDocumento *d = tipo_;
+    return BloccoRiga::Prendi([dm, d, id](bool blocca) { return (dm->*(d->checkLock))(id, blocca); });
+}
+
+// ---------------------------------------------------------------- new, edit
+
+void TFattureForm::Nuovo(int tipoIva)
+{
+    QString id;
+    if (!Documenti(DataModule()).InserisciDocumento(TipoDocumento, id, tipoIva, Documenti(DataModule()).Oggi(),
+                                                    ProfessionistaDocumenti))
+        return;
+    CodiceCorrente = id;
+    SettaggioInterfaccia(1);
+}
+
+void TFattureForm::NuovoPers()
+{
+    TPersFattForm dialogo(this);
+    if (ExecModal(&dialogo) == mrOk)
+        Nuovo(dialogo.ItemIndex());
+}
+
+void TFattureForm::Edita()
+{
+    if (!documentoPresente(QStringLiteral("Premere Nuovo per inserire un nuovo record")))
+        return;
+    if (campoCorrente("PUNTEGGIO") == QLatin1String("1")) {
+        Avviso(QStringLiteral("Il documento corrente è già stato contabilizzato: impossibile modificarlo"), this);
+        return;
+    }
+    const QString tipoFatt = campoCorrente("TIPOFATT");
+    if (tipoFatt == QLatin1String("STD MOLTI")) {
+        Avviso(QStringLiteral("Attenzione: non è possibile modificare una fattura con delle interne collegate. "
+                              "Azzerare prima il testo"),
+               this);
+        return;
+    }
+    if (tipoFatt == QLatin1String("INT UNO")) {
+        Avviso(QStringLiteral("Attenzione: non è possibile modificare una fattura interna. Modificare la fattura madre"),
+               this);
+        return;
+    }
+    CodiceCorrente = IdCorrente();
+    BloccoRiga blocco = bloccaDocumento(CodiceCorrente);
+    if (!blocco)
+        return;
+    bloccoDocumento_ = std::move(blocco);
+    SettaggioInterfaccia(2);
+}
+
+// ---------------------------------------------------------------- delete
+
+void TFattureForm::Elimina()
+{
+    if (!documentoPresente(QStringLiteral("La tabella è vuota")))
+        return;
+    CodiceCorrente = IdCorrente();
+    const qint64 id = CodiceCorrente.toLongLong();
+
+    // read again in a fresh snapshot: another user may have deleted it
+    if (Transazione2->InTransaction())
+        Transazione2->Commit();
+    Transazione2->StartTransaction();
+    QueryAux2->Close();
+    QueryAux2->SQL = {"SELECT * FROM " + NomeTabellaTestate + " WHERE ID=:ID"};
+    QueryAux2->SetParam(QStringLiteral("ID"), id);
+    QueryAux2->Open();
+    if (QueryAux2->Eof()) {
+        QueryAux2->Close();
+        Avviso(QStringLiteral("Il record selezionato è già stato cancellato da un altro utente"), this);
+        return;
+    }
+    const QDate data = QueryAux2->FieldByName(QStringLiteral("DATAFATTURA")).AsDate();
+    const QString numero = QueryAux2->FieldByName(QStringLiteral("NFATTURA")).AsString();
+    const QString cliente = QueryAux2->FieldByName(QStringLiteral("CODICECLIENTE")).AsString();
+    QueryAux2->Close();
+
+    // the due dates the accounting program keeps for the document
+    if (TabX()->GetV(QStringLiteral("AttivaContabilita")) == QLatin1String("Si")) {
+        int scadenze = 0;
+        try {
+            TabellaParadox scadcli;
+            scadcli.Apri(PercorsoParadox(TabX()->GetV(QStringLiteral("ContabDir")), QStringLiteral("SCADCLI"),
+                                         QStringLiteral("SCADCLI.DB")));
+            scadcli.SetRange({data, numero, cliente}, {data, numero, cliente});
+            scadenze = scadcli.RecordCount();
+            scadcli.Chiudi();
+        } catch (const std::exception &e) {
+            // without the table the due dates cannot be ruled out: nothing is deleted
+            MessageDlg("Impossibile leggere le scadenze del documento (SCADCLI.DB): " + QString::fromUtf8(e.what()),
+                       TipoMsg::Error, mbOK, this);
+            return;
+        }
+        if (scadenze > 0) {
+            Avviso(QStringLiteral("Cancellazione impossibile: eliminare prima le scadenze associate"), this);
+            return;
+        }
+    }
+
+    QueryAux2->SQL = {"SELECT * FROM " + NomeTabellaRighe + " WHERE IDFATTURA=:ID"};
+    QueryAux2->SetParam(QStringLiteral("ID"), id);
+    QueryAux2->Open();
+    const bool conTesto = !QueryAux2->Eof();
+    QueryAux2->Close();
+    if (conTesto) {
+        Avviso(QStringLiteral("Il documento selezionato contiene un testo"), this);
+        return;
+    }
+    // the lock only proves that nobody is working on the document
+    if (!bloccaDocumento(CodiceCorrente))
+        return;
+    if (!Conferma(QStringLiteral("Eliminare il record selezionato?"), this))
+        return;
+
+    const int riga = QueryFatture->RecNo() - 1;
+    IBTransaction *tr = QueryAux1->Transaction();
+    try {
+        QueryAux1->Close();
+        QueryAux1->SQL = {"DELETE FROM " + NomeTabellaTestate + " WHERE ID=:ID"};
+        QueryAux1->SetParam(QStringLiteral("ID"), id);
+        QueryAux1->ExecSQL();
+        tr->CommitRetaining();
+    } catch (const IBError &) {
+        if (tr->InTransaction())
+            tr->RollbackRetaining();
+        MessageDlg(QStringLiteral("Errore interno: impossibile eliminare il record selezionato"), TipoMsg::Error, mbOK,
+                   this);
+        return;
+    }
+    ApriLista();
+    PosizionaRiga(riga);
+}
+
+// ---------------------------------------------------------------- refresh, save, cancel
+
+void TFattureForm::Aggiorna()
+{
+    const QString id = IdCorrente();
+    GridFatture->Chiudi();
+    IBTransaction *tr = QueryFatture->Transaction();
+    // ended and started again, to see what other users committed
+    if (tr->InTransaction())
+        tr->Commit();
+    tr->StartTransaction();
+    ApriLista();
+    if (!id.isEmpty())
+        Posiziona(id);
+}
+
+bool TFattureForm::Memorizzazione()
+{
+    const int stato = StatoEditazione;
+    bloccoDocumento_.Rilascia();
+    if (!FrameFattureEdit2_1->Memorizza(CodiceCorrente, stato)) {
+        // the edit goes on: the document stays held meanwhile
+        if (stato == 2)
+            bloccoDocumento_ = bloccaDocumento(CodiceCorrente);
+        return false;
+    }
+    ApriLista();
+    Posiziona(CodiceCorrente);
+    SettaggioInterfaccia(0);
+    if (ModalitaRitorno)
+        close();
+    return true;
+}
+
+void TFattureForm::Annulla()
+{
+    bloccoDocumento_.Rilascia();
+    if (StatoEditazione == 1) {
+        IBTransaction *tr = QueryAux1->Transaction();
+        try {
+            QueryAux1->Close();
+            QueryAux1->SQL = {"DELETE FROM " + NomeTabellaTestate + " WHERE ID=:ID"};
+            QueryAux1->SetParam(QStringLiteral("ID"), CodiceCorrente.toLongLong());
+            QueryAux1->ExecSQL();
+            tr->CommitRetaining();
+        } catch (const IBError &) {
+            if (tr->InTransaction())
+                tr->RollbackRetaining();
+            MessageDlg("Errore interno: cancellare manualmente il record con ID " + CodiceCorrente, TipoMsg::Error,
+                       mbOK, this);
+        }
+    }
+    SettaggioInterfaccia(0);
+    if (ModalitaRitorno)
+        close();
+}
+
+void TFattureForm::TestoDaEditazione()
+{
+    // the rows page opens here once it is built; the header is saved meanwhile
+    Memorizzazione();
+}
+
+// ---------------------------------------------------------------- report, split, pre-invoices
+
+void TFattureForm::GeneraReferto()
+{
+    if (!QueryFatture->Active() || QueryFatture->IsEmpty()) {
+        MessageDlg(NessunRecord, TipoMsg::Confirmation, mbOK, this);
+        return;
+    }
+    if (!Conferma(QStringLiteral("Confermare la generazione del referto?"), this))
+        return;
+    CodiceCorrente = IdCorrente();
+    MostraRefertoDaDocumento(this, RifDataModule, CodiceCorrente, TipoDocumento);
+}
+
+void TFattureForm::Ripartizioni()
+{
+    if (!QueryFatture->Active() || QueryFatture->IsEmpty()) {
+        MessageDlg(NessunRecord, TipoMsg::Confirmation, mbOK, this);
+        return;
+    }
+    const QString tipoFatt = campoCorrente("TIPOFATT");
+    if (tipoFatt != QLatin1String("STD UNO") && tipoFatt != QLatin1String("STD MOLTI")) {
+        Avviso(QStringLiteral("OPERAZIONE IMPOSSIBILE:\r\nNon è possibile ripartire l'importo di una fattura "
+                              "interna.\r\nLa fattura deve essere Standard UNO oppure Standard MOLTI."),
+               this);
+        return;
+    }
+    CodiceCorrente = IdCorrente();
+    {
+        TProfRipForm ripartizione(this, TipoDocumento, CodiceCorrente, RifDataModule);
+        ExecModal(&ripartizione);
+    }
+    ApriLista();
+    Posiziona(CodiceCorrente);
+}
+
+void TFattureForm::PreFatture()
+{
+    if (TipoDocumento != TipoFattura)
+        return;
+    TDataModuleCuravelF *dm = DataModule();
+    RichiestaRicercaRVM r;
+    r.NomeTabella = QStringLiteral("PREFATT");
+    r.SituazioneForm = dm->SituazioneFormRicPreFatt;
+    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicPreFatt;
+    r.CampiRic = {{QStringLiteral("DATAFATTURA"), QStringLiteral("Data")},
+                  {QStringLiteral("NFATTURA"), QStringLiteral("Numero")},
+                  {QStringLiteral("CODICECLIENTE"), QStringLiteral("Cliente")},
+                  {QStringLiteral("CODICEPROFESSIONISTA"), QStringLiteral("Profess.")},
+                  {QStringLiteral("CODICEPRESTAZIONE"), QStringLiteral("Prestaz.")}};
+    r.FocusIniziale = QStringLiteral("DATAFATTURA");
+    r.CampiRitorno = {QStringLiteral("ID")};
+    r.FiltroValori = {QStringLiteral("STD MOLTI"), QStringLiteral("STD UNO")};
+    r.CampoFiltro = QStringLiteral("TIPOFATT");
+    const QString scelta = EstraiElementoW(
+        EseguiRicercaRVM(TabX()->GetNumUser(), reinterpret_cast<void *>(winId()), r.Testo()), 1, QLatin1Char(';'));
+    if (scelta.isEmpty())
+        return;
+
+    QString nuova, errore;
+    if (!Documenti(dm).RiversaPreFattInFatt(scelta, nuova, errore)) {
+        MessageDlg(errore, TipoMsg::Error, mbOK, this);
+        return;
+    }
+    CodiceCorrente = nuova;
+    TElPreFtForm domanda(this);
+    if (TabX()->ValoreTabX(QStringLiteral("NonCancPreFTDopoRibalt"), false) == QLatin1String("1"))
+        domanda.RadioEliminaNo->setChecked(true);
+    ExecModal(&domanda);
+    if (domanda.RadioEliminaSi->isChecked()) {
+        if (Documenti(dm).EliminaPreFatt(scelta, errore))
+            MessageDlg(QStringLiteral("Operazione effettuata"), TipoMsg::Information, mbOK, this);
+        else
+            MessageDlg(errore, TipoMsg::Error, mbOK, this);
+    }
+    ApriLista();
+    Posiziona(CodiceCorrente);
+}
+
+} // namespace curavel
