@@ -56,3 +56,18 @@ CREATE TABLE FORNITO (
   NOTE                       BLOB SUB_TYPE 1,
   CONSTRAINT PK_FORNITO PRIMARY KEY (CODICE)
 );
+
+-- ---- the accounting program's settings, of which this system reads the
+-- electronic invoices' folder and the issuing company's fiscal code
+CREATE TABLE TABX (
+  CODICE         INTEGER NOT NULL,
+  NOME           VARCHAR(64),
+  TESTO          VARCHAR(255),
+  MEMO           BLOB SUB_TYPE 1,
+  UTENTE         INTEGER,
+  CONSTRAINT PK_TABX PRIMARY KEY (CODICE)
+);
+CREATE INDEX TABX_NOME ON TABX (NOME, UTENTE);
+
+-- the electronic invoices' progressive numbers, one per document
+CREATE GENERATOR PROGRESSIVOFTELETTRONICACOUNTER;

@@ -1,0 +1,155 @@
+#include "document_output/FatturaElettronica.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "documents/TipiDocumento.h"
+#include "foundation/KitForm.h"
+#include "foundation/TabXForm.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+#include "platform/Paradox.h"
+
+namespace curavel {
+
+QString ComponiNomeFileFTE(const QString &codiceFiscale, qint64 progressivo)
+{
+    return "IT" + codiceFiscale + "_" + QString::number(progressivo).rightJustified(5, QLatin1Char('0')) + "RVM.xml";
+}
+
+QString TDataModuleFatturaElettronica::ValoreTabXQuarlo(const QString &nome, bool perUtente)
+{
+    TTabXForm *t = dm_->TabX();
+    IBQuery q(nullptr, t->IBDatabase5, t->IBTransaction5);
+    q.SQL = {QStringLiteral("SELECT TESTO FROM TABX"), QStringLiteral("WHERE (NOME=:NOME)")};
+    if (perUtente)
+        q.SQL << QStringLiteral("AND(UTENTE=:UTENTE)");
+    q.SetParam(QStringLiteral("NOME"), nome);
+    if (perUtente)
+        q.SetParam(QStringLiteral("UTENTE"), t->GetNumUser());
+    t->IBTransaction5->Assicura();
+    q.Open();
+    const QString valore = q.Eof() ? QString() : q.FieldByName(QStringLiteral("TESTO")).AsString();
+    q.Close();
+    return valore;
+}
+
+QString TDataModuleFatturaElettronica::ComponiPercorsoFTE(int, const QString &base, const QDate &dataDocumento)
+{
+    // the accounting program names its folders the Windows way
+    QString cartella = PercorsoParadox(base);
+    if (!cartella.endsWith(QLatin1Char('/')))
+        cartella += QLatin1Char('/');
+    for (const QString &parte : {dataDocumento.toString(QStringLiteral("yyyy")), dataDocumento.toString(QStringLiteral("MM"))}) {
+        cartella += parte + QLatin1Char('/');
+        // a folder that cannot be made shows when the file is written
+        if (!QFileInfo(cartella).isDir())
+            QDir().mkdir(cartella);
+    }
+    return cartella;
+}
+
+void TDataModuleFatturaElettronica::ExportFTE(int, const QString &, const QString &) {}
+
+void TDataModuleFatturaElettronica::GestisciFTElettronica(int tipo, const QString &idDocumento, bool genera)
+{
+    bool numero = false;
+    const int modo = dm_->TabX()->ValoreTabX(QStringLiteral("FTE_GenFTElettronica"), true).trimmed().toInt(&numero);
+    if (!numero)
+        return;
+    if (modo == 1) {
+        if (genera)
+            GeneraFTElettronica(tipo, idDocumento);
+    } else if ((modo == 2 || modo == 3) && (tipo == TipoFattura || tipo == TipoFattura2)) {
+        MessageDlg(QStringLiteral("Trasferimento dei documenti in contabilità non disponibile"), TipoMsg::Error, mbOK);
+    }
+}
+
+QString TDataModuleFatturaElettronica::GeneraFTElettronica(int tipo, const QString &idDocumento)
+{
+    const DescrittoreDocumento *d = Descrittore(tipo);
+    const std::optional<qint64> id = IdDocumento(idDocumento);
+    if (!d || !id)
+        return {};
+    const QString base = ValoreTabXQuarlo(QStringLiteral("FTE_Percorso"), false);
+    if (base.trimmed().isEmpty()) {
+        Avviso(QStringLiteral("Attenzione: il percorso per l'export delle fatture elettroniche non è configurato"));
+        return {};
+    }
+    if (!QFileInfo(PercorsoParadox(base)).isDir()) {
+        Avviso(QStringLiteral("Attenzione: il percorso configurato per l'export delle fatture elettroniche non è stato "
+                              "trovato"));
+        return {};
+    }
+    const QString codiceFiscale = ValoreTabXQuarlo(QStringLiteral("FTE_CFCedente"), false).trimmed();
+    if (codiceFiscale.isEmpty()) {
+        Avviso(QStringLiteral("Attenzione: il codice fiscale della ditta (cedente) non è configurato"));
+        return {};
+    }
+    // the code becomes part of a file name: nothing that would lead elsewhere
+    if (codiceFiscale.contains(QLatin1Char('/')) || codiceFiscale.contains(QLatin1Char('\\'))
+        || codiceFiscale.contains(QLatin1String(".."))) {
+        Avviso(QStringLiteral("Attenzione: il codice fiscale della ditta (cedente) non è valido: ") + codiceFiscale);
+        return {};
+    }
+
+    TTabXForm *t = dm_->TabX();
+    auto leggi = [&](QDate &data) -> qint64 {
+        IBTransaction tr(nullptr, t->IBDatabase1);
+        tr.Params = OpzioniTransazione{OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+        IBQuery q(nullptr, t->IBDatabase1, &tr);
+        q.SQL = {"SELECT DATAFATTURA, COALESCE(PROGRESSIVOFTELETTRONICA,0) AS PROGRESSIVO FROM " + d->Testata()
+                 + " WHERE ID=:ID"};
+        q.SetParam(QStringLiteral("ID"), *id);
+        tr.StartTransaction();
+        q.Open();
+        qint64 p = -1;
+        if (!q.Eof()) {
+            data = q.FieldByName(QStringLiteral("DATAFATTURA")).AsDate();
+            p = q.FieldByName(QStringLiteral("PROGRESSIVO")).AsInt64();
+        }
+        q.Close();
+        tr.Commit();
+        return p;
+    };
+    QDate data;
+    qint64 progressivo = leggi(data);
+    if (progressivo < 0)
+        return {};
+    if (progressivo > 0) {
+        const QString file = ComponiPercorsoFTE(tipo, base, data) + ComponiNomeFileFTE(codiceFiscale, progressivo);
+        if (!QFileInfo::exists(file))
+            ExportFTE(tipo, idDocumento, file);
+        return file;
+    }
+
+    IBQuery g(nullptr, t->IBDatabase5, t->IBTransaction5);
+    g.SQL = {QStringLiteral("SELECT GEN_ID(PROGRESSIVOFTELETTRONICACOUNTER,1) AS PROGRESSIVO FROM RDB$DATABASE")};
+    t->IBTransaction5->Assicura();
+    g.Open();
+    const qint64 nuovo = g.FieldByName(QStringLiteral("PROGRESSIVO")).AsInt64();
+    g.Close();
+    if (TraIPassi)
+        TraIPassi();
+    {
+        // the first number stored stays: an output of the same document from
+        // another workstation in between keeps its own, and this one uses it
+        IBTransaction tr(nullptr, t->IBDatabase1);
+        IBQuery u(nullptr, t->IBDatabase1, &tr);
+        u.SQL = {"UPDATE " + d->Testata() + " SET PROGRESSIVOFTELETTRONICA=:PROGRESSIVO",
+                 QStringLiteral("WHERE ID=:ID AND COALESCE(PROGRESSIVOFTELETTRONICA,0)=0")};
+        u.SetParam(QStringLiteral("PROGRESSIVO"), nuovo);
+        u.SetParam(QStringLiteral("ID"), *id);
+        tr.StartTransaction();
+        u.ExecSQL();
+        tr.Commit();
+    }
+    progressivo = leggi(data);
+    if (progressivo <= 0)
+        return {};
+    const QString file = ComponiPercorsoFTE(tipo, base, data) + ComponiNomeFileFTE(codiceFiscale, progressivo);
+    ExportFTE(tipo, idDocumento, file);
+    return file;
+}
+
+} // namespace curavel

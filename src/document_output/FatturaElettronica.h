@@ -1,0 +1,52 @@
+#pragma once
+// The electronic-invoice step of a document's output: by the user's setting
+// nothing, the direct generation (the document's progressive, drawn once from
+// the accounting archive and kept on the document, its year and month
+// folders and its file name; the file itself is made by the accounting
+// program, so the export writes nothing) or the transfer into the accounting
+// archive.
+#include <QDate>
+#include <QString>
+#include <functional>
+
+#include "foundation/DataModuleCuravelF.h"
+
+namespace curavel {
+
+class TDataModuleFatturaElettronica : public EstensioneDataModule {
+public:
+    explicit TDataModuleFatturaElettronica(TDataModuleCuravelF *dm) : dm_(dm) {}
+
+    // The step run before every output of a document: `genera` is the print
+    // form's "Genera fattura elettronica". Its own warnings stop it; database
+    // failures reach the caller.
+    void GestisciFTElettronica(int tipo, const QString &idDocumento, bool genera);
+    // Direct generation; answers the file name given to the export (empty
+    // when a check stopped it).
+    QString GeneraFTElettronica(int tipo, const QString &idDocumento);
+
+    // A setting of the accounting archive's TABX; empty when absent.
+    QString ValoreTabXQuarlo(const QString &nome, bool perUtente);
+    // base + year + month of the document date, each folder made when
+    // missing; ends with "/".
+    QString ComponiPercorsoFTE(int tipo, const QString &base, const QDate &dataDocumento);
+    // Made by the accounting program: nothing is written here.
+    void ExportFTE(int tipo, const QString &idDocumento, const QString &file);
+
+    // Between the drawing of a progressive and its writing on the document
+    // (tests put another workstation there).
+    std::function<void()> TraIPassi;
+
+private:
+    TDataModuleCuravelF *dm_;
+};
+
+inline TDataModuleFatturaElettronica &FattureElettroniche(TDataModuleCuravelF *dm)
+{
+    return dm->Estensione<TDataModuleFatturaElettronica>();
+}
+
+// "IT" + fiscal code + "_" + progressive on five digits at least + "RVM.xml".
+QString ComponiNomeFileFTE(const QString &codiceFiscale, qint64 progressivo);
+
+} // namespace curavel
