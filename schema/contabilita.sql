@@ -71,3 +71,64 @@ CREATE INDEX TABX_NOME ON TABX (NOME, UTENTE);
 
 -- the electronic invoices' progressive numbers, one per document
 CREATE GENERATOR PROGRESSIVOFTELETTRONICACOUNTER;
+
+-- ---- documents handed over for electronic invoicing: the header, found
+-- again by line, date and number, and its rows; the accounting program makes
+-- the electronic invoice and records the outcome in STATUSGENINVFTELETTRONICA
+CREATE TABLE FATTURE (
+  ID                         INTEGER NOT NULL,
+  LINEA                      VARCHAR(10),
+  DATADOCUMENTO              DATE,
+  NDOCUMENTO                 VARCHAR(20),
+  TIPODOCUMENTO              VARCHAR(10),
+  CODICECLIENTE              VARCHAR(10),
+  TOTALEMERCE                NUMERIC(15,2),
+  NETTOMERCE                 NUMERIC(15,2),
+  IMPONIBILE1                NUMERIC(15,2),
+  IMPONIBILE2                NUMERIC(15,2),
+  IMPONIBILE3                NUMERIC(15,2),
+  CODIVA1                    VARCHAR(10),
+  CODIVA2                    VARCHAR(10),
+  CODIVA3                    VARCHAR(10),
+  PERCIVA1                   NUMERIC(15,2),
+  PERCIVA2                   NUMERIC(15,2),
+  PERCIVA3                   NUMERIC(15,2),
+  IMPOSTA1                   NUMERIC(15,2),
+  IMPOSTA2                   NUMERIC(15,2),
+  IMPOSTA3                   NUMERIC(15,2),
+  ESENZIONE1                 VARCHAR(100),
+  ESENZIONE2                 VARCHAR(100),
+  ESENZIONE3                 VARCHAR(100),
+  TOTALEIMPONIBILE           NUMERIC(15,2),
+  TOTALEIVA                  NUMERIC(15,2),
+  ARTICOLO15A                NUMERIC(15,2),
+  TOTALEDOCUMENTO            NUMERIC(15,2),
+  TOTNETTODAPAGARE           NUMERIC(15,2),
+  FATTURAGENERATADAPROCEST   SMALLINT,
+  REGISTRATO                 SMALLINT,
+  SCARICATO                  SMALLINT,
+  LIVELLOINVIOESTERNO        INTEGER,
+  STATUSGENINVFTELETTRONICA  VARCHAR(30),
+  CONSTRAINT PK_FATTURE PRIMARY KEY (ID)
+);
+CREATE INDEX FATTURE_DOCUMENTO ON FATTURE (LINEA, DATADOCUMENTO, NDOCUMENTO);
+CREATE GENERATOR IDFATTURECOUNTER;
+
+CREATE TABLE RIGHE (
+  CODICEFATTURA              INTEGER NOT NULL,
+  NRIGA                      SMALLINT NOT NULL,
+  CODICEARTICOLO             VARCHAR(10),
+  DESCRIZIONE                VARCHAR(50),
+  QUANTITA                   NUMERIC(15,2),
+  PREZZOUNITARIO             NUMERIC(15,4),
+  IMPORTO                    NUMERIC(15,2),
+  CODIVA                     VARCHAR(10),
+  CONSTRAINT PK_RIGHE PRIMARY KEY (CODICEFATTURA, NRIGA)
+);
+
+-- ---- VAT codes of the accounting program
+CREATE TABLE CODIVA (
+  CODICE                     VARCHAR(10) NOT NULL,
+  DESCRIZIONERIDOTTA         VARCHAR(100),
+  CONSTRAINT PK_CODIVA PRIMARY KEY (CODICE)
+);

@@ -61,7 +61,12 @@ void TDataModuleFatturaElettronica::GestisciFTElettronica(int tipo, const QStrin
         if (genera)
             GeneraFTElettronica(tipo, idDocumento);
     } else if ((modo == 2 || modo == 3) && (tipo == TipoFattura || tipo == TipoFattura2)) {
-        MessageDlg(QStringLiteral("Trasferimento dei documenti in contabilità non disponibile"), TipoMsg::Error, mbOK);
+        // a refused transfer is shown and the output goes on
+        try {
+            TrasferisciInQuarlo(tipo, idDocumento);
+        } catch (const std::exception &e) {
+            MessageDlg(QString::fromUtf8(e.what()), TipoMsg::Error, mbOK);
+        }
     }
 }
 

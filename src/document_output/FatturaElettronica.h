@@ -8,8 +8,11 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "foundation/DataModuleCuravelF.h"
+#include "platform/Importo.h"
 
 namespace curavel {
 
@@ -33,12 +36,27 @@ public:
     // Made by the accounting program: nothing is written here.
     void ExportFTE(int tipo, const QString &idDocumento, const QString &file);
 
+    // The transfer of an invoice (kind 0) or an invoice of line 2 (kind 2), its
+    // client and its rows into the accounting archive: true, or an exception
+    // whose text is the reason; the accounting archive keeps the whole
+    // document or nothing of the run. Other kinds are not transferred.
+    bool TrasferisciInQuarlo(int tipo, const QString &idDocumento);
+    bool CheckFattureInQuarlo(const QString &idDocumento);
+    bool CheckFattur2InQuarlo(const QString &idDocumento);
+    // The accounting code of a rate among the running transfer's pairs
+    // (the last one that matches exactly); empty when none.
+    QString CodiceIVADaAliquota(const Importo &aliquota) const;
+    // DESCRIZIONERIDOTTA of an accounting VAT code; empty when unknown.
+    QString DescrizioneCodiceIVA(const QString &codice);
+
     // Between the drawing of a progressive and its writing on the document
     // (tests put another workstation there).
     std::function<void()> TraIPassi;
 
 private:
     TDataModuleCuravelF *dm_;
+    // rate and accounting code of each transcoding pair, while a transfer runs
+    std::vector<std::pair<Importo, QString>> codiciIVA_;
 };
 
 inline TDataModuleFatturaElettronica &FattureElettroniche(TDataModuleCuravelF *dm)
