@@ -16,11 +16,11 @@
 #include "foundation/KitForm.h"
 #include "foundation/RVMGrid.h"
 #include "foundation/RichiestaRicerca.h"
+#include "foundation/ScadenzeContabilita.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
-#include "platform/Paradox.h"
 
 namespace curavel {
 
@@ -60,6 +60,14 @@ void TFattureForm::collegaComandi()
     Collega(e2->ButtonMemorizza, &QPushButton::clicked, this, [this] { Memorizzazione(); });
     Collega(e2->ButtonAnnulla, &QPushButton::clicked, this, [this] { Annulla(); });
     Collega(e2->ButtonTesto, &QPushButton::clicked, this, [this] { TestoDaEditazione(); });
+    Collega(e1->ButtonScadenze, &QPushButton::clicked, this, [this] { GestioneScadenze(); });
+    Collega(e2->ButtonScadenze, &QPushButton::clicked, this, [this] {
+        if (Conferma(QStringLiteral("Attenzione: per passare alla scadenze è necessario salvare prima le modifiche. "
+                                    "Procedere?"),
+                     this)
+            && Memorizzazione())
+            GestioneScadenze();
+    });
 }
 
 bool TFattureForm::documentoPresente(const QString &avviso)
@@ -160,16 +168,10 @@ void TFattureForm::Elimina()
     if (TabX()->GetV(QStringLiteral("AttivaContabilita")) == QLatin1String("Si")) {
         int scadenze = 0;
         try {
-            TabellaParadox scadcli;
-            scadcli.Apri(PercorsoParadox(TabX()->GetV(QStringLiteral("ContabDir")), QStringLiteral("SCADCLI"),
-                                         QStringLiteral("SCADCLI.DB")));
-            scadcli.SetRange({data, numero, cliente}, {data, numero, cliente});
-            scadenze = scadcli.RecordCount();
-            scadcli.Chiudi();
+            scadenze = ScadenzeDocumento(TabX(), data, numero, cliente);
         } catch (const std::exception &e) {
             // without the table the due dates cannot be ruled out: nothing is deleted
-            MessageDlg("Impossibile leggere le scadenze del documento (SCADCLI.DB): " + QString::fromUtf8(e.what()),
-                       TipoMsg::Error, mbOK, this);
+            MessageDlg(QString::fromUtf8(e.what()), TipoMsg::Error, mbOK, this);
             return;
         }
         if (scadenze > 0) {

@@ -79,6 +79,12 @@ public:
     void GeneraReferto();
     void Ripartizioni();
     void PreFatture();
+    // The payment schedule of the current document, under its lock.
+    void GestioneScadenze();
+    // Before a print: a document paid by bank receipt (RiBa) without due
+    // dates in the accounting program is warned about; an unreadable table
+    // raises an error naming it.
+    void ControlloScadenzeRiba();
 
     // ---- the search page's buttons
     void AttivaSelezione();

@@ -26,6 +26,7 @@
 #include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
+#include "foundation/ScadenzeContabilita.h"
 #include "foundation/TabXForm.h"
 #include "platform/IBDatabase.h"
 #include "platform/Paradox.h"
@@ -238,14 +239,10 @@ TEST_F(ComandiFatture, EliminaConScadenzeContabili)
     ASSERT_TRUE(QDir().mkpath(contab + "SCADCLI"));
     inst.Parametro(1, "Attiva contabilità", "Si");
     inst.Parametro(1, "Directory contabilità", QString(contab).replace('/', '\\'));
-    using T = TipoCampoParadox;
-    const std::vector<CampoParadox> campi = {{"DATAFATTURA", T::Data, 0}, {"NFATTURA", T::Alfa, 20},
-                                             {"CODICECLIENTE", T::Alfa, 10}, {"NRATA", T::Breve, 0},
-                                             {"DATASCADENZA", T::Data, 0}, {"IMPORTO", T::Valuta, 0}};
     const QString scadcli = contab + "SCADCLI/SCADCLI.DB";
     apri();
     su("1");
-    copione->MessaggioCon("SCADCLI.DB");
+    copione->MessaggioCon("Impossibile leggere la tabella SCADCLI.DB della contabilità");
     f->FrameFattureEdit1_1->ButtonElimina->click();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM FATTURE WHERE ID=1"), 1);
@@ -263,9 +260,9 @@ TEST_F(ComandiFatture, EliminaConScadenzeContabili)
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.numero + std::string("/") + c.cliente);
-        TabellaParadox::Crea(scadcli, campi, 4,
+        TabellaParadox::Crea(scadcli, CampiScadCli(), ChiaviScadCli,
                              {{c.data, QString::fromLatin1(c.numero), QString::fromLatin1(c.cliente), 1,
-                               c.data.addDays(30), 10.0}});
+                               c.data.addDays(30), 10.0, false}});
         su("1");
         if (c.rifiutata)
             copione->Messaggio("Cancellazione impossibile: eliminare prima le scadenze associate");
