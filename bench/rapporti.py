@@ -28,6 +28,8 @@ RAPPORTI = [
      "BM_Fatture_ApreEScorre", "BM_Fatture_SelectNuda", None),
     ("finestra fatture su 200.000 documenti, aperta e 50 pagine / QTableView su QIBASE",
      "BM_Fatture_ApreEScorre", "BM_Fatture_QIBASE", 2.0),
+    ("fattura di 500 righe trasferita in contabilità (100.000 documenti) / scritture nude",
+     "BM_Trasferimento_Nostro", "BM_Trasferimento_Nudo", 2.0),
     ("agenda su un giorno / SELECT nuda del giorno (OO API)", "BM_Agenda_ApreGiorno", "BM_SelectNuda_Giorno", 5.0),
     ("agenda su un giorno, mostrata / SELECT nuda del giorno (OO API)", "BM_Agenda_ApreGiornoMostrata",
      "BM_SelectNuda_Giorno", 5.0),
