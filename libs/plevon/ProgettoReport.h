@@ -3,6 +3,7 @@
 // (printer, PDF). The file format is described in ProgettoReport.cpp.
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -45,6 +46,25 @@ struct ProgettoReport {
         QString campo, valore;        // rows whose field holds the value are shaded
         QStringList colonne;          // only these cells; empty: the whole row
     };
+    // The look of the rows whose field holds a value (a line's kind).
+    struct StileRiga {
+        QString campo, valore;
+        QString stili;                // letters: G bold, C italic, T larger, L rule over the cells
+        QStringList colonne;          // only these cells; empty: the whole row
+    };
+    // A text or frame placed on every page of a form whose condition holds.
+    struct Elemento {
+        bool riquadro = false;        // a frame (a rule when its height is 0) instead of a text
+        double x = 0, y = 0, larghezza = 0, altezza = 0;  // millimetres in the printable area
+        QString testo;                // with {FIELD} from the page's head row
+        QChar stile = 'N';            // T title, G bold, N normal, P small
+        QChar allineamento = 'S';
+        QString condizione;
+    };
+    struct Area {
+        double x = 0, y = 0, larghezza = 0, altezza = 0;
+        QString condizione;
+    };
     QString titolo;
     std::vector<std::pair<QString, QString>> testate;  // field, label
     std::vector<Intestazione> intestazioni;
@@ -55,6 +75,11 @@ struct ProgettoReport {
     bool saltoPagina = false;         // each NPAGINA on pages of its own
     bool orizzontale = false;
     bool griglia = false;             // a line under every row
+    std::vector<StileRiga> stiliRiga;
+    // A form: one page per head row, drawn only by its elements and its table.
+    bool modulo = false;
+    std::vector<Elemento> elementi;
+    std::optional<Area> tabella;      // where the page's rows go; none: no table
 
     // Reads a project; false (and the reason) when the text does not follow the format.
     static bool Leggi(const QString &testo, ProgettoReport &progetto, QString *motivo = nullptr);
@@ -65,6 +90,13 @@ struct ProgettoReport {
     // True when every field it names exists in the data.
     bool Compatibile(const DatiReport &dati, QString *motivo = nullptr) const;
 };
+
+// Whether a condition holds for a head row: terms joined by "&", each FIELD
+// (set and not 0), !FIELD (empty or 0) or FIELD op value with op one of
+// = <> > < >= <=, numbers compared as numbers. An empty condition holds.
+bool VerificaCondizione(const QString &condizione, const std::vector<std::pair<QString, QString>> &testata);
+// Whether a condition is written by those rules.
+bool CondizioneValida(const QString &condizione);
 
 // Fills the {FIELD} places of a text from a head row.
 QString Componi(const QString &testo, const std::vector<std::pair<QString, QString>> &testata);
