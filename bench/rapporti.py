@@ -39,6 +39,10 @@ RAPPORTI = [
      "BM_Attacco_Archivio", 3.0),
     ("infortunistica, riepilogo agenzie su 200.000 righe / SELECT nuda delle stesse somme (OO API)",
      "BM_Infortuni_RiepilogoAgenzie", "BM_Infortuni_SelectNuda", 2.0),
+    ("tabelle di stampa di una fattura di 2.000 righe, riempite e svuotate / INSERT preparati nudi delle stesse righe",
+     "BM_StampaFatture_Normale", "BM_StampaFatture_NormaleNudo", 2.0),
+    ("tabelle di stampa basic di una prefattura di 2.000 righe / INSERT preparati nudi delle stesse righe",
+     "BM_StampaFatture_Basic", "BM_StampaFatture_BasicNudo", 2.0),
 ]
 
 

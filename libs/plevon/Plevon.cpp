@@ -166,7 +166,8 @@ void stampa(QPrinter &printer, const ProgettoReport &p, const DatiReport &dati, 
     Disegna(p, dati, titolo, &printer);
 }
 
-int esegui(int utente, const QString &testo, QWidget *finestra)
+// Whether output came out: the report shown, printed or written as PDF.
+bool esegui(int utente, const QString &testo, QWidget *finestra)
 {
     NodoRVM r;
     QString motivo;
@@ -181,7 +182,7 @@ int esegui(int utente, const QString &testo, QWidget *finestra)
         modello.titolo = titolo;
         TDesignReportForm form(report, modello.Testo(), finestra);
         ExecModal(&form);
-        return 0;
+        return false;
     }
 
     const ProgettoReport progetto = progettoPer(report, dati);
@@ -204,14 +205,17 @@ int esegui(int utente, const QString &testo, QWidget *finestra)
         QPrinter printer(QPrinter::HighResolution);
         impostaPagina(printer, progetto);
         stampa(printer, progetto, dati, titolo);
+        return true;
     } else if (conOpzioni) {
         QPrinter printer(QPrinter::HighResolution);
         impostaPagina(printer, progetto);
         QPrintDialog dlg(&printer, finestra);
         dlg.setObjectName("StampaPlevon");
         dlg.setWindowTitle(titolo);
-        if (ExecModal(&dlg) == QDialog::Accepted)
-            stampa(printer, progetto, dati, titolo);
+        if (ExecModal(&dlg) != QDialog::Accepted)
+            return scritto;
+        stampa(printer, progetto, dati, titolo);
+        return true;
     } else if (anteprima) {
         QPrinter printer(QPrinter::HighResolution);
         impostaPagina(printer, progetto);
@@ -221,19 +225,25 @@ int esegui(int utente, const QString &testo, QWidget *finestra)
         QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
                          [&](QPrinter *pr) { stampa(*pr, progetto, dati, titolo); });
         ExecModal(&dlg);
+        return true;
     }
-    return 0;
+    return scritto;
 }
 
 } // namespace
 
 } // namespace curavel::plevon
 
-extern "C" __attribute__((visibility("default"))) int ShowPlevon11UniFormD(int utente, int, const char *richiesta,
-                                                                           char *errore, int dimensione)
+extern "C" __attribute__((visibility("default"))) int ShowPlevon11UniFormDEsito(int utente, int, const char *richiesta,
+                                                                                int *prodotto, char *errore, int dimensione)
 {
+    if (prodotto)
+        *prodotto = 0;
     try {
-        return curavel::plevon::esegui(utente, QString::fromUtf8(richiesta ? richiesta : ""), nullptr);
+        const bool uscita = curavel::plevon::esegui(utente, QString::fromUtf8(richiesta ? richiesta : ""), nullptr);
+        if (prodotto)
+            *prodotto = uscita ? 1 : 0;
+        return 0;
     } catch (const curavel::IBError &e) {
         curavel::CopiaTestoC(e.Messaggio(), errore, dimensione);
     } catch (const std::exception &e) {
@@ -242,4 +252,10 @@ extern "C" __attribute__((visibility("default"))) int ShowPlevon11UniFormD(int u
         curavel::CopiaTestoC(QStringLiteral("Errore sconosciuto"), errore, dimensione);
     }
     return -1;
+}
+
+extern "C" __attribute__((visibility("default"))) int ShowPlevon11UniFormD(int utente, int riservato, const char *richiesta,
+                                                                           char *errore, int dimensione)
+{
+    return ShowPlevon11UniFormDEsito(utente, riservato, richiesta, nullptr, errore, dimensione);
 }

@@ -59,6 +59,18 @@ struct DescrittoreDocumento {
         const char *parametroCopie;     // copies printed
         const char *voceScadenze;       // entry of the payment-schedule library
     } finestra;
+    // What the invoice print form of the kind reads and keeps (copies: finestra.parametroCopie).
+    struct Stampa {
+        const char *parametroRighe;     // rows per printed page
+        const char *parametroCornici;   // "Si": printed with the fiscal data
+        const char *impostazioneFTE;    // per-user e-invoice check of the form
+        const char *titolo;             // request title of the outputs
+        const char *titoloEdita;        // request title of the report designer
+        const char *titoloPreventivi;   // kind 1 when PrefatturePreventivi is "1"; null: the same
+        const char *titoloEditaPreventivi;
+        const char *tipoDocumento;      // TIPODOCUMENTO of the print header
+        const char *progetto;           // one project whatever the VAT kind; null: by VAT kind
+    } stampa;
 
     QString Testata() const { return QString::fromLatin1(testata); }
     QString Righe() const { return QString::fromLatin1(righe); }

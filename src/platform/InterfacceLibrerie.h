@@ -39,6 +39,14 @@ using FunzShowRVMFormY = int (*)(int, void *, const char *, char *, int);
 int ShowPlevon11UniFormD(int utente, int riservato, const char *richiesta, char *errore, int dimensione);
 using FunzShowPlevon11UniFormD = int (*)(int, int, const char *, char *, int);
 
+// The same request, telling the caller whether it produced output: `prodotto`
+// (may be null) receives 1 when the report was shown, printed or written as
+// PDF, 0 when nothing came out (a print dialog cancelled, the designer, a
+// failure). Answers 0, or below 0 with the reason in `errore`.
+int ShowPlevon11UniFormDEsito(int utente, int riservato, const char *richiesta, int *prodotto, char *errore,
+                              int dimensione);
+using FunzShowPlevon11UniFormDEsito = int (*)(int, int, const char *, int *, char *, int);
+
 } // extern "C"
 
 namespace curavel {

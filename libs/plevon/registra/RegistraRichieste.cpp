@@ -3,7 +3,8 @@
 // request it receives to "<its own file>.richieste" (one line: entry, user,
 // whether a window was given, request) and answers with the text of
 // "<its own file>.risposta". That text may instead ask for a failure:
-// "!eccezione" throws, "!errore" answers the error code.
+// "!eccezione" throws, "!errore" answers the error code; "!nessunauscita"
+// answers that the report produced no output (otherwise it did).
 #include <dlfcn.h>
 
 #include <cstring>
@@ -75,6 +76,18 @@ int ShowPlevon11UniFormD(int utente, int riservato, const char *richiesta, char 
 {
     return registra("ShowPlevon11UniFormD", utente, reinterpret_cast<void *>(intptr_t(riservato)), richiesta, errore,
                     dimensione);
+}
+
+int ShowPlevon11UniFormDEsito(int utente, int riservato, const char *richiesta, int *prodotto, char *errore,
+                              int dimensione)
+{
+    if (prodotto)
+        *prodotto = 0;
+    const int esito = registra("ShowPlevon11UniFormDEsito", utente, reinterpret_cast<void *>(intptr_t(riservato)),
+                               richiesta, errore, dimensione);
+    if (prodotto && esito == 0 && risposta() != "!nessunauscita")
+        *prodotto = 1;
+    return esito;
 }
 
 }

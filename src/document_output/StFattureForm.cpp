@@ -1,0 +1,365 @@
+#include "document_output/StFattureForm.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "documents/TipiDocumento.h"
+#include "foundation/Comandi.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/KitForm.h"
+#include "foundation/RichiestaRicerca.h"
+#include "foundation/TabXForm.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+#include "platform/IniFile.h"
+#include "platform/InterfacceLibrerie.h"
+
+namespace curavel {
+
+namespace {
+
+const QString NonDisponibileMail =
+    QStringLiteral("L'invio della fattura per e-mail con allegato PDF non è ancora disponibile");
+
+// A whole number of a setting, or the default when it is missing or not a number.
+int intero(const QString &testo, int predefinito)
+{
+    bool ok = false;
+    const int v = testo.trimmed().toInt(&ok);
+    return ok ? v : predefinito;
+}
+
+} // namespace
+
+TStFattureForm::TStFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &idDocumento,
+                               int tipoDocumento)
+    : TFormCuravel(owner, rifDataModule), d_(Descrittore(tipoDocumento)), tipo_(tipoDocumento), id_(idDocumento)
+{
+    setObjectName(QStringLiteral("StFattureForm"));
+    setWindowTitle(QStringLiteral("Stampa fatture"));
+    if (!d_)
+        throw std::invalid_argument("tipo di documento non valido");
+
+    IBDatabase *db = TabX()->IBDatabase1;
+    Transazione2 = new IBTransaction(this, db);
+    Transazione2->setObjectName(QStringLiteral("Transazione2"));
+    Transazione2->Params = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
+    QueryAux1 = new IBQuery(this, db, Transazione2);
+    QueryAux1->setObjectName(QStringLiteral("QueryAux1"));
+    QueryAux2 = new IBQuery(this, db, Transazione2);
+    QueryAux2->setObjectName(QStringLiteral("QueryAux2"));
+
+    auto *h = new QHBoxLayout(this);
+    auto *opzioni = new QGroupBox(QStringLiteral(" Opzioni "), this);
+    auto *o = new QVBoxLayout(opzioni);
+    auto *righe = new QHBoxLayout;
+    righe->addWidget(new QLabel(QStringLiteral("Righe per pagina"), opzioni));
+    EditRighePerPag = new QSpinBox(opzioni);
+    EditRighePerPag->setObjectName(QStringLiteral("EditRighePerPag"));
+    EditRighePerPag->setRange(1, 99);
+    righe->addWidget(EditRighePerPag);
+    o->addLayout(righe);
+    CheckDatiDitta = new QCheckBox(QStringLiteral("Stampa con dati fiscali"), opzioni);
+    CheckDatiDitta->setObjectName(QStringLiteral("CheckDatiDitta"));
+    o->addWidget(CheckDatiDitta);
+    CheckGeneraFTElettronica = new QCheckBox(QStringLiteral("Genera fattura elettronica"), opzioni);
+    CheckGeneraFTElettronica->setObjectName(QStringLiteral("CheckGeneraFTElettronica"));
+    CheckGeneraFTElettronica->setVisible(false);
+    o->addWidget(CheckGeneraFTElettronica);
+    o->addStretch();
+    h->addWidget(opzioni);
+
+    auto *colonna = new QVBoxLayout;
+    ButtonAnteprima = Pulsante(this, QStringLiteral("ButtonAnteprima"), QStringLiteral("&Anteprima"));
+    ButtonStampa = Pulsante(this, QStringLiteral("ButtonStampa"), QStringLiteral("&Stampa"));
+    ButtonStampaMultiOpz = Pulsante(this, QStringLiteral("ButtonStampaMultiOpz"), QStringLiteral("Stampa &Multiop."));
+    ButtonEdita = Pulsante(this, QStringLiteral("ButtonEdita"), QStringLiteral("&Edita Report"));
+    ButtonMailConPdf = Pulsante(this, QStringLiteral("ButtonMailConPdf"), QStringLiteral("Mail Con &PDF"));
+    ButtonChiudi = Pulsante(this, QStringLiteral("ButtonChiudi"), QStringLiteral("Ch&iudi"));
+    for (QPushButton *b : {ButtonAnteprima, ButtonStampa, ButtonStampaMultiOpz, ButtonEdita, ButtonMailConPdf, ButtonChiudi})
+        colonna->addWidget(b);
+    colonna->addStretch();
+    h->addLayout(colonna);
+
+    Collega(ButtonAnteprima, &QPushButton::clicked, this, &TStFattureForm::ButtonAnteprimaClick);
+    Collega(ButtonStampa, &QPushButton::clicked, this, &TStFattureForm::ButtonStampaClick);
+    Collega(ButtonStampaMultiOpz, &QPushButton::clicked, this, &TStFattureForm::ButtonStampaMultiOpzClick);
+    Collega(ButtonEdita, &QPushButton::clicked, this, &TStFattureForm::ButtonEditaClick);
+    Collega(ButtonMailConPdf, &QPushButton::clicked, this, &TStFattureForm::ButtonMailConPdfClick);
+    Collega(ButtonChiudi, &QPushButton::clicked, this, &TStFattureForm::ButtonChiudiClick);
+
+    Inizializzazione();
+    FinestraFissa(this, true);
+}
+
+TStFattureForm::~TStFattureForm() = default;
+
+void TStFattureForm::CaricaIcona()
+{
+    const QString icona = ConSeparatore(CartellaProgramma()) + "Grafica/CURAVEL.ICO";
+    if (QFile::exists(icona))
+        setWindowIcon(QIcon(icona));
+}
+
+void TStFattureForm::riavvia()
+{
+    if (Transazione2->InTransaction())
+        Transazione2->Commit();
+    Transazione2->StartTransaction();
+}
+
+void TStFattureForm::Inizializzazione()
+{
+    TTabXForm *t = TabX();
+    CaricaIcona();
+    UnaSolaCopia = false;
+    basic_ = false;
+
+    const auto &s = d_->stampa;
+    EditRighePerPag->setValue(intero(t->CaricaParametro(QString::fromLatin1(s.parametroRighe)), 30));
+    CheckDatiDitta->setChecked(t->CaricaParametro(QString::fromLatin1(s.parametroCornici)) == QLatin1String("Si"));
+    NumeroCopie = intero(t->CaricaParametro(QString::fromLatin1(d_->finestra.parametroCopie)), 1);
+    if (t->ValoreTabX(QStringLiteral("FTE_GenFTElettronica"), true) == QLatin1String("1")) {
+        CheckGeneraFTElettronica->setVisible(true);
+        CheckGeneraFTElettronica->setChecked(t->ValoreTabX(QString::fromLatin1(s.impostazioneFTE), true) ==
+                                             QLatin1String("1"));
+    }
+    if (tipo_ == TipoPreFattura)
+        basic_ = t->ValoreTabX(QStringLiteral("ModalitaOpBasic"), false) == QLatin1String("1");
+
+    riavvia();
+    const QVariant id = curavel::IdDocumento(id_) ? QVariant(*curavel::IdDocumento(id_)) : QVariant(qint64(0));
+
+    // the report project, by VAT kind
+    QString progetto;
+    if (s.progetto)
+        progetto = QString::fromLatin1(s.progetto);
+    else {
+        QueryAux1->Close();
+        QueryAux1->SQL = {QStringLiteral("SELECT TIPOIVA"), "FROM " + d_->Testata(), QStringLiteral("WHERE ID=:ID")};
+        QueryAux1->SetParam(QStringLiteral("ID"), id);
+        QueryAux1->Open();
+        // a document gone meanwhile is refused by the fill
+        if (!QueryAux1->Eof()) {
+            const int tipoIva = QueryAux1->Fields(0).AsInteger();
+            if (tipoIva >= 0 && tipoIva <= 2)
+                progetto = QStringLiteral("Fatt%1.LST").arg(tipoIva);
+            else
+                MessageDlg(QStringLiteral("Non riconosciuto il tipo IVA del documento"), TipoMsg::Warning, mbOK);
+        }
+        QueryAux1->Close();
+    }
+    if (basic_)
+        progetto = QStringLiteral("commt3.lst");
+    progetto_ = progetto.isEmpty() ? QString() : ConSeparatore(t->GetV(QStringLiteral("BinDir"))) + "Report/" + progetto;
+
+    QueryAux1->SQL = {QStringLiteral("SELECT B.EMAIL"), "FROM " + d_->Testata() + " A LEFT JOIN CLIENTI B ON",
+                      QStringLiteral("(A.CODICECLIENTE=B.CODICE)"), QStringLiteral("WHERE (A.ID=:ID)")};
+    QueryAux1->SetParam(QStringLiteral("ID"), id);
+    QueryAux1->Open();
+    indirizzoCliente_ = QueryAux1->Eof() ? QString() : QueryAux1->Fields(0).AsString();
+    QueryAux1->Close();
+    indirizzoConoscenza_ = t->ValoreTabX(QStringLiteral("MailPerConoscenza"), false);
+
+    const QString base = "TMP_ST_USER" + QString::number(t->GetNumUser()) + "_" +
+                         t->ValoreGeneratore(QStringLiteral("PLEVONCOUNTER"));
+    tabellaTestate_ = base + "_T";
+    tabellaRighe_ = base + "_R";
+    if (EliminaTabelle())
+        CreaTabelle();
+}
+
+// ---------------------------------------------------------------- actions
+
+QString TStFattureForm::titolo(Azione azione)
+{
+    const auto &s = d_->stampa;
+    const bool preventivi = s.titoloPreventivi &&
+                            TabX()->ValoreTabX(QStringLiteral("PrefatturePreventivi"), false) == QLatin1String("1");
+    if (azione == Edita)
+        return QString::fromUtf8(preventivi ? s.titoloEditaPreventivi : s.titoloEdita);
+    return QString::fromUtf8(preventivi ? s.titoloPreventivi : s.titolo);
+}
+
+QString TStFattureForm::Richiesta(Azione azione)
+{
+    ScritturaRVM s;
+    s.Apri(QStringLiteral("RVMForm"));
+    s.Elemento(QStringLiteral("ParametroArchivio"), QStringLiteral("Archivio Curavel"));
+    s.Elemento(QStringLiteral("NomeReport"), progetto_);
+    s.Elemento(QStringLiteral("TitoloStampa"), titolo(azione));
+    s.Elemento(QStringLiteral("PercorsoTemporaneo"), TabX()->GetV(QStringLiteral("TabTempDir")));
+    s.Elemento(QStringLiteral("NascondiOpzioniPrint"), 1);
+    s.Elemento(QStringLiteral("TabellaTestate"), tabellaTestate_);
+    s.Elemento(QStringLiteral("TabellaRighe"), tabellaRighe_);
+    switch (azione) {
+    case Anteprima: s.Elemento(QStringLiteral("AnteprimaDiretta"), 1); break;
+    case Stampa: s.Elemento(QStringLiteral("StampaDiretta"), 1); break;
+    case StampaMultiOpz: s.Elemento(QStringLiteral("StampaMultiOpzDiretta"), 1); break;
+    case Edita: s.Elemento(QStringLiteral("EditaReportDiretto"), 1); break;
+    }
+    // Preview and print add here the archive copy (GeneraPDFStorico,
+    // FilePDFStorico) when AbilitaGeneraPDF answers true: never yet.
+    s.Chiudi(QStringLiteral("RVMForm"));
+    return s.Testo();
+}
+
+bool TStFattureForm::AbilitaGeneraPDF()
+{
+    // no PDF archive of the documents yet
+    return false;
+}
+
+void TStFattureForm::GestisciFTElettronica()
+{
+    // The electronic-invoice step of the user's setting runs here; it does
+    // nothing yet.
+}
+
+void TStFattureForm::SettaCheckStampato()
+{
+    TTabXForm *t = TabX();
+    IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
+    q.SQL = {"UPDATE " + d_->Testata() + " SET", QStringLiteral("STAMPATO=1"), QStringLiteral("WHERE ID=:ID")};
+    const auto id = curavel::IdDocumento(id_);
+    q.SetParam(QStringLiteral("ID"), id ? *id : qint64(0));
+    try {
+        q.ExecSQL();
+        t->IBTransaction1->CommitRetaining();
+    } catch (const IBError &) {
+        ScriviErroreSQL(q.TestoSQL());
+        throw;
+    }
+}
+
+void TStFattureForm::esegui(Azione azione)
+{
+    if (azione == Stampa && UnaSolaCopia)
+        NumeroCopie = 1;
+    // Whatever ends the action empties the tables: a later fill would meet
+    // this one's pages.
+    try {
+        if (PopolaTabelle()) {
+            if (azione != Edita)
+                GestisciFTElettronica();
+            const QByteArray richiesta = Richiesta(azione).toUtf8();
+            bool prodotto = false;
+            {
+                LibreriaPerChiamata lib(QString::fromLatin1(LibreriaStampe));
+                const auto f = reinterpret_cast<FunzShowPlevon11UniFormDEsito>(lib.Funzione("ShowPlevon11UniFormDEsito"));
+                const int volte = azione == Stampa ? NumeroCopie : 1;
+                for (int copia = 0; f && copia < volte; ++copia) {
+                    int uscita = 0;
+                    QByteArray errore(4096, '\0');
+                    int esito = -1;
+                    try {
+                        esito = f(TabX()->GetNumUser(), 0, richiesta.constData(), &uscita, errore.data(), int(errore.size()));
+                    } catch (...) {
+                        esito = -1;
+                    }
+                    if (esito < 0) {
+                        MessageDlg(QStringLiteral("Errore nell'accesso alla DLL Plevon"), TipoMsg::Error, mbOK);
+                        break;
+                    }
+                    prodotto = prodotto || uscita == 1;
+                }
+            }
+            if (azione == Edita)
+                DataModule()->PuliziaFileTemporaneiStampa(progetto_);
+            // printed only when something came out of the library
+            else if (prodotto)
+                SettaCheckStampato();
+        }
+    } catch (...) {
+        SvuotaTabelle();
+        throw;
+    }
+    SvuotaTabelle();
+}
+
+void TStFattureForm::ButtonAnteprimaClick() { esegui(Anteprima); }
+void TStFattureForm::ButtonStampaClick() { esegui(Stampa); }
+void TStFattureForm::ButtonStampaMultiOpzClick() { esegui(StampaMultiOpz); }
+void TStFattureForm::ButtonEditaClick() { esegui(Edita); }
+
+void TStFattureForm::ButtonMailConPdfClick()
+{
+    MessageDlg(NonDisponibileMail, TipoMsg::Warning, mbOK);
+}
+
+void TStFattureForm::ButtonChiudiClick() { close(); }
+
+// ---------------------------------------------------------------- closing
+
+void TStFattureForm::salvaOpzioni()
+{
+    TTabXForm *t = TabX();
+    const auto &s = d_->stampa;
+    t->ScriviParametroPlimbar(t->Ditta, QString::fromLatin1(s.parametroRighe), QString::number(EditRighePerPag->value()));
+    t->ScriviParametroPlimbar(t->Ditta, QString::fromLatin1(s.parametroCornici),
+                              CheckDatiDitta->isChecked() ? QStringLiteral("Si") : QStringLiteral("No"));
+    if (CheckGeneraFTElettronica->isVisibleTo(this))
+        t->SettaValoreTabX(QString::fromLatin1(s.impostazioneFTE),
+                           CheckGeneraFTElettronica->isChecked() ? QStringLiteral("1") : QStringLiteral("0"), true);
+}
+
+void TStFattureForm::closeEvent(QCloseEvent *e)
+{
+    if (!chiusa_) {
+        chiusa_ = true;
+        try {
+            salvaOpzioni();
+        } catch (const IBError &) {
+            // the window still closes when the options cannot be kept
+        }
+        EliminaTabelle();
+    }
+    TFormCuravel::closeEvent(e);
+}
+
+// ---------------------------------------------------------------- copies dialog
+
+TConfStFtForm::TConfStFtForm(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("ConfStFtForm"));
+    setWindowTitle(QStringLiteral("Conferma"));
+    const QString icona = ConSeparatore(CartellaProgramma()) + "Grafica/CURAVEL.ICO";
+    if (QFile::exists(icona))
+        setWindowIcon(QIcon(icona));
+    auto *v = new QVBoxLayout(this);
+    auto *domanda = new QLabel(QStringLiteral("Confermare la stampa?"), this);
+    domanda->setAlignment(Qt::AlignCenter);
+    v->addWidget(domanda);
+    auto *copie = new QHBoxLayout;
+    copie->addWidget(new QLabel(QStringLiteral("N° copie:"), this));
+    SpinNCopie = new QSpinBox(this);
+    SpinNCopie->setObjectName(QStringLiteral("SpinNCopie"));
+    SpinNCopie->setRange(1, 99);
+    SpinNCopie->setValue(1);
+    copie->addWidget(SpinNCopie);
+    v->addLayout(copie);
+    auto *pulsanti = new QHBoxLayout;
+    ButtonSi = Pulsante(this, QStringLiteral("ButtonSi"), QStringLiteral("&Si"));
+    ButtonSi->setDefault(true);
+    ButtonNo = Pulsante(this, QStringLiteral("ButtonNo"), QStringLiteral("No"));
+    pulsanti->addWidget(ButtonSi);
+    pulsanti->addWidget(ButtonNo);
+    v->addLayout(pulsanti);
+    connect(ButtonSi, &QPushButton::clicked, this, &TConfStFtForm::ButtonSiClick);
+    connect(ButtonNo, &QPushButton::clicked, this, &TConfStFtForm::ButtonNoClick);
+    FinestraFissa(this, false);
+}
+
+void TConfStFtForm::ButtonSiClick() { done(mrOk); }
+void TConfStFtForm::ButtonNoClick() { done(mrCancel); }
+
+} // namespace curavel

@@ -1,0 +1,101 @@
+#pragma once
+// Printed output of one document of any kind: the document is copied into two
+// per-user print tables, the report library previews, prints, or designs the
+// report over them, and the tables are emptied again. The tables live from
+// construction to close (or to the caller's EliminaTabelle when the form is
+// used for a direct print without being shown).
+#include <QString>
+
+#include "foundation/FormCuravel.h"
+
+class QCheckBox;
+class QPushButton;
+class QSpinBox;
+
+namespace curavel {
+
+class IBQuery;
+class IBTransaction;
+struct DescrittoreDocumento;
+
+class TStFattureForm : public TFormCuravel {
+    Q_OBJECT
+public:
+    TStFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &idDocumento, int tipoDocumento);
+    ~TStFattureForm() override;
+
+    // Requests sent by "&Stampa"; one whatever it holds when UnaSolaCopia is set.
+    int NumeroCopie = 1;
+    bool UnaSolaCopia = false;
+
+    // ---- published methods
+    void Inizializzazione();
+    void CaricaIcona();
+    void SettaCheckStampato();
+    bool EliminaTabelle();
+    void CreaTabelle();
+    bool PopolaTabelle();
+    bool PopolaTabelleNormale();
+    bool PopolaTabelleBasic();
+    bool SvuotaTabelle();
+    bool AbilitaGeneraPDF();
+    void GestisciFTElettronica();
+    void ButtonAnteprimaClick();
+    void ButtonStampaClick();
+    void ButtonStampaMultiOpzClick();
+    void ButtonEditaClick();
+    void ButtonMailConPdfClick();
+    void ButtonChiudiClick();
+
+    enum Azione { Anteprima, Stampa, StampaMultiOpz, Edita };
+    // The request of an action as the library receives it.
+    QString Richiesta(Azione azione);
+
+    // ---- state
+    int Tipo() const { return tipo_; }
+    const QString &Documento() const { return id_; }
+    const QString &TabellaTestate() const { return tabellaTestate_; }
+    const QString &TabellaRighe() const { return tabellaRighe_; }
+    const QString &ProgettoReport() const { return progetto_; }
+    const QString &IndirizzoCliente() const { return indirizzoCliente_; }
+    const QString &IndirizzoConoscenza() const { return indirizzoConoscenza_; }
+    bool ModalitaBasic() const { return basic_; }
+
+    // ---- components
+    QPushButton *ButtonAnteprima, *ButtonStampa, *ButtonStampaMultiOpz, *ButtonEdita, *ButtonMailConPdf, *ButtonChiudi;
+    QSpinBox *EditRighePerPag;
+    QCheckBox *CheckDatiDitta, *CheckGeneraFTElettronica;
+    IBTransaction *Transazione2;
+    IBQuery *QueryAux1, *QueryAux2;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void esegui(Azione azione);
+    void salvaOpzioni();
+    void riavvia();
+    QString titolo(Azione azione);
+
+    const DescrittoreDocumento *d_;
+    int tipo_;
+    QString id_;
+    QString tabellaTestate_, tabellaRighe_;
+    QString progetto_;
+    QString indirizzoCliente_, indirizzoConoscenza_;
+    bool basic_ = false;
+    bool chiusa_ = false;   // options stored and tables dropped once
+};
+
+// "Conferma": the copies of a direct print.
+class TConfStFtForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TConfStFtForm(QWidget *owner = nullptr);
+    QSpinBox *SpinNCopie;
+    QPushButton *ButtonSi, *ButtonNo;
+    void ButtonSiClick();
+    void ButtonNoClick();
+};
+
+} // namespace curavel

@@ -1,0 +1,540 @@
+// The invoice print tables of TStFattureForm: a header row per page and the
+// lines of every page, in the normal layout or in the basic mode's layout of
+// service groups. The report projects read the columns by name.
+#include <QSpinBox>
+#include <QCheckBox>
+#include <vector>
+
+#include "document_output/DataModuleTesti.h"
+#include "document_output/StFattureForm.h"
+#include "documents/TipiDocumento.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+#include "platform/Importo.h"
+
+namespace curavel {
+
+namespace {
+
+const QString ErroreEliminazioneTestate =
+    QStringLiteral("Errore interno durante l'eliminazione della tabella testate di appoggio per la stampa");
+const QString ErroreEliminazioneRighe =
+    QStringLiteral("Errore interno durante l'eliminazione della tabella righe di appoggio per la stampa");
+const QString ErroreRiversamento =
+    QStringLiteral("Errore interno durante il riversamento dei dati nella tabella temporanea di stampa");
+const QString ErrorePopolamento = QStringLiteral("Errore interno durante il popolamento della tabella di stampa:\r");
+const QString DocumentoCancellato = QStringLiteral("Il record selezionato è stato cancellato da un altro utente");
+
+QStringList colonneTestateNormale(bool professionista)
+{
+    return {QStringLiteral("NPAGINA SMALLINT NOT NULL PRIMARY KEY"), QStringLiteral("FLAG1 DECIMAL(15,2)"),
+            QStringLiteral("FLAG2 SMALLINT"), QStringLiteral("TOTALEFATTURA DECIMAL(15,2)"),
+            professionista ? QStringLiteral("NFTPROF VARCHAR(12)") : QStringLiteral("PAGAMENTO SMALLINT"),
+            QStringLiteral("DATAFATTURA DATE"), QStringLiteral("NFATTURA VARCHAR(12)"), QStringLiteral("TIPOIVA SMALLINT"),
+            QStringLiteral("IMPONIBILE1 DECIMAL(15,2)"), QStringLiteral("ALIQUOTA1 DECIMAL(15,2)"),
+            QStringLiteral("IMPOSTA1 DECIMAL(15,2)"), QStringLiteral("IMPONIBILE2 DECIMAL(15,2)"),
+            QStringLiteral("ALIQUOTA2 DECIMAL(15,2)"), QStringLiteral("IMPOSTA2 DECIMAL(15,2)"),
+            QStringLiteral("IMPONIBILE3 DECIMAL(15,2)"), QStringLiteral("ALIQUOTA3 DECIMAL(15,2)"),
+            QStringLiteral("IMPOSTA3 DECIMAL(15,2)"), QStringLiteral("TOTALEIMPORTI DECIMAL(15,2)"),
+            QStringLiteral("PERCIVA DECIMAL(15,2)"), QStringLiteral("IMPORTOIVA DECIMAL(15,2)"),
+            QStringLiteral("RAGSOCCLIENTE VARCHAR(64)"), QStringLiteral("INDIRIZZO VARCHAR(32)"),
+            QStringLiteral("CITTA VARCHAR(78)"), QStringLiteral("CFPI VARCHAR(28)"), QStringLiteral("DATANASCITA DATE"),
+            QStringLiteral("LUOGONASCITA VARCHAR(32)"), QStringLiteral("CITTARESIDENZA VARCHAR(32)"),
+            QStringLiteral("TITOLO VARCHAR(5)"), QStringLiteral("RAGSOC VARCHAR(64)"), QStringLiteral("SPECIALITA VARCHAR(70)"),
+            QStringLiteral("INDIRIZZOPROF VARCHAR(32)"), QStringLiteral("CITTAPROF VARCHAR(32)"),
+            QStringLiteral("CF VARCHAR(16)"), QStringLiteral("PI VARCHAR(11)"), QStringLiteral("TITOLO1 VARCHAR(64)"),
+            QStringLiteral("DATIDITTA VARCHAR(2)"), QStringLiteral("INDIRIZZODITTA VARCHAR(32)"),
+            QStringLiteral("CAPDITTA VARCHAR(5)"), QStringLiteral("CITTADITTA VARCHAR(32)"),
+            QStringLiteral("PROVINCIADITTA VARCHAR(2)"), QStringLiteral("PIDITTA VARCHAR(11)"),
+            QStringLiteral("BOLLOVIRTUALE SMALLINT"), QStringLiteral("TIPODOCUMENTO VARCHAR(12)"),
+            QStringLiteral("INIBIZIONEBOLLO SMALLINT")};
+}
+
+const QStringList ColonneRigheNormale = {
+    QStringLiteral("NPAGINA INTEGER NOT NULL"), QStringLiteral("NRIGA SMALLINT NOT NULL"),
+    QStringLiteral("QUANTITA DECIMAL(15,2)"), QStringLiteral("DESCRIZIONE VARCHAR(50)"),
+    QStringLiteral("PREZZOUNITARIO DECIMAL(15,2)"), QStringLiteral("IMPORTO DECIMAL(15,2)"),
+    QStringLiteral("CODICEPRESTAZIONE VARCHAR(10)"), QStringLiteral("PERCENTUALE DECIMAL(15,2)"),
+    QStringLiteral("ALIQUOTAIVA DECIMAL(15,2)"), QStringLiteral("PRIMARY KEY (NPAGINA,NRIGA)")};
+
+const QStringList ColonneTestateBasic = {
+    QStringLiteral("NPAGINA SMALLINT NOT NULL PRIMARY KEY"), QStringLiteral("DATAFATTURA DATE"),
+    QStringLiteral("NFATTURA VARCHAR(12)"), QStringLiteral("RAGSOC VARCHAR(64)"), QStringLiteral("INDIRIZZO VARCHAR(32)"),
+    QStringLiteral("CAP VARCHAR(6)"), QStringLiteral("CITTA VARCHAR(32)"), QStringLiteral("PROVINCIA VARCHAR(4)"),
+    QStringLiteral("TOTALEFATTURA DECIMAL(15,2)"), QStringLiteral("DURATAPIANO INTEGER"),
+    QStringLiteral("PERIODCONTROLLI INTEGER"), QStringLiteral("TOTURGENTE DECIMAL(15,2)"),
+    QStringLiteral("TIPOPAGINA INTEGER")};
+
+const QStringList ColonneRigheBasic = {
+    QStringLiteral("NPAGINA INTEGER NOT NULL"), QStringLiteral("NRIGA SMALLINT NOT NULL"),
+    QStringLiteral("QUANTITA DECIMAL(15,2)"), QStringLiteral("DESCRIZIONE VARCHAR(50)"),
+    QStringLiteral("IMPORTO DECIMAL(15,2)"), QStringLiteral("DENTE VARCHAR(3)"), QStringLiteral("URGENTE SMALLINT"),
+    QStringLiteral("TIPORIGA SMALLINT"), QStringLiteral("PRIMARY KEY (NPAGINA,NRIGA)")};
+
+QStringList creazione(const QString &tabella, const QStringList &colonne)
+{
+    QStringList sql{"CREATE TABLE " + tabella + " ("};
+    for (int i = 0; i < colonne.size(); ++i)
+        sql << colonne[i] + (i + 1 < colonne.size() ? QStringLiteral(",") : QString());
+    sql << QStringLiteral(")");
+    return sql;
+}
+
+QVariant comeTesto(const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); }
+QVariant comeTesto(const IBField &f) { return comeTesto(f.AsString()); }
+QVariant comeImporto(const IBField &f) { return f.IsNull() ? QVariant() : QVariant::fromValue(f.AsImporto()); }
+QVariant comeData(const IBField &f) { return f.IsNull() ? QVariant() : QVariant(f.AsDate()); }
+QVariant comeIntero(const IBField &f) { return f.IsNull() ? QVariant() : QVariant(f.AsInteger()); }
+int unoOZero(const IBField &f) { return !f.IsNull() && f.AsInteger() == 1 ? 1 : 0; }
+
+// Binds the listed columns of the query's current row to the parameters of the same names.
+void lega(IBQuery &scrivi, const IBQuery &leggi, const QStringList &nomi, QVariant (*valore)(const IBField &))
+{
+    for (const QString &n : nomi)
+        scrivi.SetParam(n, valore(leggi.FieldByName(n)));
+}
+
+} // namespace
+
+bool TStFattureForm::EliminaTabelle()
+{
+    bool ok = true;
+    if (Transazione2->InTransaction())
+        Transazione2->Commit();
+    Transazione2->StartTransaction();
+    for (const auto &[tabella, messaggio] :
+         {std::pair{tabellaTestate_, ErroreEliminazioneTestate}, std::pair{tabellaRighe_, ErroreEliminazioneRighe}}) {
+        IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
+        try {
+            q.SQL = {QStringLiteral("SELECT * FROM RDB$RELATIONS"), QStringLiteral("WHERE RDB$RELATION_NAME=:NOME")};
+            q.SetParam(QStringLiteral("NOME"), tabella);
+            q.Open();
+            const bool esiste = !q.Eof();
+            q.Close();
+            if (esiste) {
+                q.ParamCheck = false;
+                q.SQL = {"DROP TABLE " + tabella};
+                q.ExecSQL();
+                Transazione2->CommitRetaining();
+            }
+        } catch (const IBError &) {
+            ScriviErroreSQL(q.TestoSQL());
+            if (Transazione2->InTransaction())
+                Transazione2->RollbackRetaining();
+            MessageDlg(messaggio, TipoMsg::Error, mbOK);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void TStFattureForm::CreaTabelle()
+{
+    const QStringList testate = basic_ ? ColonneTestateBasic : colonneTestateNormale(tipo_ == TipoFatturaProf);
+    const QStringList righe = basic_ ? ColonneRigheBasic : ColonneRigheNormale;
+    if (!Transazione2->InTransaction())
+        Transazione2->StartTransaction();
+    IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
+    q.ParamCheck = false;
+    const std::pair<QStringList, QString> tabelle[] = {
+        {creazione(tabellaTestate_, testate),
+         QStringLiteral("Errore interno durante la creazione della tabella di appoggio testate per la stampa:\r")},
+        {creazione(tabellaRighe_, righe),
+         QStringLiteral("Errore interno durante la creazione della tabella di appoggio righe per la stampa:\r")}};
+    for (const auto &[sql, messaggio] : tabelle) {
+        q.SQL = sql;
+        try {
+            q.ExecSQL();
+        } catch (const IBError &e) {
+            ScriviErroreSQL(q.TestoSQL());
+            MessageDlg(messaggio + e.Messaggio(), TipoMsg::Error, mbOK);
+            if (Transazione2->InTransaction())
+                Transazione2->Rollback();
+            return;
+        }
+    }
+    Transazione2->Commit();
+}
+
+bool TStFattureForm::PopolaTabelle()
+{
+    // a fresh snapshot: the document as it stands now
+    riavvia();
+    return basic_ ? PopolaTabelleBasic() : PopolaTabelleNormale();
+}
+
+bool TStFattureForm::SvuotaTabelle()
+{
+    if (Transazione2->InTransaction())
+        Transazione2->Rollback();
+    Transazione2->StartTransaction();
+    for (const auto &[tabella, messaggio] :
+         {std::pair{tabellaTestate_, ErroreEliminazioneTestate}, std::pair{tabellaRighe_, ErroreEliminazioneRighe}}) {
+        IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
+        q.ParamCheck = false;
+        q.SQL = {"DELETE FROM " + tabella};
+        try {
+            q.ExecSQL();
+            Transazione2->CommitRetaining();
+        } catch (const IBError &) {
+            ScriviErroreSQL(q.TestoSQL());
+            if (Transazione2->InTransaction())
+                Transazione2->RollbackRetaining();
+            MessageDlg(messaggio, TipoMsg::Error, mbOK);
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- normal layout
+
+bool TStFattureForm::PopolaTabelleNormale()
+{
+    TTabXForm *t = TabX();
+    const int r = EditRighePerPag->value();
+    const bool prof = tipo_ == TipoFatturaProf;
+    const auto id = curavel::IdDocumento(id_);
+    const QVariant idValore = id ? QVariant(*id) : QVariant(qint64(0));
+    // statements of their own, freed on return: a prepared statement would
+    // keep the print tables in use and stop their drop
+    IBQuery leggi(nullptr, TabX()->IBDatabase1, Transazione2);
+    IBQuery scrivi(nullptr, TabX()->IBDatabase1, Transazione2);
+    IBQuery *corrente = &leggi;
+    try {
+        // the document first: one deleted meanwhile writes nothing
+        leggi.SQL = {QStringLiteral("SELECT A.FLAG1,A.FLAG2,A.TOTALEFATTURA,"),
+                     prof ? QStringLiteral("A.NFTPROF,") : QStringLiteral("A.PAGAMENTO,"),
+                     QStringLiteral("A.DATAFATTURA,A.NFATTURA,A.TIPOIVA,A.IMPONIBILE1,A.ALIQUOTA1,"),
+                     QStringLiteral("A.IMPOSTA1,A.IMPONIBILE2,A.ALIQUOTA2,A.IMPOSTA2,A.IMPONIBILE3,"),
+                     QStringLiteral("A.ALIQUOTA3,A.IMPOSTA3,A.TOTALEIMPORTI,A.PERCIVA,A.IMPORTOIVA,"),
+                     QStringLiteral("B.RAGSOC AS RAGSOCCLIENTE,B.INDIRIZZO,B.CAP,B.CITTA,"),
+                     QStringLiteral("B.PROVINCIA,B.CF,B.PI,B.DATANASCITA,B.LUOGONASCITA,"),
+                     QStringLiteral("B.CITTA AS CITTARESIDENZA,C.TITOLO,C.RAGSOC,C.SPECIALITA,"),
+                     QStringLiteral("C.INDIRIZZO AS INDIRIZZOPROF,C.CITTA AS CITTAPROF,"),
+                     QStringLiteral("C.CF AS CFPROF,C.PI AS PIPROF,"),
+                     QStringLiteral("C.NOTE,A.BOLLOVIRTUALE"),
+                     QStringLiteral(",A.INIBIZIONEBOLLO"),
+                     "FROM " + d_->Testata() + " A LEFT JOIN CLIENTI B ON",
+                     QStringLiteral("(A.CODICECLIENTE=B.CODICE)"),
+                     QStringLiteral("LEFT JOIN PROFESS C ON"),
+                     QStringLiteral("(A.CODICEPROFESSIONISTA=C.CODICE)"),
+                     QStringLiteral("WHERE A.ID=:ID")};
+        leggi.SetParam(QStringLiteral("ID"), idValore);
+        leggi.Open();
+        if (leggi.Eof()) {
+            leggi.Close();
+            Transazione2->Rollback();
+            MessageDlg(DocumentoCancellato, TipoMsg::Warning, mbOK);
+            return false;
+        }
+        QStringList colonne{QStringLiteral("NPAGINA"), QStringLiteral("FLAG1"), QStringLiteral("FLAG2"),
+                            QStringLiteral("TOTALEFATTURA"), prof ? QStringLiteral("NFTPROF") : QStringLiteral("PAGAMENTO")};
+        const QStringList importi{QStringLiteral("TOTALEFATTURA"), QStringLiteral("IMPONIBILE1"), QStringLiteral("ALIQUOTA1"),
+                                  QStringLiteral("IMPOSTA1"), QStringLiteral("IMPONIBILE2"), QStringLiteral("ALIQUOTA2"),
+                                  QStringLiteral("IMPOSTA2"), QStringLiteral("IMPONIBILE3"), QStringLiteral("ALIQUOTA3"),
+                                  QStringLiteral("IMPOSTA3"), QStringLiteral("TOTALEIMPORTI"), QStringLiteral("PERCIVA"),
+                                  QStringLiteral("IMPORTOIVA")};
+        const QStringList testi{QStringLiteral("NFATTURA"), QStringLiteral("RAGSOCCLIENTE"), QStringLiteral("INDIRIZZO"),
+                                QStringLiteral("LUOGONASCITA"), QStringLiteral("CITTARESIDENZA"), QStringLiteral("TITOLO"),
+                                QStringLiteral("RAGSOC"), QStringLiteral("SPECIALITA"), QStringLiteral("INDIRIZZOPROF"),
+                                QStringLiteral("CITTAPROF")};
+        colonne << QStringLiteral("DATAFATTURA") << QStringLiteral("NFATTURA") << QStringLiteral("TIPOIVA");
+        colonne << importi.mid(1);
+        colonne << QStringLiteral("RAGSOCCLIENTE") << QStringLiteral("INDIRIZZO") << QStringLiteral("CITTA")
+                << QStringLiteral("CFPI") << QStringLiteral("DATANASCITA") << QStringLiteral("LUOGONASCITA")
+                << QStringLiteral("CITTARESIDENZA") << QStringLiteral("TITOLO") << QStringLiteral("RAGSOC")
+                << QStringLiteral("SPECIALITA") << QStringLiteral("INDIRIZZOPROF") << QStringLiteral("CITTAPROF")
+                << QStringLiteral("CF") << QStringLiteral("PI") << QStringLiteral("TITOLO1")
+                << QStringLiteral("BOLLOVIRTUALE") << QStringLiteral("TIPODOCUMENTO") << QStringLiteral("INIBIZIONEBOLLO");
+        QStringList parametri;
+        for (const QString &c : colonne)
+            parametri << ":" + c;
+        scrivi.SQL = {"INSERT INTO " + tabellaTestate_ + " (" + colonne.join(',') + ")",
+                      "VALUES(" + parametri.join(',') + ")"};
+        const IBField flag1 = leggi.FieldByName(QStringLiteral("FLAG1"));
+        scrivi.SetParam(QStringLiteral("FLAG1"), flag1.IsNull() ? Importo() : flag1.AsImporto());
+        scrivi.SetParam(QStringLiteral("FLAG2"), leggi.FieldByName(QStringLiteral("FLAG2")).AsInteger());
+        if (prof)
+            scrivi.SetParam(QStringLiteral("NFTPROF"), comeTesto(leggi.FieldByName(QStringLiteral("NFTPROF"))));
+        else
+            scrivi.SetParam(QStringLiteral("PAGAMENTO"), leggi.FieldByName(QStringLiteral("PAGAMENTO")).AsInteger());
+        scrivi.SetParam(QStringLiteral("TIPOIVA"), leggi.FieldByName(QStringLiteral("TIPOIVA")).AsInteger());
+        lega(scrivi, leggi, importi, comeImporto);
+        lega(scrivi, leggi, testi, comeTesto);
+        lega(scrivi, leggi, {QStringLiteral("DATAFATTURA"), QStringLiteral("DATANASCITA")}, comeData);
+        const QString cap = leggi.FieldByName(QStringLiteral("CAP")).AsString();
+        const QString citta = leggi.FieldByName(QStringLiteral("CITTA")).AsString();
+        const QString provincia = leggi.FieldByName(QStringLiteral("PROVINCIA")).AsString();
+        QString riga = cap;
+        if (!citta.isEmpty())
+            riga += " " + citta;
+        if (!provincia.isEmpty())
+            riga += " (" + provincia + ")";
+        scrivi.SetParam(QStringLiteral("CITTA"), comeTesto(riga));
+        const QString cf = leggi.FieldByName(QStringLiteral("CF")).AsString();
+        const QString pi = leggi.FieldByName(QStringLiteral("PI")).AsString();
+        scrivi.SetParam(QStringLiteral("CFPI"), comeTesto(!cf.isEmpty() && !pi.isEmpty() ? cf + "\\" + pi : cf + pi));
+        scrivi.SetParam(QStringLiteral("CF"), comeTesto(leggi.FieldByName(QStringLiteral("CFPROF"))));
+        scrivi.SetParam(QStringLiteral("PI"), comeTesto(leggi.FieldByName(QStringLiteral("PIPROF"))));
+        QString titolo1;
+        TDataModuleTesti::EstraiDatoDalleNote(leggi.FieldByName(QStringLiteral("NOTE")).AsString(),
+                                              QStringLiteral("TITOLO1:"), titolo1);
+        scrivi.SetParam(QStringLiteral("TITOLO1"), comeTesto(titolo1.left(64)));
+        scrivi.SetParam(QStringLiteral("BOLLOVIRTUALE"), unoOZero(leggi.FieldByName(QStringLiteral("BOLLOVIRTUALE"))));
+        scrivi.SetParam(QStringLiteral("INIBIZIONEBOLLO"), unoOZero(leggi.FieldByName(QStringLiteral("INIBIZIONEBOLLO"))));
+        scrivi.SetParam(QStringLiteral("TIPODOCUMENTO"), QString::fromLatin1(d_->stampa.tipoDocumento));
+        leggi.Close();
+
+        // pages: the rows laid out r to a page, the last one padded
+        leggi.SQL = {"SELECT COUNT(NRIGA) AS TOT_RIGHE FROM " + d_->Righe(), QStringLiteral("WHERE IDFATTURA=:ID")};
+        leggi.SetParam(QStringLiteral("ID"), idValore);
+        leggi.Open();
+        const int n = leggi.Fields(0).AsInteger();
+        leggi.Close();
+        const int pagine = n == 0 ? 1 : (n + r - 1) / r;
+        const int padding = r * pagine - n;
+
+        corrente = &scrivi;
+        for (int p = 1; p <= pagine; ++p) {
+            scrivi.SetParam(QStringLiteral("NPAGINA"), p);
+            scrivi.ExecSQL();
+        }
+
+        scrivi.SQL = {"UPDATE " + tabellaTestate_ + " SET",
+                      QStringLiteral("DATIDITTA=:DATIDITTA,"),
+                      QStringLiteral("INDIRIZZODITTA=:INDIRIZZODITTA,"),
+                      QStringLiteral("CAPDITTA=:CAPDITTA,"),
+                      QStringLiteral("CITTADITTA=:CITTADITTA,"),
+                      QStringLiteral("PROVINCIADITTA=:PROVINCIADITTA,"),
+                      QStringLiteral("PIDITTA=:PIDITTA")};
+        scrivi.SetParam(QStringLiteral("DATIDITTA"), CheckDatiDitta->isChecked() ? QStringLiteral("Si") : QStringLiteral("No"));
+        for (const auto &[colonna, impostazione] :
+             {std::pair{"INDIRIZZODITTA", "IndirizzoDitta"}, std::pair{"CAPDITTA", "CapDitta"},
+              std::pair{"CITTADITTA", "CittaDitta"}, std::pair{"PROVINCIADITTA", "ProvinciaDitta"},
+              std::pair{"PIDITTA", "PartitaIVADitta"}})
+            scrivi.SetParam(QString::fromLatin1(colonna), comeTesto(t->ValoreTabX(QString::fromLatin1(impostazione), false)));
+        scrivi.ExecSQL();
+
+        corrente = &leggi;
+        leggi.SQL = {QStringLiteral("SELECT NRIGA,QUANTITA,DESCRIZIONE,PREZZOUNITARIO,IMPORTO,"),
+                     QStringLiteral("CODICEPRESTAZIONE,PERCENTUALE,ALIQUOTAIVA"), "FROM " + d_->Righe(),
+                     QStringLiteral("WHERE IDFATTURA=:ID"), QStringLiteral("ORDER BY NRIGA")};
+        leggi.SetParam(QStringLiteral("ID"), idValore);
+        leggi.Open();
+        scrivi.SQL = {"INSERT INTO " + tabellaRighe_ +
+                          " (NPAGINA,NRIGA,QUANTITA,DESCRIZIONE,PREZZOUNITARIO,IMPORTO,CODICEPRESTAZIONE,PERCENTUALE,ALIQUOTAIVA)",
+                      QStringLiteral("VALUES(:NPAGINA,:NRIGA,:QUANTITA,:DESCRIZIONE,:PREZZOUNITARIO,:IMPORTO,"
+                                     ":CODICEPRESTAZIONE,:PERCENTUALE,:ALIQUOTAIVA)")};
+        const QStringList numeri{QStringLiteral("QUANTITA"), QStringLiteral("PREZZOUNITARIO"), QStringLiteral("IMPORTO"),
+                                 QStringLiteral("PERCENTUALE"), QStringLiteral("ALIQUOTAIVA")};
+        int pagina = 1, linea = 1;
+        for (; !leggi.Eof(); leggi.Next()) {
+            if (linea > r) {
+                ++pagina;
+                linea = 1;
+            }
+            scrivi.SetParam(QStringLiteral("NPAGINA"), pagina);
+            scrivi.SetParam(QStringLiteral("NRIGA"), linea);
+            lega(scrivi, leggi, numeri, comeImporto);
+            const QString descrizione = leggi.FieldByName(QStringLiteral("DESCRIZIONE")).AsString();
+            scrivi.SetParam(QStringLiteral("DESCRIZIONE"), descrizione.isEmpty() ? QStringLiteral(" ") : descrizione);
+            scrivi.SetParam(QStringLiteral("CODICEPRESTAZIONE"), comeTesto(leggi.FieldByName(QStringLiteral("CODICEPRESTAZIONE"))));
+            corrente = &scrivi;
+            scrivi.ExecSQL();
+            corrente = &leggi;
+            ++linea;
+        }
+        leggi.Close();
+
+        // padding lines: page, line and one blank
+        corrente = &scrivi;
+        for (const QString &c : numeri)
+            scrivi.SetParam(c, QVariant());
+        scrivi.SetParam(QStringLiteral("CODICEPRESTAZIONE"), QVariant());
+        scrivi.SetParam(QStringLiteral("DESCRIZIONE"), QStringLiteral(" "));
+        for (int i = 0; i < padding; ++i) {
+            scrivi.SetParam(QStringLiteral("NPAGINA"), pagina);
+            scrivi.SetParam(QStringLiteral("NRIGA"), linea);
+            scrivi.ExecSQL();
+            ++linea;
+        }
+        Transazione2->CommitRetaining();
+        return true;
+    } catch (const IBError &) {
+        ScriviErroreSQL(corrente->TestoSQL());
+        leggi.Close();
+        if (Transazione2->InTransaction())
+            Transazione2->RollbackRetaining();
+        MessageDlg(ErroreRiversamento, TipoMsg::Error, mbOK);
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- basic layout
+
+namespace {
+
+struct RigaBasic {
+    QVariant quantita, importo, dente;
+    QString descrizione, gruppo, descrizioneGruppo;
+    int urgente = 0;
+    Importo valore;
+};
+
+} // namespace
+
+bool TStFattureForm::PopolaTabelleBasic()
+{
+    const int r = EditRighePerPag->value();
+    const auto id = curavel::IdDocumento(id_);
+    const QVariant idValore = id ? QVariant(*id) : QVariant(qint64(0));
+    // statements of their own, freed on return: a prepared statement would
+    // keep the print tables in use and stop their drop
+    IBQuery leggi(nullptr, TabX()->IBDatabase1, Transazione2);
+    IBQuery scrivi(nullptr, TabX()->IBDatabase1, Transazione2);
+    IBQuery *corrente = &leggi;
+    try {
+        leggi.SQL = {QStringLiteral("SELECT"), QStringLiteral("  A.DATAFATTURA,"), QStringLiteral("  A.NFATTURA,"),
+                     QStringLiteral("  B.RAGSOC AS RAGSOC,"), QStringLiteral("  B.INDIRIZZO,"), QStringLiteral("  B.CAP,"),
+                     QStringLiteral("  B.CITTA,"), QStringLiteral("  B.PROVINCIA,"), QStringLiteral("  A.TOTALEFATTURA,"),
+                     QStringLiteral("  A.DURATAPIANO,"), QStringLiteral("  A.PERIODCONTROLLI"), QStringLiteral("FROM"),
+                     "  " + d_->Testata() + " A", QStringLiteral("  LEFT JOIN CLIENTI B ON"),
+                     QStringLiteral("  A.CODICECLIENTE=B.CODICE"), QStringLiteral("WHERE"), QStringLiteral("  A.ID=:ID")};
+        leggi.SetParam(QStringLiteral("ID"), idValore);
+        leggi.Open();
+        if (leggi.Eof()) {
+            leggi.Close();
+            Transazione2->Rollback();
+            MessageDlg(DocumentoCancellato, TipoMsg::Warning, mbOK);
+            return false;
+        }
+        // the header's values, written on every page at the end
+        QVariantMap testata;
+        for (const char *c : {"RAGSOC", "INDIRIZZO", "CAP", "CITTA", "PROVINCIA", "NFATTURA"})
+            testata[QString::fromLatin1(c)] = comeTesto(ApostrofoInAcuto(leggi.FieldByName(QString::fromLatin1(c)).AsString()));
+        testata[QStringLiteral("DATAFATTURA")] = comeData(leggi.FieldByName(QStringLiteral("DATAFATTURA")));
+        testata[QStringLiteral("TOTALEFATTURA")] = comeImporto(leggi.FieldByName(QStringLiteral("TOTALEFATTURA")));
+        testata[QStringLiteral("DURATAPIANO")] = comeIntero(leggi.FieldByName(QStringLiteral("DURATAPIANO")));
+        testata[QStringLiteral("PERIODCONTROLLI")] = comeIntero(leggi.FieldByName(QStringLiteral("PERIODCONTROLLI")));
+        leggi.Close();
+
+        leggi.SQL = {QStringLiteral("SELECT"), QStringLiteral("  A.NRIGA,"), QStringLiteral("  A.QUANTITA,"),
+                     QStringLiteral("  A.DESCRIZIONE,"), QStringLiteral("  A.IMPORTO,"), QStringLiteral("  A.DENTE,"),
+                     QStringLiteral("  A.URGENTE,"), QStringLiteral("  A.CODICEGRUPPO,"),
+                     QStringLiteral("  B.DESCRIZIONEGRUPPO"), QStringLiteral("FROM"), "  " + d_->Righe() + " A",
+                     QStringLiteral("  LEFT JOIN GRPREST B ON"), QStringLiteral("  A.CODICEGRUPPO=B.CODICEGRUPPO"),
+                     QStringLiteral("WHERE"), QStringLiteral("  A.IDFATTURA=:ID"), QStringLiteral("ORDER BY"),
+                     QStringLiteral("  A.CODICEGRUPPO,"), QStringLiteral("  A.NRIGA")};
+        leggi.SetParam(QStringLiteral("ID"), idValore);
+        leggi.Open();
+        std::vector<RigaBasic> righe;
+        for (; !leggi.Eof(); leggi.Next()) {
+            RigaBasic b;
+            b.quantita = comeImporto(leggi.FieldByName(QStringLiteral("QUANTITA")));
+            b.importo = comeImporto(leggi.FieldByName(QStringLiteral("IMPORTO")));
+            b.valore = leggi.FieldByName(QStringLiteral("IMPORTO")).AsImporto();
+            b.dente = comeTesto(leggi.FieldByName(QStringLiteral("DENTE")));
+            b.descrizione = leggi.FieldByName(QStringLiteral("DESCRIZIONE")).AsString();
+            b.gruppo = leggi.FieldByName(QStringLiteral("CODICEGRUPPO")).AsString();
+            // a group's description is longer than a printed line
+            b.descrizioneGruppo = leggi.FieldByName(QStringLiteral("DESCRIZIONEGRUPPO")).AsString().left(50);
+            b.urgente = unoOZero(leggi.FieldByName(QStringLiteral("URGENTE")));
+            righe.push_back(std::move(b));
+        }
+        leggi.Close();
+
+        corrente = &scrivi;
+        scrivi.SQL = {"INSERT INTO " + tabellaRighe_ + " (NPAGINA,NRIGA,QUANTITA,DESCRIZIONE,IMPORTO,DENTE,URGENTE,TIPORIGA)",
+                      QStringLiteral("VALUES(:NPAGINA,:NRIGA,:QUANTITA,:DESCRIZIONE,:IMPORTO,:DENTE,:URGENTE,:TIPORIGA)")};
+        int p = 1, n = 1;
+        auto linea = [&](int tipo, const QVariant &descrizione = {}, const QVariant &importo = {},
+                         const RigaBasic *servizio = nullptr) {
+            scrivi.SetParam(QStringLiteral("NPAGINA"), p);
+            scrivi.SetParam(QStringLiteral("NRIGA"), n);
+            scrivi.SetParam(QStringLiteral("QUANTITA"), servizio ? servizio->quantita : QVariant());
+            scrivi.SetParam(QStringLiteral("DESCRIZIONE"), descrizione);
+            scrivi.SetParam(QStringLiteral("IMPORTO"), importo);
+            scrivi.SetParam(QStringLiteral("DENTE"), servizio ? servizio->dente : QVariant());
+            scrivi.SetParam(QStringLiteral("URGENTE"), servizio ? QVariant(servizio->urgente) : QVariant());
+            scrivi.SetParam(QStringLiteral("TIPORIGA"), tipo);
+            scrivi.ExecSQL();
+        };
+        auto avanza = [&] {
+            ++n;
+            if (n > r) {
+                ++p;
+                n = 1;
+            }
+        };
+        QString gruppo;
+        Importo sommaGruppo, sommaUrgenti;
+        size_t i = 0;
+        while (i < righe.size()) {
+            if (n > r) {
+                ++p;
+                n = 1;
+            }
+            if (righe[i].gruppo != gruppo) {
+                if (r < n + 4) {
+                    ++p;
+                    n = 1;
+                }
+                linea(1, comeTesto(righe[i].descrizioneGruppo));
+                ++n;
+                gruppo = righe[i].gruppo;
+                linea(2);
+                ++n;
+            }
+            // the group's service lines
+            do {
+                const RigaBasic &b = righe[i];
+                linea(3, comeTesto(b.descrizione), b.importo, &b);
+                sommaGruppo = sommaGruppo + b.valore;
+                if (b.urgente == 1)
+                    sommaUrgenti = sommaUrgenti + b.valore;
+                avanza();
+                ++i;
+            } while (i < righe.size() && righe[i].gruppo == gruppo);
+            linea(4, {}, QVariant::fromValue(sommaGruppo));
+            sommaGruppo = Importo();
+            avanza();
+            if (i < righe.size() && n > 1) {
+                linea(5);
+                ++n;
+            }
+        }
+        // the closing page
+        ++p;
+        n = 1;
+        linea(6);
+        const int ultima = p;
+
+        scrivi.SQL = {"INSERT INTO " + tabellaTestate_ +
+                          " (NPAGINA,DATAFATTURA,NFATTURA,RAGSOC,INDIRIZZO,CAP,CITTA,PROVINCIA,TOTALEFATTURA,DURATAPIANO,",
+                      QStringLiteral("PERIODCONTROLLI,TOTURGENTE,TIPOPAGINA)"),
+                      QStringLiteral("VALUES(:NPAGINA,:DATAFATTURA,:NFATTURA,:RAGSOC,:INDIRIZZO,:CAP,:CITTA,:PROVINCIA,"
+                                     ":TOTALEFATTURA,:DURATAPIANO,:PERIODCONTROLLI,:TOTURGENTE,:TIPOPAGINA)")};
+        for (auto it = testata.cbegin(); it != testata.cend(); ++it)
+            scrivi.SetParam(it.key(), it.value());
+        scrivi.SetParam(QStringLiteral("TOTURGENTE"), sommaUrgenti);
+        for (int pagina = 1; pagina <= ultima; ++pagina) {
+            scrivi.SetParam(QStringLiteral("NPAGINA"), pagina);
+            scrivi.SetParam(QStringLiteral("TIPOPAGINA"), pagina == ultima ? 2 : pagina == ultima - 1 ? 1 : 0);
+            scrivi.ExecSQL();
+        }
+        Transazione2->Commit();
+        return true;
+    } catch (const IBError &e) {
+        ScriviErroreSQL(corrente->TestoSQL());
+        leggi.Close();
+        if (Transazione2->InTransaction())
+            Transazione2->Rollback();
+        MessageDlg(ErrorePopolamento + e.Messaggio(), TipoMsg::Error, mbOK);
+        return false;
+    }
+}
+
+} // namespace curavel
