@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "document_output/FatturaElettronica.h"
 #include "documents/TipiDocumento.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -221,8 +222,7 @@ bool TStFattureForm::AbilitaGeneraPDF()
 
 void TStFattureForm::GestisciFTElettronica()
 {
-    // The electronic-invoice step of the user's setting runs here; it does
-    // nothing yet.
+    FattureElettroniche(DataModule()).GestisciFTElettronica(tipo_, id_, CheckGeneraFTElettronica->isChecked());
 }
 
 void TStFattureForm::SettaCheckStampato()

@@ -9,7 +9,7 @@
 #include "documents/FrameFattureEdit1.h"
 #include "documents/FrameFattureEdit2.h"
 #include "documents/ProfRipForm.h"
-#include "documents/RefertoDaDocumento.h"
+#include "documents/FinestreDocumento.h"
 #include "documents/TipiDocumento.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -26,21 +26,6 @@ namespace curavel {
 
 namespace {
 const QString NessunRecord = QStringLiteral("Nessun record selezionato");
-}
-
-ApriRefertoDaDocumento &RefertoDaDocumento()
-{
-    static ApriRefertoDaDocumento apri;
-    return apri;
-}
-
-void MostraRefertoDaDocumento(QWidget *owner, TDataModuleCuravelF **dm, const QString &idDocumento, int tipo)
-{
-    if (!RefertoDaDocumento()) {
-        MessageDlg(QStringLiteral("Gestione referti non disponibile"), TipoMsg::Information, mbOK, owner);
-        return;
-    }
-    RefertoDaDocumento()(owner, dm, idDocumento, tipo);
 }
 
 void TFattureForm::collegaComandi()
@@ -61,6 +46,8 @@ void TFattureForm::collegaComandi()
     Collega(e2->ButtonAnnulla, &QPushButton::clicked, this, [this] { Annulla(); });
     Collega(e2->ButtonTesto, &QPushButton::clicked, this, [this] { TestoDaEditazione(); });
     Collega(e1->ButtonScadenze, &QPushButton::clicked, this, [this] { GestioneScadenze(); });
+    Collega(e1->ButtonVisualizza, &QPushButton::clicked, this, [this] { StampaDocumento(true); });
+    Collega(e1->ButtonStampa, &QPushButton::clicked, this, [this] { StampaDocumento(false); });
     Collega(e2->ButtonScadenze, &QPushButton::clicked, this, [this] {
         if (Conferma(QStringLiteral("Attenzione: per passare alla scadenze è necessario salvare prima le modifiche. "
                                     "Procedere?"),
@@ -139,14 +126,9 @@ void TFattureForm::Edita()
 
 // ---------------------------------------------------------------- delete
 
-void TFattureForm::Elimina()
+bool TFattureForm::rileggiDocumento(qint64 id)
 {
-    if (!documentoPresente(QStringLiteral("La tabella è vuota")))
-        return;
-    CodiceCorrente = IdCorrente();
-    const qint64 id = CodiceCorrente.toLongLong();
-
-    // read again in a fresh snapshot: another user may have deleted it
+    // a fresh snapshot: another user may have deleted it
     if (Transazione2->InTransaction())
         Transazione2->Commit();
     Transazione2->StartTransaction();
@@ -154,8 +136,20 @@ void TFattureForm::Elimina()
     QueryAux2->SQL = {"SELECT * FROM " + NomeTabellaTestate + " WHERE ID=:ID"};
     QueryAux2->SetParam(QStringLiteral("ID"), id);
     QueryAux2->Open();
-    if (QueryAux2->Eof()) {
-        QueryAux2->Close();
+    if (!QueryAux2->Eof())
+        return true;
+    QueryAux2->Close();
+    return false;
+}
+
+void TFattureForm::Elimina()
+{
+    if (!documentoPresente(QStringLiteral("La tabella è vuota")))
+        return;
+    CodiceCorrente = IdCorrente();
+    const qint64 id = CodiceCorrente.toLongLong();
+
+    if (!rileggiDocumento(id)) {
         Avviso(QStringLiteral("Il record selezionato è già stato cancellato da un altro utente"), this);
         return;
     }

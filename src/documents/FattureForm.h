@@ -85,6 +85,13 @@ public:
     // dates in the accounting program is warned about; an unreadable table
     // raises an error naming it.
     void ControlloScadenzeRiba();
+    // "&Visualizza" (the print form shown) and "&Stampa" (printed after the copies asked).
+    void StampaDocumento(bool anteprima);
+    // Kind 4: the professional's own number of the document and its internal
+    // documents; true when it was changed.
+    bool GestisciNFTProf();
+    void ControlloPrestazioniConsigliate(const QString &idDocumento);
+    void CheckPianiTerapie();
 
     // ---- the search page's buttons
     void AttivaSelezione();
@@ -137,6 +144,12 @@ private:
     bool fatturaAgendaSenzaImporto();
     void abilitaFrame(bool valore);
 
+    // The document completed and checked before a print; false at the first refusal.
+    bool completaDocumento();
+    // The document read again in a fresh snapshot; true with QueryAux2 open
+    // on its row, false when another user deleted it.
+    bool rileggiDocumento(qint64 id);
+    void stampa(bool anteprima);
     // the header, rows and search frames' buttons to this window's commands
     void collegaComandi();
     // Empty list: warns with the text and answers false.

@@ -25,19 +25,11 @@ void TFattureForm::GestioneScadenze()
     }
     CodiceCorrente = IdCorrente();
     const qint64 id = CodiceCorrente.toLongLong();
-    if (Transazione2->InTransaction())
-        Transazione2->Commit();
-    Transazione2->StartTransaction();
-    QueryAux2->Close();
-    QueryAux2->SQL = {"SELECT * FROM " + NomeTabellaTestate + " WHERE ID=:ID"};
-    QueryAux2->SetParam(QStringLiteral("ID"), id);
-    QueryAux2->Open();
-    const bool esiste = !QueryAux2->Eof();
-    QueryAux2->Close();
-    if (!esiste) {
+    if (!rileggiDocumento(id)) {
         Avviso(QStringLiteral("Il record selezionato è stato cancellato da un altro utente"), this);
         return;
     }
+    QueryAux2->Close();
     // held while the schedule is open, released on every way out
     BloccoRiga blocco = bloccaDocumento(CodiceCorrente);
     if (!blocco)

@@ -19,7 +19,7 @@
 #include "documents/FattureForm.h"
 #include "documents/FrameFattureEdit1.h"
 #include "documents/FrameFattureEdit2.h"
-#include "documents/RefertoDaDocumento.h"
+#include "documents/FinestreDocumento.h"
 #include "documents/TipiDocumento.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"

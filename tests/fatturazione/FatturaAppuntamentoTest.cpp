@@ -3,12 +3,14 @@
 // consent, the mark in the note, the dialogs of an existing document and of
 // the date, the professional's own invoice, the cycle and the refusals.
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 
+#include "../richieste/Sostituti.h"
 #include "Fatturazione.h"
 #include "agenda/AgendaForm.h"
 #include "agenda/DialoghiAgenda.h"
@@ -471,4 +473,43 @@ TEST_F(F7Test, PrenotazioneFatturaEDocumento)
     VerificaCopione();
     EXPECT_EQ(colonna("CODICEPRESTAZIONE"), "OMA");
     EXPECT_TRUE(nota("09:10").endsWith("++"));
+}
+
+// The road of a document to the accounting program: the agenda's invoice,
+// printed from the document window with the transfer setting, ends in the
+// accounting archive with its client and rows.
+TEST_F(F7Test, FatturaDaAgendaInContabilita)
+{
+    const QString fb = inst.ArchivioContabilita();
+    ASSERT_TRUE(QDir().mkpath(inst.host + "CONTAB"));
+    inst.Parametro(2, "Attiva contabilità", "Si");
+    inst.Parametro(2, "Directory contabilità", QString(inst.host + "CONTAB/").replace('/', '\\'));
+    inst.Parametro(2, "Standard Contabilità", "FB");
+    for (const auto &[nome, valore] : std::vector<std::pair<QString, QString>>{
+             {"FTE_AliquotaIVA1", "22"}, {"FTE_CodIVAQuarlo1", "22"}, {"FTE_CodIVAQuarloEs", "E1"},
+             {"FTE_LineaFatture", "L1"}, {"FTE_TipoDoc1Fatture", "FT"}, {"FTE_TipoDoc2Fatture", "FTML"}})
+        impostazioneGlobale(nome, valore);
+    esegui("INSERT INTO TABX (CODICE, NOME, TESTO, UTENTE) VALUES (990, 'FTE_GenFTElettronica', '2', 2)");
+    Sostituto plevon(inst, "libPlevon.so");
+    // the accounting link is read when the window's context is made
+    contesto.reset();
+    ApriContesto(2);
+    doc().Oggi = [this] { return oggi; };
+    ASSERT_TRUE(dm->VerificaCollContabilita());
+    InstallaDocumentoDaAgenda();
+
+    copione->Modale("FattureForm", [&](QDialog *d) {
+        auto *w = static_cast<TFattureForm *>(d);
+        w->show();
+        copione->Modale("ConfStFtForm", [](QDialog *) { return int(mrOk); });
+        w->FrameFattureEdit1_1->ButtonStampa->click();
+        w->close();
+        return w->result();
+    });
+    f7("09:00");
+    VerificaCopione();
+    EXPECT_EQ(plevon.Chiamate().size(), 1);
+    EXPECT_EQ(ContaRighe(fb, "SELECT * FROM FATTURE WHERE CODICECLIENTE='C1' AND LINEA='L1' AND TIPODOCUMENTO='FT'"), 1);
+    EXPECT_EQ(ContaRighe(fb, "SELECT * FROM CLIENTI WHERE CODICE='C1' AND RAGSOC='BIANCHI ANNA'"), 1);
+    EXPECT_EQ(ContaRighe(fb, "SELECT * FROM RIGHE"), ContaRighe(inst.archivio, "SELECT * FROM RIGHE WHERE IDFATTURA=" + ultimo()));
 }

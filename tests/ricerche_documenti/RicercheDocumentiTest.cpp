@@ -1,5 +1,4 @@
-// The document window's browse and search frames in a window that plays its
-// part, on a real archive: the browse frame following documents of each kind
+// The document window's browse and search frames on a real archive: the browse frame following documents of each kind
 // with its decodings and what each kind and setting shows, the registries it
 // opens read only, and the criteria selecting exactly the documents they
 // describe, their values bound.
@@ -299,7 +298,7 @@ TEST_F(RicercheDocumenti, Criteri)
     auto f = apri(0);
     TFrameFattureRicerche *r = f->Ricerche;
     f->Frame1->ButtonRicerche->click();
-    ASSERT_EQ(f->Notebook->currentIndex(), 1);
+    ASSERT_EQ(f->PaginaMostrata(), 1);
     struct Caso {
         const char *data, *numero, *cliente, *nome, *prof, *prest;
         QStringList attesi;
@@ -351,9 +350,9 @@ TEST_F(RicercheDocumenti, Criteri)
     copione->Messaggio("Nessun record trovato");
     r->ButtonRitorna->click();
     VerificaCopione();
-    EXPECT_EQ(f->Notebook->currentIndex(), 1);
+    EXPECT_EQ(f->PaginaMostrata(), 1);
     r->ButtonChiudi->click();
-    EXPECT_EQ(f->Notebook->currentIndex(), 0);
+    EXPECT_EQ(f->PaginaMostrata(), 0);
     EXPECT_EQ(f->Id().size(), 4);
 }
 

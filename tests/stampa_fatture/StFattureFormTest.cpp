@@ -301,6 +301,8 @@ TEST_F(FormStampa, Opzioni)
     EXPECT_TRUE(f->CheckDatiDitta->isChecked());
     EXPECT_TRUE(f->CheckGeneraFTElettronica->isVisibleTo(f.get()));
     EXPECT_TRUE(f->CheckGeneraFTElettronica->isChecked());
+    // the electronic invoice would want the accounting archive
+    f->CheckGeneraFTElettronica->setChecked(false);
     f->EditRighePerPag->setValue(12);
     f->ButtonStampaClick();
     chiudi();

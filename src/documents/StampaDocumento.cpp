@@ -1,0 +1,223 @@
+// "&Visualizza" and "&Stampa" of the document window: the document completed
+// and checked (fiscal data, estimate fields, stamp duty, the professional's
+// number, special communication, 730 consent phrase, recommended services,
+// therapy plan, bank-receipt due dates), then handed to the print form.
+#include <QPushButton>
+
+#include "document_output/DataModuleTesti.h"
+#include "document_output/StFattureForm.h"
+#include "documents/DataModuleDocumenti.h"
+#include "documents/FattureForm.h"
+#include "documents/FinestreDocumento.h"
+#include "documents/FrameFattureEdit1.h"
+#include "documents/TipiDocumento.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/KitForm.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+namespace {
+const QString Uno = QStringLiteral("1");
+
+// A copies setting read as a whole number; 1 when empty or not a number.
+int copieDa(const QString &testo)
+{
+    bool ok = false;
+    const int n = testo.trimmed().toInt(&ok);
+    return ok ? n : 1;
+}
+} // namespace
+
+bool TFattureForm::completaDocumento()
+{
+    TTabXForm *t = TabX();
+    TDataModuleTesti &testi = TestiDocumenti(DataModule());
+    const QString cliente = campoCorrente("CODICECLIENTE");
+    // the list comes back on this document whatever stops the print
+    CodiceCorrente = IdCorrente();
+
+    if (!cliente.isEmpty() && t->ValoreTabX(QStringLiteral("AbilitaCFPIObbligatoriInStFT"), false) == Uno) {
+        QueryAux1->Close();
+        QueryAux1->SQL = {QStringLiteral("SELECT CF, PI FROM CLIENTI WHERE CODICE=:CODICE")};
+        QueryAux1->SetParam(QStringLiteral("CODICE"), cliente);
+        QueryAux1->Open();
+        const bool senzaDati = !QueryAux1->Eof() && QueryAux1->FieldByName(QStringLiteral("CF")).AsString().isEmpty()
+                               && QueryAux1->FieldByName(QStringLiteral("PI")).AsString().isEmpty();
+        QueryAux1->Close();
+        if (senzaDati) {
+            Avviso(QStringLiteral("Nel cliente mancano sia il codice fiscale che la partita IVA: impossibile stampare"),
+                   this);
+            return false;
+        }
+    }
+    if (TipoDocumento == TipoPreFattura && t->ValoreTabX(QStringLiteral("ModalitaOpBasic"), false) == Uno) {
+        if (QueryFatture->FieldByName(QStringLiteral("DURATAPIANO")).IsNull()) {
+            Avviso(QStringLiteral("Manca la durata piano"), this);
+            return false;
+        }
+        if (QueryFatture->FieldByName(QStringLiteral("PERIODCONTROLLI")).IsNull()) {
+            Avviso(QStringLiteral("Manca la periodicità controlli"), this);
+            return false;
+        }
+    }
+    QString errore;
+    if (!testi.VerificaEAssegnaBollo(TipoDocumento, CodiceCorrente, errore)) {
+        Avviso(errore, this);
+        return false;
+    }
+    if (TipoDocumento == TipoFatturaProf)
+        GestisciNFTProf();
+    if (testi.ValutaGenTestoComSpe(TipoDocumento, CodiceCorrente)) {
+        MessageDlg(QStringLiteral("Attenzione: procedo all'integrazione di una comunicazione speciale nel testo del "
+                                  "documento"),
+                   TipoMsg::Information, mbOK, this);
+        if (!testi.GeneraTestoComSpe(TipoDocumento, CodiceCorrente, true, errore)) {
+            Avviso(errore, this);
+            return false;
+        }
+    }
+    const IBField &consenso = QueryFatture->FieldByName(QStringLiteral("CONSENSO730"));
+    if (t->ValoreTabX(QStringLiteral("AbilitaConsenso730"), false) == Uno
+        && !t->ValoreMTabX(QStringLiteral("FraseConsenso730_0"), false).isEmpty()
+        && campoCorrente("TIPOFATT") != QLatin1String("INT UNO") && !consenso.IsNull()) {
+        const int valore = consenso.AsInteger();
+        const bool presente = valore != 0 && testi.VerificaPresenzaTestoFattureConsenso730(CodiceCorrente, TipoDocumento);
+        if (valore == 1 && presente) {
+            Avviso(QStringLiteral("Attenzione: bisogna rimuovere dal testo la frase di non consenso alla trasmissione "
+                                  "dati al sistema Tessera Sanitaria"),
+                   this);
+            return false;
+        }
+        if (valore == 2 && !presente
+            && !testi.GeneraTestoFattureConsenso730(CodiceCorrente, TipoDocumento, true, errore)) {
+            Avviso(errore, this);
+            return false;
+        }
+    }
+    ControlloPrestazioniConsigliate(CodiceCorrente);
+    if (TipoDocumento == TipoFattura && t->ValoreTabX(QStringLiteral("CollegamentoFtTerapie"), false) == Uno)
+        CheckPianiTerapie();
+    return true;
+}
+
+void TFattureForm::StampaDocumento(bool anteprima)
+{
+    if (!QueryFatture->Active() || QueryFatture->IsEmpty()) {
+        MessageDlg(QStringLiteral("Nessun record selezionato"), TipoMsg::Confirmation, mbOK, this);
+        return;
+    }
+    stampa(anteprima);
+    // the list refreshed on the document, whatever happened
+    Aggiorna();
+}
+
+void TFattureForm::stampa(bool anteprima)
+{
+    const bool completo = completaDocumento();
+    ApriLista();
+    Posiziona(CodiceCorrente);
+    if (!completo)
+        return;
+    ControlloScadenzeRiba();
+    if (anteprima) {
+        TStFattureForm stampa(this, RifDataModule, CodiceCorrente, TipoDocumento);
+        stampa.UnaSolaCopia = true;
+        ExecModal(&stampa);
+        return;
+    }
+
+    // the copies proposed: the kind's setting, or the professional's own number
+    TTabXForm *t = TabX();
+    int copieProfessionista = -1;
+    if (TipoDocumento == TipoFatturaProf) {
+        QueryAux1->Close();
+        QueryAux1->SQL = {QStringLiteral("SELECT B.NOTE FROM FTPROF A LEFT JOIN PROFESS B ON "
+                                         "(A.CODICEPROFESSIONISTA=B.CODICE) WHERE A.ID=:ID")};
+        QueryAux1->SetParam(QStringLiteral("ID"), CodiceCorrente.toLongLong());
+        QueryAux1->Open();
+        const QString note = QueryAux1->Eof() ? QString() : QueryAux1->FieldByName(QStringLiteral("NOTE")).AsString();
+        QueryAux1->Close();
+        const int posizione = note.toUpper().indexOf(QLatin1String("<NCOPIEFT "));
+        if (posizione >= 0) {
+            const QChar cifra = posizione + 10 < note.size() ? note.at(posizione + 10) : QChar();
+            if (cifra.isDigit())
+                copieProfessionista = cifra.digitValue();
+        }
+    }
+    const QString parametro = QString::fromLatin1(tipo_->finestra.parametroCopie);
+    const int proposte = copieProfessionista >= 0 ? copieProfessionista : copieDa(t->CaricaParametro(parametro));
+    TConfStFtForm conferma(this);
+    conferma.SpinNCopie->setValue(proposte);
+    if (ExecModal(&conferma) != mrOk)
+        return;
+    const int scelte = conferma.SpinNCopie->value();
+    if (copieProfessionista < 0)
+        t->ScriviParametroPlimbar(t->Ditta, parametro, QString::number(scelte));
+
+    TStFattureForm stampa(this, RifDataModule, CodiceCorrente, TipoDocumento);
+    if (copieProfessionista >= 0)
+        stampa.NumeroCopie = scelte;
+    stampa.ButtonStampa->click();
+    stampa.EliminaTabelle();
+}
+
+bool TFattureForm::GestisciNFTProf()
+{
+    if (campoCorrente("TIPOFATT") == QLatin1String("INT UNO"))
+        return false;
+    const QString prima = campoCorrente("NFTPROF");
+    QString numero = prima;
+    if (!InputQuery(QStringLiteral("Numero fattura professionista"), QStringLiteral("Inserire il numero"), numero, this))
+        return false;
+    if (numero == prima)
+        return false;
+    // the document and its internal documents, not every number that begins the same way
+    IBTransaction *tr = QueryAux1->Transaction();
+    try {
+        QueryAux1->Close();
+        QueryAux1->SQL = {"UPDATE " + NomeTabellaTestate + " SET NFTPROF=:NFTPROF",
+                          QStringLiteral("WHERE (DATAFATTURA=:DATA)"),
+                          QStringLiteral("AND((ID=:ID) OR (NFATTURA STARTING WITH :INTERNE))")};
+        QueryAux1->SetParam(QStringLiteral("NFTPROF"), ApostrofoInAcuto(numero));
+        QueryAux1->SetParam(QStringLiteral("DATA"), QueryFatture->FieldByName(QStringLiteral("DATAFATTURA")).AsDate());
+        QueryAux1->SetParam(QStringLiteral("ID"), CodiceCorrente.toLongLong());
+        QueryAux1->SetParam(QStringLiteral("INTERNE"), campoCorrente("NFATTURA") + QStringLiteral("INT"));
+        QueryAux1->ExecSQL();
+        tr->CommitRetaining();
+    } catch (const IBError &) {
+        if (tr->InTransaction())
+            tr->RollbackRetaining();
+        Avviso(QStringLiteral("Attenzione: non è stato possibile cambiare N. Ft. Prof. nei documenti interni collegati"),
+               this);
+    }
+    return true;
+}
+
+void TFattureForm::ControlloPrestazioniConsigliate(const QString &idDocumento)
+{
+    if (campoCorrente("CODICECLIENTE").isEmpty()
+        || TabX()->ValoreTabX(QStringLiteral("AbilitaPrestazConsigliate"), false) != Uno)
+        return;
+    MostraPrestazioniConsigliate(this, RifDataModule, idDocumento, TipoDocumento);
+}
+
+void TFattureForm::CheckPianiTerapie()
+{
+    const QString cliente = campoCorrente("CODICECLIENTE");
+    if (cliente.isEmpty() || !QueryFatture->FieldByName(QStringLiteral("PIANOTERAPIE")).IsNull())
+        return;
+    QString piano;
+    Documenti(DataModule()).TrovaPrimoPianoTerapiaChiuso(cliente, piano);
+    if (piano.isEmpty())
+        return;
+    // only a document nobody is working on
+    if (!bloccaDocumento(CodiceCorrente))
+        return;
+    MostraPianoTerapieDocumento(this, RifDataModule, CodiceCorrente, TipoDocumento);
+}
+
+} // namespace curavel
