@@ -520,17 +520,8 @@ bool TStApp1Form::EliminaTabelle()
         riavvia();
         IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
         try {
-            q.SQL = {QStringLiteral("SELECT * FROM RDB$RELATIONS"), QStringLiteral("WHERE RDB$RELATION_NAME=:NOME")};
-            q.SetParam(QStringLiteral("NOME"), tabella);
-            q.Open();
-            const bool esiste = !q.Eof();
-            q.Close();
-            if (esiste) {
-                q.ParamCheck = false;
-                q.SQL = {"DROP TABLE " + tabella};
-                q.ExecSQL();
-                Transazione2->CommitRetaining();
-            }
+            EliminaTabellaStampa(q, tabella);
+            Transazione2->CommitRetaining();
         } catch (const IBError &) {
             if (Transazione2->InTransaction())
                 Transazione2->Rollback();

@@ -8,6 +8,7 @@
 #include "document_output/DataModuleTesti.h"
 #include "document_output/StFattureForm.h"
 #include "documents/TipiDocumento.h"
+#include "foundation/RichiestaStampa.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
@@ -108,17 +109,8 @@ bool TStFattureForm::EliminaTabelle()
          {std::pair{tabellaTestate_, ErroreEliminazioneTestate}, std::pair{tabellaRighe_, ErroreEliminazioneRighe}}) {
         IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
         try {
-            q.SQL = {QStringLiteral("SELECT * FROM RDB$RELATIONS"), QStringLiteral("WHERE RDB$RELATION_NAME=:NOME")};
-            q.SetParam(QStringLiteral("NOME"), tabella);
-            q.Open();
-            const bool esiste = !q.Eof();
-            q.Close();
-            if (esiste) {
-                q.ParamCheck = false;
-                q.SQL = {"DROP TABLE " + tabella};
-                q.ExecSQL();
-                Transazione2->CommitRetaining();
-            }
+            EliminaTabellaStampa(q, tabella);
+            Transazione2->CommitRetaining();
         } catch (const IBError &) {
             ScriviErroreSQL(q.TestoSQL());
             if (Transazione2->InTransaction())

@@ -208,6 +208,21 @@ bool TRichiestaStampa::chiama()
     return true;
 }
 
+void EliminaTabellaStampa(IBQuery &q, const QString &tabella)
+{
+    q.Close();
+    q.SQL = {QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:NOME")};
+    q.SetParam(QStringLiteral("NOME"), tabella);
+    q.Open();
+    const bool esiste = !q.Eof();
+    q.Close();
+    if (!esiste)
+        return;
+    q.ParamCheck = false;
+    q.SQL = {"DROP TABLE " + tabella};
+    q.ExecSQL();
+}
+
 bool TRichiestaStampa::eliminaTabelle()
 {
     const QStringList tabelle = Tabelle();
@@ -217,18 +232,9 @@ bool TRichiestaStampa::eliminaTabelle()
     try {
         for (const QString &t : tabelle) {
             tr.StartTransaction();
-            bool esiste = false;
             {
                 IBQuery q(nullptr, tabX_->IBDatabase1, &tr);
-                q.SQL = {"SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:NOME"};
-                q.SetParam("NOME", t);
-                q.Open();
-                esiste = !q.Eof();
-            }
-            if (esiste) {
-                IBQuery q(nullptr, tabX_->IBDatabase1, &tr);
-                q.SQL = {"DROP TABLE " + t};
-                q.ExecSQL();
+                EliminaTabellaStampa(q, t);
             }
             tr.Commit();
         }

@@ -11,7 +11,13 @@
 
 namespace curavel {
 
+class IBQuery;
 class TTabXForm;
+
+// Drops a print table of the main archive when it exists, through q and its
+// transaction, which it neither starts nor ends; a failure raises, q holding
+// the statement that failed.
+void EliminaTabellaStampa(IBQuery &q, const QString &tabella);
 
 class TRichiestaStampa {
 public:
