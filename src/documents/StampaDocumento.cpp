@@ -127,6 +127,8 @@ void TFattureForm::stampa(bool anteprima)
         TStFattureForm stampa(this, RifDataModule, CodiceCorrente, TipoDocumento);
         stampa.UnaSolaCopia = true;
         ExecModal(&stampa);
+        // however the window ended, its tables go with it
+        stampa.EliminaTabelle();
         return;
     }
 

@@ -138,6 +138,8 @@ TEST_F(StampaDocumento, FraseConsenso730)
     f->FrameFattureEdit1_1->ButtonVisualizza->click();
     VerificaCopione();
     EXPECT_EQ(valore("SELECT COUNT(*) FROM RIGHE WHERE IDFATTURA=1 AND DESCRIZIONE STARTING WITH 'Il paziente non'"), "1");
+    // the print form's tables went with it
+    EXPECT_EQ(valore("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH 'TMP_ST_USER'"), "0");
     // a second print adds nothing
     copione->Modale("StFattureForm", [](QDialog *) { return int(mrCancel); });
     f->FrameFattureEdit1_1->ButtonVisualizza->click();
