@@ -29,6 +29,7 @@
 #include "foundation/Comandi.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/IconaCuravel.h"
 #include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/PosizioneForm.h"
@@ -631,9 +632,7 @@ void TAgendaForm::creaComponenti()
 
 void TAgendaForm::CaricaIcona()
 {
-    const QString icona = CartellaProgramma() + "Grafica/CURAVEL.ICO";
-    if (QFileInfo::exists(icona))
-        setWindowIcon(QIcon(icona));
+    CaricaIconaCuravel(this);
 }
 
 void TAgendaForm::Inizializzazione() { inizializza(QDate::currentDate()); }

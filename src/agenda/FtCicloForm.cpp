@@ -20,6 +20,7 @@
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/FatturazioneAgenda.h"
+#include "foundation/IconaCuravel.h"
 #include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RicercheAnagrafiche.h"
@@ -175,9 +176,7 @@ int TFtCicloForm::SituazioneForm() const { return DataModule() ? DataModule()->S
 
 void TFtCicloForm::CaricaIcona()
 {
-    const QString icona = CartellaProgramma() + QStringLiteral("Grafica/CURAVEL.ICO");
-    if (QFileInfo::exists(icona))
-        setWindowIcon(QIcon(icona));
+    CaricaIconaCuravel(this);
 }
 
 // The end date and the invoicing professional proposed for the client.

@@ -14,6 +14,7 @@
 #include "agenda/DialoghiAgenda.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/IconaCuravel.h"
 #include "foundation/KitForm.h"
 #include "foundation/TabXForm.h"
 #include "platform/Dialoghi.h"
@@ -201,9 +202,7 @@ int TImpStanForm::SituazioneForm() const { return DataModule() ? DataModule()->S
 
 void TImpStanForm::CaricaIcona()
 {
-    const QString icona = CartellaProgramma() + QStringLiteral("Grafica/CURAVEL.ICO");
-    if (QFileInfo::exists(icona))
-        setWindowIcon(QIcon(icona));
+    CaricaIconaCuravel(this);
 }
 
 void TImpStanForm::leggiOrari()

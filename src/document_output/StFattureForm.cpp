@@ -16,6 +16,7 @@
 #include "documents/TipiDocumento.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/IconaCuravel.h"
 #include "foundation/KitForm.h"
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/TabXForm.h"
@@ -106,9 +107,7 @@ TStFattureForm::~TStFattureForm() = default;
 
 void TStFattureForm::CaricaIcona()
 {
-    const QString icona = ConSeparatore(CartellaProgramma()) + "Grafica/CURAVEL.ICO";
-    if (QFile::exists(icona))
-        setWindowIcon(QIcon(icona));
+    CaricaIconaCuravel(this);
 }
 
 void TStFattureForm::riavvia()
@@ -332,9 +331,7 @@ TConfStFtForm::TConfStFtForm(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("ConfStFtForm"));
     setWindowTitle(QStringLiteral("Conferma"));
-    const QString icona = ConSeparatore(CartellaProgramma()) + "Grafica/CURAVEL.ICO";
-    if (QFile::exists(icona))
-        setWindowIcon(QIcon(icona));
+    CaricaIconaCuravel(this);
     auto *v = new QVBoxLayout(this);
     auto *domanda = new QLabel(QStringLiteral("Confermare la stampa?"), this);
     domanda->setAlignment(Qt::AlignCenter);

@@ -11,6 +11,7 @@
 
 #include "foundation/Comandi.h"
 #include "foundation/FormRegistro.h"
+#include "foundation/IconaCuravel.h"
 #include "foundation/KitForm.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
@@ -40,8 +41,7 @@ TCostiNetForm::TCostiNetForm(QWidget *owner, double percentuale, double prezzo) 
 {
     setObjectName(QStringLiteral("CostiNetForm"));
     setWindowTitle(QStringLiteral("Costi netti"));
-    if (const QString icona = CartellaProgramma() + "Grafica/CURAVEL.ICO"; QFileInfo::exists(icona))
-        setWindowIcon(QIcon(icona));
+    CaricaIconaCuravel(this);
     EditPercentuale = Campo(this, QStringLiteral("EditPercentuale"));
     EditCostoNetto = Campo(this, QStringLiteral("EditCostoNetto"));
     VirgolaDecimale(EditPercentuale);

@@ -23,6 +23,7 @@
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/EditData.h"
+#include "foundation/IconaCuravel.h"
 #include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RicercheAnagrafiche.h"
@@ -39,13 +40,6 @@ namespace curavel {
 namespace {
 
 const QString AvvisoProfessionistaInesistente = QStringLiteral("Attenzione: il professionista inserito è inesistente");
-
-void IconaCuravel(QWidget *w)
-{
-    const QString icona = CartellaProgramma() + "Grafica/CURAVEL.ICO";
-    if (QFileInfo::exists(icona))
-        w->setWindowIcon(QIcon(icona));
-}
 
 void Centra(QWidget *w)
 {
@@ -79,7 +73,7 @@ TCambioDataNumDocForm::TCambioDataNumDocForm(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("CambioDataNumDocForm"));
     setWindowTitle(QStringLiteral("Cambio data e numero documento"));
-    IconaCuravel(this);
+    CaricaIconaCuravel(this);
     EditDataDoc = new TEditData(this);
     EditDataDoc->setObjectName(QStringLiteral("EditDataDoc"));
     EditNumeroDoc = Campo(this, QStringLiteral("EditNumeroDoc"), 12);
@@ -334,7 +328,7 @@ TPersFattForm::TPersFattForm(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("PersFattForm"));
     setWindowTitle(QStringLiteral("Personalizzazione fattura"));
-    IconaCuravel(this);
+    CaricaIconaCuravel(this);
     auto *gruppo = new QGroupBox(QStringLiteral(" Tipo IVA "), this);
     gruppo->setObjectName(QStringLiteral("GroupTipoIva"));
     RadioTipoIva = new QButtonGroup(this);
@@ -364,7 +358,7 @@ TTipoPagForm::TTipoPagForm(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("TipoPagForm"));
     setWindowTitle(QStringLiteral("Tipo pagamento"));
-    IconaCuravel(this);
+    CaricaIconaCuravel(this);
     RadioPagamento = new TGruppoRadio(QStringLiteral(" Pagamento "),
                                       {QStringLiteral("Cassa"), QStringLiteral("Elettr."), QStringLiteral("Differito"),
                                        QStringLiteral("Altro")},
@@ -418,7 +412,7 @@ TConsenso730Form::TConsenso730Form(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("Consenso730Form"));
     setWindowTitle(QStringLiteral("Consenso 730"));
-    IconaCuravel(this);
+    CaricaIconaCuravel(this);
     RadioConsenso730 = new TGruppoRadio(
         QStringLiteral(" Consenso trasmissione al Sistema Tessera Sanitaria per precompilazione 730 "),
         {QStringLiteral("Da decidere"), QStringLiteral("Acconsento"), QStringLiteral("Non acconsento")}, this, 3);

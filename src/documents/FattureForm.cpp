@@ -28,6 +28,7 @@
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/FatturazioneAgenda.h"
 #include "foundation/FormRegistro.h"
+#include "foundation/IconaCuravel.h"
 #include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/PosizioneForm.h"
@@ -209,15 +210,7 @@ TFattureForm::~TFattureForm()
     GridFatture->Modello()->SetQuery(nullptr);
 }
 
-void TFattureForm::CaricaIcona()
-{
-    QString cartella = CartellaProgramma();
-    if (!cartella.endsWith(QLatin1Char('/')))
-        cartella += QLatin1Char('/');
-    const QString icona = cartella + QStringLiteral("Grafica/CURAVEL.ICO");
-    if (QFileInfo::exists(icona))
-        setWindowIcon(QIcon(icona));
-}
+void TFattureForm::CaricaIcona() { CaricaIconaCuravel(this); }
 
 int TFattureForm::SituazioneForm() const
 {
@@ -605,7 +598,10 @@ bool TFattureForm::PuoChiudere()
         Avviso(TFormRegistro::AvvisoChiusura, this);
         return false;
     }
-    if (fatturaAgendaSenzaImporto())
+    // a close is no command: a failed read is reported here, and does not hold the window
+    bool senzaImporto = false;
+    EseguiComando(this, [&] { senzaImporto = fatturaAgendaSenzaImporto(); });
+    if (senzaImporto)
         return false;
     salvaAspetto();
     return true;

@@ -13,6 +13,7 @@
 #include "documents/CostiNetForm.h"
 #include "foundation/Comandi.h"
 #include "foundation/FormRegistro.h"
+#include "foundation/IconaCuravel.h"
 #include "foundation/KitForm.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
@@ -25,8 +26,7 @@ TInsSconForm::TInsSconForm(QWidget *owner, double prezzo) : QDialog(owner)
 {
     setObjectName(QStringLiteral("InsSconForm"));
     setWindowTitle(QStringLiteral("Prezzo unitario scontato"));
-    if (const QString icona = CartellaProgramma() + "Grafica/CURAVEL.ICO"; QFileInfo::exists(icona))
-        setWindowIcon(QIcon(icona));
+    CaricaIconaCuravel(this);
     EditPrezzoCorrente = Campo(this, QStringLiteral("EditPrezzoCorrente"));
     EditPercSconto = Campo(this, QStringLiteral("EditPercSconto"));
     EditImportoScontato = Campo(this, QStringLiteral("EditImportoScontato"));

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/IconaCuravel.h"
 #include "foundation/PosizioneForm.h"
 #include "platform/IniFile.h"
 
@@ -22,9 +23,7 @@ TFormCuravel::TFormCuravel(QWidget *owner, TDataModuleCuravelF **rifDataModule)
 {
     ++g_vive;
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    const QString icona = CartellaProgramma() + "Grafica/CURAVEL.ICO";
-    if (QFileInfo::exists(icona))
-        setWindowIcon(QIcon(icona));
+    CaricaIconaCuravel(this);
 }
 
 TFormCuravel::~TFormCuravel()

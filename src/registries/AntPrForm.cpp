@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "foundation/IconaCuravel.h"
 #include "foundation/KitForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/IniFile.h"
@@ -94,9 +95,7 @@ TAntPrForm::TAntPrForm(QWidget *owner) : QDialog(owner)
 
 void TAntPrForm::CaricaIcona()
 {
-    const QString icona = CartellaProgramma() + "Grafica/CURAVEL.ICO";
-    if (QFileInfo::exists(icona))
-        setWindowIcon(QIcon(icona));
+    CaricaIconaCuravel(this);
 }
 
 void TAntPrForm::Colora(QWidget *w, Colore c)
