@@ -75,9 +75,9 @@ IBDatabase *Archivi::Impostazioni() const { return principale_ ? principale_.get
 
 StrutturaTabella::StrutturaTabella(IBDatabase *db, const QString &tabella)
 {
-    IBTransaction tr(nullptr, db);
-    tr.Params = {"read_committed", "rec_version", "nowait", "read"};
-    IBQuery q(nullptr, db, &tr);
+    LetturaIsolata lettura(db, {OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion,
+                                OpzioneTransazione::NoWait, OpzioneTransazione::Read});
+    IBQuery &q = lettura.Query();
     q.SQL = {"SELECT TRIM(R.RDB$RELATION_NAME) FROM RDB$RELATIONS R",
              "WHERE R.RDB$RELATION_NAME = :TABELLA AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0"};
     q.SetParam("TABELLA", tabella.trimmed().toUpper());
@@ -100,8 +100,6 @@ StrutturaTabella::StrutturaTabella(IBDatabase *db, const QString &tabella)
         const int tipo = q.Fields(1).AsInteger();
         colonne_.push_back({q.Fields(0).AsString(), tipo == 14 || tipo == 37, q.Fields(2).AsInteger() > 0});
     }
-    q.Close();
-    tr.Commit();
 }
 
 QStringList StrutturaTabella::Chiave() const

@@ -132,9 +132,9 @@ TRVMForm::TRVMForm(QWidget *parent, IBDatabase *dati, IBDatabase *impostazioni, 
 
 void TRVMForm::Carica()
 {
-    IBTransaction tr(nullptr, dati_);
-    tr.Params = {"read_committed", "rec_version", "nowait", "read"};
-    IBQuery q(nullptr, dati_, &tr);
+    LetturaIsolata lettura(dati_, {OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion,
+                                   OpzioneTransazione::NoWait, OpzioneTransazione::Read});
+    IBQuery &q = lettura.Query();
     QStringList campi, ordine;
     for (const QString &c : colonne_)
         campi << identificatore(c);
@@ -165,7 +165,6 @@ void TRVMForm::Carica()
     }
     caricamento_ = false;
     q.Close();
-    tr.Commit();
     eliminate_.clear();
     modificato_ = false;
 }
@@ -243,7 +242,7 @@ bool TRVMForm::Salva()
     }
 
     IBTransaction tr(nullptr, dati_);
-    tr.Params = {"concurrency", "nowait"};
+    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     QString errore;
     try {
         IBQuery q(nullptr, dati_, &tr);

@@ -83,7 +83,8 @@ TRVMRicercheForm::TRVMRicercheForm(QWidget *parent, IBDatabase *dati, IBDatabase
     setObjectName(QStringLiteral("RVMRicercheForm"));
     setWindowTitle("Ricerca " + r_.Tabella);
     // Reads only, and sees what others committed since the window opened.
-    tr_.Params = {"read_committed", "rec_version", "nowait", "read"};
+    tr_.Params = {OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion,
+                  OpzioneTransazione::NoWait, OpzioneTransazione::Read};
 
     for (const auto &c : r_.CampiRic)
         aggiungiUnico(selezionate_, c.first);

@@ -239,7 +239,7 @@ void TAgendaForm::creaComponenti()
     QueryAux1 = new IBQuery(this, db, db->DefaultTransaction());
     QueryAux2 = new IBQuery(this, db, db->DefaultTransaction());
     Transazione2 = new IBTransaction(this, db);
-    Transazione2->Params = {"concurrency", "nowait"};
+    Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     QueryVer = new IBQuery(this, db, Transazione2);
 
     auto *principale = new QVBoxLayout(this);

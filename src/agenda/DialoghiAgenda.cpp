@@ -92,10 +92,8 @@ QString DescrizioneProfApp(TDataModuleCuravelF *dm, const QString &codice)
     if (codice.isEmpty())
         return {};
     TTabXForm *tx = dm->TabX();
-    IBTransaction tr(nullptr, tx->IBDatabase1);
-    tr.Params = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
-    tr.StartTransaction();
-    IBQuery q(nullptr, tx->IBDatabase1, &tr);
+    LetturaIsolata lettura(tx->IBDatabase1);
+    IBQuery &q = lettura.Query();
     q.SQL = {QStringLiteral("SELECT DESCRIZIONE"), QStringLiteral("FROM PROFAPP"),
              QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
     q.SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));

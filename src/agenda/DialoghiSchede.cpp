@@ -194,10 +194,8 @@ void TNuovaScForm::OkClick()
     if (tipo == DaDataAData && DataIniziale() > DataFinale())
         return Avviso(DataFinalePrecedente, this);
 
-    IBTransaction tr(nullptr, TabX()->IBDatabase1);
-    tr.Params = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
-    tr.StartTransaction();
-    IBQuery q(nullptr, TabX()->IBDatabase1, &tr);
+    LetturaIsolata lettura(TabX()->IBDatabase1);
+    IBQuery &q = lettura.Query();
     q.SQL = {QStringLiteral("SELECT *"), QStringLiteral("FROM SETTB"),
              QStringLiteral("WHERE (CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))")};
     q.SetParam(QStringLiteral("CODICE"), codice);
@@ -223,14 +221,14 @@ TEliminaScForm::TEliminaScForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
     setObjectName(QStringLiteral("EliminaScForm"));
     TTabXForm *tx = TabX();
     Transazione2 = new IBTransaction(this, tx->IBDatabase1);
-    Transazione2->Params = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
+    Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     Transazione2->StartTransaction();
     // the deletions run on a transaction of their own that sees every committed row: on the
     // window's older snapshot rows added meanwhile by other users would be missed and left
     // without their sheet
     TransazioneEliminazione = new IBTransaction(this, tx->IBDatabase1);
-    TransazioneEliminazione->Params = {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                       QStringLiteral("nowait")};
+    TransazioneEliminazione->Params = {OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion,
+                                       OpzioneTransazione::NoWait};
     QueryAux1 = new IBQuery(this, tx->IBDatabase1, TransazioneEliminazione);
     QueryAux2 = new IBQuery(this, tx->IBDatabase1, Transazione2);
 }

@@ -112,10 +112,8 @@ bool TDataModuleAgenda::VerificaEsistenzaRecordAgeRig(const QString &idScheda, c
     const auto stanza = FormatiLibreria().StrToInt(codiceStanza.trimmed());
     if (!t || !id || !stanza)
         return false;
-    IBTransaction tr(nullptr, TabX()->IBDatabase1);
-    tr.Params = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
-    tr.StartTransaction();
-    IBQuery q(nullptr, TabX()->IBDatabase1, &tr);
+    LetturaIsolata lettura(TabX()->IBDatabase1);
+    IBQuery &q = lettura.Query();
     q.SQL = {QStringLiteral("SELECT * FROM AGERIG"), QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"),
              QStringLiteral("AND(ORA=:ORA)"), QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
     q.SetParam(QStringLiteral("IDSCHEDA"), *id);
@@ -155,10 +153,8 @@ bool TDataModuleAgenda::InserisciRecordAgeRig(const QString &idScheda, const QSt
     QDate data;
     {
         // a fresh snapshot: the sheet may be another user's, newer than the default transaction
-        IBTransaction tr(nullptr, tx->IBDatabase1);
-        tr.Params = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
-        tr.StartTransaction();
-        IBQuery q(nullptr, tx->IBDatabase1, &tr);
+        LetturaIsolata lettura(tx->IBDatabase1);
+        IBQuery &q = lettura.Query();
         q.SQL = {QStringLiteral("SELECT DATA FROM AGETEST"), QStringLiteral("WHERE ID=:ID")};
         q.SetParam(QStringLiteral("ID"), *id);
         q.Open();
@@ -191,7 +187,7 @@ bool TDataModuleAgenda::GeneraSchede(const QString &giorni, const QString &codic
     // began: templates changed in the weekly-template window, other workstations' sheets;
     // the writes run on the default transaction
     IBTransaction verifica(nullptr, db);
-    verifica.Params = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
+    verifica.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     verifica.StartTransaction();
     principale->Assicura();
 
@@ -430,9 +426,8 @@ bool TDataModuleAgenda::RinumeraAppuntamenti(const QString &idScheda, QString &m
     avanzamento->Label1->setText(QStringLiteral("Numerazione appuntamenti in corso..."));
     avanzamento->BarraProgresso->setValue(0);
 
-    IBTransaction lettura(nullptr, db);
-    lettura.Params = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
-    lettura.StartTransaction();
+    LetturaIsolata istantanea(db);
+    IBTransaction &lettura = istantanea.Transazione();
 
     const bool perScheda = !idScheda.trimmed().isEmpty();
     qint64 id = 0;
@@ -478,7 +473,7 @@ bool TDataModuleAgenda::RinumeraAppuntamenti(const QString &idScheda, QString &m
     // the updates see every committed row, also those newer than the default transaction's
     // snapshot, and never wait for a row another user holds
     IBTransaction scrittura(nullptr, db);
-    scrittura.Params = {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")};
+    scrittura.Params = {OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion, OpzioneTransazione::NoWait};
     scrittura.StartTransaction();
     IBQuery aggiorna(nullptr, db, &scrittura);
     aggiorna.SQL = {QStringLiteral("UPDATE AGERIG SET"), QStringLiteral("PROGRESSIVO=:PROGRESSIVO"),

@@ -230,10 +230,8 @@ void TImpStanForm::MostraImpegnoStanze(const QDate &giorno)
     TabImpegno->Svuota();
 
     // a fill of its own: what others had committed when the day was shown
-    IBTransaction tr(nullptr, TabX()->IBDatabase1);
-    tr.Params = OpzioniTransazione{OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    IBQuery q(nullptr, TabX()->IBDatabase1, &tr);
-    tr.StartTransaction();
+    LetturaIsolata lettura(TabX()->IBDatabase1);
+    IBQuery &q = lettura.Query();
     q.SQL = {QStringLiteral("SELECT CODICE,DESCRIZIONE FROM STANZE"), QStringLiteral("ORDER BY DESCRIZIONE")};
     q.Open();
     for (; !q.Eof(); q.Next())
@@ -260,7 +258,6 @@ void TImpStanForm::MostraImpegnoStanze(const QDate &giorno)
         TabImpegno->Segna(riga, TTabImpegno::PrimaColonnaOra + passo);
     }
     q.Close();
-    tr.Commit();
     GridImpegno->setColumnHidden(0, true);
 }
 

@@ -314,7 +314,7 @@ void TInsRapForm::costruisci()
     TTabXForm *tx = TabX();
     Transazione2 = new IBTransaction(nullptr, tx->IBDatabase1);
     Transazione2->setObjectName("Transazione2");
-    Transazione2->Params = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
+    Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     auto query = [this](const QString &nome, IBDatabase *db, IBTransaction *tr) {
         auto *q = new IBQuery(nullptr, db, tr);
         q->setObjectName(nome);
@@ -831,10 +831,8 @@ void TInsRapForm::ButtonNCicloTerapiaClick()
     QString proposta = EditNCicloTerapia->text();
     if (proposta.isEmpty() && !EditCodiceCliente->text().isEmpty()) {
         IBDatabase *db = TabX()->IBDatabase1;
-        IBTransaction tr(nullptr, db);
-        tr.Params = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
-        tr.StartTransaction();
-        IBQuery q(nullptr, db, &tr);
+        LetturaIsolata lettura(db);
+        IBQuery &q = lettura.Query();
         q.SQL = {QStringLiteral("SELECT MAX(NUMEROCICLOTERAPIA) AS MAX_N_CICLO"), QStringLiteral("FROM AGERIG"),
                  QStringLiteral("WHERE (CODICECLIENTE=CAST(:CODICE AS VARCHAR(255)))"),
                  QStringLiteral("AND(NUMEROCICLOTERAPIA IS NOT NULL)")};
@@ -843,7 +841,6 @@ void TInsRapForm::ButtonNCicloTerapiaClick()
         if (!q.Eof() && !q.Fields(0).IsNull())
             proposta = FormatiLibreria().FormatFloat(double(q.Fields(0).AsInt64() + 1), 0);
         q.Close();
-        tr.Rollback();
     }
     if (!InputQuery(QStringLiteral("N° ciclo terapia"), QStringLiteral("Inserire un valore"), proposta, this))
         return;

@@ -224,7 +224,6 @@ bool TIntInfForm::Interroga(int tipo)
         // nothing written: the answer is simply empty
         SourceAnteprima->Ricarica();
         info.reset();
-        ScriviErroreSQL(QueryAnteprima->TestoSQL());
         MessageDlg(QStringLiteral("Errore interno durante l'interrogazione:\r\n") + e.Messaggio(), TipoMsg::Error,
                    mbOK, this);
         return false;

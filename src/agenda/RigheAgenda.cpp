@@ -399,10 +399,8 @@ bool TAgendaForm::AssegnaOrario(const QString &idScheda, const QString &stanza, 
     arrivo.ora = alMinuto(*nuova);
     {
         // a fresh no-wait snapshot: it sees rows other users committed after the lists were read
-        IBTransaction tr(nullptr, TabX()->IBDatabase1);
-        tr.Params = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
-        tr.StartTransaction();
-        IBQuery q(nullptr, TabX()->IBDatabase1, &tr);
+        LetturaIsolata lettura(TabX()->IBDatabase1);
+        IBQuery &q = lettura.Query();
         q.SQL = {QStringLiteral("SELECT * FROM AGERIG")};
         q.SQL << RigaPerChiave;
         legaChiave(q, arrivo);

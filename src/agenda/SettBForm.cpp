@@ -104,7 +104,7 @@ TSettBForm::TSettBForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TF
     IBTransaction *t1 = TabX()->IBTransaction1;
     Transazione2 = new IBTransaction(this, db);
     Transazione2->setObjectName(QStringLiteral("Transazione2"));
-    Transazione2->Params = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
+    Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     auto query = [&](const char *nome, IBTransaction *t) {
         auto *q = new IBQuery(this, db, t);
         q->setObjectName(QString::fromLatin1(nome));
@@ -478,7 +478,6 @@ bool TSettBForm::aggiornaSlot(const QString &giorno, const Slot &s, const QStrin
         q->Transaction()->CommitRetaining();
         return true;
     } catch (const IBError &) {
-        ScriviErroreSQL(q->TestoSQL());
         errore(messaggio);
         return false;
     }
@@ -499,7 +498,6 @@ bool TSettBForm::inserisci(const QTime &ora, int stanza, const QString &colore)
         q->ExecSQL();
         q->Transaction()->CommitRetaining();
     } catch (const IBError &) {
-        ScriviErroreSQL(q->TestoSQL());
         errore(ErroreInserimento);
         return false;
     }
@@ -750,7 +748,6 @@ bool TSettBForm::Elimina()
         q->ExecSQL();
         q->Transaction()->CommitRetaining();
     } catch (const IBError &) {
-        ScriviErroreSQL(q->TestoSQL());
         q->Transaction()->RollbackRetaining();
         errore(QStringLiteral("Errore interno: impossibile eliminare il record selezionato"));
         return false;
@@ -784,7 +781,6 @@ bool TSettBForm::AzzeraSettimana()
         q->ExecSQL();
         q->Transaction()->CommitRetaining();
     } catch (const IBError &) {
-        ScriviErroreSQL(q->TestoSQL());
         q->Transaction()->RollbackRetaining();
         errore(QStringLiteral("Errore interno: impossibile azzerare la scheda del professionista selezionato"));
         return false;
@@ -900,7 +896,6 @@ bool TSettBForm::spostaOra(int minuti)
         q->ExecSQL();
         q->Transaction()->CommitRetaining();
     } catch (const IBError &) {
-        ScriviErroreSQL(q->TestoSQL());
         errore(ErroreOrario);
         return false;
     }

@@ -45,10 +45,9 @@ const char *const ProgettoModo2 = "StApp1GioLST";
 
 void errore(const QString &testo) { MessageDlg(testo, TipoMsg::Error, mbOK); }
 
-// A statement that failed: its text in "Errore.sql", the message, and false.
-bool fallita(const IBQuery &q, const QString &messaggio)
+// A statement that failed (its text is in "Errore.sql"): the message, and false.
+bool fallita(const QString &messaggio)
 {
-    ScriviErroreSQL(q.TestoSQL());
     errore(messaggio);
     return false;
 }
@@ -82,7 +81,7 @@ TStApp1Form::TStApp1Form(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
     IBDatabase *db = TabX()->IBDatabase1;
     Transazione2 = new IBTransaction(this, db);
     Transazione2->setObjectName(QStringLiteral("Transazione2"));
-    Transazione2->Params = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
+    Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     auto query = [&](const char *nome) {
         auto *q = new IBQuery(this, db, Transazione2);
         q->setObjectName(QString::fromLatin1(nome));
@@ -467,7 +466,8 @@ static bool creaTabelle(TStApp1Form *f, const QStringList &testate, const QStrin
         q.ExecSQL();
     } catch (const IBError &) {
         tr->Rollback();
-        return fallita(q, QStringLiteral("Errore interno durante la creazione della tabella di appoggio testate per la stampa"));
+        return fallita(
+            QStringLiteral("Errore interno durante la creazione della tabella di appoggio testate per la stampa"));
     }
     q.SQL = creazione(f->TabellaRighe, righe, QStringLiteral("NPAGINA,NRIGA"));
     try {
@@ -475,7 +475,8 @@ static bool creaTabelle(TStApp1Form *f, const QStringList &testate, const QStrin
         tr->Commit();
     } catch (const IBError &) {
         tr->Rollback();
-        return fallita(q, QStringLiteral("Errore interno durante la creazione della tabella di appoggio righe per la stampa"));
+        return fallita(
+            QStringLiteral("Errore interno durante la creazione della tabella di appoggio righe per la stampa"));
     }
     return true;
 }
@@ -525,7 +526,7 @@ bool TStApp1Form::EliminaTabelle()
         } catch (const IBError &) {
             if (Transazione2->InTransaction())
                 Transazione2->Rollback();
-            ok = fallita(q, messaggio);
+            ok = fallita(messaggio);
         }
     }
     if (Transazione2->InTransaction())
@@ -551,7 +552,6 @@ bool TStApp1Form::PopolaTabelleStampaModo1()
     IBQuery leggi(nullptr, t->IBDatabase1, Transazione2);
     IBQuery testata(nullptr, t->IBDatabase1, Transazione2);
     IBQuery riga(nullptr, t->IBDatabase1, Transazione2);
-    IBQuery *corrente = &leggi;
     try {
         leggi.SQL = {QStringLiteral("SELECT DISTINCT A.DATA,A.CODICEPROFESSIONISTA,"),
                      QStringLiteral("B.DESCRIZIONE AS DESCRPROF,C.ORA,"),
@@ -602,7 +602,6 @@ bool TStApp1Form::PopolaTabelleStampaModo1()
                 numero = 1;
                 dataPrecedente = data;
                 profPrecedente = prof;
-                corrente = &testata;
                 testata.SetParam(QStringLiteral("NPAGINA"), pagina);
                 testata.SetParam(QStringLiteral("GIORNO"), NomeGiorno(data));
                 testata.SetParam(QStringLiteral("GIORNOMESE"), data.day());
@@ -633,7 +632,6 @@ bool TStApp1Form::PopolaTabelleStampaModo1()
             }
             const QVariant colore = leggi.FieldByName(QStringLiteral("COLORE")).Value();
             const bool evidenzia = !colore.isNull() && !colore.toString().isEmpty() && colore.toInt() != 16777215;
-            corrente = &riga;
             riga.SetParam(QStringLiteral("NPAGINA"), pagina);
             riga.SetParam(QStringLiteral("NRIGA"), numero);
             riga.SetParam(QStringLiteral("ORA"), testoONull(oraTesto(leggi.FieldByName(QStringLiteral("ORA")).Value())));
@@ -647,7 +645,6 @@ bool TStApp1Form::PopolaTabelleStampaModo1()
             riga.SetParam(QStringLiteral("EVIDENZIA"), evidenzia ? 1 : 0);
             riga.ExecSQL();
             ++numero;
-            corrente = &leggi;
         }
         leggi.Close();
         Transazione2->Commit();
@@ -655,7 +652,7 @@ bool TStApp1Form::PopolaTabelleStampaModo1()
     } catch (const IBError &) {
         if (Transazione2->InTransaction())
             Transazione2->Rollback();
-        return fallita(*corrente, ErroreRiversamento);
+        return fallita(ErroreRiversamento);
     }
 }
 
@@ -678,7 +675,6 @@ bool TStApp1Form::PopolaTabelleStampaModo2()
     riavvia();
     IBQuery q(nullptr, t->IBDatabase1, Transazione2);
     IBQuery scrivi(nullptr, t->IBDatabase1, Transazione2);
-    IBQuery *corrente = &q;
     try {
         // 1. every time at which one of the five has a booked appointment
         std::vector<QTime> ore;
@@ -697,7 +693,6 @@ bool TStApp1Form::PopolaTabelleStampaModo2()
             if (contatore > 30) {
                 contatore = 1;
                 ++pagina;
-                corrente = &scrivi;
                 scrivi.SQL = {"INSERT INTO " + TabellaTestate + " (NPAGINA,DATA,",
                               QStringLiteral("PROFESSIONISTA1,PROFESSIONISTA2,PROFESSIONISTA3,"),
                               QStringLiteral("PROFESSIONISTA4,PROFESSIONISTA5) VALUES("),
@@ -707,7 +702,6 @@ bool TStApp1Form::PopolaTabelleStampaModo2()
                 legaProfessionisti(scrivi, p);
                 scrivi.ExecSQL();
             }
-            corrente = &scrivi;
             scrivi.SQL = {"INSERT INTO " + TabellaRighe + " (NPAGINA,NRIGA,ORA)", QStringLiteral("VALUES(:NPAGINA,:NRIGA,:ORA)")};
             scrivi.SetParam(QStringLiteral("NPAGINA"), pagina);
             scrivi.SetParam(QStringLiteral("NRIGA"), contatore);
@@ -718,14 +712,12 @@ bool TStApp1Form::PopolaTabelleStampaModo2()
 
         // 3. the cells of each time
         QStringList orari;
-        corrente = &q;
         q.SQL = {"SELECT ORA FROM " + TabellaRighe, QStringLiteral("ORDER BY NPAGINA,NRIGA")};
         q.Open();
         for (; !q.Eof(); q.Next())
             orari << q.Fields(0).AsString();
         q.Close();
         auto aggiorna = [&](const QStringList &assegnazioni, const QString &ora, const std::map<QString, QVariant> &valori) {
-            corrente = &scrivi;
             scrivi.SQL = QStringList{"UPDATE " + TabellaRighe + " SET", assegnazioni.join(','), QStringLiteral("WHERE ORA=:ORA")};
             for (const auto &[nome, valore] : valori)
                 scrivi.SetParam(nome, valore);
@@ -736,7 +728,6 @@ bool TStApp1Form::PopolaTabelleStampaModo2()
             const QTime tempo = FormatiLibreria().StrToTime(ora).value_or(QTime());
             for (int n = 1; n <= 5; ++n) {
                 const QString d = QString::number(n);
-                corrente = &q;
                 q.SQL = {QStringLiteral("SELECT"), stanza + ",", QStringLiteral("B.CODICEPRESTAZIONE,B.COGNOMENOME")};
                 q.SQL << prenotati << QStringLiteral("AND(A.CODICEPROFESSIONISTA=:CODICE)") << QStringLiteral("AND(B.ORA=:ORA)")
                       << QStringLiteral("ORDER BY B.CODICESTANZA");
@@ -783,7 +774,6 @@ bool TStApp1Form::PopolaTabelleStampaModo2()
             QStringList esclusi = p;
             if (!professionistaNote.isEmpty())
                 esclusi << professionistaNote;
-            corrente = &q;
             q.SQL = {QStringLiteral("SELECT A.CODICEPROFESSIONISTA,"), stanza};
             q.SQL << prenotati << QStringLiteral("AND(A.CODICEPROFESSIONISTA IS NOT NULL)");
             for (int i = 0; i < esclusi.size(); ++i)
@@ -807,7 +797,6 @@ bool TStApp1Form::PopolaTabelleStampaModo2()
 
         // 4. the notes professional's notes, as one more row of the last page
         if (!professionistaNote.isEmpty() && pagina > 0) {
-            corrente = &q;
             q.SQL = {QStringLiteral("SELECT B.NOTE"), QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
                      QStringLiteral("(A.ID=B.IDSCHEDA)"), QStringLiteral("WHERE (A.DATA=:GIORNO)"),
                      QStringLiteral("AND(B.CODICEPRESTAZIONE IS NOT NULL)"), QStringLiteral("AND(B.CODICECLIENTE IS NOT NULL)"),
@@ -822,7 +811,6 @@ bool TStApp1Form::PopolaTabelleStampaModo2()
                 testo += "\r" + q.Fields(0).AsString();
             q.Close();
             if (!testo.isEmpty()) {
-                corrente = &scrivi;
                 scrivi.SQL = {"INSERT INTO " + TabellaRighe + " (NPAGINA,NRIGA,NOTE) VALUES(",
                               QStringLiteral(":NPAGINA,:NRIGA,:NOTE)")};
                 scrivi.SetParam(QStringLiteral("NPAGINA"), pagina);
@@ -836,7 +824,7 @@ bool TStApp1Form::PopolaTabelleStampaModo2()
     } catch (const IBError &) {
         if (Transazione2->InTransaction())
             Transazione2->Rollback();
-        return fallita(*corrente, ErroreRiversamento);
+        return fallita(ErroreRiversamento);
     }
 }
 

@@ -818,7 +818,6 @@ void TStAppPForm::ButtonEliminaAppClick()
                 q.ExecSQL();
                 return true;
             } catch (const IBError &e) {
-                ScriviErroreSQL(q.TestoSQL());
                 MessageDlg(e.ConflittoLock()
                                ? QStringLiteral("Attenzione: il record corrente è già in uso da parte di un altro operatore")
                                : QStringLiteral("Errore interno durante l'eliminazione degli appuntamenti:\r\n") + e.Messaggio(),

@@ -179,7 +179,6 @@ bool TDataModuleTesti::ScriviRighe(const DescrittoreDocumento &d, qint64 id, int
             ins.q.ExecSQL();
         } catch (const IBError &) {
             // a text too long for its column is refused before it is sent: the same failure
-            ScriviErroreSQL(ins.TestoConValori());
             ok = false;
             break;
         }

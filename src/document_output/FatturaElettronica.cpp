@@ -100,13 +100,11 @@ QString TDataModuleFatturaElettronica::GeneraFTElettronica(int tipo, const QStri
 
     TTabXForm *t = dm_->TabX();
     auto leggi = [&](QDate &data) -> qint64 {
-        IBTransaction tr(nullptr, t->IBDatabase1);
-        tr.Params = OpzioniTransazione{OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-        IBQuery q(nullptr, t->IBDatabase1, &tr);
+        LetturaIsolata lettura(t->IBDatabase1);
+        IBQuery &q = lettura.Query();
         q.SQL = {"SELECT DATAFATTURA, COALESCE(PROGRESSIVOFTELETTRONICA,0) AS PROGRESSIVO FROM " + d->Testata()
                  + " WHERE ID=:ID"};
         q.SetParam(QStringLiteral("ID"), *id);
-        tr.StartTransaction();
         q.Open();
         qint64 p = -1;
         if (!q.Eof()) {
@@ -114,7 +112,6 @@ QString TDataModuleFatturaElettronica::GeneraFTElettronica(int tipo, const QStri
             p = q.FieldByName(QStringLiteral("PROGRESSIVO")).AsInt64();
         }
         q.Close();
-        tr.Commit();
         return p;
     };
     QDate data;

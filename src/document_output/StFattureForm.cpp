@@ -54,7 +54,7 @@ TStFattureForm::TStFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
     IBDatabase *db = TabX()->IBDatabase1;
     Transazione2 = new IBTransaction(this, db);
     Transazione2->setObjectName(QStringLiteral("Transazione2"));
-    Transazione2->Params = {QStringLiteral("concurrency"), QStringLiteral("nowait")};
+    Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     QueryAux1 = new IBQuery(this, db, Transazione2);
     QueryAux1->setObjectName(QStringLiteral("QueryAux1"));
     QueryAux2 = new IBQuery(this, db, Transazione2);
@@ -231,13 +231,8 @@ void TStFattureForm::SettaCheckStampato()
     q.SQL = {"UPDATE " + d_->Testata() + " SET", QStringLiteral("STAMPATO=1"), QStringLiteral("WHERE ID=:ID")};
     const auto id = curavel::IdDocumento(id_);
     q.SetParam(QStringLiteral("ID"), id ? *id : qint64(0));
-    try {
-        q.ExecSQL();
-        t->IBTransaction1->CommitRetaining();
-    } catch (const IBError &) {
-        ScriviErroreSQL(q.TestoSQL());
-        throw;
-    }
+    q.ExecSQL();
+    t->IBTransaction1->CommitRetaining();
 }
 
 void TStFattureForm::esegui(Azione azione)

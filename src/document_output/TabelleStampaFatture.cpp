@@ -112,7 +112,6 @@ bool TStFattureForm::EliminaTabelle()
             EliminaTabellaStampa(q, tabella);
             Transazione2->CommitRetaining();
         } catch (const IBError &) {
-            ScriviErroreSQL(q.TestoSQL());
             if (Transazione2->InTransaction())
                 Transazione2->RollbackRetaining();
             MessageDlg(messaggio, TipoMsg::Error, mbOK);
@@ -140,7 +139,6 @@ void TStFattureForm::CreaTabelle()
         try {
             q.ExecSQL();
         } catch (const IBError &e) {
-            ScriviErroreSQL(q.TestoSQL());
             MessageDlg(messaggio + e.Messaggio(), TipoMsg::Error, mbOK);
             if (Transazione2->InTransaction())
                 Transazione2->Rollback();
@@ -171,7 +169,6 @@ bool TStFattureForm::SvuotaTabelle()
             q.ExecSQL();
             Transazione2->CommitRetaining();
         } catch (const IBError &) {
-            ScriviErroreSQL(q.TestoSQL());
             if (Transazione2->InTransaction())
                 Transazione2->RollbackRetaining();
             MessageDlg(messaggio, TipoMsg::Error, mbOK);
@@ -194,7 +191,6 @@ bool TStFattureForm::PopolaTabelleNormale()
     // keep the print tables in use and stop their drop
     IBQuery leggi(nullptr, TabX()->IBDatabase1, Transazione2);
     IBQuery scrivi(nullptr, TabX()->IBDatabase1, Transazione2);
-    IBQuery *corrente = &leggi;
     try {
         // the document first: one deleted meanwhile writes nothing
         leggi.SQL = {QStringLiteral("SELECT A.FLAG1,A.FLAG2,A.TOTALEFATTURA,"),
@@ -289,7 +285,6 @@ bool TStFattureForm::PopolaTabelleNormale()
         const int pagine = n == 0 ? 1 : (n + r - 1) / r;
         const int padding = r * pagine - n;
 
-        corrente = &scrivi;
         for (int p = 1; p <= pagine; ++p) {
             scrivi.SetParam(QStringLiteral("NPAGINA"), p);
             scrivi.ExecSQL();
@@ -310,7 +305,6 @@ bool TStFattureForm::PopolaTabelleNormale()
             scrivi.SetParam(QString::fromLatin1(colonna), comeTesto(t->ValoreTabX(QString::fromLatin1(impostazione), false)));
         scrivi.ExecSQL();
 
-        corrente = &leggi;
         leggi.SQL = {QStringLiteral("SELECT NRIGA,QUANTITA,DESCRIZIONE,PREZZOUNITARIO,IMPORTO,"),
                      QStringLiteral("CODICEPRESTAZIONE,PERCENTUALE,ALIQUOTAIVA"), "FROM " + d_->Righe(),
                      QStringLiteral("WHERE IDFATTURA=:ID"), QStringLiteral("ORDER BY NRIGA")};
@@ -334,15 +328,12 @@ bool TStFattureForm::PopolaTabelleNormale()
             const QString descrizione = leggi.FieldByName(QStringLiteral("DESCRIZIONE")).AsString();
             scrivi.SetParam(QStringLiteral("DESCRIZIONE"), descrizione.isEmpty() ? QStringLiteral(" ") : descrizione);
             scrivi.SetParam(QStringLiteral("CODICEPRESTAZIONE"), comeTesto(leggi.FieldByName(QStringLiteral("CODICEPRESTAZIONE"))));
-            corrente = &scrivi;
             scrivi.ExecSQL();
-            corrente = &leggi;
             ++linea;
         }
         leggi.Close();
 
         // padding lines: page, line and one blank
-        corrente = &scrivi;
         for (const QString &c : numeri)
             scrivi.SetParam(c, QVariant());
         scrivi.SetParam(QStringLiteral("CODICEPRESTAZIONE"), QVariant());
@@ -356,7 +347,6 @@ bool TStFattureForm::PopolaTabelleNormale()
         Transazione2->CommitRetaining();
         return true;
     } catch (const IBError &) {
-        ScriviErroreSQL(corrente->TestoSQL());
         leggi.Close();
         if (Transazione2->InTransaction())
             Transazione2->RollbackRetaining();
@@ -387,7 +377,6 @@ bool TStFattureForm::PopolaTabelleBasic()
     // keep the print tables in use and stop their drop
     IBQuery leggi(nullptr, TabX()->IBDatabase1, Transazione2);
     IBQuery scrivi(nullptr, TabX()->IBDatabase1, Transazione2);
-    IBQuery *corrente = &leggi;
     try {
         leggi.SQL = {QStringLiteral("SELECT"), QStringLiteral("  A.DATAFATTURA,"), QStringLiteral("  A.NFATTURA,"),
                      QStringLiteral("  B.RAGSOC AS RAGSOC,"), QStringLiteral("  B.INDIRIZZO,"), QStringLiteral("  B.CAP,"),
@@ -438,7 +427,6 @@ bool TStFattureForm::PopolaTabelleBasic()
         }
         leggi.Close();
 
-        corrente = &scrivi;
         scrivi.SQL = {"INSERT INTO " + tabellaRighe_ + " (NPAGINA,NRIGA,QUANTITA,DESCRIZIONE,IMPORTO,DENTE,URGENTE,TIPORIGA)",
                       QStringLiteral("VALUES(:NPAGINA,:NRIGA,:QUANTITA,:DESCRIZIONE,:IMPORTO,:DENTE,:URGENTE,:TIPORIGA)")};
         int p = 1, n = 1;
@@ -520,7 +508,6 @@ bool TStFattureForm::PopolaTabelleBasic()
         Transazione2->Commit();
         return true;
     } catch (const IBError &e) {
-        ScriviErroreSQL(corrente->TestoSQL());
         leggi.Close();
         if (Transazione2->InTransaction())
             Transazione2->Rollback();

@@ -36,24 +36,6 @@ QVariant oraSlot(const QString &ora)
     return t ? QVariant(QTime(t->hour(), t->minute(), t->second())) : QVariant(ora);
 }
 
-// A private no-wait snapshot, rolled back when it goes.
-struct Istantanea {
-    IBTransaction tr;
-    explicit Istantanea(IBDatabase *db) : tr(nullptr, db)
-    {
-        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-        tr.StartTransaction();
-    }
-    ~Istantanea()
-    {
-        try {
-            if (tr.InTransaction())
-                tr.Rollback();
-        } catch (const IBError &) {
-        }
-    }
-};
-
 } // namespace
 
 int TDataModuleDocumenti::DeterminaUltimoConsenso730(const QString &codiceCliente, const QString &idEscluso, int tipo)
@@ -62,8 +44,8 @@ int TDataModuleDocumenti::DeterminaUltimoConsenso730(const QString &codiceClient
     if (codiceCliente.isEmpty() || !d)
         return -1;
     const std::optional<qint64> escluso = IdDocumento(idEscluso);
-    Istantanea s(TabX()->IBDatabase1);
-    IBQuery q(nullptr, TabX()->IBDatabase1, &s.tr);
+    LetturaIsolata s(TabX()->IBDatabase1);
+    IBQuery &q = s.Query();
     q.SQL = {QStringLiteral("SELECT FIRST 1 CONSENSO730"), QStringLiteral("FROM %1").arg(d->Testata()),
              QStringLiteral("WHERE (CODICECLIENTE=:CLIENTE)"), QStringLiteral("AND(CONSENSO730 IS NOT NULL)")};
     if (escluso)
@@ -92,8 +74,8 @@ bool TDataModuleDocumenti::FatturaAppuntamentoAgenda(const QString &idScheda, co
     int tipo = TipoFattura;
     {
         // the reads, in a snapshot of their own
-        Istantanea s(tx->IBDatabase1);
-        IBQuery q(nullptr, tx->IBDatabase1, &s.tr);
+        LetturaIsolata s(tx->IBDatabase1);
+        IBQuery &q = s.Query();
         q.SQL = {QStringLiteral("SELECT A.DATA,B.CODICEPRESTAZIONE,B.CODICECLIENTE,B.NOTE,"),
                  QStringLiteral("C.CODICECOLLEGAMENTO AS COD_PROFESS,D.NOTE AS NOTE_PROF"),
                  QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),

@@ -1,14 +1,11 @@
 #pragma once
-// A prepared statement of the document operations: when it fails, "Errore.sql"
-// receives its text with the values bound to it written in, as the statement
-// would have read had it been built as text.
-#include <QRegularExpression>
+// A prepared statement of the document operations, kept per kind and reused;
+// a failure leaves its text with the values in "Errore.sql", as every query does.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include "documents/DataModuleDocumenti.h"
-#include "foundation/Utilita.h"
 #include "platform/IBDatabase.h"
 #include "platform/Importo.h"
 
@@ -32,58 +29,10 @@ public:
             Param(nome, QVariant());
     }
 
-    // Runs the statement; on failure writes "Errore.sql" and passes the error on.
-    void Esegui()
-    {
-        try {
-            q.ExecSQL();
-        } catch (const IBError &) {
-            ScriviErroreSQL(TestoConValori());
-            throw;
-        }
-    }
-    void Apri()
-    {
-        try {
-            q.Open();
-        } catch (const IBError &) {
-            ScriviErroreSQL(TestoConValori());
-            throw;
-        }
-    }
-
-    QString TestoConValori() const
-    {
-        QString t = q.TestoSQL();
-        for (const auto &[nome, valore] : q.ValoriParametri()) {
-            const QRegularExpression segnaposto(QStringLiteral(":%1\\b").arg(QRegularExpression::escape(nome)),
-                                                QRegularExpression::CaseInsensitiveOption);
-            t.replace(segnaposto, letterale(valore));
-        }
-        return t;
-    }
+    void Esegui() { q.ExecSQL(); }
+    void Apri() { q.Open(); }
 
     IBQuery q;
-
-private:
-    static QString letterale(const QVariant &v)
-    {
-        if (v.isNull())
-            return QStringLiteral("NULL");
-        if (v.typeId() == qMetaTypeId<Importo>())
-            return v.value<Importo>().NumeroSQL();
-        switch (v.typeId()) {
-        case QMetaType::QDate:
-            return LetteraleSQLData(v.toDate());
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            return QString::number(v.toLongLong());
-        default:
-            return LetteraleSQL(v.toString());
-        }
-    }
 };
 
 // The prepared statements of one kind, made once per data module and reused.

@@ -120,7 +120,7 @@ bool TDataModuleDocumenti::CalcolaImportiTotali(int tipo, const QString &id, boo
         u.Esegui();
         if (u.q.RowsAffected() != 1) {
             // the document went away meanwhile
-            ScriviErroreSQL(u.TestoConValori());
+            u.q.ScriviErrore();
             throw IBError(ErroreCalcolo, 0, {});
         }
         if (commit)

@@ -240,10 +240,8 @@ bool TDataModuleDocumenti::EliminaPreFatt(const QString &idPreFatt, QString &err
 void TDataModuleDocumenti::TrovaPrimoPianoTerapiaChiuso(const QString &codiceCliente, QString &idPiano)
 {
     idPiano.clear();
-    IBTransaction tr(nullptr, TabX()->IBDatabase1);
-    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    tr.StartTransaction();
-    IBQuery q(nullptr, TabX()->IBDatabase1, &tr);
+    LetturaIsolata lettura(TabX()->IBDatabase1);
+    IBQuery &q = lettura.Query();
     q.SQL = {QStringLiteral("SELECT FIRST 1"), QStringLiteral("   A.ID"), QStringLiteral("FROM"),
              QStringLiteral("   TERAPIE A"), QStringLiteral("WHERE"),
              QStringLiteral("   (A.CLIENTE=CAST(:CLIENTE AS VARCHAR(255)))"), QStringLiteral("   AND(A.STATUS=2)"),
@@ -256,7 +254,6 @@ void TDataModuleDocumenti::TrovaPrimoPianoTerapiaChiuso(const QString &codiceCli
     if (!q.Eof())
         idPiano = q.FieldByName(QStringLiteral("ID")).AsString();
     q.Close();
-    tr.Commit();
 }
 
 } // namespace curavel

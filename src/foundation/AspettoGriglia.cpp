@@ -20,10 +20,8 @@ namespace {
 
 // Settings are only read: a read-only read-committed transaction is the
 // cheapest the engine has and never waits for a writer.
-void soloLettura(IBTransaction &tr)
-{
-    tr.Params = {OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion, OpzioneTransazione::Read};
-}
+const OpzioniTransazione SoloLettura{OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion,
+                                     OpzioneTransazione::Read};
 
 std::vector<TRigaAspetto> righeAspetto(IBDatabase *db, IBTransaction *tr, const QString &tabellaSQL, int situazione,
                                        int utente, int progetto, bool ordinate)
@@ -91,11 +89,8 @@ bool ordina(const TRigaAspetto &r) { return !r.ordinamento.isNull() && r.ordinam
 std::vector<TRigaAspetto> LeggiRigheAspetto(IBDatabase *db, const QString &tabellaSQL, int situazione, int utente,
                                             int progetto, bool ordinate)
 {
-    IBTransaction tr(nullptr, db);
-    soloLettura(tr);
-    auto righe = righeAspetto(db, &tr, tabellaSQL, situazione, utente, progetto, ordinate);
-    tr.Commit();
-    return righe;
+    LetturaIsolata lettura(db, SoloLettura);
+    return righeAspetto(db, &lettura.Transazione(), tabellaSQL, situazione, utente, progetto, ordinate);
 }
 
 bool AspettoDiverso(const QTableView *vista, const std::vector<TRigaAspetto> &righe)
@@ -200,16 +195,17 @@ void TImpostazioniGriglia::Carica(const TChiaveImpostazioni &chiave)
         return;
     caricate_ = false;
     IBDatabase *db = chiave.database;
-    IBTransaction tr(nullptr, db);
-    soloLettura(tr);
-    opzioni_ = opzioniGriglia(db, &tr, chiave.tabellaOpzioni, chiave.utente, chiave.progetto);
-    righe_ = righeAspetto(db, &tr, chiave.tabellaAspetto, chiave.situazione, chiave.utente, chiave.progetto, true);
-    chiavePrimaria_.reset();
-    // the key orders the grid only when no stored sort does
-    if (!chiave.tabellaChiave.isEmpty() && chiave.databaseChiave == db
-        && std::none_of(righe_.begin(), righe_.end(), ordina))
-        chiavePrimaria_ = chiavePrimaria(db, &tr, chiave.tabellaChiave);
-    tr.Commit();
+    {
+        LetturaIsolata lettura(db, SoloLettura);
+        IBTransaction *tr = &lettura.Transazione();
+        opzioni_ = opzioniGriglia(db, tr, chiave.tabellaOpzioni, chiave.utente, chiave.progetto);
+        righe_ = righeAspetto(db, tr, chiave.tabellaAspetto, chiave.situazione, chiave.utente, chiave.progetto, true);
+        chiavePrimaria_.reset();
+        // the key orders the grid only when no stored sort does
+        if (!chiave.tabellaChiave.isEmpty() && chiave.databaseChiave == db
+            && std::none_of(righe_.begin(), righe_.end(), ordina))
+            chiavePrimaria_ = chiavePrimaria(db, tr, chiave.tabellaChiave);
+    }
     chiave_ = chiave;
     caricate_ = true;
 }
@@ -220,10 +216,10 @@ QStringList TImpostazioniGriglia::ChiavePrimaria()
         return *chiavePrimaria_;
     if (chiave_.tabellaChiave.isEmpty() || !chiave_.databaseChiave)
         return {};
-    IBTransaction tr(nullptr, chiave_.databaseChiave);
-    soloLettura(tr);
-    chiavePrimaria_ = chiavePrimaria(chiave_.databaseChiave, &tr, chiave_.tabellaChiave);
-    tr.Commit();
+    {
+        LetturaIsolata lettura(chiave_.databaseChiave, SoloLettura);
+        chiavePrimaria_ = chiavePrimaria(chiave_.databaseChiave, &lettura.Transazione(), chiave_.tabellaChiave);
+    }
     return *chiavePrimaria_;
 }
 

@@ -34,17 +34,14 @@ void nuovoCodice(IBDatabase *db, QString &codice)
 {
     codice = QStringLiteral("1");
     int larghezza = 7;
-    IBTransaction tr(nullptr, db);
-    tr.Params = {"concurrency", "nowait"};
-    tr.StartTransaction();
-    IBQuery q(nullptr, db, &tr);
+    LetturaIsolata lettura(db);
+    IBQuery &q = lettura.Query();
     q.SQL = {"SELECT MAX(CODICE) AS MAX_CODICE FROM CLIENTI"};
     q.Open();
     const QString massimoTesto = q.Eof() ? QString() : q.FieldByName("MAX_CODICE").AsString();
     q.Close();
     if (!massimoTesto.isEmpty()) {
         if (!FormatiLibreria().StrToInt(massimoTesto)) {
-            tr.Commit();
             MessageDlg("Problemi nell'autoincremento codice", TipoMsg::Error, mbOK);
             codice.clear();
             return;
@@ -56,7 +53,6 @@ void nuovoCodice(IBDatabase *db, QString &codice)
         codice = QString::number(q.FieldByName("NUMERO").AsInt64() + 1);
         q.Close();
     }
-    tr.Commit();
     if (codice.length() < larghezza)
         codice = codice.rightJustified(larghezza, QLatin1Char('0'));
 }
@@ -225,18 +221,13 @@ void TDataModuleCuravelF::DecodificaDescr1ClCli(int numero, const QString &valor
         return;
     IBDatabase *db = TabX()->IBDatabase1;
     try {
-        IBTransaction tr(nullptr, db);
-        tr.Params = {"read", "read_committed", "rec_version", "nowait"};
-        tr.StartTransaction();
-        IBQuery q(nullptr, db, &tr);
-        q.SQL = {"SELECT DESCRIZIONE1", "FROM CLCLI" + QString::number(numero),
-                 "WHERE DESCRIZIONE=CAST(:DESCRIZIONE AS VARCHAR(255))"};
-        q.SetParam("DESCRIZIONE", valore);
-        q.Open();
+        LetturaIsolata lettura(db, {OpzioneTransazione::Read, OpzioneTransazione::ReadCommitted,
+                                    OpzioneTransazione::RecVersion, OpzioneTransazione::NoWait});
+        IBQuery &q = lettura.Apri({"SELECT DESCRIZIONE1", "FROM CLCLI" + QString::number(numero),
+                                   "WHERE DESCRIZIONE=CAST(:DESCRIZIONE AS VARCHAR(255))"},
+                                  {{"DESCRIZIONE", valore}});
         if (!q.Eof())
             testo = q.Fields(0).AsString();
-        q.Close();
-        tr.Commit();
     } catch (const IBError &) {
         testo.clear();
     }

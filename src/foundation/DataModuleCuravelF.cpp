@@ -218,19 +218,6 @@ bool TDataModuleCuravelF::VerificaCollContabilita()
 
 // ---------------------------------------------------------------- colours, files, decoders
 
-namespace {
-// A private no-wait read on the main archive, as the checks make them.
-struct LetturaPrivata {
-    IBTransaction tr;
-    IBQuery q;
-    explicit LetturaPrivata(IBDatabase *db) : tr(nullptr, db), q(nullptr, db, &tr)
-    {
-        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-        tr.StartTransaction();
-    }
-};
-} // namespace
-
 int TDataModuleCuravelF::OttieniColore(const QString &codice)
 {
     IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
@@ -245,11 +232,8 @@ int TDataModuleCuravelF::OttieniColore(const QString &codice)
 
 bool TDataModuleCuravelF::VerificaEsistenzaColore(const QString &codice)
 {
-    LetturaPrivata l(TabX()->IBDatabase1);
-    l.q.SQL = {"SELECT * FROM COLORI WHERE CODICE=CAST(:CODICE AS VARCHAR(255))"};
-    l.q.SetParam("CODICE", codice);
-    l.q.Open();
-    return !l.q.Eof();
+    LetturaIsolata l(TabX()->IBDatabase1);
+    return !l.Apri({"SELECT * FROM COLORI WHERE CODICE=CAST(:CODICE AS VARCHAR(255))"}, {{"CODICE", codice}}).Eof();
 }
 
 void TDataModuleCuravelF::PuliziaFileTemporaneiStampa(const QString &nomeFile)
@@ -262,32 +246,29 @@ void TDataModuleCuravelF::PuliziaFileTemporaneiStampa(const QString &nomeFile)
 
 bool TDataModuleCuravelF::DecodificaPercorsoBase(const QString &id, QString &percorso)
 {
-    LetturaPrivata l(TabX()->IBDatabase1);
-    l.q.SQL = {"SELECT COALESCE(B.PERCORSO,A.PERCORSO) AS PERCORSO_DIR FROM PERCORSIBASE A",
-               "LEFT JOIN PERCORSIUTENTI B ON (B.IDUTENTE=:UTENTE) AND (A.ID=B.IDPERCORSO)",
-               "WHERE A.ID=:ID"};
-    l.q.SetParam("UTENTE", TabX()->GetNumUser());
-    l.q.SetParam("ID", id);
-    l.q.Open();
-    if (l.q.Eof()) {
+    LetturaIsolata l(TabX()->IBDatabase1);
+    IBQuery &q = l.Apri({"SELECT COALESCE(B.PERCORSO,A.PERCORSO) AS PERCORSO_DIR FROM PERCORSIBASE A",
+                         "LEFT JOIN PERCORSIUTENTI B ON (B.IDUTENTE=:UTENTE) AND (A.ID=B.IDPERCORSO)",
+                         "WHERE A.ID=:ID"},
+                        {{"UTENTE", TabX()->GetNumUser()}, {"ID", id}});
+    if (q.Eof()) {
         percorso.clear();
         return false;
     }
-    percorso = l.q.Fields(0).AsString();
+    percorso = q.Fields(0).AsString();
     return true;
 }
 
 bool TDataModuleCuravelF::DecodificaGrPrest(const QString &codice, QString &descrizione)
 {
-    LetturaPrivata l(TabX()->IBDatabase1);
-    l.q.SQL = {"SELECT DESCRIZIONEGRUPPO FROM GRPREST WHERE CODICEGRUPPO=CAST(:CODICE AS VARCHAR(255))"};
-    l.q.SetParam("CODICE", codice);
-    l.q.Open();
-    if (l.q.Eof()) {
+    LetturaIsolata l(TabX()->IBDatabase1);
+    IBQuery &q = l.Apri({"SELECT DESCRIZIONEGRUPPO FROM GRPREST WHERE CODICEGRUPPO=CAST(:CODICE AS VARCHAR(255))"},
+                        {{"CODICE", codice}});
+    if (q.Eof()) {
         descrizione.clear();
         return false;
     }
-    descrizione = l.q.Fields(0).AsString();
+    descrizione = q.Fields(0).AsString();
     return true;
 }
 

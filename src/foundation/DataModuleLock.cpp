@@ -134,10 +134,8 @@ bool bloccaConRighe(IBTransaction *tr, const QString &testata, const QString &ri
 bool esiste(IBDatabase *db, const QString &sql, const Parametri &parametri)
 {
     try {
-        IBTransaction tr(nullptr, db);
-        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-        tr.StartTransaction();
-        IBQuery q(nullptr, db, &tr);
+        LetturaIsolata lettura(db);
+        IBQuery &q = lettura.Query();
         q.SQL = {sql};
         for (const auto &[nome, valore] : parametri)
             q.SetParam(nome, valore);
@@ -151,10 +149,8 @@ bool esiste(IBDatabase *db, const QString &sql, const Parametri &parametri)
 // The highest value of a column, read in a private no-wait transaction; empty for NULL.
 QString massimo(IBDatabase *db, const QString &sql)
 {
-    IBTransaction tr(nullptr, db);
-    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    tr.StartTransaction();
-    IBQuery q(nullptr, db, &tr);
+    LetturaIsolata lettura(db);
+    IBQuery &q = lettura.Query();
     q.SQL = {sql};
     q.Open();
     if (q.IsEmpty())

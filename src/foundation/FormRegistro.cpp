@@ -40,15 +40,6 @@ const QString AvvisoCancellato = QStringLiteral("Il record selezionato è già s
 
 void errore(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Error, mbOK, parent); }
 
-// The failed statement with the values it was given, for "Errore.sql".
-QString testoConValori(const IBQuery &q)
-{
-    QString t = q.TestoSQL();
-    for (const auto &[nome, valore] : q.ValoriParametri())
-        t += "\r\n-- :" + nome + " = " + (valore.isNull() ? QStringLiteral("NULL") : LetteraleSQL(valore.toString()));
-    return t;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- fields
@@ -555,7 +546,6 @@ bool TFormRegistro::inserisciRigaChiave(const QString &codice)
         rigaChiave_ = true;
         return true;
     } catch (const IBError &) {
-        ScriviErroreSQL(testoConValori(*QueryAux1));
         try {
             tr->RollbackRetaining();
         } catch (const IBError &) {
@@ -595,7 +585,6 @@ TFormRegistro::EsitoScrittura TFormRegistro::scriviRiga(const QString &codice, b
         if (ricrea)
             scriviRigaChiave(codice);
     } catch (const IBError &) {
-        ScriviErroreSQL(testoConValori(*QueryAux1));
         try {
             tr->RollbackRetaining();
         } catch (const IBError &) {
@@ -630,7 +619,6 @@ TFormRegistro::EsitoScrittura TFormRegistro::scriviRiga(const QString &codice, b
         tr->CommitRetaining();
         return EsitoScrittura::Scritta;
     } catch (const IBError &) {
-        ScriviErroreSQL(testoConValori(*QueryAux1));
         try {
             tr->RollbackRetaining();
         } catch (const IBError &) {

@@ -954,10 +954,8 @@ void TRVMGrid::caricaPosizioneFinestra()
     IBDatabase *db = DatabaseEffettivo();
     bool trovata = false;
     if (db) {
-        IBTransaction tr(nullptr, db);
-        IBQuery q(nullptr, db, &tr);
-        q.SQL = QStringList{"SELECT * FROM " + tra(NomeTabellaPosizioni())} + righeChiave();
-        q.Open();
+        LetturaIsolata lettura(db);
+        IBQuery &q = lettura.Apri(QStringList{"SELECT * FROM " + tra(NomeTabellaPosizioni())} + righeChiave());
         if (!q.Eof()) {
             trovata = true;
             d->move(q.FieldByName("PosX").AsInteger(), q.FieldByName("PosY").AsInteger());
@@ -965,8 +963,6 @@ void TRVMGrid::caricaPosizioneFinestra()
             d->EditUpper->setChecked(q.FieldByName("Info4").AsInteger() == 1);
             d->EditOrdinamento->SetItemIndex(q.FieldByName("Info1").AsInteger());
         }
-        q.Close();
-        tr.Commit();
     }
     if (!trovata) {
         d->adjustSize();

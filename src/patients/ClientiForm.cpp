@@ -250,7 +250,6 @@ void TClientiForm::colonneNome()
                 t->IBTransaction1->StartTransaction();
             }
         } catch (const IBError &) {
-            ScriviErroreSQL(q.TestoSQL());
             try {
                 if (tr.Active())
                     tr.Rollback();
@@ -447,7 +446,6 @@ bool TClientiForm::inserisciRigaChiave(const QString &codice)
         tr->CommitRetaining();
         return true;
     } catch (const IBError &) {
-        ScriviErroreSQL(QueryAux1->TestoSQL());
         annullaRetaining(tr);
         errore(QStringLiteral("Errore interno: impossibile inserire un nuovo record"), this);
         return false;
@@ -567,7 +565,6 @@ void TClientiForm::Elimina()
         QueryAux1->ExecSQL();
         tr->CommitRetaining();
     } catch (const IBError &) {
-        ScriviErroreSQL(QueryAux1->TestoSQL());
         annullaRetaining(tr);
         errore(QStringLiteral("Errore interno: impossibile eliminare il record selezionato"), this);
         return;
@@ -743,7 +740,6 @@ void TClientiForm::ProponiCF()
         QueryAux1->ExecSQL();
         tr->CommitRetaining();
     } catch (const IBError &e) {
-        ScriviErroreSQL(QueryAux1->TestoSQL());
         annullaRetaining(tr);
         errore("Errore interno durante il salvataggio delle modifiche\r\n" + e.Messaggio(), this);
         return;

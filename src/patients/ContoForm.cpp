@@ -93,17 +93,15 @@ TContoForm::TContoForm(QWidget *owner, const QString &codicePersona, const QStri
 
     // the client's name, from the main archive
     if (TipoSoggetto == "cliente" && TabX()->IBDatabase1->Connected()) {
-        IBTransaction tr(nullptr, TabX()->IBDatabase1);
-        tr.Params = {OpzioneTransazione::Read, OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-        tr.StartTransaction();
-        IBQuery q(nullptr, TabX()->IBDatabase1, &tr);
+        LetturaIsolata lettura(TabX()->IBDatabase1, {OpzioneTransazione::Read, OpzioneTransazione::Concurrency,
+                                                     OpzioneTransazione::NoWait});
+        IBQuery &q = lettura.Query();
         q.SQL = {"SELECT RAGSOC FROM CLIENTI", "WHERE CODICE=:CODICE"};
         q.SetParam("CODICE", CodicePersona);
         q.Open();
         if (!q.Eof())
             MemoRagSoc->setPlainText(q.FieldByName("RAGSOC").AsString());
         q.Close();
-        tr.Commit();
     }
 
     const QString contab = TabX()->GetV("ContabDir");

@@ -620,10 +620,9 @@ bool TFrameClientiPagina1Edit2::Memorizza(const QString &codice, int stato)
     }
     if (!fallito && !cf.isEmpty()) {
         TTabXForm *t = tabX();
-        IBTransaction tr(nullptr, t->IBDatabase1);
-        tr.Params = {"read", "concurrency", "nowait"};
-        tr.StartTransaction();
-        IBQuery q(nullptr, t->IBDatabase1, &tr);
+        LetturaIsolata lettura(t->IBDatabase1, {OpzioneTransazione::Read, OpzioneTransazione::Concurrency,
+                                                OpzioneTransazione::NoWait});
+        IBQuery &q = lettura.Query();
         q.SQL = {"SELECT", "   COUNT(*) AS TOT", "FROM", "   CLIENTI", "WHERE",
                  "   (CF=CAST(:CF AS VARCHAR(255)))", "   AND(CODICE<>CAST(:CODICE AS VARCHAR(255)))"};
         q.SetParam("CF", ApostrofoInAcuto(cf));
@@ -631,7 +630,6 @@ bool TFrameClientiPagina1Edit2::Memorizza(const QString &codice, int stato)
         q.Open();
         const int tot = q.FieldByName("TOT").AsInteger();
         q.Close();
-        tr.Commit();
         if (tot > 0)
             avviso(QStringLiteral("Attenzione: codice fiscale già presente"));
     }
@@ -771,7 +769,7 @@ bool TFrameClientiPagina1Edit2::scrivi(const QString &codice, int stato)
         if (riuscito)
             t->IBTransaction1->CommitRetaining();
         else
-            ScriviErroreSQL(q.TestoSQL());
+            q.ScriviErrore();
     } catch (const IBError &) {
         riuscito = false;
     }

@@ -442,12 +442,13 @@ bool TFrameClientiPagina2Edit2::Memorizza(const QString &codice)
         q.SetParam("CONTO", valore(EditConto->text()));
         q.SetParam("CODICE", codice);
         q.ExecSQL();
-        if (q.RowsAffected() != 1)
+        if (q.RowsAffected() != 1) {
+            q.ScriviErrore();
             throw IBError(scomparso, 0, {});
+        }
         t->IBTransaction5->CommitRetaining();
         return true;
     } catch (const IBError &e) {
-        ScriviErroreSQL(q.TestoSQL());
         try {
             if (t->IBTransaction5->Active())
                 t->IBTransaction5->RollbackRetaining();

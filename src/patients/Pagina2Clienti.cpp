@@ -243,7 +243,6 @@ bool TPagina2Clienti::SincronizzaDatiContabili()
         t->IBTransaction5->CommitRetaining();
         return true;
     } catch (const IBError &e) {
-        ScriviErroreSQL(q.TestoSQL());
         try {
             if (t->IBTransaction5->Active())
                 t->IBTransaction5->RollbackRetaining();
@@ -394,7 +393,6 @@ bool TPagina2Clienti::EliminaDaContabilita(const QString &codice, const Controll
             q.ExecSQL();
             t->IBTransaction5->CommitRetaining();
         } catch (const IBError &e) {
-            ScriviErroreSQL(q.TestoSQL());
             try {
                 if (t->IBTransaction5->Active())
                     t->IBTransaction5->RollbackRetaining();

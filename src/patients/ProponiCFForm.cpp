@@ -217,18 +217,15 @@ TProponiCFForm::TProponiCFForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
 bool TProponiCFForm::VerificaCodiciCatastali()
 {
     IBDatabase *db = TabX()->IBDatabase1;
-    IBTransaction tr(nullptr, db);
-    tr.Params = {"read", "concurrency", "nowait"};
-    tr.StartTransaction();
-    if (!tabellaPresente(db, &tr))
+    LetturaIsolata lettura(db, {OpzioneTransazione::Read, OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait});
+    IBQuery &q = lettura.Query();
+    if (!tabellaPresente(db, &lettura.Transazione()))
         throw ErroreProponiCF(QStringLiteral(
             "Tabella dei codici catastali mancante:\rè necessario acquisire il file dei codici catastali"));
-    IBQuery q(nullptr, db, &tr);
     q.SQL = {"SELECT COUNT(*) AS TOT", "FROM CFCODICICATASTALI"};
     q.Open();
     const bool vuota = q.FieldByName("TOT").AsInteger() == 0;
     q.Close();
-    tr.Commit();
     if (vuota)
         throw ErroreProponiCF(QStringLiteral(
             "Tabella dei codici catastali vuota:\rè necessario acquisire il file dei codici catastali"));
@@ -264,7 +261,7 @@ void TProponiCFForm::CaricaCodiciCatastali(const QString &file)
     // The whole load in a transaction of its own: the window's transaction
     // keeps its own work, and a failing line leaves the table as it was.
     IBTransaction tr(nullptr, db);
-    tr.Params = {"write", "concurrency", "nowait"};
+    tr.Params = {OpzioneTransazione::Write, OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     try {
         tr.StartTransaction();
         if (!tabellaPresente(db, &tr)) {
@@ -401,9 +398,9 @@ QString TProponiCFForm::CalcolaCF()
     // read committed: a table loaded a moment ago is read as it now stands,
     // whatever snapshot the window's own transaction holds
     TTabXForm *t = TabX();
-    IBTransaction tr(nullptr, t->IBDatabase1);
-    tr.Params = {OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion, OpzioneTransazione::Read};
-    IBQuery q(nullptr, t->IBDatabase1, &tr);
+    LetturaIsolata lettura(t->IBDatabase1, {OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion,
+                                            OpzioneTransazione::Read});
+    IBQuery &q = lettura.Query();
     q.SQL = {"SELECT CODICECATASTALE", "FROM CFCODICICATASTALI",
              "WHERE (UPPER(COMUNE)=CAST(:COMUNE AS VARCHAR(255)))",
              "AND(UPPER(PROVINCIA)=CAST(:PROVINCIA AS VARCHAR(255)))"};
@@ -415,7 +412,6 @@ QString TProponiCFForm::CalcolaCF()
     for (; !q.Eof() && trovati < 2; q.Next(), ++trovati)
         catastale = q.FieldByName("CODICECATASTALE").AsString();
     q.Close();
-    tr.Commit();
     if (trovati != 1)
         throw ErroreProponiCF(QStringLiteral("Non è stato possibile identificare chiaramente il luogo di nascita"));
     const QDate nascita = FormatiLibreria().StrToDate(EditDataNascita->text()).value_or(QDate());

@@ -161,12 +161,10 @@ void TRegBrimoForm::CalcolaAnteprima()
     info.Mostra();
 
     TTabXForm *t = TabX();
-    IBTransaction tr(nullptr, t->IBDatabase1);
-    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     int irregolari = 0;
     try {
-        tr.StartTransaction();
-        IBQuery q(nullptr, t->IBDatabase1, &tr);
+        LetturaIsolata lettura(t->IBDatabase1);
+        IBQuery &q = lettura.Query();
         q.SQL = {QStringLiteral("SELECT"), QStringLiteral("RAGSOC,"), QStringLiteral("DATANASCITA,"),
                  QStringLiteral("LUOGONASCITA,"), QStringLiteral("INDIRIZZO,"), QStringLiteral("CAP,"),
                  QStringLiteral("CITTA,"), QStringLiteral("PROVINCIA,"), QStringLiteral("CF,"),
@@ -207,8 +205,6 @@ void TRegBrimoForm::CalcolaAnteprima()
                 ++irregolari;
             }
         }
-        q.Close();
-        tr.Commit();
     } catch (const IBError &e) {
         MessageDlg("Errore interno durante il confronto:\r" + e.Messaggio(), TipoMsg::Error, mbOK, this);
     }
@@ -263,6 +259,7 @@ bool TRegBrimoForm::RegolarizzaAnomalie()
     TTabXForm *t = TabX();
     IBTransaction *tr = t->IBTransaction1;
     IBQuery q(nullptr, t->IBDatabase1, tr);
+    q.CartellaErrore = t->GetV(QStringLiteral("BinDir"));
     PreparaScritturaBrimo(q, true);
     bool esito = true;
     try {
@@ -285,7 +282,6 @@ bool TRegBrimoForm::RegolarizzaAnomalie()
             q.ExecSQL();
         }
     } catch (const IBError &e) {
-        ScriviErroreSQL(q.TestoSQL(), t->GetV(QStringLiteral("BinDir")));
         MessageDlg("Errore interno: \r" + e.Messaggio(), TipoMsg::Error, mbOK, this);
         esito = false;
     }

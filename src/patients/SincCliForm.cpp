@@ -234,6 +234,7 @@ void TSincCliForm::RiversaBufferClienti()
     TTabXForm *t = TabX();
     IBTransaction *tr = t->IBTransaction1;
     IBQuery q(nullptr, t->IBDatabase1, tr);
+    q.CartellaErrore = t->GetV(QStringLiteral("BinDir"));
     PreparaScritturaBrimo(q, false);
     // every stop undoes the run: nothing of it stays pending
     auto annulla = [tr] {
@@ -255,7 +256,6 @@ void TSincCliForm::RiversaBufferClienti()
         }
         tr->CommitRetaining();
     } catch (const IBError &e) {
-        ScriviErroreSQL(q.TestoSQL(), t->GetV(QStringLiteral("BinDir")));
         annulla();
         MessageDlg("Errore interno: \r" + e.Messaggio(), TipoMsg::Error, mbOK, this);
         ButtonSincronizza->setEnabled(false);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <dlfcn.h>
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -196,13 +197,6 @@ bool ImpostaAmbienteFirebird()
     return true;
 }
 
-void ScriviErroreSQL(const QString &testo, const QString &cartella)
-{
-    QFile f(cartella.isEmpty() ? QStringLiteral("Errore.sql") : QDir(cartella).filePath(QStringLiteral("Errore.sql")));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(testo.toUtf8());
-}
-
 // ---------------------------------------------------------------- IBDatabase
 
 namespace {
@@ -360,29 +354,6 @@ const VoceOpzione &voce(OpzioneTransazione o)
 }
 
 } // namespace
-
-OpzioniTransazione::OpzioniTransazione(std::initializer_list<QString> nomi)
-{
-    for (const QString &n : nomi)
-        opzioni_.push_back(DaNome(n));
-}
-
-OpzioniTransazione::OpzioniTransazione(const QStringList &nomi)
-{
-    for (const QString &n : nomi)
-        opzioni_.push_back(DaNome(n));
-}
-
-OpzioneTransazione OpzioniTransazione::DaNome(const QString &nome)
-{
-    QString k = nome.trimmed().toLower();
-    if (k.startsWith(QLatin1String("isc_tpb_")))
-        k = k.mid(8);
-    for (const auto &v : voci)
-        if (k == QLatin1String(v.nome))
-            return v.opzione;
-    throw IBError(QStringLiteral("Opzione di transazione sconosciuta: \"%1\"").arg(nome), -901, {});
-}
 
 QString OpzioniTransazione::Nome(OpzioneTransazione o) { return QString::fromLatin1(voce(o).nome); }
 
@@ -667,8 +638,10 @@ bool eTestoProcedurale(const QString &sql)
     return true;
 }
 
-// Turns ":NAME" into "?" outside literals and comments; collects the names.
-QString sostituisciParametri(const QString &sql, std::vector<QString> &nomi)
+// Turns each ":NAME" outside literals and comments into what the function
+// gives for the upper-case name.
+template <typename Sostituto>
+QString scorriParametri(const QString &sql, Sostituto &&sostituto)
 {
     QString out;
     out.reserve(sql.size());
@@ -704,14 +677,59 @@ QString sostituisciParametri(const QString &sql, std::vector<QString> &nomi)
             int j = i + 1;
             while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_' || sql[j] == '$'))
                 ++j;
-            nomi.push_back(sql.mid(i + 1, j - i - 1).toUpper());
-            out += '?';
+            out += sostituto(sql.mid(i + 1, j - i - 1).toUpper());
             i = j - 1;
         } else {
             out += c;
         }
     }
     return out;
+}
+
+// Turns ":NAME" into "?" outside literals and comments; collects the names.
+QString sostituisciParametri(const QString &sql, std::vector<QString> &nomi)
+{
+    return scorriParametri(sql, [&](const QString &nome) {
+        nomi.push_back(nome);
+        return QStringLiteral("?");
+    });
+}
+
+// A bound value as an SQL literal: texts quoted with every apostrophe doubled,
+// numbers with a point, dates as 'mm/dd/yyyy'.
+QString letterale(const QVariant &v)
+{
+    if (v.isNull())
+        return QStringLiteral("NULL");
+    if (v.metaType() == QMetaType::fromType<Importo>())
+        return v.value<Importo>().NumeroSQL();
+    auto testo = [](QString t) { return '\'' + t.replace('\'', QStringLiteral("''")) + '\''; };
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort:
+        return v.toString();
+    case QMetaType::Double: case QMetaType::Float:
+        return std::isfinite(v.toDouble()) ? Formati::NumeroSQL(v.toDouble()) : testo(v.toString());
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case QMetaType::QDate:
+        return v.toDate().isValid() ? testo(v.toDate().toString(QStringLiteral("MM/dd/yyyy"))) : QStringLiteral("NULL");
+    case QMetaType::QTime:
+        return testo(v.toTime().toString(QStringLiteral("HH:mm:ss")));
+    case QMetaType::QDateTime:
+        return testo(v.toDateTime().toString(QStringLiteral("MM/dd/yyyy HH:mm:ss")));
+    case QMetaType::QByteArray:
+        return "X'" + QString::fromLatin1(v.toByteArray().toHex().toUpper()) + '\'';
+    default:
+        return testo(v.toString());
+    }
+}
+
+void scriviErrore(const QString &testo, const QString &cartella)
+{
+    QFile f(cartella.isEmpty() ? QStringLiteral("Errore.sql") : QDir(cartella).filePath(QStringLiteral("Errore.sql")));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(testo.toUtf8());
 }
 
 } // namespace
@@ -782,9 +800,22 @@ QStringList IBQuery::NomiParametri()
     return l;
 }
 
+QString IBQuery::TestoConValori() const
+{
+    const QString testo = TestoSQL();
+    if (!ParamCheck || eTestoProcedurale(testo))
+        return testo;
+    return scorriParametri(testo, [&](const QString &nome) {
+        const auto it = valoriParam_.find(nome);
+        return it == valoriParam_.end() ? ':' + nome : letterale(it->second);
+    });
+}
+
+void IBQuery::ScriviErrore() const { scriviErrore(TestoConValori(), CartellaErrore); }
+
 void IBQuery::fallito(const IBError &e)
 {
-    ScriviErroreSQL(TestoSQL());
+    ScriviErrore();
     throw e;
 }
 
@@ -1519,6 +1550,38 @@ bool IBQuery::Locate(const QStringList &campi, const QVariantList &valori, bool 
             return true;
         }
     }
+}
+
+// ---------------------------------------------------------------- private reads
+
+LetturaIsolata::LetturaIsolata(IBDatabase *db, OpzioniTransazione opzioni)
+    : tr_(nullptr, db), q_(nullptr, db, &tr_), eccezioni_(std::uncaught_exceptions())
+{
+    tr_.Params = std::move(opzioni);
+    tr_.StartTransaction();
+}
+
+LetturaIsolata::~LetturaIsolata()
+{
+    q_.Close();
+    try {
+        if (std::uncaught_exceptions() > eccezioni_)
+            tr_.Rollback();
+        else
+            tr_.Commit();
+    } catch (const IBError &) {
+        // the transaction's own end rolls back what is left
+    }
+}
+
+IBQuery &LetturaIsolata::Apri(const QStringList &sql, const Parametri &parametri)
+{
+    q_.Close();
+    q_.SQL = sql;
+    for (const auto &[nome, valore] : parametri)
+        q_.SetParam(nome, valore);
+    q_.Open();
+    return q_;
 }
 
 // ---------------------------------------------------------------- scripts

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <deque>
 #include <vector>
 
@@ -51,10 +52,6 @@ bool ImpostaAmbienteFirebird();
 // when it cannot be made or written.
 bool PreparaCartellaBlocchi(const QString &cartella);
 
-// Writes the text of a failed statement to "Errore.sql" in the current
-// directory, or in the folder given.
-void ScriviErroreSQL(const QString &testo, const QString &cartella = QString());
-
 // The options of a transaction, as the engine's parameter block names them.
 enum class OpzioneTransazione {
     Concurrency,    // snapshot
@@ -68,18 +65,15 @@ enum class OpzioneTransazione {
     Write,
 };
 
-// The options of a transaction, in order. Written with the enum
-// ({OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait}) or by name
-// ({"concurrency", "nowait"}, also "isc_tpb_nowait"); an unknown name throws
-// IBError at once instead of being dropped.
+// The options of a transaction, in order, written with the enum
+// ({OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait}): a misspelt
+// option does not compile.
 class OpzioniTransazione {
 public:
     OpzioniTransazione() = default;
     OpzioniTransazione(std::initializer_list<OpzioneTransazione> opzioni) : opzioni_(opzioni) {}
-    OpzioniTransazione(std::initializer_list<QString> nomi);
-    OpzioniTransazione(const QStringList &nomi);
 
-    static OpzioneTransazione DaNome(const QString &nome); // throws IBError
+    // The engine's name of an option, for messages.
     static QString Nome(OpzioneTransazione o);
 
     bool isEmpty() const { return opzioni_.empty(); }
@@ -216,6 +210,8 @@ public:
     // Statements whose ":name" are procedure variables (triggers, EXECUTE BLOCK)
     // are not parsed for parameters; false turns parsing off for any text.
     bool ParamCheck = true;
+    // Where a failed statement leaves "Errore.sql"; empty: the current folder.
+    QString CartellaErrore;
 
     void SetDatabase(IBDatabase *db);
     void SetTransaction(IBTransaction *tr);
@@ -241,6 +237,13 @@ public:
     bool Active() const { return aperta_; }
     qint64 RowsAffected() const;
     QString TestoSQL() const { return SQL.join("\r\n"); }
+    // The text with the values bound so far written in as literals, as the
+    // statement would read had it been built as text; unbound names stay.
+    QString TestoConValori() const;
+    // Writes TestoConValori() to "Errore.sql". A statement that fails to
+    // prepare, open or execute writes it by itself; this is for a statement
+    // the caller counts as failed though the engine took it (no row touched).
+    void ScriviErrore() const;
 
     // Cursor.
     bool Eof() const { return eof_; }
@@ -346,6 +349,30 @@ private:
     mutable qint64 righeToccate_ = 0;
     mutable bool righeDaChiedere_ = false;
     const QVariant &valore(int riga, int colonna) const { return valori_[size_t(riga) * colonne_.size() + size_t(colonna)]; }
+};
+
+// A read in a snapshot of its own: a private transaction (by default
+// concurrency, no wait), started here, and a query on it. The snapshot ends
+// with the object, committed, or rolled back when a throw leaves the scope:
+// no transaction stays open behind a read.
+class LetturaIsolata {
+public:
+    using Parametri = std::vector<std::pair<QString, QVariant>>;
+    explicit LetturaIsolata(IBDatabase *db,
+                            OpzioniTransazione opzioni = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait});
+    ~LetturaIsolata();
+    LetturaIsolata(const LetturaIsolata &) = delete;
+    LetturaIsolata &operator=(const LetturaIsolata &) = delete;
+
+    // Sets the query's text and parameters and opens it; the query, to read.
+    IBQuery &Apri(const QStringList &sql, const Parametri &parametri = {});
+    IBQuery &Query() { return q_; }
+    IBTransaction &Transazione() { return tr_; }
+
+private:
+    IBTransaction tr_;
+    IBQuery q_;
+    int eccezioni_;
 };
 
 // Runs a DDL script: statements end with ";" (or the terminator set by SET TERM),

@@ -497,10 +497,6 @@ bool TFrameProfessPrestazEdit::Memorizza(const QString &codice)
         TransazionePrestaz->Commit();
         return true;
     } catch (const IBError &) {
-        QString testo = q->TestoSQL();
-        for (const auto &[nome, valore] : q->ValoriParametri())
-            testo += "\r\n-- :" + nome + " = " + (valore.isNull() ? QStringLiteral("NULL") : LetteraleSQL(valore.toString()));
-        ScriviErroreSQL(testo);
         try {
             TransazionePrestaz->Rollback();
         } catch (const IBError &) {

@@ -54,10 +54,8 @@ std::optional<QStringList> primaRiga(IBDatabase *db, const QStringList &sql,
                                      const QStringList &colonne)
 {
     try {
-        IBTransaction tr(nullptr, db);
-        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-        tr.StartTransaction();
-        IBQuery q(nullptr, db, &tr);
+        LetturaIsolata lettura(db);
+        IBQuery &q = lettura.Query();
         q.SQL = sql;
         for (const auto &[nome, valore] : parametri)
             q.SetParam(nome, valore);

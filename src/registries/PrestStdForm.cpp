@@ -379,8 +379,6 @@ bool TPrestStdForm::aggiornaPercentualiListini(IBQuery *q)
             q->SetParam(QStringLiteral("CODICE"), CodiceCorrente());
             q->ExecSQL();
         } catch (const IBError &) {
-            ScriviErroreSQL(q->TestoSQL() + "\r\n-- :CODICE = " + LetteraleSQL(CodiceCorrente()) +
-                            "\r\n-- :NETTO = " + LetteraleSQL(netto));
             MessageDlg(QStringLiteral("Errore interno durante l'aggiornamento delle percentuali prestazioni "
                                       "professionisti"),
                        TipoMsg::Error, mbOK, this);
@@ -561,8 +559,6 @@ void TPrestStdForm::Duplica()
         QueryAux1->ExecSQL();
         tr->CommitRetaining();
     } catch (const IBError &) {
-        ScriviErroreSQL(QueryAux1->TestoSQL() + "\r\n-- :NUOVO = " + LetteraleSQL(codice) + "\r\n-- :SORGENTE = " +
-                        LetteraleSQL(sorgente));
         try {
             tr->RollbackRetaining();
         } catch (const IBError &) {

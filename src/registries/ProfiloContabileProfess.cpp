@@ -68,10 +68,8 @@ QVariant Nullabile(const QString &testo) { return testo.isEmpty() ? QVariant() :
 
 bool Profilo::leggiProfessionista(const QString &codice)
 {
-    IBTransaction tr(nullptr, t_->IBDatabase1);
-    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    tr.StartTransaction();
-    IBQuery q(nullptr, t_->IBDatabase1, &tr);
+    LetturaIsolata lettura(t_->IBDatabase1);
+    IBQuery &q = lettura.Query();
     q.SQL = {QStringLiteral("SELECT CODICE,RAGSOC,INDIRIZZO,CAP,CITTA,PROVINCIA,TELEFONO,TELAB,PI,CF,TELFAX,NOTE"),
              QStringLiteral("FROM PROFESS WHERE CODICE=:CODICE")};
     q.SetParam(QStringLiteral("CODICE"), codice);
@@ -85,10 +83,8 @@ bool Profilo::leggiProfessionista(const QString &codice)
 
 QString Profilo::leggiTipo()
 {
-    IBTransaction tr(nullptr, t_->IBDatabase1);
-    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    tr.StartTransaction();
-    IBQuery q(nullptr, t_->IBDatabase1, &tr);
+    LetturaIsolata lettura(t_->IBDatabase1);
+    IBQuery &q = lettura.Query();
     q.SQL = {QStringLiteral("SELECT TIPOCONTO"), QStringLiteral("FROM CONTIPR"),
              QStringLiteral("WHERE CODICEPROFESSIONISTA=:CODICE"), QStringLiteral("ORDER BY ID")};
     q.SetParam(QStringLiteral("CODICE"), p_.Codice);
@@ -256,7 +252,6 @@ void Profilo::scriviContipr(const QString &tipo, const QString &contoRicavo)
             tr.Commit();
         },
         [&] {
-            ScriviErroreSQL(q.TestoSQL());
             if (tr.InTransaction())
                 tr.Rollback();
         },

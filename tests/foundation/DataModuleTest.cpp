@@ -65,7 +65,7 @@ TEST_F(DataModuleTest, ParametriCodiciEArchivio)
     EXPECT_EQ(dm->SituazioneRVMGridRicClienti, 0);
     EXPECT_EQ(dm->TransactionLockAgeRig->DefaultDatabase(), tabx->IBDatabase1);
     EXPECT_EQ(dm->TransactionLockPrestCons->DefaultDatabase(), tabx->IBDatabase3);
-    EXPECT_EQ(dm->TransactionLockClienti->Params, (QStringList{"concurrency", "nowait"}));
+    EXPECT_EQ(dm->TransactionLockClienti->Params.Nomi(), (QStringList{"concurrency", "nowait"}));
 }
 
 TEST_F(DataModuleTest, ArchivioMancanteNienteCodici)

@@ -1,6 +1,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
@@ -122,4 +123,160 @@ TEST(Database, AperturaDiUnFileCheNonEsisteFallisceSenzaCrearlo)
     EXPECT_FALSE(db.TryOpen(&errore));
     EXPECT_FALSE(errore.isEmpty());
     EXPECT_FALSE(QFile::exists(db.DatabaseName));
+}
+
+// ---------------------------------------------------------------- failed statements
+
+namespace {
+
+// A fresh database with one table, and the text of the last "Errore.sql".
+struct ConArchivio : ::testing::Test {
+    QTemporaryDir dir;
+    IBDatabase db;
+
+    void SetUp() override
+    {
+        db.DatabaseName = dir.filePath("e.fdb");
+        test::CreaDatabase(db.DatabaseName, {});
+        db.Open();
+        EseguiScriptSQL(db, "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20), D DATE, N NUMERIC(15,2));\n"
+                            "INSERT INTO T (ID, NOME) VALUES (1, 'primo');\n");
+        QFile::remove("Errore.sql");
+    }
+    static QString errore(const QString &cartella = QString())
+    {
+        QFile f(cartella.isEmpty() ? QStringLiteral("Errore.sql") : cartella + "/Errore.sql");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    int conta(const QString &sql)
+    {
+        IBTransaction tr(nullptr, &db);
+        IBQuery q(nullptr, &db, &tr);
+        q.SQL = {sql};
+        q.Open();
+        return q.Fields(0).AsInteger();
+    }
+};
+
+} // namespace
+
+// The query itself leaves the failed statement in "Errore.sql", whether the
+// engine refused to prepare it, to run it or to open it, with the values bound
+// to it written in as literals; a name inside a literal or a comment stays.
+TEST_F(ConArchivio, IstruzioneFallitaScrittaConIValori)
+{
+    struct Caso {
+        const char *nome;
+        QStringList sql;
+        bool apri;
+        const char *atteso;
+    } casi[] = {
+        {"preparazione", {"SELECT * FROM MANCA", "WHERE A=:A AND B=:B AND C=:C AND E=:E AND F=':A' -- :B"}, true,
+         "SELECT * FROM MANCA\r\nWHERE A='l''uno' AND B=12.5 AND C='10/03/2025' AND E=NULL AND F=':A' -- :B"},
+        {"esecuzione", {"INSERT INTO T (ID, NOME, D, N)", "VALUES (:ID, :A, :C, :E)"}, false,
+         "INSERT INTO T (ID, NOME, D, N)\r\nVALUES (1, 'l''uno', '10/03/2025', NULL)"},
+        // a text too long for its column, refused as the cursor opens
+        {"apertura", {"SELECT ID FROM T", "WHERE ID=:ID AND NOME=:LUNGO"}, true,
+         "SELECT ID FROM T\r\nWHERE ID=1 AND NOME='xxxxxxxxxxxxxxxxxxxxx'"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QFile::remove("Errore.sql");
+        IBTransaction tr(nullptr, &db);
+        IBQuery q(nullptr, &db, &tr);
+        q.SQL = c.sql;
+        q.SetParam("ID", 1);
+        q.SetParam("A", "l'uno");
+        q.SetParam("B", 12.5);
+        q.SetParam("C", QDate(2025, 10, 3));
+        q.SetParam("E", QVariant());
+        q.SetParam("LUNGO", QString(21, 'x'));
+        EXPECT_THROW(c.apri ? q.Open() : q.ExecSQL(), IBError);
+        EXPECT_EQ(errore(), QString::fromUtf8(c.atteso));
+        EXPECT_EQ(q.TestoConValori(), QString::fromUtf8(c.atteso));
+    }
+}
+
+// A text too long for its column is refused before it leaves, and is written
+// like any failure; a query given its own folder writes there; a statement
+// the engine took but the caller counts as failed is written on request.
+TEST_F(ConArchivio, ErroreNellaCartellaDellaQueryOSuRichiesta)
+{
+    IBTransaction tr(nullptr, &db);
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {"UPDATE T SET NOME=:NOME WHERE ID=:ID"};
+    q.SetParam("NOME", QString(21, 'x'));
+    q.SetParam("ID", 1);
+    EXPECT_THROW(q.ExecSQL(), IBError);
+    EXPECT_EQ(errore(), "UPDATE T SET NOME='" + QString(21, 'x') + "' WHERE ID=1");
+
+    QFile::remove("Errore.sql");
+    QTemporaryDir altrove;
+    q.CartellaErrore = altrove.path();
+    EXPECT_THROW(q.ExecSQL(), IBError);
+    EXPECT_FALSE(QFile::exists("Errore.sql"));
+    EXPECT_EQ(errore(altrove.path()), "UPDATE T SET NOME='" + QString(21, 'x') + "' WHERE ID=1");
+
+    q.SetParam("NOME", "nuovo");
+    q.SetParam("ID", 99);
+    q.ExecSQL();
+    ASSERT_EQ(q.RowsAffected(), 0);
+    q.ScriviErrore();
+    EXPECT_EQ(errore(altrove.path()), "UPDATE T SET NOME='nuovo' WHERE ID=99");
+}
+
+// ---------------------------------------------------------------- private reads
+
+// A private read sees what was committed when it began, never what another
+// transaction has pending nor what is committed after it began.
+TEST_F(ConArchivio, LetturaIsolataVedeSoloIlCommesso)
+{
+    IBTransaction scrittura(nullptr, &db);
+    IBQuery ins(nullptr, &db, &scrittura);
+    ins.SQL = {"INSERT INTO T (ID, NOME) VALUES (2, 'secondo')"};
+    ins.ExecSQL();
+    {
+        LetturaIsolata prima(&db);
+        EXPECT_EQ(prima.Apri({"SELECT COUNT(*) FROM T"}).Fields(0).AsInteger(), 1);
+        scrittura.Commit();
+        EXPECT_EQ(prima.Apri({"SELECT COUNT(*) FROM T WHERE ID=:ID"}, {{"ID", 2}}).Fields(0).AsInteger(), 0);
+    }
+    LetturaIsolata dopo(&db);
+    IBQuery &q = dopo.Apri({"SELECT NOME FROM T WHERE ID=:ID"}, {{"ID", 2}});
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.Fields(0).AsString(), "secondo");
+}
+
+// The private transaction ends with the read: committed when the scope ends
+// normally, rolled back when a throw leaves it; none is left open either way.
+TEST_F(ConArchivio, LetturaIsolataRestituisceLaTransazione)
+{
+    IBTransaction tr(nullptr, &db);
+    auto transazioniAperte = [&] {
+        IBQuery q(nullptr, &db, &tr);
+        q.SQL = {"SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID=CURRENT_CONNECTION"};
+        q.Open();
+        const int n = q.Fields(0).AsInteger();
+        tr.Commit();
+        return n;
+    };
+    const int prima = transazioniAperte();
+    for (const bool lancia : {true, false}) {
+        SCOPED_TRACE(lancia);
+        try {
+            LetturaIsolata l(&db);
+            EXPECT_TRUE(l.Transazione().InTransaction());
+            EXPECT_EQ(transazioniAperte(), prima + 1);
+            IBQuery w(nullptr, &db, &l.Transazione());
+            w.SQL = {"INSERT INTO T (ID) VALUES (:ID)"};
+            w.SetParam("ID", lancia ? 10 : 11);
+            w.ExecSQL();
+            if (lancia)
+                throw std::runtime_error("interrotta");
+        } catch (const std::runtime_error &) {
+        }
+        EXPECT_EQ(transazioniAperte(), prima);
+    }
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM T WHERE ID=10"), 0);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM T WHERE ID=11"), 1);
 }

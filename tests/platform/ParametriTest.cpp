@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <type_traits>
 
 #include "Installazione.h"
 #include "platform/Formati.h"
@@ -311,7 +312,7 @@ TEST_F(ConTabella, TipiDiversiTraUnEsecuzioneEAltra)
 
 // ---------------------------------------------------------------- transaction options
 
-TEST(OpzioniTransazione, NomiEdEnumDannoLeStesseOpzioni)
+TEST(OpzioniTransazione, NomiDelMotore)
 {
     struct Caso {
         const char *nome;
@@ -321,52 +322,32 @@ TEST(OpzioniTransazione, NomiEdEnumDannoLeStesseOpzioni)
         {"read_committed", OpzioneTransazione::ReadCommitted}, {"rec_version", OpzioneTransazione::RecVersion},
         {"no_rec_version", OpzioneTransazione::NoRecVersion}, {"nowait", OpzioneTransazione::NoWait},
         {"wait", OpzioneTransazione::Wait}, {"read", OpzioneTransazione::Read}, {"write", OpzioneTransazione::Write},
-        {"isc_tpb_nowait", OpzioneTransazione::NoWait}, {" Read_Committed ", OpzioneTransazione::ReadCommitted},
     };
-    for (const auto &c : casi) {
-        EXPECT_EQ(OpzioniTransazione::DaNome(c.nome), c.opzione) << c.nome;
-        EXPECT_EQ(OpzioniTransazione({QString::fromUtf8(c.nome)}), OpzioniTransazione({c.opzione})) << c.nome;
-    }
+    for (const auto &c : casi)
+        EXPECT_EQ(OpzioniTransazione::Nome(c.opzione), QString::fromUtf8(c.nome)) << c.nome;
     IBTransaction tr;
-    tr.Params = {"concurrency", "nowait"};
+    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     EXPECT_EQ(tr.Params, (OpzioniTransazione{OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait}));
-    EXPECT_EQ(tr.Params, (QStringList{"concurrency", "nowait"}));
     EXPECT_EQ(tr.Params.Nomi(), (QStringList{"concurrency", "nowait"}));
     EXPECT_NE(tr.Params, (OpzioniTransazione{OpzioneTransazione::NoWait, OpzioneTransazione::Concurrency}));
 }
 
-// A misspelt option is an error where it is written, never a transaction
-// started without it.
-TEST(OpzioniTransazione, NomeSconosciutoEUnErrore)
-{
-    IBTransaction tr;
-    for (const QStringList &nomi : {QStringList{"concurrency", "no_wait"}, QStringList{"read_commited"}, QStringList{""}}) {
-        try {
-            tr.Params = nomi;
-            FAIL() << "atteso un errore per " << nomi.join(',').toStdString();
-        } catch (const IBError &e) {
-            const QString sbagliato = nomi.last();
-            EXPECT_EQ(e.Messaggio(), QStringLiteral("Opzione di transazione sconosciuta: \"%1\"").arg(sbagliato));
-        }
-    }
-    EXPECT_THROW((tr.Params = {"concurrency", "nowiat"}), IBError);
-    EXPECT_TRUE(tr.Params.isEmpty());
-}
+// Options are written only with the enum: a misspelt name cannot reach a
+// transaction, since no text makes an option.
+static_assert(!std::is_constructible_v<OpzioniTransazione, QStringList>);
+static_assert(!std::is_constructible_v<OpzioniTransazione, std::initializer_list<QString>>);
+static_assert(!std::is_convertible_v<std::initializer_list<const char *>, OpzioniTransazione>);
 
-// The options reach the engine: a read-only transaction refuses to write, in
-// either form.
+// The options reach the engine: a read-only transaction refuses to write.
 TEST_F(ConTabella, OpzioniArrivanoAlMotore)
 {
     crea("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY);\n");
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"INSERT INTO T (ID) VALUES (1)"};
-    for (const OpzioniTransazione &sola : {OpzioniTransazione{"read", "read_committed", "rec_version", "nowait"},
-                                           OpzioniTransazione{OpzioneTransazione::Read, OpzioneTransazione::ReadCommitted,
-                                                              OpzioneTransazione::RecVersion, OpzioneTransazione::NoWait}}) {
-        tr.Params = sola;
-        EXPECT_THROW(q.ExecSQL(), IBError);
-        tr.Rollback();
-    }
+    tr.Params = {OpzioneTransazione::Read, OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion,
+                 OpzioneTransazione::NoWait};
+    EXPECT_THROW(q.ExecSQL(), IBError);
+    tr.Rollback();
     tr.Params = {OpzioneTransazione::ReadCommitted, OpzioneTransazione::Write};
     q.ExecSQL();
     tr.Commit();
