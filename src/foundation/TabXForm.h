@@ -49,6 +49,14 @@ public:
 
     // ---- components
     MemTabX memTabX;
+    // The archives, each with its default transaction (IBTransactionN on IBDatabaseN):
+    //   IBDatabase1     the main archive (setting "Archivio"): clients, agenda, documents, registries
+    //   IBDatabase2     the alternative company's archive (setting "ArchivioAlt"), when enabled
+    //   IBDatabase3     the suggested services' archive (setting "ArchivioPrestazConsigliate"),
+    //                   or the main archive's file when that setting is empty
+    //   IBDatabase4     the imaging archive (setting "ArchivioFuji"), when enabled
+    //   IBDatabase5     the accounting archive (setting "ContabArchivioFB")
+    //   IBDatabaseUser  the users' database beside the installation (user/user.fdb)
     IBDatabase *IBDatabase1, *IBDatabase2, *IBDatabase3, *IBDatabase4, *IBDatabase5, *IBDatabaseUser;
     IBTransaction *IBTransaction1, *IBTransaction2, *IBTransaction3, *IBTransaction4, *IBTransaction5, *TransazioneUser;
     IBQuery *QueryPlimbar;
