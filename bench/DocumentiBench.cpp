@@ -24,7 +24,7 @@
 
 #include "AvvioBench.h"
 
-#include "documents/DataModuleDocumenti.h"
+#include "document_data/DataModuleDocumenti.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "platform/Formati.h"

@@ -17,7 +17,7 @@
 
 #include "AvvioBench.h"
 
-#include "documents/DataModuleDocumenti.h"
+#include "document_data/DataModuleDocumenti.h"
 #include "documents/FrameFattureTestoEdit.h"
 #include "documents/TabellaTesto.h"
 #include "foundation/Avvio.h"

@@ -15,8 +15,8 @@
 
 #include "AvvioBench.h"
 
+#include "document_data/TipiDocumento.h"
 #include "document_output/StFattureForm.h"
-#include "documents/TipiDocumento.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/TabXForm.h"

@@ -15,8 +15,8 @@
 #include "AvvioBench.h"
 #include "FirebirdNudo.h"
 
+#include "document_data/TipiDocumento.h"
 #include "document_output/FatturaElettronica.h"
-#include "documents/TipiDocumento.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/TabXForm.h"

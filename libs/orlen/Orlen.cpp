@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "ScadPagForm.h"
-#include "documents/TipiDocumento.h"
+#include "document_data/TipiDocumento.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/TabXForm.h"

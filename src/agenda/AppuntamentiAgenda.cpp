@@ -200,7 +200,7 @@ bool TAgendaForm::EditaCliente(const QString &idScheda, const QString &ora, cons
     RichiestaRegistroClienti r;
     r.codice = codiceCliente;
     ClienteScelto scelto;
-    if (!ScegliClienteDaRegistro(this, RifDataModule, r, scelto))
+    if (!RegistroClienti()(this, RifDataModule, r, scelto))
         return false;
 
     TDataModuleCuravelF *dm = DataModule();
@@ -259,7 +259,7 @@ bool TAgendaForm::RicercaAssegnaCliente(const QString &idScheda, const QString &
         codice = EstraiElementoW(risposta, 1, QLatin1Char(';'));
     } else {
         SceltaClientiAlt scelta;
-        if (!ScegliClienteDueArchivi(this, RifDataModule, scelta))
+        if (!RicercaClientiAlt()(this, RifDataModule, scelta))
             return false;
         switch (scelta.archivio) {
         case SceltaClientiAlt::Corrente:

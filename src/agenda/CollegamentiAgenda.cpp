@@ -72,7 +72,7 @@ const QString CellulareNonValido =
 
 bool TAgendaForm::RiportaRadiografia(const QString &idScheda, const QString &ora, const QString &stanza)
 {
-    const bool ok = RegistraRadiografiaDaAgenda(this, RifDataModule, idScheda, ora, stanza);
+    const bool ok = RegistrazioneRadiografia()(this, RifDataModule, idScheda, ora, stanza);
     if (ok)
         RiapriERiposiziona(idScheda, ora, stanza);
     return ok;
@@ -112,7 +112,7 @@ void TAgendaForm::abilitaRiportaRadiografia(bool pagina1)
 
 void TAgendaForm::Stampaetichetteradiografie1Click()
 {
-    MostraEtichetteRadiografie(this, RifDataModule, DataCorrente());
+    EtichetteRadiografie()(this, RifDataModule, DataCorrente());
 }
 
 // ---------------------------------------------------------------- room occupancy
@@ -285,7 +285,7 @@ void TAgendaForm::Richiami1Click()
     dati.cellulareModificabile = dati.cellulare.isEmpty();
 
     RispostaRichiamo risposta;
-    if (!ChiediRichiamo(this, RifDataModule, dati, risposta))
+    if (!InserimentoRichiamo()(this, RifDataModule, dati, risposta))
         return;
     const QString cellulare = dati.cellulareModificabile ? risposta.cellulare.trimmed() : dati.cellulare;
 
@@ -345,7 +345,7 @@ void TAgendaForm::Richiami1Click()
         MessageDlg(QStringLiteral("Errore interno durante l'inserimento del richiamo"), TipoMsg::Error, mbOK);
         return;
     }
-    MostraRegistroRichiami(this, RifDataModule, id);
+    RegistroRichiami()(this, RifDataModule, id);
 }
 
 } // namespace curavel

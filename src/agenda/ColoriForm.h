@@ -6,6 +6,7 @@
 // answers mrOk with the chosen row current in QueryColori.
 #include <QStyledItemDelegate>
 
+#include "foundation/ColoriArchivio.h"
 #include "foundation/FormRegistro.h"
 
 class QComboBox;
@@ -19,15 +20,6 @@ class TModelloQuery;
 // for any other value.
 QString NomeColore(int valore);
 
-// A stored colour value ($00BBGGRR) as a colour; invalid for an empty or
-// unreadable value and for a system colour, which has no colour of its own here.
-QColor ColoreDaValore(const QVariant &valore);
-// A colour as the stored value.
-int ValoreDaColore(const QColor &colore);
-// The sunken panel that shows a colour, and the panel in the colour (the
-// button face for an invalid one: no colour).
-QFrame *PannelloColore(QWidget *parent, const QString &nome);
-void DipingiPannello(QFrame *pannello, const QColor &colore);
 
 // The grid's cells: every cell of a row painted in the row's colour, black
 // text, the colour's name in the COLORE column.

@@ -330,7 +330,7 @@ void TFtCicloForm::GeneraFattura()
             break;
         }
         EsitoFatturaAppuntamento esito;
-        const bool fatto = FatturaAppuntamentoAgenda(DataModule(), r, esito);
+        const bool fatto = FatturazioneAppuntamento()(DataModule(), r, esito);
         blocco.Rilascia();
         if (!fatto) {
             completa = false;
@@ -340,18 +340,6 @@ void TFtCicloForm::GeneraFattura()
     Interroga();
     if (completa)
         MessageDlg(QStringLiteral("Elaborazione completata"), TipoMsg::Information, mbOK, this);
-}
-
-void InstallaFatturazioneCiclo()
-{
-    FatturazioneCiclo() = [](QWidget *owner, TDataModuleCuravelF **dm, const QDate &data, const QString &cliente) {
-        TFtCicloForm f(owner, dm, data, cliente);
-        ExecModal(&f);
-    };
-}
-
-namespace {
-[[maybe_unused]] const bool g_fatturazioneCiclo = (InstallaFatturazioneCiclo(), true);
 }
 
 } // namespace curavel

@@ -70,7 +70,4 @@ private:
     void proponiDate();
 };
 
-// Installs the window as the agenda's cycle invoicing (FatturazioneCiclo()).
-void InstallaFatturazioneCiclo();
-
 } // namespace curavel

@@ -951,7 +951,7 @@ bool TInsRapForm::EditaCliente(QString &codice)
     RichiestaRegistroClienti r;
     r.codice = ApostrofoInAcuto(EditCodiceCliente->text());
     ClienteScelto scelto;
-    if (!ScegliClienteDaRegistro(this, RifDataModule, r, scelto))
+    if (!RegistroClienti()(this, RifDataModule, r, scelto))
         return false;
     codice = scelto.codice;
     return true;
@@ -964,7 +964,7 @@ bool TInsRapForm::InserimentoRapidoCliente(QString &codice, const QString &nome,
     r.nome = nome;
     r.telefono = telefono;
     ClienteScelto scelto;
-    if (!ScegliClienteDaRegistro(this, RifDataModule, r, scelto))
+    if (!RegistroClienti()(this, RifDataModule, r, scelto))
         return false;
     codice = scelto.codice;
     return true;

@@ -219,11 +219,11 @@ bool TAgendaForm::AvviaFatturazione(const QString &idScheda, const QString &ora,
     r.ora = ora;
     r.codiceStanza = stanza;
     EsitoFatturaAppuntamento esito;
-    const bool fatto = FatturaAppuntamentoAgenda(DataModule(), r, esito);
+    const bool fatto = FatturazioneAppuntamento()(DataModule(), r, esito);
     blocco.Rilascia();
     if (fatto)
-        MostraDocumentoDaAgenda(this, RifDataModule, esito.fatturaProfessionista ? 4 : 0, codiceProfColl,
-                                esito.idDocumento);
+        DocumentoDaAgenda()(this, RifDataModule, esito.fatturaProfessionista ? 4 : 0, codiceProfColl,
+                            esito.idDocumento);
     return fatto;
 }
 
@@ -341,8 +341,8 @@ void TAgendaForm::Fatturazioneciclo1Click()
     if (!RiempiSlotCorrente())
         return;
     const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
-    MostraFatturazioneCiclo(this, RifDataModule, QueryAppuntamenti->FieldByName(QStringLiteral("DATA")).AsDate(),
-                            cliente);
+    FatturazioneCiclo()(this, RifDataModule, QueryAppuntamenti->FieldByName(QStringLiteral("DATA")).AsDate(),
+                        cliente);
     RiapriERiposiziona(id, ora, stanza);
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/Avvio.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/FinestreRegistri.h"
 #include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
@@ -28,12 +29,6 @@ namespace {
 const QString AvvisoCollegatoInesistente =
     QStringLiteral("Attenzione: impostato un codice professionista collegato inesistente");
 } // namespace
-
-ApriRegistroProfessionisti &RegistroProfessionisti()
-{
-    static ApriRegistroProfessionisti apri;
-    return apri;
-}
 
 TProfAppForm::TProfAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     : TFormRegistro(owner, rifDataModule, QStringLiteral("ProfAppForm"))
@@ -279,10 +274,8 @@ void TProfAppForm::EditaProfessionista()
         return;
     }
     const ApriRegistroProfessionisti &apri = RegistroProfessionisti();
-    if (!apri) {
-        Avviso(QStringLiteral("Anagrafica professionisti non disponibile"), this);
+    if (!apri.Disponibile(this))
         return;
-    }
     if (!apri(this, RifDataModule, codice)) {
         Avviso(QStringLiteral("Attenzione: codice professionista inesistente"), this);
         return;

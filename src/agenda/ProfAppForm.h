@@ -3,9 +3,8 @@
 // name the agenda shows, the slot length of sheet generation, a
 // classification, the physiotherapy flag and the link to the invoicing
 // professional (PROFESS). A registry window of its own, and opened modally by
-// the professionals registry on one professional (ApriDaProfess).
-#include <functional>
-
+// the professionals registry on one professional (ApriDaProfess, through
+// ProfiloAgendaProfessionista() of src/foundation/FinestreRegistri.h).
 #include "foundation/FormRegistro.h"
 
 class QCheckBox;
@@ -13,12 +12,6 @@ class QComboBox;
 class QTimer;
 
 namespace curavel {
-
-// Opens the professionals registry modally on one professional to consult or
-// edit him; false when there is no such professional. Installed by the area
-// that owns that registry; until then "Edita prof. poliambulatori" says so.
-using ApriRegistroProfessionisti = std::function<bool(QWidget *parent, TDataModuleCuravelF **dm, const QString &codice)>;
-ApriRegistroProfessionisti &RegistroProfessionisti();
 
 class TProfAppForm : public TFormRegistro {
     Q_OBJECT

@@ -3,9 +3,9 @@
 // has fallen below it, always committed at once and followed by the totals.
 #include <optional>
 
+#include "document_data/DataModuleDocumenti.h"
+#include "document_data/IstruzioneDocumento.h"
 #include "document_output/DataModuleTesti.h"
-#include "documents/DataModuleDocumenti.h"
-#include "documents/IstruzioneDocumento.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 #include "platform/Importo.h"

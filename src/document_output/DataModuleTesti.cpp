@@ -5,7 +5,7 @@
 
 #include <QVector>
 
-#include "documents/IstruzioneDocumento.h"
+#include "document_data/IstruzioneDocumento.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {

@@ -3,7 +3,7 @@
 // stamp duty: the service rows with their linked service, the professional's
 // stamp, the special communication, the supplementary rows, the 730 consent
 // phrase, the stamp duty, and the one routine that cuts a text into rows.
-// Each family is one routine over the kinds' table (documents/TipiDocumento.h);
+// Each family is one routine over the kinds' table (document_data/TipiDocumento.h);
 // the members named after a kind are thin calls on it.
 //
 // The row writers share one behaviour: error text out and no message of their
@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-#include "documents/TipiDocumento.h"
+#include "document_data/TipiDocumento.h"
 #include "foundation/DataModuleCuravelF.h"
 
 namespace curavel {

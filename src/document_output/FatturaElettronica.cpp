@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "documents/TipiDocumento.h"
+#include "document_data/TipiDocumento.h"
 #include "foundation/KitForm.h"
 #include "foundation/TabXForm.h"
 #include "platform/Dialoghi.h"

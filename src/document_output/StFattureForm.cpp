@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "document_data/TipiDocumento.h"
 #include "document_output/FatturaElettronica.h"
-#include "documents/TipiDocumento.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/IconaCuravel.h"

@@ -5,9 +5,9 @@
 #include <QCheckBox>
 #include <vector>
 
+#include "document_data/TipiDocumento.h"
 #include "document_output/DataModuleTesti.h"
 #include "document_output/StFattureForm.h"
-#include "documents/TipiDocumento.h"
 #include "foundation/RichiestaStampa.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"

@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "document_data/TipiDocumento.h"
 #include "document_output/FatturaElettronica.h"
-#include "documents/TipiDocumento.h"
 #include "foundation/TabXForm.h"
 #include "platform/IBDatabase.h"
 #include "platform/Importo.h"

@@ -3,14 +3,14 @@
 // professionals, the medical report and the transfer of a pre-invoice.
 #include <QPushButton>
 
-#include "documents/DataModuleDocumenti.h"
+#include "document_data/DataModuleDocumenti.h"
+#include "document_data/TipiDocumento.h"
 #include "documents/DialoghiDocumenti.h"
 #include "documents/FattureForm.h"
 #include "documents/FrameFattureEdit1.h"
 #include "documents/FrameFattureEdit2.h"
 #include "documents/ProfRipForm.h"
 #include "documents/FinestreDocumento.h"
-#include "documents/TipiDocumento.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
@@ -282,7 +282,7 @@ void TFattureForm::GeneraReferto()
     if (!Conferma(QStringLiteral("Confermare la generazione del referto?"), this))
         return;
     CodiceCorrente = IdCorrente();
-    MostraRefertoDaDocumento(this, RifDataModule, CodiceCorrente, TipoDocumento);
+    RefertoDaDocumento()(this, RifDataModule, CodiceCorrente, TipoDocumento);
 }
 
 void TFattureForm::Ripartizioni()

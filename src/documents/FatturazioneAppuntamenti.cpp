@@ -6,12 +6,11 @@
 #include <memory>
 #include <optional>
 
+#include "document_data/DataModuleDocumenti.h"
+#include "document_data/IstruzioneDocumento.h"
 #include "document_output/DataModuleTesti.h"
-#include "documents/DataModuleDocumenti.h"
 #include "documents/DlgFattForm.h"
 #include "documents/InsDataForm.h"
-#include "documents/IstruzioneDocumento.h"
-#include "foundation/FatturazioneAgenda.h"
 #include "foundation/KitForm.h"
 #include "foundation/TabXForm.h"
 #include "platform/Dialoghi.h"
@@ -266,21 +265,5 @@ bool TDataModuleDocumenti::FatturaAppuntamentoAgenda(const QString &idScheda, co
                QStringLiteral("ID ") + id);
     return esito;
 }
-
-// ---------------------------------------------------------------- the agenda's opener
-
-void InstallaFatturazioneAppuntamento()
-{
-    FatturazioneAppuntamento() = [](TDataModuleCuravelF *dm, const RichiestaFatturaAppuntamento &r,
-                                    EsitoFatturaAppuntamento &esito) {
-        return Documenti(dm).FatturaAppuntamentoAgenda(r.idScheda, r.ora, r.codiceStanza, r.codiceProfessionista,
-                                                       r.ciclo, esito.fatturaProfessionista, esito.idDocumento);
-    };
-}
-
-namespace {
-// installed when the library loads: F7 invoices however the agenda was opened
-[[maybe_unused]] const bool g_fatturazioneAppuntamento = (InstallaFatturazioneAppuntamento(), true);
-} // namespace
 
 } // namespace curavel

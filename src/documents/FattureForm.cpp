@@ -15,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "document_data/TipiDocumento.h"
 #include "documents/DialoghiDocumenti.h"
 #include "documents/FrameFattureEdit1.h"
 #include "documents/FrameFattureEdit2.h"
@@ -22,11 +23,9 @@
 #include "documents/FrameFattureTestoButton.h"
 #include "documents/FrameFattureTestoEdit.h"
 #include "documents/TabellaTesto.h"
-#include "documents/TipiDocumento.h"
 #include "foundation/Avvio.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
-#include "foundation/FatturazioneAgenda.h"
 #include "foundation/FormRegistro.h"
 #include "foundation/IconaCuravel.h"
 #include "foundation/KitForm.h"
@@ -642,22 +641,6 @@ void AvviaFattureProfForm(int utente, int finestra)
         return TFattureForm::CreatePerProfessionista(nullptr, dm, TipoFatturaProf, *professionista);
     };
     AvviaFinestra(utente, finestra, a);
-}
-
-void InstallaDocumentoDaAgenda()
-{
-    DocumentoDaAgenda() = [](QWidget *owner, TDataModuleCuravelF **dm, int tipo, const QString &professionista,
-                             const QString &idDocumento) {
-        std::unique_ptr<TFattureForm> f(tipo == TipoFatturaProf
-                                            ? TFattureForm::CreatePerProfessionista(owner, dm, tipo, professionista)
-                                            : new TFattureForm(owner, dm, TipoFattura));
-        f->SettaPerVisDaAgenda(idDocumento);
-        ExecModal(f.get());
-    };
-}
-
-namespace {
-[[maybe_unused]] const bool g_documentoDaAgenda = (InstallaDocumentoDaAgenda(), true);
 }
 
 } // namespace curavel

@@ -171,7 +171,4 @@ void AvviaFatture2Form(int utente, int finestra);
 void AvviaFatture3Form(int utente, int finestra);
 void AvviaFattureProfForm(int utente, int finestra);
 
-// The agenda's opener of the document it has just made; installed with the library.
-void InstallaDocumentoDaAgenda();
-
 } // namespace curavel

@@ -5,7 +5,8 @@
 // install the openers; until they do, each call says that its window is not
 // available and does nothing.
 #include <QString>
-#include <functional>
+
+#include "foundation/Apritore.h"
 
 class QWidget;
 
@@ -15,7 +16,7 @@ class TDataModuleCuravelF;
 
 // A window on one document (ID and kind).
 using ApriFinestraDocumento =
-    std::function<void(QWidget *owner, TDataModuleCuravelF **dm, const QString &idDocumento, int tipo)>;
+    Apritore<void(QWidget *owner, TDataModuleCuravelF **dm, const QString &idDocumento, int tipo)>;
 
 // Makes the report of the document and, when it was made, shows the reports window on it.
 ApriFinestraDocumento &RefertoDaDocumento();
@@ -23,9 +24,5 @@ ApriFinestraDocumento &RefertoDaDocumento();
 ApriFinestraDocumento &PrestazioniConsigliateDocumento();
 // The invoice's link to the client's closed therapy plan.
 ApriFinestraDocumento &PianoTerapieDocumento();
-
-void MostraRefertoDaDocumento(QWidget *owner, TDataModuleCuravelF **dm, const QString &idDocumento, int tipo);
-void MostraPrestazioniConsigliate(QWidget *owner, TDataModuleCuravelF **dm, const QString &idDocumento, int tipo);
-void MostraPianoTerapieDocumento(QWidget *owner, TDataModuleCuravelF **dm, const QString &idDocumento, int tipo);
 
 } // namespace curavel

@@ -17,16 +17,16 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "document_data/TipiDocumento.h"
 #include "documents/DecodificheDocumento.h"
-#include "documents/TipiDocumento.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/EditData.h"
 #include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
+#include "foundation/RegistroClienti.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
-#include "patients/ClientiForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -683,11 +683,11 @@ void TFrameFattureEdit1::ConsultaCliente()
         Avviso(QStringLiteral("Nessun cliente specificato. Per inserire un cliente premere Edit"), this);
         return;
     }
-    auto form = std::make_unique<TClientiForm>(this, RifDataModule);
-    if (form->SettaPerConsultazione(codice))
-        ExecModal(form.get());
-    else
-        Avviso(QStringLiteral("Attenzione: codice cliente inesistente"), this);
+    RichiestaRegistroClienti r;
+    r.modo = RichiestaRegistroClienti::Consultazione;
+    r.codice = codice;
+    ClienteScelto scelto;
+    RegistroClienti()(this, RifDataModule, r, scelto);
 }
 
 void TFrameFattureEdit1::ConsultaProfessionista()

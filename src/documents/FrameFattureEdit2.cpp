@@ -18,21 +18,21 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "document_data/DataModuleDocumenti.h"
+#include "document_data/IstruzioneDocumento.h"
+#include "document_data/TipiDocumento.h"
 #include "document_output/DataModuleTesti.h"
-#include "documents/DataModuleDocumenti.h"
 #include "documents/DecodificheDocumento.h"
 #include "documents/DialoghiDocumenti.h"
-#include "documents/IstruzioneDocumento.h"
-#include "documents/TipiDocumento.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/EditData.h"
 #include "foundation/KitForm.h"
+#include "foundation/RegistroClienti.h"
 #include "foundation/RicercheAnagrafiche.h"
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
-#include "patients/ClientiForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -1256,16 +1256,14 @@ void TFrameFattureEdit2::RicercaPrestazione()
 
 void TFrameFattureEdit2::EditaCliente()
 {
-    TClientiForm f(this, RifDataModule);
-    f.AbilitaRitorno(true);
-    f.DisabilitaRefresh();
-    const QString codice = EditCodiceCliente->text();
-    if (!codice.isEmpty() && !f.SettaPerEditazione(ApostrofoInAcuto(codice)))
-        MessageDlg(QStringLiteral("Attenzione: codice cliente inesistente"), TipoMsg::Warning, mbOK, this);
-    if (ExecModal(&f) != mrOk)
+    RichiestaRegistroClienti r;
+    r.modo = RichiestaRegistroClienti::Editazione;
+    r.codice = ApostrofoInAcuto(EditCodiceCliente->text());
+    ClienteScelto scelto;
+    if (!RegistroClienti()(this, RifDataModule, r, scelto))
         return;
     EditCodiceCliente->setFocus();
-    EditCodiceCliente->setText(f.QueryClienti->FieldByName(QStringLiteral("CODICE")).AsString());
+    EditCodiceCliente->setText(scelto.codice);
     DecodificaCliente();
 }
 

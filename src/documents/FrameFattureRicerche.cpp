@@ -14,8 +14,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "document_data/TipiDocumento.h"
 #include "documents/DecodificheDocumento.h"
-#include "documents/TipiDocumento.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/EditData.h"

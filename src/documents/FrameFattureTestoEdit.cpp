@@ -12,13 +12,13 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "document_data/DataModuleDocumenti.h"
+#include "document_data/IstruzioneDocumento.h"
+#include "document_data/TipiDocumento.h"
 #include "document_output/DataModuleTesti.h"
 #include "documents/CostiNetForm.h"
-#include "documents/DataModuleDocumenti.h"
 #include "documents/InsSconForm.h"
-#include "documents/IstruzioneDocumento.h"
 #include "documents/TabellaTesto.h"
-#include "documents/TipiDocumento.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"

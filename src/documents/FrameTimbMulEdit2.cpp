@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "document_data/IstruzioneDocumento.h"
 #include "documents/DecodificheDocumento.h"
-#include "documents/IstruzioneDocumento.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/FormRegistro.h"

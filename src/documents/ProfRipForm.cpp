@@ -13,9 +13,9 @@
 #include <QVBoxLayout>
 #include <optional>
 
-#include "documents/DataModuleDocumenti.h"
+#include "document_data/DataModuleDocumenti.h"
+#include "document_data/TipiDocumento.h"
 #include "documents/DecodificheDocumento.h"
-#include "documents/TipiDocumento.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/FormRegistro.h"

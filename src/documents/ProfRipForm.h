@@ -6,7 +6,7 @@
 // reads its document again.
 #include <QString>
 
-#include "documents/RipartizioneFatt.h"
+#include "document_data/RipartizioneFatt.h"
 #include "foundation/FormCuravel.h"
 #include "platform/Importo.h"
 

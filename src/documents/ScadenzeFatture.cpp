@@ -1,9 +1,9 @@
 // The document window's payment schedule (the payment-schedule library on
 // the current document, under its lock) and the check, before a print, that
 // a document paid by bank receipt has its due dates in the accounting program.
+#include "document_data/TipiDocumento.h"
 #include "documents/FattureForm.h"
 #include "documents/FrameFattureEdit1.h"
-#include "documents/TipiDocumento.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
 #include "foundation/RichiestaRicerca.h"

@@ -4,13 +4,13 @@
 // therapy plan, bank-receipt due dates), then handed to the print form.
 #include <QPushButton>
 
+#include "document_data/DataModuleDocumenti.h"
+#include "document_data/TipiDocumento.h"
 #include "document_output/DataModuleTesti.h"
 #include "document_output/StFattureForm.h"
-#include "documents/DataModuleDocumenti.h"
 #include "documents/FattureForm.h"
 #include "documents/FinestreDocumento.h"
 #include "documents/FrameFattureEdit1.h"
-#include "documents/TipiDocumento.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
 #include "foundation/TabXForm.h"
@@ -204,7 +204,7 @@ void TFattureForm::ControlloPrestazioniConsigliate(const QString &idDocumento)
     if (campoCorrente("CODICECLIENTE").isEmpty()
         || TabX()->ValoreTabX(QStringLiteral("AbilitaPrestazConsigliate"), false) != Uno)
         return;
-    MostraPrestazioniConsigliate(this, RifDataModule, idDocumento, TipoDocumento);
+    PrestazioniConsigliateDocumento()(this, RifDataModule, idDocumento, TipoDocumento);
 }
 
 void TFattureForm::CheckPianiTerapie()
@@ -219,7 +219,7 @@ void TFattureForm::CheckPianiTerapie()
     // only a document nobody is working on
     if (!bloccaDocumento(CodiceCorrente))
         return;
-    MostraPianoTerapieDocumento(this, RifDataModule, CodiceCorrente, TipoDocumento);
+    PianoTerapieDocumento()(this, RifDataModule, CodiceCorrente, TipoDocumento);
 }
 
 } // namespace curavel

@@ -4,7 +4,8 @@
 // the drawer (TDisDentiForm.DisegnaDenti on an image); until they do, the
 // preview says that it is not available.
 #include <QString>
-#include <functional>
+
+#include "foundation/Apritore.h"
 
 class QImage;
 
@@ -20,10 +21,7 @@ struct RichiestaDisegnoDenti {
     int modo = 0;
 };
 
-using DisegnaDenti = std::function<void(QImage &immagine, const RichiestaDisegnoDenti &richiesta)>;
+using DisegnaDenti = Apritore<void(QImage &immagine, const RichiestaDisegnoDenti &richiesta)>;
 DisegnaDenti &DisegnatoreDenti();
-
-// True when drawn; false when no drawer is installed (the image is left as it was).
-bool DisegnaDentiSuImmagine(QImage &immagine, const RichiestaDisegnoDenti &richiesta);
 
 } // namespace curavel

@@ -5,7 +5,8 @@
 // that the invoicing is not available and write nothing.
 #include <QDate>
 #include <QString>
-#include <functional>
+
+#include "foundation/Apritore.h"
 
 class QWidget;
 
@@ -31,26 +32,17 @@ struct EsitoFatturaAppuntamento {
 // True when the document was made (or the client's document of that day taken);
 // its questions and messages are its own.
 using FatturaAppuntamento =
-    std::function<bool(TDataModuleCuravelF *dm, const RichiestaFatturaAppuntamento &, EsitoFatturaAppuntamento &)>;
+    Apritore<bool(TDataModuleCuravelF *dm, const RichiestaFatturaAppuntamento &, EsitoFatturaAppuntamento &)>;
 // The document form, modal, on one document: kind 4 (a professional's own
 // invoices, with that professional) or 0 (invoices).
-using ApriDocumentoDaAgenda = std::function<void(QWidget *owner, TDataModuleCuravelF **dm, int tipo,
-                                                 const QString &codiceProfessionista, const QString &idDocumento)>;
+using ApriDocumentoDaAgenda = Apritore<void(QWidget *owner, TDataModuleCuravelF **dm, int tipo,
+                                            const QString &codiceProfessionista, const QString &idDocumento)>;
 // The cycle invoicing form, modal, on a day and a client.
 using ApriFatturazioneCiclo =
-    std::function<void(QWidget *owner, TDataModuleCuravelF **dm, const QDate &data, const QString &codiceCliente)>;
+    Apritore<void(QWidget *owner, TDataModuleCuravelF **dm, const QDate &data, const QString &codiceCliente)>;
 
 FatturaAppuntamento &FatturazioneAppuntamento();
 ApriDocumentoDaAgenda &DocumentoDaAgenda();
 ApriFatturazioneCiclo &FatturazioneCiclo();
-
-// The calls of the agenda: false (nothing made) when the opener is missing,
-// with the message.
-bool FatturaAppuntamentoAgenda(TDataModuleCuravelF *dm, const RichiestaFatturaAppuntamento &r,
-                               EsitoFatturaAppuntamento &esito);
-void MostraDocumentoDaAgenda(QWidget *owner, TDataModuleCuravelF **dm, int tipo, const QString &codiceProfessionista,
-                             const QString &idDocumento);
-void MostraFatturazioneCiclo(QWidget *owner, TDataModuleCuravelF **dm, const QDate &data,
-                             const QString &codiceCliente);
 
 } // namespace curavel

@@ -4,8 +4,9 @@
 // until it does, a call says "Query non disponibile" and returns nothing.
 #include <QSize>
 #include <QString>
-#include <functional>
 #include <optional>
+
+#include "foundation/Apritore.h"
 
 class QWidget;
 
@@ -40,12 +41,9 @@ struct RispostaFinestraQuery {
     std::optional<QString> Codice; // the answer's Codice at its current row; unset when it has none
 };
 
-using ApriFinestraQuery =
-    std::function<RispostaFinestraQuery(QWidget *owner, const RichiestaFinestraQuery &richiesta)>;
+// Shows the query window modally; without the opener, the message and no answer.
+using ApriFinestraQuery = Apritore<RispostaFinestraQuery(QWidget *owner, const RichiestaFinestraQuery &richiesta)>;
 
 ApriFinestraQuery &FinestraQuery();
-
-// Shows the query window modally; without the opener, the message and no answer.
-RispostaFinestraQuery MostraFinestraQuery(QWidget *owner, const RichiestaFinestraQuery &richiesta);
 
 } // namespace curavel

@@ -6,7 +6,8 @@
 // window is not available and nothing is written.
 #include <QDate>
 #include <QString>
-#include <functional>
+
+#include "foundation/Apritore.h"
 
 class QWidget;
 
@@ -16,11 +17,11 @@ class TDataModuleCuravelF;
 
 // The x-ray register entry of one agenda row, modal: true (mrOk) once it has
 // recorded the x-ray and rewritten the row's note; false when nothing was saved.
-using ApriRegistrazioneRadiografia = std::function<bool(QWidget *owner, TDataModuleCuravelF **dm,
-                                                        const QString &idScheda, const QString &ora,
-                                                        const QString &codiceStanza)>;
+using ApriRegistrazioneRadiografia = Apritore<bool(QWidget *owner, TDataModuleCuravelF **dm,
+                                                   const QString &idScheda, const QString &ora,
+                                                   const QString &codiceStanza)>;
 // The x-ray label print and worklist window on one day (first and last date), modal.
-using ApriEtichetteRadiografie = std::function<void(QWidget *owner, TDataModuleCuravelF **dm, const QDate &giorno)>;
+using ApriEtichetteRadiografie = Apritore<void(QWidget *owner, TDataModuleCuravelF **dm, const QDate &giorno)>;
 
 // What the recall dialog opens with.
 struct DatiRichiamo {
@@ -41,22 +42,14 @@ struct RispostaRichiamo {
 };
 
 // The recall dialog "Inserimento richiamo", modal: true on OK with the answer filled.
-using ApriInserimentoRichiamo = std::function<bool(QWidget *owner, TDataModuleCuravelF **dm, const DatiRichiamo &,
-                                                   RispostaRichiamo &)>;
+using ApriInserimentoRichiamo = Apritore<bool(QWidget *owner, TDataModuleCuravelF **dm, const DatiRichiamo &,
+                                              RispostaRichiamo &)>;
 // The recalls register, modal, positioned on one recall.
-using ApriRegistroRichiami = std::function<void(QWidget *owner, TDataModuleCuravelF **dm, int idRichiamo)>;
+using ApriRegistroRichiami = Apritore<void(QWidget *owner, TDataModuleCuravelF **dm, int idRichiamo)>;
 
 ApriRegistrazioneRadiografia &RegistrazioneRadiografia();
 ApriEtichetteRadiografie &EtichetteRadiografie();
 ApriInserimentoRichiamo &InserimentoRichiamo();
 ApriRegistroRichiami &RegistroRichiami();
-
-// The agenda's calls: when the opener is missing they say so and answer
-// false (nothing saved, nothing chosen).
-bool RegistraRadiografiaDaAgenda(QWidget *owner, TDataModuleCuravelF **dm, const QString &idScheda,
-                                 const QString &ora, const QString &codiceStanza);
-void MostraEtichetteRadiografie(QWidget *owner, TDataModuleCuravelF **dm, const QDate &giorno);
-bool ChiediRichiamo(QWidget *owner, TDataModuleCuravelF **dm, const DatiRichiamo &dati, RispostaRichiamo &risposta);
-void MostraRegistroRichiami(QWidget *owner, TDataModuleCuravelF **dm, int idRichiamo);
 
 } // namespace curavel

@@ -4,9 +4,10 @@
 // SMS to the client's mobile number (installed by the messaging area). Until
 // an area installs its opener, a call says that the window is not available
 // and does nothing. The query window over CLIENTI of the registry's "Stampa"
-// is the data grid's own hook (GestoreQueryGriglia, src/foundation/RVMGrid.h).
+// is the data grid's own opener (GestoreQueryGriglia, src/foundation/RVMGrid.h).
 #include <QString>
-#include <functional>
+
+#include "foundation/Apritore.h"
 
 class QWidget;
 
@@ -15,14 +16,11 @@ namespace curavel {
 class TDataModuleCuravelF;
 
 // The therapy plans of one client, modal, on the caller's data module.
-using ApriTerapieCliente = std::function<void(QWidget *owner, TDataModuleCuravelF **dm, const QString &codiceCliente)>;
+using ApriTerapieCliente = Apritore<void(QWidget *owner, TDataModuleCuravelF **dm, const QString &codiceCliente)>;
 // "Invio SMS" on a mobile number, modal, on the caller's data module.
-using ApriSMSSingolo = std::function<void(QWidget *owner, TDataModuleCuravelF **dm, const QString &numero)>;
+using ApriSMSSingolo = Apritore<void(QWidget *owner, TDataModuleCuravelF **dm, const QString &numero)>;
 
 ApriTerapieCliente &TerapieCliente();
 ApriSMSSingolo &SMSSingolo();
-
-void MostraTerapieCliente(QWidget *owner, TDataModuleCuravelF **dm, const QString &codiceCliente);
-void MostraSMSSingolo(QWidget *owner, TDataModuleCuravelF **dm, const QString &numero);
 
 } // namespace curavel

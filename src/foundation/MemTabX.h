@@ -27,7 +27,7 @@ public:
     bool SetV(const QString &nome, const QString &testo);
     bool SetM(const QString &nome, const QString &memo);
     // Replaces the values of the row with this kind, name and user, or appends it.
-    // Texts as given to the original: an empty text leaves a number or date empty.
+    // Values as texts, as the settings store gives them: an empty text leaves a number or date empty.
     void Inserisci(const QString &tipo, const QString &nome, const QString &numero, const QString &testo,
                    const QString &data, const QString &memo, const QString &livello1, const QString &livello2,
                    const QString &utente);

@@ -52,12 +52,6 @@ QString tra(const QString &nome) { return "\"" + nome + "\""; }
 
 } // namespace
 
-std::function<void(const TRichiestaQueryGriglia &)> &GestoreQueryGriglia()
-{
-    static std::function<void(const TRichiestaQueryGriglia &)> gestore;
-    return gestore;
-}
-
 QString EstraiNomeTabella(const QStringList &sql)
 {
     const QString t = sql.join("\r\n");

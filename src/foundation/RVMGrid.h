@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/Apritore.h"
 #include "foundation/AspettoGriglia.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RicercaGrigliaForm.h"
@@ -42,8 +43,9 @@ struct TRichiestaQueryGriglia {
     int Utente = 0;
 };
 
-// Set by the query library; while unset, F8 does nothing.
-std::function<void(const TRichiestaQueryGriglia &)> &GestoreQueryGriglia();
+// Installed by the query library; while it is not, F8 does nothing.
+using ApriQueryGriglia = Apritore<void(const TRichiestaQueryGriglia &)>;
+ApriQueryGriglia &GestoreQueryGriglia();
 
 // The table named in a statement: the text between the first two double quotes
 // that follow its first "FROM"; empty when the name is not in double quotes.

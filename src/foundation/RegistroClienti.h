@@ -4,7 +4,8 @@
 // search over the current and the alternative company archives. The patients
 // area installs the openers; until it does, the calls say so and choose nothing.
 #include <QString>
-#include <functional>
+
+#include "foundation/Apritore.h"
 
 class QWidget;
 
@@ -13,6 +14,11 @@ namespace curavel {
 class TDataModuleCuravelF;
 
 struct RichiestaRegistroClienti {
+    // Scelta: the picker (Ritorna); Consultazione: the card alone, read-only;
+    // Editazione: the card opened for editing, Ritorna enabled. The last two
+    // warn "Attenzione: codice cliente inesistente" for an unknown code: the
+    // consultation then opens nothing, the editing opens on the list.
+    enum Modo { Scelta, Consultazione, Editazione } modo = Scelta;
     QString codice;         // position on this client (empty: no position)
     bool nuovo = false;     // start a new client ("Nuovo") before showing
     QString nome, telefono; // put into the new client's card
@@ -29,16 +35,12 @@ struct SceltaClientiAlt {
     QString codice;
 };
 
+// Both answer true with a client chosen (mrOk); false when cancelled or not available.
 using ApriRegistroClienti =
-    std::function<bool(QWidget *owner, TDataModuleCuravelF **dm, const RichiestaRegistroClienti &, ClienteScelto &)>;
-using ApriRicercaClientiAlt = std::function<bool(QWidget *owner, TDataModuleCuravelF **dm, SceltaClientiAlt &)>;
+    Apritore<bool(QWidget *owner, TDataModuleCuravelF **dm, const RichiestaRegistroClienti &, ClienteScelto &)>;
+using ApriRicercaClientiAlt = Apritore<bool(QWidget *owner, TDataModuleCuravelF **dm, SceltaClientiAlt &)>;
 
 ApriRegistroClienti &RegistroClienti();
 ApriRicercaClientiAlt &RicercaClientiAlt();
-
-// true with a client chosen (mrOk); false when cancelled or not available.
-bool ScegliClienteDaRegistro(QWidget *owner, TDataModuleCuravelF **dm, const RichiestaRegistroClienti &r,
-                             ClienteScelto &scelto);
-bool ScegliClienteDueArchivi(QWidget *owner, TDataModuleCuravelF **dm, SceltaClientiAlt &scelta);
 
 } // namespace curavel

@@ -6,7 +6,7 @@ namespace curavel {
 
 std::vector<RiferimentoCliente> &RiferimentiClienti()
 {
-    // the five document kinds' header tables are those of src/documents/TipiDocumento.h
+    // the five document kinds' header tables are those of src/document_data/TipiDocumento.h
     static std::vector<RiferimentoCliente> r = {
         {"AGERIG", "CODICECLIENTE", "negli appuntamenti dell'agenda"},
         {"FATTURE", "CODICECLIENTE", "nelle fatture"},

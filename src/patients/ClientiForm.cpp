@@ -19,7 +19,6 @@
 #include "foundation/ModelloQuery.h"
 #include "foundation/PosizioneForm.h"
 #include "foundation/RVMGrid.h"
-#include "foundation/RegistroClienti.h"
 #include "foundation/RicercheAnagrafiche.h"
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/RiferimentiClienti.h"
@@ -625,7 +624,7 @@ void TClientiForm::Terapie()
     const QString codice = CodiceRiga();
     if (!rilettura(codice))
         return;
-    MostraTerapieCliente(this, RifDataModule, codice);
+    TerapieCliente()(this, RifDataModule, codice);
 }
 
 void TClientiForm::Stampa()
@@ -634,12 +633,10 @@ void TClientiForm::Stampa()
         Avviso(TabellaVuota, this);
         return;
     }
-    // the query builder over CLIENTI: the data grid's own hook, set by the query library
+    // the query builder over CLIENTI: the data grid's own opener, installed by the query library
     auto &gestore = GestoreQueryGriglia();
-    if (!gestore) {
-        informazione(QStringLiteral("Query non disponibile"), this);
+    if (!gestore.Disponibile(this))
         return;
-    }
     TTabXForm *t = TabX();
     TRichiestaQueryGriglia r;
     r.Database = t->IBDatabase1;
@@ -662,7 +659,7 @@ void TClientiForm::SMS()
     QString numero = valoreRiga("CELLRICHIAMIEAVVISI");
     if (numero.isEmpty())
         numero = valoreRiga("TELCEL");
-    MostraSMSSingolo(this, RifDataModule, numero);
+    SMSSingolo()(this, RifDataModule, numero);
 }
 
 // ---------------------------------------------------------------- fiscal code
@@ -878,33 +875,5 @@ void AvviaClientiForm(int utente, int finestra)
     };
     AvviaFinestra(utente, finestra, a);
 }
-
-void InstallaRegistroClienti()
-{
-    RegistroClienti() = [](QWidget *owner, TDataModuleCuravelF **dm, const RichiestaRegistroClienti &r,
-                           ClienteScelto &scelto) {
-        TClientiForm f(owner, dm);
-        f.SettaPerModalitaEsterna(r.nuovo ? QString() : r.codice);
-        if (r.nuovo) {
-            // the code dialog comes up at once; the card gets the name and phone typed in the agenda
-            f.FrameClientiPagina1Edit1_1->ButtonNuovo->click();
-            f.FrameClientiPagina1Edit2_1->MemoRagSoc->setPlainText(r.nome);
-            f.FrameClientiPagina1Edit2_1->EditTelefono->setText(r.telefono);
-        }
-        if (ExecModal(&f) != mrOk)
-            return false;
-        IBQuery *q = f.QueryClienti;
-        scelto.codice = q->FieldByName(QStringLiteral("CODICE")).AsString();
-        scelto.ragSoc = q->FieldByName(QStringLiteral("RAGSOC")).AsString();
-        scelto.classificazione1 = q->FieldByName(QStringLiteral("CLASSIFICAZIONE1")).AsString();
-        scelto.classificazione2 = q->FieldByName(QStringLiteral("CLASSIFICAZIONE2")).AsString();
-        return true;
-    };
-}
-
-namespace {
-// installed when the library loads: the agenda reaches the registry however it was opened
-[[maybe_unused]] const bool g_registroClienti = (InstallaRegistroClienti(), true);
-} // namespace
 
 } // namespace curavel

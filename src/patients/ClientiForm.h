@@ -115,7 +115,4 @@ private:
 // Starter of ShowClientiFormX.
 void AvviaClientiForm(int utente, int finestra);
 
-// Lets the agenda open this registry as its client picker (RegistroClienti()).
-void InstallaRegistroClienti();
-
 } // namespace curavel

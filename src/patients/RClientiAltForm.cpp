@@ -17,7 +17,6 @@
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
-#include "foundation/RegistroClienti.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
@@ -339,23 +338,5 @@ bool TRClientiAltForm::eventFilter(QObject *o, QEvent *e)
     }
     return TFormCuravel::eventFilter(o, e);
 }
-
-void InstallaRicercaClientiAlt()
-{
-    RicercaClientiAlt() = [](QWidget *owner, TDataModuleCuravelF **dm, SceltaClientiAlt &scelta) {
-        TRClientiAltForm f(owner, dm);
-        if (ExecModal(&f) != mrOk)
-            return false;
-        scelta.archivio =
-            f.ArchivioScelto() == TRClientiAltForm::Alternativo ? SceltaClientiAlt::Alternativo : SceltaClientiAlt::Corrente;
-        scelta.codice = f.CodiceScelto();
-        return true;
-    };
-}
-
-namespace {
-// installed when the library loads: the agenda reaches the search however it was opened
-[[maybe_unused]] const bool g_ricercaClientiAlt = (InstallaRicercaClientiAlt(), true);
-} // namespace
 
 } // namespace curavel

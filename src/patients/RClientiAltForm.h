@@ -65,7 +65,4 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 };
 
-// Installs the form as the opener of the two-archive search (RicercaClientiAlt()).
-void InstallaRicercaClientiAlt();
-
 } // namespace curavel

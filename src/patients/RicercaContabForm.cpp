@@ -287,7 +287,7 @@ void TRicercaContabForm::ApriQuery()
     r.CartellaBin = TabX()->GetV("BinDir");
     r.CartellaLavoro = TabX()->GetV("TabTempDir");
     r.ConRitorna = true;
-    const RispostaFinestraQuery risposta = MostraFinestraQuery(this, r);
+    const RispostaFinestraQuery risposta = FinestraQuery()(this, r);
     if (!risposta.Ritorna)
         return;
     if (!risposta.Codice || !Tabella.Aperta()) {
@@ -319,7 +319,7 @@ void TRicercaContabForm::ApriQuerySuRiga()
     r.CartellaTabelle = TabX()->GetV("ContabDir");
     r.Dimensioni = QSize(800, 600);
     r.Centrata = true;
-    MostraFinestraQuery(this, r);
+    FinestraQuery()(this, r);
 }
 
 void TRicercaContabForm::showEvent(QShowEvent *e)

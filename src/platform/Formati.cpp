@@ -30,7 +30,7 @@ QString Formati::qtDateFormat() const
 
 QString Formati::qtTimeFormat() const
 {
-    // "nn" is the minutes of the original notation; Qt calls them "mm".
+    // "nn" is the minutes in the library's format settings; Qt calls them "mm".
     QString f = LongTimeFormat;
     f.replace("nn", "mm");
     f.replace(':', TimeSeparator);

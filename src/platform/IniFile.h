@@ -1,7 +1,8 @@
 #pragma once
-// INI files as the original reads and writes them: [section] and key=value lines,
-// names compared without regard to case, keys may hold spaces. Values are read
-// when the object is built and written back at once by each write.
+// INI files as the installations keep them (dati.ini, the users' files):
+// [section] and key=value lines, names compared without regard to case, keys
+// may hold spaces. Values are read when the object is built and written back
+// at once by each write.
 #include <QString>
 #include <QStringList>
 #include <vector>

@@ -419,7 +419,8 @@ void TPrestStdForm::mostraSimboli(QLabel *immagine, const QString &simboli)
     RichiestaDisegnoDenti r;
     r.denti = QStringLiteral("11");
     r.simboli = simboli;
-    if (DisegnaDentiSuImmagine(tela, r)) {
+    if (const DisegnaDenti &disegna = DisegnatoreDenti()) {
+        disegna(tela, r);
         immagine->setText(QString());
         immagine->setPixmap(QPixmap::fromImage(tela));
     } else {

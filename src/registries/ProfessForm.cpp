@@ -10,10 +10,10 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "agenda/ProfAppForm.h"
 #include "foundation/Avvio.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/FinestreRegistri.h"
 #include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
@@ -515,9 +515,7 @@ void TProfessForm::ProfiloAgenda()
         Avviso(AvvisoPremereNuovo, this);
         return;
     }
-    TProfAppForm profili(this, RifDataModule);
-    profili.ApriDaProfess(CodiceRiga());
-    ExecModal(&profili);
+    ProfiloAgendaProfessionista()(this, RifDataModule, CodiceRiga());
 }
 
 void TProfessForm::Prestazioni() { VaiAPrestazioni(); }
@@ -630,22 +628,5 @@ void AvviaProfessForm(int utente, int finestra)
     a.creaForm = [](TDataModuleCuravelF **dm) -> TFormCuravel * { return new TProfessForm(nullptr, dm); };
     AvviaFinestra(utente, finestra, a);
 }
-
-void InstallaRegistroProfessionisti()
-{
-    RegistroProfessionisti() = [](QWidget *parent, TDataModuleCuravelF **dm, const QString &codice) {
-        TProfessForm f(parent, dm);
-        f.DisabilitaRefresh();
-        if (!f.SettaPerEditazione(codice))
-            return false;
-        ExecModal(&f);
-        return true;
-    };
-}
-
-namespace {
-// installed when the library loads: the profiles reach the registry however they were opened
-[[maybe_unused]] const bool g_registroProfessionisti = (InstallaRegistroProfessionisti(), true);
-} // namespace
 
 } // namespace curavel

@@ -109,7 +109,4 @@ private:
 // Starter of ShowProfessFormX.
 void AvviaProfessForm(int utente, int finestra);
 
-// Lets "Edita prof. poliambulatori" of the agenda profiles open this registry.
-void InstallaRegistroProfessionisti();
-
 } // namespace curavel

@@ -18,7 +18,7 @@
 
 namespace curavel {
 
-// the desktop's own colour of the original
+// the chosen rows' colour: one fixed blue, whatever the desktop's style
 const QColor TModelloRipGrPr::ColoreScelta = QColor(58, 110, 165);
 
 QVariant TModelloRipGrPr::data(const QModelIndex &index, int role) const

@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "agenda/ColoriForm.h"
 #include "foundation/Avvio.h"
+#include "foundation/ColoriArchivio.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"

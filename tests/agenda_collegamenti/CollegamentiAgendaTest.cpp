@@ -20,6 +20,7 @@
 
 #include "Installazione.h"
 #include "agenda/AgendaForm.h"
+#include "agenda/ApritoriAgenda.h"
 #include "agenda/DialoghiAgenda.h"
 #include "agenda/FtCicloForm.h"
 #include "agenda/ImpStanForm.h"
@@ -66,7 +67,7 @@ protected:
         FormatiLibreria().ImpostaFormatiLibreria();
         cartellaPrima = QDir::currentPath();
         QDir::setCurrent(inst.dir.path());
-        InstallaFatturazioneCiclo();
+        InstallaApritoriAgenda();
         for (const char *s : {
                  "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, CODICECOLLEGAMENTO) VALUES ('ROSSI', 'Dott. Rossi', 'P1')",
                  "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, CODICECOLLEGAMENTO) VALUES ('VERDI', 'Dott. Verdi', 'P2')",

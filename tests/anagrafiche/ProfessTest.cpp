@@ -18,8 +18,10 @@
 #include "Installazione.h"
 #include "agenda/ProfAppForm.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/FinestreRegistri.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
+#include "registries/ApritoriAnagrafiche.h"
 #include "registries/ProfessForm.h"
 
 extern "C" int ShowProfessFormX(int utente, int finestra);
@@ -444,7 +446,7 @@ TEST_F(Professionisti, AperturaDaAltreFinestre)
     EXPECT_TRUE(f->ButtonChiudi->isEnabled());
     f.reset();
 
-    InstallaRegistroProfessionisti();
+    InstallaApritoriAnagrafiche();
     ASSERT_TRUE(RegistroProfessionisti());
     EXPECT_FALSE(RegistroProfessionisti()(nullptr, contesto->CellaDataModule, "ZZZ"));
     copione->Modale("ProfessForm", [](QDialog *d) {

@@ -26,6 +26,7 @@
 #include "foundation/RVMGrid.h"
 #include "foundation/RegistroClienti.h"
 #include "foundation/TabXForm.h"
+#include "patients/ApritoriClienti.h"
 #include "patients/ClientiForm.h"
 #include "patients/FrameClientiPagina1Edit1.h"
 #include "patients/FrameClientiPagina1Edit2.h"
@@ -79,7 +80,7 @@ protected:
         TerapieCliente() = nullptr;
         SMSSingolo() = nullptr;
         GestoreQueryGriglia() = nullptr;
-        InstallaRegistroClienti();
+        InstallaApritoriClienti();
         DueDitte::TearDown();
     }
     // The accounting folder's Paradox tables with the link on.
@@ -644,13 +645,13 @@ TEST_F(Registro, ProtocolloDeiChiamanti)
         EXPECT_NE(c->result(), int(mrOk));
         return c->result();
     });
-    EXPECT_FALSE(ScegliClienteDaRegistro(nullptr, contesto->CellaDataModule, r, scelto));
+    EXPECT_FALSE(RegistroClienti()(nullptr, contesto->CellaDataModule, r, scelto));
     copione->Modale("ClientiForm", [](QDialog *d) {
         auto *c = static_cast<TClientiForm *>(d);
         c->FrameClientiPagina1Edit1_1->ButtonRitorna->click();
         return c->result();
     });
-    ASSERT_TRUE(ScegliClienteDaRegistro(nullptr, contesto->CellaDataModule, r, scelto));
+    ASSERT_TRUE(RegistroClienti()(nullptr, contesto->CellaDataModule, r, scelto));
     VerificaCopione();
     EXPECT_EQ(scelto.codice, "0000001");
     EXPECT_EQ(scelto.ragSoc, "ROSSI MARIO ALDO");
@@ -661,7 +662,7 @@ TEST_F(Registro, ProtocolloDeiChiamanti)
         c->FrameClientiPagina1Edit1_1->ButtonChiudi->click();
         return c->result();
     });
-    EXPECT_FALSE(ScegliClienteDaRegistro(nullptr, contesto->CellaDataModule, r, scelto));
+    EXPECT_FALSE(RegistroClienti()(nullptr, contesto->CellaDataModule, r, scelto));
 
     // a new client with the name and phone typed in the agenda
     RichiestaRegistroClienti nuovo;
@@ -676,7 +677,7 @@ TEST_F(Registro, ProtocolloDeiChiamanti)
         c->FrameClientiPagina1Edit1_1->ButtonRitorna->click();
         return c->result();
     });
-    ASSERT_TRUE(ScegliClienteDaRegistro(nullptr, contesto->CellaDataModule, nuovo, scelto));
+    ASSERT_TRUE(RegistroClienti()(nullptr, contesto->CellaDataModule, nuovo, scelto));
     VerificaCopione();
     EXPECT_EQ(scelto.codice, "0000004");
     EXPECT_EQ(campo("TELEFONO", "0000004").toString(), "0444 99");

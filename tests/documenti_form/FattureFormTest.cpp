@@ -13,14 +13,15 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
-#include "documents/DataModuleDocumenti.h"
+#include "document_data/DataModuleDocumenti.h"
+#include "document_data/TipiDocumento.h"
+#include "documents/ApritoriDocumenti.h"
 #include "documents/DialoghiDocumenti.h"
 #include "documents/FattureForm.h"
 #include "documents/FrameFattureEdit1.h"
 #include "documents/FrameFattureEdit2.h"
 #include "documents/FrameFattureRicerche.h"
 #include "documents/TabellaTesto.h"
-#include "documents/TipiDocumento.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/FatturazioneAgenda.h"
@@ -412,7 +413,7 @@ TEST_F(FattureForm, FatturaDaAgendaSenzaImporto)
         {"NULL", nullptr, false}, {"0", nullptr, false}, {"-5", nullptr, false},
         {"0.01", nullptr, true},  {"0", "1", true},      {"0", "0", false},
     };
-    InstallaDocumentoDaAgenda();
+    InstallaApritoriDocumenti();
     for (const Caso &c : casi) {
         SCOPED_TRACE(std::string(c.totale) + "/" + (c.escludi ? c.escludi : "-"));
         inst.SQLArchivio(QString("DELETE FROM FATTURE WHERE ID=7"));
@@ -445,7 +446,7 @@ TEST_F(FattureForm, FatturaDaAgendaSenzaImporto)
             }
             return w->result();
         });
-        MostraDocumentoDaAgenda(nullptr, contesto->CellaDataModule, TipoFattura, QString(), "7");
+        DocumentoDaAgenda()(nullptr, contesto->CellaDataModule, TipoFattura, QString(), "7");
         VerificaCopione();
         EXPECT_TRUE(visto);
     }
@@ -458,7 +459,7 @@ TEST_F(FattureForm, FatturaDaAgendaSenzaImporto)
         EXPECT_EQ(w->IdCorrente(), "3");
         return int(mrCancel);
     });
-    MostraDocumentoDaAgenda(nullptr, contesto->CellaDataModule, TipoFatturaProf, "P2", "3");
+    DocumentoDaAgenda()(nullptr, contesto->CellaDataModule, TipoFatturaProf, "P2", "3");
     VerificaCopione();
     EXPECT_EQ(TFormCuravel::Vive(), 0);
 }

@@ -10,11 +10,11 @@
 
 #include "../richieste/Sostituti.h"
 #include "Installazione.h"
+#include "document_data/TipiDocumento.h"
 #include "document_output/StFattureForm.h"
 #include "documents/FattureForm.h"
 #include "documents/FinestreDocumento.h"
 #include "documents/FrameFattureEdit1.h"
-#include "documents/TipiDocumento.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/TabXForm.h"

@@ -6,8 +6,8 @@
 #include <QVariant>
 
 #include "../documents/Documenti.h"
+#include "document_data/TipiDocumento.h"
 #include "document_output/DataModuleTesti.h"
-#include "documents/TipiDocumento.h"
 #include "foundation/Utilita.h"
 
 namespace curavel::test {

@@ -8,7 +8,7 @@
 
 #include "Installazione.h"
 #include "NumerazioneConcorrente.h"
-#include "documents/DataModuleDocumenti.h"
+#include "document_data/DataModuleDocumenti.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/TabXForm.h"
 #include "platform/IBDatabase.h"

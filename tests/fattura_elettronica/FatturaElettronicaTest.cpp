@@ -10,8 +10,8 @@
 
 #include "Collegamento.h"
 #include "Installazione.h"
+#include "document_data/TipiDocumento.h"
 #include "document_output/FatturaElettronica.h"
-#include "documents/TipiDocumento.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/TabXForm.h"

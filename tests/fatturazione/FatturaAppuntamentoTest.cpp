@@ -15,6 +15,7 @@
 #include "agenda/AgendaForm.h"
 #include "agenda/DialoghiAgenda.h"
 #include "agenda/InsRapForm.h"
+#include "documents/ApritoriDocumenti.h"
 #include "documents/DlgFattForm.h"
 #include "documents/FattureForm.h"
 #include "documents/FrameFattureEdit1.h"
@@ -42,7 +43,7 @@ protected:
     {
         FatturazioneTest::SetUp();
         oggi = QDate::currentDate();
-        InstallaFatturazioneAppuntamento();
+        InstallaApritoriDocumenti();
         // the document window installs itself with the library: these tests look at the invoicing alone
         DocumentoDaAgenda() = nullptr;
         for (const char *s : {
@@ -364,7 +365,7 @@ TEST_F(F7Test, CicloECodiciConApostrofo)
     esegui("UPDATE AGERIG SET NOTE=NULL WHERE ORA='09:10'");
     rinfresca();
     EsitoFatturaAppuntamento e;
-    ASSERT_TRUE(FatturaAppuntamentoAgenda(dm, r, e));
+    ASSERT_TRUE(FatturazioneAppuntamento()(dm, r, e));
     VerificaCopione();
     EXPECT_FALSE(e.fatturaProfessionista);
     EXPECT_EQ(e.idDocumento, ultimo());
@@ -384,7 +385,7 @@ TEST_F(F7Test, SenzaClienteEFallimentoDopoLInserimento)
     r.codiceStanza = "0";
     EsitoFatturaAppuntamento e;
     copione->Messaggio("Manca il codice paziente");
-    EXPECT_FALSE(FatturaAppuntamentoAgenda(dm, r, e));
+    EXPECT_FALSE(FatturazioneAppuntamento()(dm, r, e));
     VerificaCopione();
     EXPECT_EQ(documenti(), 0);
     EXPECT_EQ(nota("09:30"), "senza cliente");
@@ -396,7 +397,7 @@ TEST_F(F7Test, SenzaClienteEFallimentoDopoLInserimento)
     r.ora = "09:00";
     copione->MessaggioCon("Errore interno durante la fatturazione dell'appuntamento.\r\rEliminare manualmente la "
                           "fattura con ID ");
-    EXPECT_FALSE(FatturaAppuntamentoAgenda(dm, r, e));
+    EXPECT_FALSE(FatturazioneAppuntamento()(dm, r, e));
     ASSERT_FALSE(copione->Mostrati().isEmpty());
     EXPECT_TRUE(copione->Mostrati().last().endsWith("ID " + ultimo()));
     VerificaCopione();
@@ -412,7 +413,7 @@ TEST_F(F7Test, SenzaClienteEFallimentoDopoLInserimento)
 // setting allows it.
 TEST_F(F7Test, PrenotazioneFatturaEDocumento)
 {
-    InstallaDocumentoDaAgenda();
+    InstallaApritoriDocumenti();
     esegui("INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1) VALUES ('P1', 'OMA', 'Omaggio')");
     esegui("UPDATE AGERIG SET CODICEPRESTAZIONE='OMA', CODICECLIENTE='C1', COGNOMENOME='BIANCHI ANNA' WHERE IDSCHEDA=1 AND ORA='09:10'");
     rinfresca();
@@ -496,7 +497,7 @@ TEST_F(F7Test, FatturaDaAgendaInContabilita)
     ApriContesto(2);
     doc().Oggi = [this] { return oggi; };
     ASSERT_TRUE(dm->VerificaCollContabilita());
-    InstallaDocumentoDaAgenda();
+    InstallaApritoriDocumenti();
 
     copione->Modale("FattureForm", [&](QDialog *d) {
         auto *w = static_cast<TFattureForm *>(d);

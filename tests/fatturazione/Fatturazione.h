@@ -7,8 +7,8 @@
 #include <QVariant>
 
 #include "../documents/Documenti.h"
-#include "documents/DataModuleDocumenti.h"
-#include "documents/TipiDocumento.h"
+#include "document_data/DataModuleDocumenti.h"
+#include "document_data/TipiDocumento.h"
 #include "foundation/Utilita.h"
 
 namespace curavel::test {

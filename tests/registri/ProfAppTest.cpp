@@ -11,6 +11,7 @@
 #include "Installazione.h"
 #include "agenda/ProfAppForm.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/FinestreRegistri.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
 

@@ -237,7 +237,7 @@ TEST_F(RicercaDueDitte, LApertoreDellAgenda)
     copione->Messaggio(
         "Confermare il ribaltamento del paziente selezionato dagli archivi alternativi agli archivi correnti?", mrYes);
     SceltaClientiAlt scelta;
-    ASSERT_TRUE(ScegliClienteDueArchivi(nullptr, contesto->CellaDataModule, scelta));
+    ASSERT_TRUE(RicercaClientiAlt()(nullptr, contesto->CellaDataModule, scelta));
     EXPECT_EQ(scelta.archivio, SceltaClientiAlt::Alternativo);
     EXPECT_EQ(scelta.codice, "0000002");
     QString nuovo;
@@ -252,7 +252,7 @@ TEST_F(RicercaDueDitte, LApertoreDellAgenda)
         qobject_cast<TRClientiAltForm *>(d)->ButtonChiudi->click();
         return d->result();
     });
-    EXPECT_FALSE(ScegliClienteDueArchivi(nullptr, contesto->CellaDataModule, scelta));
+    EXPECT_FALSE(RicercaClientiAlt()(nullptr, contesto->CellaDataModule, scelta));
 }
 
 } // namespace

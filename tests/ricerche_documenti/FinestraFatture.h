@@ -5,10 +5,10 @@
 // active.
 #include <QStackedWidget>
 
+#include "document_data/TipiDocumento.h"
 #include "documents/FattureForm.h"
 #include "documents/FrameFattureEdit1.h"
 #include "documents/FrameFattureRicerche.h"
-#include "documents/TipiDocumento.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/TabXForm.h"
 #include "foundation/ModelloQuery.h"

@@ -11,11 +11,11 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "documents/DataModuleDocumenti.h"
+#include "document_data/DataModuleDocumenti.h"
+#include "document_data/TipiDocumento.h"
 #include "documents/FrameFattureTestoButton.h"
 #include "documents/FrameFattureTestoEdit.h"
 #include "documents/TabellaTesto.h"
-#include "documents/TipiDocumento.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"

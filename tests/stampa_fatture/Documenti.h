@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "Installazione.h"
+#include "document_data/TipiDocumento.h"
 #include "document_output/StFattureForm.h"
-#include "documents/TipiDocumento.h"
 #include "foundation/TabXForm.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"

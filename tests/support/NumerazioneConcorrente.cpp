@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "Postazione.h"
-#include "documents/DataModuleDocumenti.h"
+#include "document_data/DataModuleDocumenti.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/TabXForm.h"
 #include "platform/Formati.h"

@@ -11,9 +11,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "documents/DataModuleDocumenti.h"
+#include "document_data/DataModuleDocumenti.h"
+#include "document_data/TipiDocumento.h"
 #include "documents/FrameFattureEdit2.h"
-#include "documents/TipiDocumento.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"

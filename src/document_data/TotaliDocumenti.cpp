@@ -6,8 +6,8 @@
 #include <QVariant>
 #include <array>
 
-#include "documents/DataModuleDocumenti.h"
-#include "documents/IstruzioneDocumento.h"
+#include "document_data/DataModuleDocumenti.h"
+#include "document_data/IstruzioneDocumento.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"

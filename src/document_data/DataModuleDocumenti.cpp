@@ -1,8 +1,8 @@
 // The documents' facet: its private snapshot and the statements of each kind,
 // written once over the kinds' table and prepared on first use.
-#include "documents/DataModuleDocumenti.h"
+#include "document_data/DataModuleDocumenti.h"
 
-#include "documents/IstruzioneDocumento.h"
+#include "document_data/IstruzioneDocumento.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {

@@ -9,8 +9,8 @@
 #include <exception>
 #include <optional>
 
-#include "documents/DataModuleDocumenti.h"
-#include "documents/IstruzioneDocumento.h"
+#include "document_data/DataModuleDocumenti.h"
+#include "document_data/IstruzioneDocumento.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "platform/IBDatabase.h"

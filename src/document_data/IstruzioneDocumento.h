@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "documents/DataModuleDocumenti.h"
+#include "document_data/DataModuleDocumenti.h"
 #include "platform/IBDatabase.h"
 #include "platform/Importo.h"
 

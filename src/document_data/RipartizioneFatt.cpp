@@ -1,4 +1,4 @@
-#include "documents/RipartizioneFatt.h"
+#include "document_data/RipartizioneFatt.h"
 
 #include <optional>
 

@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-#include "documents/RipartizioneFatt.h"
-#include "documents/TipiDocumento.h"
+#include "document_data/RipartizioneFatt.h"
+#include "document_data/TipiDocumento.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "platform/Importo.h"
 
@@ -162,7 +162,7 @@ public:
     // the archive gives; empty when there is none.
     void TrovaPrimoPianoTerapiaChiuso(const QString &codiceCliente, QString &idPiano);
 
-    // ---- appointment invoicing (FatturazioneAppuntamenti.cpp)
+    // ---- appointment invoicing (src/documents/FatturazioneAppuntamenti.cpp: it asks through the documents' dialogs)
 
     // Invoices the appointment of the slot: an invoice, or a professional's
     // own invoice (fatturaProf) when the professional's note asks for it, or
@@ -206,8 +206,5 @@ private:
 
 // The documents' operations of a data module.
 inline TDataModuleDocumenti &Documenti(TDataModuleCuravelF *dm) { return dm->Estensione<TDataModuleDocumenti>(); }
-
-// Hands the agenda's F7 the appointment invoicing above (done when the library loads).
-void InstallaFatturazioneAppuntamento();
 
 } // namespace curavel

@@ -1,4 +1,4 @@
-#include "documents/TipiDocumento.h"
+#include "document_data/TipiDocumento.h"
 
 #include <array>
 #include <limits>

@@ -10,8 +10,8 @@
 #include <exception>
 #include <optional>
 
-#include "documents/DataModuleDocumenti.h"
-#include "documents/IstruzioneDocumento.h"
+#include "document_data/DataModuleDocumenti.h"
+#include "document_data/IstruzioneDocumento.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 

@@ -1,0 +1,28 @@
+#include "registries/ApritoriAnagrafiche.h"
+
+#include "foundation/FinestreRegistri.h"
+#include "platform/Dialoghi.h"
+#include "registries/ProfessForm.h"
+
+namespace curavel {
+
+namespace {
+
+bool registroProfessionisti(QWidget *owner, TDataModuleCuravelF **dm, const QString &codice)
+{
+    TProfessForm f(owner, dm);
+    f.DisabilitaRefresh();
+    if (!f.SettaPerEditazione(codice))
+        return false;
+    ExecModal(&f);
+    return true;
+}
+
+// installed when the library loads: the profiles reach the registry however they were opened
+[[maybe_unused]] const bool g_apritori = (InstallaApritoriAnagrafiche(), true);
+
+} // namespace
+
+void InstallaApritoriAnagrafiche() { RegistroProfessionisti() = registroProfessionisti; }
+
+} // namespace curavel

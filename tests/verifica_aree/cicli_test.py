@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""scripts/verifica-aree.py on a copy of the tree with a fault planted in it:
+the copy as it is passes; each fault makes it fail and is named.
+
+Usage: cicli_test.py <repository folder>
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+RADICE = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else
+                         os.path.join(os.path.dirname(__file__), "..", ".."))
+SCRIPT = os.path.join(RADICE, "scripts", "verifica-aree.py")
+SORGENTI = (".h", ".hpp", ".cpp", ".cc", ".md")
+
+
+def copia(destinazione):
+    """The table and the sources of every area, nothing else."""
+    os.makedirs(os.path.join(destinazione, "docs"))
+    shutil.copy(os.path.join(RADICE, "docs", "ARCHITECTURE.md"), os.path.join(destinazione, "docs"))
+    for d in ("src", "libs", "host", "tests", "bench"):
+        if os.path.isdir(os.path.join(RADICE, d)):
+            shutil.copytree(os.path.join(RADICE, d), os.path.join(destinazione, d),
+                            ignore=lambda cartella, nomi: [n for n in nomi if not n.endswith(SORGENTI)
+                                                           and not os.path.isdir(os.path.join(cartella, n))])
+
+
+def riscrivi(file, cambia):
+    """A new file in place of the old one: the copies share the model's files as links."""
+    with open(file, encoding="utf-8") as f:
+        testo = cambia(f.read())
+    with open(file + ".nuovo", "w", encoding="utf-8") as f:
+        f.write(testo)
+    os.replace(file + ".nuovo", file)
+
+
+def sostituisci(file, vecchio, nuovo):
+    def cambia(testo):
+        if vecchio not in testo:
+            raise AssertionError(f"{file}: manca {vecchio!r}")
+        return testo.replace(vecchio, nuovo, 1)
+    riscrivi(file, cambia)
+
+
+def aggiungi_include(file, include):
+    riscrivi(file, lambda testo: f"#include {include}\n" + testo)
+
+
+class VerificaAree(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.modello = os.path.join(cls.tmp.name, "modello")
+        copia(cls.modello)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def esegui(self, guasto):
+        albero = tempfile.mkdtemp(dir=self.tmp.name)
+        os.rmdir(albero)
+        shutil.copytree(self.modello, albero, copy_function=os.link)
+        guasto(albero)
+        r = subprocess.run([sys.executable, SCRIPT, albero], capture_output=True, text=True)
+        return r.returncode, r.stderr
+
+    def test_copia_intatta(self):
+        rc, err = self.esegui(lambda albero: None)
+        self.assertEqual(rc, 0, err)
+
+    def test_guasti(self):
+        tabella = lambda a: os.path.join(a, "docs", "ARCHITECTURE.md")
+        registri = "| rooms, machines, persons, services, professionals | foundation, platform, patients, query |"
+        registri_e_agenda = registri.replace("query |", "query, agenda |")
+        casi = [
+            # the table lets two areas use each other
+            ("ciclo nella tabella",
+             lambda a: sostituisci(tabella(a), registri, registri_e_agenda),
+             ["ciclo nella tabella delle aree: ", "-> registries -> agenda"]),
+            # ... and the code follows it: the include graph names the cycle and its includes
+            ("ciclo di inclusioni",
+             lambda a: (sostituisci(tabella(a), registri, registri_e_agenda),
+                        aggiungi_include(os.path.join(a, "src", "registries", "StanzeForm.cpp"),
+                                         '"agenda/ColoriForm.h"')),
+             ["ciclo di inclusioni fra le aree: agenda -> registries -> agenda (src/agenda/",
+              "src/registries/StanzeForm.cpp:1 include \"agenda/ColoriForm.h\")"]),
+            # an area includes a header of an area above it
+            ("inclusione verso l'alto",
+             lambda a: aggiungi_include(os.path.join(a, "src", "document_output", "StFattureForm.cpp"),
+                                        '"documents/FattureForm.h"'),
+             ["src/document_output/StFattureForm.cpp:1: include \"documents/FattureForm.h\" (documents), "
+              "che l'area document_output non può usare",
+              "ciclo di inclusioni fra le aree: document_output -> documents -> document_output"]),
+            # the host reaches past the foundation
+            ("host oltre la foundation",
+             lambda a: aggiungi_include(os.path.join(a, "host", "Ospite.cpp"), '"agenda/AgendaForm.h"'),
+             ["host/Ospite.cpp:1: include \"agenda/AgendaForm.h\" (agenda), che l'area host non può usare"]),
+            # headers that do not exist, in the tests and in the benchmarks
+            ("header inesistente nei test",
+             lambda a: aggiungi_include(os.path.join(a, "tests", "agenda", "AgendaFormTest.cpp"),
+                                        '"agenda/Inesistente.h"'),
+             ["tests/agenda/AgendaFormTest.cpp:1: include \"agenda/Inesistente.h\", che non esiste"]),
+            ("header inesistente nei bench",
+             lambda a: aggiungi_include(os.path.join(a, "bench", "DocumentiBench.cpp"), '<documents/Inesistente.h>'),
+             ["bench/DocumentiBench.cpp:1: include <documents/Inesistente.h>, che non esiste"]),
+        ]
+        for nome, guasto, attesi in casi:
+            with self.subTest(nome):
+                rc, err = self.esegui(guasto)
+                self.assertEqual(rc, 1, err)
+                for atteso in attesi:
+                    self.assertIn(atteso, err)
+
+
+if __name__ == "__main__":
+    unittest.main()
