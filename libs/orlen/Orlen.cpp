@@ -41,7 +41,7 @@ void scadenze(int tipo, int utente, void *finestra, int idDocumento)
         doc.numero = q.FieldByName(QStringLiteral("NFATTURA")).AsString();
         doc.cliente = q.FieldByName(QStringLiteral("CODICECLIENTE")).AsString();
         doc.ragioneSociale = q.FieldByName(QStringLiteral("RAGSOC")).AsString();
-        doc.totale = q.FieldByName(QStringLiteral("TOTALEFATTURA")).AsFloat();
+        doc.totale = q.FieldByName(QStringLiteral("TOTALEFATTURA")).AsImporto();
         q.Close();
         QWidget *owner = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets())

@@ -32,7 +32,7 @@ TScadPagForm::TScadPagForm(QWidget *owner, TTabXForm *tabX, const DocumentoScade
     const Formati &f = FormatiLibreria();
     LabelDocumento = new QLabel(this);
     LabelDocumento->setText("Documento n° " + doc_.numero + " del " + f.DateToStr(doc_.data) + " - " + doc_.cliente
-                            + " " + doc_.ragioneSociale + " - Totale " + Importo::DaDouble(doc_.totale).FormattaMigliaia());
+                            + " " + doc_.ragioneSociale + " - Totale " + doc_.totale.FormattaMigliaia());
     GridRate = new QTableWidget(0, NumeroColonne, this);
     GridRate->setObjectName(QStringLiteral("GridRate"));
     GridRate->setHorizontalHeaderLabels({QStringLiteral("Scadenza"), QStringLiteral("Importo"), QStringLiteral("Pagata")});
@@ -95,7 +95,7 @@ void TScadPagForm::NuovaRata()
             ultima = d;
         assegnato += Importo::DaTesto(GridRate->item(r, ColImporto)->text()).value_or(Importo());
     }
-    const Importo resto = Importo::DaDouble(doc_.totale) - assegnato;
+    const Importo resto = doc_.totale - assegnato;
     const int r = GridRate->rowCount();
     GridRate->insertRow(r);
     GridRate->setItem(r, ColScadenza, new QTableWidgetItem(f.DateToStr(ultima.addMonths(1))));

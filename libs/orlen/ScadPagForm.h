@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "platform/Importo.h"
+
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -19,7 +21,7 @@ namespace orlen {
 struct DocumentoScadenze {
     QDate data;
     QString numero, cliente, ragioneSociale;
-    double totale = 0;
+    Importo totale;
 };
 
 class TScadPagForm : public QDialog {

@@ -17,7 +17,7 @@
 #include <stdexcept>
 
 #include "DesignReportForm.h"
-#include "ProgettoReport.h"
+#include "DisegnoReport.h"
 #include "foundation/ApriDatabase.h"
 #include "foundation/TabXForm.h"
 #include "platform/Dialoghi.h"
@@ -53,8 +53,10 @@ bool numerico(int tipo)
 
 QString testoCampo(const IBField &f, const IBQuery::Colonna &c)
 {
+    // a scaled number exactly, as the column's total adds it
     if (!f.IsNull() && numerico(c.tipo) && c.scala < 0)
-        return FormatiLibreria().FormatFloat(f.AsFloat(), -c.scala);
+        return -c.scala <= Importo::Decimali ? f.AsImporto().Formatta(-c.scala)
+                                             : FormatiLibreria().FormatFloat(f.AsFloat(), -c.scala);
     // the times on the sheets are the agenda's, to the minute
     if (!f.IsNull() && (c.tipo & ~1) == 560)
         return f.AsTime().toString(QStringLiteral("hh:mm"));
@@ -117,10 +119,10 @@ DatiReport caricaDati(int utente, const NodoRVM &r)
         for (; !q.Eof(); q.Next()) {
             dati.pagine.push_back(npagina >= 0 ? q.Fields(npagina).AsInteger() : 0);
             std::vector<QString> testi;
-            std::vector<double> numeri;
+            std::vector<Importo> numeri;
             for (int i = 0; i < q.FieldCount(); ++i) {
                 testi.push_back(testoCampo(q.Fields(i), q.Colonne()[size_t(i)]));
-                numeri.push_back(dati.colonne[size_t(i)].numerica ? q.Fields(i).AsFloat() : 0.0);
+                numeri.push_back(dati.colonne[size_t(i)].numerica ? q.Fields(i).AsImporto() : Importo());
             }
             dati.righe.push_back(std::move(testi));
             dati.numeri.push_back(std::move(numeri));

@@ -1,14 +1,15 @@
 // The stored totals of a document, recomputed from its rows in its VAT mode:
 // no VAT, one rate on the whole taxable amount, or the rate of each row in at
-// most three groups. Amounts are read and written exactly; the VAT and the
-// taxes are rounded to cents with the in-house rounding before they enter the
-// total.
+// most three groups. Amounts are read, computed and written exactly; the VAT
+// and the taxes are rounded to cents, half away from zero, before they enter
+// the total.
 #include <QVariant>
 #include <array>
 
 #include "document_data/DataModuleDocumenti.h"
 #include "document_data/IstruzioneDocumento.h"
 #include "foundation/Utilita.h"
+#include "platform/CalcoliImporto.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 
@@ -21,14 +22,13 @@ const QString TroppeAliquote = QStringLiteral("Attenzione: superato il numero ma
 
 constexpr int GruppiIva = 3;
 
-Importo aiCentesimi(double valore) { return Importo::DaDouble(Arrotonda(2, valore)); }
-Importo aiCentesimi(Importo valore) { return aiCentesimi(valore.ToDouble()); }
+Importo aiCentesimi(Importo valore) { return valore.Arrotondato(2); }
 
 } // namespace
 
 Importo TDataModuleDocumenti::ImportoRiga(Importo quantita, Importo prezzoUnitario)
 {
-    return aiCentesimi(quantita.ToDouble() * prezzoUnitario.ToDouble());
+    return ProdottoArrotondato(prezzoUnitario, quantita, 2);
 }
 
 bool TDataModuleDocumenti::CalcolaImportiTotali(int tipo, const QString &id, bool commit, QString &errore)
@@ -73,7 +73,7 @@ bool TDataModuleDocumenti::CalcolaImportiTotali(int tipo, const QString &id, boo
         totale = somma + bollo;
         break;
     case 1:
-        iva = aiCentesimi(somma.ToDouble() * aliquotaUnica.ToDouble() / 100.0);
+        iva = PercentualeArrotondata(somma, aliquotaUnica, 2);
         totale = somma + iva + bollo;
         break;
     case 2: {
@@ -93,7 +93,7 @@ bool TDataModuleDocumenti::CalcolaImportiTotali(int tipo, const QString &id, boo
             return fallito(TroppeAliquote, TipoMsg::Warning);
         totale = bollo;
         for (int g = 0; g < GruppiIva; ++g) {
-            imposta[size_t(g)] = aiCentesimi(imponibile[size_t(g)].ToDouble() / 100.0 * aliquota[size_t(g)].ToDouble());
+            imposta[size_t(g)] = PercentualeArrotondata(imponibile[size_t(g)], aliquota[size_t(g)], 2);
             totale += imponibile[size_t(g)] + imposta[size_t(g)];
         }
         break;

@@ -5,6 +5,7 @@
 
 #include "document_output/DataModuleTesti.h"
 #include "foundation/Utilita.h"
+#include "platform/CalcoliImporto.h"
 #include "platform/IBDatabase.h"
 #include "platform/Importo.h"
 
@@ -23,8 +24,6 @@ const Importo AliquotaMinima = Importo::DaDecimillesimi(90);
 const Importo PercentualeMinima = Importo::DaDecimillesimi(100);
 
 QVariant importo(const Importo &v) { return QVariant::fromValue(v); }
-
-Importo aiCentesimi(double v) { return Importo::DaDouble(Arrotonda(2, v)); }
 
 } // namespace
 
@@ -165,9 +164,9 @@ bool TDataModuleTesti::GeneraTestoPrestazColl(int tipo, const QString &id, const
 
     if (percentuale > PercentualeMinima) {
         if (const std::optional<Importo> principale = Importo::DaTesto(prezzoUnitario.trimmed()))
-            prezzo = aiCentesimi(principale->ToDouble() * percentuale.ToDouble() / 100.0);
+            prezzo = PercentualeArrotondata(*principale, percentuale, 2);
     }
-    prezzo = aiCentesimi(prezzo.ToDouble());
+    prezzo = prezzo.Arrotondato(2);
 
     RigaTesto riga = RigaTesto::Descrittiva(testi.isEmpty() ? QString() : testi.first());
     bool intera = false;
@@ -180,7 +179,7 @@ bool TDataModuleTesti::GeneraTestoPrestazColl(int tipo, const QString &id, const
         // left to the engine, which refuses it as the writer's failure
         riga.quantita = quantita;
     riga.prezzoUnitario = importo(prezzo);
-    riga.importo = importo(intera ? aiCentesimi(double(pezzi) * prezzo.ToDouble()) : Importo());
+    riga.importo = importo(intera ? (prezzo * pezzi).Arrotondato(2) : Importo());
     riga.codicePrestazione = collegata;
 
     std::vector<RigaTesto> righe{RigaTesto{}, riga};

@@ -13,31 +13,31 @@
 #include "foundation/FormRegistro.h"
 #include "foundation/IconaCuravel.h"
 #include "foundation/KitForm.h"
-#include "foundation/Utilita.h"
+#include "platform/CalcoliImporto.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IniFile.h"
 
 namespace curavel {
 
-QString TestoNumeroRiga(double valore)
-{
-    if (!std::isfinite(valore))
-        return QStringLiteral("0");
-    // no "-0" for a result that rounds to nothing
-    return FormatiLibreria().FloatToStr(valore == 0 ? 0.0 : valore);
-}
+Importo ImportoDaNumero(double valore) { return std::isfinite(valore) ? Importo::DaDouble(valore) : Importo(); }
 
-double NumeroDigitato(const QString &testo) { return FormatiLibreria().StrToFloat(testo.trimmed()).value_or(0.0); }
+QString TestoNumeroRiga(Importo valore) { return TestoBreve(valore); }
+
+Importo NumeroDigitato(const QString &testo) { return Importo::DaTesto(testo.trimmed()).value_or(Importo()); }
 
 namespace {
 
-// Net cost of a price once the facility's percentage is taken off.
-double costoNetto(double prezzo, double percentuale) { return Arrotonda(2, prezzo - prezzo / 100 * percentuale); }
+// Net cost of a price once the facility's percentage is taken off, rounded once to cents.
+Importo costoNetto(Importo prezzo, Importo percentuale)
+{
+    return PercentualeArrotondata(prezzo, Importo::DaInteri(100) - percentuale, 2);
+}
 
 } // namespace
 
-TCostiNetForm::TCostiNetForm(QWidget *owner, double percentuale, double prezzo) : QDialog(owner), prezzo_(prezzo)
+TCostiNetForm::TCostiNetForm(QWidget *owner, double percentuale, double prezzo)
+    : QDialog(owner), prezzo_(ImportoDaNumero(prezzo))
 {
     setObjectName(QStringLiteral("CostiNetForm"));
     setWindowTitle(QStringLiteral("Costi netti"));
@@ -62,8 +62,8 @@ TCostiNetForm::TCostiNetForm(QWidget *owner, double percentuale, double prezzo) 
     if (const QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
 
-    EditPercentuale->setText(TestoNumeroRiga(percentuale));
-    EditCostoNetto->setText(TestoNumeroRiga(costoNetto(prezzo_, percentuale)));
+    EditPercentuale->setText(TestoNumeroRiga(ImportoDaNumero(percentuale)));
+    EditCostoNetto->setText(TestoNumeroRiga(costoNetto(prezzo_, ImportoDaNumero(percentuale))));
     // only what the operator types computes the other field, so the two never feed each other
     Collega(EditPercentuale, &QLineEdit::textEdited, this, [this] { percentualeDigitata(); });
     Collega(EditCostoNetto, &QLineEdit::textEdited, this, [this] { costoDigitato(); });
@@ -82,12 +82,12 @@ void TCostiNetForm::percentualeDigitata()
 
 void TCostiNetForm::costoDigitato()
 {
-    if (prezzo_ == 0) {
+    if (prezzo_.Zero()) {
         EditPercentuale->clear();
         return;
     }
-    const double netto = NumeroDigitato(EditCostoNetto->text());
-    EditPercentuale->setText(TestoNumeroRiga(Arrotonda(2, 100 - netto / prezzo_ * 100)));
+    const Importo netto = NumeroDigitato(EditCostoNetto->text());
+    EditPercentuale->setText(TestoNumeroRiga(PercentualeDi(prezzo_ - netto, prezzo_, 2)));
 }
 
 void TCostiNetForm::ButtonOkClick()

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <optional>
 
+#include "platform/Importo.h"
+
 class QLineEdit;
 class QPushButton;
 
@@ -19,7 +21,7 @@ public:
     QPushButton *ButtonPercentuale, *ButtonCostoNetto;
     QPushButton *ButtonOk, *ButtonCancel;
 
-    double Prezzo() const { return prezzo_; }
+    double Prezzo() const { return prezzo_.ToDouble(); }
     // After Ok: the percentage the operator left; none when the field is empty.
     std::optional<double> Percentuale() const;
 
@@ -27,13 +29,16 @@ private:
     void percentualeDigitata();
     void costoDigitato();
     void ButtonOkClick();
-    double prezzo_;
+    Importo prezzo_;
 };
 
+// A number handed to the two price dialogs, exact to four decimals; 0 when
+// it is not finite.
+Importo ImportoDaNumero(double valore);
 // A number as the two price dialogs show it: decimal comma, no thousands
 // separator, no trailing zeros.
-QString TestoNumeroRiga(double valore);
+QString TestoNumeroRiga(Importo valore);
 // A typed number; 0 for a text that is not one.
-double NumeroDigitato(const QString &testo);
+Importo NumeroDigitato(const QString &testo);
 
 } // namespace curavel

@@ -33,6 +33,7 @@
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
+#include "platform/CalcoliImporto.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -61,12 +62,9 @@ std::optional<Importo> importoDi(const QLineEdit *e)
 }
 
 // The local totals count a text that is not a number as 0.
-double numeroOZero(const QLineEdit *e)
-{
-    return FormatiLibreria().StrToFloat(e->text().trimmed()).value_or(0.0);
-}
+Importo importoOZero(const QLineEdit *e) { return importoDi(e).value_or(Importo()); }
 
-QString mostraTotale(double v) { return FormatiLibreria().FloatToStr(Arrotonda(2, v)); }
+QString mostraTotale(Importo v) { return TestoBreve(v.Arrotondato(2)); }
 
 void inGriglia(QGridLayout *g, int riga, int colonna, QWidget *didascalia, QWidget *campo)
 {
@@ -596,7 +594,7 @@ void TFrameFattureEdit2::SettaPerInserimento(const QString &id)
     numeroIniziale_ = EditNDocumento->text();
     segnalazioneIniziale_ = false;
     bolloIniziale_.clear();
-    totaleImportiIniziale_ = 0;
+    totaleImportiIniziale_ = Importo();
     if (TipoDocumento == TipoPreFattura && ModalitaOpBasic)
         ComboStatoDocumento->setCurrentIndex(ComboStatoDocumento->findText(QStringLiteral("PRESENTATO")));
     RadioPagamento->SetItemIndex(0);
@@ -687,7 +685,7 @@ void TFrameFattureEdit2::SettaPerEditazione()
     }
     if (QLineEdit *b = campoBollo())
         bolloIniziale_ = b->text();
-    totaleImportiIniziale_ = s->FieldByName(QStringLiteral("TOTALEIMPORTI")).AsFloat();
+    totaleImportiIniziale_ = s->FieldByName(QStringLiteral("TOTALEIMPORTI")).AsImporto();
 
     for (int i = 0; i < 3; ++i) {
         if (!ClassificazioneAttiva[i])
@@ -1335,20 +1333,20 @@ void TFrameFattureEdit2::EditTipoIvaChange()
 
 void TFrameFattureEdit2::totaliT1(bool daAliquota)
 {
-    const double base = totaleImportiIniziale_;
-    const double iva = Arrotonda(2, base / 100 * numeroOZero(EditAliquotaT1));
+    const Importo base = totaleImportiIniziale_;
+    const Importo iva = PercentualeArrotondata(base, importoOZero(EditAliquotaT1), 2);
     if (daAliquota)
         EditImportoIVAT1->setText(mostraTotale(iva));
-    EditTotaleFatturaT1->setText(mostraTotale(iva + base + numeroOZero(EditValBolloT1)));
+    EditTotaleFatturaT1->setText(mostraTotale(iva + base + importoOZero(EditValBolloT1)));
 }
 
 void TFrameFattureEdit2::totaleT2()
 {
-    double totale = numeroOZero(EditValBolloT2);
+    Importo totale = importoOZero(EditValBolloT2);
     for (int i = 0; i < 3; ++i) {
-        const double imponibile = numeroOZero(EditImponibileT2[i]);
-        if (imponibile > 0.01)
-            totale += imponibile + imponibile / 100 * numeroOZero(EditAliquotaT2[i]);
+        const Importo imponibile = importoOZero(EditImponibileT2[i]);
+        if (imponibile > Importo::DaDecimillesimi(100))
+            totale += imponibile + imponibile.Percentuale(importoOZero(EditAliquotaT2[i]));
     }
     EditTotaleFatturaT2->setText(mostraTotale(totale));
 }

@@ -149,7 +149,7 @@ private:
     // values at edit start
     QString dataIniziale_, numeroIniziale_, bolloIniziale_;
     bool segnalazioneIniziale_ = false;
-    double totaleImportiIniziale_ = 0;
+    Importo totaleImportiIniziale_;
     bool inUscita_ = false;
 };
 

@@ -26,6 +26,7 @@
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
+#include "platform/CalcoliImporto.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -681,8 +682,8 @@ void TFrameFattureTestoEdit::ImpostaPercentuale()
         return;
     }
     // the row's values: the edits show thousands separators that no number reads
-    double p = SourceTesto->Numero(T::Percentuale).ToDouble();
-    const double prezzo = SourceTesto->Numero(T::PrezzoUnitario).ToDouble();
+    Importo p = SourceTesto->Numero(T::Percentuale);
+    const Importo prezzo = SourceTesto->Numero(T::PrezzoUnitario);
 
     bool diretta = false;
     if (impostazione(QStringLiteral("PrezziFissi")) != Uno) {
@@ -694,11 +695,11 @@ void TFrameFattureTestoEdit::ImpostaPercentuale()
         QueryAux1->Close();
     }
     if (diretta) {
-        QString testo = FormatiLibreria().FloatToStr(p);
+        QString testo = TestoBreve(p);
         if (!InputQuery(QStringLiteral("Impostazione percentuale"), QStringLiteral("Inserire la percentuale"), testo,
                         this))
             return;
-        const std::optional<double> v = FormatiLibreria().StrToFloat(testo.trimmed());
+        const std::optional<Importo> v = Importo::DaTesto(testo.trimmed());
         if (!v) {
             MessageDlg(QStringLiteral("Attenzione: impostare un valore numerico valido per la percentuale"),
                        TipoMsg::Warning, mbOK, this);
@@ -706,14 +707,14 @@ void TFrameFattureTestoEdit::ImpostaPercentuale()
         }
         p = *v;
     } else {
-        const std::optional<std::optional<double>> scelta = dialogoCostiNetti(p, prezzo);
+        const std::optional<std::optional<Importo>> scelta = dialogoCostiNetti(p, prezzo);
         // an empty percentage confirmed leaves the row's as it was
         if (!scelta || !*scelta)
             return;
         p = **scelta;
     }
     SourceTesto->Modifica();
-    SourceTesto->Imposta(T::Percentuale, QVariant::fromValue(Importo::DaDouble(Arrotonda(2, p))));
+    SourceTesto->Imposta(T::Percentuale, QVariant::fromValue(p.Arrotondato(2)));
     SourceTesto->Post();
 }
 
@@ -723,30 +724,33 @@ void TFrameFattureTestoEdit::PrezzoScontato()
         MessageDlg(InserirePrimaUnaRiga, TipoMsg::Warning, mbOK, this);
         return;
     }
-    const std::optional<double> scontato = dialogoPrezzoScontato(SourceTesto->Numero(T::PrezzoUnitario).ToDouble());
+    const std::optional<Importo> scontato = dialogoPrezzoScontato(SourceTesto->Numero(T::PrezzoUnitario));
     if (!scontato)
         return;
     SourceTesto->Modifica();
-    SourceTesto->Imposta(T::PrezzoUnitario, QVariant::fromValue(Importo::DaDouble(Arrotonda(2, *scontato))));
+    SourceTesto->Imposta(T::PrezzoUnitario, QVariant::fromValue(scontato->Arrotondato(2)));
     SourceTesto->Imposta(T::Importo, QVariant::fromValue(Importo()));
     SourceTesto->Post();
     CalcolaImportoRiga();
 }
 
-std::optional<std::optional<double>> TFrameFattureTestoEdit::dialogoCostiNetti(double percentuale, double prezzo)
+std::optional<std::optional<Importo>> TFrameFattureTestoEdit::dialogoCostiNetti(Importo percentuale, Importo prezzo)
 {
-    TCostiNetForm f(this, percentuale, prezzo);
+    // the dialog speaks doubles: four decimals go there and back unchanged
+    TCostiNetForm f(this, percentuale.ToDouble(), prezzo.ToDouble());
     if (ExecModal(&f) != mrOk)
         return std::nullopt;
-    return f.Percentuale();
+    const std::optional<double> p = f.Percentuale();
+    return std::optional<Importo>(p ? std::optional(Importo::DaDouble(*p)) : std::nullopt);
 }
 
-std::optional<double> TFrameFattureTestoEdit::dialogoPrezzoScontato(double prezzo)
+std::optional<Importo> TFrameFattureTestoEdit::dialogoPrezzoScontato(Importo prezzo)
 {
-    TInsSconForm f(this, prezzo);
+    TInsSconForm f(this, prezzo.ToDouble());
     if (ExecModal(&f) != mrOk)
         return std::nullopt;
-    return f.ImportoScontato();
+    const std::optional<double> scontato = f.ImportoScontato();
+    return scontato ? std::optional(Importo::DaDouble(*scontato)) : std::nullopt;
 }
 
 // ------------------------------------------------------------ phrases, linked services, stamp
@@ -821,9 +825,9 @@ bool TFrameFattureTestoEdit::CheckPrestazioniCollegate(const QString &idDocument
         }
         const QString collegata = QueryAux1->FieldByName(QStringLiteral("CODICEPRESTCOLLEGATA")).AsString();
         const QString alternativo = QueryAux1->FieldByName(QStringLiteral("TESTOALTERNATIVO")).AsString();
-        const double perc = QueryAux1->FieldByName(QStringLiteral("PERCENTUALE")).AsImporto().ToDouble();
+        const Importo perc = QueryAux1->FieldByName(QStringLiteral("PERCENTUALE")).AsImporto();
         QueryAux1->Close();
-        const double prezzo = t.Vai(r) ? t.Numero(T::PrezzoUnitario).ToDouble() : 0;
+        const Importo prezzo = t.Vai(r) ? t.Numero(T::PrezzoUnitario) : Importo();
         const int quantita = t.Valore(T::Quantita).toInt();
 
         // where the linked row goes
@@ -862,7 +866,7 @@ bool TFrameFattureTestoEdit::CheckPrestazioniCollegate(const QString &idDocument
         QString testo = alternativo;
         if (testo.isEmpty() && standard)
             testo = QueryAux1->FieldByName(QStringLiteral("DESCRIZIONEPRESTAZIONE")).AsString();
-        const double prezzoBase = standard ? QueryAux1->FieldByName(QStringLiteral("PREZZOBASE")).AsImporto().ToDouble() : 0;
+        const Importo prezzoBase = standard ? QueryAux1->FieldByName(QStringLiteral("PREZZOBASE")).AsImporto() : Importo();
         QueryAux1->Close();
         testo.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         QStringList righe;
@@ -870,14 +874,14 @@ bool TFrameFattureTestoEdit::CheckPrestazioniCollegate(const QString &idDocument
         // a linked service without any text still gets its row, with no description
         if (righe.isEmpty())
             righe << QString();
-        const double prezzoCollegato = perc > 0.01 ? Arrotonda(2, perc * prezzo / 100.0) : prezzoBase;
+        const Importo prezzoCollegato = perc > Importo::DaDecimillesimi(100) ? PercentualeArrotondata(prezzo, perc, 2) : prezzoBase;
 
         t.Vai(riga);
         t.Modifica();
         t.Imposta(T::CodicePrestazione, collegata);
         t.Imposta(T::Quantita, quantita);
-        t.Imposta(T::PrezzoUnitario, QVariant::fromValue(Importo::DaDouble(prezzoCollegato)));
-        t.Imposta(T::Importo, QVariant::fromValue(Importo::DaDouble(prezzoCollegato * quantita)));
+        t.Imposta(T::PrezzoUnitario, QVariant::fromValue(prezzoCollegato));
+        t.Imposta(T::Importo, QVariant::fromValue(prezzoCollegato * quantita));
         t.Imposta(T::Descrizione, righe.first());
         t.Post();
         int ultima = riga;
@@ -890,7 +894,7 @@ bool TFrameFattureTestoEdit::CheckPrestazioniCollegate(const QString &idDocument
         }
         MessageDlg(QStringLiteral("Attenzione: alla prestazione ") + servizio + QStringLiteral(" risulta collegata la prestazione ")
                        + collegata + QStringLiteral(" che comporta un ulteriore adddebito di ")
-                       + FormatiLibreria().FloatToStr(Arrotonda(2, prezzoCollegato * quantita)) + QStringLiteral(" euro."),
+                       + TestoBreve((prezzoCollegato * quantita).Arrotondato(2)) + QStringLiteral(" euro."),
                    TipoMsg::Warning, mbOK, this);
         r = ultima + 1;
     }

@@ -117,8 +117,8 @@ private:
     // The two price dialogs: the percentage after Ok (nothing inside: the
     // field was left empty), nullopt when closed otherwise; the discounted
     // price after Ok, nullopt when closed otherwise or left empty.
-    std::optional<std::optional<double>> dialogoCostiNetti(double percentuale, double prezzo);
-    std::optional<double> dialogoPrezzoScontato(double prezzo);
+    std::optional<std::optional<Importo>> dialogoCostiNetti(Importo percentuale, Importo prezzo);
+    std::optional<Importo> dialogoPrezzoScontato(Importo prezzo);
 
     QList<QLineEdit *> edits_;    // by field
     bool mostrando_ = false;

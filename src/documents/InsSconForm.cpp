@@ -15,7 +15,7 @@
 #include "foundation/FormRegistro.h"
 #include "foundation/IconaCuravel.h"
 #include "foundation/KitForm.h"
-#include "foundation/Utilita.h"
+#include "platform/CalcoliImporto.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IniFile.h"
@@ -52,7 +52,7 @@ TInsSconForm::TInsSconForm(QWidget *owner, double prezzo) : QDialog(owner)
     if (const QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
 
-    EditPrezzoCorrente->setText(TestoNumeroRiga(prezzo));
+    EditPrezzoCorrente->setText(TestoNumeroRiga(ImportoDaNumero(prezzo)));
     EditPercSconto->installEventFilter(this);
     Collega(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
 }
@@ -72,8 +72,8 @@ void TInsSconForm::CalcolaSconto()
 {
     if (EditPrezzoCorrente->text().isEmpty() || EditPercSconto->text().isEmpty())
         return;
-    const double c = NumeroDigitato(EditPrezzoCorrente->text()), s = NumeroDigitato(EditPercSconto->text());
-    EditImportoScontato->setText(TestoNumeroRiga(Arrotonda(2, c - c * s / 100)));
+    const Importo c = NumeroDigitato(EditPrezzoCorrente->text()), s = NumeroDigitato(EditPercSconto->text());
+    EditImportoScontato->setText(TestoNumeroRiga(PercentualeArrotondata(c, Importo::DaInteri(100) - s, 2)));
 }
 
 std::optional<double> TInsSconForm::ImportoScontato() const

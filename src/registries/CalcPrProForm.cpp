@@ -10,7 +10,7 @@
 #include "foundation/Comandi.h"
 #include "foundation/FormRegistro.h"
 #include "foundation/KitForm.h"
-#include "foundation/Utilita.h"
+#include "platform/CalcoliImporto.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 
@@ -18,10 +18,10 @@ namespace curavel {
 
 namespace {
 
-// A plain decimal, "12,5" rather than "12,50".
-QString Semplice(double v) { return FormatiLibreria().FloatToStr(Arrotonda(2, v)); }
+// A plain decimal to cents, "12,5" rather than "12,50".
+QString Semplice(Importo v) { return TestoBreve(v.Arrotondato(2)); }
 
-double Letto(const QLineEdit *e) { return FormatiLibreria().StrToFloat(e->text()).value_or(0.0); }
+Importo Letto(const QLineEdit *e) { return Importo::DaTesto(e->text()).value_or(Importo()); }
 
 bool NonNumerico(const QLineEdit *e)
 {
@@ -55,9 +55,9 @@ TCalcPrProForm::TCalcPrProForm(QWidget *owner, std::optional<double> prezzo, std
     FinestraFissa(this, false);
 
     if (prezzo)
-        EditPrezzo->setText(Semplice(*prezzo));
+        EditPrezzo->setText(Semplice(Importo::DaDouble(*prezzo)));
     if (percentuale)
-        EditPercentuale->setText(Semplice(*percentuale));
+        EditPercentuale->setText(Semplice(Importo::DaDouble(*percentuale)));
 
     Collega(ButtonCalcola, &QPushButton::clicked, this, [this] { Calcola(); });
     Collega(ButtonOk, &QPushButton::clicked, this, [this] { Conferma(); });
@@ -69,19 +69,21 @@ TCalcPrProForm::TCalcPrProForm(QWidget *owner, std::optional<double> prezzo, std
 
 void TCalcPrProForm::Calcola()
 {
-    double p = Letto(EditPrezzo), s = Letto(EditPercentuale), n = Letto(EditCostoNetto);
-    auto dato = [](double x) { return x >= 0.01; };
+    Importo p = Letto(EditPrezzo), s = Letto(EditPercentuale), n = Letto(EditCostoNetto);
+    auto dato = [](Importo x) { return x >= Importo::DaDecimillesimi(100); };
+    const Importo cento = Importo::DaInteri(100);
     bool prezzoVuoto = false;
+    // each computed value is rounded once, to the cents it is shown with
     if (dato(p) && dato(s) && !dato(n))
-        n = p - p / 100 * s;
-    if (dato(p) && dato(n))
-        s = 100 - n / p * 100;
+        n = PercentualeArrotondata(p, cento - s, 2);
+    else if (dato(p) && dato(n))
+        s = PercentualeDi(p - n, p, 2);
     if (!dato(p) && dato(s) && dato(n)) {
         // at 100 % no price gives that net: the price stays empty
-        if (s == 100)
+        if (s == cento)
             prezzoVuoto = true;
         else
-            p = n / (100 - s) * 100;
+            p = PercentualeDi(n, cento - s, 2);
     }
     EditPrezzo->setText(prezzoVuoto ? QString() : Semplice(p));
     EditPercentuale->setText(Semplice(s));
@@ -99,9 +101,9 @@ void TCalcPrProForm::Conferma()
         return;
     }
     Calcola();
-    prezzo_ = EditPrezzo->text().trimmed().isEmpty() ? std::nullopt : std::optional<double>(Letto(EditPrezzo));
-    percentuale_ =
-        EditPercentuale->text().trimmed().isEmpty() ? std::nullopt : std::optional<double>(Letto(EditPercentuale));
+    prezzo_ = EditPrezzo->text().trimmed().isEmpty() ? std::nullopt : std::optional<double>(Letto(EditPrezzo).ToDouble());
+    percentuale_ = EditPercentuale->text().trimmed().isEmpty() ? std::nullopt
+                                                                : std::optional<double>(Letto(EditPercentuale).ToDouble());
     done(mrOk);
 }
 

@@ -20,6 +20,7 @@
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
+#include "platform/CalcoliImporto.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -40,9 +41,9 @@ std::optional<double> Decimale(const QString &testo) { return FormatiLibreria().
 // Two texts of the price field say the same price when they read as the same number.
 bool StessoPrezzo(const QString &a, const QString &b)
 {
-    const auto x = Decimale(a), y = Decimale(b);
+    const auto x = Importo::DaTesto(a), y = Importo::DaTesto(b);
     if (x && y)
-        return Arrotonda(2, *x) == Arrotonda(2, *y);
+        return x->Arrotondato(2) == y->Arrotondato(2);
     if (!x && !y)
         return a.trimmed() == b.trimmed();
     return false;
@@ -403,9 +404,9 @@ void TFrameProfessPrestazEdit::TimerPercentualeTimer()
         mostra = prezzoFisso(TablePrestaz->Testo(r, TTablePrestaz::CODICEPRESTAZIONE), nullptr);
     if (mostra) {
         // the texts shown, typed or formatted with thousands ("1.000,00")
-        const double prezzo = Decimale(EditPrezzo->text()).value_or(0.0);
-        const double percentuale = Decimale(EditPercentuale->text()).value_or(0.0);
-        EditCostoNetto->setText(FormatiLibreria().FloatToStr(Arrotonda(2, prezzo - prezzo / 100 * percentuale)));
+        const Importo prezzo = Importo::DaTesto(EditPrezzo->text()).value_or(Importo());
+        const Importo percentuale = Importo::DaTesto(EditPercentuale->text()).value_or(Importo());
+        EditCostoNetto->setText(TestoBreve(PercentualeArrotondata(prezzo, Importo::DaInteri(100) - percentuale, 2)));
     }
     ButtonCostoNetto->setVisible(mostra);
     EditCostoNetto->setVisible(mostra);
@@ -718,15 +719,15 @@ void TFrameProfessPrestazEdit::CostoNetto()
     QString testo = EditCostoNetto->text();
     if (!InputQuery(QStringLiteral("Lettura costo netto"), QStringLiteral("Inserisci il costo netto"), testo, this))
         return;
-    const auto netto = Decimale(testo);
+    const auto netto = Importo::DaTesto(testo);
     if (!netto) {
         Avviso(QStringLiteral("Attenzione: non è stato specificato un valore valido per il costo netto"), this);
         return;
     }
-    const double prezzo = TablePrestaz->Numero(r, TTablePrestaz::PREZZOUNITARIO).value_or(0.0);
-    if (prezzo < 0.01)
+    const Importo prezzo = Importo::DaDouble(TablePrestaz->Numero(r, TTablePrestaz::PREZZOUNITARIO).value_or(0.0));
+    if (prezzo < Importo::DaDecimillesimi(100))
         return;
-    TablePrestaz->Imposta(r, TTablePrestaz::PERCENTUALE, Arrotonda(2, (1 - *netto / prezzo) * 100));
+    TablePrestaz->Imposta(r, TTablePrestaz::PERCENTUALE, PercentualeDi(prezzo - *netto, prezzo, 2).ToDouble());
     TimerPercentualeTimer();
 }
 

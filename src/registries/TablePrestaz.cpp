@@ -1,6 +1,6 @@
 #include "registries/TablePrestaz.h"
 
-#include "foundation/Utilita.h"
+#include "platform/CalcoliImporto.h"
 #include "platform/Formati.h"
 
 namespace curavel {
@@ -37,7 +37,7 @@ QString TTablePrestaz::TestoVisualizzato(const QVariant &v)
 
 QString TTablePrestaz::TestoModifica(const QVariant &v)
 {
-    return v.isNull() ? QString() : FormatiLibreria().FloatToStr(Arrotonda(2, v.toDouble()));
+    return v.isNull() ? QString() : TestoBreve(Importo::DaDouble(v.toDouble()).Arrotondato(2));
 }
 
 QVariant TTablePrestaz::Valore(int r, int campo) const

@@ -57,6 +57,15 @@ const CasoTotali kCasi[] = {
     {"nota di credito senza IVA con bollo", "0", "NULL", "2.00", {{"-50.00", "NULL"}},
      "-50.00 -48.00 NULL | NULL NULL NULL | NULL NULL NULL | NULL NULL NULL"},
     {"senza righe", "1", "22", "2.00", {}, "0.00 2.00 NULL | NULL NULL NULL | NULL NULL NULL | NULL NULL NULL"},
+    {"righe che in double non fanno cento", "1", "22", "NULL", {{"16.75", "NULL"}, {"52.01", "NULL"}, {"31.24", "NULL"}},
+     "100.00 122.00 22.00 | NULL NULL NULL | NULL NULL NULL | NULL NULL NULL"},
+    {"0,1 + 0,2 al 10%", "2", "NULL", "NULL", {{"0.10", "10"}, {"0.20", "10"}},
+     "0.30 0.33 NULL | 0.30 NULL NULL | 10.00 NULL NULL | 0.03 NULL NULL"},
+    // the tax of an imponibile this large in a double falls under the half cent
+    {"mezzo centesimo d'imposta su un imponibile alto", "2", "NULL", "NULL", {{"38137904.25", "22"}},
+     "38137904.25 46528243.19 NULL | 38137904.25 NULL NULL | 22.00 NULL NULL | 8390338.94 NULL NULL"},
+    {"mezzo centesimo d'imposta con due aliquote", "2", "NULL", "NULL", {{"38228972.75", "22"}, {"0.25", "10"}},
+     "38228973.00 46639347.04 NULL | 38228972.75 0.25 NULL | 22.00 10.00 NULL | 8410374.01 0.03 NULL"},
 };
 
 class TotaliTest : public DocumentiTest {
@@ -254,6 +263,9 @@ TEST_F(TotaliTest, ImportoDellaRiga)
     } casi[] = {
         {"3", "1,115", "3,35"},  {"-3", "1,115", "-3,35"}, {"2", "0,005", "0,01"}, {"1,5", "10,01", "15,02"},
         {"1", "2,675", "2,68"},  {"3", "0,1", "0,30"},     {"0", "99", "0,00"},    {"7", "-0,0049", "-0,03"},
+        // a double of the product falls under the half cent: exact, it is the next cent
+        {"1", "16777589,365", "16777589,37"}, {"1", "16778064,505", "16778064,51"},
+        {"-1", "16777826,935", "-16777826,94"},
     };
     using Membro = Importo (*)(Importo, Importo);
     const Membro membri[] = {&TDataModuleDocumenti::ImportoRigaFatture, &TDataModuleDocumenti::ImportoRigaPreFatture,

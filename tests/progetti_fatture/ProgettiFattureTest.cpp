@@ -334,3 +334,42 @@ TEST_F(ProgettiFatture, ModuloNonCompresoStampaLaTabella)
         contiene(pagine[0], {"Stampa fattura", "QUANTITA", "ALIQUOTAIVA", "100,00"}, {"Descrizione"});
     }
 }
+
+// A column's total adds the amounts exactly: rows whose sum a double would
+// print a cent off, and the rows themselves, come out to the cent.
+TEST_F(ProgettiFatture, TotaleDiColonnaAlCentesimo)
+{
+    inst.SQLArchivio(QString("CREATE TABLE ") + Testate + " (NPAGINA SMALLINT NOT NULL PRIMARY KEY)");
+    inst.SQLArchivio(QString("CREATE TABLE ") + Righe +
+                     " (NPAGINA INTEGER NOT NULL, NRIGA SMALLINT NOT NULL, DESCRIZIONE VARCHAR(20),"
+                     " IMPORTO DECIMAL(18,2), PRIMARY KEY (NPAGINA,NRIGA))");
+    inst.SQLArchivio(QString("INSERT INTO %1 VALUES (1)").arg(Testate));
+    QFile f(inst.bin + "Report/Totali.lst");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("PLEVON 1\nTITOLO|Incassi\nCOLONNA|DESCRIZIONE|Voce|20\nCOLONNA|IMPORTO|Importo|40|D\nTOTALE|IMPORTO|Totale\n");
+    f.close();
+    const struct {
+        std::vector<const char *> importi;
+        const char *totale;
+        const char *riga;  // a row's text, when it is one that a double prints wrong
+    } casi[] = {
+        {{"33333333333333.33", "33333333333333.33", "33333333333333.33"}, "99.999.999.999.999,99", nullptr},
+        {{"99999999999999.99"}, "99.999.999.999.999,99", "99999999999999,99"},
+        {{"70368744177664.01", "0.01"}, "70.368.744.177.664,02", "70368744177664,01"},
+        {{"-0.01", "12345678901234.56", "0.01", "0.01"}, "12.345.678.901.234,57", nullptr},
+        {{"0.10", "0.20"}, "0,30", nullptr},
+        {{"16.75", "52.01", "31.24"}, "100,00", nullptr},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.totale);
+        inst.SQLArchivio(QString("DELETE FROM ") + Righe);
+        int n = 0;
+        for (const char *importo : c.importi)
+            inst.SQLArchivio(QString("INSERT INTO %1 VALUES (1,%2,'voce %2',%3)").arg(Righe).arg(++n).arg(importo));
+        const QStringList pagine = stampa("Totali.lst");
+        ASSERT_EQ(pagine.size(), 1);
+        contiene(pagine[0], {"Incassi", "Totale", c.totale});
+        if (c.riga)
+            contiene(pagine[0], {c.riga});
+    }
+}

@@ -427,6 +427,60 @@ TEST_F(TestataDocumenti, EditazioneEImporti)
     finestra->Annulla();
 }
 
+// The VAT panels' local totals are exact: a half cent that a double of an
+// amount this large puts under the half goes to the next cent, as the stored
+// totals do.
+TEST_F(TestataDocumenti, TotaliLocaliAlCentesimo)
+{
+    const struct {
+        const char *cosa, *totaleImporti, *aliquota, *bollo, *iva, *totale;
+    } casiT1[] = {
+        {"mezzo centesimo", "0.25", "10", "0", "0,03", "0,28"},
+        {"righe 16,75 + 52,01 + 31,24", "100.00", "22", "2,5", "22", "124,5"},
+        {"imponibile alto", "38137904.25", "22", "0", "8390338,94", "46528243,19"},
+    };
+    int id = 70;
+    for (const auto &c : casiT1) {
+        SCOPED_TRACE(c.cosa);
+        documento(TipoPreFattura, id, "2025-03-10", QString::number(id), "TOTALEIMPORTI,PERCIVA",
+                  QString::fromUtf8(c.totaleImporti) + ",0");
+        esegui(QStringLiteral("UPDATE PREFATT SET TIPOIVA=1 WHERE ID=%1").arg(id));
+        rinfresca();
+        apri(TipoPreFattura);
+        ASSERT_TRUE(finestra->Edita(QString::number(id)));
+        scrivi(f->EditAliquotaT1, QString::fromUtf8(c.aliquota));
+        QTest::keyClick(f->EditAliquotaT1, Qt::Key_Tab);
+        EXPECT_EQ(f->EditImportoIVAT1->text(), QString::fromUtf8(c.iva));
+        scrivi(f->EditValBolloT1, QString::fromUtf8(c.bollo));
+        QTest::keyClick(f->EditValBolloT1, Qt::Key_Tab);
+        EXPECT_EQ(f->EditTotaleFatturaT1->text(), QString::fromUtf8(c.totale));
+        finestra->Annulla();
+        ++id;
+    }
+
+    const struct {
+        const char *cosa, *gruppi, *bollo, *totale;
+    } casiT2[] = {
+        {"0,1 + 0,2 al 10%", "IMPONIBILE1=0.10, ALIQUOTA1=10, IMPONIBILE2=0.20, ALIQUOTA2=10", "2", "2,33"},
+        {"imponibile alto", "IMPONIBILE1=38228972.75, ALIQUOTA1=22", "0", "46639346,76"},
+        {"due imponibili alti", "IMPONIBILE1=38327960.25, ALIQUOTA1=22, IMPONIBILE2=0.02, ALIQUOTA2=0", "0",
+         "46760111,53"},
+    };
+    for (const auto &c : casiT2) {
+        SCOPED_TRACE(c.cosa);
+        documento(TipoPreFattura, id, "2025-03-10", QString::number(id));
+        esegui(QStringLiteral("UPDATE PREFATT SET TIPOIVA=2, %1 WHERE ID=%2").arg(QString::fromUtf8(c.gruppi)).arg(id));
+        rinfresca();
+        apri(TipoPreFattura);
+        ASSERT_TRUE(finestra->Edita(QString::number(id)));
+        scrivi(f->EditValBolloT2, QString::fromUtf8(c.bollo));
+        QTest::keyClick(f->EditValBolloT2, Qt::Key_Tab);
+        EXPECT_EQ(f->EditTotaleFatturaT2->text(), QString::fromUtf8(c.totale));
+        finestra->Annulla();
+        ++id;
+    }
+}
+
 // Kind 4: the professional's own number shown, the professional fixed, no
 // stamp rows asked for, flag and payment written as 0 on every save.
 TEST_F(TestataDocumenti, FatturaDelProfessionista)

@@ -1,14 +1,18 @@
 #pragma once
-// Report projects of the report library and their rendering on a page device
-// (printer, PDF). The file format is described in ProgettoReport.cpp.
+// Report projects: the model, its reader and its writer, and the data of one
+// print. Below the areas, so that whoever prepares a print (the report
+// library, the query library) reads and writes the same projects; drawing
+// them is the report library's. The file format is described in
+// ProgettoReport.cpp.
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 #include <vector>
 
-class QPagedPaintDevice;
+#include "platform/Importo.h"
 
-namespace curavel::plevon {
+namespace curavel {
 
 // The data of one print, as read from the temporary tables.
 struct DatiReport {
@@ -19,7 +23,7 @@ struct DatiReport {
     };
     std::vector<Colonna> colonne;                      // of the rows table
     std::vector<std::vector<QString>> righe;           // texts in the library's formats
-    std::vector<std::vector<double>> numeri;           // numeric value of each cell (0 for text)
+    std::vector<std::vector<Importo>> numeri;          // numeric value of each cell (0 for text), for the totals
     std::vector<std::pair<QString, QString>> testata;  // field and text of the head row of page 1
     // Every head row by its NPAGINA, and the NPAGINA of each row (0 when absent).
     std::vector<std::pair<int, std::vector<std::pair<QString, QString>>>> testatePagine;
@@ -98,12 +102,4 @@ bool VerificaCondizione(const QString &condizione, const std::vector<std::pair<Q
 // Whether a condition is written by those rules.
 bool CondizioneValida(const QString &condizione);
 
-// Fills the {FIELD} places of a text from a head row.
-QString Componi(const QString &testo, const std::vector<std::pair<QString, QString>> &testata);
-
-// Draws the report on the device, page after page; titoloStampa is used when
-// the project has no title of its own.
-void Disegna(const ProgettoReport &progetto, const DatiReport &dati, const QString &titoloStampa,
-             QPagedPaintDevice *dispositivo);
-
-} // namespace curavel::plevon
+} // namespace curavel

@@ -1,0 +1,69 @@
+#include "platform/CalcoliImporto.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+namespace curavel {
+
+namespace {
+
+using Largo = __int128;
+
+qint64 potenza10(int n)
+{
+    qint64 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+// n / d in ten-thousandths, rounded half away from zero to `decimali`; d > 0.
+Importo rapporto(Largo n, Largo d, int decimali)
+{
+    const qint64 f = potenza10(Importo::Decimali - std::clamp(decimali, 0, Importo::Decimali));
+    d *= f;
+    Largo q = n / d;
+    const Largo r = n % d;
+    if (2 * (r < 0 ? -r : r) >= d)
+        q += n < 0 ? -1 : 1;
+    q *= f;
+    if (q > std::numeric_limits<qint64>::max() || q < std::numeric_limits<qint64>::min())
+        throw std::overflow_error("Importo fuori dall'intervallo consentito");
+    return Importo::DaDecimillesimi(qint64(q));
+}
+
+} // namespace
+
+Importo ProdottoArrotondato(Importo importo, Importo quantita, int decimali)
+{
+    return rapporto(Largo(importo.Decimillesimi()) * quantita.Decimillesimi(), Importo::Unita, decimali);
+}
+
+Importo PercentualeArrotondata(Importo importo, Importo percentuale, int decimali)
+{
+    return rapporto(Largo(importo.Decimillesimi()) * percentuale.Decimillesimi(), Largo(Importo::Unita) * 100,
+                    decimali);
+}
+
+Importo PercentualeDi(Importo parte, Importo intero, int decimali)
+{
+    if (intero.Zero())
+        throw std::domain_error("Percentuale di un importo nullo");
+    Largo n = Largo(parte.Decimillesimi()) * 100 * Importo::Unita, d = intero.Decimillesimi();
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    return rapporto(n, d, decimali);
+}
+
+QString TestoBreve(Importo importo)
+{
+    int decimali = Importo::Decimali;
+    while (decimali > 0 && importo.Decimillesimi() % potenza10(Importo::Decimali - decimali + 1) == 0)
+        --decimali;
+    return importo.Formatta(decimali);
+}
+
+} // namespace curavel

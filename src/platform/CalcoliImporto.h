@@ -1,0 +1,23 @@
+#pragma once
+// Products, percentages and ratios of amounts rounded once, half away from
+// zero, from their exact value to the decimals asked (0..4; 2: cents): a row's
+// amount, a VAT, a discounted price or a percentage never pass through a
+// double nor through a second rounding. Overflow throws std::overflow_error.
+#include <QString>
+
+#include "platform/Importo.h"
+
+namespace curavel {
+
+// importo * quantita.
+Importo ProdottoArrotondato(Importo importo, Importo quantita, int decimali);
+// percentuale % of importo (22 for 22%).
+Importo PercentualeArrotondata(Importo importo, Importo percentuale, int decimali);
+// Which percentage of intero parte is (25 of 200: 12,5); intero 0 throws std::domain_error.
+Importo PercentualeDi(Importo parte, Importo intero, int decimali);
+
+// Only the decimals held, no thousands separator: "12,5", "70", "-0,05" (how
+// the price dialogs and the VAT panels' local totals show a number).
+QString TestoBreve(Importo importo);
+
+} // namespace curavel
