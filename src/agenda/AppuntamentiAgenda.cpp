@@ -50,19 +50,6 @@ void condizioneSlot(IBQuery *q, const QString &idScheda, const QString &ora, con
 
 QVariant testoONull(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 
-// Runs the statement prepared in q on its transaction and commits retaining.
-// On failure the text is already in "Errore.sql"; the error is given back.
-std::optional<IBError> esegui(IBQuery *q)
-{
-    try {
-        q->ExecSQL();
-        q->Transaction()->CommitRetaining();
-        return std::nullopt;
-    } catch (const IBError &e) {
-        return e;
-    }
-}
-
 QString campo(IBQuery *q, const char *nome)
 {
     const int i = q->IndiceCampo(QString::fromLatin1(nome));
@@ -100,12 +87,11 @@ bool TAgendaForm::InserimentoAppuntamento(const QString &idScheda, const QString
     QTableView *g = modo_ <= 2 ? GridDettagli : GridTuttiApp;
     auto *m = static_cast<TModelloAgenda *>(g->model());
     const QString colonna = m->NomeCampo(g->currentIndex().column());
-    auto *dlg = new TInsRapForm(this, RifDataModule, colonna, idScheda, ora, stanza);
+    TInsRapForm dlg(this, RifDataModule, colonna, idScheda, ora, stanza);
     // the dialog writes the row and the history and releases the lock itself;
     // it may have moved the appointment to another time
-    if (ExecModal(dlg) == mrOk)
-        RiapriERiposiziona(idScheda, dlg->EditOra->text(), stanza);
-    delete dlg;
+    if (ExecModal(&dlg) == mrOk)
+        RiapriERiposiziona(idScheda, dlg.EditOra->text(), stanza);
     return true;
 }
 
@@ -119,41 +105,8 @@ bool TAgendaForm::ModificaAppuntamento(const QString &idScheda, const QString &o
 bool TAgendaForm::EliminaAppuntamento(const QString &idScheda, const QString &ora, const QString &stanza,
                                       bool azzeraColore)
 {
-    TDataModuleCuravelF *dm = DataModule();
-    dm->CheckLockAgeRig(idScheda, ora, stanza, false);
-    IBQuery *q = QueryAux1;
-    q->Close();
-    q->SQL = {QStringLiteral("UPDATE AGERIG SET CODICEPRESTAZIONE=NULL,"),
-              QStringLiteral("CODICECLIENTE=NULL,"),
-              QStringLiteral("CODICECOLLEGAMENTO=NULL,"),
-              QStringLiteral("TIPOPRESTAZIONE=NULL,"),
-              QStringLiteral("NOTE=NULL,"),
-              QStringLiteral("NOTE1=NULL,"),
-              QStringLiteral("OPERATORE=NULL,"),
-              QStringLiteral("COGNOMENOME=NULL,"),
-              QStringLiteral("TEL=NULL,"),
-              QStringLiteral("IDAGENDA=NULL")};
-    if (azzeraColore)
-        q->SQL << QStringLiteral(",COLORE=NULL");
-    q->SQL << QStringLiteral(",NUMEROCICLOTERAPIA=NULL,") << QStringLiteral("NOMEINFORTUNISTICA=NULL,")
-           << QStringLiteral("EFFETTUATA=NULL,") << QStringLiteral("FATTURATA=NULL,")
-           << QStringLiteral("INCASSATA=NULL,") << QStringLiteral("VALOREPRESTAZIONE=NULL,")
-           << QStringLiteral("CHIUSA=NULL,") << QStringLiteral("INF=NULL");
-    condizioneSlot(q, idScheda, ora, stanza);
     bool tentata = false;
-    const bool fatto = Agenda(dm).ScriviRigaConStorico(
-        idScheda, ora, stanza, TDataModuleAgenda::StoElimina, QString(), TDataModuleAgenda::StoElimina, [&] {
-            tentata = true;
-            try {
-                q->ExecSQL();
-                return true;
-            } catch (const IBError &e) {
-                MessageDlg(QStringLiteral("Errore interno durante l'eliminazione dell'appuntamento\r\n\r\n") +
-                               e.Messaggio(),
-                           TipoMsg::Error, mbOK);
-                return false;
-            }
-        });
+    const bool fatto = Agenda(DataModule()).Libera({idScheda, ora, stanza}, azzeraColore, &tentata);
     // a history copy that failed stops before anything is written or reopened
     if (tentata)
         RiapriERiposiziona(idScheda, ora, stanza);
@@ -207,32 +160,16 @@ bool TAgendaForm::EditaCliente(const QString &idScheda, const QString &ora, cons
     const QString tel = telefoni(dm, scelto.codice);
     const QString note1 = testoClassificazione(dm, scelto.classificazione1, scelto.classificazione2);
 
-    dm->CheckLockAgeRig(idScheda, ora, stanza, false);
-    IBQuery *q = QueryAux1;
-    q->Close();
-    q->SQL = {QStringLiteral("UPDATE AGERIG SET CODICECLIENTE=:CODICECLIENTE,"),
-              QStringLiteral("COGNOMENOME=:COGNOMENOME,"), QStringLiteral("TEL=:TEL,"),
-              QStringLiteral("OPERATORE=:OPERATORE,"), QStringLiteral("DATAULTIMAMODIFICA=:DATAULTIMAMODIFICA")};
+    ValoriAppuntamento v = {{QStringLiteral("CODICECLIENTE"), scelto.codice, {}},
+                            {QStringLiteral("COGNOMENOME"), testoONull(ApostrofoInAcuto(scelto.ragSoc)), {}},
+                            {QStringLiteral("TEL"), testoONull(ApostrofoInAcuto(tel)), {}},
+                            {QStringLiteral("OPERATORE"), TabX()->NumUser, {}},
+                            {QStringLiteral("DATAULTIMAMODIFICA"), QDate::currentDate(), {}}};
     if (!note1.isEmpty())
-        q->SQL << QStringLiteral(",NOTE1=:NOTE1");
-    q->SetParam(QStringLiteral("CODICECLIENTE"), scelto.codice);
-    q->SetParam(QStringLiteral("COGNOMENOME"), testoONull(ApostrofoInAcuto(scelto.ragSoc)));
-    q->SetParam(QStringLiteral("TEL"), testoONull(ApostrofoInAcuto(tel)));
-    q->SetParam(QStringLiteral("OPERATORE"), TabX()->NumUser);
-    q->SetParam(QStringLiteral("DATAULTIMAMODIFICA"), QDate::currentDate());
-    if (!note1.isEmpty())
-        q->SetParam(QStringLiteral("NOTE1"), note1);
-    condizioneSlot(q, idScheda, ora, stanza);
-    if (esegui(q)) {
-        try {
-            q->Transaction()->RollbackRetaining();
-        } catch (const IBError &) {
-        }
-        MessageDlg(QStringLiteral("Errore interno durante l'assegnazione del nuovo cliente all'appuntamento"),
-                   TipoMsg::Error, mbOK);
-        return false;
-    }
-    return true;
+        v.push_back({QStringLiteral("NOTE1"), note1, {}});
+    return Agenda(dm).ScriviAppuntamento(
+        {idScheda, ora, stanza}, v,
+        QStringLiteral("Errore interno durante l'assegnazione del nuovo cliente all'appuntamento"));
 }
 
 bool TAgendaForm::RicercaAssegnaCliente(const QString &idScheda, const QString &ora, const QString &stanza,
@@ -297,22 +234,12 @@ bool TAgendaForm::RicercaAssegnaCliente(const QString &idScheda, const QString &
     const QString tel = telefoni(dm, codice);
     const QString note1 = testoClassificazione(dm, class1, class2);
 
-    dm->CheckLockAgeRig(idScheda, ora, stanza, false);
-    q->SQL = {QStringLiteral("UPDATE AGERIG SET CODICECLIENTE=:CODICECLIENTE,"),
-              QStringLiteral("COGNOMENOME=:COGNOMENOME,"), QStringLiteral("TEL=:TEL")};
+    ValoriAppuntamento v = {{QStringLiteral("CODICECLIENTE"), codice, {}},
+                            {QStringLiteral("COGNOMENOME"), testoONull(nome), {}},
+                            {QStringLiteral("TEL"), testoONull(tel), {}}};
     if (!note1.isEmpty())
-        q->SQL << QStringLiteral(",NOTE1=:NOTE1");
-    q->SetParam(QStringLiteral("CODICECLIENTE"), codice);
-    q->SetParam(QStringLiteral("COGNOMENOME"), testoONull(nome));
-    q->SetParam(QStringLiteral("TEL"), testoONull(tel));
-    if (!note1.isEmpty())
-        q->SetParam(QStringLiteral("NOTE1"), note1);
-    condizioneSlot(q, idScheda, ora, stanza);
-    if (esegui(q)) {
-        MessageDlg(ErroreSalvataggio, TipoMsg::Error, mbOK);
-        return false;
-    }
-    return true;
+        v.push_back({QStringLiteral("NOTE1"), note1, {}});
+    return Agenda(dm).ScriviAppuntamento({idScheda, ora, stanza}, v, ErroreSalvataggio, false);
 }
 
 // ---------------------------------------------------------------- room and service
@@ -322,16 +249,10 @@ bool TAgendaForm::RicercaAssegnaStanza(const QString &idScheda, const QString &o
     QString nuova = stanza;
     if (!ScegliStanza(RifDataModule, this, nuova))
         return false;
-    DataModule()->CheckLockAgeRig(idScheda, ora, stanza, false);
-    IBQuery *q = QueryAux1;
-    q->Close();
-    q->SQL = {QStringLiteral("UPDATE AGERIG SET CODICESTANZA=:NUOVASTANZA")};
-    q->SetParam(QStringLiteral("NUOVASTANZA"), nuova);
-    condizioneSlot(q, idScheda, ora, stanza);
-    if (esegui(q)) {
-        MessageDlg(ErroreSalvataggio, TipoMsg::Error, mbOK);
+    if (!Agenda(DataModule()).ScriviAppuntamento({idScheda, ora, stanza},
+                                                 {{QStringLiteral("CODICESTANZA"), nuova, {}}}, ErroreSalvataggio,
+                                                 false))
         return false;
-    }
     stanza = nuova;
     return true;
 }
@@ -370,18 +291,10 @@ bool TAgendaForm::RicercaAssegnaPrestazione(const QString &idScheda, const QStri
         }
     }
 
-    dm->CheckLockAgeRig(idScheda, ora, stanza, false);
-    q->Close();
-    q->SQL = {QStringLiteral("UPDATE AGERIG SET CODICEPRESTAZIONE=:CODICEPRESTAZIONE")};
+    ValoriAppuntamento v = {{QStringLiteral("CODICEPRESTAZIONE"), codice, {}}};
     if (radiografia)
-        q->SQL << QStringLiteral(",NOTE=COALESCE(NOTE,'')||'--'");
-    q->SetParam(QStringLiteral("CODICEPRESTAZIONE"), codice);
-    condizioneSlot(q, idScheda, ora, stanza);
-    if (esegui(q)) {
-        MessageDlg(ErroreSalvataggio, TipoMsg::Error, mbOK);
-        return false;
-    }
-    return true;
+        v.push_back({QStringLiteral("NOTE"), {}, QStringLiteral("COALESCE(NOTE,'')||'--'")});
+    return Agenda(dm).ScriviAppuntamento({idScheda, ora, stanza}, v, ErroreSalvataggio, false);
 }
 
 // ---------------------------------------------------------------- colour and series
@@ -497,34 +410,14 @@ bool TAgendaForm::RicercaAssegnaColore(const QString &idScheda, const QString &o
     // a row reserved by the colour of the rounds gets the placeholder service
     const bool giro = prestazione.isEmpty() && dm->OttieniColore(codice) == ColoreGiroDaAgenda;
 
-    dm->CheckLockAgeRig(idScheda, ora, stanza, false);
-    IBQuery *q = QueryAux1;
-    q->Close();
-    q->SQL = {QStringLiteral("UPDATE AGERIG SET COLORE=:COLORE")};
+    // the series' rows change together
+    std::vector<RigaAgenda> serie = {{idScheda, ora, stanza}};
+    for (const QString &o : orari)
+        serie.push_back({idScheda, o, stanza});
+    ValoriAppuntamento v = {{QStringLiteral("COLORE"), codice, {}}};
     if (giro)
-        q->SQL << QStringLiteral(",CODICEPRESTAZIONE='.'");
-    q->SQL << QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)");
-    q->SetParam(QStringLiteral("COLORE"), codice);
-    q->SetParam(QStringLiteral("IDSCHEDA"), idScheda);
-    q->SetParam(QStringLiteral("ORA"), oraSlot(ora));
-    if (orari.isEmpty()) {
-        q->SQL << QStringLiteral("AND(ORA=:ORA)");
-    } else {
-        QString riga = QStringLiteral("AND( (ORA=:ORA)");
-        for (int i = 0; i < orari.size(); ++i) {
-            const QString nome = QStringLiteral("ORA%1").arg(i + 1);
-            riga += QStringLiteral(" OR (ORA=:") + nome + QStringLiteral(")");
-            q->SetParam(nome, oraSlot(orari[i]));
-        }
-        q->SQL << riga + QStringLiteral(" )");
-    }
-    q->SQL << QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)");
-    q->SetParam(QStringLiteral("CODICESTANZA"), stanza);
-    if (esegui(q)) {
-        MessageDlg(ErroreSalvataggio, TipoMsg::Error, mbOK);
-        return false;
-    }
-    return true;
+        v.push_back({QStringLiteral("CODICEPRESTAZIONE"), {}, QStringLiteral("'.'")});
+    return Agenda(dm).ScriviAppuntamenti(serie, v, ErroreSalvataggio, false);
 }
 
 // ---------------------------------------------------------------- handlers

@@ -1,12 +1,15 @@
 #pragma once
 // The agenda's facet of the data module: sheet generation, time rows,
-// renumbering and the appointment history.
+// renumbering, the appointment history and every write of an appointment.
 #include <QDate>
 #include <QString>
 #include <functional>
 #include <vector>
 
+class QWidget;
+
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/ScrittureAgenda.h"
 
 namespace curavel {
 
@@ -52,14 +55,44 @@ public:
                               quint8 operazione, const QString &oraDopo, quint8 operazioneDopo,
                               const std::function<bool()> &scrittura);
     // One time row by its key.
-    struct RigaAgenda {
-        QString idScheda, ora, codiceStanza;
-    };
+    using RigaAgenda = curavel::RigaAgenda;
     // The same change over several time rows (scrittura, called per row), each
     // row between the history routines when the history is on, all committed
     // once or rolled back whole: no row changes unless every row does.
     bool ScriviRigheConStorico(const std::vector<RigaAgenda> &righe, quint8 operazione,
                                const std::function<bool(const RigaAgenda &)> &scrittura);
+
+    // ---- an appointment's writes (ScrittureAppuntamenti.cpp): the one place that
+    // writes an appointment's columns; other areas reach it through ScrittureAppuntamenti().
+    // The UPDATE of one row's columns, values bound, in IBTransaction1; commits
+    // nothing. Throws IBError (its text in "Errore.sql").
+    void AggiornaAppuntamento(const RigaAgenda &r, const ValoriAppuntamento &valori);
+    // The same values over several rows in one statement (the caller keeps the batches small).
+    void AggiornaAppuntamenti(const std::vector<RigaAgenda> &righe, const ValoriAppuntamento &valori);
+    // The caller's row lock released, the row written and committed retaining;
+    // on failure rolled back (when annulla) and errore shown (nothing shown when empty).
+    bool ScriviAppuntamento(const RigaAgenda &r, const ValoriAppuntamento &valori, const QString &errore,
+                            bool annulla = true);
+    // The same values over several rows (a series) in one statement; the lock released is the first row's.
+    bool ScriviAppuntamenti(const std::vector<RigaAgenda> &righe, const ValoriAppuntamento &valori,
+                            const QString &errore, bool annulla = true);
+    // The same between the history routines (ScriviRigaConStorico); errore is
+    // shown (over finestra) with the engine's text after it when dettaglio; tentata
+    // tells whether the write was tried (a failed history copy stops before it).
+    bool ScriviAppuntamentoConStorico(const RigaAgenda &r, const ValoriAppuntamento &valori, quint8 operazione,
+                                      const QString &oraDopo, quint8 operazioneDopo, const QString &errore,
+                                      bool dettaglio, bool *tentata = nullptr, QWidget *finestra = nullptr);
+    // Booking: a new appointment in the history.
+    bool Prenota(const RigaAgenda &r, const ValoriAppuntamento &valori, const QString &errore);
+    // Freeing: every appointment column emptied, the colour too when azzeraColore.
+    static ValoriAppuntamento ValoriLiberazione(bool azzeraColore);
+    bool Libera(const RigaAgenda &r, bool azzeraColore, bool *tentata = nullptr);
+    // A text or a mark: one column.
+    bool ScriviNota(const RigaAgenda &r, const QString &colonna, const QVariant &testo, const QString &errore);
+    bool Segna(const RigaAgenda &r, const QString &colonna, const QVariant &valore, const QString &errore,
+               bool annulla = true);
+    // The invoice mark: NOTE becomes nota; false, rolled back and silent, on failure.
+    bool SegnaFatturato(const RigaAgenda &r, const QString &nota);
 
 private:
     TDataModuleCuravelF *dm_;
@@ -68,5 +101,8 @@ private:
 
 // The agenda's operations of a data module.
 inline TDataModuleAgenda &Agenda(TDataModuleCuravelF *dm) { return dm->Estensione<TDataModuleAgenda>(); }
+
+// Installs the appointment writes above as ScrittureAppuntamenti() (done when the library loads).
+void InstallaScrittureAppuntamenti();
 
 } // namespace curavel

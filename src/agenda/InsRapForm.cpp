@@ -1091,78 +1091,46 @@ bool TInsRapForm::SalvaModifiche()
         !note.contains(QStringLiteral("##")))
         radiografia = Agenda(dm).VerificaPrestazioneRadiologica(prestazione);
 
-    dm->CheckLockAgeRig(QString(), QString(), QString(), false);
-
     // an empty field is written as NULL
     auto testo = [](const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); };
-    IBQuery *q = QueryAux1;
-    q->Close();
-    q->ClearParams();
-    q->SQL = {QStringLiteral("UPDATE AGERIG SET")};
-    if (cambioOra) {
-        q->SQL << QStringLiteral("ORA=:NUOVAORA,");
-        q->SetParam(QStringLiteral("NUOVAORA"), *FormatiLibreria().StrToTime(oraNuova));
-    }
-    q->SQL << QStringLiteral("CODICEPRESTAZIONE=:CODICEPRESTAZIONE,") << QStringLiteral("CODICECLIENTE=:CODICECLIENTE,")
-           << QStringLiteral("TIPOPRESTAZIONE=:TIPOPRESTAZIONE,") << QStringLiteral("NOTE=:NOTE,");
-    q->SetParam(QStringLiteral("CODICEPRESTAZIONE"), testo(prestazione));
-    q->SetParam(QStringLiteral("CODICECLIENTE"), testo(ApostrofoInAcuto(EditCodiceCliente->text())));
-    q->SetParam(QStringLiteral("TIPOPRESTAZIONE"), testo(ApostrofoInAcuto(EditPC->text())));
+    ValoriAppuntamento v;
+    const auto metti = [&v](const char *colonna, const QVariant &valore) {
+        v.push_back({QString::fromLatin1(colonna), valore, {}});
+    };
+    if (cambioOra)
+        metti("ORA", *FormatiLibreria().StrToTime(oraNuova));
+    metti("CODICEPRESTAZIONE", testo(prestazione));
+    metti("CODICECLIENTE", testo(ApostrofoInAcuto(EditCodiceCliente->text())));
+    metti("TIPOPRESTAZIONE", testo(ApostrofoInAcuto(EditPC->text())));
     if (radiografia)
-        q->SetParam(QStringLiteral("NOTE"), note.contains(QStringLiteral("--")) ? note : note + QStringLiteral("--"));
+        metti("NOTE", note.contains(QStringLiteral("--")) ? note : note + QStringLiteral("--"));
     else
-        q->SetParam(QStringLiteral("NOTE"), testo(note));
+        metti("NOTE", testo(note));
     // with the second note hidden the field was never loaded: the stored one stays
-    if (attivo("AbilitaNote1")) {
-        q->SQL << QStringLiteral("NOTE1=:NOTE1,");
-        q->SetParam(QStringLiteral("NOTE1"), testo(ApostrofoInAcuto(EditNote1->text())));
-    }
-    q->SQL << QStringLiteral("OPERATORE=:OPERATORE,") << QStringLiteral("DATAULTIMAMODIFICA=:DATAULTIMAMODIFICA,")
-           << QStringLiteral("COGNOMENOME=:COGNOMENOME");
-    q->SetParam(QStringLiteral("OPERATORE"), tx->GetNumUser());
-    q->SetParam(QStringLiteral("DATAULTIMAMODIFICA"), QDate::currentDate());
-    q->SetParam(QStringLiteral("COGNOMENOME"), testo(ApostrofoInAcuto(EditCognomeNome->text())));
-    if (!attivo("TelefonoDecodificato")) {
-        q->SQL << QStringLiteral(",TEL=:TEL");
-        q->SetParam(QStringLiteral("TEL"), testo(ApostrofoInAcuto(EditTelefono->text())));
-    }
-    q->SQL << QStringLiteral(",NUMEROCICLOTERAPIA=:NUMEROCICLOTERAPIA,");
+    if (attivo("AbilitaNote1"))
+        metti("NOTE1", testo(ApostrofoInAcuto(EditNote1->text())));
+    metti("OPERATORE", tx->GetNumUser());
+    metti("DATAULTIMAMODIFICA", QDate::currentDate());
+    metti("COGNOMENOME", testo(ApostrofoInAcuto(EditCognomeNome->text())));
+    if (!attivo("TelefonoDecodificato"))
+        metti("TEL", testo(ApostrofoInAcuto(EditTelefono->text())));
     const auto ciclo = FormatiLibreria().StrToInt(EditNCicloTerapia->text());
-    q->SetParam(QStringLiteral("NUMEROCICLOTERAPIA"), ciclo ? QVariant(*ciclo) : QVariant());
+    metti("NUMEROCICLOTERAPIA", ciclo ? QVariant(*ciclo) : QVariant());
     // an insurer name the list cannot show is kept as it is stored
     const int infortunistica = ComboNomeInfortunistica->currentIndex();
-    if (infortunistica >= 0 || nomeInfortunisticaLetto_.isEmpty()) {
-        q->SQL << QStringLiteral("NOMEINFORTUNISTICA=:NOMEINFORTUNISTICA,");
-        q->SetParam(QStringLiteral("NOMEINFORTUNISTICA"),
-                    testo(infortunistica > 0 ? ApostrofoInAcuto(ComboNomeInfortunistica->currentText()) : QString()));
-    }
-    q->SQL << QStringLiteral("INF=:INF,") << QStringLiteral("VALOREPRESTAZIONE=:VALOREPRESTAZIONE,")
-           << QStringLiteral("EFFETTUATA=:EFFETTUATA,") << QStringLiteral("FATTURATA=:FATTURATA,")
-           << QStringLiteral("INCASSATA=:INCASSATA,") << QStringLiteral("CHIUSA=:CHIUSA")
-           << QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)") << QStringLiteral("AND(ORA=:ORA)")
-           << QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)");
-    q->SetParam(QStringLiteral("INF"), testo(ApostrofoInAcuto(EditInf->text())));
-    q->SetParam(QStringLiteral("VALOREPRESTAZIONE"), testo(valore));
-    q->SetParam(QStringLiteral("EFFETTUATA"), CheckEffettuata->isChecked() ? 1 : 0);
-    q->SetParam(QStringLiteral("FATTURATA"), CheckFatturata->isChecked() ? 1 : 0);
-    q->SetParam(QStringLiteral("INCASSATA"), CheckIncassata->isChecked() ? 1 : 0);
-    q->SetParam(QStringLiteral("CHIUSA"), CheckChiusa->isChecked() ? 1 : 0);
-    q->SetParam(QStringLiteral("IDSCHEDA"), idScheda_);
-    q->SetParam(QStringLiteral("ORA"), QTime(oraPassata->hour(), oraPassata->minute()));
-    q->SetParam(QStringLiteral("CODICESTANZA"), stanza_);
-    return Agenda(dm).ScriviRigaConStorico(idScheda_, ora_, stanza_, operazione, oraNuova,
-                                    cambioOra ? quint8(TDataModuleAgenda::StoCambioOra) : operazione, [&] {
-                                        try {
-                                            q->ExecSQL();
-                                            return true;
-                                        } catch (const IBError &e) {
-                                            MessageDlg(QStringLiteral("Errore interno durante il salvataggio dei "
-                                                                      "dati\r\n\r\n") +
-                                                           e.Messaggio(),
-                                                       TipoMsg::Error, mbOK, this);
-                                            return false;
-                                        }
-                                    });
+    if (infortunistica >= 0 || nomeInfortunisticaLetto_.isEmpty())
+        metti("NOMEINFORTUNISTICA",
+              testo(infortunistica > 0 ? ApostrofoInAcuto(ComboNomeInfortunistica->currentText()) : QString()));
+    metti("INF", testo(ApostrofoInAcuto(EditInf->text())));
+    metti("VALOREPRESTAZIONE", testo(valore));
+    metti("EFFETTUATA", CheckEffettuata->isChecked() ? 1 : 0);
+    metti("FATTURATA", CheckFatturata->isChecked() ? 1 : 0);
+    metti("INCASSATA", CheckIncassata->isChecked() ? 1 : 0);
+    metti("CHIUSA", CheckChiusa->isChecked() ? 1 : 0);
+    return Agenda(dm).ScriviAppuntamentoConStorico(
+        {idScheda_, ora_, stanza_}, v, operazione, oraNuova,
+        cambioOra ? quint8(TDataModuleAgenda::StoCambioOra) : operazione,
+        QStringLiteral("Errore interno durante il salvataggio dei dati"), true, nullptr, this);
 }
 
 void TInsRapForm::FormClose()

@@ -5,6 +5,7 @@
 #include <QTableView>
 
 #include "agenda/AgendaForm.h"
+#include "agenda/DataModuleAgenda.h"
 #include "agenda/DialoghiAgenda.h"
 #include "agenda/SegniAgenda.h"
 #include "foundation/BloccoRiga.h"
@@ -30,43 +31,12 @@ QVariant oraSlot(const QString &ora)
     return t ? QVariant(QTime(t->hour(), t->minute())) : QVariant(ora);
 }
 
-// Executes and commits retaining; on failure rolls back retaining (when asked)
-// and shows the message. The failed text is in "Errore.sql".
-bool esegui(IBQuery *q, const QString &errore, bool annulla = true)
+// One column of a slot written and committed by the agenda's facet, which lets
+// go of the slot's row lock the command holds right before writing.
+bool scriviSlot(TDataModuleCuravelF *dm, const QString &colonna, const QVariant &valore, const QString &idScheda,
+                const QString &ora, const QString &stanza, const QString &errore, bool annulla = true)
 {
-    try {
-        q->ExecSQL();
-        q->Transaction()->CommitRetaining();
-        return true;
-    } catch (const IBError &) {
-        if (annulla) {
-            try {
-                q->Transaction()->RollbackRetaining();
-            } catch (const IBError &) {
-            }
-        }
-        MessageDlg(errore, TipoMsg::Error, mbOK);
-        return false;
-    }
-}
-
-// One column of a slot written and committed, its values bound. The agenda
-// holds the slot's row lock for the command: it lets go right before writing,
-// since the write itself takes the row.
-bool scriviSlot(TDataModuleCuravelF *dm, IBQuery *q, const QString &colonna, const QVariant &valore,
-                const QString &idScheda, const QString &ora, const QString &stanza, const QString &errore,
-                bool annulla = true)
-{
-    dm->CheckLockAgeRig(idScheda, ora, stanza, false);
-    q->Close();
-    q->SQL = {QStringLiteral("UPDATE AGERIG SET ") + colonna + QStringLiteral("=:VALORE"),
-              QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"), QStringLiteral("AND(ORA=:ORA)"),
-              QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
-    q->SetParam(QStringLiteral("IDSCHEDA"), idScheda);
-    q->SetParam(QStringLiteral("ORA"), oraSlot(ora));
-    q->SetParam(QStringLiteral("CODICESTANZA"), stanza);
-    q->SetParam(QStringLiteral("VALORE"), valore);
-    return esegui(q, errore, annulla);
+    return Agenda(dm).Segna({idScheda, ora, stanza}, colonna, valore, errore, annulla);
 }
 
 // The marks' handlers.
@@ -104,7 +74,7 @@ bool TAgendaForm::SettaTogliFatturato(const QString &idScheda, const QString &or
     const QString nuova = InvertiSegno(nota, SegnoNota::Fatturato);
     if (!notaAccettabile(nuova))
         return false;
-    const bool fatto = scriviSlot(DataModule(), QueryAux1, QStringLiteral("NOTE"), NotaPerScrittura(nuova), idScheda, ora, stanza,
+    const bool fatto = scriviSlot(DataModule(), QStringLiteral("NOTE"), NotaPerScrittura(nuova), idScheda, ora, stanza,
                     ErroreSettaggio);
     RiapriERiposiziona(idScheda, ora, stanza);
     return fatto;
@@ -113,7 +83,7 @@ bool TAgendaForm::SettaTogliFatturato(const QString &idScheda, const QString &or
 bool TAgendaForm::SettaTogliPagato(const QString &idScheda, const QString &ora, const QString &stanza,
                                    const QString &tipoPrestazione)
 {
-    const bool fatto = scriviSlot(DataModule(), QueryAux1, QStringLiteral("TIPOPRESTAZIONE"), NotaPerScrittura(SegnaPagato(tipoPrestazione)), idScheda, ora, stanza,
+    const bool fatto = scriviSlot(DataModule(), QStringLiteral("TIPOPRESTAZIONE"), NotaPerScrittura(SegnaPagato(tipoPrestazione)), idScheda, ora, stanza,
                     ErroreSettaggio);
     RiapriERiposiziona(idScheda, ora, stanza);
     return fatto;
@@ -133,7 +103,7 @@ bool TAgendaForm::InserisciValore(const QString &idScheda, const QString &ora, c
     const QString nuova = ImpostaValoreVisita(nota, *valore);
     if (!notaAccettabile(nuova))
         return false;
-    const bool fatto = scriviSlot(DataModule(), QueryAux1, QStringLiteral("NOTE"), NotaPerScrittura(nuova), idScheda, ora, stanza,
+    const bool fatto = scriviSlot(DataModule(), QStringLiteral("NOTE"), NotaPerScrittura(nuova), idScheda, ora, stanza,
                     ErroreSettaggio);
     RiapriERiposiziona(idScheda, ora, stanza);
     return fatto;
@@ -153,7 +123,7 @@ bool TAgendaForm::AssegnaValorePC(const QString &idScheda, const QString &ora, c
     if (c >= 'a' && c <= 'z')
         c = c.toUpper();
     const QString valore = ApostrofoInAcuto(QString(c));
-    return scriviSlot(DataModule(), QueryAux1, QStringLiteral("TIPOPRESTAZIONE"), valore, idScheda, ora, stanza,
+    return scriviSlot(DataModule(), QStringLiteral("TIPOPRESTAZIONE"), valore, idScheda, ora, stanza,
                     QStringLiteral("Errore interno durante l'assegnazione del valore PC"), false);
 }
 
@@ -167,7 +137,7 @@ bool TAgendaForm::SettaStatusAppuntamento(const QString &idScheda, const QString
     const QString nuova = ImpostaSegnoStatus(nota, segni[status]);
     if (!notaAccettabile(nuova))
         return false;
-    return scriviSlot(DataModule(), QueryAux1, QStringLiteral("NOTE"), NotaPerScrittura(nuova), idScheda, ora, stanza,
+    return scriviSlot(DataModule(), QStringLiteral("NOTE"), NotaPerScrittura(nuova), idScheda, ora, stanza,
                     ErroreSettaggio);
 }
 
@@ -192,7 +162,7 @@ bool TAgendaForm::SettaProgressivoNote(const QString &idScheda, const QString &o
     const QString nuova = (ApostrofoInAcuto(valore) + QLatin1Char(' ') + nota).trimmed();
     if (!notaAccettabile(nuova))
         return false;
-    return scriviSlot(DataModule(), QueryAux1, QStringLiteral("NOTE"), NotaPerScrittura(nuova), idScheda, ora, stanza,
+    return scriviSlot(DataModule(), QStringLiteral("NOTE"), NotaPerScrittura(nuova), idScheda, ora, stanza,
                     ErroreSettaggio);
 }
 

@@ -68,6 +68,11 @@ void legaChiave(IBQuery &q, const ChiaveRiga &k)
     q.SetParam(QStringLiteral("CODICESTANZA"), k.stanza);
 }
 
+RigaAgenda rigaDi(const ChiaveRiga &k)
+{
+    return {QString::number(k.id), k.ora.toString(QStringLiteral("hh:mm")), QString::number(k.stanza)};
+}
+
 const QStringList RigaPerChiave = {QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"), QStringLiteral("AND(ORA=:ORA)"),
                                    QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
 
@@ -365,20 +370,8 @@ bool TAgendaForm::AggiornaOrario(const QString &idScheda, const QString &vecchia
         return false;
     }
     lock.Rilascia();
-    IBQuery *q = QueryAux1;
-    try {
-        q->Close();
-        q->SQL = {QStringLiteral("UPDATE AGERIG SET"), QStringLiteral("ORA=:NUOVAORA")};
-        q->SQL << RigaPerChiave;
-        legaChiave(*q, vecchia);
-        q->SetParam(QStringLiteral("NUOVAORA"), alMinuto(*nuova));
-        q->ExecSQL();
-        q->Transaction()->CommitRetaining();
-    } catch (const IBError &) {
-        MessageDlg(ErroreModificaOrario, TipoMsg::Error, mbOK);
-        return false;
-    }
-    return true;
+    return Agenda(DataModule()).ScriviAppuntamento(rigaDi(vecchia), {{QStringLiteral("ORA"), alMinuto(*nuova), {}}},
+                                                   ErroreModificaOrario, false);
 }
 
 bool TAgendaForm::AssegnaOrario(const QString &idScheda, const QString &stanza, QString &ora)
@@ -412,19 +405,9 @@ bool TAgendaForm::AssegnaOrario(const QString &idScheda, const QString &stanza, 
         }
     }
     lock.Rilascia();
-    IBQuery *q = QueryAux1;
-    try {
-        q->Close();
-        q->SQL = {QStringLiteral("UPDATE AGERIG SET"), QStringLiteral("ORA=:NUOVAORA")};
-        q->SQL << RigaPerChiave;
-        legaChiave(*q, vecchia);
-        q->SetParam(QStringLiteral("NUOVAORA"), arrivo.ora);
-        q->ExecSQL();
-        q->Transaction()->CommitRetaining();
-    } catch (const IBError &) {
-        MessageDlg(ErroreModificaOrario, TipoMsg::Error, mbOK);
+    if (!Agenda(DataModule()).ScriviAppuntamento(rigaDi(vecchia), {{QStringLiteral("ORA"), arrivo.ora, {}}},
+                                                 ErroreModificaOrario, false))
         return false;
-    }
     ora = testo;
     return true;
 }
@@ -473,10 +456,7 @@ void TAgendaForm::Cambiastanzadellinterascheda1Click()
 
     QString nonSpostate;
     bool correnteSpostata = false;
-    IBQuery *q = QueryAux2;
-    q->Close();
-    q->SQL = {QStringLiteral("UPDATE AGERIG SET"), QStringLiteral("CODICESTANZA=:NUOVASTANZA")};
-    q->SQL << RigaPerChiave;
+    TDataModuleAgenda &agenda = Agenda(DataModule());
     for (const Riga &r : righe) {
         const ChiaveRiga k{*id, alMinuto(r.ora), r.stanza, true};
         // taken and released at once: only the rows nobody holds move
@@ -484,9 +464,7 @@ void TAgendaForm::Cambiastanzadellinterascheda1Click()
                             .Tenuto();
         if (spostata) {
             try {
-                legaChiave(*q, k);
-                q->SetParam(QStringLiteral("NUOVASTANZA"), int(*stanzaNuova));
-                q->ExecSQL();
+                agenda.AggiornaAppuntamento(rigaDi(k), {{QStringLiteral("CODICESTANZA"), int(*stanzaNuova), {}}});
             } catch (const IBError &) {
                 spostata = false;
             }
@@ -497,7 +475,7 @@ void TAgendaForm::Cambiastanzadellinterascheda1Click()
         else if (oraTesto(r.ora) == c.ora && QString::number(r.stanza) == c.stanza)
             correnteSpostata = true;
     }
-    q->Transaction()->CommitRetaining();
+    QueryAux2->Transaction()->CommitRetaining();
     RiapriERiposiziona(c.id, c.ora, correnteSpostata ? QString::number(*stanzaNuova) : c.stanza);
     if (nonSpostate.isEmpty())
         MessageDlg(QStringLiteral("Cambio stanza effettuato"), TipoMsg::Information, mbOK);

@@ -5,6 +5,7 @@
 #include <QTableView>
 
 #include "agenda/DialoghiAgenda.h"
+#include "agenda/DataModuleAgenda.h"
 #include "agenda/DialoghiSchede.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -350,19 +351,11 @@ void TAgendaForm::ButtonNuovaSerieClick()
     IBTransaction *tr = QueryAux1->Transaction();
     try {
         tr->Assicura();
-        QueryAux1->Close();
-        QueryAux1->SQL = {"UPDATE AGERIG SET",       "CODICECLIENTE=:CLIENTE,", "COGNOMENOME=:NOME,",
-                          "CODICEPRESTAZIONE=:PRESTAZIONE,", "NOTE=:NOTE,",         "TEL=:TEL",
-                          "WHERE (IDSCHEDA=:ID)",    "AND(ORA=:ORA)",           "AND(CODICESTANZA=:STANZA)"};
-        QueryAux1->SetParam("CLIENTE", oNull(cliente));
-        QueryAux1->SetParam("NOME", oNull(nome));
-        QueryAux1->SetParam("PRESTAZIONE", oNull(prestazione));
-        QueryAux1->SetParam("NOTE", oNull(note));
-        QueryAux1->SetParam("TEL", oNull(tel));
-        QueryAux1->SetParam("ID", id);
-        QueryAux1->SetParam("ORA", QTime(orario.hour(), orario.minute()));
-        QueryAux1->SetParam("STANZA", stanza);
-        QueryAux1->ExecSQL();
+        Agenda(DataModule()).AggiornaAppuntamento({id, ora, stanza}, {{"CODICECLIENTE", oNull(cliente), {}},
+                                                                      {"COGNOMENOME", oNull(nome), {}},
+                                                                      {"CODICEPRESTAZIONE", oNull(prestazione), {}},
+                                                                      {"NOTE", oNull(note), {}},
+                                                                      {"TEL", oNull(tel), {}}});
         tr->CommitRetaining();
     } catch (const IBError &) {
         tr->RollbackRetaining();

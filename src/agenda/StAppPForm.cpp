@@ -798,24 +798,12 @@ void TStAppPForm::ButtonEliminaAppClick()
     if (tr->InTransaction())
         tr->Rollback();
     tr->StartTransaction();
-    IBQuery q(nullptr, tx->IBDatabase1, tr);
-    q.SQL = {QStringLiteral("UPDATE AGERIG SET"), QStringLiteral("CODICEPRESTAZIONE=NULL,"),
-             QStringLiteral("CODICECLIENTE=NULL,"), QStringLiteral("CODICECOLLEGAMENTO=NULL,"),
-             QStringLiteral("TIPOPRESTAZIONE=NULL,"), QStringLiteral("NOTE=NULL,"), QStringLiteral("NOTE1=NULL,"),
-             QStringLiteral("OPERATORE=NULL,"), QStringLiteral("COGNOMENOME=NULL,"), QStringLiteral("TEL=NULL,"),
-             QStringLiteral("IDAGENDA=NULL,"), QStringLiteral("NUMEROCICLOTERAPIA=NULL,"),
-             QStringLiteral("NOMEINFORTUNISTICA=NULL,"), QStringLiteral("EFFETTUATA=NULL,"),
-             QStringLiteral("FATTURATA=NULL,"), QStringLiteral("INCASSATA=NULL,"),
-             QStringLiteral("VALOREPRESTAZIONE=NULL,"), QStringLiteral("CHIUSA=NULL,"), QStringLiteral("INF=NULL"),
-             QStringLiteral("WHERE"), QStringLiteral("   (IDSCHEDA=:IDSCHEDA)"), QStringLiteral("   AND(ORA=:ORA)"),
-             QStringLiteral("   AND(CODICESTANZA=:CODICESTANZA)")};
-    const bool fatto = Agenda(dm).ScriviRigheConStorico(
+    TDataModuleAgenda &agenda = Agenda(dm);
+    const ValoriAppuntamento libera = TDataModuleAgenda::ValoriLiberazione(false);
+    const bool fatto = agenda.ScriviRigheConStorico(
         righe, TDataModuleAgenda::StoElimina, [&](const TDataModuleAgenda::RigaAgenda &r) {
             try {
-                q.SetParam(QStringLiteral("IDSCHEDA"), r.idScheda.toLongLong());
-                q.SetParam(QStringLiteral("ORA"), *FormatiLibreria().StrToTime(r.ora));
-                q.SetParam(QStringLiteral("CODICESTANZA"), r.codiceStanza.toInt());
-                q.ExecSQL();
+                agenda.AggiornaAppuntamento(r, libera);
                 return true;
             } catch (const IBError &e) {
                 MessageDlg(e.ConflittoLock()
@@ -915,40 +903,25 @@ bool TStAppPForm::ApplicaModifiche(const QStringList &campi, const QVariantList 
     }
 }
 
-// One statement over a batch of selected rows, every value and key bound.
+// One statement over a batch of selected rows, by the agenda's row writer.
 bool TStAppPForm::aggiornaSelezione(const QStringList &chiavi, const QStringList &campi, const QVariantList &valori)
 {
-    IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
-    q.SQL = {QStringLiteral("UPDATE AGERIG SET")};
-    for (int i = 0; i < campi.size(); ++i)
-        q.SQL << (i > 0 ? QStringLiteral(",") : QString()) + campi[i] + QStringLiteral("=:V%1").arg(i);
-    q.SQL << QStringLiteral("WHERE (");
-    std::vector<ChiaveSelez> k;
+    std::vector<TDataModuleAgenda::RigaAgenda> righe;
     for (const QString &c : chiavi)
-        if (const auto s = leggiSelez(c))
-            k.push_back(*s);
-    if (k.empty())
-        return true;
-    for (size_t i = 0; i < k.size(); ++i)
-        q.SQL << (i > 0 ? QStringLiteral("OR") : QString())
-                     + QStringLiteral("((IDSCHEDA=:I%1) AND(ORA=:O%1) AND(CODICESTANZA=:S%1))").arg(i);
-    q.SQL << QStringLiteral(")");
+        if (const auto k = leggiSelez(c))
+            righe.push_back({QString::number(k->idScheda), k->ora.toString(QStringLiteral("hh:mm")),
+                             QString::number(k->stanza)});
+    ValoriAppuntamento v;
     for (int i = 0; i < campi.size(); ++i)
-        q.SetParam(QStringLiteral("V%1").arg(i), valori.value(i));
-    for (size_t i = 0; i < k.size(); ++i) {
-        q.SetParam(QStringLiteral("I%1").arg(i), k[i].idScheda);
-        q.SetParam(QStringLiteral("O%1").arg(i), k[i].ora);
-        q.SetParam(QStringLiteral("S%1").arg(i), k[i].stanza);
-    }
-    q.ExecSQL();
+        v.push_back({campi[i], valori.value(i), {}});
+    Agenda(DataModule()).AggiornaAppuntamenti(righe, v);
     return true;
 }
 
 void ApriStAppPForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &codiceCliente, const QDate &data)
 {
-    auto *f = new TStAppPForm(owner, rifDataModule, codiceCliente, data, data);
-    ExecModal(f);
-    delete f;
+    TStAppPForm f(owner, rifDataModule, codiceCliente, data, data);
+    ExecModal(&f);
 }
 
 } // namespace curavel

@@ -105,8 +105,8 @@ void TAgendaForm::ButtonDuplicaF3Click()
 
     const int prima = lista->RecNo(); // the row after the source, 0-based
     const int righe = lista->RecordCount();
-    IBQuery *u = QueryAux1;
-    IBTransaction *tr = u->Transaction();
+    TDataModuleAgenda &agenda = Agenda(DataModule());
+    IBTransaction *tr = QueryAux1->Transaction();
     try {
         tr->Assicura();
         for (int r = prima; r < righe; ++r) {
@@ -117,39 +117,28 @@ void TAgendaForm::ButtonDuplicaF3Click()
                 continue;
             const bool senzaPrestazione = valore(lista, r, "CODICEPRESTAZIONE").isEmpty();
             const bool notaVuota = valore(lista, r, "NOTE").isEmpty();
-            QStringList set;
-            u->Close();
-            u->ClearParams();
+            ValoriAppuntamento v;
             if (!cliente.isEmpty()) {
-                set << QStringLiteral("CODICECLIENTE=:CODICECLIENTE") << QStringLiteral("TEL=:TEL");
-                u->SetParam(QStringLiteral("CODICECLIENTE"), cliente);
-                u->SetParam(QStringLiteral("TEL"), testoONull(tel));
+                v.push_back({QStringLiteral("CODICECLIENTE"), cliente, {}});
+                v.push_back({QStringLiteral("TEL"), testoONull(tel), {}});
             } else if (valore(lista, r, "TEL").isEmpty() && !tel.isEmpty()) {
-                set << QStringLiteral("TEL=:TEL");
-                u->SetParam(QStringLiteral("TEL"), tel);
+                v.push_back({QStringLiteral("TEL"), tel, {}});
             }
-            set << QStringLiteral("COGNOMENOME=:COGNOMENOME");
-            u->SetParam(QStringLiteral("COGNOMENOME"), testoONull(nome));
-            if (senzaPrestazione && !prestazione.isEmpty()) {
-                set << QStringLiteral("CODICEPRESTAZIONE=:CODICEPRESTAZIONE");
-                u->SetParam(QStringLiteral("CODICEPRESTAZIONE"), prestazione);
-            }
+            v.push_back({QStringLiteral("COGNOMENOME"), testoONull(nome), {}});
+            if (senzaPrestazione && !prestazione.isEmpty())
+                v.push_back({QStringLiteral("CODICEPRESTAZIONE"), prestazione, {}});
             if (notaVuota && progressivo) {
                 nota = IncrementaProgressivoNote(nota);
-                set << QStringLiteral("NOTE=:NOTE");
-                u->SetParam(QStringLiteral("NOTE"), nota);
+                v.push_back({QStringLiteral("NOTE"), nota, {}});
             }
-            set << QStringLiteral("OPERATORE=:OPERATORE");
-            u->SetParam(QStringLiteral("OPERATORE"), TabX()->NumUser);
-            u->SQL = {QStringLiteral("UPDATE AGERIG SET ") + set.join(QLatin1Char(',')),
-                      QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"), QStringLiteral("AND(ORA=:ORA)"),
-                      QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
-            u->SetParam(QStringLiteral("IDSCHEDA"), lista->ValoreRiga(r, lista->IndiceCampo(QStringLiteral("ID"))));
-            u->SetParam(QStringLiteral("ORA"),
-                        alMinuto(lista->ValoreRiga(r, lista->IndiceCampo(QStringLiteral("ORA"))).toTime()));
-            u->SetParam(QStringLiteral("CODICESTANZA"),
-                        lista->ValoreRiga(r, lista->IndiceCampo(QStringLiteral("CODICESTANZA"))));
-            u->ExecSQL();
+            v.push_back({QStringLiteral("OPERATORE"), TabX()->NumUser, {}});
+            const auto cella = [&](const char *c) {
+                return lista->ValoreRiga(r, lista->IndiceCampo(QString::fromLatin1(c)));
+            };
+            agenda.AggiornaAppuntamento(
+                {cella("ID").toString(), alMinuto(cella("ORA").toTime()).toString(QStringLiteral("hh:mm")),
+                 cella("CODICESTANZA").toString()},
+                v);
         }
         if (tr->InTransaction())
             tr->CommitRetaining();
@@ -202,35 +191,15 @@ bool TAgendaForm::RiempiAppuntamento(const QString &idScheda, const QString &ora
                                      const QString &cliente, const QString &nome, const QString &prestazione,
                                      const QString &telefono, const QString &colore)
 {
-    TDataModuleCuravelF *dm = DataModule();
-    dm->CheckLockAgeRig(idScheda, ora, stanza, false);
-    IBQuery *q = QueryAux1;
-    q->Close();
-    q->SQL = {QStringLiteral("UPDATE AGERIG SET OPERATORE=:OPERATORE,CODICECLIENTE=:CODICECLIENTE,"),
-              QStringLiteral("COGNOMENOME=:COGNOMENOME,CODICEPRESTAZIONE=:CODICEPRESTAZIONE,TEL=:TEL,COLORE=:COLORE"),
-              QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"), QStringLiteral("AND(ORA=:ORA)"),
-              QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
-    q->SetParam(QStringLiteral("OPERATORE"), TabX()->NumUser);
-    q->SetParam(QStringLiteral("CODICECLIENTE"), cliente);
-    q->SetParam(QStringLiteral("COGNOMENOME"), testoONull(nome));
-    q->SetParam(QStringLiteral("CODICEPRESTAZIONE"), testoONull(prestazione));
-    q->SetParam(QStringLiteral("TEL"), testoONull(telefono));
-    q->SetParam(QStringLiteral("COLORE"), testoONull(colore));
-    q->SetParam(QStringLiteral("IDSCHEDA"), idScheda);
-    const std::optional<QTime> t = FormatiLibreria().StrToTime(ora);
-    q->SetParam(QStringLiteral("ORA"), t ? QVariant(alMinuto(*t)) : QVariant(ora));
-    q->SetParam(QStringLiteral("CODICESTANZA"), stanza);
-    const bool fatto = Agenda(dm).ScriviRigaConStorico(
-        idScheda, ora, stanza, TDataModuleAgenda::StoNuovo, ora, TDataModuleAgenda::StoNuovo, [&] {
-            try {
-                q->ExecSQL();
-                return true;
-            } catch (const IBError &) {
-                MessageDlg(QStringLiteral("Errore interno durante il riempimento dell'appuntamento"), TipoMsg::Error,
-                           mbOK);
-                return false;
-            }
-        });
+    const bool fatto = Agenda(DataModule()).Prenota(
+        {idScheda, ora, stanza},
+        {{QStringLiteral("OPERATORE"), TabX()->NumUser, {}},
+         {QStringLiteral("CODICECLIENTE"), cliente, {}},
+         {QStringLiteral("COGNOMENOME"), testoONull(nome), {}},
+         {QStringLiteral("CODICEPRESTAZIONE"), testoONull(prestazione), {}},
+         {QStringLiteral("TEL"), testoONull(telefono), {}},
+         {QStringLiteral("COLORE"), testoONull(colore), {}}},
+        QStringLiteral("Errore interno durante il riempimento dell'appuntamento"));
     RiapriERiposiziona(idScheda, ora, stanza);
     return fatto;
 }
@@ -343,19 +312,19 @@ bool TAgendaForm::EditazioneLibera()
         tr->Assicura();
         for (int k = 0; k < n; ++k) {
             const QTime t = inizio.addSecs(k * 60);
+            if (k == 0) {
+                Agenda(DataModule()).AggiornaAppuntamento({id, t.toString(QStringLiteral("hh:mm")), stanza},
+                                                          {{colonna, testoONull(righe[k]), {}}});
+                ultima = t;
+                continue;
+            }
             q->Close();
             q->ClearParams();
-            if (k == 0) {
-                q->SQL = {QStringLiteral("UPDATE AGERIG SET ") + colonna + QStringLiteral("=:TESTO"),
-                          QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"), QStringLiteral("AND(ORA=:ORA)"),
-                          QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
-            } else {
-                q->SQL = {QStringLiteral("INSERT INTO AGERIG (IDSCHEDA,ORA,CODICESTANZA,DATA,COLORE,") + colonna +
-                              QStringLiteral(")"),
-                          QStringLiteral("VALUES(:IDSCHEDA,:ORA,:CODICESTANZA,:DATA,:COLORE,:TESTO)")};
-                q->SetParam(QStringLiteral("DATA"), data.isValid() ? QVariant(data) : QVariant());
-                q->SetParam(QStringLiteral("COLORE"), testoONull(colore));
-            }
+            q->SQL = {QStringLiteral("INSERT INTO AGERIG (IDSCHEDA,ORA,CODICESTANZA,DATA,COLORE,") + colonna +
+                          QStringLiteral(")"),
+                      QStringLiteral("VALUES(:IDSCHEDA,:ORA,:CODICESTANZA,:DATA,:COLORE,:TESTO)")};
+            q->SetParam(QStringLiteral("DATA"), data.isValid() ? QVariant(data) : QVariant());
+            q->SetParam(QStringLiteral("COLORE"), testoONull(colore));
             q->SetParam(QStringLiteral("IDSCHEDA"), id);
             q->SetParam(QStringLiteral("ORA"), t);
             q->SetParam(QStringLiteral("CODICESTANZA"), stanza);
@@ -418,25 +387,8 @@ void TAgendaForm::EditEditazioneRapidaKeyPress()
     if (limite == 0)
         return;
     testo = testo.left(limite);
-    if (testoLatino(testo)) {
-        IBQuery *q = QueryAux1;
-        q->Close();
-        q->SQL = {QStringLiteral("UPDATE AGERIG SET ") + colonna + QStringLiteral("=:TESTO"),
-                  QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"), QStringLiteral("AND(ORA=:ORA)"),
-                  QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
-        q->SetParam(QStringLiteral("TESTO"), testoONull(ApostrofoInAcuto(testo)));
-        q->SetParam(QStringLiteral("IDSCHEDA"), id);
-        const std::optional<QTime> t = FormatiLibreria().StrToTime(ora);
-        q->SetParam(QStringLiteral("ORA"), t ? QVariant(alMinuto(*t)) : QVariant(ora));
-        q->SetParam(QStringLiteral("CODICESTANZA"), stanza);
-        try {
-            q->ExecSQL();
-            q->Transaction()->CommitRetaining();
-        } catch (const IBError &) {
-            annulla(q->Transaction());
-            MessageDlg(ErroreTesto, TipoMsg::Error, mbOK);
-        }
-    }
+    if (testoLatino(testo))
+        Agenda(DataModule()).ScriviNota({id, ora, stanza}, colonna, testoONull(ApostrofoInAcuto(testo)), ErroreTesto);
     AggiornaGriglia();
 }
 

@@ -12,6 +12,7 @@
 #include "documents/DlgFattForm.h"
 #include "documents/InsDataForm.h"
 #include "foundation/KitForm.h"
+#include "foundation/ScrittureAgenda.h"
 #include "foundation/TabXForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
@@ -247,17 +248,11 @@ bool TDataModuleDocumenti::FatturaAppuntamentoAgenda(const QString &idScheda, co
             const Importo totale = q.Eof() ? Importo() : q.FieldByName(QStringLiteral("TOTALEFATTURA")).AsImporto();
             nuova += QLatin1Char('(') + totale.FormattaMigliaia(2) + QLatin1Char(')');
         }
-        // the agenda's lock on the slot would collide with this very update
-        DataModule()->CheckLockAgeRig(idScheda, ora, codiceStanza, false);
-        IstruzioneDocumento u(tx->IBDatabase1, tr,
-                              {QStringLiteral("UPDATE AGERIG SET"), QStringLiteral("NOTE=:NOTE"),
-                               QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"), QStringLiteral("AND(ORA=:ORA)"),
-                               QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")});
-        u.Param(QStringLiteral("NOTE"), nuova);
-        u.Param(QStringLiteral("IDSCHEDA"), idScheda);
-        u.Param(QStringLiteral("ORA"), oraSlot(ora));
-        u.Param(QStringLiteral("CODICESTANZA"), codiceStanza);
-        scrivi(u);
+        // the agenda writes its own row, letting go of its lock on it first
+        if (!ScrittureAppuntamenti().SegnaFatturato(DataModule(), {idScheda, ora, codiceStanza}, nuova)) {
+            errore = ErroreFatturazione;
+            esito = false;
+        }
     }
 
     if (!esito && !errore.isEmpty())

@@ -15,8 +15,8 @@ namespace curavel {
 class TDataModuleCuravelF;
 
 // The slot to invoice. The agenda holds the slot's row lock during the call:
-// the invoicing releases it (CheckLockAgeRig with the lock flag off) right
-// before it writes the row, as the quick entry does.
+// the invoice mark (ScrittureAppuntamenti().SegnaFatturato) releases it right before it
+// writes the row, as the quick entry does.
 struct RichiestaFatturaAppuntamento {
     QString idScheda, ora, codiceStanza;
     QString codiceProfessionista; // empty: the invoicing professional of the sheet

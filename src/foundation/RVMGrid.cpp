@@ -697,7 +697,9 @@ void TRVMGrid::RicercaSuCampoCorrente()
     genereRic_ = genere;
     annullataConEsc_ = false;
 
-    auto *dlg = new TRRVMGridForm(this);
+    // freed however the search ends (dialogo_ is a guarded pointer)
+    auto proprio = std::make_unique<TRRVMGridForm>(this);
+    auto *dlg = proprio.get();
     dialogo_ = dlg;
     dlg->EditGenerica->setEnabled(true);
     caricaPosizioneFinestra();
@@ -772,7 +774,7 @@ void TRVMGrid::RicercaSuCampoCorrente()
     ultimoTipo_ = dlg->EditTipoRicerca->ItemIndex();
     const bool esc = annullataConEsc_;
     dialogo_ = nullptr;
-    delete dlg;
+    proprio.reset();
     if (esc) {
         Chiudi();
         query_->SQL = SQLIniziale;

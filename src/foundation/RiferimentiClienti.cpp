@@ -2,21 +2,39 @@
 
 #include "platform/IBDatabase.h"
 
+#include <algorithm>
+
 namespace curavel {
 
-std::vector<RiferimentoCliente> &RiferimentiClienti()
+namespace {
+
+struct Registrato {
+    int ordine;
+    RiferimentoCliente r;
+};
+
+std::vector<Registrato> &registrati()
 {
-    // the five document kinds' header tables are those of src/document_data/TipiDocumento.h
-    static std::vector<RiferimentoCliente> r = {
-        {"AGERIG", "CODICECLIENTE", "negli appuntamenti dell'agenda"},
-        {"FATTURE", "CODICECLIENTE", "nelle fatture"},
-        {"PREFATT", "CODICECLIENTE", "nelle prefatture e nei preventivi"},
-        {"FATTUR2", "CODICECLIENTE", "nelle fatture della linea 2"},
-        {"FATTUR3", "CODICECLIENTE", "nelle fatture della linea 3"},
-        {"FTPROF", "CODICECLIENTE", "nelle fatture dei professionisti"},
-        {"TERAPIE", "CLIENTE", "nei piani di terapia"},
-    };
-    return r;
+    static std::vector<Registrato> v;
+    return v;
+}
+
+} // namespace
+
+void RegistraRiferimentoCliente(const RiferimentoCliente &r, int ordine)
+{
+    std::vector<Registrato> &v = registrati();
+    const auto dopo = std::upper_bound(v.begin(), v.end(), ordine,
+                                       [](int o, const Registrato &x) { return o < x.ordine; });
+    v.insert(dopo, {ordine, r});
+}
+
+std::vector<RiferimentoCliente> RiferimentiClienti()
+{
+    std::vector<RiferimentoCliente> l;
+    for (const Registrato &x : registrati())
+        l.push_back(x.r);
+    return l;
 }
 
 std::optional<RiferimentoCliente> ClienteRiferito(IBDatabase *db, IBTransaction *tr, const QString &codice)
@@ -33,7 +51,7 @@ std::optional<RiferimentoCliente> ClienteRiferito(IBDatabase *db, IBTransaction 
         q.Close();
         if (!esiste)
             continue;
-        // names from the list above, never typed; the code is bound
+        // names registered by the areas, never typed; the code is bound
         q.SQL = {"SELECT FIRST 1 1 FROM " + r.Tabella,
                  "WHERE " + r.Colonna + "=CAST(:CODICE AS VARCHAR(255))"};
         q.SetParam("CODICE", codice);

@@ -1,8 +1,9 @@
 #pragma once
 // The tables that carry a client's code. A client they still name is not
-// deleted: the registry asks ClienteRiferito before its confirmation. The
-// list holds the agenda's, the documents' and the therapy plans' columns; an
-// area that keeps client codes in a table of its own adds it here.
+// deleted: the registry asks ClienteRiferito before its confirmation. Each
+// area registers its own tables when the library loads (the agenda its time
+// rows, the documents their header tables, ...); the foundation keeps only
+// the list.
 #include <QString>
 #include <optional>
 #include <vector>
@@ -17,7 +18,13 @@ struct RiferimentoCliente {
     QString Descrizione;   // "negli appuntamenti dell'agenda": ends the refusal's sentence
 };
 
-std::vector<RiferimentoCliente> &RiferimentiClienti();
+// Adds a table to the list; Ordine places it (lower first, equal ones in the
+// order registered), since the refusal names the first table that holds the code.
+void RegistraRiferimentoCliente(const RiferimentoCliente &r, int ordine);
+std::vector<RiferimentoCliente> RiferimentiClienti();
+
+// Where the areas' tables stand in the list.
+enum OrdineRiferimenti : int { OrdineAgenda = 100, OrdineDocumenti = 200, OrdineTerapie = 300 };
 
 // The first listed table whose column holds the code, read in the given
 // (running) transaction; none when no table names it. A table or column the

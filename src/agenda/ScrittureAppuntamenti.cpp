@@ -1,0 +1,217 @@
+// Every write of an appointment's columns: one statement builder, the lock
+// released before it, the commit, the history where the change is a booking,
+// an edit or a removal; installed for the other areas as ScrittureAppuntamenti().
+#include <QTime>
+#include <optional>
+
+#include "agenda/DataModuleAgenda.h"
+#include "foundation/RiferimentiClienti.h"
+#include "foundation/TabXForm.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+namespace {
+
+// The rows hold hours and minutes; an unreadable time is bound as typed, so
+// that the statement fails instead of naming another row.
+QVariant oraRiga(const QString &ora)
+{
+    std::optional<QTime> t = FormatiLibreria().StrToTime(ora.trimmed());
+    // a time the agenda wrote itself ("hh:mm") whatever the library's separator
+    if (!t && QTime::fromString(ora.trimmed(), QStringLiteral("hh:mm")).isValid())
+        t = QTime::fromString(ora.trimmed(), QStringLiteral("hh:mm"));
+    return t ? QVariant(QTime(t->hour(), t->minute())) : QVariant(ora);
+}
+
+void annullaRitenendo(IBTransaction *tr)
+{
+    try {
+        if (tr->InTransaction())
+            tr->RollbackRetaining();
+    } catch (const IBError &) {
+    }
+}
+
+} // namespace
+
+void TDataModuleAgenda::AggiornaAppuntamento(const RigaAgenda &r, const ValoriAppuntamento &valori)
+{
+    AggiornaAppuntamenti({r}, valori);
+}
+
+void TDataModuleAgenda::AggiornaAppuntamenti(const std::vector<RigaAgenda> &righe, const ValoriAppuntamento &valori)
+{
+    if (righe.empty())
+        return;
+    TTabXForm *tx = TabX();
+    IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+    QStringList set;
+    for (const ValoreAppuntamento &v : valori)
+        set << v.colonna + QLatin1Char('=') +
+                   (v.espressione.isEmpty() ? QStringLiteral(":V_") + v.colonna : v.espressione);
+    // column names come from the agenda's code, never typed; values and keys are bound
+    q.SQL = {QStringLiteral("UPDATE AGERIG SET ") + set.join(QLatin1Char(',')), QStringLiteral("WHERE")};
+    for (std::size_t i = 0; i < righe.size(); ++i)
+        q.SQL << (i > 0 ? QStringLiteral("OR") : QString()) +
+                     QStringLiteral("((IDSCHEDA=:I%1) AND(ORA=:O%1) AND(CODICESTANZA=:S%1))").arg(i);
+    for (const ValoreAppuntamento &v : valori)
+        if (v.espressione.isEmpty())
+            q.SetParam(QStringLiteral("V_") + v.colonna, v.valore);
+    for (std::size_t i = 0; i < righe.size(); ++i) {
+        q.SetParam(QStringLiteral("I%1").arg(i), righe[i].idScheda);
+        q.SetParam(QStringLiteral("O%1").arg(i), oraRiga(righe[i].ora));
+        q.SetParam(QStringLiteral("S%1").arg(i), righe[i].codiceStanza);
+    }
+    q.ExecSQL();
+}
+
+bool TDataModuleAgenda::ScriviAppuntamento(const RigaAgenda &r, const ValoriAppuntamento &valori,
+                                           const QString &errore, bool annulla)
+{
+    return ScriviAppuntamenti({r}, valori, errore, annulla);
+}
+
+bool TDataModuleAgenda::ScriviAppuntamenti(const std::vector<RigaAgenda> &righe, const ValoriAppuntamento &valori,
+                                           const QString &errore, bool annulla)
+{
+    if (righe.empty())
+        return true;
+    // the caller's lock on the row would collide with this very update
+    const RigaAgenda &prima = righe.front();
+    dm_->CheckLockAgeRig(prima.idScheda, prima.ora, prima.codiceStanza, false);
+    IBTransaction *tr = TabX()->IBTransaction1;
+    try {
+        AggiornaAppuntamenti(righe, valori);
+        tr->CommitRetaining();
+        return true;
+    } catch (const IBError &) {
+        if (annulla)
+            annullaRitenendo(tr);
+        if (!errore.isEmpty())
+            MessageDlg(errore, TipoMsg::Error, mbOK);
+        return false;
+    }
+}
+
+bool TDataModuleAgenda::ScriviAppuntamentoConStorico(const RigaAgenda &r, const ValoriAppuntamento &valori,
+                                                     quint8 operazione, const QString &oraDopo,
+                                                     quint8 operazioneDopo, const QString &errore, bool dettaglio,
+                                                     bool *tentata, QWidget *finestra)
+{
+    dm_->CheckLockAgeRig(r.idScheda, r.ora, r.codiceStanza, false);
+    if (tentata)
+        *tentata = false;
+    return ScriviRigaConStorico(r.idScheda, r.ora, r.codiceStanza, operazione, oraDopo, operazioneDopo, [&] {
+        if (tentata)
+            *tentata = true;
+        try {
+            AggiornaAppuntamento(r, valori);
+            return true;
+        } catch (const IBError &e) {
+            MessageDlg(dettaglio ? errore + QStringLiteral("\r\n\r\n") + e.Messaggio() : errore, TipoMsg::Error,
+                       mbOK, finestra);
+            return false;
+        }
+    });
+}
+
+bool TDataModuleAgenda::Prenota(const RigaAgenda &r, const ValoriAppuntamento &valori, const QString &errore)
+{
+    return ScriviAppuntamentoConStorico(r, valori, StoNuovo, r.ora, StoNuovo, errore, false);
+}
+
+ValoriAppuntamento TDataModuleAgenda::ValoriLiberazione(bool azzeraColore)
+{
+    const QVariant nulla;
+    ValoriAppuntamento v;
+    for (const char *c : {"CODICEPRESTAZIONE", "CODICECLIENTE", "CODICECOLLEGAMENTO", "TIPOPRESTAZIONE", "NOTE",
+                          "NOTE1", "OPERATORE", "COGNOMENOME", "TEL", "IDAGENDA"})
+        v.push_back({QString::fromLatin1(c), nulla, {}});
+    if (azzeraColore)
+        v.push_back({QStringLiteral("COLORE"), nulla, {}});
+    for (const char *c : {"NUMEROCICLOTERAPIA", "NOMEINFORTUNISTICA", "EFFETTUATA", "FATTURATA", "INCASSATA",
+                          "VALOREPRESTAZIONE", "CHIUSA", "INF"})
+        v.push_back({QString::fromLatin1(c), nulla, {}});
+    return v;
+}
+
+bool TDataModuleAgenda::Libera(const RigaAgenda &r, bool azzeraColore, bool *tentata)
+{
+    return ScriviAppuntamentoConStorico(r, ValoriLiberazione(azzeraColore), StoElimina, QString(), StoElimina,
+                                        QStringLiteral("Errore interno durante l'eliminazione dell'appuntamento"),
+                                        true, tentata);
+}
+
+bool TDataModuleAgenda::ScriviNota(const RigaAgenda &r, const QString &colonna, const QVariant &testo,
+                                   const QString &errore)
+{
+    return ScriviAppuntamento(r, {{colonna, testo, {}}}, errore);
+}
+
+bool TDataModuleAgenda::Segna(const RigaAgenda &r, const QString &colonna, const QVariant &valore,
+                              const QString &errore, bool annulla)
+{
+    return ScriviAppuntamento(r, {{colonna, valore, {}}}, errore, annulla);
+}
+
+bool TDataModuleAgenda::SegnaFatturato(const RigaAgenda &r, const QString &nota)
+{
+    return ScriviAppuntamento(r, {{QStringLiteral("NOTE"), nota, {}}}, QString());
+}
+
+// ---------------------------------------------------------------- for the other areas
+
+namespace {
+
+class ScrittureDaAgenda final : public ScrittureAgenda {
+public:
+    bool SegnaFatturato(TDataModuleCuravelF *dm, const RigaAgenda &r, const QString &nota) override
+    {
+        return Agenda(dm).SegnaFatturato(r, nota);
+    }
+    bool Prenota(TDataModuleCuravelF *dm, const RigaAgenda &r, const ValoriAppuntamento &valori,
+                 const QString &errore) override
+    {
+        return Agenda(dm).Prenota(r, valori, errore);
+    }
+    bool Libera(TDataModuleCuravelF *dm, const RigaAgenda &r, bool azzeraColore) override
+    {
+        return Agenda(dm).Libera(r, azzeraColore);
+    }
+    bool ScriviNota(TDataModuleCuravelF *dm, const RigaAgenda &r, const QString &colonna, const QVariant &testo,
+                    const QString &errore) override
+    {
+        return Agenda(dm).ScriviNota(r, colonna, testo, errore);
+    }
+    bool Segna(TDataModuleCuravelF *dm, const RigaAgenda &r, const QString &colonna, const QVariant &valore,
+               const QString &errore) override
+    {
+        return Agenda(dm).Segna(r, colonna, valore, errore);
+    }
+};
+
+} // namespace
+
+void InstallaScrittureAppuntamenti() { InstallaScrittureAgenda(std::make_unique<ScrittureDaAgenda>()); }
+
+namespace {
+
+bool installa()
+{
+    InstallaScrittureAppuntamenti();
+    // a booked time row names its client: the clients registry keeps that client
+    RegistraRiferimentoCliente({QStringLiteral("AGERIG"), QStringLiteral("CODICECLIENTE"),
+                                QStringLiteral("negli appuntamenti dell'agenda")},
+                               OrdineAgenda);
+    return true;
+}
+
+// installed when the library loads, however the agenda is reached
+[[maybe_unused]] const bool g_scrittureAppuntamenti = installa();
+
+} // namespace
+
+} // namespace curavel

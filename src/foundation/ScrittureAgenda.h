@@ -1,0 +1,56 @@
+#pragma once
+// The writes of the agenda's appointments that other areas need: the invoice
+// mark, booking, freeing, a note and a mark of one time row. The agenda
+// implements them on its data-module facet and installs them when the library
+// loads; until then every call says "Agenda non disponibile" and writes nothing.
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+namespace curavel {
+
+class TDataModuleCuravelF;
+
+// One time row (AGERIG) by its key: sheet, time as text, room.
+struct RigaAgenda {
+    QString idScheda, ora, codiceStanza;
+};
+
+// A column's new value: bound, or, when espressione is set, an expression over
+// the row's own columns (e.g. "COALESCE(NOTE,'')||'--'").
+struct ValoreAppuntamento {
+    QString colonna;
+    QVariant valore;
+    QString espressione;
+};
+using ValoriAppuntamento = std::vector<ValoreAppuntamento>;
+
+// Every operation releases the agenda's row lock of the caller first (the
+// write takes the row itself), writes in the data module's IBTransaction1 and
+// commits retaining; false when nothing was written.
+class ScrittureAgenda {
+public:
+    virtual ~ScrittureAgenda() = default;
+    // The appointment's note becomes nota (the invoice mark); on failure rolled
+    // back, no message: the invoicing reports it with its own.
+    virtual bool SegnaFatturato(TDataModuleCuravelF *dm, const RigaAgenda &r, const QString &nota) = 0;
+    // The appointment's columns written as a booking, in the history when it is on;
+    // errore is shown on failure.
+    virtual bool Prenota(TDataModuleCuravelF *dm, const RigaAgenda &r, const ValoriAppuntamento &valori,
+                         const QString &errore) = 0;
+    // Every appointment column emptied (the colour too when azzeraColore), in the history.
+    virtual bool Libera(TDataModuleCuravelF *dm, const RigaAgenda &r, bool azzeraColore) = 0;
+    // One text or mark column written; errore is shown on failure.
+    virtual bool ScriviNota(TDataModuleCuravelF *dm, const RigaAgenda &r, const QString &colonna,
+                            const QVariant &testo, const QString &errore) = 0;
+    virtual bool Segna(TDataModuleCuravelF *dm, const RigaAgenda &r, const QString &colonna, const QVariant &valore,
+                       const QString &errore) = 0;
+};
+
+// Installed by the agenda when the library loads.
+void InstallaScrittureAgenda(std::unique_ptr<ScrittureAgenda> s);
+// The installed writes, or the stand-in that refuses every call.
+ScrittureAgenda &ScrittureAppuntamenti();
+
+} // namespace curavel
