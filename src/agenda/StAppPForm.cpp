@@ -28,6 +28,7 @@
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
+#include "foundation/MessaggiEditazione.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
 #include "foundation/RicercheAnagrafiche.h"
@@ -820,7 +821,7 @@ void TStAppPForm::ButtonEliminaAppClick()
             } catch (const IBError &e) {
                 ScriviErroreSQL(q.TestoSQL());
                 MessageDlg(e.ConflittoLock()
-                               ? QStringLiteral("Attenzione: il record corrente è già in uso da parte di un altro operatore")
+                               ? MessaggiEditazione::RecordInUso
                                : QStringLiteral("Errore interno durante l'eliminazione degli appuntamenti:\r\n") + e.Messaggio(),
                            e.ConflittoLock() ? TipoMsg::Warning : TipoMsg::Error, mbOK, this);
                 return false;

@@ -12,6 +12,7 @@
 
 #include "documents/DataModuleDocumenti.h"
 #include "documents/IstruzioneDocumento.h"
+#include "foundation/MessaggiEditazione.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 
@@ -19,7 +20,7 @@ namespace curavel {
 
 namespace {
 
-const QString ErroreInserimento = QStringLiteral("Errore interno: impossibile inserire un nuovo record");
+const QString ErroreInserimento = MessaggiEditazione::ErroreInserimento;
 const QString ErroreNumerazione =
     QStringLiteral("Errore interno durante l'assegnazione del numero documento. Ripetere l'operazione");
 
