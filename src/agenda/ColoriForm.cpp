@@ -234,7 +234,7 @@ void TColoriForm::MostraRigaCorrente()
     DipingiPannello(PanelColoreRic, ColoreDaValore(v));
 }
 
-void TColoriForm::DopoSettaggio(int)
+void TColoriForm::DopoSettaggio(StatoEdit)
 {
     const int i = ComboDecodColore2->currentIndex();
     DipingiPannello(PanelColore2, i >= 0 ? ColoreDaValore(ComboDecodColore2->itemData(i)) : QColor());

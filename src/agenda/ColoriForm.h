@@ -62,7 +62,7 @@ public:
 protected:
     void MostraRigaCorrente() override;
     void DopoApertura() override;
-    void DopoSettaggio(int stato) override;
+    void DopoSettaggio(StatoEdit stato) override;
 };
 
 // Starter of ShowColoriFormX.

@@ -15,6 +15,7 @@
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/FinestreRegistri.h"
 #include "foundation/KitForm.h"
+#include "foundation/MessaggiEditazione.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
 #include "foundation/RicercheAnagrafiche.h"
@@ -242,7 +243,7 @@ void TProfAppForm::DopoApertura()
 bool TProfAppForm::eventFilter(QObject *o, QEvent *e)
 {
     // leaving the linked code with an unknown professional brings the focus back
-    if (o == EditCollegamento2 && e->type() == QEvent::FocusOut && StatoEditazione() != 0) {
+    if (o == EditCollegamento2 && e->type() == QEvent::FocusOut && StatoEditazione() != StatoEdit::Consultazione) {
         const Qt::FocusReason motivo = static_cast<QFocusEvent *>(e)->reason();
         if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && motivo != Qt::OtherFocusReason) {
             const QString codice = EditCollegamento2->text();
@@ -265,7 +266,7 @@ void TProfAppForm::RicercaCollegamento()
 void TProfAppForm::EditaProfessionista()
 {
     if (ListaVuota()) {
-        Avviso(QStringLiteral("La tabella è vuota"), this);
+        Avviso(MessaggiEditazione::TabellaVuota, this);
         return;
     }
     const QString codice = QueryLista->FieldByName(QStringLiteral("CODICECOLLEGAMENTO")).AsString();

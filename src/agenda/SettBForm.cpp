@@ -21,6 +21,7 @@
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
+#include "foundation/MessaggiEditazione.h"
 #include "foundation/TabXForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
@@ -734,10 +735,10 @@ bool TSettBForm::Elimina()
         return false;
     const int posizione = QueryGiorno->RecNo() - 1;
     if (!esisteSlot(GiornoCorrente(), s.ora, s.stanza)) {
-        Avviso(QStringLiteral("Il record selezionato è già stato cancellato da un altro utente"), this);
+        Avviso(MessaggiEditazione::GiaCancellato, this);
         return false;
     }
-    if (!Conferma(QStringLiteral("Eliminare il record selezionato?"), this))
+    if (!Conferma(MessaggiEditazione::DomandaEliminazione, this))
         return false;
     IBQuery *q = QueryAux1;
     try {
@@ -749,7 +750,7 @@ bool TSettBForm::Elimina()
         q->Transaction()->CommitRetaining();
     } catch (const IBError &) {
         q->Transaction()->RollbackRetaining();
-        errore(QStringLiteral("Errore interno: impossibile eliminare il record selezionato"));
+        errore(MessaggiEditazione::ErroreEliminazione);
         return false;
     }
     MostraGiorno(GiornoCorrente(), ProfessionistaCorrente());

@@ -28,6 +28,7 @@
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
+#include "foundation/MessaggiEditazione.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
 #include "foundation/RicercheAnagrafiche.h"
@@ -807,7 +808,7 @@ void TStAppPForm::ButtonEliminaAppClick()
                 return true;
             } catch (const IBError &e) {
                 MessageDlg(e.ConflittoLock()
-                               ? QStringLiteral("Attenzione: il record corrente è già in uso da parte di un altro operatore")
+                               ? MessaggiEditazione::RecordInUso
                                : QStringLiteral("Errore interno durante l'eliminazione degli appuntamenti:\r\n") + e.Messaggio(),
                            e.ConflittoLock() ? TipoMsg::Warning : TipoMsg::Error, mbOK, this);
                 return false;

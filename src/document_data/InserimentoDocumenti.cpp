@@ -12,6 +12,7 @@
 
 #include "document_data/DataModuleDocumenti.h"
 #include "document_data/IstruzioneDocumento.h"
+#include "foundation/MessaggiEditazione.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 
@@ -19,7 +20,7 @@ namespace curavel {
 
 namespace {
 
-const QString ErroreInserimento = QStringLiteral("Errore interno: impossibile inserire un nuovo record");
+const QString ErroreInserimento = MessaggiEditazione::ErroreInserimento;
 const QString ErroreNumerazione =
     QStringLiteral("Errore interno durante l'assegnazione del numero documento. Ripetere l'operazione");
 

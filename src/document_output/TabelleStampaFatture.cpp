@@ -8,6 +8,7 @@
 #include "document_data/TipiDocumento.h"
 #include "document_output/DataModuleTesti.h"
 #include "document_output/StFattureForm.h"
+#include "foundation/MessaggiEditazione.h"
 #include "foundation/RichiestaStampa.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
@@ -26,7 +27,7 @@ const QString ErroreEliminazioneRighe =
 const QString ErroreRiversamento =
     QStringLiteral("Errore interno durante il riversamento dei dati nella tabella temporanea di stampa");
 const QString ErrorePopolamento = QStringLiteral("Errore interno durante il popolamento della tabella di stampa:\r");
-const QString DocumentoCancellato = QStringLiteral("Il record selezionato è stato cancellato da un altro utente");
+const QString DocumentoCancellato = MessaggiEditazione::Cancellato;
 
 QStringList colonneTestateNormale(bool professionista)
 {

@@ -14,6 +14,7 @@
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
+#include "foundation/MessaggiEditazione.h"
 #include "foundation/RVMGrid.h"
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/ScadenzeContabilita.h"
@@ -86,7 +87,9 @@ void TFattureForm::Nuovo(int tipoIva)
                                                     ProfessionistaDocumenti))
         return;
     CodiceCorrente = id;
-    SettaggioInterfaccia(1);
+    // the numbered document is the key row
+    protocollo_.Inserito(id);
+    SettaggioInterfaccia(StatoEdit::Inserimento);
 }
 
 void TFattureForm::NuovoPers()
@@ -98,7 +101,7 @@ void TFattureForm::NuovoPers()
 
 void TFattureForm::Edita()
 {
-    if (!documentoPresente(QStringLiteral("Premere Nuovo per inserire un nuovo record")))
+    if (!documentoPresente(MessaggiEditazione::PremereNuovo))
         return;
     if (campoCorrente("PUNTEGGIO") == QLatin1String("1")) {
         Avviso(QStringLiteral("Il documento corrente è già stato contabilizzato: impossibile modificarlo"), this);
@@ -117,11 +120,9 @@ void TFattureForm::Edita()
         return;
     }
     CodiceCorrente = IdCorrente();
-    BloccoRiga blocco = bloccaDocumento(CodiceCorrente);
-    if (!blocco)
+    if (!protocollo_.Edita(CodiceCorrente))
         return;
-    bloccoDocumento_ = std::move(blocco);
-    SettaggioInterfaccia(2);
+    SettaggioInterfaccia(StatoEdit::Editazione);
 }
 
 // ---------------------------------------------------------------- delete
@@ -144,13 +145,13 @@ bool TFattureForm::rileggiDocumento(qint64 id)
 
 void TFattureForm::Elimina()
 {
-    if (!documentoPresente(QStringLiteral("La tabella è vuota")))
+    if (!documentoPresente(MessaggiEditazione::TabellaVuota))
         return;
     CodiceCorrente = IdCorrente();
     const qint64 id = CodiceCorrente.toLongLong();
 
     if (!rileggiDocumento(id)) {
-        Avviso(QStringLiteral("Il record selezionato è già stato cancellato da un altro utente"), this);
+        Avviso(MessaggiEditazione::GiaCancellato, this);
         return;
     }
     const QDate data = QueryAux2->FieldByName(QStringLiteral("DATAFATTURA")).AsDate();
@@ -186,7 +187,7 @@ void TFattureForm::Elimina()
     // the lock only proves that nobody is working on the document
     if (!bloccaDocumento(CodiceCorrente))
         return;
-    if (!Conferma(QStringLiteral("Eliminare il record selezionato?"), this))
+    if (!Conferma(MessaggiEditazione::DomandaEliminazione, this))
         return;
 
     const int riga = QueryFatture->RecNo() - 1;
@@ -200,8 +201,7 @@ void TFattureForm::Elimina()
     } catch (const IBError &) {
         if (tr->InTransaction())
             tr->RollbackRetaining();
-        MessageDlg(QStringLiteral("Errore interno: impossibile eliminare il record selezionato"), TipoMsg::Error, mbOK,
-                   this);
+        MessageDlg(MessaggiEditazione::ErroreEliminazione, TipoMsg::Error, mbOK, this);
         return;
     }
     ApriLista();
@@ -226,17 +226,16 @@ void TFattureForm::Aggiorna()
 
 bool TFattureForm::Memorizzazione()
 {
-    const int stato = StatoEditazione;
-    bloccoDocumento_.Rilascia();
-    if (!FrameFattureEdit2_1->Memorizza(CodiceCorrente, stato)) {
+    protocollo_.RilasciaBlocco();
+    if (!FrameFattureEdit2_1->Memorizza(CodiceCorrente, protocollo_.Stato())) {
         // the edit goes on: the document stays held meanwhile
-        if (stato == 2)
-            bloccoDocumento_ = bloccaDocumento(CodiceCorrente);
+        protocollo_.RiprendiBlocco();
         return false;
     }
+    protocollo_.Memorizzato();
     ApriLista();
     Posiziona(CodiceCorrente);
-    SettaggioInterfaccia(0);
+    SettaggioInterfaccia(StatoEdit::Consultazione);
     if (ModalitaRitorno)
         close();
     return true;
@@ -244,23 +243,8 @@ bool TFattureForm::Memorizzazione()
 
 void TFattureForm::Annulla()
 {
-    bloccoDocumento_.Rilascia();
-    if (StatoEditazione == 1) {
-        IBTransaction *tr = QueryAux1->Transaction();
-        try {
-            QueryAux1->Close();
-            QueryAux1->SQL = {"DELETE FROM " + NomeTabellaTestate + " WHERE ID=:ID"};
-            QueryAux1->SetParam(QStringLiteral("ID"), CodiceCorrente.toLongLong());
-            QueryAux1->ExecSQL();
-            tr->CommitRetaining();
-        } catch (const IBError &) {
-            if (tr->InTransaction())
-                tr->RollbackRetaining();
-            MessageDlg("Errore interno: cancellare manualmente il record con ID " + CodiceCorrente, TipoMsg::Error,
-                       mbOK, this);
-        }
-    }
-    SettaggioInterfaccia(0);
+    protocollo_.Annulla();
+    SettaggioInterfaccia(StatoEdit::Consultazione);
     if (ModalitaRitorno)
         close();
 }

@@ -64,6 +64,17 @@ TFattureForm::TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     QueryFatture = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
     QueryFatture->setObjectName(QStringLiteral("QueryFatture"));
     QueryAux1 = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    ConfigurazioneEditazione protocollo;
+    protocollo.Finestra = this;
+    protocollo.Tabella.Database = t->IBDatabase1;
+    protocollo.Tabella.Transazione = t->IBTransaction1;
+    protocollo.Tabella.Tabella = tipo_ ? tipo_->Testata() : QString();
+    protocollo.Tabella.ColonnaChiave = QStringLiteral("ID");
+    protocollo.Tabella.ChiaveIntera = true;
+    protocollo.Lock = [this](const QString &id, bool blocca) {
+        return (DataModule()->*(tipo_->checkLock))(id, blocca);
+    };
+    protocollo_.Configura(std::move(protocollo));
     Transazione2 = new IBTransaction(this, t->IBDatabase1);
     QueryAux2 = new IBQuery(this, t->IBDatabase1, Transazione2);
     TableTesto = new TTableTesto(this);
@@ -307,7 +318,7 @@ void TFattureForm::Inizializzazione()
 
     CambiaPagina(0);
     NotebookFattureEdit->setCurrentIndex(0);
-    SettaggioInterfaccia(0);
+    SettaggioInterfaccia(StatoEdit::Consultazione);
 }
 
 // ---------------------------------------------------------------- the list
@@ -422,18 +433,19 @@ void TFattureForm::CambiaPagina(int pagina)
     }
 }
 
-void TFattureForm::SettaggioInterfaccia(int stato)
+void TFattureForm::SettaggioInterfaccia(StatoEdit stato)
 {
-    StatoEditazione = stato;
+    protocollo_.ImpostaCodice(CodiceCorrente);
+    protocollo_.ImpostaStato(stato);
     FrameFattureEdit1_1->AbilitaControlli(false);
     FrameFattureEdit2_1->AbilitaControlli(false);
     switch (stato) {
-    case 0:
+    case StatoEdit::Consultazione:
         GridFatture->setEnabled(true);
         NotebookFattureEdit->setCurrentIndex(0);
         FrameFattureEdit1_1->AbilitaControlli(true);
         break;
-    case 1:
+    case StatoEdit::Inserimento:
         FrameFattureEdit2_1->SettaPerInserimento(CodiceCorrente);
         if (!ClienteImpostato.isEmpty())
             FrameFattureEdit2_1->EditCodiceCliente->setText(ClienteImpostato);
@@ -443,13 +455,11 @@ void TFattureForm::SettaggioInterfaccia(int stato)
         if (TipoDocumento == TipoPreFattura && ModalitaBasic)
             FrameFattureEdit2_1->EditDurataPiano->setFocus();
         break;
-    case 2:
+    case StatoEdit::Editazione:
         FrameFattureEdit2_1->SettaPerEditazione();
         GridFatture->setEnabled(false);
         NotebookFattureEdit->setCurrentIndex(1);
         FrameFattureEdit2_1->AbilitaControlli(true);
-        break;
-    default:
         break;
     }
     GridFatture->viewport()->update();
@@ -593,10 +603,8 @@ bool TFattureForm::fatturaAgendaSenzaImporto()
 bool TFattureForm::PuoChiudere()
 {
     // a new document would stay numbered and without rows
-    if (StatoEditazione != 0) {
-        Avviso(TFormRegistro::AvvisoChiusura, this);
+    if (!protocollo_.PuoChiudere())
         return false;
-    }
     // a close is no command: a failed read is reported here, and does not hold the window
     bool senzaImporto = false;
     EseguiComando(this, [&] { senzaImporto = fatturaAgendaSenzaImporto(); });

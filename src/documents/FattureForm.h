@@ -6,8 +6,8 @@
 // on the invoice it has just made, and modally as a picker of documents.
 #include <QString>
 
-#include "foundation/BloccoRiga.h"
 #include "foundation/FormCuravel.h"
+#include "foundation/ProtocolloEditazione.h"
 
 class QAction;
 class QFrame;
@@ -43,8 +43,8 @@ public:
     ~TFattureForm() override;
 
     void Inizializzazione();
-    // 0 browsing, 1 inserting the document CodiceCorrente, 2 editing the current one.
-    void SettaggioInterfaccia(int stato);
+    // Browsing, inserting the document CodiceCorrente, editing the current one.
+    void SettaggioInterfaccia(StatoEdit stato);
     // Picker: the search page on the document (the first one when the ID is
     // empty); Ritorna closes with mrOk and the ID is read from QueryFatture.
     void SettaPerRicerca(const QString &idDocumento);
@@ -106,7 +106,7 @@ public:
     QString NomeTabellaTestate, NomeTabellaRighe;
     QString ProfessionistaDocumenti;
     QString CodiceCorrente;
-    int StatoEditazione = 0;
+    StatoEdit StatoEditazione() const { return protocollo_.Stato(); }
     bool TestoModificato = false, CaricamentoTesto = false, EliminazioneRighe = false, BloccoRigheDescrittive = false;
     // Set on a page change to the rows page: the rows' amounts follow their edits.
     int TagTableTesto = 0;
@@ -159,8 +159,8 @@ private:
     BloccoRiga bloccaDocumento(const QString &id);
 
     const DescrittoreDocumento *tipo_ = nullptr;
-    // held while the header is edited
-    BloccoRiga bloccoDocumento_;
+    // the header's edit: the document lock held while it is edited
+    ProtocolloEditazione protocollo_;
     QVBoxLayout *postoGriglia0_ = nullptr, *postoGriglia2_ = nullptr;
 };
 

@@ -804,7 +804,7 @@ bool TFrameFattureEdit2::controllaImporto(QLineEdit *campo, const QString &didas
     return false;
 }
 
-bool TFrameFattureEdit2::Memorizza(const QString &id, int stato)
+bool TFrameFattureEdit2::Memorizza(const QString &id, StatoEdit stato)
 {
     TDataModuleCuravelF *dm = dataModule();
     auto rifiuta = [this](const QString &testo, QWidget *campo) {
@@ -858,7 +858,7 @@ bool TFrameFattureEdit2::Memorizza(const QString &id, int stato)
     if (!VerificaRegolaritaDataNumeroDoc(EditDataDocumento->text(), EditNDocumento->text(), id))
         return false;
 
-    if (stato == 2 && RadioConsenso730->isVisibleTo(this) && CheckStampato->isChecked()) {
+    if (stato == StatoEdit::Editazione && RadioConsenso730->isVisibleTo(this) && CheckStampato->isChecked()) {
         const IBField memorizzato = SourceFatture->FieldByName(QStringLiteral("CONSENSO730"));
         if (!memorizzato.IsNull() && memorizzato.AsInteger() != RadioConsenso730->ItemIndex()) {
             QString avviso = QStringLiteral("Attenzione: la fattura è già stata stampata e lo status che stai provando "
@@ -894,7 +894,7 @@ bool TFrameFattureEdit2::Memorizza(const QString &id, int stato)
     return true;
 }
 
-bool TFrameFattureEdit2::scriviTestata(const QString &id, int stato)
+bool TFrameFattureEdit2::scriviTestata(const QString &id, StatoEdit stato)
 {
     TTabXForm *t = tabX();
     const std::optional<qint64> chiave = IdDocumento(id);
@@ -1002,21 +1002,14 @@ bool TFrameFattureEdit2::scriviTestata(const QString &id, int stato)
         return true;
     } catch (const IBError &) {
     }
-    MessageDlg(QStringLiteral("Errore interno: impossibile memorizzare le modifiche"), TipoMsg::Error, mbOK, this);
-    if (stato == 2) {
-        t->IBTransaction1->RollbackRetaining();
-        return false;
-    }
     // the half-made document goes
-    try {
-        IstruzioneDocumento del(t->IBDatabase1, t->IBTransaction1,
-                                {"DELETE FROM " + TabellaTestata, QStringLiteral("WHERE ID=:ID")});
-        del.Param(QStringLiteral("ID"), chiave.value_or(0));
-        del.Esegui();
-        t->IBTransaction1->CommitRetaining();
-    } catch (const IBError &) {
-        MessageDlg("Errore interno: cancellare manualmente il record con ID " + id, TipoMsg::Error, mbOK, this);
-    }
+    TabellaEditazione testate;
+    testate.Database = t->IBDatabase1;
+    testate.Transazione = t->IBTransaction1;
+    testate.Tabella = TabellaTestata;
+    testate.ColonnaChiave = QStringLiteral("ID");
+    testate.ChiaveIntera = true;
+    SalvataggioFallito(testate, stato, id, this);
     return false;
 }
 

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "foundation/KitForm.h"
+#include "foundation/ProtocolloEditazione.h"
 #include "platform/Importo.h"
 
 class QButtonGroup;
@@ -53,8 +54,8 @@ public:
     void Inizializza();
     void SettaPerInserimento(const QString &id);
     void SettaPerEditazione();
-    // stato: 1 inserting, 2 editing. True when the header and every step after it succeeded.
-    bool Memorizza(const QString &id, int stato);
+    // stato: inserting or editing. True when the header and every step after it succeeded.
+    bool Memorizza(const QString &id, StatoEdit stato);
     void AbilitaControlli(bool valore);
     // False, after the warning, when another document of the table has that date and number.
     bool VerificaRegolaritaDataNumeroDoc(const QString &data, const QString &numero, const QString &id);
@@ -139,7 +140,7 @@ private:
     // A field that must be empty or an amount: false after the warning that
     // names its caption, with the focus on it (and the field emptied when asked).
     bool controllaImporto(QLineEdit *campo, const QString &didascalia, bool svuotaCampo);
-    bool scriviTestata(const QString &id, int stato);
+    bool scriviTestata(const QString &id, StatoEdit stato);
     bool testiETotali(const QString &id, bool totaliDovuti);
     void propagaInterne();
     bool uscitaCodice(QObject *o);

@@ -236,7 +236,7 @@ void TFrameTimbMulEdit2::AbilitaControlli(bool valore)
         b->setEnabled(valore);
 }
 
-bool TFrameTimbMulEdit2::Memorizza(const QString &codice, int stato)
+bool TFrameTimbMulEdit2::Memorizza(const QString &codice, StatoEdit stato)
 {
     for (int j = 0; j < NumeroMedici; ++j) {
         QString ragSoc;
@@ -309,21 +309,14 @@ bool TFrameTimbMulEdit2::Memorizza(const QString &codice, int stato)
         t->IBTransaction1->CommitRetaining();
         return true;
     } catch (const IBError &) {
-        MessageDlg(QStringLiteral("Errore interno: impossibile memorizzare le modifiche"), TipoMsg::Error, mbOK, this);
     }
-    // the key row of a new preset goes again; the temporary preset "0" stays
-    if (stato == 1 && codice != QLatin1String("0")) {
-        try {
-            IBQuery elimina(nullptr, t->IBDatabase1, t->IBTransaction1);
-            elimina.SQL = {QStringLiteral("DELETE FROM TIMBMUL"), "WHERE CODICE=" + Codice.arg(QStringLiteral("CODICE"))};
-            elimina.SetParam(QStringLiteral("CODICE"), codice);
-            elimina.ExecSQL();
-            t->IBTransaction1->CommitRetaining();
-        } catch (const IBError &) {
-            MessageDlg("Errore interno: cancellare manualmente il record con CODICE " + codice, TipoMsg::Error, mbOK,
-                       this);
-        }
-    }
+    // the key row of a new preset goes again; the temporary preset "0" stays, as an edited one
+    TabellaEditazione preset;
+    preset.Database = t->IBDatabase1;
+    preset.Transazione = t->IBTransaction1;
+    preset.Tabella = QStringLiteral("TIMBMUL");
+    preset.Chiave = Codice.arg(QStringLiteral("CHIAVE"));
+    SalvataggioFallito(preset, codice == QLatin1String("0") ? StatoEdit::Editazione : stato, codice, this);
     return false;
 }
 

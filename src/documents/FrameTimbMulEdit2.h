@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 
+#include "foundation/ProtocolloEditazione.h"
 #include "platform/Importo.h"
 
 class QCheckBox;
@@ -41,8 +42,8 @@ public:
     void Inizializza();
     void SettaPerInserimento(const QString &codice);
     void SettaPerEditazione();
-    // Checks and writes the preset; stato 1 a new preset, 2 an edit.
-    bool Memorizza(const QString &codice, int stato);
+    // Checks and writes a new or an edited preset.
+    bool Memorizza(const QString &codice, StatoEdit stato);
     void AbilitaControlli(bool valore);
 
     // ---- used inside the frame; rows 1..7, doctors 1..3

@@ -6,6 +6,7 @@
 #include "documents/FrameFattureEdit1.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
+#include "foundation/MessaggiEditazione.h"
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/ScadenzeContabilita.h"
 #include "foundation/TabXForm.h"
@@ -20,13 +21,13 @@ namespace curavel {
 void TFattureForm::GestioneScadenze()
 {
     if (!QueryFatture->Active() || QueryFatture->IsEmpty()) {
-        MessageDlg(QStringLiteral("Premere Nuovo per inserire un nuovo record"), TipoMsg::Information, mbOK, this);
+        MessageDlg(MessaggiEditazione::PremereNuovo, TipoMsg::Information, mbOK, this);
         return;
     }
     CodiceCorrente = IdCorrente();
     const qint64 id = CodiceCorrente.toLongLong();
     if (!rileggiDocumento(id)) {
-        Avviso(QStringLiteral("Il record selezionato è stato cancellato da un altro utente"), this);
+        Avviso(MessaggiEditazione::Cancellato, this);
         return;
     }
     QueryAux2->Close();

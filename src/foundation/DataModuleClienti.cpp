@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/ProtocolloEditazione.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
@@ -142,44 +143,36 @@ void TDataModuleCuravelF::NuovoCodiceCliente(QString &codice) { nuovoCodice(TabX
 
 void TDataModuleCuravelF::NuovoCodiceClienteDittaAlt(QString &codice) { nuovoCodice(TabX()->IBDatabase2, codice); }
 
+namespace {
+
+// CLIENTI as the edit protocol writes a new client's key row.
+TabellaEditazione tabellaClienti(TTabXForm *t)
+{
+    TabellaEditazione tabella;
+    tabella.Database = t->IBDatabase1;
+    tabella.Transazione = t->IBTransaction1;
+    tabella.Tabella = QStringLiteral("CLIENTI");
+    tabella.Chiave = QStringLiteral("CAST(:CHIAVE AS VARCHAR(255))");
+    for (const char *colonna : {"DATIINCOMPLETI", "CONSENSO1RICHIAMI", "CONSENSO2AVVISOVISITE", "CONSENSO3VARIE"})
+        tabella.ValoriRigaChiave.emplace_back(QString::fromLatin1(colonna), QStringLiteral("'0'"));
+    return tabella;
+}
+
+} // namespace
+
 bool TDataModuleCuravelF::InserisciChiaveCliente(const QString &codice, bool conferma)
 {
-    TTabXForm *t = TabX();
-    t->IBTransaction1->Assicura();
-    IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
-    q.SQL = {"INSERT INTO CLIENTI (CODICE,DATIINCOMPLETI,", "CONSENSO1RICHIAMI,CONSENSO2AVVISOVISITE,CONSENSO3VARIE)",
-             "VALUES(", ":CODICE,", "'0',", "'0',", "'0',", "'0')"};
-    q.SetParam("CODICE", codice);
     if (!conferma) {
-        q.ExecSQL();
+        ScriviRigaChiave(tabellaClienti(TabX()), codice);
         return true;
     }
-    try {
-        q.ExecSQL();
-        t->IBTransaction1->CommitRetaining();
-        return true;
-    } catch (const IBError &) {
-        // a failed statement leaves no row; the code stays free for a fresh proposal
-        MessageDlg("Errore interno: impossibile inserire un nuovo record", TipoMsg::Error, mbOK);
-        return false;
-    }
+    // a failed statement leaves no row; the code stays free for a fresh proposal
+    return InserisciRigaChiave(tabellaClienti(TabX()), codice, MessaggiEditazione::ErroreInserimento);
 }
 
 bool TDataModuleCuravelF::CancellaChiaveCliente(const QString &codice)
 {
-    TTabXForm *t = TabX();
-    try {
-        t->IBTransaction1->Assicura();
-        IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
-        q.SQL = {"DELETE FROM CLIENTI WHERE CODICE=" + ChiaveCodice};
-        q.SetParam("CODICE", codice);
-        q.ExecSQL();
-        t->IBTransaction1->CommitRetaining();
-        return true;
-    } catch (const IBError &) {
-        MessageDlg("Errore interno: cancellare manualmente il record con CODICE " + codice, TipoMsg::Error, mbOK);
-        return false;
-    }
+    return CancellaRigaChiave(tabellaClienti(TabX()), codice);
 }
 
 void TDataModuleCuravelF::DecodificaTelefonoNote(const QString &codice, QString &testo)

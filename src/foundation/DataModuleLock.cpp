@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/MessaggiEditazione.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
@@ -20,11 +21,11 @@ namespace curavel {
 
 namespace {
 
-const QString AvvisoRecord = QStringLiteral("Attenzione: il record corrente è già in uso da parte di un altro operatore");
+const QString AvvisoRecord = MessaggiEditazione::RecordInUso;
 const QString AvvisoRighe = QStringLiteral("Attenzione: il testo corrente è già in uso da parte di un altro operatore");
 const QString AvvisoTerapie =
     QStringLiteral("Attenzione: la lista di terapie corrente è già in uso da parte di un altro operatore");
-const QString AvvisoCancellato = QStringLiteral("Il record selezionato è già stato cancellato da un altro utente");
+const QString AvvisoCancellato = MessaggiEditazione::GiaCancellato;
 
 using Parametri = std::vector<std::pair<QString, QVariant>>;
 

@@ -28,15 +28,9 @@
 
 namespace curavel {
 
-const QString TFormRegistro::AvvisoChiusura =
-    QStringLiteral("Memorizzare o annullare le modifiche in corso prima di chiudere la finestra");
+const QString TFormRegistro::AvvisoChiusura = MessaggiEditazione::Chiusura;
 
 namespace {
-
-const QString ErroreMemorizzazione = QStringLiteral("Errore interno: impossibile memorizzare le modifiche");
-const QString ErroreEliminazione = QStringLiteral("Errore interno: impossibile eliminare il record selezionato");
-const QString ErroreCancellaChiave = QStringLiteral("Errore interno: cancellare manualmente il record con ");
-const QString AvvisoCancellato = QStringLiteral("Il record selezionato è già stato cancellato da un altro utente");
 
 void errore(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Error, mbOK, parent); }
 
@@ -356,6 +350,18 @@ void TFormRegistro::Configura(ConfigurazioneRegistro configurazione)
         QueryAux2->SetDatabase(cfg_.Archivio);
         Griglia->DatabaseImpostazioni = TabX()->IBDatabase1;
     }
+    ConfigurazioneEditazione protocollo;
+    protocollo.Finestra = this;
+    protocollo.Tabella.Database = QueryAux1->Database();
+    protocollo.Tabella.Transazione = QueryAux1->Transaction();
+    protocollo.Tabella.Tabella = cfg_.Tabella;
+    protocollo.Tabella.ColonnaChiave = cfg_.ColonnaChiave;
+    protocollo.Tabella.ValoriRigaChiave = cfg_.ValoriRigaChiave;
+    protocollo.Tabella.ParametriRigaChiave = cfg_.ParametriRigaChiave;
+    protocollo.Tabella.CancellazioneCollegata = cfg_.CancellazioneCollegata;
+    protocollo.ErroreInserimento = cfg_.ErroreInserimento;
+    protocollo.Lock = cfg_.Lock;
+    protocollo_.Configura(std::move(protocollo));
     ImpostaTitolo(cfg_.Titolo);
     ButtonAggiorna->setVisible(cfg_.PulsanteAggiorna);
     ButtonRicerche->setVisible(!cfg_.SenzaRicerche);
@@ -399,7 +405,7 @@ void TFormRegistro::Configura(ConfigurazioneRegistro configurazione)
     ApriLista();
     NotebookEdit->setCurrentIndex(0);
     CambiaPagina(0);
-    SettaggioInterfaccia(0);
+    SettaggioInterfaccia(StatoEdit::Consultazione);
     CaricaPosizione(cfg_.Archivio ? nullptr : QueryLista->Transaction());
 }
 
@@ -486,16 +492,16 @@ void TFormRegistro::CambiaPagina(int pagina)
     DopoCambioPagina(pagina);
 }
 
-void TFormRegistro::SettaggioInterfaccia(int stato)
+void TFormRegistro::SettaggioInterfaccia(StatoEdit stato)
 {
-    stato_ = stato;
-    if (stato == 0) {
+    protocollo_.ImpostaStato(stato);
+    if (stato == StatoEdit::Consultazione) {
         NotebookEdit->setCurrentIndex(0);
         Griglia->setEnabled(true);
     } else {
-        EditCodiceEditazione->setText(codiceCorrente_);
+        EditCodiceEditazione->setText(protocollo_.Codice());
         for (const CampoRegistro &c : cfg_.Campi)
-            if (stato == 1)
+            if (stato == StatoEdit::Inserimento)
                 c.Svuota();
             else
                 c.Mostra(QueryLista);
@@ -517,73 +523,13 @@ void TFormRegistro::esegui(IBQuery *q, const QString &sql, const QString &codice
     q->ExecSQL();
 }
 
-void TFormRegistro::scriviRigaChiave(const QString &codice)
-{
-    QString colonne = cfg_.ColonnaChiave, valori = QStringLiteral(":CHIAVE");
-    for (const auto &[colonna, valore] : cfg_.ValoriRigaChiave) {
-        colonne += "," + colonna;
-        valori += "," + valore;
-    }
-    for (size_t i = 0; i < cfg_.ParametriRigaChiave.size(); ++i) {
-        colonne += "," + cfg_.ParametriRigaChiave[i].first;
-        valori += QStringLiteral(",:K%1").arg(i);
-    }
-    QueryAux1->Close();
-    QueryAux1->SQL = {QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(cfg_.Tabella, colonne, valori)};
-    QueryAux1->SetParam(QStringLiteral("CHIAVE"), codice);
-    for (size_t i = 0; i < cfg_.ParametriRigaChiave.size(); ++i)
-        QueryAux1->SetParam(QStringLiteral("K%1").arg(i), cfg_.ParametriRigaChiave[i].second);
-    QueryAux1->ExecSQL();
-}
-
-bool TFormRegistro::inserisciRigaChiave(const QString &codice)
-{
-    IBTransaction *tr = QueryAux1->Transaction();
-    try {
-        tr->Assicura();
-        scriviRigaChiave(codice);
-        tr->CommitRetaining();
-        rigaChiave_ = true;
-        return true;
-    } catch (const IBError &) {
-        try {
-            tr->RollbackRetaining();
-        } catch (const IBError &) {
-        }
-        errore(cfg_.ErroreInserimento, this);
-        return false;
-    }
-}
-
-bool TFormRegistro::cancellaRigaChiave(const QString &codice)
-{
-    IBTransaction *tr = QueryAux1->Transaction();
-    try {
-        tr->Assicura();
-        if (cfg_.CancellazioneCollegata)
-            cfg_.CancellazioneCollegata(QueryAux1, codice);
-        esegui(QueryAux1, QStringLiteral("DELETE FROM %1 WHERE %2=:CHIAVE").arg(cfg_.Tabella, cfg_.ColonnaChiave),
-               codice);
-        tr->CommitRetaining();
-        rigaChiave_ = false;
-        return true;
-    } catch (const IBError &) {
-        try {
-            tr->RollbackRetaining();
-        } catch (const IBError &) {
-        }
-        errore(ErroreCancellaChiave + cfg_.ColonnaChiave + " " + codice, this);
-        return false;
-    }
-}
-
 TFormRegistro::EsitoScrittura TFormRegistro::scriviRiga(const QString &codice, bool ricrea)
 {
     IBTransaction *tr = QueryAux1->Transaction();
     try {
         tr->Assicura();
         if (ricrea)
-            scriviRigaChiave(codice);
+            ScriviRigaChiave(protocollo_.Configurazione().Tabella, codice);
     } catch (const IBError &) {
         try {
             tr->RollbackRetaining();
@@ -634,7 +580,7 @@ TFormRegistro::EsitoScrittura TFormRegistro::scriviRiga(const QString &codice, b
 
 void TFormRegistro::Nuovo()
 {
-    codiceCorrente_.clear();
+    protocollo_.ImpostaCodice(QString());
     QString codice;
     if (cfg_.CalcolaCodice) {
         codice = cfg_.CalcolaCodice();
@@ -671,45 +617,42 @@ void TFormRegistro::Nuovo()
             return;
         }
     }
-    if (!inserisciRigaChiave(codice))
+    if (!protocollo_.Nuovo(codice))
         return;
-    codiceCorrente_ = codice;
     // the list is not reopened: the bare key row never shows in it
-    SettaggioInterfaccia(1);
+    SettaggioInterfaccia(StatoEdit::Inserimento);
 }
 
 void TFormRegistro::EditX()
 {
     if (ListaVuota()) {
-        MessageDlg(QStringLiteral("Premere Nuovo per inserire un nuovo record"), TipoMsg::Information, mbOK, this);
+        MessageDlg(MessaggiEditazione::PremereNuovo, TipoMsg::Information, mbOK, this);
         return;
     }
-    codiceCorrente_ = CodiceRiga();
-    if (!cfg_.AvvisoEditSparito.isEmpty() && cfg_.Esiste && !cfg_.Esiste(codiceCorrente_)) {
+    const QString codice = CodiceRiga();
+    protocollo_.ImpostaCodice(codice);
+    if (!cfg_.AvvisoEditSparito.isEmpty() && cfg_.Esiste && !cfg_.Esiste(codice)) {
         Avviso(cfg_.AvvisoEditSparito, this);
         return;
     }
-    const QString codice = codiceCorrente_;
-    auto lock = cfg_.Lock;
-    blocco_ = BloccoRiga::Prendi([lock, codice](bool b) { return lock(codice, b); });
-    if (!blocco_)
+    if (!protocollo_.Edita(codice))
         return;
-    SettaggioInterfaccia(2);
+    SettaggioInterfaccia(StatoEdit::Editazione);
 }
 
 bool TFormRegistro::Memorizzazione()
 {
     // released before the checks: a refused save goes on without the lock
-    blocco_.Rilascia();
+    protocollo_.RilasciaBlocco();
     for (const ControlloRegistro &c : cfg_.Controlli)
         if (!c())
             return false;
-    const QString codice = codiceCorrente_;
+    const QString codice = protocollo_.Codice();
     // a new row whose key row went with a failed save gets it back with the UPDATE, in one commit
-    const EsitoScrittura esito = scriviRiga(codice, stato_ == 1 && !rigaChiave_);
-    if (esito == EsitoScrittura::Sparita && stato_ == 2) {
-        Avviso(AvvisoCancellato, this);
-        SettaggioInterfaccia(0);
+    const EsitoScrittura esito = scriviRiga(codice, protocollo_.RicreaRigaChiave());
+    if (esito == EsitoScrittura::Sparita && protocollo_.Stato() == StatoEdit::Editazione) {
+        protocollo_.RigaSparita();
+        SettaggioInterfaccia(StatoEdit::Consultazione);
         // the list's snapshot still holds the row
         Aggiorna();
         return false;
@@ -717,45 +660,38 @@ bool TFormRegistro::Memorizzazione()
     if (esito == EsitoScrittura::Rinunciata)
         return false;
     if (esito != EsitoScrittura::Scritta) {
-        errore(ErroreMemorizzazione, this);
-        if (stato_ == 1) {
-            if (esito == EsitoScrittura::Sparita) {
-                rigaChiave_ = false;
-                // deleted by another workstation: a fresh snapshot lets the next save write it again
-                Aggiorna();
-            } else if (rigaChiave_)
-                cancellaRigaChiave(codice);
-        }
+        const bool sparita = esito == EsitoScrittura::Sparita;
+        protocollo_.Fallito(sparita);
+        // deleted by another workstation: a fresh snapshot lets the next save write it again
+        if (sparita && protocollo_.Stato() == StatoEdit::Inserimento)
+            Aggiorna();
         return false;
     }
-    rigaChiave_ = false;
+    protocollo_.Memorizzato();
     ApriLista();
     Localizza(cfg_.ColonnaChiave, codice);
-    SettaggioInterfaccia(0);
+    SettaggioInterfaccia(StatoEdit::Consultazione);
     FineEditazione();
     return true;
 }
 
 void TFormRegistro::Annulla()
 {
-    blocco_.Rilascia();
-    if (stato_ == 1 && rigaChiave_)
-        cancellaRigaChiave(codiceCorrente_);
-    rigaChiave_ = false;
-    SettaggioInterfaccia(0);
+    protocollo_.Annulla();
+    SettaggioInterfaccia(StatoEdit::Consultazione);
     FineEditazione();
 }
 
 void TFormRegistro::Elimina()
 {
     if (ListaVuota()) {
-        Avviso(QStringLiteral("La tabella è vuota"), this);
+        Avviso(MessaggiEditazione::TabellaVuota, this);
         return;
     }
-    codiceCorrente_ = CodiceRiga();
-    const QString codice = codiceCorrente_;
+    const QString codice = CodiceRiga();
+    protocollo_.ImpostaCodice(codice);
     if (cfg_.Esiste && !cfg_.Esiste(codice)) {
-        Avviso(AvvisoCancellato, this);
+        Avviso(MessaggiEditazione::GiaCancellato, this);
         return;
     }
     for (const auto &c : cfg_.ControlliEliminazione)
@@ -768,7 +704,7 @@ void TFormRegistro::Elimina()
         if (!prova)
             return;
     }
-    if (!Conferma(QStringLiteral("Eliminare il record selezionato?"), this))
+    if (!Conferma(MessaggiEditazione::DomandaEliminazione, this))
         return;
     const int riga = QueryLista->RecNo() - 1;
     IBTransaction *tr = QueryAux1->Transaction();
@@ -784,7 +720,7 @@ void TFormRegistro::Elimina()
             tr->RollbackRetaining();
         } catch (const IBError &) {
         }
-        errore(ErroreEliminazione, this);
+        errore(MessaggiEditazione::ErroreEliminazione, this);
         return;
     }
     ApriLista();
@@ -912,10 +848,8 @@ void TFormRegistro::salvaAspetto()
 
 bool TFormRegistro::PuoChiudere()
 {
-    if (stato_ != 0) {
-        Avviso(AvvisoChiusura, this);
+    if (!protocollo_.PuoChiudere())
         return false;
-    }
     salvaAspetto();
     return true;
 }

@@ -7,8 +7,7 @@
 // Layout: page 0 holds the browse frame (read-only view of the current row)
 // or, while inserting or editing, the edit frame; page 1 "Ricerche" holds the
 // search frame; one TRVMGrid moves between the two pages; a bottom bar shows
-// the active search. States: 0 browse, 1 inserting (the key row exists,
-// committed at Nuovo), 2 editing (the row lock is held).
+// the active search. States, key row and lock follow ProtocolloEditazione.
 //
 // Every value travels as a bound parameter; the search criteria, which the
 // grid runs again as text, are written as literals (LetteraleSQL).
@@ -19,8 +18,9 @@
 #include <initializer_list>
 #include <vector>
 
-#include "foundation/BloccoRiga.h"
 #include "foundation/FormCuravel.h"
+#include "foundation/MessaggiEditazione.h"
+#include "foundation/ProtocolloEditazione.h"
 
 class QCheckBox;
 class QComboBox;
@@ -107,7 +107,7 @@ struct ConfigurazioneRegistro {
     std::vector<std::pair<QString, QString>> ValoriRigaChiave;
     // ... and as values, bound (the user, the company).
     std::vector<std::pair<QString, QVariant>> ParametriRigaChiave;
-    QString ErroreInserimento = QStringLiteral("Errore interno: impossibile inserire un nuovo record");
+    QString ErroreInserimento = MessaggiEditazione::ErroreInserimento;
 
     // The data module's existence check (a fresh snapshot) and row lock of the table.
     std::function<bool(const QString &codice)> Esiste;
@@ -163,8 +163,8 @@ public:
     QPushButton *ButtonMemorizza, *ButtonAnnulla;
     QPushButton *ButtonAttivaSelez, *ButtonAnnullaSelez, *ButtonRitorna, *ButtonChiudiRicerche;
 
-    int StatoEditazione() const { return stato_; }
-    QString CodiceCorrente() const { return codiceCorrente_; }
+    StatoEdit StatoEditazione() const { return protocollo_.Stato(); }
+    QString CodiceCorrente() const { return protocollo_.Codice(); }
     bool ModalitaRitorno() const { return modalitaRitorno_; }
     bool SelezioneAttiva() const { return selezioneAttiva_; }
 
@@ -181,7 +181,7 @@ public:
     void ChiudiRicerche();
     void Aggiorna();
 
-    void SettaggioInterfaccia(int stato);
+    void SettaggioInterfaccia(StatoEdit stato);
     void CambiaPagina(int pagina);
     // Reopens the list (rebuilding its statement unless the grid runs a search).
     void ApriLista();
@@ -215,8 +215,8 @@ protected:
     virtual void MostraRigaCorrente();
     // After the list opened: titles, widths.
     virtual void DopoApertura() {}
-    // After the edit frame was emptied (1) or filled (2).
-    virtual void DopoSettaggio(int) {}
+    // After the edit frame was emptied (inserting) or filled (editing).
+    virtual void DopoSettaggio(StatoEdit) {}
     // After a page change has set the buttons (a registry may disable more).
     virtual void DopoCambioPagina(int) {}
     // After a successful save or Annulla, back in browse.
@@ -241,25 +241,19 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    bool inserisciRigaChiave(const QString &codice);
-    bool cancellaRigaChiave(const QString &codice);
     enum class EsitoScrittura { Scritta, Fallita, Sparita, Rinunciata };
     // ricrea: the key row, gone with a failed first save, is written again in
     // the UPDATE's transaction.
     EsitoScrittura scriviRiga(const QString &codice, bool ricrea);
-    void scriviRigaChiave(const QString &codice);
     void chiudiConEsito(int esito);
     void salvaAspetto();
     void posizionaRiga(int riga);
     void esegui(IBQuery *q, const QString &sql, const QString &codice);
 
     ConfigurazioneRegistro cfg_;
-    int stato_ = 0;
-    QString codiceCorrente_;
+    ProtocolloEditazione protocollo_;
     bool modalitaRitorno_ = false;
     bool selezioneAttiva_ = false;
-    bool rigaChiave_ = false;   // inserting: the key row is in the table
-    BloccoRiga blocco_;
     QWidget *paginaConsultazione_, *paginaRicerche_;
     QVBoxLayout *postoGrigliaConsultazione_, *postoGrigliaRicerche_;
     struct CampoDiRiga {

@@ -16,6 +16,7 @@
 #include "foundation/EditData.h"
 #include "foundation/FinestreCliente.h"
 #include "foundation/KitForm.h"
+#include "foundation/MessaggiEditazione.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/PosizioneForm.h"
 #include "foundation/RVMGrid.h"
@@ -40,11 +41,7 @@ namespace curavel {
 
 namespace {
 
-const QString PremereNuovo = QStringLiteral("Premere Nuovo per inserire un nuovo record");
-const QString TabellaVuota = QStringLiteral("La tabella è vuota");
-const QString Cancellato = QStringLiteral("Il record selezionato è già stato cancellato da un altro utente");
-const QString AvvisoChiusura =
-    QStringLiteral("Memorizzare o annullare le modifiche in corso prima di chiudere la finestra");
+using namespace MessaggiEditazione;
 
 void errore(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Error, mbOK, parent); }
 void informazione(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Information, mbOK, parent); }
@@ -139,7 +136,7 @@ TClientiForm::~TClientiForm()
     // the grid reads the query until it goes
     GridClienti->SetSorgenteDati(nullptr);
     GridClienti->Modello()->SetQuery(nullptr);
-    blocco_.Rilascia();
+    protocollo_.RilasciaBlocco();
     if (datiPropri_) {
         delete *datiPropri_;
         delete datiPropri_;
@@ -206,9 +203,19 @@ void TClientiForm::inizializzazione()
     g->SetSorgenteDati(QueryClienti);
     FrameClientiPagina1Edit1_1->CollegaGriglia(g);
 
+    // the key row through the data module's routines, each with its message
+    ConfigurazioneEditazione protocollo;
+    protocollo.Finestra = this;
+    protocollo.Lock = [this](const QString &codice, bool blocca) {
+        return DataModule()->CheckLockClienti(codice, blocca);
+    };
+    protocollo.InserisciChiave = [this](const QString &codice) { return DataModule()->InserisciChiaveCliente(codice); };
+    protocollo.CancellaChiave = [this](const QString &codice) { return DataModule()->CancellaChiaveCliente(codice); };
+    protocollo_.Configura(std::move(protocollo));
+
     apriLista();
     NotebookPagine->setCurrentIndex(0);
-    SettaggioInterfacciaPagina1(0);
+    SettaggioInterfacciaPagina1(StatoEdit::Consultazione);
     CaricaPosizione(QueryClienti->Transaction());
 }
 
@@ -323,25 +330,25 @@ bool TClientiForm::rilettura(const QString &codice)
     const bool c = !QueryAux2->Eof();
     QueryAux2->Close();
     if (!c)
-        Avviso(Cancellato, this);
+        Avviso(GiaCancellato, this);
     return c;
 }
 
 // ---------------------------------------------------------------- pages
 
-void TClientiForm::SettaggioInterfacciaPagina1(int stato)
+void TClientiForm::SettaggioInterfacciaPagina1(StatoEdit stato)
 {
-    StatoEditazione = stato;
+    protocollo_.ImpostaStato(stato);
     auto *f1 = FrameClientiPagina1Edit1_1;
     auto *f2 = FrameClientiPagina1Edit2_1;
-    if (stato == 0) {
+    if (stato == StatoEdit::Consultazione) {
         GridClienti->setEnabled(true);
         NotebookPagina1->setCurrentIndex(0);
         f1->AbilitaControlli(true);
         f2->AbilitaControlli(false);
     } else {
         GridClienti->setEnabled(false);
-        if (stato == 1)
+        if (stato == StatoEdit::Inserimento)
             f2->SettaPerInserimento(CodiceCorrente);
         else
             f2->SettaPerEditazione();
@@ -361,7 +368,7 @@ void TClientiForm::SettaggioInterfacciaPagina1(int stato)
 void TClientiForm::mostraPagina2(bool visibile)
 {
     NotebookPagine->setCurrentIndex(visibile ? 1 : 0);
-    GridClienti->setEnabled(!visibile && StatoEditazione == 0);
+    GridClienti->setEnabled(!visibile && !protocollo_.InCorso());
     GridClienti->viewport()->update();
 }
 
@@ -431,26 +438,6 @@ bool TClientiForm::chiudiCodice(TQelIn1Form *dialogo)
     return true;
 }
 
-bool TClientiForm::inserisciRigaChiave(const QString &codice)
-{
-    IBTransaction *tr = QueryAux1->Transaction();
-    try {
-        tr->Assicura();
-        QueryAux1->Close();
-        QueryAux1->SQL = {"INSERT INTO CLIENTI (CODICE,DATIINCOMPLETI,",
-                          "CONSENSO1RICHIAMI,CONSENSO2AVVISOVISITE,CONSENSO3VARIE)",
-                          "VALUES(:CODICE,'0','0','0','0')"};
-        QueryAux1->SetParam("CODICE", codice);
-        QueryAux1->ExecSQL();
-        tr->CommitRetaining();
-        return true;
-    } catch (const IBError &) {
-        annullaRetaining(tr);
-        errore(QStringLiteral("Errore interno: impossibile inserire un nuovo record"), this);
-        return false;
-    }
-}
-
 void TClientiForm::Nuovo()
 {
     DataModule()->NuovoCodiceCliente(CodiceCorrente);
@@ -471,10 +458,10 @@ void TClientiForm::Nuovo()
     if (dialogo.Risultato != 1)
         return;
     CodiceCorrente = dialogo.Edit1->text();
-    if (!inserisciRigaChiave(CodiceCorrente))
+    if (!protocollo_.Nuovo(CodiceCorrente))
         return;
     // no row lock on a new client: nobody else knows its code yet
-    SettaggioInterfacciaPagina1(1);
+    SettaggioInterfacciaPagina1(StatoEdit::Inserimento);
 }
 
 // ---------------------------------------------------------------- edit, save, cancel
@@ -486,23 +473,21 @@ void TClientiForm::Edita()
         return;
     }
     CodiceCorrente = CodiceRiga();
-    const QString codice = CodiceCorrente;
-    TDataModuleCuravelF *dm = DataModule();
-    blocco_ = BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLockClienti(codice, b); });
-    if (!blocco_)
+    if (!protocollo_.Edita(CodiceCorrente))
         return;
-    SettaggioInterfacciaPagina1(2);
+    SettaggioInterfacciaPagina1(StatoEdit::Editazione);
 }
 
 bool TClientiForm::Memorizzazione()
 {
     // released before the checks: a refused save goes on without the lock
-    blocco_.Rilascia();
-    if (!FrameClientiPagina1Edit2_1->Memorizza(CodiceCorrente, StatoEditazione))
+    protocollo_.RilasciaBlocco();
+    if (!FrameClientiPagina1Edit2_1->Memorizza(CodiceCorrente, protocollo_.Stato()))
         return false;
+    protocollo_.Memorizzato();
     apriLista();
     Localizza(CodiceCorrente);
-    SettaggioInterfacciaPagina1(0);
+    SettaggioInterfacciaPagina1(StatoEdit::Consultazione);
     if (CodiceRiga() == CodiceCorrente && Pagina2->DaSincronizzare(valoreRiga("INVIATODA"))) {
         Pagina2->CodiceCorrente = CodiceCorrente;
         Pagina2->SincronizzaDatiContabili();
@@ -512,10 +497,8 @@ bool TClientiForm::Memorizzazione()
 
 void TClientiForm::Annulla()
 {
-    blocco_.Rilascia();
-    if (StatoEditazione == 1)
-        DataModule()->CancellaChiaveCliente(CodiceCorrente);
-    SettaggioInterfacciaPagina1(0);
+    protocollo_.Annulla();
+    SettaggioInterfacciaPagina1(StatoEdit::Consultazione);
     if (ModalitaRitorno)
         chiudiConEsito(mrCancel);
 }
@@ -552,7 +535,7 @@ void TClientiForm::Elimina()
     const ControlloContoCliente controllo = Pagina2->ControlloEliminazioneCliente(codice);
     if (!controllo.Consentito)
         return;
-    if (!Conferma(QStringLiteral("Eliminare il record selezionato?"), this))
+    if (!Conferma(DomandaEliminazione, this))
         return;
     const int riga = QueryClienti->RecNo() - 1;
     IBTransaction *tr = QueryAux1->Transaction();
@@ -565,7 +548,7 @@ void TClientiForm::Elimina()
         tr->CommitRetaining();
     } catch (const IBError &) {
         annullaRetaining(tr);
-        errore(QStringLiteral("Errore interno: impossibile eliminare il record selezionato"), this);
+        errore(ErroreEliminazione, this);
         return;
     }
     apriLista();
@@ -772,7 +755,7 @@ void TClientiForm::Pagina2DaModifica()
     if (!Memorizzazione())
         return;
     Edita();
-    if (StatoEditazione != 2)
+    if (protocollo_.Stato() != StatoEdit::Editazione)
         return;
     VaiADatiContabili();
 }
@@ -834,8 +817,10 @@ void TClientiForm::salvaAspetto()
 
 bool TClientiForm::PuoChiudere()
 {
-    if (StatoEditazione != 0 || Pagina2->StatoEditazionePagina2 != 0) {
-        Avviso(AvvisoChiusura, this);
+    if (!protocollo_.PuoChiudere())
+        return false;
+    if (Pagina2->StatoEditazionePagina2 != 0) {
+        Avviso(Chiusura, this);
         return false;
     }
     salvaAspetto();
@@ -844,8 +829,10 @@ bool TClientiForm::PuoChiudere()
 
 void TClientiForm::chiudiConEsito(int esito)
 {
-    if (StatoEditazione != 0 || Pagina2->StatoEditazionePagina2 != 0) {
-        Avviso(AvvisoChiusura, this);
+    if (!protocollo_.PuoChiudere())
+        return;
+    if (Pagina2->StatoEditazionePagina2 != 0) {
+        Avviso(Chiusura, this);
         return;
     }
     // a picker ends without a close event: layout and position are stored here

@@ -10,11 +10,11 @@
 // checks, its second page is the accounting record, a new code comes from the
 // one-value dialog with its close check, and its searches are the look-up
 // library or the two-archive search. It keeps the same mechanisms: the data
-// grid, the row-lock guard, the command wrapper and the dialogs service.
+// grid, the edit protocol, the command wrapper and the dialogs service.
 #include <QString>
 
-#include "foundation/BloccoRiga.h"
 #include "foundation/FormCuravel.h"
+#include "foundation/ProtocolloEditazione.h"
 
 class QStackedWidget;
 
@@ -52,7 +52,7 @@ public:
 
     // ---- state
     QString CodiceCorrente;
-    int StatoEditazione = 0;          // 0 browse, 1 inserting (key row exists), 2 editing
+    StatoEdit StatoEditazione() const { return protocollo_.Stato(); }
     bool ModalitaRitorno = false;
     bool DataModuleProprio = false;
     int StatoEditazionePagina2() const;
@@ -65,7 +65,7 @@ public:
     void DisabilitaRefresh();
 
     // ---- operations
-    void SettaggioInterfacciaPagina1(int stato);
+    void SettaggioInterfacciaPagina1(StatoEdit stato);
     bool Memorizzazione();
     bool VaiADatiContabili();
     bool AttivaCollegamentiContabilita();
@@ -102,13 +102,12 @@ private:
     // The client read afresh (Transazione2 restarted); false after the warning when gone.
     bool rilettura(const QString &codice);
     bool chiudiCodice(TQelIn1Form *dialogo);
-    bool inserisciRigaChiave(const QString &codice);
     void chiudiConEsito(int esito);
     void salvaAspetto();
     void mostraPagina2(bool visibile);
     QString valoreRiga(const char *colonna) const;
 
-    BloccoRiga blocco_;
+    ProtocolloEditazione protocollo_;
     TDataModuleCuravelF **datiPropri_ = nullptr;
 };
 

@@ -325,7 +325,7 @@ void TFrameClientiPagina1Edit2::AbilitaControlli(bool valore)
 void TFrameClientiPagina1Edit2::SettaPerInserimento(const QString &codice)
 {
     avvisoPartitaIva_ = false;
-    StatoEditazione = 1;
+    StatoEditazione = StatoEdit::Inserimento;
     for (QLineEdit *e : findChildren<QLineEdit *>())
         e->clear();
     for (QPlainTextEdit *m : findChildren<QPlainTextEdit *>())
@@ -347,7 +347,7 @@ void TFrameClientiPagina1Edit2::SettaPerInserimento(const QString &codice)
 
 void TFrameClientiPagina1Edit2::SettaPerEditazione()
 {
-    StatoEditazione = 2;
+    StatoEditazione = StatoEdit::Editazione;
     avvisoPartitaIva_ = false;
     IBQuery *q = SourceClienti;
     const bool riga = q && q->Active() && !q->IsEmpty();
@@ -460,7 +460,7 @@ bool TFrameClientiPagina1Edit2::uscitaCodice(QLineEdit *campo, bool (TFrameClien
 
 bool TFrameClientiPagina1Edit2::uscitaCf()
 {
-    if (StatoEditazione != 1 && StatoEditazione != 2)
+    if (StatoEditazione == StatoEdit::Consultazione)
         return true;
     if (UscitaCodiceFiscale(EditCf->text(), avvisoPartitaIva_, this))
         return true;
@@ -581,7 +581,7 @@ void TFrameClientiPagina1Edit2::proponiCF()
 
 // ---------------------------------------------------------------- saving
 
-bool TFrameClientiPagina1Edit2::Memorizza(const QString &codice, int stato)
+bool TFrameClientiPagina1Edit2::Memorizza(const QString &codice, StatoEdit stato)
 {
     const Formati &f = FormatiLibreria();
     bool fallito = false;
@@ -677,7 +677,7 @@ bool TFrameClientiPagina1Edit2::Memorizza(const QString &codice, int stato)
     return scrivi(codice, stato);
 }
 
-bool TFrameClientiPagina1Edit2::scrivi(const QString &codice, int stato)
+bool TFrameClientiPagina1Edit2::scrivi(const QString &codice, StatoEdit stato)
 {
     const Formati &f = FormatiLibreria();
     std::vector<std::pair<QString, QVariant>> valori;
@@ -761,7 +761,7 @@ bool TFrameClientiPagina1Edit2::scrivi(const QString &codice, int stato)
         q.ExecSQL();
         // a new card whose key row went with an earlier failed save gets it
         // back in the same transaction as its update
-        if (q.RowsAffected() == 0 && stato == 1) {
+        if (q.RowsAffected() == 0 && stato == StatoEdit::Inserimento) {
             (*RifDataModule)->InserisciChiaveCliente(codice, false);
             q.ExecSQL();
         }
@@ -775,14 +775,8 @@ bool TFrameClientiPagina1Edit2::scrivi(const QString &codice, int stato)
     }
     if (riuscito)
         return true;
-    try {
-        if (t->IBTransaction1->Active())
-            t->IBTransaction1->RollbackRetaining();
-    } catch (const IBError &) {
-    }
-    MessageDlg(QStringLiteral("Errore interno: impossibile memorizzare le modifiche"), TipoMsg::Error, mbOK, this);
-    if (stato == 1)
-        (*RifDataModule)->CancellaChiaveCliente(codice);
+    TDataModuleCuravelF *dm = *RifDataModule;
+    SalvataggioFallito(t->IBTransaction1, stato, [dm, codice] { dm->CancellaChiaveCliente(codice); }, this);
     return false;
 }
 

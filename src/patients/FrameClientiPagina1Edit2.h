@@ -16,6 +16,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 
+#include "foundation/ProtocolloEditazione.h"
 #include "patients/FrameClientiPagina1.h"
 
 namespace curavel {
@@ -32,15 +33,15 @@ public:
 
     // The registry's main query: SettaPerEditazione loads its current row.
     IBQuery *SourceClienti = nullptr;
-    // The registry's state while the card is open: 0 browse, 1 inserting, 2 editing.
-    int StatoEditazione = 0;
+    // The registry's state while the card is open.
+    StatoEdit StatoEditazione = StatoEdit::Consultazione;
 
     void Inizializza();
     void AbilitaControlli(bool valore);
     void SettaPerInserimento(const QString &codice);
     void SettaPerEditazione();
-    // Validates and saves the card; stato 1 a new client, 2 an edit.
-    bool Memorizza(const QString &codice, int stato);
+    // Validates and saves the card of a new client or of an edit.
+    bool Memorizza(const QString &codice, StatoEdit stato);
 
     bool SchedaLeggera() const { return leggera_; }
     bool AvvisoPartitaIva() const { return avvisoPartitaIva_; }
@@ -76,7 +77,7 @@ private:
     bool uscitaCf();
     void proponiCF();
     void ricerca(int quale);
-    bool scrivi(const QString &codice, int stato);
+    bool scrivi(const QString &codice, StatoEdit stato);
 
     bool leggera_ = false;
     bool avvisoPartitaIva_ = false;

@@ -11,6 +11,7 @@
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
+#include "foundation/MessaggiEditazione.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
 #include "foundation/RichiestaRicerca.h"
@@ -25,8 +26,8 @@ namespace curavel {
 namespace {
 
 const QString AvvisoMacchine = QStringLiteral("Attenzione: impostare un valore numerico valido per \"N° Macc. Dotaz.\"");
-const QString AvvisoVuota = QStringLiteral("La tabella è vuota");
-const QString AvvisoCancellato = QStringLiteral("Il record selezionato è già stato cancellato da un altro utente");
+const QString AvvisoVuota = MessaggiEditazione::TabellaVuota;
+const QString AvvisoCancellato = MessaggiEditazione::GiaCancellato;
 
 // A statement on one link of MACPRES, its two keys bound.
 void suLegame(IBQuery *q, const QString &inizio, const QString &macchina, const QString &prestazione)
@@ -170,9 +171,9 @@ void TMacchinForm::ApriPrestazioni()
 
 void TMacchinForm::DopoCambioPagina(int)
 {
-    const int stato = StatoEditazione();
-    GridPrestazioni->setEnabled(stato != 1);
-    AbilitaControlli(stato == 0);
+    const StatoEdit stato = StatoEditazione();
+    GridPrestazioni->setEnabled(stato != StatoEdit::Inserimento);
+    AbilitaControlli(stato == StatoEdit::Consultazione);
 }
 
 void TMacchinForm::AbilitaControlli(bool abilita)
@@ -281,11 +282,11 @@ void TMacchinForm::EliminaPrestazione()
         if (!prova)
             return;
     }
-    if (!Conferma(QStringLiteral("Eliminare il record selezionato?"), this))
+    if (!Conferma(MessaggiEditazione::DomandaEliminazione, this))
         return;
     const int riga = QueryPrestazioni->RecNo() - 1;
     suLegame(QueryAux1, QStringLiteral("DELETE FROM MACPRES"), macchina, prestazione);
-    if (!scrivi(QueryAux1, QStringLiteral("Errore interno: impossibile eliminare il record selezionato"), this))
+    if (!scrivi(QueryAux1, MessaggiEditazione::ErroreEliminazione, this))
         return;
     ApriPrestazioni();
     posizionaPrestazione(QString(), riga);

@@ -212,7 +212,7 @@ void TPersoneForm::MostraRigaCorrente()
     }
 }
 
-void TPersoneForm::DopoSettaggio(int) { AvvisoPartitaIva = false; }
+void TPersoneForm::DopoSettaggio(StatoEdit) { AvvisoPartitaIva = false; }
 
 bool TPersoneForm::chiediCodice(QString &codice)
 {
@@ -275,7 +275,7 @@ int TPersoneForm::ClientiCollegati(const QString &codice)
 
 bool TPersoneForm::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == EditCf2 && e->type() == QEvent::FocusOut && StatoEditazione() != 0) {
+    if (o == EditCf2 && e->type() == QEvent::FocusOut && StatoEditazione() != StatoEdit::Consultazione) {
         const Qt::FocusReason motivo = static_cast<QFocusEvent *>(e)->reason();
         if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && motivo != Qt::OtherFocusReason)
             EseguiComando(this, [this] { uscitaCodiceFiscale(); });

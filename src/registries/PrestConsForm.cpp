@@ -429,10 +429,10 @@ void TPrestConsForm::MostraRigaCorrente()
         }
 }
 
-void TPrestConsForm::DopoSettaggio(int stato)
+void TPrestConsForm::DopoSettaggio(StatoEdit stato)
 {
     TTabXForm *t = TabX();
-    if (stato == 1) {
+    if (stato == StatoEdit::Inserimento) {
         EditOperatore2->setText(QString::number(t->GetNumUser()));
         EditDitta2->setText(t->Ditta);
     } else {
@@ -456,7 +456,7 @@ void TPrestConsForm::DopoCambioPagina(int pagina)
     ButtonChiudiConsultazione->setEnabled(pagina == 1);
     // the list belongs to the first page only
     Griglia->setVisible(pagina == 1);
-    AbilitaControlli(pagina == 0 && StatoEditazione() != 0);
+    AbilitaControlli(pagina == 0 && StatoEditazione() != StatoEdit::Consultazione);
     CongelamentoDitta();
 }
 
@@ -477,7 +477,7 @@ void TPrestConsForm::CongelamentoDitta()
 {
     const bool libera = EditCodiceMedicoConsigliato->text().isEmpty() && EditNomeMedicoConsigliato->text().isEmpty()
                         && EditCodicePaziente->text().isEmpty() && EditNomePaziente->text().isEmpty();
-    ComboDittaDestinazione->setEnabled(StatoEditazione() != 0 && libera);
+    ComboDittaDestinazione->setEnabled(StatoEditazione() != StatoEdit::Consultazione && libera);
 }
 
 void TPrestConsForm::evidenziaDitta()
@@ -575,7 +575,7 @@ void TPrestConsForm::Cerca(Ricerca r)
 bool TPrestConsForm::eventFilter(QObject *o, QEvent *e)
 {
     auto *campo = qobject_cast<QLineEdit *>(o);
-    if (campo && StatoEditazione() != 0) {
+    if (campo && StatoEditazione() != StatoEdit::Consultazione) {
         const bool paziente = campo == EditCodicePaziente || campo == EditNomePaziente;
         if (e->type() == QEvent::FocusIn) {
             const Qt::FocusReason motivo = static_cast<QFocusEvent *>(e)->reason();
@@ -654,7 +654,8 @@ void TPrestConsForm::prendiDaRicerca(QLineEdit *campo)
 
 void TPrestConsForm::doppioClicRicerca()
 {
-    if (StatoEditazione() == 0 || !QueryRicerca->Active() || QueryRicerca->IsEmpty() || QueryRicerca->Eof())
+    if (StatoEditazione() == StatoEdit::Consultazione || !QueryRicerca->Active() || QueryRicerca->IsEmpty()
+        || QueryRicerca->Eof())
         return;
     auto valore = [this](const char *colonna) { return QueryRicerca->FieldByName(QString::fromLatin1(colonna)).AsString(); };
     switch (ricerca_) {
@@ -687,7 +688,8 @@ void TPrestConsForm::doppioClicRicerca()
 
 void TPrestConsForm::doppioClicAlternativi()
 {
-    if (StatoEditazione() == 0 || !QueryClientiAlt->Active() || QueryClientiAlt->IsEmpty() || QueryClientiAlt->Eof())
+    if (StatoEditazione() == StatoEdit::Consultazione || !QueryClientiAlt->Active() || QueryClientiAlt->IsEmpty()
+        || QueryClientiAlt->Eof())
         return;
     if (!DestinazioneAlternativa()) {
         Avviso("Selezionare un paziente dalla ditta " + Correnti, this);

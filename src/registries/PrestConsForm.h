@@ -66,7 +66,7 @@ public:
 protected:
     void MostraRigaCorrente() override;
     void DopoApertura() override;
-    void DopoSettaggio(int stato) override;
+    void DopoSettaggio(StatoEdit stato) override;
     void DopoCambioPagina(int pagina) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 

@@ -17,6 +17,7 @@
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/DisegnoDenti.h"
 #include "foundation/KitForm.h"
+#include "foundation/MessaggiEditazione.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
 #include "foundation/RichiestaRicerca.h"
@@ -31,7 +32,7 @@ namespace curavel {
 
 namespace {
 
-const QString AvvisoPremereNuovo = QStringLiteral("Premere Nuovo per inserire un nuovo record");
+const QString AvvisoPremereNuovo = MessaggiEditazione::PremereNuovo;
 const QString AvvisoCodiceEsistente = QStringLiteral("Attenzione: esiste già una prestazione standard con il codice inserito");
 const QString AvvisoLunghezzaCodice =
     QStringLiteral("Attenzione: il codice prestazione non deve superare i 10 caratteri di lunghezza");
@@ -256,7 +257,7 @@ TPrestStdForm::TPrestStdForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     c.MostraCodiceInUso = true;
     c.ValoriRigaChiave = {{QStringLiteral("DATAULTIMOAGGIORNAMENTO"), QStringLiteral("'NOW'")}};
     c.ErroreInserimento = QStringLiteral("Errore interno durante l'inserimento della nuova prestazione");
-    c.AvvisoEditSparito = QStringLiteral("Il record selezionato è stato cancellato da un altro utente");
+    c.AvvisoEditSparito = MessaggiEditazione::Cancellato;
     c.Esiste = [this](const QString &codice) { return esiste(codice); };
     c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLockPrestStd(codice, blocca); };
     c.Campi = {
@@ -309,7 +310,7 @@ TPrestStdForm::TPrestStdForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
         },
         // a new net of a fixed-price service goes into every price list, or nothing is saved
         [this] {
-            if (StatoEditazione() != 2 || !PrezziFissi || !CheckPrezzoFisso2->isChecked() ||
+            if (StatoEditazione() != StatoEdit::Editazione || !PrezziFissi || !CheckPrezzoFisso2->isChecked() ||
                 numero(EditPrezzo32) == prezzo3Caricato_)
                 return true;
             if (MessageDlg(QStringLiteral("Attenzione: è stato modificato il prezzo fisso della prestazione.\r\n"
@@ -460,9 +461,9 @@ void TPrestStdForm::DopoApertura()
                    {"PREZZOBASE", "Prezzo Base"}, {"PERCENTUALESTANDARD", "% Standard"}});
 }
 
-void TPrestStdForm::DopoSettaggio(int stato)
+void TPrestStdForm::DopoSettaggio(StatoEdit stato)
 {
-    if (stato == 1) {
+    if (stato == StatoEdit::Inserimento) {
         prezzo3Caricato_ = 0;
         EditUltAgg2->setText(FormatiLibreria().DateToStr(QDate::currentDate()));
     } else {
@@ -476,7 +477,7 @@ void TPrestStdForm::DopoSettaggio(int stato)
 bool TPrestStdForm::eventFilter(QObject *o, QEvent *e)
 {
     // leaving an unknown group only warns: the focus moves on
-    if (o == EditGruppo2 && e->type() == QEvent::FocusOut && StatoEditazione() != 0) {
+    if (o == EditGruppo2 && e->type() == QEvent::FocusOut && StatoEditazione() != StatoEdit::Consultazione) {
         const Qt::FocusReason motivo = static_cast<QFocusEvent *>(e)->reason();
         if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && motivo != Qt::OtherFocusReason) {
             const QString gruppo = EditGruppo2->text();

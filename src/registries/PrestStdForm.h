@@ -53,7 +53,7 @@ public:
 protected:
     void MostraRigaCorrente() override;
     void DopoApertura() override;
-    void DopoSettaggio(int stato) override;
+    void DopoSettaggio(StatoEdit stato) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:

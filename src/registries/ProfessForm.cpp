@@ -15,6 +15,7 @@
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/FinestreRegistri.h"
 #include "foundation/KitForm.h"
+#include "foundation/MessaggiEditazione.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
 #include "foundation/RichiestaStampa.h"
@@ -61,7 +62,7 @@ const QString LegendaNote = QStringLiteral(
     "questo tag è possibile generare una fattura professionista anziché una fattura normale (come previsto di "
     "default dal programma)\r\r- <NCOPIEFT n>: Nelle fatture del professionista, premendo Stampa verrà proposta la "
     "stampa di n copie");
-const QString AvvisoPremereNuovo = QStringLiteral("Premere Nuovo per inserire un nuovo record");
+const QString AvvisoPremereNuovo = MessaggiEditazione::PremereNuovo;
 
 // The tables that keep a professional's code after he is deleted.
 const char *const TabelleCollegate[] = {"PRESTAZ", "CONTIPR", "FATTURE", "PREFATT", "FATTUR2", "FATTUR3", "FTPROF"};
@@ -380,7 +381,7 @@ void TProfessForm::DopoApertura()
                    {"CF", "CF"},               {"CITTA", "Città"},       {"TELEFONO", "Telefono"}});
 }
 
-void TProfessForm::DopoSettaggio(int) { AvvisoCfPartitaIva = false; }
+void TProfessForm::DopoSettaggio(StatoEdit) { AvvisoCfPartitaIva = false; }
 
 void TProfessForm::DopoCambioPagina(int pagina)
 {
@@ -424,7 +425,8 @@ void TProfessForm::DisabilitaRefresh() { ButtonAggiorna->hide(); }
 
 bool TProfessForm::eventFilter(QObject *o, QEvent *e)
 {
-    if ((o == EditPi2 || o == EditCf2) && e->type() == QEvent::FocusOut && StatoEditazione() != 0) {
+    if ((o == EditPi2 || o == EditCf2) && e->type() == QEvent::FocusOut
+        && StatoEditazione() != StatoEdit::Consultazione) {
         const Qt::FocusReason motivo = static_cast<QFocusEvent *>(e)->reason();
         if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && motivo != Qt::OtherFocusReason) {
             if (o == EditPi2)
@@ -454,7 +456,7 @@ void TProfessForm::uscitaCodiceFiscale()
 void TProfessForm::Stampa()
 {
     if (ListaVuota()) {
-        Avviso(QStringLiteral("La tabella è vuota"), this);
+        Avviso(MessaggiEditazione::TabellaVuota, this);
         return;
     }
     const QString codice = CodiceRiga();
@@ -483,7 +485,7 @@ void TProfessForm::Stampa()
         q.SetParam(QStringLiteral("CODICE"), codice);
         q.Open();
         if (q.Eof()) {
-            Avviso(QStringLiteral("Il record selezionato è già stato cancellato da un altro utente"), this);
+            Avviso(MessaggiEditazione::GiaCancellato, this);
             return;
         }
         for (int i = 0; i < s.ColonneTestate.size(); ++i)
@@ -538,7 +540,7 @@ void TProfessForm::VaiAPrestazioni()
         q.SetParam(QStringLiteral("CODICE"), codice);
         q.Open();
         if (q.Eof()) {
-            Avviso(QStringLiteral("Il record selezionato è già stato cancellato da un altro utente"), this);
+            Avviso(MessaggiEditazione::GiaCancellato, this);
             return;
         }
     }

@@ -87,7 +87,7 @@ public:
 protected:
     void MostraRigaCorrente() override;
     void DopoApertura() override;
-    void DopoSettaggio(int stato) override;
+    void DopoSettaggio(StatoEdit stato) override;
     void DopoCambioPagina(int pagina) override;
     void FineEditazione() override;
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "foundation/KitForm.h"
+#include "foundation/MessaggiEditazione.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "patients/ContabilitaClienti.h"
@@ -261,14 +262,14 @@ void Profilo::scriviContipr(const QString &tipo, const QString &contoRicavo)
 void Profilo::Esegui()
 {
     if (r_->ListaVuota()) {
-        Avviso(QStringLiteral("La tabella è vuota"), r_);
+        Avviso(MessaggiEditazione::TabellaVuota, r_);
         return;
     }
     fb_ = ContabilitaFB(t_);
     int larghezza = 0;
     try {
         if (!leggiProfessionista(r_->CodiceRiga())) {
-            Avviso(QStringLiteral("Il record selezionato è già stato cancellato da un altro utente"), r_);
+            Avviso(MessaggiEditazione::GiaCancellato, r_);
             return;
         }
         if (!fb_)

@@ -127,7 +127,7 @@ void TStanzeForm::MostraRigaCorrente()
     CheckBox1->setChecked(riga && QueryLista->FieldByName(QStringLiteral("BOX")).AsString() == QLatin1String("1"));
 }
 
-void TStanzeForm::DopoSettaggio(int) { DipingiPannello(PanelColore2, colore_); }
+void TStanzeForm::DopoSettaggio(StatoEdit) { DipingiPannello(PanelColore2, colore_); }
 
 void TStanzeForm::impostaColore(const QColor &c)
 {

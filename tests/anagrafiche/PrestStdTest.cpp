@@ -128,7 +128,7 @@ TEST_F(Prestazioni, NuovoEMemorizza)
 
     nuovo("o'ne x");
     VerificaCopione();
-    ASSERT_EQ(f->StatoEditazione(), 1);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(campo("CODICEPRESTAZIONE", "o´ne x").toString(), "o´ne x");
     EXPECT_EQ(campo("DATAULTIMOAGGIORNAMENTO", "o´ne x").toDate(), QDate::currentDate());
     EXPECT_EQ(f->EditUltAgg2->text(), FormatiLibreria().DateToStr(QDate::currentDate()));
@@ -145,7 +145,7 @@ TEST_F(Prestazioni, NuovoEMemorizza)
     f->EditPrezzo22->setText("7,25");
     f->ButtonMemorizza->click();
     VerificaCopione();
-    ASSERT_EQ(f->StatoEditazione(), 0);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("DESCRIZIONEPRESTAZIONE", "O´NE").toString(), "Visita d´urgenza");
     EXPECT_DOUBLE_EQ(campo("PREZZOBASE", "O´NE").toDouble(), 12.5);
     EXPECT_DOUBLE_EQ(campo("PREZZO2", "O´NE").toDouble(), 7.25);
@@ -156,13 +156,13 @@ TEST_F(Prestazioni, NuovoEMemorizza)
     // every field emptied: NULL, and today in the date
     su("VISORT");
     f->ButtonEdit->click();
-    ASSERT_EQ(f->StatoEditazione(), 2);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(f->EditPrezzoBase2->text(), "100");
     for (QLineEdit *e : f->FrameEditazione->findChildren<QLineEdit *>())
         if (!e->isReadOnly())
             e->clear();
     f->ButtonMemorizza->click();
-    ASSERT_EQ(f->StatoEditazione(), 0);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     for (const char *c : {"DESCRIZIONEPRESTAZIONE", "GRUPPOPRESTAZIONE", "PREZZOBASE", "PREZZO2", "PREZZO3",
                           "PERCENTUALESTANDARD", "SIMBOLO", "NUMEROSEDUTE"})
         EXPECT_TRUE(campo(c, "VISORT").isNull()) << c;
@@ -198,19 +198,19 @@ TEST_F(Prestazioni, ControlliDelSalvataggio)
         copione->Messaggio(QString("Attenzione: impostare un valore numerico valido per \"%1\"").arg(c.nome));
         f->ButtonMemorizza->click();
         VerificaCopione();
-        EXPECT_EQ(f->StatoEditazione(), 2);
+        EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
         e->clear();
     }
     f->EditGruppo2->setText("NESSUNO");
     copione->Messaggio("Attenzione: il gruppo impostato è inesistente");
     f->ButtonMemorizza->click();
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione(), 2);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_DOUBLE_EQ(campo("PREZZOBASE", "ECG").toDouble(), 50);
     f->EditGruppo2->setText("VISITE");
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->EditDescrGruppo2->text() == "Visite specialistiche"; }, 3000));
     f->ButtonMemorizza->click();
-    EXPECT_EQ(f->StatoEditazione(), 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("GRUPPOPRESTAZIONE", "ECG").toString(), "VISITE");
 }
 
@@ -235,7 +235,7 @@ TEST_F(Prestazioni, PrezziFissi)
     copione->Messaggio(DomandaRicalcolo, mrNo);
     f->ButtonMemorizza->click();
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione(), 2);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_DOUBLE_EQ(campo("PREZZO3", "VISORT").toDouble(), 40);
     EXPECT_DOUBLE_EQ(percentuale("P1"), 60);
 
@@ -255,7 +255,7 @@ TEST_F(Prestazioni, PrezziFissi)
     copione->Messaggio(DomandaRicalcolo, mrYes);
     f->ButtonMemorizza->click();
     VerificaCopione();
-    ASSERT_EQ(f->StatoEditazione(), 0);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_DOUBLE_EQ(campo("PREZZO3", "VISORT").toDouble(), 50);
     EXPECT_DOUBLE_EQ(campo("PREZZO2", "VISORT").toDouble(), 1);
     EXPECT_DOUBLE_EQ(percentuale("P1"), 50);
@@ -325,7 +325,7 @@ TEST_F(Prestazioni, EliminazioneEBlocchi)
         copione->Messaggio("Attenzione: il record corrente è già in uso da parte di un altro operatore");
         f->ButtonEdit->click();
         VerificaCopione();
-        EXPECT_EQ(f->StatoEditazione(), 0);
+        EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
         copione->Messaggio("Attenzione: il record corrente è già in uso da parte di un altro operatore");
         f->ButtonElimina->click();
         VerificaCopione();
@@ -344,7 +344,7 @@ TEST_F(Prestazioni, EliminazioneEBlocchi)
     copione->Messaggio("Il record selezionato è stato cancellato da un altro utente");
     f->ButtonEdit->click();
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione(), 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
 
     // two operators inserting one code at once: one row, a clean message
     Terzo altro(inst.archivio);
@@ -353,7 +353,7 @@ TEST_F(Prestazioni, EliminazioneEBlocchi)
         .Messaggio("Errore interno durante l'inserimento della nuova prestazione");
     f->ButtonNuovo->click();
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione(), 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     altro.tr.Commit();
     EXPECT_EQ(conta("SELECT * FROM PRESTSTD WHERE CODICEPRESTAZIONE='DOPPIA'"), 1);
 }
@@ -429,7 +429,7 @@ TEST_F(Prestazioni, SimboliEAnteprima)
         immagine.fill(Qt::red);
     };
     f->ButtonEdit->click();
-    ASSERT_EQ(f->StatoEditazione(), 2);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(f->EditSimbolo2->text(), "C1,OC");
     copione->Modale("SimboloForm", [this](QDialog *d) {
         copione->Messaggio("Confermi scelta di Radiografia?", mrOk);

@@ -119,7 +119,7 @@ TEST_F(Professionisti, PropostaCodice)
     // 100 comes in after 99 through the input box
     nuovo("100");
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione(), 1);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(campo("TTELFAX", "100").toString(), "0");
     f->ButtonAnnulla->click();
     EXPECT_EQ(conta("SELECT * FROM PROFESS WHERE CODICE='100'"), 0);
@@ -144,12 +144,12 @@ TEST_F(Professionisti, NuovoEMemorizza)
         copione->Input("Inserisci codice", QString::fromUtf8(c.codice)).Messaggio(QString::fromUtf8(c.avviso));
         f->ButtonNuovo->click();
         VerificaCopione();
-        EXPECT_EQ(f->StatoEditazione(), 0);
+        EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
         EXPECT_EQ(conta("SELECT * FROM PROFESS"), 2);
     }
     nuovo("ABCDEFGHIJ");
     VerificaCopione();
-    ASSERT_EQ(f->StatoEditazione(), 1);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(f->EditCodiceEditazione->text(), "ABCDEFGHIJ");
     for (const char *flag : {"TTITOLO", "TRAGSOC", "TCF", "TTELFAX"})
         EXPECT_EQ(campo(flag, "ABCDEFGHIJ").toString(), "0") << flag;
@@ -168,7 +168,7 @@ TEST_F(Professionisti, NuovoEMemorizza)
     EXPECT_EQ(f->EditPercRitenuta2->text(), "12,5");
     f->ButtonMemorizza->click();
     VerificaCopione();
-    ASSERT_EQ(f->StatoEditazione(), 0);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("RAGSOC", "ABCDEFGHIJ").toString(), "D´ANGELO PAOLO");
     EXPECT_EQ(campo("CITTA", "ABCDEFGHIJ").toString(), "Sant´Ambrogio");
     EXPECT_EQ(campo("NOTE", "ABCDEFGHIJ").toString(), "Dell´ordine <FATTURA EMESSA DAL PROFESSIONISTA>");
@@ -186,7 +186,7 @@ TEST_F(Professionisti, NuovoEMemorizza)
 
     // edited back: every field emptied is NULL, the flags '0'
     f->ButtonEdit->click();
-    ASSERT_EQ(f->StatoEditazione(), 2);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(f->EditDataNascita2->text(), "01/02/1970");
     EXPECT_EQ(f->EditPercRitenuta2->text(), "12,5");
     EXPECT_TRUE(f->FlagTimbro2[14]->isChecked());
@@ -198,7 +198,7 @@ TEST_F(Professionisti, NuovoEMemorizza)
         e->clear();
     f->MemoNote2->clear();
     f->ButtonMemorizza->click();
-    ASSERT_EQ(f->StatoEditazione(), 0);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     for (const char *c : {"RAGSOC", "CITTA", "DATANASCITA", "NOTE", "PERCRITENUTA", "PI", "CF"})
         EXPECT_TRUE(campo(c, "ABCDEFGHIJ").isNull()) << c;
     EXPECT_EQ(campo("TTELFAX", "ABCDEFGHIJ").toString(), "0");
@@ -210,7 +210,7 @@ TEST_F(Professionisti, ControlliDelSalvataggio)
     apri();
     su("0007");
     f->ButtonEdit->click();
-    ASSERT_EQ(f->StatoEditazione(), 2);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     const struct {
         QLineEdit *TProfessForm::*campo;
         const char *valore, *avviso;
@@ -233,7 +233,7 @@ TEST_F(Professionisti, ControlliDelSalvataggio)
             copione->MessaggioCon("");
         f->ButtonMemorizza->click();
         VerificaCopione();
-        EXPECT_EQ(f->StatoEditazione(), 2);
+        EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
         EXPECT_TRUE(campo("DATANASCITA", "0007").isNull());
         e->clear();
     }
@@ -241,7 +241,7 @@ TEST_F(Professionisti, ControlliDelSalvataggio)
     f->EditCf2->setText("02345670240");
     f->ButtonMemorizza->click();
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione(), 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("CF", "0007").toString(), "02345670240");
 }
 
@@ -290,7 +290,7 @@ TEST_F(Professionisti, CodiciLegatiNonComposti)
     EXPECT_TRUE(dm->VerificaEsistenzaProfess("0041"));
     nuovo("X' OR '1'=");
     VerificaCopione();
-    ASSERT_EQ(f->StatoEditazione(), 1);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     f->EditRagSoc2->setText("O'NEIL");
     f->ButtonMemorizza->click();
     EXPECT_EQ(campo("RAGSOC", "X' OR '1'=").toString(), "O´NEIL");
@@ -325,14 +325,14 @@ TEST_F(Professionisti, DueUtenti)
         copione->Messaggio(AvvisoRecord);
         f->ButtonEdit->click();
         VerificaCopione();
-        EXPECT_EQ(f->StatoEditazione(), 0);
+        EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
         copione->Messaggio(AvvisoRecord);
         f->ButtonElimina->click();
         VerificaCopione();
         EXPECT_EQ(conta("SELECT * FROM PROFESS WHERE CODICE='0041'"), 1);
     }
     f->ButtonEdit->click();
-    ASSERT_EQ(f->StatoEditazione(), 2);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_THROW(LockEsterno(inst.archivio, blocco), std::runtime_error);
     f->ButtonMemorizza->click();
     EXPECT_NO_THROW(LockEsterno(inst.archivio, blocco));
@@ -344,7 +344,7 @@ TEST_F(Professionisti, DueUtenti)
         copione->Input("Inserisci codice", "0050").Messaggio("Errore interno: impossibile inserire un nuovo record");
         f->ButtonNuovo->click();
         VerificaCopione();
-        EXPECT_EQ(f->StatoEditazione(), 0);
+        EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
         altro.tr.Commit();
     }
     EXPECT_EQ(conta("SELECT * FROM PROFESS WHERE CODICE='0050'"), 1);
@@ -383,11 +383,11 @@ TEST_F(Professionisti, EliminazioneEPrimoSalvataggioFallito)
     copione->Messaggio("Errore interno: impossibile memorizzare le modifiche");
     f->ButtonMemorizza->click();
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione(), 1);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(conta("SELECT * FROM PROFESS WHERE CODICE='0099'"), 0);
     f->EditRagSoc2->setText("ROSSI");
     f->ButtonMemorizza->click();
-    EXPECT_EQ(f->StatoEditazione(), 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("RAGSOC", "0099").toString(), "ROSSI");
     EXPECT_EQ(campo("TTITOLO", "0099").toString(), "0");
 }
@@ -451,7 +451,7 @@ TEST_F(Professionisti, AperturaDaAltreFinestre)
     EXPECT_FALSE(RegistroProfessionisti()(nullptr, contesto->CellaDataModule, "ZZZ"));
     copione->Modale("ProfessForm", [](QDialog *d) {
         auto *p = static_cast<TProfessForm *>(d);
-        EXPECT_EQ(p->StatoEditazione(), 2);
+        EXPECT_EQ(p->StatoEditazione(), StatoEdit::Editazione);
         p->EditRagSoc2->setText("VERDI ANNA MARIA");
         p->ButtonMemorizza->click();
         EXPECT_FALSE(p->isVisible());
@@ -464,7 +464,7 @@ TEST_F(Professionisti, AperturaDaAltreFinestre)
     // on a private data module of the caller's context
     TProfessForm *privata = TProfessForm::CreateDaTabX(nullptr, contesto->CellaTabX);
     EXPECT_TRUE(privata->SettaPerEditazione("0041"));
-    EXPECT_EQ(privata->StatoEditazione(), 2);
+    EXPECT_EQ(privata->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_THROW(LockEsterno(inst.archivio, "UPDATE PROFESS SET CODICE=CODICE WHERE CODICE='0041'"), std::runtime_error);
     privata->ButtonAnnulla->click();
     EXPECT_EQ(privata->result(), int(mrCancel));

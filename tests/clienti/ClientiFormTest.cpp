@@ -155,7 +155,7 @@ TEST_F(Registro, NuovoConIlDialogoDelCodice)
         .Messaggio("Inserire un codice numerico valido");
     clic(f1()->ButtonNuovo);
     VerificaCopione();
-    ASSERT_EQ(f->StatoEditazione, 1);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(f->NotebookPagina1->currentIndex(), 1);
     EXPECT_FALSE(f->GridClienti->isEnabled());
     EXPECT_EQ(f2()->EditCodice->text(), "0000010");
@@ -170,7 +170,7 @@ TEST_F(Registro, NuovoConIlDialogoDelCodice)
     QTest::keyClicks(f2()->MemoRagSoc, "DELL'ORTO PIA");
     f2()->EditTelefono->setText("0444 1");
     clic(f2()->ButtonMemorizza);
-    EXPECT_EQ(f->StatoEditazione, 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(f->CodiceRiga(), "0000010");
     EXPECT_EQ(campo("RAGSOC", "0000010").toString(), "DELL" + Acuto + "ORTO PIA");
     EXPECT_EQ(f1()->EditTelefono->text(), "0444 1");
@@ -181,7 +181,7 @@ TEST_F(Registro, NuovoConIlDialogoDelCodice)
     EXPECT_EQ(clienti(), 5);
     clic(f2()->ButtonAnnulla);
     EXPECT_EQ(clienti(), 4);
-    EXPECT_EQ(f->StatoEditazione, 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_TRUE(f->GridClienti->isEnabled());
 
     // the dialog cancelled: nothing inserted
@@ -192,7 +192,7 @@ TEST_F(Registro, NuovoConIlDialogoDelCodice)
     clic(f1()->ButtonNuovo);
     VerificaCopione();
     EXPECT_EQ(clienti(), 4);
-    EXPECT_EQ(f->StatoEditazione, 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
 }
 
 TEST_F(Registro, NuovoSuArchivioVuoto)
@@ -207,7 +207,7 @@ TEST_F(Registro, NuovoSuArchivioVuoto)
     });
     clic(f1()->ButtonNuovo);
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione, 1);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     clic(f2()->ButtonAnnulla);
     EXPECT_EQ(clienti(), 0);
     // an empty list
@@ -230,7 +230,7 @@ TEST_F(Registro, EditaMemorizzaAnnullaSottoIlLock)
     apri();
     ASSERT_TRUE(f->Localizza("0000002"));
     clic(f1()->ButtonEdita);
-    ASSERT_EQ(f->StatoEditazione, 2);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(f2()->MemoRagSoc->toPlainText(), "D" + Acuto + "ANGELO LUCA");
     {
         // another workstation cannot touch the row meanwhile
@@ -239,7 +239,7 @@ TEST_F(Registro, EditaMemorizzaAnnullaSottoIlLock)
     }
     f2()->MemoRagSoc->setPlainText("D'ANGELO LUCA MARIA");
     clic(f2()->ButtonMemorizza);
-    EXPECT_EQ(f->StatoEditazione, 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(f->CodiceRiga(), "0000002");
     EXPECT_EQ(campo("RAGSOC", "0000002").toString(), "D" + Acuto + "ANGELO LUCA MARIA");
     {
@@ -262,7 +262,7 @@ TEST_F(Registro, DuePostazioni)
     apri(1);
     ASSERT_TRUE(f->Localizza("0000001"));
     clic(f1()->ButtonEdita);
-    ASSERT_EQ(f->StatoEditazione, 2);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
 
     ContestoFinestra secondo(2);
     TClientiForm g(nullptr, secondo.CellaDataModule);
@@ -270,7 +270,7 @@ TEST_F(Registro, DuePostazioni)
     copione->Messaggio(InUso);
     g.FrameClientiPagina1Edit1_1->ButtonEdita->click();
     VerificaCopione();
-    EXPECT_EQ(g.StatoEditazione, 0);
+    EXPECT_EQ(g.StatoEditazione(), StatoEdit::Consultazione);
     copione->Messaggio(InUso);
     g.FrameClientiPagina1Edit1_1->ButtonElimina->click();
     VerificaCopione();
@@ -278,7 +278,7 @@ TEST_F(Registro, DuePostazioni)
     // once the first lets go the second edits
     clic(f2()->ButtonAnnulla);
     g.FrameClientiPagina1Edit1_1->ButtonEdita->click();
-    EXPECT_EQ(g.StatoEditazione, 2);
+    EXPECT_EQ(g.StatoEditazione(), StatoEdit::Editazione);
     g.FrameClientiPagina1Edit2_1->ButtonAnnulla->click();
 }
 
@@ -444,7 +444,7 @@ TEST_F(RegistroContabilita, Pagina2DaEntrambeLePagine)
     VerificaCopione();
     EXPECT_EQ(campo("RAGSOC", "0000001").toString(), "ROSSI MARIO LUIGI");
     EXPECT_EQ(f->NotebookPagine->currentIndex(), 1);
-    EXPECT_EQ(f->StatoEditazione, 2); // editing again, under the lock
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione); // editing again, under the lock
     {
         Terzo altro(inst.archivio);
         EXPECT_FALSE(altro.Esegui("UPDATE CLIENTI SET NOTE='x' WHERE CODICE='0000001'"));
@@ -456,7 +456,7 @@ TEST_F(RegistroContabilita, Pagina2DaEntrambeLePagine)
         EXPECT_EQ(t.Valore("RagSoc").toString(), "ROSSI MARIO LUIGI");
     }
     clic(f->Pagina2->FrameClientiPagina2Edit1_1->ButtonChiudi);
-    EXPECT_EQ(f->StatoEditazione, 2);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_FALSE(f->GridClienti->isEnabled());
     clic(f2()->ButtonAnnulla);
 }
@@ -671,7 +671,7 @@ TEST_F(Registro, ProtocolloDeiChiamanti)
     nuovo.telefono = "0444 99";
     copione->Modale("QelIn1Form", codice("0000004")).Modale("ClientiForm", [](QDialog *d) {
         auto *c = static_cast<TClientiForm *>(d);
-        EXPECT_EQ(c->StatoEditazione, 1);
+        EXPECT_EQ(c->StatoEditazione(), StatoEdit::Inserimento);
         EXPECT_EQ(c->FrameClientiPagina1Edit2_1->MemoRagSoc->toPlainText(), QString("NERI UGO"));
         c->FrameClientiPagina1Edit2_1->ButtonMemorizza->click();
         c->FrameClientiPagina1Edit1_1->ButtonRitorna->click();
@@ -687,9 +687,9 @@ TEST_F(Registro, ProtocolloDeiChiamanti)
     e.AbilitaRitorno(true);
     e.DisabilitaRefresh();
     EXPECT_FALSE(e.SettaPerEditazione("9999999"));
-    EXPECT_EQ(e.StatoEditazione, 0);
+    EXPECT_EQ(e.StatoEditazione(), StatoEdit::Consultazione);
     ASSERT_TRUE(e.SettaPerEditazione("0000002"));
-    EXPECT_EQ(e.StatoEditazione, 2);
+    EXPECT_EQ(e.StatoEditazione(), StatoEdit::Editazione);
     e.FrameClientiPagina1Edit2_1->ButtonAnnulla->click();
     EXPECT_EQ(e.result(), int(mrCancel));
     TClientiForm c(nullptr, contesto->CellaDataModule);
@@ -732,7 +732,7 @@ TEST_F(Registro, DallInserimentoRapido)
     ir.EditCognomeNome->setText("NUOVO PAZIENTE");
     copione->Modale("QelIn1Form", codice("0000004")).Modale("ClientiForm", [](QDialog *d) {
         auto *c = static_cast<TClientiForm *>(d);
-        EXPECT_EQ(c->StatoEditazione, 1);
+        EXPECT_EQ(c->StatoEditazione(), StatoEdit::Inserimento);
         c->FrameClientiPagina1Edit2_1->ButtonMemorizza->click();
         c->FrameClientiPagina1Edit1_1->ButtonRitorna->click();
         return c->result();
@@ -786,7 +786,7 @@ TEST_F(Registro, ColonneNomeAggiunte)
     ASSERT_TRUE(f->Localizza("0000001"));
     clic(f1()->ButtonEdita);
     clic(f2()->ButtonMemorizza);
-    EXPECT_EQ(f->StatoEditazione, 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     f.reset();
     // a second opening finds them
     apri();

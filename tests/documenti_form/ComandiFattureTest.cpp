@@ -90,20 +90,20 @@ TEST_F(ComandiFatture, NuovoAnnullaMemorizza)
 {
     apri();
     f->FrameFattureEdit1_1->ButtonNuovo->click();
-    ASSERT_EQ(f->StatoEditazione, 1);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     const QString id = f->CodiceCorrente;
     EXPECT_EQ(id, "101");
     EXPECT_EQ(colonna("TIPOIVA", id), "0");
     EXPECT_FALSE(colonna("NFATTURA", id).isEmpty());
     f->FrameFattureEdit2_1->ButtonAnnulla->click();
-    EXPECT_EQ(f->StatoEditazione, 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(documenti(), 5);
 
     f->FrameFattureEdit1_1->ButtonNuovo->click();
     const QString nuovo = f->CodiceCorrente;
     f->FrameFattureEdit2_1->EditCodiceCliente->setText("C1");
     f->FrameFattureEdit2_1->ButtonMemorizza->click();
-    EXPECT_EQ(f->StatoEditazione, 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(f->IdCorrente(), nuovo);
     EXPECT_EQ(colonna("CODICECLIENTE", nuovo), "C1");
     EXPECT_EQ(documenti(), 6);
@@ -117,13 +117,13 @@ TEST_F(ComandiFatture, NuovoAnnullaMemorizza)
     });
     f->FrameFattureEdit1_1->ButtonNuovoPers->click();
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione, 1);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(colonna("TIPOIVA", f->CodiceCorrente), "2");
     f->FrameFattureEdit2_1->ButtonAnnulla->click();
     copione->Modale("PersFattForm", [](QDialog *) { return int(mrCancel); });
     f->FrameFattureEdit1_1->ButtonNuovoPers->click();
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione, 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(documenti(), 6);
 
     // the professionals' window makes its professional's documents
@@ -153,7 +153,7 @@ TEST_F(ComandiFatture, EditRifiutiEBlocco)
         copione->Messaggio(c.avviso);
         f->FrameFattureEdit1_1->ButtonEdit->click();
         VerificaCopione();
-        EXPECT_EQ(f->StatoEditazione, 0);
+        EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     }
 
     ContestoFinestra secondo(2);
@@ -163,18 +163,18 @@ TEST_F(ComandiFatture, EditRifiutiEBlocco)
     copione->Messaggio(AvvisoRecord);
     f->FrameFattureEdit1_1->ButtonEdit->click();
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione, 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     altro->CheckLockFatture(QString(), false);
 
     f->FrameFattureEdit1_1->ButtonEdit->click();
-    ASSERT_EQ(f->StatoEditazione, 2);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(f->FrameFattureEdit2_1->EditCodiceCliente->text(), "C1");
     copione->Messaggio(AvvisoRecord);
     EXPECT_FALSE(altro->CheckLockFatture("1", true));
     VerificaCopione();
     f->FrameFattureEdit2_1->EditCodiceCliente->setText("ZZ");
     f->FrameFattureEdit2_1->ButtonAnnulla->click();
-    EXPECT_EQ(f->StatoEditazione, 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(colonna("CODICECLIENTE", "1"), "C1");
     EXPECT_EQ(documenti(), 5);
     EXPECT_TRUE(altro->CheckLockFatture("1", true));
@@ -380,7 +380,7 @@ TEST_F(ComandiFatture, PickerChiusoDaMemorizzaEAnnulla)
     f->SettaPerRicerca("1");
     f->CambiaPagina(0);
     f->FrameFattureEdit1_1->ButtonNuovo->click();
-    ASSERT_EQ(f->StatoEditazione, 1);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     f->FrameFattureEdit2_1->ButtonAnnulla->click();
     EXPECT_FALSE(f->isVisible());
 
@@ -389,9 +389,9 @@ TEST_F(ComandiFatture, PickerChiusoDaMemorizzaEAnnulla)
     f->CambiaPagina(0);
     su("1");
     f->FrameFattureEdit1_1->ButtonEdit->click();
-    ASSERT_EQ(f->StatoEditazione, 2);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     f->FrameFattureEdit2_1->ButtonMemorizza->click();
-    EXPECT_EQ(f->StatoEditazione, 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_FALSE(f->isVisible());
 }
 

@@ -343,9 +343,9 @@ TEST_F(FattureForm, ClienteFisso)
     QString id;
     ASSERT_TRUE(Documenti(dm).InserisciDocumento(TipoPreFattura, id, 0, QDate(2025, 4, 1), QString()));
     f->CodiceCorrente = id;
-    f->SettaggioInterfaccia(1);
+    f->SettaggioInterfaccia(StatoEdit::Inserimento);
     EXPECT_EQ(f->FrameFattureEdit2_1->EditCodiceCliente->text(), "C2");
-    f->SettaggioInterfaccia(0);
+    f->SettaggioInterfaccia(StatoEdit::Consultazione);
 
     apri(TipoFattura);
     f->ImpostaClienteDaBrimo("C1");
@@ -369,7 +369,7 @@ TEST_F(FattureForm, StatiPagineEChiusura)
         f->ApriLista();
         ASSERT_TRUE(f->Posiziona(id));
         f->CodiceCorrente = id;
-        f->SettaggioInterfaccia(stato);
+        f->SettaggioInterfaccia(StatoEdit(stato));
         EXPECT_EQ(f->NotebookFattureEdit->currentIndex(), 1);
         EXPECT_FALSE(f->GridFatture->isEnabled());
         EXPECT_TRUE(f->FrameFattureEdit2_1->ButtonMemorizza->isEnabled());
@@ -377,7 +377,7 @@ TEST_F(FattureForm, StatiPagineEChiusura)
         f->close();
         VerificaCopione();
         EXPECT_TRUE(f->isVisible());
-        f->SettaggioInterfaccia(0);
+        f->SettaggioInterfaccia(StatoEdit::Consultazione);
         EXPECT_EQ(f->NotebookFattureEdit->currentIndex(), 0);
         EXPECT_TRUE(f->GridFatture->isEnabled());
     }

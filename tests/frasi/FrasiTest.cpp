@@ -84,7 +84,7 @@ TEST_F(Frasi, NuoveFrasiOltreIlNove)
         SCOPED_TRACE(i);
         f->ButtonNuovo->click();
         VerificaCopione();
-        ASSERT_EQ(f->StatoEditazione(), 1);
+        ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
         EXPECT_EQ(f->EditCodiceEditazione->text(), QString::number(i));
         EXPECT_EQ(f->EditTitolo2->text(), "");
         EXPECT_EQ(f->MemoFrasi2->toPlainText(), "");
@@ -99,7 +99,7 @@ TEST_F(Frasi, NuoveFrasiOltreIlNove)
         }
         f->ButtonMemorizza->click();
         VerificaCopione();
-        ASSERT_EQ(f->StatoEditazione(), 0);
+        ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
         EXPECT_EQ(f->QueryFrasi->FieldByName("CODICE").AsString(), QString::number(i));
     }
     EXPECT_EQ(conta("SELECT * FROM FRASI"), 11);
@@ -131,7 +131,7 @@ TEST_F(Frasi, ModificaAnnullaEChiusura)
     copione->Messaggio("Premere Nuovo per inserire un nuovo record");
     f->ButtonEdit->click();
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione(), 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     f.reset();
     contesto.reset();
 
@@ -141,7 +141,7 @@ TEST_F(Frasi, ModificaAnnullaEChiusura)
     EXPECT_EQ(f->EditCodiceConsultazione->text(), "4");
     EXPECT_EQ(f->MemoFrasi1->toPlainText(), "Acconto sul piano d´cure");
     f->ButtonEdit->click();
-    ASSERT_EQ(f->StatoEditazione(), 2);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(f->CodiceCorrente(), "4");
     EXPECT_EQ(f->EditCodiceEditazione->text(), "4");
     EXPECT_EQ(f->EditTitolo2->text(), "L´ACCONTO");
@@ -152,21 +152,21 @@ TEST_F(Frasi, ModificaAnnullaEChiusura)
     f->EditTitolo2->setText("SALDO");
     f->MemoFrasi2->setPlainText("Saldo dell'intero\npiano di cure");
     f->ButtonMemorizza->click();
-    ASSERT_EQ(f->StatoEditazione(), 0);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("TITOLO", 4).toString(), "SALDO");
     EXPECT_EQ(campo("MEMOFRASI", 4).toString(), "Saldo dell´intero\npiano di cure");
     EXPECT_EQ(f->EditCodiceConsultazione->text(), "4");
     EXPECT_EQ(f->MemoFrasi1->toPlainText(), "Saldo dell´intero\npiano di cure");
 
     f->ButtonNuovo->click();
-    ASSERT_EQ(f->StatoEditazione(), 1);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(f->EditCodiceEditazione->text(), "5");
     EXPECT_EQ(conta("SELECT * FROM FRASI WHERE CODICE=5"), 1);
     copione->Messaggio(TFormRegistro::AvvisoChiusura);
     f->close();
     VerificaCopione();
     f->ButtonAnnulla->click();
-    EXPECT_EQ(f->StatoEditazione(), 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(conta("SELECT * FROM FRASI WHERE CODICE=5"), 0);
     EXPECT_TRUE(f->GridFrasi->isEnabled());
 }
@@ -353,12 +353,12 @@ TEST_F(Frasi, DueUtenti)
 
     su("1");
     f->ButtonEdit->click();
-    ASSERT_EQ(f->StatoEditazione(), 2);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     ASSERT_TRUE(g.Localizza("CODICE", 1));
     copione->Messaggio(AvvisoRecord);
     g.ButtonEdit->click();
     VerificaCopione();
-    EXPECT_EQ(g.StatoEditazione(), 0);
+    EXPECT_EQ(g.StatoEditazione(), StatoEdit::Consultazione);
     copione->Messaggio(AvvisoRecord);
     g.ButtonElimina->click();
     VerificaCopione();
@@ -372,16 +372,16 @@ TEST_F(Frasi, DueUtenti)
 
     ASSERT_TRUE(g.Localizza("CODICE", 2));
     g.ButtonEdit->click();
-    EXPECT_EQ(g.StatoEditazione(), 2);
+    EXPECT_EQ(g.StatoEditazione(), StatoEdit::Editazione);
     g.ButtonAnnulla->click();
 
     f->MemoFrasi2->setPlainText("Esente");
     f->ButtonMemorizza->click();
-    ASSERT_EQ(f->StatoEditazione(), 0);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     g.Aggiorna();
     ASSERT_TRUE(g.Localizza("CODICE", 1));
     g.ButtonEdit->click();
-    ASSERT_EQ(g.StatoEditazione(), 2);
+    ASSERT_EQ(g.StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(g.MemoFrasi2->toPlainText(), "Esente");
     g.ButtonAnnulla->click();
 }

@@ -237,7 +237,7 @@ TEST_F(PaginaClienti, NuovaSchedaStandard)
     apri();
     nuovo("0000003");
     f2()->MemoRagSoc->setPlainText("D'AMICO LUCA");
-    ASSERT_TRUE(f2()->Memorizza("0000003", 1));
+    ASSERT_TRUE(f2()->Memorizza("0000003", StatoEdit::Inserimento));
     EXPECT_EQ(riga("RAGSOC, COGNOME, NOME, INDIRIZZO, CF, DATANASCITA, SESSO, DATIINCOMPLETI, CONSENSO1RICHIAMI, "
                    "CONSENSO2AVVISOVISITE, CONSENSO3VARIE, NUMEROASL, STATUS, INTESTATARIO, PERSONACOLLEGATA, NOTE",
                    "0000003"),
@@ -265,7 +265,7 @@ TEST_F(PaginaClienti, ModificaSchedaStandard)
     f2()->CheckConsenso2->setChecked(true);
     f2()->ComboStatus->setCurrentIndex(0);
     f2()->EditAsl->clear();
-    ASSERT_TRUE(f2()->Memorizza("0000001", 2));
+    ASSERT_TRUE(f2()->Memorizza("0000001", StatoEdit::Editazione));
     EXPECT_EQ(riga("RAGSOC, COGNOME, NOME, INDIRIZZO, DATARICHIAMO, CONSENSO2AVVISOVISITE, STATUS, NUMEROASL, "
                    "INTESTATARIO, PERSONACOLLEGATA, CF",
                    "0000001"),
@@ -275,7 +275,7 @@ TEST_F(PaginaClienti, ModificaSchedaStandard)
     // a stored status missing from its list shows nothing and is written as NULL
     edita("0000002");
     EXPECT_EQ(f2()->ComboStatus->currentIndex(), -1);
-    ASSERT_TRUE(f2()->Memorizza("0000002", 2));
+    ASSERT_TRUE(f2()->Memorizza("0000002", StatoEdit::Editazione));
     EXPECT_EQ(riga("STATUS, INTESTATARIO", "0000002"), (QList<QVariantList>{{QVariant(), "0000002"}}));
 }
 
@@ -290,35 +290,35 @@ TEST_F(PaginaClienti, SchedaLeggera)
     EXPECT_NE(f2()->StaticIntestatario->palette().color(QPalette::Window), QColor(Qt::yellow));
     f2()->EditCognome->setText("VERDI");
     copione->Messaggio("E' necessario inserire il nome");
-    EXPECT_FALSE(f2()->Memorizza("0000003", 1));
+    EXPECT_FALSE(f2()->Memorizza("0000003", StatoEdit::Inserimento));
     f2()->EditNome->setText("GIULIA");
     copione->Messaggio("E' necessario inserire il sesso");
-    EXPECT_FALSE(f2()->Memorizza("0000003", 1));
+    EXPECT_FALSE(f2()->Memorizza("0000003", StatoEdit::Inserimento));
     f2()->ComboSesso->setCurrentIndex(2);
     f2()->EditCellRichiami->setText("333 1"); // the recall mobile is no telephone
     copione->Messaggio("E' necessario inserire almeno un numero di telefono");
-    EXPECT_FALSE(f2()->Memorizza("0000003", 1));
+    EXPECT_FALSE(f2()->Memorizza("0000003", StatoEdit::Inserimento));
     f2()->EditTelCel->setText("333 1");
     // a holder that is another client turns the box yellow; an unknown one refuses the save
     f2()->EditIntestatario->setText("0000099");
     attendi(f2()->TimerIntestatario);
     EXPECT_EQ(f2()->StaticIntestatario->palette().color(QPalette::Window), QColor(Qt::yellow));
     copione->Messaggio("L'intestatario inserito non è stato trovato in anagrafica");
-    EXPECT_FALSE(f2()->Memorizza("0000003", 1));
+    EXPECT_FALSE(f2()->Memorizza("0000003", StatoEdit::Inserimento));
     f2()->EditIntestatario->setText("x' OR '1'='1");
     copione->Messaggio("L'intestatario inserito non è stato trovato in anagrafica");
-    EXPECT_FALSE(f2()->Memorizza("0000003", 1));
+    EXPECT_FALSE(f2()->Memorizza("0000003", StatoEdit::Inserimento));
     f2()->EditIntestatario->clear();
     copione->Messaggio("Attenzione: manca l'intestatario");
-    EXPECT_FALSE(f2()->Memorizza("0000003", 1));
+    EXPECT_FALSE(f2()->Memorizza("0000003", StatoEdit::Inserimento));
     f2()->EditIntestatario->setText("0000001");
     f2()->EditPersonaCollegata->setText("x' OR '1'='1");
     copione->Messaggio("La persona collegata inserita non è stata trovata in anagrafica");
-    EXPECT_FALSE(f2()->Memorizza("0000003", 1));
+    EXPECT_FALSE(f2()->Memorizza("0000003", StatoEdit::Inserimento));
     VerificaCopione();
     EXPECT_EQ(riga("RAGSOC, COGNOME", "0000003"), (QList<QVariantList>{{QVariant(), QVariant()}}));
     f2()->EditPersonaCollegata->clear();
-    ASSERT_TRUE(f2()->Memorizza("0000003", 1));
+    ASSERT_TRUE(f2()->Memorizza("0000003", StatoEdit::Inserimento));
     // the linked person left blank is the one empty text the card writes
     EXPECT_EQ(riga("RAGSOC, COGNOME, NOME, SESSO, INTESTATARIO, PERSONACOLLEGATA, TELCEL", "0000003"),
               (QList<QVariantList>{{"VERDI GIULIA", "VERDI", "GIULIA", "F", "0000001", "", "333 1"}}));
@@ -329,7 +329,7 @@ TEST_F(PaginaClienti, SchedaLeggera)
     f2()->EditDataNascita->setText("31/02/2001");
     f2()->EditCognome->clear();
     copione->Messaggio("Specificare una data valida per \"Nato il\"").Messaggio("E' necessario inserire il cognome");
-    EXPECT_FALSE(f2()->Memorizza("0000003", 2));
+    EXPECT_FALSE(f2()->Memorizza("0000003", StatoEdit::Editazione));
     VerificaCopione();
     EXPECT_EQ(riga("COGNOME", "0000003"), (QList<QVariantList>{{"VERDI"}}));
 }
@@ -338,7 +338,7 @@ TEST_F(PaginaClienti, SchedaStandardLasciaIntestatario)
 {
     apri();
     edita("0000001");
-    ASSERT_TRUE(f2()->Memorizza("0000001", 2));
+    ASSERT_TRUE(f2()->Memorizza("0000001", StatoEdit::Editazione));
     EXPECT_EQ(riga("INTESTATARIO, PERSONACOLLEGATA", "0000001"), (QList<QVariantList>{{"0000002", "0000002"}}));
 }
 
@@ -360,7 +360,7 @@ TEST_F(PaginaClienti, ControlliDelSalvataggio)
         SCOPED_TRACE(c.messaggio);
         c.campo->setText(c.valore);
         copione->Messaggio(c.messaggio);
-        EXPECT_FALSE(f2()->Memorizza("0000002", 2));
+        EXPECT_FALSE(f2()->Memorizza("0000002", StatoEdit::Editazione));
         VerificaCopione();
         c.campo->clear();
     }
@@ -368,10 +368,10 @@ TEST_F(PaginaClienti, ControlliDelSalvataggio)
     // a code used by another client: warned, saved
     f2()->EditCf->setText("RSSMRA80A01H501U");
     copione->Messaggio("Attenzione: codice fiscale già presente");
-    EXPECT_TRUE(f2()->Memorizza("0000002", 2));
+    EXPECT_TRUE(f2()->Memorizza("0000002", StatoEdit::Editazione));
     // a VAT number in its place is accepted
     f2()->EditCf->setText("00743110157");
-    EXPECT_TRUE(f2()->Memorizza("0000002", 2));
+    EXPECT_TRUE(f2()->Memorizza("0000002", StatoEdit::Editazione));
     EXPECT_EQ(riga("CF", "0000002"), (QList<QVariantList>{{"00743110157"}}));
 }
 
@@ -386,12 +386,12 @@ TEST_F(PaginaClienti, SalvataggioFallitoENuovoTentativo)
     // a text longer than its column (set, not typed): the engine is never asked
     f2()->EditCap->setText("3610000");
     copione->Messaggio("Errore interno: impossibile memorizzare le modifiche");
-    EXPECT_FALSE(f2()->Memorizza("0000003", 1));
+    EXPECT_FALSE(f2()->Memorizza("0000003", StatoEdit::Inserimento));
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM CLIENTI WHERE CODICE = '0000003'"), 0);
     EXPECT_EQ(f2()->MemoRagSoc->toPlainText(), QString("GIALLI PIERO"));
     f2()->EditCap->setText("36100");
-    ASSERT_TRUE(f2()->Memorizza("0000003", 1));
+    ASSERT_TRUE(f2()->Memorizza("0000003", StatoEdit::Inserimento));
     EXPECT_EQ(riga("RAGSOC, CAP, DATIINCOMPLETI", "0000003"), (QList<QVariantList>{{"GIALLI PIERO", "36100", "0"}}));
 
     {
@@ -400,7 +400,7 @@ TEST_F(PaginaClienti, SalvataggioFallitoENuovoTentativo)
         LockEsterno lock(inst.archivio, "UPDATE CLIENTI SET CODICE = CODICE WHERE CODICE = '0000003'");
         copione->Messaggio("Errore interno: impossibile memorizzare le modifiche")
             .Messaggio("Errore interno: cancellare manualmente il record con CODICE 0000003");
-        EXPECT_FALSE(f2()->Memorizza("0000003", 1));
+        EXPECT_FALSE(f2()->Memorizza("0000003", StatoEdit::Inserimento));
         VerificaCopione();
     }
     EXPECT_EQ(riga("RAGSOC", "0000003"), (QList<QVariantList>{{"GIALLI PIERO"}}));
@@ -409,7 +409,7 @@ TEST_F(PaginaClienti, SalvataggioFallitoENuovoTentativo)
     edita("0000002");
     inst.SQLArchivio("DELETE FROM CLIENTI WHERE CODICE = '0000002'");
     copione->Messaggio("Errore interno: impossibile memorizzare le modifiche");
-    EXPECT_FALSE(f2()->Memorizza("0000002", 2));
+    EXPECT_FALSE(f2()->Memorizza("0000002", StatoEdit::Editazione));
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM CLIENTI WHERE CODICE = '0000002'"), 0);
 }
@@ -568,7 +568,7 @@ TEST_F(PaginaClienti, ProponiDallaScheda)
     EXPECT_EQ(f2()->NomeScheda(), QString("ANNA MARIA"));
     // nothing is written until the card is saved
     EXPECT_EQ(riga("CF, NOME", "0000002"), (QList<QVariantList>{{QVariant(), QVariant()}}));
-    ASSERT_TRUE(f2()->Memorizza("0000002", 2));
+    ASSERT_TRUE(f2()->Memorizza("0000002", StatoEdit::Editazione));
     EXPECT_EQ(riga("CF, COGNOME, NOME", "0000002"), (QList<QVariantList>{{proposto, "BIANCHI", "ANNA MARIA"}}));
 }
 

@@ -346,7 +346,7 @@ TEST_F(Prezzi, DueOperatori)
         seconda->FrameProfessPrestazButton->ButtonChiudi->click();
         seconda->ButtonEdit->click();
         VerificaCopione();
-        EXPECT_EQ(seconda->StatoEditazione(), 0);
+        EXPECT_EQ(seconda->StatoEditazione(), StatoEdit::Consultazione);
     }
     // closing the window from the page drops the changes and the locks
     nuovaRiga("NUOVA");

@@ -93,18 +93,18 @@ TEST_F(Colori, NuovoCodice)
         copione->Input("Inserisci codice", c.codice).Messaggio(c.avviso);
         f->ButtonNuovo->click();
         VerificaCopione();
-        EXPECT_EQ(f->StatoEditazione(), 0);
+        EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
         EXPECT_EQ(conta("SELECT * FROM COLORI"), 3);
     }
     // cancelled input box
     copione->Input("Inserisci codice", "Z", false);
     f->ButtonNuovo->click();
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione(), 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
 
     nuovo("a");
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione(), 1);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(f->NotebookEdit->currentIndex(), 1);
     EXPECT_FALSE(f->GridColori->isEnabled());
     EXPECT_EQ(f->EditCodiceEditazione->text(), "a");
@@ -114,7 +114,7 @@ TEST_F(Colori, NuovoCodice)
     scegli("Verde Mare");
     f->EditDescrizione2->setText("Dell'Orto");
     f->ButtonMemorizza->click();
-    EXPECT_EQ(f->StatoEditazione(), 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("COLORE", "a"), "8421376");
     EXPECT_EQ(campo("DESCRIZIONE", "a"), "Dell´Orto");
     EXPECT_EQ(campo("COLORE", "A"), "16776960");
@@ -132,16 +132,16 @@ TEST_F(Colori, ControlliEAnnulla)
     copione->Messaggio("Selezionare un colore");
     f->ButtonMemorizza->click();
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione(), 1);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     scegli("Rosso");
     copione->Messaggio("Inserire una descrizione");
     f->ButtonMemorizza->click();
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione(), 1);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     // the key row stays until Annulla
     EXPECT_EQ(conta("SELECT * FROM COLORI WHERE CODICE='Z'"), 1);
     f->ButtonAnnulla->click();
-    EXPECT_EQ(f->StatoEditazione(), 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(conta("SELECT * FROM COLORI WHERE CODICE='Z'"), 0);
     EXPECT_TRUE(f->ButtonNuovo->isEnabled());
 
@@ -150,7 +150,7 @@ TEST_F(Colori, ControlliEAnnulla)
     f->Aggiorna();
     su("G");
     f->ButtonEdit->click();
-    EXPECT_EQ(f->StatoEditazione(), 2);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(f->ComboDecodColore2->currentIndex(), -1);
     EXPECT_EQ(f->EditDescrizione2->text(), "Controlli");
     copione->Messaggio("Selezionare un colore");
@@ -159,7 +159,7 @@ TEST_F(Colori, ControlliEAnnulla)
     scegli("Giallo");
     f->ButtonMemorizza->click();
     EXPECT_EQ(campo("COLORE", "G"), "65535");
-    EXPECT_EQ(f->StatoEditazione(), 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
 }
 
 // A first save of a new code that fails deletes the key row and leaves no
@@ -184,7 +184,7 @@ TEST_F(Colori, PrimoSalvataggioFallito)
             copione->Messaggio("Errore interno: cancellare manualmente il record con CODICE Y");
         f->ButtonMemorizza->click();
         VerificaCopione();
-        EXPECT_EQ(f->StatoEditazione(), 1);
+        EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
         EXPECT_EQ(conta("SELECT * FROM COLORI WHERE CODICE='" + codice + "'"), codice == "Y" ? 1 : 0);
         ASSERT_TRUE(QFile::exists("Errore.sql"));
         QFile e("Errore.sql");
@@ -194,7 +194,7 @@ TEST_F(Colori, PrimoSalvataggioFallito)
 
         f->EditDescrizione2->setText("Buona");
         f->ButtonMemorizza->click();
-        EXPECT_EQ(f->StatoEditazione(), 0);
+        EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
         EXPECT_EQ(campo("DESCRIZIONE", codice), "Buona");
         EXPECT_EQ(campo("COLORE", codice), "16711680");
     }
@@ -208,7 +208,7 @@ TEST_F(Colori, ModificaConBlocco)
     const QString blocco = "UPDATE COLORI SET CODICE=CODICE WHERE CODICE='R'";
     su("R");
     f->ButtonEdit->click();
-    ASSERT_EQ(f->StatoEditazione(), 2);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(f->ComboDecodColore2->currentText(), "Rosso");
     EXPECT_THROW(LockEsterno(inst.archivio, blocco), std::runtime_error);
     f->EditDescrizione2->setText("Urgenze gravi");
@@ -226,14 +226,14 @@ TEST_F(Colori, ModificaConBlocco)
         copione->Messaggio(AvvisoRecord);
         f->ButtonEdit->click();
         VerificaCopione();
-        EXPECT_EQ(f->StatoEditazione(), 0);
+        EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     }
     // a row that another user deleted meanwhile
     inst.SQLArchivio("DELETE FROM COLORI WHERE CODICE='R'");
     copione->Messaggio("Attenzione: il colore corrente è in uso da un'altro utente");
     f->ButtonEdit->click();
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione(), 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
 }
 
 // Elimina: the row re-read in a fresh snapshot, the lock only probed, the question asked.

@@ -89,7 +89,7 @@ TEST_F(Profili, NuovoEMemorizza)
         copione->Input("Inserisci codice", c.codice).Messaggio(c.avviso);
         f->ButtonNuovo->click();
         VerificaCopione();
-        EXPECT_EQ(f->StatoEditazione(), 0);
+        EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
         EXPECT_EQ(conta("SELECT * FROM PROFAPP"), 3);
     }
     auto righe = [this](const QString &codice) {
@@ -99,7 +99,7 @@ TEST_F(Profili, NuovoEMemorizza)
     copione->Input("Inserisci codice", "ABCDEFGHIJ");
     f->ButtonNuovo->click();
     VerificaCopione();
-    ASSERT_EQ(f->StatoEditazione(), 1);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(righe("ABCDEFGHIJ"), 1);
     EXPECT_EQ(codiciLista(), QStringList({"NERI", "ROSSI", "VERDI"}));
     f->ButtonAnnulla->click();
@@ -108,7 +108,7 @@ TEST_F(Profili, NuovoEMemorizza)
     copione->Input("Inserisci codice", "D'AMICO");
     f->ButtonNuovo->click();
     VerificaCopione();
-    ASSERT_EQ(f->StatoEditazione(), 1);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(righe("D'AMICO"), 1);
     EXPECT_EQ(f->ComboClassificazione2->count(), 3);
     EXPECT_EQ(f->ComboClassificazione2->itemText(1), "Fisioterapisti");
@@ -120,7 +120,7 @@ TEST_F(Profili, NuovoEMemorizza)
         copione->Messaggio(AvvisoTempo);
         f->ButtonMemorizza->click();
         VerificaCopione();
-        EXPECT_EQ(f->StatoEditazione(), 1);
+        EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
         EXPECT_TRUE(campo("DESCRIZIONE", "D'AMICO").isNull());
     }
     // an unknown linked professional only warns
@@ -131,7 +131,7 @@ TEST_F(Profili, NuovoEMemorizza)
     copione->Messaggio(AvvisoCollegato);
     f->ButtonMemorizza->click();
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione(), 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("DESCRIZIONE", "D'AMICO").toString(), "Sala dell´ecografo");
     EXPECT_EQ(campo("TEMPO", "D'AMICO").toInt(), 15);
     EXPECT_EQ(campo("CLASSIFICAZIONE", "D'AMICO").toString(), "Fisioterapisti");
@@ -143,7 +143,7 @@ TEST_F(Profili, NuovoEMemorizza)
     // every field emptied: NULL, and "0" for the flag
     su("ROSSI");
     f->ButtonEdit->click();
-    ASSERT_EQ(f->StatoEditazione(), 2);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(f->EditTempo2->text(), "20");
     EXPECT_EQ(f->ComboClassificazione2->currentText(), "Medici");
     EXPECT_TRUE(f->CheckFisioterapia2->isChecked());
@@ -153,7 +153,7 @@ TEST_F(Profili, NuovoEMemorizza)
     f->ComboClassificazione2->setCurrentIndex(0);
     f->CheckFisioterapia2->setChecked(false);
     f->ButtonMemorizza->click();
-    EXPECT_EQ(f->StatoEditazione(), 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     for (const char *c : {"DESCRIZIONE", "TEMPO", "CLASSIFICAZIONE", "CODICECOLLEGAMENTO"})
         EXPECT_TRUE(campo(c, "ROSSI").isNull()) << c;
     EXPECT_EQ(campo("FISIOTERAPIA", "ROSSI").toString(), "0");
@@ -171,22 +171,22 @@ TEST_F(Profili, BloccoESalvataggioDiUnaRigaSparita)
         copione->Messaggio("Attenzione: il record corrente è già in uso da parte di un altro operatore");
         f->ButtonEdit->click();
         VerificaCopione();
-        EXPECT_EQ(f->StatoEditazione(), 0);
+        EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     }
     f->ButtonEdit->click();
-    ASSERT_EQ(f->StatoEditazione(), 2);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_THROW(LockEsterno(inst.archivio, blocco), std::runtime_error);
     f->EditTempo2->setText("x");
     copione->Messaggio(AvvisoTempo);
     f->ButtonMemorizza->click();
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione(), 2);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     inst.SQLArchivio("DELETE FROM PROFAPP WHERE CODICE='NERI'");
     f->EditTempo2->setText("30");
     copione->Messaggio("Il record selezionato è già stato cancellato da un altro utente");
     f->ButtonMemorizza->click();
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione(), 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(conta("SELECT * FROM PROFAPP WHERE CODICE='NERI'"), 0);
     EXPECT_EQ(codiciLista(), QStringList({"ROSSI", "VERDI"}));
 }
@@ -258,17 +258,17 @@ TEST_F(Profili, ApriDaProfess)
     copione->Messaggio("Vuoi creare il profilo agenda per il professionista?", mrNo);
     f->ApriDaProfess("P2");
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione(), 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
 
     copione->Messaggio("Vuoi creare il profilo agenda per il professionista?", mrYes)
         .Input("Inserisci codice", "MARIA");
     f->ApriDaProfess("P2");
     VerificaCopione();
-    ASSERT_EQ(f->StatoEditazione(), 1);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(f->EditCollegamento2->text(), "P2");
     EXPECT_EQ(f->EditDescrizione2->text(), "DELL´ORTO MARIA CON UN NOME MO");
     f->ButtonMemorizza->click();
-    EXPECT_EQ(f->StatoEditazione(), 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("CODICECOLLEGAMENTO", "MARIA").toString(), "P2");
 }
 

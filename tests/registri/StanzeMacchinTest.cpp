@@ -70,7 +70,7 @@ TEST_F(Stanze, CodiciNuoviESalvataggio)
 {
     apri();
     f->ButtonNuovo->click();
-    ASSERT_EQ(f->StatoEditazione(), 1);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(f->EditCodiceEditazione->text(), "1");
     EXPECT_FALSE(f->ButtonRicerche->isVisible());
     f->ButtonAnnulla->click();
@@ -79,7 +79,7 @@ TEST_F(Stanze, CodiciNuoviESalvataggio)
     inst.SQLArchivio("INSERT INTO STANZE (CODICE, DESCRIZIONE) VALUES (2, 'Studio')");
     inst.SQLArchivio("INSERT INTO STANZE (CODICE, DESCRIZIONE) VALUES (5, 'Palestra')");
     f->ButtonNuovo->click();
-    ASSERT_EQ(f->StatoEditazione(), 1);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(f->EditCodiceEditazione->text(), "6");
     EXPECT_EQ(pannello(f->PanelColore2), faccia());
     f->EditDescrizione2->setText("Sala dell'ecografo");
@@ -94,7 +94,7 @@ TEST_F(Stanze, CodiciNuoviESalvataggio)
     VerificaCopione();
     EXPECT_EQ(pannello(f->PanelColore2), QColor(255, 0, 0));
     f->ButtonMemorizza->click();
-    ASSERT_EQ(f->StatoEditazione(), 0);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("DESCRIZIONE", 6).toString(), "Sala dell´ecografo");
     EXPECT_EQ(campo("NUMEROMAXPERSONE", 6).toInt(), 3);
     EXPECT_EQ(campo("LETTERAST", 6).toString(), "´");
@@ -106,7 +106,7 @@ TEST_F(Stanze, CodiciNuoviESalvataggio)
 
     // a cancelled colour dialog keeps the colour; a bad count keeps the typed values
     f->ButtonEdit->click();
-    ASSERT_EQ(f->StatoEditazione(), 2);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(f->EditLettera2->text(), "´");
     copione->Modale("ColorDialog", [](QDialog *d) {
         static_cast<QColorDialog *>(d)->setCurrentColor(QColor(0, 0, 255));
@@ -117,7 +117,7 @@ TEST_F(Stanze, CodiciNuoviESalvataggio)
     copione->Messaggio("Attenzione: impostare un valore numerico valido per \"N° max persone\"");
     f->ButtonMemorizza->click();
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione(), 2);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(f->EditNumeroMaxPersone2->text(), "tre");
     EXPECT_EQ(campo("NUMEROMAXPERSONE", 6).toInt(), 3);
 
@@ -126,7 +126,7 @@ TEST_F(Stanze, CodiciNuoviESalvataggio)
         e->clear();
     f->CheckBox2->setChecked(false);
     f->ButtonMemorizza->click();
-    ASSERT_EQ(f->StatoEditazione(), 0);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     for (const char *c : {"DESCRIZIONE", "NUMEROMAXPERSONE", "LETTERAST"})
         EXPECT_TRUE(campo(c, 6).isNull()) << c;
     EXPECT_EQ(campo("COLOREST", 6).toInt(), 255);
@@ -170,7 +170,7 @@ TEST_F(Stanze, BlocchiEdEliminazione)
         copione->Messaggio(AvvisoRecord);
         f->ButtonElimina->click();
         VerificaCopione();
-        EXPECT_EQ(f->StatoEditazione(), 0);
+        EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
         EXPECT_EQ(conta("SELECT * FROM STANZE"), 2);
     }
     inst.SQLArchivio("DELETE FROM STANZE WHERE CODICE=2");
@@ -204,7 +204,7 @@ TEST_F(Stanze, DueNuoviInsieme)
     copione->Messaggio(ErroreNuovo);
     f->ButtonNuovo->click();
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione(), 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     altro.tr.Commit();
     EXPECT_EQ(campo("DESCRIZIONE", 2).toString(), "Altrui");
     f->ButtonNuovo->click();
@@ -292,7 +292,7 @@ TEST_F(Macchine, StatiEBlocchi)
     apri();
     su(1);
     f->ButtonEdit->click();
-    ASSERT_EQ(f->StatoEditazione(), 2);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_TRUE(f->GridPrestazioni->isEnabled());
     EXPECT_FALSE(f->ButtonNuovaPrestazione->isEnabled());
     EXPECT_FALSE(f->ButtonEliminaPrestazione->isEnabled());
@@ -303,13 +303,13 @@ TEST_F(Macchine, StatiEBlocchi)
     f->EditNumeroMacchine2->clear();
     f->EditDescrizione2->setText("Ecografo d'urgenza");
     f->ButtonMemorizza->click();
-    ASSERT_EQ(f->StatoEditazione(), 0);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT DESCRIZIONE FROM MACCHIN WHERE CODICE=1").toString(), "Ecografo d´urgenza");
     EXPECT_TRUE(LeggiValore(inst.archivio, "SELECT NUMEROMACCHINEINDOTAZ FROM MACCHIN WHERE CODICE=1").isNull());
     EXPECT_TRUE(f->ButtonNuovaPrestazione->isEnabled());
 
     f->ButtonNuovo->click();
-    ASSERT_EQ(f->StatoEditazione(), 1);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(f->EditCodiceEditazione->text(), "4");
     EXPECT_FALSE(f->GridPrestazioni->isEnabled());
     f->ButtonAnnulla->click();

@@ -126,7 +126,7 @@ TEST_F(Persone, NuovoCodiceNelDialogo)
     EXPECT_EQ(etichetta, "Impostare un valore:");
     EXPECT_EQ(massimo, 10);
     EXPECT_EQ(aperto, (std::vector<bool>{true, true, true, false}));
-    ASSERT_EQ(f->StatoEditazione(), 1);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(f->EditCodiceEditazione->text(), "7");
     EXPECT_EQ(conta("SELECT * FROM PERSONE WHERE CODICE='7' AND RAGSOC IS NULL"), 1);
     EXPECT_FALSE(f->GridPersone->isEnabled());
@@ -138,7 +138,7 @@ TEST_F(Persone, NuovoCodiceNelDialogo)
     f->EditCf2->setText("RSSMRA80A01H501U");
     f->MemoNote2->setPlainText("Riceve l'ultimo\nmartedì");
     f->ButtonMemorizza->click();
-    ASSERT_EQ(f->StatoEditazione(), 0);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("RAGSOC", "7").toString(), "D´AMICO PIA");
     EXPECT_EQ(campo("DATANASCITA", "7").toDate(), QDate(1961, 3, 2));
     EXPECT_EQ(campo("NOTE", "7").toString(), "Riceve l´ultimo\nmartedì");
@@ -158,7 +158,7 @@ TEST_F(Persone, NuovoCodiceNelDialogo)
     f->ButtonNuovo->click();
     VerificaCopione();
     EXPECT_EQ(offerto, "8");
-    EXPECT_EQ(f->StatoEditazione(), 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(conta("SELECT * FROM PERSONE"), 4);
 }
 
@@ -171,7 +171,7 @@ TEST_F(Persone, PrimoCodice)
     nuovo("0001", &offerto);
     VerificaCopione();
     EXPECT_EQ(offerto, "0001");
-    EXPECT_EQ(f->StatoEditazione(), 1);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
 }
 
 // A wrong birth date or fiscal code stops the save and writes nothing; a VAT
@@ -182,14 +182,14 @@ TEST_F(Persone, ControlliAnnullaEChiusura)
     apri();
     su("0003");
     f->ButtonEdit->click();
-    ASSERT_EQ(f->StatoEditazione(), 2);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(f->EditRagSoc2->text(), "BORTOLAN GIORGIO");
     f->EditRagSoc2->setText("BORTOLAN G.");
     f->EditDataNascita2->setText("31/02/2020");
     copione->Messaggio("Specificare una data valida per \"Nato il\"");
     f->ButtonMemorizza->click();
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione(), 2);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(f->EditDataNascita2->text(), "");
     EXPECT_EQ(campo("RAGSOC", "0003").toString(), "BORTOLAN GIORGIO");
 
@@ -202,19 +202,19 @@ TEST_F(Persone, ControlliAnnullaEChiusura)
     f->EditCf2->setText("02345670240");
     f->ButtonMemorizza->click();
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione(), 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("CF", "0003").toString(), "02345670240");
     EXPECT_EQ(campo("RAGSOC", "0003").toString(), "BORTOLAN G.");
 
     nuovo("0010");
     VerificaCopione();
-    ASSERT_EQ(f->StatoEditazione(), 1);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     copione->Messaggio(TFormRegistro::AvvisoChiusura);
     f->close();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM PERSONE WHERE CODICE='0010'"), 1);
     f->ButtonAnnulla->click();
-    EXPECT_EQ(f->StatoEditazione(), 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(conta("SELECT * FROM PERSONE WHERE CODICE='0010'"), 0);
 }
 
@@ -316,7 +316,7 @@ TEST_F(Persone, PrimoSalvataggioFallito)
     copione->Messaggio(ErroreMemorizza);
     f->ButtonMemorizza->click();
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione(), 1);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(conta("SELECT * FROM PERSONE WHERE CODICE='0020'"), 0);
     EXPECT_TRUE(QFile::exists("Errore.sql"));
     // refused again: still nothing, not even the key row
@@ -327,7 +327,7 @@ TEST_F(Persone, PrimoSalvataggioFallito)
     f->EditRagSoc2->setText("VALIDA ANNA");
     f->ButtonMemorizza->click();
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione(), 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("RAGSOC", "0020").toString(), "VALIDA ANNA");
 
     nuovo("0021");
@@ -336,10 +336,10 @@ TEST_F(Persone, PrimoSalvataggioFallito)
     copione->Messaggio(ErroreMemorizza);
     f->ButtonMemorizza->click();
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione(), 1);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     f->ButtonMemorizza->click();
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione(), 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("RAGSOC", "0021").toString(), "SECONDA ANNA");
 }
 
@@ -386,7 +386,7 @@ TEST_F(Persone, DuePostazioni)
     const QString blocco = "UPDATE PERSONE SET CODICE=CODICE WHERE CODICE='0002'";
     su("0002");
     f->ButtonEdit->click();
-    ASSERT_EQ(f->StatoEditazione(), 2);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_THROW(LockEsterno(inst.archivio, blocco), std::runtime_error);
     f->EditTelefono2->setText("0444 1");
     f->ButtonMemorizza->click();
@@ -397,7 +397,7 @@ TEST_F(Persone, DuePostazioni)
         copione->Messaggio(AvvisoRecord);
         f->ButtonEdit->click();
         VerificaCopione();
-        EXPECT_EQ(f->StatoEditazione(), 0);
+        EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     }
 }
 

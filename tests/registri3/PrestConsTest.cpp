@@ -126,7 +126,7 @@ TEST_F(PrestCons, VoceESuaImpostazione)
     EXPECT_TRUE(w->ButtonInserimento->isEnabled());
     w->ButtonInserimento->click();
     w->ButtonNuovo->click();
-    ASSERT_EQ(w->StatoEditazione(), 1);
+    ASSERT_EQ(w->StatoEditazione(), StatoEdit::Inserimento);
     // closing while a row is inserted is refused: the bare row would stay behind
     copione->Messaggio(TFormRegistro::AvvisoChiusura);
     w->close();
@@ -151,7 +151,7 @@ TEST_F(PrestCons, SalvataggioNellaDittaCorrente)
     apri();
     f->ButtonInserimento->click();
     f->ButtonNuovo->click();
-    ASSERT_EQ(f->StatoEditazione(), 1);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(f->EditId2->text(), "1");
     EXPECT_EQ(f->EditNomeOperatore2->text(), "MARIO");
     EXPECT_EQ(f->ComboDittaDestinazione->currentText(), "STUDIO ROSSI");
@@ -177,7 +177,7 @@ TEST_F(PrestCons, SalvataggioNellaDittaCorrente)
         copione->Messaggio(QString::fromUtf8(c.avviso));
         f->ButtonMemorizza->click();
         VerificaCopione();
-        EXPECT_EQ(f->StatoEditazione(), 1);
+        EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
         EXPECT_TRUE(valore("CODICEPAZIENTE", 1).isNull());
     }
     compila("0000001", "VERDI", "ECG");
@@ -198,7 +198,7 @@ TEST_F(PrestCons, SalvataggioNellaDittaCorrente)
     f->EditNumeroRifInserimento->setText("00012");
     f->ButtonMemorizza->click();
     VerificaCopione();
-    ASSERT_EQ(f->StatoEditazione(), 0);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(valore("NOMEPAZIENTE", 1).toString(), "ROSSI MARIO");
     EXPECT_EQ(valore("NOMEMEDICOCONSIGLIATO", 1).toString(), "Dott.ssa Verdi");
     EXPECT_EQ(valore("NOMEMEDICOINSERIMENTO", 1).toString(), "Dott. Bianchi");
@@ -211,7 +211,7 @@ TEST_F(PrestCons, SalvataggioNellaDittaCorrente)
 
     // edited again: the destination shown as stored, the lock held on the register's archive
     f->ButtonEdit->click();
-    ASSERT_EQ(f->StatoEditazione(), 2);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(f->EditNomePaziente->text(), "ROSSI MARIO");
     EXPECT_EQ(f->EditDataRifInserimento->text(), "01/03/2024");
     EXPECT_FALSE(f->ComboDittaDestinazione->isEnabled());
@@ -243,7 +243,7 @@ TEST_F(PrestCons, SalvataggioNellaSecondaDitta)
     compila("0000001", "BIANCHI", "INFILT");
     f->ButtonMemorizza->click();
     VerificaCopione();
-    ASSERT_EQ(f->StatoEditazione(), 0);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(valore("DITTADESTINAZIONE", 1).toString(), "FILIALE");
     EXPECT_EQ(valore("NOMEPAZIENTE", 1).toString(), "VERDI PIA");
     EXPECT_EQ(valore("NOMEMEDICOCONSIGLIATO", 1).toString(), "Bianchi filiale");
@@ -379,7 +379,7 @@ TEST_F(PrestCons, DuePostazioni)
         copione->Messaggio(AvvisoRecord);
         f->ButtonEdit->click();
         VerificaCopione();
-        EXPECT_EQ(f->StatoEditazione(), 0);
+        EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
         copione->Messaggio(AvvisoRecord);
         f->ButtonElimina->click();
         VerificaCopione();
@@ -402,7 +402,7 @@ TEST_F(PrestCons, NellArchivioPrincipale)
     compila("0000002", "VERDI", "ECG");
     f->ButtonMemorizza->click();
     VerificaCopione();
-    ASSERT_EQ(f->StatoEditazione(), 0);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(contaIn(inst.archivio, "SELECT * FROM PRESTAZCONSIGLIATE WHERE NOMEPAZIENTE='D´ANGELO LUCA'"), 1);
     EXPECT_EQ(contaIn(consigliate, "SELECT * FROM PRESTAZCONSIGLIATE"), 0);
 }

@@ -186,16 +186,16 @@ TEST_F(Scadenze, ScadenzeRifiutate)
     f->Aggiorna();
     ASSERT_TRUE(f->Posiziona("2"));
     f->FrameFattureEdit1_1->ButtonEdit->click();
-    ASSERT_EQ(f->StatoEditazione, 2);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     const QString domanda = "Attenzione: per passare alla scadenze è necessario salvare prima le modifiche. Procedere?";
     copione->Messaggio(domanda, mrNo);
     f->FrameFattureEdit2_1->ButtonScadenze->click();
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione, 2);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     copione->Messaggio(domanda, mrYes).Messaggio("Errore nell'accesso alla DLL Orlen");
     f->FrameFattureEdit2_1->ButtonScadenze->click();
     VerificaCopione();
-    EXPECT_EQ(f->StatoEditazione, 0);
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
 }
 
 // The bank-receipt check on the accounting program's Paradox tables: which

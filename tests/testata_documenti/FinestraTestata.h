@@ -73,7 +73,7 @@ public:
     bool Memorizzazione()
     {
         blocco_.Rilascia();
-        if (!Frame->Memorizza(Id, Stato))
+        if (!Frame->Memorizza(Id, StatoEdit(Stato)))
             return false;
         apriLista();
         QueryFatture->Locate({QStringLiteral("ID")}, {Id.toLongLong()});

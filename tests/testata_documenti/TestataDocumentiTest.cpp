@@ -675,7 +675,7 @@ TEST_F(TestataDocumenti, RegistriDallaTestata)
     f->EditCodiceProfessionista->setText("P1");
     copione->Modale("ProfessForm", [](QDialog *d) {
         auto *p = static_cast<TProfessForm *>(d);
-        EXPECT_EQ(p->StatoEditazione(), 2);
+        EXPECT_EQ(p->StatoEditazione(), StatoEdit::Editazione);
         p->ButtonAnnulla->click();
         return p->result();
     });

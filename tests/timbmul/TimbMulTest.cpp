@@ -94,7 +94,7 @@ public:
     bool Salva()
     {
         dm->CheckLockTimbMul(Codice, QString(), false);
-        Salvato = Frame->Memorizza(Codice, Stato);
+        Salvato = Frame->Memorizza(Codice, StatoEdit(Stato));
         if (!Salvato)
             return false;
         apri();

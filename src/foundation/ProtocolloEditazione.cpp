@@ -1,0 +1,195 @@
+#include "foundation/ProtocolloEditazione.h"
+
+#include "foundation/KitForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+namespace {
+
+void errore(const QString &testo, QWidget *finestra) { MessageDlg(testo, TipoMsg::Error, mbOK, finestra); }
+
+void annullaRetaining(IBTransaction *tr)
+{
+    try {
+        if (tr->Active())
+            tr->RollbackRetaining();
+    } catch (const IBError &) {
+    }
+}
+
+QVariant chiave(const TabellaEditazione &t, const QString &codice)
+{
+    return t.ChiaveIntera ? QVariant(codice.toLongLong()) : QVariant(codice);
+}
+
+void scriviRigaChiave(IBQuery &q, const TabellaEditazione &t, const QString &codice)
+{
+    QString colonne = t.ColonnaChiave, valori = QStringLiteral(":CHIAVE");
+    for (const auto &[colonna, valore] : t.ValoriRigaChiave) {
+        colonne += "," + colonna;
+        valori += "," + valore;
+    }
+    for (size_t i = 0; i < t.ParametriRigaChiave.size(); ++i) {
+        colonne += "," + t.ParametriRigaChiave[i].first;
+        valori += QStringLiteral(",:K%1").arg(i);
+    }
+    q.SQL = {QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t.Tabella, colonne, valori)};
+    q.SetParam(QStringLiteral("CHIAVE"), chiave(t, codice));
+    for (size_t i = 0; i < t.ParametriRigaChiave.size(); ++i)
+        q.SetParam(QStringLiteral("K%1").arg(i), t.ParametriRigaChiave[i].second);
+    q.ExecSQL();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the key row
+
+void ScriviRigaChiave(const TabellaEditazione &t, const QString &codice)
+{
+    IBQuery q(nullptr, t.Database, t.Transazione);
+    t.Transazione->Assicura();
+    scriviRigaChiave(q, t, codice);
+}
+
+bool InserisciRigaChiave(const TabellaEditazione &t, const QString &codice, const QString &testo, QWidget *finestra)
+{
+    try {
+        ScriviRigaChiave(t, codice);
+        t.Transazione->CommitRetaining();
+        return true;
+    } catch (const IBError &) {
+        annullaRetaining(t.Transazione);
+        errore(testo, finestra);
+        return false;
+    }
+}
+
+bool CancellaRigaChiave(const TabellaEditazione &t, const QString &codice, QWidget *finestra)
+{
+    IBQuery q(nullptr, t.Database, t.Transazione);
+    try {
+        t.Transazione->Assicura();
+        if (t.CancellazioneCollegata)
+            t.CancellazioneCollegata(&q, codice);
+        q.Close();
+        q.SQL = {QStringLiteral("DELETE FROM %1 WHERE %2=%3").arg(t.Tabella, t.ColonnaChiave, t.Chiave)};
+        q.SetParam(QStringLiteral("CHIAVE"), chiave(t, codice));
+        q.ExecSQL();
+        t.Transazione->CommitRetaining();
+        return true;
+    } catch (const IBError &) {
+        annullaRetaining(t.Transazione);
+        errore(MessaggiEditazione::CancellareManualmente(t.ColonnaChiave, codice), finestra);
+        return false;
+    }
+}
+
+void SalvataggioFallito(const TabellaEditazione &t, StatoEdit stato, const QString &codice, QWidget *finestra)
+{
+    SalvataggioFallito(t.Transazione, stato, [&] { CancellaRigaChiave(t, codice, finestra); }, finestra);
+}
+
+void SalvataggioFallito(IBTransaction *transazione, StatoEdit stato, const std::function<void()> &cancellaChiave,
+                        QWidget *finestra)
+{
+    annullaRetaining(transazione);
+    errore(MessaggiEditazione::ErroreMemorizzazione, finestra);
+    if (stato == StatoEdit::Inserimento)
+        cancellaChiave();
+}
+
+// ---------------------------------------------------------------- the protocol
+
+bool ProtocolloEditazione::Nuovo(const QString &codice)
+{
+    const bool inserita = cfg_.InserisciChiave ? cfg_.InserisciChiave(codice)
+                                               : InserisciRigaChiave(cfg_.Tabella, codice, cfg_.ErroreInserimento,
+                                                                     cfg_.Finestra);
+    if (!inserita)
+        return false;
+    Inserito(codice);
+    return true;
+}
+
+void ProtocolloEditazione::Inserito(const QString &codice)
+{
+    codice_ = codice;
+    rigaChiave_ = true;
+    stato_ = StatoEdit::Inserimento;
+}
+
+bool ProtocolloEditazione::Edita(const QString &codice)
+{
+    codice_ = codice;
+    auto lock = cfg_.Lock;
+    BloccoRiga blocco = BloccoRiga::Prendi([lock, codice](bool b) { return lock(codice, b); });
+    if (!blocco)
+        return false;
+    blocco_ = std::move(blocco);
+    stato_ = StatoEdit::Editazione;
+    return true;
+}
+
+void ProtocolloEditazione::RiprendiBlocco()
+{
+    if (stato_ != StatoEdit::Editazione)
+        return;
+    auto lock = cfg_.Lock;
+    const QString codice = codice_;
+    blocco_ = BloccoRiga::Prendi([lock, codice](bool b) { return lock(codice, b); });
+}
+
+void ProtocolloEditazione::Memorizzato()
+{
+    blocco_.Rilascia();
+    rigaChiave_ = false;
+    stato_ = StatoEdit::Consultazione;
+}
+
+void ProtocolloEditazione::RigaSparita()
+{
+    Avviso(MessaggiEditazione::GiaCancellato, cfg_.Finestra);
+    Memorizzato();
+}
+
+void ProtocolloEditazione::Fallito(bool sparita)
+{
+    errore(MessaggiEditazione::ErroreMemorizzazione, cfg_.Finestra);
+    if (stato_ != StatoEdit::Inserimento)
+        return;
+    if (sparita)
+        rigaChiave_ = false;
+    else if (rigaChiave_)
+        cancellaRigaChiave();
+}
+
+bool ProtocolloEditazione::cancellaRigaChiave()
+{
+    const bool cancellata =
+        cfg_.CancellaChiave ? cfg_.CancellaChiave(codice_) : CancellaRigaChiave(cfg_.Tabella, codice_, cfg_.Finestra);
+    if (cancellata)
+        rigaChiave_ = false;
+    return cancellata;
+}
+
+void ProtocolloEditazione::Annulla()
+{
+    blocco_.Rilascia();
+    if (stato_ == StatoEdit::Inserimento && rigaChiave_)
+        cancellaRigaChiave();
+    rigaChiave_ = false;
+    stato_ = StatoEdit::Consultazione;
+}
+
+bool ProtocolloEditazione::PuoChiudere() const
+{
+    if (!InCorso())
+        return true;
+    Avviso(MessaggiEditazione::Chiusura, cfg_.Finestra);
+    return false;
+}
+
+} // namespace curavel

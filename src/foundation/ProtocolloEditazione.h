@@ -1,0 +1,123 @@
+#pragma once
+// The one edit protocol of a window over a table of codes: browse, inserting
+// (the bare key row is committed at Nuovo, so that its code is taken) and
+// editing (the row lock held in a BloccoRiga for the whole edit). The window
+// keeps its fields, checks and UPDATE; the protocol keeps the state, the key
+// row, the lock and the standard messages, so that a failed first save
+// deletes the key row, Annulla gives the row or the lock back and closing is
+// refused while an edit is open.
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "foundation/BloccoRiga.h"
+#include "foundation/MessaggiEditazione.h"
+
+class QWidget;
+
+namespace curavel {
+
+class IBDatabase;
+class IBQuery;
+class IBTransaction;
+
+enum class StatoEdit { Consultazione = 0, Inserimento = 1, Editazione = 2 };
+
+// The table of the key row and how its key is written; every value bound.
+struct TabellaEditazione {
+    IBDatabase *Database = nullptr;
+    IBTransaction *Transazione = nullptr;   // the writes, committed retaining
+    QString Tabella;
+    QString ColonnaChiave = QStringLiteral("CODICE");
+    // the key as the statements compare it (":CHIAVE", "CAST(:CHIAVE AS VARCHAR(255))")
+    QString Chiave = QStringLiteral(":CHIAVE");
+    bool ChiaveIntera = false;              // a generated ID, bound as a number
+    // the key row's other columns: constant SQL expressions ("'0'", "'NOW'") and bound values
+    std::vector<std::pair<QString, QString>> ValoriRigaChiave;
+    std::vector<std::pair<QString, QVariant>> ParametriRigaChiave;
+    // rows of other tables deleted with the key row, before it, in its transaction
+    std::function<void(IBQuery *q, const QString &codice)> CancellazioneCollegata;
+};
+
+// The key row written in the table's transaction, not committed (a save that
+// makes it again with its UPDATE). A failure is passed on.
+void ScriviRigaChiave(const TabellaEditazione &t, const QString &codice);
+// The key row inserted and committed; on failure "Errore.sql", the transaction
+// rolled back, the error shown and false.
+bool InserisciRigaChiave(const TabellaEditazione &t, const QString &codice, const QString &errore,
+                         QWidget *finestra = nullptr);
+// The key row deleted and committed; on failure the operator is told to delete it by hand.
+bool CancellaRigaChiave(const TabellaEditazione &t, const QString &codice, QWidget *finestra = nullptr);
+// A save that failed: rolled back and reported; a new row's key row goes with it.
+void SalvataggioFallito(const TabellaEditazione &t, StatoEdit stato, const QString &codice,
+                        QWidget *finestra = nullptr);
+// ... its key row removed by a routine of its own (the data module's, with its message).
+void SalvataggioFallito(IBTransaction *transazione, StatoEdit stato, const std::function<void()> &cancellaChiave,
+                        QWidget *finestra = nullptr);
+
+struct ConfigurazioneEditazione {
+    QWidget *Finestra = nullptr;           // parent of the messages
+    TabellaEditazione Tabella;
+    QString ErroreInserimento = MessaggiEditazione::ErroreInserimento;
+    // The data module's CheckLock routine of the table.
+    std::function<bool(const QString &codice, bool blocca)> Lock;
+    // The key row written and removed by routines of their own (the data
+    // module's), each with its messages, in place of the table's statements.
+    std::function<bool(const QString &codice)> InserisciChiave, CancellaChiave;
+};
+
+class ProtocolloEditazione {
+public:
+    void Configura(ConfigurazioneEditazione configurazione) { cfg_ = std::move(configurazione); }
+    const ConfigurazioneEditazione &Configurazione() const { return cfg_; }
+
+    StatoEdit Stato() const { return stato_; }
+    bool InCorso() const { return stato_ != StatoEdit::Consultazione; }
+    const QString &Codice() const { return codice_; }
+    void ImpostaCodice(const QString &codice) { codice_ = codice; }
+    // The window shows a state (its interface setter); entering inserting, the key row is there.
+    void ImpostaStato(StatoEdit stato)
+    {
+        if (stato == StatoEdit::Inserimento && stato_ != StatoEdit::Inserimento)
+            rigaChiave_ = true;
+        stato_ = stato;
+    }
+    // Inserting and the key row gone with a failed save: the next save writes it again.
+    bool RicreaRigaChiave() const { return stato_ == StatoEdit::Inserimento && !rigaChiave_; }
+
+    // Nuovo: the key row committed, inserting; false after the error.
+    bool Nuovo(const QString &codice);
+    // Nuovo on a key row the caller made and committed (a numbered document).
+    void Inserito(const QString &codice);
+    // Edit: the row lock taken and held, editing; false after the lock's own warning.
+    bool Edita(const QString &codice);
+    // Before the checks of a save: a refused save goes on without the lock.
+    void RilasciaBlocco() { blocco_.Rilascia(); }
+    // An edit whose save was refused is held again.
+    void RiprendiBlocco();
+
+    // The save written: back to browse.
+    void Memorizzato();
+    // The edited row deleted meanwhile by another user: reported, back to browse.
+    void RigaSparita();
+    // The save failed: the error; while inserting the key row is deleted, or,
+    // gone already (sparita), written again by the next save.
+    void Fallito(bool sparita = false);
+    // Annulla: the lock given back, a new row's key row deleted, back to browse.
+    void Annulla();
+    // Closing: refused with the warning while inserting or editing.
+    bool PuoChiudere() const;
+
+private:
+    bool cancellaRigaChiave();
+
+    ConfigurazioneEditazione cfg_;
+    StatoEdit stato_ = StatoEdit::Consultazione;
+    QString codice_;
+    bool rigaChiave_ = false;   // inserting: the key row is in the table
+    BloccoRiga blocco_;
+};
+
+} // namespace curavel
