@@ -148,6 +148,8 @@ bool TScadPagForm::Salva()
         }
         TabellaParadox t;
         t.Apri(percorso, TabellaParadox::Apertura::Esclusiva);
+        // the document's instalments replaced in one write, or not at all
+        TabellaParadox::SessioneScrittura sessione(t);
         t.SetRange({doc_.data, doc_.numero, doc_.cliente}, {doc_.data, doc_.numero, doc_.cliente});
         while (t.RecordCount() > 0) {
             t.First();
@@ -166,6 +168,7 @@ bool TScadPagForm::Salva()
             t.SetValore(QStringLiteral("Pagata"), r.pagata);
             t.Post();
         }
+        sessione.Conferma();
         t.Chiudi();
     } catch (const std::exception &e) {
         MessageDlg("Impossibile salvare le scadenze nella tabella SCADCLI.DB: " + QString::fromUtf8(e.what()),

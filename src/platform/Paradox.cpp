@@ -376,6 +376,12 @@ struct TabellaParadox::Dati {
     std::vector<QVariant> buffer;
     std::vector<QVariant> chiaveOriginale;
 
+    // the write session under way, and the rows and stamp it started from
+    SessioneScrittura *sessione = nullptr;
+    std::vector<std::vector<QVariant>> righeSessione;
+    Timbro lettoSessione;
+    bool cambiataSessione = false;
+
     QString tabella() const { return nomeTabella(percorso); }
 
     std::vector<QVariant> chiave(const std::vector<QVariant> &r) const
@@ -426,19 +432,25 @@ struct TabellaParadox::Dati {
     int campiOrdine() const { return campiIndice.empty() ? chiavi : int(campiIndice.size()); }
     void prendiBlocco(bool esclusivo)
     {
-        if (apertura == Apertura::Esclusiva)
-            return; // held since the open
+        if (apertura == Apertura::Esclusiva || sessione)
+            return; // held since the open, or for the session
         blocco->Prendi(esclusivo, tabella());
     }
     void lasciaBlocco()
     {
-        if (apertura == Apertura::Esclusiva)
+        if (apertura == Apertura::Esclusiva || sessione)
             return;
         blocco->Rilascia();
     }
+    std::vector<QVariant> chiaveCorrente() const
+    {
+        const int riga = rigaCorrente();
+        return riga >= 0 && size_t(riga) < righe.size() ? chiave(righe[size_t(riga)]) : std::vector<QVariant>{};
+    }
     void aggiornaSeCambiata()
     {
-        if (!(timbro(percorso) == letto))
+        // a session's rows are the table's until it ends
+        if (!sessione && !(timbro(percorso) == letto))
             leggi();
     }
 };
@@ -795,6 +807,11 @@ void TabellaParadox::Apri(const QString &percorso, Apertura apertura)
 
 void TabellaParadox::Chiudi()
 {
+    if (d->sessione) { // its changes go with the rows
+        d->sessione->tabella_ = nullptr;
+        d->sessione = nullptr;
+        d->righeSessione = {};
+    }
     d->aperta = false;
     d->stato = Dati::Stato::Nessuno;
     d->blocco.reset();
@@ -1024,42 +1041,34 @@ void TabellaParadox::Post()
             return v.isNull() || !v.isValid();
         }))
         throw ParadoxError("Chiave mancante nel record della tabella " + d->tabella());
-    d->prendiBlocco(true);
-    const auto righePrima = d->righe;
-    const Timbro lettoPrima = d->letto;
-    try {
-        // what another workstation wrote meanwhile counts
-        d->aggiornaSeCambiata();
-        int vecchia = -1;
-        if (d->stato == Dati::Stato::Modifica) {
-            vecchia = d->trovaChiave(d->chiaveOriginale);
-            if (vecchia < 0)
-                throw ParadoxError("Il record della tabella " + d->tabella()
-                                   + " è stato cancellato da un altro utente");
-        }
-        const int esistente = d->chiavi > 0 ? d->trovaChiave(nuovaChiave) : -1;
-        if (esistente >= 0 && esistente != vecchia)
-            throw ParadoxError("Chiave duplicata: il record esiste già nella tabella " + d->tabella());
-        if (vecchia >= 0)
-            d->righe.erase(d->righe.begin() + vecchia);
-        auto dove = d->chiavi > 0 ? std::lower_bound(d->righe.begin(), d->righe.end(), nuovaChiave,
-                                                     [](const auto &r, const auto &k) {
-                                                         return Dati::confrontaChiave(r, k) < 0;
-                                                     })
-                                  : d->righe.end();
-        const int riga = int(dove - d->righe.begin());
-        d->righe.insert(dove, d->buffer);
-        d->scrivi();
-        d->lasciaBlocco();
-        d->stato = Dati::Stato::Nessuno;
-        d->ordina();
-        d->posizionaSuRiga(riga);
-    } catch (...) {
-        d->righe = righePrima;
-        d->letto = lettoPrima;
-        d->lasciaBlocco();
-        throw;
+    std::optional<SessioneScrittura> diUna;
+    if (!d->sessione)
+        diUna.emplace(*this);
+    int vecchia = -1;
+    if (d->stato == Dati::Stato::Modifica) {
+        vecchia = d->trovaChiave(d->chiaveOriginale);
+        if (vecchia < 0)
+            throw ParadoxError("Il record della tabella " + d->tabella() + " è stato cancellato da un altro utente");
     }
+    const int esistente = d->chiavi > 0 ? d->trovaChiave(nuovaChiave) : -1;
+    if (esistente >= 0 && esistente != vecchia)
+        throw ParadoxError("Chiave duplicata: il record esiste già nella tabella " + d->tabella());
+    d->cambiataSessione = true;
+    if (vecchia >= 0)
+        d->righe.erase(d->righe.begin() + vecchia);
+    auto dove = d->chiavi > 0 ? std::lower_bound(d->righe.begin(), d->righe.end(), nuovaChiave,
+                                                 [](const auto &r, const auto &k) {
+                                                     return Dati::confrontaChiave(r, k) < 0;
+                                                 })
+                              : d->righe.end();
+    const int riga = int(dove - d->righe.begin());
+    d->righe.insert(dove, d->buffer);
+    // a write that fails keeps the row in editing
+    if (diUna)
+        diUna->Conferma();
+    d->stato = Dati::Stato::Nessuno;
+    d->ordina();
+    d->posizionaSuRiga(riga);
 }
 
 void TabellaParadox::Delete()
@@ -1071,30 +1080,89 @@ void TabellaParadox::Delete()
     const auto chiave = d->chiave(d->righe[size_t(riga)]);
     const auto copia = d->righe[size_t(riga)];
     const int posizione = d->pos;
-    d->prendiBlocco(true);
-    const auto righePrima = d->righe;
-    try {
-        d->aggiornaSeCambiata();
-        int trovata = -1;
-        if (d->chiavi > 0) {
-            trovata = d->trovaChiave(chiave);
-        } else {
-            const auto it = std::find(d->righe.begin(), d->righe.end(), copia);
-            trovata = it == d->righe.end() ? -1 : int(it - d->righe.begin());
-        }
-        if (trovata >= 0) {
-            d->righe.erase(d->righe.begin() + trovata);
-            d->scrivi();
-        }
-        d->lasciaBlocco();
-    } catch (...) {
-        d->righe = righePrima;
-        d->lasciaBlocco();
-        throw;
+    std::optional<SessioneScrittura> diUna;
+    if (!d->sessione)
+        diUna.emplace(*this);
+    int trovata = -1;
+    if (d->chiavi > 0) {
+        trovata = d->trovaChiave(chiave);
+    } else {
+        const auto it = std::find(d->righe.begin(), d->righe.end(), copia);
+        trovata = it == d->righe.end() ? -1 : int(it - d->righe.begin());
     }
+    if (trovata >= 0) {
+        d->cambiataSessione = true;
+        d->righe.erase(d->righe.begin() + trovata);
+    }
+    if (diUna)
+        diUna->Conferma();
     d->stato = Dati::Stato::Nessuno;
     d->ordina();
     MoveTo(posizione);
+}
+
+TabellaParadox::SessioneScrittura::SessioneScrittura(TabellaParadox &tabella) : tabella_(&tabella)
+{
+    richiediAperta(tabella);
+    Dati &d = *tabella.d;
+    if (d.sessione)
+        throw ParadoxError("La tabella " + d.tabella() + " è già in scrittura");
+    const auto chiave = d.chiaveCorrente();
+    d.prendiBlocco(true);
+    try {
+        d.righeSessione = d.righe;
+        d.lettoSessione = d.letto;
+        // what another workstation wrote meanwhile counts
+        d.aggiornaSeCambiata();
+    } catch (...) {
+        d.righeSessione = {};
+        d.lasciaBlocco();
+        throw;
+    }
+    d.sessione = this;
+    d.cambiataSessione = false;
+    if (!chiave.empty())
+        d.posizionaSuRiga(d.trovaChiave(chiave));
+}
+
+TabellaParadox::SessioneScrittura::~SessioneScrittura()
+{
+    if (tabella_)
+        termina(true);
+}
+
+void TabellaParadox::SessioneScrittura::Conferma()
+{
+    if (!tabella_)
+        return;
+    Dati &d = *tabella_->d;
+    if (d.cambiataSessione) {
+        try {
+            d.scrivi();
+        } catch (...) {
+            termina(true);
+            throw;
+        }
+    }
+    termina(false);
+}
+
+void TabellaParadox::SessioneScrittura::termina(bool ripristina) noexcept
+{
+    Dati &d = *tabella_->d;
+    tabella_ = nullptr;
+    if (ripristina && d.cambiataSessione) {
+        const auto chiave = d.chiaveCorrente();
+        d.righe = std::move(d.righeSessione);
+        d.letto = d.lettoSessione;
+        d.ordina();
+        if (!chiave.empty())
+            d.posizionaSuRiga(d.trovaChiave(chiave));
+    }
+    d.righeSessione = {};
+    d.cambiataSessione = false;
+    d.sessione = nullptr;
+    d.lasciaBlocco();
 }
 
 // ---------------------------------------------------------------------------

@@ -8,7 +8,8 @@
 // order, secondary indexes are orders kept here by the fields the caller
 // names, and every change rewrites the table in key order with its primary
 // index, under an exclusive lock of the table, after re-reading what another
-// workstation may have written meanwhile.
+// workstation may have written meanwhile. A write session does that once for
+// many changes.
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QString>
@@ -106,7 +107,8 @@ public:
     QVariant ValoreRiga(int posizione, int campo) const; // a row of the range, cursor unmoved
     QString Testo(const QString &campo) const; // empty when NULL
 
-    // Editing the current row or a new one; Post writes the table at once.
+    // Editing the current row or a new one; Post and Delete write the table
+    // at once, or when the write session under way is confirmed.
     void Append();
     void Edit();
     void SetValore(const QString &campo, const QVariant &valore);
@@ -114,6 +116,27 @@ public:
     void Cancel();
     void Delete();
     bool InModifica() const;
+
+    // Many changes written as one: the session takes the table's lock once
+    // and reads once what another workstation wrote; Post and Delete then
+    // change the rows in memory, and Conferma rewrites the table once. A
+    // session ended without Conferma (a failure, a throw) writes nothing and
+    // gives the rows back as they were. Outside a session each Post and
+    // Delete is a session of its own. The table outlives its session; closing
+    // the table drops it.
+    class SessioneScrittura {
+    public:
+        explicit SessioneScrittura(TabellaParadox &tabella);
+        ~SessioneScrittura();
+        SessioneScrittura(const SessioneScrittura &) = delete;
+        SessioneScrittura &operator=(const SessioneScrittura &) = delete;
+        void Conferma();
+
+    private:
+        friend class TabellaParadox;
+        void termina(bool ripristina) noexcept;
+        TabellaParadox *tabella_;
+    };
 
 private:
     struct Dati;

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <stdexcept>
 
 extern "C" {
 #include <paradox.h>
@@ -243,6 +245,160 @@ TEST_F(ParadoxTest, TwoUsersOfOneTableLoseNoWriteAndAnExclusiveOpenKeepsOthersOu
     esclusiva.Chiudi();
     terzo.Apri(banche);
     EXPECT_EQ(terzo.RecordCount(), 4);
+}
+
+// The table's three files as bytes, to see that nothing was written.
+QList<QByteArray> file(const QString &cartella)
+{
+    QList<QByteArray> f;
+    for (const char *n : {"/BANCHE.DB", "/BANCHE.PX", "/BANCHE.MB"}) {
+        QFile q(cartella + n);
+        f << (q.open(QIODevice::ReadOnly) ? q.readAll() : QByteArray());
+    }
+    return f;
+}
+
+// A session appends, edits and deletes many rows: nothing reaches the files
+// before Conferma, then pxlib and another user see them all in key order.
+TEST_F(ParadoxTest, ASessionWritesManyChangesOnceForPxlibAndOtherUsers)
+{
+    TabellaParadox t, altro;
+    t.Apri(banche);
+    altro.Apri(banche);
+    const QList<QByteArray> prima = file(cartella);
+    QStringList attesi{"00020", "00030"};
+    {
+        TabellaParadox::SessioneScrittura sessione(t);
+        for (int i = 300; i >= 1; --i) { // against the key order
+            t.Append();
+            t.SetValore("Codice", QString::number(i * 100 + 5).rightJustified(5, '0'));
+            t.SetValore("Descrizione", "Banca " + QString::number(i));
+            t.Post();
+            attesi << t.Testo("Codice");
+        }
+        ASSERT_TRUE(t.FindKey({"00020"}));
+        t.Edit();
+        t.SetValore("Descrizione", "modificata");
+        t.Post();
+        ASSERT_TRUE(t.FindKey({"00010"}));
+        t.Delete();
+        t.Append();
+        t.SetValore("Codice", "00505");
+        EXPECT_THROW(t.Post(), ParadoxError); // the session's own row holds the key
+        t.Cancel();
+        EXPECT_EQ(t.RecordCount(), 302);
+        EXPECT_EQ(file(cartella), prima);
+        sessione.Conferma();
+    }
+    attesi.sort();
+    EXPECT_EQ(codiciConPxlib(banche), attesi);
+    altro.Aggiorna();
+    EXPECT_EQ(codici(altro), attesi);
+    ASSERT_TRUE(altro.FindKey({"00020"}));
+    EXPECT_EQ(altro.Testo("Descrizione"), "modificata");
+    ASSERT_TRUE(altro.FindKey({"30005"}));
+    EXPECT_EQ(altro.Testo("Descrizione"), "Banca 300");
+    ASSERT_TRUE(altro.FindKey({"00030"}));
+    EXPECT_EQ(altro.Testo("Note"), QString::fromUtf8("una nota ben più lunga dei cinque byte del record"));
+    // the lock went with the session: the other user writes at once
+    altro.Append();
+    altro.SetValore("Codice", "99999");
+    altro.Post();
+    EXPECT_EQ(codiciConPxlib(banche).size(), attesi.size() + 1);
+}
+
+// A session ended by a throw, by a failing change left to escape or by
+// closing the table writes nothing and gives the rows back; the table is
+// free for the next writer.
+TEST_F(ParadoxTest, ASessionEndedWithoutConfermaLeavesTheFilesAsBefore)
+{
+    struct Caso {
+        const char *nome;
+        std::function<void(TabellaParadox &)> fine;
+    } casi[] = {
+        {"eccezione del chiamante", [](TabellaParadox &) { throw std::runtime_error("interrotta"); }},
+        {"chiave duplicata", [](TabellaParadox &t) {
+             t.Append();
+             t.SetValore("Codice", "00030");
+             t.Post();
+         }},
+        {"tabella chiusa", [](TabellaParadox &t) { t.Chiudi(); }},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QList<QByteArray> prima = file(cartella);
+        TabellaParadox t;
+        t.Apri(banche);
+        try {
+            TabellaParadox::SessioneScrittura sessione(t);
+            for (int i = 0; i < 50; ++i) {
+                t.Append();
+                t.SetValore("Codice", QString::number(50000 + i));
+                t.Post();
+            }
+            ASSERT_TRUE(t.FindKey({"00010"}));
+            t.Delete();
+            ASSERT_TRUE(t.FindKey({"00020"}));
+            t.Edit();
+            t.SetValore("Descrizione", "mai scritta");
+            t.Post();
+            c.fine(t);
+            sessione.Conferma();
+        } catch (const std::exception &) {
+        }
+        EXPECT_EQ(file(cartella), prima);
+        if (t.Aperta()) {
+            t.Cancel();
+            EXPECT_EQ(codici(t), QStringList({"00010", "00020", "00030"}));
+            ASSERT_TRUE(t.FindKey({"00020"}));
+            EXPECT_EQ(t.Testo("Descrizione"), QString::fromUtf8("Crédit Agricole"));
+        }
+        TabellaParadox altro;
+        altro.Apri(banche);
+        altro.Append();
+        altro.SetValore("Codice", "77777");
+        altro.Post(); // written at once: no lock left behind
+        EXPECT_EQ(codiciConPxlib(banche), QStringList({"00010", "00020", "00030", "77777"}));
+        altro.Delete();
+    }
+}
+
+// Another workstation's lock: an exclusive user keeps a session from
+// starting; a session keeps the others' writes and opens out until it ends,
+// and starts from what another user wrote before it.
+TEST_F(ParadoxTest, ASessionAndAnotherWorkstationsLock)
+{
+    TabellaParadox t, altro;
+    t.Apri(banche);
+    altro.Apri(banche);
+    {
+        TabellaParadox esclusiva;
+        esclusiva.Apri(banche, TabellaParadox::Apertura::Esclusiva);
+        EXPECT_THROW(TabellaParadox::SessioneScrittura s(t), ParadoxError);
+    }
+    altro.Append();
+    altro.SetValore("Codice", "00040");
+    altro.Post();
+    {
+        TabellaParadox::SessioneScrittura sessione(t);
+        EXPECT_TRUE(t.FindKey({"00040"})); // read once as the session began
+        t.Append();
+        t.SetValore("Codice", "00050");
+        t.Post();
+        altro.Append();
+        altro.SetValore("Codice", "00060");
+        EXPECT_THROW(altro.Post(), ParadoxError);
+        altro.Cancel();
+        TabellaParadox terzo;
+        EXPECT_THROW(terzo.Apri(banche), ParadoxError);
+        EXPECT_THROW(TabellaParadox::SessioneScrittura seconda(t), ParadoxError);
+        sessione.Conferma();
+    }
+    altro.Append();
+    altro.SetValore("Codice", "00060");
+    altro.Post();
+    EXPECT_EQ(codici(altro), QStringList({"00010", "00020", "00030", "00040", "00050", "00060"}));
+    EXPECT_EQ(codiciConPxlib(banche), codici(altro));
 }
 
 TEST_F(ParadoxTest, WindowsPathsMissingAndDamagedTablesAreReportedNotFatal)

@@ -81,12 +81,14 @@ void ContabilitaParadox::Aggiungi(const QString &relativa, const QString &file,
 {
     TabellaParadox t;
     t.Apri(Percorso(relativa, file), TabellaParadox::Apertura::Esclusiva);
+    TabellaParadox::SessioneScrittura sessione(t);
     for (const QVariantMap &r : righe) {
         t.Append();
         for (auto it = r.begin(); it != r.end(); ++it)
             t.SetValore(it.key(), it.value());
         t.Post();
     }
+    sessione.Conferma();
 }
 
 void ContabilitaParadox::RigheDiProva() const
