@@ -24,6 +24,7 @@
 #include "documents/TabellaTesto.h"
 #include "documents/TipiDocumento.h"
 #include "foundation/Avvio.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/FatturazioneAgenda.h"
@@ -233,7 +234,7 @@ void TFattureForm::Inizializzazione()
     NomeTabellaTestate = tipo_->Testata();
     NomeTabellaRighe = tipo_->Righe();
     if (TipoDocumento == TipoFattura || TipoDocumento == TipoPreFattura)
-        ModalitaBasic = t->ValoreTabX(QStringLiteral("ModalitaOpBasic"), false) == Uno;
+        ModalitaBasic = Impostazione::Attiva(t, Chiave::ModalitaOpBasic);
 
     if (Transazione2->InTransaction())
         Transazione2->Commit();
@@ -243,7 +244,7 @@ void TFattureForm::Inizializzazione()
 
     // ---- caption, position and grid of the kind
     const bool preventivi = TipoDocumento == TipoPreFattura && tipo_->finestra.titoloPreventivi
-                            && t->ValoreTabX(QStringLiteral("PrefatturePreventivi"), false) == Uno;
+                            && Impostazione::Attiva(t, Chiave::PrefatturePreventivi);
     ImpostaTitolo(QString::fromUtf8(preventivi ? tipo_->finestra.titoloPreventivi : tipo_->finestra.titolo));
     GridFatture->CodiceProgetto = dm->CodiceProgetto;
     GridFatture->Utente = t->GetNumUser();
@@ -301,9 +302,9 @@ void TFattureForm::Inizializzazione()
     ApriLista();
     CaricamentoTesto = EliminazioneRighe = BloccoRigheDescrittive = TestoModificato = false;
 
-    CambiaConsenso7301->setVisible(t->ValoreTabX(QStringLiteral("AbilitaConsenso730"), false) == Uno);
+    CambiaConsenso7301->setVisible(Impostazione::Attiva(t, Chiave::AbilitaConsenso730));
     PianiTerapieCollegati1->setVisible(TipoDocumento == TipoFattura
-                                       && t->ValoreTabX(QStringLiteral("CollegamentoFtTerapie"), false) == Uno);
+                                       && Impostazione::Attiva(t, Chiave::CollegamentoFtTerapie));
     TableTesto->Apri(TipoDocumento == TipoPreFattura && ModalitaBasic);
 
     CambiaPagina(0);
@@ -566,7 +567,7 @@ void TFattureForm::chiudiConEsito(int esito)
 bool TFattureForm::fatturaAgendaSenzaImporto()
 {
     if (!AperturaDaAgenda || IdDocumentoAgenda.isEmpty()
-        || TabX()->ValoreTabX(QStringLiteral("EscludiBloccoFattDaAge0"), false) == Uno)
+        || Impostazione::Attiva(TabX(), Chiave::EscludiBloccoFattDaAge0))
         return false;
     const std::optional<qint64> id = IdDocumento(IdDocumentoAgenda);
     if (!id)

@@ -24,6 +24,7 @@
 #include "documents/DialoghiDocumenti.h"
 #include "documents/IstruzioneDocumento.h"
 #include "documents/TipiDocumento.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/EditData.h"
@@ -409,7 +410,7 @@ TFrameFattureEdit2::TFrameFattureEdit2(QWidget *parent) : QFrame(parent)
 
 TFrameFattureEdit2::~TFrameFattureEdit2() = default;
 
-QString TFrameFattureEdit2::impostazione(const QString &nome) const { return tabX()->ValoreTabX(nome, false); }
+QString TFrameFattureEdit2::impostazione(const QString &nome) const { return Impostazione::TestoDi(tabX(), nome); }
 
 // ------------------------------------------------------------ 1. set-up
 
