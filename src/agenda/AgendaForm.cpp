@@ -26,6 +26,7 @@
 #include "agenda/StApp1Form.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/Calendario.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -108,20 +109,17 @@ QVariant TModelloAgenda::data(const QModelIndex &index, int role) const
 
 namespace {
 
-bool flag(TTabXForm *tx, const char *nome) { return tx->ValoreTabX(QString::fromLatin1(nome), false) == "1"; }
+bool flag(TTabXForm *tx, Chiave chiave) { return Impostazione::Attiva(tx, chiave); }
 
 // A colour setting: a decimal colour value; missing or unreadable gives the default.
-int coloreImpostazione(TTabXForm *tx, const char *nome, int predefinito)
+int coloreImpostazione(TTabXForm *tx, Chiave chiave, int predefinito)
 {
-    bool ok = false;
-    const int v = tx->ValoreTabX(QString::fromLatin1(nome), false).trimmed().toInt(&ok);
-    return ok ? v : predefinito;
+    return Impostazione::Intero(tx, chiave).value_or(predefinito);
 }
 
-QTime oraImpostazione(TTabXForm *tx, const char *nome, const QTime &predefinita)
+QTime oraImpostazione(TTabXForm *tx, Chiave chiave, const QTime &predefinita)
 {
-    const std::optional<QTime> t = FormatiLibreria().StrToTime(tx->ValoreTabX(QString::fromLatin1(nome), false));
-    return t ? *t : predefinita;
+    return Impostazione::Ora(tx, chiave).value_or(predefinita);
 }
 
 // An item of a selection list as the dialogs hand it (between apostrophes, or
@@ -648,7 +646,7 @@ void TAgendaForm::inizializza(const QDate &giorno)
     if (tr && !tr->InTransaction())
         tr->StartTransaction();
 
-    if (flag(tx, "AbilitaArchiviAlt"))
+    if (flag(tx, Chiave::AbilitaArchiviAlt))
         DataModule()->ConnettiArchivioAlt();
 
     listaProf_.clear();
@@ -659,27 +657,27 @@ void TAgendaForm::inizializza(const QDate &giorno)
     filtro_ = 0;
     nomeNascosto_ = false;
 
-    BloccaSchedaSuFerie = flag(tx, "BloccaSchedaSuFerie");
-    VincolaSchedaSuIndisp = flag(tx, "VincolaSchedaSuIndisp");
-    AbBloccoAge = flag(tx, "AbBloccoAge");
-    RiportoStatus = flag(tx, "RiportoStatus");
-    AttivaColoriSuSt = flag(tx, "AttivaColoriSuSt");
-    AttivaColoriSuNomiProf = flag(tx, "AttivaColoriSuNomiProf");
-    TelefonoDecodificato = flag(tx, "TelefonoDecodificato");
-    AppNum = flag(tx, "AppNum");
-    AbilitaNote1 = flag(tx, "AbilitaNote1");
+    BloccaSchedaSuFerie = flag(tx, Chiave::BloccaSchedaSuFerie);
+    VincolaSchedaSuIndisp = flag(tx, Chiave::VincolaSchedaSuIndisp);
+    AbBloccoAge = flag(tx, Chiave::AbBloccoAge);
+    RiportoStatus = flag(tx, Chiave::RiportoStatus);
+    AttivaColoriSuSt = flag(tx, Chiave::AttivaColoriSuSt);
+    AttivaColoriSuNomiProf = flag(tx, Chiave::AttivaColoriSuNomiProf);
+    TelefonoDecodificato = flag(tx, Chiave::TelefonoDecodificato);
+    AppNum = flag(tx, Chiave::AppNum);
+    AbilitaNote1 = flag(tx, Chiave::AbilitaNote1);
     AttivaRadiografie = tx->GetV("AttivaRadiografie") == "Si";
-    ColoreFerie = coloreImpostazione(tx, "ColoreFerie", clWindow);
-    ColoreIndisp = coloreImpostazione(tx, "ColoreIndisp", clWindow);
-    ColoreDispSupp = coloreImpostazione(tx, "ColoreDispSupp", clWindow);
-    ColoreGiroDaAgenda = coloreImpostazione(tx, "ColoreGiroDaAgenda", clWindow);
-    oraInizio_ = oraImpostazione(tx, "OraInizioDefault", QTime(8, 0));
-    oraFine_ = oraImpostazione(tx, "OraFineDefault", QTime(20, 0));
+    ColoreFerie = coloreImpostazione(tx, Chiave::ColoreFerie, clWindow);
+    ColoreIndisp = coloreImpostazione(tx, Chiave::ColoreIndisp, clWindow);
+    ColoreDispSupp = coloreImpostazione(tx, Chiave::ColoreDispSupp, clWindow);
+    ColoreGiroDaAgenda = coloreImpostazione(tx, Chiave::ColoreGiroDaAgenda, clWindow);
+    oraInizio_ = oraImpostazione(tx, Chiave::OraInizioDefault, QTime(8, 0));
+    oraFine_ = oraImpostazione(tx, Chiave::OraFineDefault, QTime(20, 0));
 
     if (RiportoStatus)
         assicuraPrestazioniStatus();
 
-    if (flag(tx, "AbilitaDecodificaProf"))
+    if (flag(tx, Chiave::AbilitaDecodificaProf))
         PanelDescrProfApp->show();
 
     // the users' names are read when a row first shows an operator
@@ -691,10 +689,9 @@ void TAgendaForm::inizializza(const QDate &giorno)
     InizializzaBufferDimCol();
     PersonalizzaVisualizzazioneVociPopUp();
 
-    if (tx->ValoreTabX("NascondiNomePazienteAuto", true) == "1") {
-        bool ok = false;
-        const int secondi = tx->ValoreTabX("SecondiNascondiNomePazienteAuto", true).trimmed().toInt(&ok);
-        TimerNascondiNomePazienteAuto->setInterval(ok ? secondi * 1000 : 0);
+    if (Impostazione::Attiva(tx, Chiave::NascondiNomePazienteAuto)) {
+        const std::optional<int> secondi = Impostazione::Intero(tx, Chiave::SecondiNascondiNomePazienteAuto);
+        TimerNascondiNomePazienteAuto->setInterval(secondi ? *secondi * 1000 : 0);
         TimerNascondiNomePazienteAuto->setProperty("armato", true);
     }
 

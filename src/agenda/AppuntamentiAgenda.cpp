@@ -11,6 +11,7 @@
 #include "agenda/ColoriForm.h"
 #include "agenda/DialoghiSchede.h"
 #include "agenda/InsRapForm.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -121,8 +122,8 @@ namespace {
 QString testoClassificazione(TDataModuleCuravelF *dm, const QString &class1, const QString &class2)
 {
     TTabXForm *tx = dm->TabX();
-    const auto parte = [&](int numero, const char *chiave, const QString &valore) {
-        const QString modo = tx->ValoreTabX(QString::fromLatin1(chiave), false);
+    const auto parte = [&](int numero, Chiave chiave, const QString &valore) {
+        const QString modo = Impostazione::Testo(tx, chiave);
         if (modo == QLatin1String("1"))
             return valore.trimmed();
         if (modo == QLatin1String("2")) {
@@ -132,8 +133,8 @@ QString testoClassificazione(TDataModuleCuravelF *dm, const QString &class1, con
         }
         return QString();
     };
-    const QString t1 = parte(1, "RiportaClass1InAge", class1);
-    const QString t2 = parte(2, "RiportaClass2InAge", class2);
+    const QString t1 = parte(1, Chiave::RiportaClass1InAge, class1);
+    const QString t2 = parte(2, Chiave::RiportaClass2InAge, class2);
     const QString testo = !t1.isEmpty() && !t2.isEmpty() ? t1 + QLatin1Char(' ') + t2 : t1 + t2;
     return testo.left(40);
 }
@@ -177,7 +178,7 @@ bool TAgendaForm::RicercaAssegnaCliente(const QString &idScheda, const QString &
 {
     TDataModuleCuravelF *dm = DataModule();
     QString codice;
-    if (TabX()->ValoreTabX(QStringLiteral("AbilitaArchiviAlt"), false) != QLatin1String("1")) {
+    if (!Impostazione::Attiva(TabX(), Chiave::AbilitaArchiviAlt)) {
         RichiestaRicercaRVM r;
         r.NomeTabella = QStringLiteral("CLIENTI");
         r.CodiceProgettoForm = dm->CodiceProgetto;

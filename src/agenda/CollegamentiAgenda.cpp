@@ -15,6 +15,7 @@
 #include "agenda/InterfacciaQuirsa.h"
 #include "agenda/StAppPForm.h"
 #include "foundation/BloccoRiga.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/FinestreAgenda.h"
 #include "foundation/KitForm.h"
@@ -194,9 +195,9 @@ void TAgendaForm::schedaBrimo(bool preventivi)
     const char *funzione = preventivi ? "ShowCommessPazienteFormD" : "ShowGestPresPazienteFormD";
     const QString oggetto = preventivi ? QStringLiteral("per i preventivi Brimo") : QStringLiteral("per la scheda Brimo");
     TTabXForm *tx = TabX();
-    if (tx->ValoreTabX(QStringLiteral("AttivaBrimo"), false) != QLatin1String("1"))
+    if (!Impostazione::Attiva(tx, Chiave::AttivaBrimo))
         return Avviso(QStringLiteral("Il collegamento con il Brimo non è attivo: abilitarlo in Impostazioni varie"));
-    const QString cartella = tx->ValoreTabX(QStringLiteral("DirectoryBrimo"), false);
+    const QString cartella = Impostazione::Testo(tx, Chiave::DirectoryBrimo);
     if (cartella.isEmpty() || !QFileInfo(PercorsoParadox(cartella)).isDir())
         return Avviso(QStringLiteral("Collegamento con il Brimo non valido: controllare il percorso degli archivi in "
                                      "Impostazioni varie"));

@@ -17,6 +17,7 @@
 
 #include "agenda/DialoghiSchede.h"
 #include "foundation/Calendario.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
@@ -501,9 +502,9 @@ TInfoRapForm::TInfoRapForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     setObjectName(QStringLiteral("InfoRapForm"));
     setWindowTitle(QStringLiteral("Avviso"));
     TTabXForm *tx = (*rifDataModule)->TabX();
-    const bool coloriSt = tx->ValoreTabX(QStringLiteral("AttivaColoriSuSt"), false) == QLatin1String("1");
-    const bool note1 = tx->ValoreTabX(QStringLiteral("AbilitaNote1"), false) == QLatin1String("1");
-    const bool infortunistica = tx->ValoreTabX(QStringLiteral("CollInfortunistica"), false) == QLatin1String("1");
+    const bool coloriSt = Impostazione::Attiva(tx, Chiave::AttivaColoriSuSt);
+    const bool note1 = Impostazione::Attiva(tx, Chiave::AbilitaNote1);
+    const bool infortunistica = Impostazione::Attiva(tx, Chiave::CollInfortunistica);
 
     auto *v = new QVBoxLayout(this);
     Label1 = Etichetta(this, QStringLiteral("Label1"), QStringLiteral("Orario già occupato: impossibile assegnarlo nuovamente"));

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "foundation/BloccoRiga.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/FatturazioneAgenda.h"
@@ -159,7 +160,7 @@ TFtCicloForm::TFtCicloForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     EditDataInizio->setDate(giorno);
     CaricaIcona();
     EseguiComando(this, [this] {
-        LetteraStanza = TabX()->ValoreTabX(QStringLiteral("AttivaColoriSuSt"), false) == QLatin1String("1");
+        LetteraStanza = Impostazione::Attiva(TabX(), Chiave::AttivaColoriSuSt);
         proponiDate();
         Interroga();
         CaricaPosizione();

@@ -14,6 +14,7 @@
 #include "agenda/DialoghiSchede.h"
 #include "agenda/DataModuleAgenda.h"
 #include "foundation/Calendario.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/InfoElabForm.h"
 #include "foundation/KitForm.h"
 #include "platform/Dialoghi.h"
@@ -32,13 +33,7 @@ bool chiaveDuplicata(const IBError &e) { return e.HaCodice(IscUniqueKeyViolation
 const QString ErroreInserimentoRiga = QStringLiteral("Errore interno durante l'inserimento del nuovo record in AGERIG");
 
 // A bound of the standard working hours; empty (or unreadable) means no bound.
-std::optional<QTime> limiteOrario(TTabXForm *tx, const char *nome)
-{
-    const QString v = tx->ValoreTabX(QString::fromLatin1(nome), false).trimmed();
-    if (v.isEmpty())
-        return std::nullopt;
-    return FormatiLibreria().StrToTime(v);
-}
+std::optional<QTime> limiteOrario(TTabXForm *tx, Chiave chiave) { return Impostazione::Ora(tx, chiave); }
 
 QTime alMinuto(const QTime &t) { return QTime(t.hour(), t.minute()); }
 
@@ -46,7 +41,7 @@ QTime alMinuto(const QTime &t) { return QTime(t.hour(), t.minute()); }
 class RigheAgenda {
 public:
     explicit RigheAgenda(TTabXForm *tx)
-        : inizio_(limiteOrario(tx, "OraInizioDefault")), fine_(limiteOrario(tx, "OraFineDefault")),
+        : inizio_(limiteOrario(tx, Chiave::OraInizioDefault)), fine_(limiteOrario(tx, Chiave::OraFineDefault)),
           inserimento_(nullptr, tx->IBDatabase1, tx->IBTransaction1)
     {
         inserimento_.SQL = {QStringLiteral("INSERT INTO AGERIG (IDSCHEDA,ORA,CODICESTANZA,DATA,COLORE)"),
@@ -295,7 +290,7 @@ bool TDataModuleAgenda::GeneraSchede(const QString &giorni, const QString &codic
             if (orari.empty()) {
                 if (silenzioso)
                     continue;
-                QString proposta = tx->ValoreTabX(QStringLiteral("OraInizioDefault"), false).trimmed();
+                QString proposta = Impostazione::Testo(tx, Chiave::OraInizioDefault).trimmed();
                 if (proposta.isEmpty())
                     proposta = QStringLiteral("08:00");
                 if (MessageDlg(QStringLiteral("Attenzione: nella settimana base del professionista non sono presenti "
@@ -403,7 +398,7 @@ bool TDataModuleAgenda::GeneraSchede(const QString &giorni, const QString &codic
     conferma(true);
     avanzamento.reset();
 
-    if (risultato && tx->ValoreTabX(QStringLiteral("AppNum"), false) == QLatin1String("1")) {
+    if (risultato && Impostazione::Attiva(tx, Chiave::AppNum)) {
         QString messaggio;
         if (!RinumeraAppuntamenti(QString(), messaggio, dataInizio, dataFine)) {
             Avviso(messaggio);

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "agenda/DialoghiAgenda.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/IconaCuravel.h"
@@ -34,10 +35,9 @@ QString nomeCampoOra(int secondi)
     return t.toString(QStringLiteral("hhmm"));
 }
 
-QTime oraImpostazione(TTabXForm *tx, const char *nome, const QTime &predefinita)
+QTime oraImpostazione(TTabXForm *tx, Chiave chiave, const QTime &predefinita)
 {
-    const std::optional<QTime> t = FormatiLibreria().StrToTime(tx->ValoreTabX(QString::fromLatin1(nome), false));
-    return t ? *t : predefinita;
+    return Impostazione::Ora(tx, chiave).value_or(predefinita);
 }
 
 } // namespace
@@ -207,8 +207,8 @@ void TImpStanForm::CaricaIcona()
 
 void TImpStanForm::leggiOrari()
 {
-    inizio_ = oraImpostazione(TabX(), "OraInizioDefault", QTime(8, 0));
-    fine_ = oraImpostazione(TabX(), "OraFineDefault", QTime(20, 0));
+    inizio_ = oraImpostazione(TabX(), Chiave::OraInizioDefault, QTime(8, 0));
+    fine_ = oraImpostazione(TabX(), Chiave::OraFineDefault, QTime(20, 0));
 }
 
 void TImpStanForm::CheckTabImpegno()

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <tuple>
 
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/GrigliaSemplice.h"
@@ -361,10 +362,7 @@ void TInsRapForm::costruisci()
         Collega(g->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { mostraDettagli(); });
 }
 
-bool TInsRapForm::attivo(const char *chiave) const
-{
-    return TabX()->ValoreTabX(QString::fromLatin1(chiave), false) == QLatin1String("1");
-}
+bool TInsRapForm::attivo(Chiave chiave) const { return Impostazione::Attiva(TabX(), chiave); }
 
 void TInsRapForm::CaricaIcona()
 {
@@ -376,15 +374,15 @@ void TInsRapForm::Inizializzazione()
 {
     CaricaIcona();
     TTabXForm *tx = TabX();
-    alternativo_ = attivo("AbilitaArchiviAlt");
-    modalitaRicerca_ = tx->ValoreTabX(QStringLiteral("ModalitaRicercaClienti"), false);
+    alternativo_ = attivo(Chiave::AbilitaArchiviAlt);
+    modalitaRicerca_ = Impostazione::Testo(tx, Chiave::ModalitaRicercaClienti);
     nuovo_ = true;
 
-    const bool coloriSt = attivo("AttivaColoriSuSt");
-    const bool note1 = attivo("AbilitaNote1");
-    const bool telDecodificato = attivo("TelefonoDecodificato");
+    const bool coloriSt = attivo(Chiave::AttivaColoriSuSt);
+    const bool note1 = attivo(Chiave::AbilitaNote1);
+    const bool telDecodificato = attivo(Chiave::TelefonoDecodificato);
 
-    if (attivo("CollInfortunistica")) {
+    if (attivo(Chiave::CollInfortunistica)) {
         GroupInfortunistica->show();
         ComboNomeInfortunistica->addItem(QString());
         ComboInf->addItem(QString());
@@ -396,7 +394,7 @@ void TInsRapForm::Inizializzazione()
             ComboInf->addItem(QueryAux1->Fields(1).AsString());
         }
         QueryAux1->Close();
-        if (attivo("AbilitaCodiceInf"))
+        if (attivo(Chiave::AbilitaCodiceInf))
             soloLettura(EditInf);
     }
     ComboNomeInfortunistica->setCurrentIndex(-1);
@@ -490,7 +488,7 @@ void TInsRapForm::showEvent(QShowEvent *e)
 void TInsRapForm::FormShow()
 {
     const QString c = colonna_.trimmed().toUpper();
-    const bool forza = attivo("F10ForzaRicCodCli");
+    const bool forza = attivo(Chiave::F10ForzaRicCodCli);
     QWidget *destinazione = EditPrestaz;
     int ricerca = 0;
     if (c == "TIPOPRESTAZIONE") {
@@ -772,14 +770,14 @@ void TInsRapForm::CaricaCliente()
     EditIncompleti->setText(incompleto ? QStringLiteral("*") : QString());
     QString tel;
     DM()->DecodificaTelefonoNote(codice, tel);
-    if (attivo("TelefonoDecodificato"))
+    if (attivo(Chiave::TelefonoDecodificato))
         tel = tel.left(30);
     EditTelefono->setText(tel);
-    if (attivo("OpzioneInfortunistica") && !class1.isEmpty())
+    if (attivo(Chiave::OpzioneInfortunistica) && !class1.isEmpty())
         EditNote->setText(class1 + QLatin1Char(' ') + EditNote->text());
 
     QString note1;
-    const QString riporta1 = TabX()->ValoreTabX(QStringLiteral("RiportaClass1InAge"), false);
+    const QString riporta1 = Impostazione::Testo(TabX(), Chiave::RiportaClass1InAge);
     if (riporta1 == QLatin1String("1")) {
         note1 = class1.trimmed();
     } else if (riporta1 == QLatin1String("2")) {
@@ -787,7 +785,7 @@ void TInsRapForm::CaricaCliente()
         note1 = note1.trimmed();
     }
     QString testo2;
-    const QString riporta2 = TabX()->ValoreTabX(QStringLiteral("RiportaClass2InAge"), false);
+    const QString riporta2 = Impostazione::Testo(TabX(), Chiave::RiportaClass2InAge);
     if (riporta2 == QLatin1String("1"))
         testo2 = class2.trimmed();
     else if (riporta2 == QLatin1String("2"))
@@ -810,7 +808,7 @@ void TInsRapForm::selezionaInfortunistica(const QString &nome)
 
 void TInsRapForm::ComboNomeInfortunisticaSelect()
 {
-    if (!attivo("AbilitaCodiceInf"))
+    if (!attivo(Chiave::AbilitaCodiceInf))
         return;
     const int i = ComboNomeInfortunistica->currentIndex();
     EditInf->setText(i >= 0 && i < ComboInf->count() ? ComboInf->itemText(i) : QString());
@@ -859,7 +857,7 @@ void TInsRapForm::ButtonNCicloTerapiaClick()
 
 void TInsRapForm::ButtonOraClick()
 {
-    if (!attivo("AbBloccoAge"))
+    if (!attivo(Chiave::AbBloccoAge))
         return;
     QString testo = EditOra->text();
     if (!InputQuery(QStringLiteral("Cambio ora"), QStringLiteral("inserire la nuova ora"), testo, this))
@@ -924,7 +922,7 @@ bool TInsRapForm::VerificaCorrettezzaCliente(const QString &codice, const QStrin
 void TInsRapForm::ButtonModalitaRicercaClick()
 {
     const QString nuova = modalitaRicerca_ == QLatin1String("M") ? QStringLiteral("S") : QStringLiteral("M");
-    TabX()->SettaValoreTabX(QStringLiteral("ModalitaRicercaClienti"), nuova, false);
+    Impostazione::Scrivi(TabX(), Chiave::ModalitaRicercaClienti, nuova);
     modalitaRicerca_ = nuova;
     ButtonModalitaRicerca->setText(nuova == QLatin1String("M") ? QStringLiteral("Ric. Sing.") : QStringLiteral("Ric. Mult."));
     SettaRicerca(1);
@@ -1006,12 +1004,12 @@ void TInsRapForm::ButtonRiportaClick()
     const QString prestazione = EditPrestaz->text();
     const QString codice = EditCodiceCliente->text();
     const QString nome = EditCognomeNome->text();
-    if (attivo("DatiCompletiF10") && prestazione != QLatin1String(".")) {
+    if (attivo(Chiave::DatiCompletiF10) && prestazione != QLatin1String(".")) {
         if (prestazione.isEmpty()) {
             Avviso(QStringLiteral("Attenzione: è obbligatorio assegnare una prestazione"), this);
             return;
         }
-        if (codice.isEmpty() && !attivo("AggancioCliNonPresF10")) {
+        if (codice.isEmpty() && !attivo(Chiave::AggancioCliNonPresF10)) {
             Avviso(QStringLiteral("Attenzione: è obbligatorio assegnare un cliente completo di codice"), this);
             return;
         }
@@ -1107,12 +1105,12 @@ bool TInsRapForm::SalvaModifiche()
     else
         metti("NOTE", testo(note));
     // with the second note hidden the field was never loaded: the stored one stays
-    if (attivo("AbilitaNote1"))
+    if (attivo(Chiave::AbilitaNote1))
         metti("NOTE1", testo(ApostrofoInAcuto(EditNote1->text())));
     metti("OPERATORE", tx->GetNumUser());
     metti("DATAULTIMAMODIFICA", QDate::currentDate());
     metti("COGNOMENOME", testo(ApostrofoInAcuto(EditCognomeNome->text())));
-    if (!attivo("TelefonoDecodificato"))
+    if (!attivo(Chiave::TelefonoDecodificato))
         metti("TEL", testo(ApostrofoInAcuto(EditTelefono->text())));
     const auto ciclo = FormatiLibreria().StrToInt(EditNCicloTerapia->text());
     metti("NUMEROCICLOTERAPIA", ciclo ? QVariant(*ciclo) : QVariant());

@@ -24,6 +24,7 @@ class IBTransaction;
 class TDataModuleCuravelF;
 class TModelloQuery;
 class TTabXForm;
+enum class Chiave;
 
 class TInsRapForm : public QDialog {
     Q_OBJECT
@@ -107,7 +108,7 @@ private:
     TDataModuleCuravelF *DM() const { return *RifDataModule; }
     TTabXForm *TabX() const { return *RifTabX; }
     void costruisci();
-    bool attivo(const char *chiave) const;
+    bool attivo(Chiave chiave) const;
     void metti(QWidget *campo);
     void apriPrestazioni();
     void apriClienti();

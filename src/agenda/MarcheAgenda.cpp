@@ -9,6 +9,7 @@
 #include "agenda/DialoghiAgenda.h"
 #include "agenda/SegniAgenda.h"
 #include "foundation/BloccoRiga.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/FatturazioneAgenda.h"
 #include "foundation/KitForm.h"
@@ -168,7 +169,7 @@ bool TAgendaForm::SettaProgressivoNote(const QString &idScheda, const QString &o
 
 bool TAgendaForm::ProgressivoNoteTuttiApp(const QString &idScheda, const QString &ora, const QString &stanza)
 {
-    if (TabX()->ValoreTabX(QStringLiteral("OpzioneInfortunistica"), false) != QLatin1String("1"))
+    if (!Impostazione::Attiva(TabX(), Chiave::OpzioneInfortunistica))
         return false;
     // every row of the list counts, not only those shown
     QString valore = QStringLiteral("1/") + QString::number(QueryTuttiApp->RecordCount());
@@ -263,7 +264,7 @@ void TAgendaForm::ButtonFatturazF7_Pagina1Click()
     const QString profColl = campo(QueryAppuntamenti, "CODCOLLPROF");
     const QString nota = campo(QueryDettagli, "NOTE");
     bool fatto = false;
-    if (TabX()->ValoreTabX(QStringLiteral("PersonalizzazioneF7"), false) != QLatin1String("2")
+    if (Impostazione::Testo(TabX(), Chiave::PersonalizzazioneF7) != QLatin1String("2")
         || ContieneSegno(nota, SegnoNota::Fatturato)) {
         fatto = AvviaFatturazione(id, ora, stanza, profColl);
     } else {

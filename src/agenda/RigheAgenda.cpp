@@ -9,6 +9,7 @@
 #include "agenda/DialoghiSchede.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/Calendario.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
 #include "platform/Dialoghi.h"
@@ -232,7 +233,7 @@ bool TAgendaForm::NuovaRiga()
         QueryAux1->Close();
         if (!modello) {
             const auto inizio =
-                FormatiLibreria().StrToTime(TabX()->ValoreTabX(QStringLiteral("OraInizioDefault"), false));
+                Impostazione::Ora(TabX(), Chiave::OraInizioDefault);
             if (!inizio) {
                 Avviso(QStringLiteral("Attenzione: l'orario di inizio della giornata standard non è impostato "
                                       "correttamente: impossibile proporre il primo orario"));

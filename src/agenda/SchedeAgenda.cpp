@@ -8,6 +8,7 @@
 #include "agenda/DataModuleAgenda.h"
 #include "agenda/DialoghiSchede.h"
 #include "foundation/BloccoRiga.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
 #include "foundation/Utilita.h"
@@ -63,10 +64,10 @@ bool TAgendaForm::ImpostaStatusScheda(const QString &idScheda, int status)
             const QString professionista = q->IsEmpty() ? QString() : q->Fields(0).AsString();
             q->Close();
             static const char *const prestazioni[] = {"", "FERIE", "INDISP", "DISPSUPP"};
-            static const char *const impostazioni[] = {"", "ColoreFerieRig", "ColoreIndispRig", "ColoreDispSuppRig"};
+            static const Chiave impostazioni[] = {Chiave::ColoreFerieRig, Chiave::ColoreIndispRig, Chiave::ColoreDispSuppRig};
             const int i = status >= 0 && status <= 3 ? status : 0;
             const QString prestazione = QString::fromLatin1(prestazioni[i]);
-            const QString colore = i == 0 ? QString() : TabX()->ValoreTabX(QString::fromLatin1(impostazioni[i]), false);
+            const QString colore = i == 0 ? QString() : Impostazione::Testo(TabX(), impostazioni[i - 1]);
             if (!professionista.isEmpty() && !prestazione.isEmpty() &&
                 !DataModule()->VerificaEsistenzaPrestaz(professionista, prestazione)) {
                 q->SQL = {"INSERT INTO PRESTAZ (CODICEPROFESSIONISTA,", "CODICEPRESTAZIONE) VALUES(",

@@ -18,6 +18,7 @@
 #include "agenda/DialoghiSchede.h"
 #include "foundation/Avvio.h"
 #include "foundation/Calendario.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
@@ -638,7 +639,7 @@ bool TSettBForm::Nuovo()
         base = QueryAux1->Fields(0).AsTime();
     QueryAux1->Close();
     if (!base.isValid()) {
-        const auto inizio = FormatiLibreria().StrToTime(TabX()->ValoreTabX(QStringLiteral("OraInizioDefault"), false));
+        const auto inizio = Impostazione::Ora(TabX(), Chiave::OraInizioDefault);
         base = inizio ? *inizio : QTime(8, 0);
     }
     const QTime ora = prossimaOra(base, tempo);
@@ -665,7 +666,7 @@ bool TSettBForm::NuovoPiuUno()
         slotGiorno(s, NessunOrario);
         s.ora = s.ora.addSecs(60);
     } else {
-        const auto inizio = FormatiLibreria().StrToTime(TabX()->ValoreTabX(QStringLiteral("OraInizioDefault"), false));
+        const auto inizio = Impostazione::Ora(TabX(), Chiave::OraInizioDefault);
         s.ora = inizio ? alMinuto(*inizio) : QTime(8, 0);
         s.stanza = int(*scelta);
     }

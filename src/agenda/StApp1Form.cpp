@@ -18,6 +18,7 @@
 #include "agenda/DialoghiSchede.h"
 #include "foundation/Avvio.h"
 #include "foundation/Calendario.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
@@ -202,12 +203,12 @@ void TStApp1Form::Inizializzazione()
                      QString(), QString(), QString(), QString(), utente);
     EditDataIniziale->setDate(QDate::currentDate());
     EditDataFinale->setDate(QDate::currentDate());
-    if (t->ValoreTabX(QStringLiteral("TelefonoDecodificato"), false) == QLatin1String("1"))
+    if (Impostazione::Attiva(t, Chiave::TelefonoDecodificato))
         RadioGroupTelefono->setTitle(QStringLiteral(" Tel.-Info "));
-    RadioGroupNote1->setVisible(t->ValoreTabX(QStringLiteral("AbilitaNote1"), false) == QLatin1String("1"));
-    RadioGroupTelefono->SetItemIndex(t->ValoreTabX(QStringLiteral("StApp1Tel"), false) == QLatin1String("1") ? 1 : 0);
-    RadioGroupNote->SetItemIndex(t->ValoreTabX(QStringLiteral("StApp1Note"), false) == QLatin1String("1") ? 1 : 0);
-    RadioGroupNote1->SetItemIndex(t->ValoreTabX(QStringLiteral("StApp1Note1"), false) == QLatin1String("1") ? 1 : 0);
+    RadioGroupNote1->setVisible(Impostazione::Attiva(t, Chiave::AbilitaNote1));
+    RadioGroupTelefono->SetItemIndex(Impostazione::Attiva(t, Chiave::StApp1Tel) ? 1 : 0);
+    RadioGroupNote->SetItemIndex(Impostazione::Attiva(t, Chiave::StApp1Note) ? 1 : 0);
+    RadioGroupNote1->SetItemIndex(Impostazione::Attiva(t, Chiave::StApp1Note1) ? 1 : 0);
     CaricaPosizione();
 }
 
@@ -218,7 +219,7 @@ bool TStApp1Form::note1() const { return RadioGroupNote1->ItemIndex() == 1; }
 
 QString TStApp1Form::progettoModo1() const
 {
-    return QString::fromLatin1(TabX()->ValoreTabX(QStringLiteral("AppNum"), false) == QLatin1String("1")
+    return QString::fromLatin1(Impostazione::Attiva(TabX(), Chiave::AppNum)
                                    ? ProgettoModo1Numerato
                                    : ProgettoModo1);
 }
@@ -363,7 +364,7 @@ bool TStApp1Form::ControlliPreStampa()
     } else {
         professionistiGiornata.clear();
         for (int n = 1; n <= 5; ++n) {
-            const QString codice = t->ValoreTabX(QStringLiteral("Prof%1StApp").arg(n), false);
+            const QString codice = Impostazione::Testo(t, Chiave::ProfStApp, {QString::number(n)});
             if (codice.isEmpty()) {
                 Avviso(QStringLiteral("Manca il professionista %1 per la stampa giornaliera nelle impostazioni varie").arg(n),
                        this);
@@ -379,7 +380,7 @@ bool TStApp1Form::ControlliPreStampa()
             }
             professionistiGiornata << codice;
         }
-        professionistaNote = t->ValoreTabX(QStringLiteral("ProfNoteStApp"), false);
+        professionistaNote = Impostazione::Testo(t, Chiave::ProfNoteStApp);
         QString descrizione;
         if (!professionistaNote.isEmpty() && !DecodificaProfessionista(professionistaNote, descrizione)) {
             Avviso(QStringLiteral("Il professionista note per la stampa giornaliera parametrizzato nelle impostazioni "
@@ -541,10 +542,10 @@ bool TStApp1Form::EliminaTabelle()
 bool TStApp1Form::PopolaTabelleStampaModo1()
 {
     TTabXForm *t = TabX();
-    const bool coloriSuSt = t->ValoreTabX(QStringLiteral("AttivaColoriSuSt"), false) == QLatin1String("1");
-    const bool decodificato = t->ValoreTabX(QStringLiteral("TelefonoDecodificato"), false) == QLatin1String("1");
-    const int appNum = t->ValoreTabX(QStringLiteral("AppNum"), false) == QLatin1String("1") ? 1 : 0;
-    const QString ditta = t->ValoreTabX(QStringLiteral("RagSocDitta"), false).left(64);
+    const bool coloriSuSt = Impostazione::Attiva(t, Chiave::AttivaColoriSuSt);
+    const bool decodificato = Impostazione::Attiva(t, Chiave::TelefonoDecodificato);
+    const int appNum = Impostazione::Attiva(t, Chiave::AppNum) ? 1 : 0;
+    const QString ditta = Impostazione::Testo(t, Chiave::RagSocDitta).left(64);
     const bool tel = telefono(), nt = note(), nt1 = note1() && RadioGroupNote1->isVisible();
     const bool testoVisibile = tel || nt || nt1;
 
@@ -661,7 +662,7 @@ bool TStApp1Form::PopolaTabelleStampaModo1()
 bool TStApp1Form::PopolaTabelleStampaModo2()
 {
     TTabXForm *t = TabX();
-    const bool coloriSuSt = t->ValoreTabX(QStringLiteral("AttivaColoriSuSt"), false) == QLatin1String("1");
+    const bool coloriSuSt = Impostazione::Attiva(t, Chiave::AttivaColoriSuSt);
     const QDate giorno = EditDataIniziale->date();
     const QString codiceGiorno = CodiceGiorno(giorno);
     const QStringList &p = professionistiGiornata;
@@ -834,9 +835,9 @@ void TStApp1Form::closeEvent(QCloseEvent *e)
 {
     if (TabX() && TabX()->IBDatabase1->Connected()) {
         try {
-            TabX()->SettaValoreTabX(QStringLiteral("StApp1Tel"), telefono() ? "1" : "0", false);
-            TabX()->SettaValoreTabX(QStringLiteral("StApp1Note"), note() ? "1" : "0", false);
-            TabX()->SettaValoreTabX(QStringLiteral("StApp1Note1"), note1() ? "1" : "0", false);
+            Impostazione::ScriviFlag(TabX(), Chiave::StApp1Tel, telefono());
+            Impostazione::ScriviFlag(TabX(), Chiave::StApp1Note, note());
+            Impostazione::ScriviFlag(TabX(), Chiave::StApp1Note1, note1());
         } catch (const IBError &) {
             // the window still closes when the choices cannot be kept
         }

@@ -25,6 +25,7 @@
 #include "agenda/ElAppInBloccoForm.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/Calendario.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
@@ -209,8 +210,7 @@ TStAppPForm::TStAppPForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, co
         apriClienti();
         EseguiRicerca();
         pagina(0);
-        ButtonModoInfortunistica->setVisible(TabX()->ValoreTabX(QStringLiteral("CollInfortunistica"), false)
-                                             == QLatin1String("1"));
+        ButtonModoInfortunistica->setVisible(Impostazione::Attiva(TabX(), Chiave::CollInfortunistica));
     });
     ImpostaTitolo(QStringLiteral("Stampa appuntamenti paziente"));
     CaricaPosizione();
@@ -734,7 +734,7 @@ void TStAppPForm::ButtonStampaClick()
                       QStringLiteral("ORAINIZIO VARCHAR(5)"),  QStringLiteral("ORAFINE VARCHAR(5)"),
                       QStringLiteral("MEDICO VARCHAR(10)"),    QStringLiteral("PRESTAZIONE VARCHAR(50)"),
                       QStringLiteral("NOTE VARCHAR(120)")};
-    s.Testata = {ragSoc, tx->ValoreTabX(QStringLiteral("RagSocDitta"), false).left(64)};
+    s.Testata = {ragSoc, Impostazione::Testo(tx, Chiave::RagSocDitta).left(64)};
     const int n = QueryAnteprima->RecordCount();
     const auto campo = [&](int r, const char *nome) {
         return QueryAnteprima->ValoreRiga(r, QueryAnteprima->IndiceCampo(QString::fromLatin1(nome)));
@@ -755,7 +755,7 @@ void TStAppPForm::ButtonStampaClick()
 void TStAppPForm::ButtonEliminaAppClick()
 {
     TTabXForm *tx = TabX();
-    const QString password = tx->ValoreTabX(QString::fromLatin1(ChiavePasswordElimina), false);
+    const QString password = Impostazione::Testo(tx, Chiave::PasswordEliminazioneAppInBlocco);
     if (password.isEmpty()) {
         MessageDlg(QStringLiteral("Attenzione: la password per l'eliminazione in blocco degli appuntamenti non è "
                                   "impostata.\r\nImpossibile procedere"),

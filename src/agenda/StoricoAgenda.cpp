@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "agenda/DataModuleAgenda.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 
@@ -68,7 +69,7 @@ const char *const ColonneAppuntamento[] = {"CODICEPRESTAZIONE", "CODICECLIENTE",
 
 bool TDataModuleAgenda::StoricoAgendaAttivo()
 {
-    return TabX()->ValoreTabX(QStringLiteral("AbStoricoAge"), false) == QLatin1String("1");
+    return Impostazione::Attiva(TabX(), Chiave::AbStoricoAge);
 }
 
 bool TDataModuleAgenda::RiversaRecordInStorico(const QString &idScheda, const QString &ora,

@@ -12,6 +12,7 @@
 #include "agenda/DialoghiAgenda.h"
 #include "agenda/SegniAgenda.h"
 #include "foundation/BloccoRiga.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
 #include "foundation/TabXForm.h"
@@ -101,7 +102,7 @@ void TAgendaForm::ButtonDuplicaF3Click()
     if (cliente.isEmpty() && nome.isEmpty() && prestazione.isEmpty() && tel.isEmpty())
         return Avviso(QStringLiteral("La riga selezionata non contiene dati da duplicare"));
     const bool progressivo =
-        TabX()->ValoreTabX(QStringLiteral("OpzioneInfortunistica"), false) == QLatin1String("1") && !nota.isEmpty();
+        Impostazione::Attiva(TabX(), Chiave::OpzioneInfortunistica) && !nota.isEmpty();
 
     const int prima = lista->RecNo(); // the row after the source, 0-based
     const int righe = lista->RecordCount();
@@ -208,7 +209,7 @@ bool TAgendaForm::RiempiAppuntamento(const QString &idScheda, const QString &ora
 
 void TAgendaForm::Editazioneestesa1Click()
 {
-    if (TabX()->ValoreTabX(QStringLiteral("EditazioneRapida"), false) == QLatin1String("1"))
+    if (Impostazione::Attiva(TabX(), Chiave::EditazioneRapida))
         EditazioneRapida();
     else
         EditazioneLibera();
@@ -282,9 +283,9 @@ bool TAgendaForm::EditazioneLibera()
         return false;
     const QTime inizio = alMinuto(*t0);
     const std::optional<QTime> oraInizio =
-        FormatiLibreria().StrToTime(TabX()->ValoreTabX(QStringLiteral("OraInizioDefault"), false).trimmed());
+        Impostazione::Ora(TabX(), Chiave::OraInizioDefault);
     const std::optional<QTime> oraFine =
-        FormatiLibreria().StrToTime(TabX()->ValoreTabX(QStringLiteral("OraFineDefault"), false).trimmed());
+        Impostazione::Ora(TabX(), Chiave::OraFineDefault);
     for (int k = 1; k < n; ++k) {
         const int minuti = inizio.hour() * 60 + inizio.minute() + k;
         const QTime t = inizio.addSecs(k * 60);

@@ -9,6 +9,7 @@
 
 #include "agenda/AgendaForm.h"
 #include "foundation/BloccoRiga.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/TabXForm.h"
@@ -170,7 +171,7 @@ void TAgendaForm::NascondiMostranomepaziente1Click()
 void TAgendaForm::PersonalizzaVisualizzazioneVociPopUp()
 {
     TTabXForm *tx = TabX();
-    if (tx->ValoreTabX(QStringLiteral("AbilitaGestVociPopup"), false) == QLatin1String("1")) {
+    if (Impostazione::Attiva(tx, Chiave::AbilitaGestVociPopup)) {
         QStringList spente;
         IBQuery *q = QueryAux1;
         q->Close();
@@ -189,7 +190,7 @@ void TAgendaForm::PersonalizzaVisualizzazioneVociPopUp()
             }
     }
     if (Editazioneestesa1->isVisible()
-        && tx->ValoreTabX(QStringLiteral("EditazioneRapida"), false) == QLatin1String("1"))
+        && Impostazione::Attiva(tx, Chiave::EditazioneRapida))
         Editazioneestesa1->setText(QStringLiteral("Editazione rapida"));
 }
 

@@ -13,6 +13,7 @@
 #include "document_data/DataModuleDocumenti.h"
 #include "document_data/IstruzioneDocumento.h"
 #include "foundation/MessaggiEditazione.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 
@@ -52,7 +53,7 @@ bool estensione(TTabXForm *tx, const DescrittoreDocumento &d, QString &valore, Q
     if (!d.impostazioneEstensione)
         return true;
     const QString nome = QString::fromLatin1(d.impostazioneEstensione);
-    valore = tx->ValoreTabX(nome, false).trimmed();
+    valore = Impostazione::Testo(tx, Impostazione::PerNome(nome)).trimmed();
     if (valore.size() > LunghezzaNumero - CifreContatore) {
         errore = QStringLiteral("Attenzione: l'estensione dei numeri dei documenti impostata in %1 (\"%2\") supera "
                                 "i %3 caratteri e non lascia posto al numero. Correggerla nelle impostazioni")
@@ -289,11 +290,11 @@ bool TDataModuleDocumenti::InserisciDocumento(int tipo, QString &id, int tipoIva
         i.inserisci.Param(QStringLiteral("TIPOIVA"), tipoIva);
         const bool medicinaLavoro =
             d->impostazioneMedicinaLavoro &&
-            tx->ValoreTabX(QString::fromLatin1(d->impostazioneMedicinaLavoro), false) == QLatin1String("1");
+            Impostazione::Attiva(tx, Impostazione::PerNome(QString::fromLatin1(d->impostazioneMedicinaLavoro)));
         i.inserisci.Param(QStringLiteral("FLAG2"), medicinaLavoro ? 1 : 0);
         i.inserisci.Param(QStringLiteral("OP1"), tx->GetNumUser());
         i.inserisci.Param(QStringLiteral("BOLLOVIRTUALE"),
-                          tx->ValoreTabX(QStringLiteral("BolloVirtuale"), false) == QLatin1String("1") ? 1 : 0);
+                          Impostazione::Attiva(tx, Chiave::BolloVirtuale) ? 1 : 0);
         i.inserisci.Esegui();
         inserito = true;
         tx->IBTransaction1->CommitRetaining();

@@ -6,6 +6,7 @@
 #include "document_data/DataModuleDocumenti.h"
 #include "document_data/IstruzioneDocumento.h"
 #include "document_output/DataModuleTesti.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 #include "platform/Importo.h"
@@ -18,15 +19,6 @@ const QString ErroreBollo = QStringLiteral("Errore interno durante la gestione d
 
 // 0.01 or less is no stamp.
 const Importo BolloMinimo = Importo::DaDecimillesimi(100);
-
-// A setting typed with a decimal comma, rounded to cents; nothing when it is not a number.
-std::optional<Importo> importoImpostato(const QString &testo)
-{
-    const std::optional<Importo> v = Importo::DaTesto(testo.trimmed());
-    if (!v)
-        return std::nullopt;
-    return v->Arrotondato(2);
-}
 
 // A plain number with a decimal comma and no trailing zeros: "77,47", "77,5", "2".
 QString numeroSemplice(const Importo &v)
@@ -47,10 +39,10 @@ bool TDataModuleTesti::VerificaEAssegnaBollo(int tipo, const QString &id, QStrin
 {
     errore.clear();
     TTabXForm *tx = TabX();
-    if (tx->ValoreTabX(QStringLiteral("BolloObbligatorio"), false) != QLatin1String("1"))
+    if (!Impostazione::Attiva(tx, Chiave::BolloObbligatorio))
         return true;
-    const std::optional<Importo> minimo = importoImpostato(tx->ValoreTabX(QStringLiteral("MinBollo"), false));
-    const std::optional<Importo> valore = importoImpostato(tx->ValoreTabX(QStringLiteral("ValBollo"), false));
+    const std::optional<Importo> minimo = Impostazione::Ammontare(tx, Chiave::MinBollo);
+    const std::optional<Importo> valore = Impostazione::Ammontare(tx, Chiave::ValBollo);
     if (!minimo || !valore)
         return true;
     const DescrittoreDocumento *d = Descrittore(tipo);

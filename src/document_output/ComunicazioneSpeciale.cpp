@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "document_output/DataModuleTesti.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
@@ -20,10 +21,10 @@ bool TDataModuleTesti::ValutaGenTestoComSpe(int tipo, const QString &id)
     if (!d || !chiave)
         return false;
     TTabXForm *tx = TabX();
-    if (tx->ValoreTabX(QStringLiteral("AbilitaComSpe"), false) != QLatin1String("1"))
+    if (!Impostazione::Attiva(tx, Chiave::AbilitaComSpe))
         return false;
-    const QString elenco = tx->ValoreTabX(QStringLiteral("ProfessionistiComSpe"), false);
-    const QString avviso = tx->ValoreMTabX(QStringLiteral("TestoComSpe"), false);
+    const QString elenco = Impostazione::Testo(tx, Chiave::ProfessionistiComSpe);
+    const QString avviso = Impostazione::Testo(tx, Chiave::TestoComSpe);
     if (elenco.isEmpty() || avviso.isEmpty())
         return false;
 
@@ -110,7 +111,7 @@ bool TDataModuleTesti::GeneraTestoComSpe(int tipo, const QString &id, bool commi
     const int prima = PrimaRigaLibera(*d, *chiave);
     ChiudiLettura();
     QStringList testi;
-    SuddividiInRigheTesto(TabX()->ValoreMTabX(QStringLiteral("TestoComSpe"), false), testi);
+    SuddividiInRigheTesto(Impostazione::Testo(TabX(), Chiave::TestoComSpe), testi);
     std::vector<RigaTesto> righe;
     for (const QString &t : testi)
         righe.push_back(RigaTesto::Descrittiva(t));

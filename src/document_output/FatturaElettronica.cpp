@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "document_data/TipiDocumento.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/KitForm.h"
 #include "foundation/TabXForm.h"
 #include "platform/Dialoghi.h"
@@ -15,23 +16,6 @@ namespace curavel {
 QString ComponiNomeFileFTE(const QString &codiceFiscale, qint64 progressivo)
 {
     return "IT" + codiceFiscale + "_" + QString::number(progressivo).rightJustified(5, QLatin1Char('0')) + "RVM.xml";
-}
-
-QString TDataModuleFatturaElettronica::ValoreTabXQuarlo(const QString &nome, bool perUtente)
-{
-    TTabXForm *t = dm_->TabX();
-    IBQuery q(nullptr, t->IBDatabase5, t->IBTransaction5);
-    q.SQL = {QStringLiteral("SELECT TESTO FROM TABX"), QStringLiteral("WHERE (NOME=:NOME)")};
-    if (perUtente)
-        q.SQL << QStringLiteral("AND(UTENTE=:UTENTE)");
-    q.SetParam(QStringLiteral("NOME"), nome);
-    if (perUtente)
-        q.SetParam(QStringLiteral("UTENTE"), t->GetNumUser());
-    t->IBTransaction5->Assicura();
-    q.Open();
-    const QString valore = q.Eof() ? QString() : q.FieldByName(QStringLiteral("TESTO")).AsString();
-    q.Close();
-    return valore;
 }
 
 QString TDataModuleFatturaElettronica::ComponiPercorsoFTE(int, const QString &base, const QDate &dataDocumento)
@@ -53,10 +37,10 @@ void TDataModuleFatturaElettronica::ExportFTE(int, const QString &, const QStrin
 
 void TDataModuleFatturaElettronica::GestisciFTElettronica(int tipo, const QString &idDocumento, bool genera)
 {
-    bool numero = false;
-    const int modo = dm_->TabX()->ValoreTabX(QStringLiteral("FTE_GenFTElettronica"), true).trimmed().toInt(&numero);
+    const std::optional<int> numero = Impostazione::Intero(dm_->TabX(), Chiave::FTE_GenFTElettronica);
     if (!numero)
         return;
+    const int modo = *numero;
     if (modo == 1) {
         if (genera)
             GeneraFTElettronica(tipo, idDocumento);
@@ -76,7 +60,7 @@ QString TDataModuleFatturaElettronica::GeneraFTElettronica(int tipo, const QStri
     const std::optional<qint64> id = IdDocumento(idDocumento);
     if (!d || !id)
         return {};
-    const QString base = ValoreTabXQuarlo(QStringLiteral("FTE_Percorso"), false);
+    const QString base = Impostazione::Testo(dm_->TabX(), Chiave::FTE_Percorso);
     if (base.trimmed().isEmpty()) {
         Avviso(QStringLiteral("Attenzione: il percorso per l'export delle fatture elettroniche non è configurato"));
         return {};
@@ -86,7 +70,7 @@ QString TDataModuleFatturaElettronica::GeneraFTElettronica(int tipo, const QStri
                               "trovato"));
         return {};
     }
-    const QString codiceFiscale = ValoreTabXQuarlo(QStringLiteral("FTE_CFCedente"), false).trimmed();
+    const QString codiceFiscale = Impostazione::Testo(dm_->TabX(), Chiave::FTE_CFCedente).trimmed();
     if (codiceFiscale.isEmpty()) {
         Avviso(QStringLiteral("Attenzione: il codice fiscale della ditta (cedente) non è configurato"));
         return {};

@@ -28,8 +28,6 @@ public:
     // when a check stopped it).
     QString GeneraFTElettronica(int tipo, const QString &idDocumento);
 
-    // A setting of the accounting archive's TABX; empty when absent.
-    QString ValoreTabXQuarlo(const QString &nome, bool perUtente);
     // base + year + month of the document date, each folder made when
     // missing; ends with "/".
     QString ComponiPercorsoFTE(int tipo, const QString &base, const QDate &dataDocumento);

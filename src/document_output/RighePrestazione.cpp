@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "document_output/DataModuleTesti.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Utilita.h"
 #include "platform/CalcoliImporto.h"
 #include "platform/IBDatabase.h"
@@ -113,7 +114,7 @@ bool TDataModuleTesti::GeneraTestoPrestaz(int tipo, const QString &id, bool comm
 bool TDataModuleTesti::ValutaGenTestoPrestazColl(const QString &codiceProfessionista,
                                                  const QString &codicePrestazione)
 {
-    if (TabX()->ValoreTabX(QStringLiteral("AbGestPrestColl"), false) != QLatin1String("1"))
+    if (!Impostazione::Attiva(TabX(), Chiave::AbGestPrestColl))
         return false;
     IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
     q.SQL = {QStringLiteral("SELECT FIRST 1 CODICEPRESTCOLLEGATA"), QStringLiteral("FROM PRCOLL"),

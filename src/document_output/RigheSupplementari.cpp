@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "document_output/DataModuleTesti.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
@@ -23,7 +24,7 @@ bool TDataModuleTesti::ValutaAggiuntaRigaPers(int tipo, bool ciclo, const QStrin
     errore.clear();
     const QString &messaggio = ciclo ? ErroreCiclo : ErroreAgenda;
     TTabXForm *tx = TabX();
-    const QString frase = tx->ValoreTabX(ciclo ? QStringLiteral("RigaPersCiclo") : QStringLiteral("RigaPersAge"), false);
+    const QString frase = Impostazione::Testo(tx, ciclo ? Chiave::RigaPersCiclo : Chiave::RigaPersAge);
     if (frase.isEmpty())
         return true;
     const DescrittoreDocumento *d = Descrittore(tipo);
@@ -33,7 +34,7 @@ bool TDataModuleTesti::ValutaAggiuntaRigaPers(int tipo, bool ciclo, const QStrin
         return false;
     }
     if (!ciclo) {
-        const QString professionista = tx->ValoreTabX(QStringLiteral("ProfessRigaPersAge"), false);
+        const QString professionista = Impostazione::Testo(tx, Chiave::ProfessRigaPersAge);
         if (!professionista.isEmpty()) {
             IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
             q.SQL = {QStringLiteral("SELECT CODICEPROFESSIONISTA"), QStringLiteral("FROM %1").arg(d->Testata()),
@@ -57,7 +58,7 @@ bool TDataModuleTesti::VerificaPresenzaTestoFattureConsenso730(const QString &id
     if (!d || !chiave)
         return false;
     QStringList righe;
-    SuddividiInRigheTesto(TabX()->ValoreMTabX(QStringLiteral("FraseConsenso730_0"), false), righe);
+    SuddividiInRigheTesto(Impostazione::Testo(TabX(), Chiave::FraseConsenso730_0), righe);
     // a row longer than the description column cannot be among the rows
     if (righe.isEmpty() || righe.first().size() > LarghezzaDescrizione)
         return false;
@@ -83,7 +84,7 @@ bool TDataModuleTesti::GeneraTestoFattureConsenso730(const QString &id, int tipo
     const int prima = PrimaRigaLibera(*d, *chiave);
     ChiudiLettura();
     QStringList testi;
-    SuddividiInRigheTesto(TabX()->ValoreMTabX(QStringLiteral("FraseConsenso730_0"), false), testi);
+    SuddividiInRigheTesto(Impostazione::Testo(TabX(), Chiave::FraseConsenso730_0), testi);
     if (testi.isEmpty())
         return true;
     std::vector<RigaTesto> righe{RigaTesto{}};

@@ -14,6 +14,7 @@
 
 #include "document_data/TipiDocumento.h"
 #include "document_output/FatturaElettronica.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/IconaCuravel.h"
@@ -128,13 +129,13 @@ void TStFattureForm::Inizializzazione()
     EditRighePerPag->setValue(intero(t->CaricaParametro(QString::fromLatin1(s.parametroRighe)), 30));
     CheckDatiDitta->setChecked(t->CaricaParametro(QString::fromLatin1(s.parametroCornici)) == QLatin1String("Si"));
     NumeroCopie = intero(t->CaricaParametro(QString::fromLatin1(d_->finestra.parametroCopie)), 1);
-    if (t->ValoreTabX(QStringLiteral("FTE_GenFTElettronica"), true) == QLatin1String("1")) {
+    if (Impostazione::Intero(t, Chiave::FTE_GenFTElettronica) == 1) {
         CheckGeneraFTElettronica->setVisible(true);
-        CheckGeneraFTElettronica->setChecked(t->ValoreTabX(QString::fromLatin1(s.impostazioneFTE), true) ==
-                                             QLatin1String("1"));
+        CheckGeneraFTElettronica->setChecked(
+            Impostazione::Attiva(t, Impostazione::PerNome(QString::fromLatin1(s.impostazioneFTE))));
     }
     if (tipo_ == TipoPreFattura)
-        basic_ = t->ValoreTabX(QStringLiteral("ModalitaOpBasic"), false) == QLatin1String("1");
+        basic_ = Impostazione::Attiva(t, Chiave::ModalitaOpBasic);
 
     riavvia();
     const QVariant id = curavel::IdDocumento(id_) ? QVariant(*curavel::IdDocumento(id_)) : QVariant(qint64(0));
@@ -168,7 +169,7 @@ void TStFattureForm::Inizializzazione()
     QueryAux1->Open();
     indirizzoCliente_ = QueryAux1->Eof() ? QString() : QueryAux1->Fields(0).AsString();
     QueryAux1->Close();
-    indirizzoConoscenza_ = t->ValoreTabX(QStringLiteral("MailPerConoscenza"), false);
+    indirizzoConoscenza_ = Impostazione::Testo(t, Chiave::MailPerConoscenza);
 
     const QString base = "TMP_ST_USER" + QString::number(t->GetNumUser()) + "_" +
                          t->ValoreGeneratore(QStringLiteral("PLEVONCOUNTER"));
@@ -184,7 +185,7 @@ QString TStFattureForm::titolo(Azione azione)
 {
     const auto &s = d_->stampa;
     const bool preventivi = s.titoloPreventivi &&
-                            TabX()->ValoreTabX(QStringLiteral("PrefatturePreventivi"), false) == QLatin1String("1");
+                            Impostazione::Attiva(TabX(), Chiave::PrefatturePreventivi);
     if (azione == Edita)
         return QString::fromUtf8(preventivi ? s.titoloEditaPreventivi : s.titoloEdita);
     return QString::fromUtf8(preventivi ? s.titoloPreventivi : s.titolo);
@@ -302,8 +303,8 @@ void TStFattureForm::salvaOpzioni()
     t->ScriviParametroPlimbar(t->Ditta, QString::fromLatin1(s.parametroCornici),
                               CheckDatiDitta->isChecked() ? QStringLiteral("Si") : QStringLiteral("No"));
     if (CheckGeneraFTElettronica->isVisibleTo(this))
-        t->SettaValoreTabX(QString::fromLatin1(s.impostazioneFTE),
-                           CheckGeneraFTElettronica->isChecked() ? QStringLiteral("1") : QStringLiteral("0"), true);
+        Impostazione::ScriviFlag(t, Impostazione::PerNome(QString::fromLatin1(s.impostazioneFTE)),
+                                 CheckGeneraFTElettronica->isChecked());
 }
 
 void TStFattureForm::closeEvent(QCloseEvent *e)

@@ -9,6 +9,7 @@
 #include "document_output/DataModuleTesti.h"
 #include "document_output/StFattureForm.h"
 #include "foundation/MessaggiEditazione.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/RichiestaStampa.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
@@ -300,10 +301,10 @@ bool TStFattureForm::PopolaTabelleNormale()
                       QStringLiteral("PIDITTA=:PIDITTA")};
         scrivi.SetParam(QStringLiteral("DATIDITTA"), CheckDatiDitta->isChecked() ? QStringLiteral("Si") : QStringLiteral("No"));
         for (const auto &[colonna, impostazione] :
-             {std::pair{"INDIRIZZODITTA", "IndirizzoDitta"}, std::pair{"CAPDITTA", "CapDitta"},
-              std::pair{"CITTADITTA", "CittaDitta"}, std::pair{"PROVINCIADITTA", "ProvinciaDitta"},
-              std::pair{"PIDITTA", "PartitaIVADitta"}})
-            scrivi.SetParam(QString::fromLatin1(colonna), comeTesto(t->ValoreTabX(QString::fromLatin1(impostazione), false)));
+             {std::pair{"INDIRIZZODITTA", Chiave::IndirizzoDitta}, std::pair{"CAPDITTA", Chiave::CapDitta},
+              std::pair{"CITTADITTA", Chiave::CittaDitta}, std::pair{"PROVINCIADITTA", Chiave::ProvinciaDitta},
+              std::pair{"PIDITTA", Chiave::PartitaIVADitta}})
+            scrivi.SetParam(QString::fromLatin1(colonna), comeTesto(Impostazione::Testo(t, impostazione)));
         scrivi.ExecSQL();
 
         leggi.SQL = {QStringLiteral("SELECT NRIGA,QUANTITA,DESCRIZIONE,PREZZOUNITARIO,IMPORTO,"),

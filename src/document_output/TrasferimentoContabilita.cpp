@@ -11,6 +11,7 @@
 
 #include "document_data/TipiDocumento.h"
 #include "document_output/FatturaElettronica.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/TabXForm.h"
 #include "platform/IBDatabase.h"
 #include "platform/Importo.h"
@@ -98,14 +99,14 @@ bool TDataModuleFatturaElettronica::TrasferisciInQuarlo(int tipo, const QString 
     // 1-3: the transcoding pairs, the exempt code and its description
     codiciIVA_.clear();
     for (int n = 1; n <= 3; ++n) {
-        const Importo a = aliquotaImpostazione(t->ValoreTabX("FTE_AliquotaIVA" + QString::number(n), false));
-        const QString c = t->ValoreTabX("FTE_CodIVAQuarlo" + QString::number(n), false).trimmed();
+        const Importo a = aliquotaImpostazione(Impostazione::Testo(t, Chiave::FTE_AliquotaIVA, {QString::number(n)}));
+        const QString c = Impostazione::Testo(t, Chiave::FTE_CodIVAQuarlo, {QString::number(n)}).trimmed();
         if (a > Soglia && !c.isEmpty())
             codiciIVA_.emplace_back(a, c);
     }
     if (codiciIVA_.empty())
         rifiuta(QStringLiteral("Transcodifica aliquota/codici IVA non configurata"));
-    const QString esente = t->ValoreTabX(QStringLiteral("FTE_CodIVAQuarloEs"), false).trimmed();
+    const QString esente = Impostazione::Testo(t, Chiave::FTE_CodIVAQuarloEs).trimmed();
     if (esente.isEmpty())
         rifiuta(QStringLiteral("Esenzione IVA default non configurata"));
     const QString descrizioneEsente = DescrizioneCodiceIVA(esente);
@@ -138,9 +139,9 @@ bool TDataModuleFatturaElettronica::TrasferisciInQuarlo(int tipo, const QString 
     h.Close();
 
     // 5: line and type of the kind
-    const QString linea = t->ValoreTabX("FTE_Linea" + parola, false).trimmed();
+    const QString linea = Impostazione::Testo(t, Chiave::FTE_Linea, {parola}).trimmed();
     const QString tipoDoc =
-        t->ValoreTabX(QStringLiteral("FTE_TipoDoc%1%2").arg(medicinaLavoro ? 2 : 1).arg(parola), false).trimmed();
+        Impostazione::Testo(t, Chiave::FTE_TipoDoc, {QString::number(medicinaLavoro ? 2 : 1), parola}).trimmed();
     if (linea.isEmpty() || tipoDoc.isEmpty())
         rifiuta(QStringLiteral("Linea e/o tipo documento di destinazione in Quarlo non configurati"));
 
@@ -180,7 +181,7 @@ bool TDataModuleFatturaElettronica::TrasferisciInQuarlo(int tipo, const QString 
             idQuarlo = q.FieldByName(QStringLiteral("ID")).AsInt64();
             if (stato.isEmpty() || stato == QLatin1String("XML_ERRORE_GEN")) {
                 livello = prima + 1;
-            } else if (t->ValoreTabX(QStringLiteral("FTE_GenFTElettronica"), true).trimmed() == QLatin1String("3")) {
+            } else if (Impostazione::Intero(t, Chiave::FTE_GenFTElettronica) == 3) {
                 livello = prima + 1000;
             } else {
                 // its electronic invoice exists and may not be overwritten

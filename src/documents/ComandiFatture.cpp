@@ -11,6 +11,7 @@
 #include "documents/FrameFattureEdit2.h"
 #include "documents/ProfRipForm.h"
 #include "documents/FinestreDocumento.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
@@ -321,7 +322,7 @@ void TFattureForm::PreFatture()
     }
     CodiceCorrente = nuova;
     TElPreFtForm domanda(this);
-    if (TabX()->ValoreTabX(QStringLiteral("NonCancPreFTDopoRibalt"), false) == QLatin1String("1"))
+    if (Impostazione::Attiva(TabX(), Chiave::NonCancPreFTDopoRibalt))
         domanda.RadioEliminaNo->setChecked(true);
     ExecModal(&domanda);
     if (domanda.RadioEliminaSi->isChecked()) {

@@ -11,6 +11,7 @@
 #include "document_output/DataModuleTesti.h"
 #include "documents/DlgFattForm.h"
 #include "documents/InsDataForm.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/KitForm.h"
 #include "foundation/ScrittureAgenda.h"
 #include "foundation/TabXForm.h"
@@ -186,7 +187,7 @@ bool TDataModuleDocumenti::FatturaAppuntamentoAgenda(const QString &idScheda, co
         }
     };
 
-    const int consenso = tx->ValoreTabX(QStringLiteral("AbilitaConsenso730"), false) == QLatin1String("1")
+    const int consenso = Impostazione::Attiva(tx, Chiave::AbilitaConsenso730)
                              ? DeterminaUltimoConsenso730(cliente, QString(), tipo)
                              : -1;
     {
@@ -230,7 +231,7 @@ bool TDataModuleDocumenti::FatturaAppuntamentoAgenda(const QString &idScheda, co
 
     if (esito && !nota.contains(Fatturato)) {
         QString nuova = nota;
-        if (tx->ValoreTabX(QStringLiteral("PersonalizzazioneF7"), false) == QLatin1String("2")) {
+        if (Impostazione::Testo(tx, Chiave::PersonalizzazioneF7) == QLatin1String("2")) {
             const qsizetype uguale = nuova.indexOf(QLatin1String("=="));
             if (uguale >= 0)
                 nuova.remove(uguale, 2);
@@ -239,7 +240,7 @@ bool TDataModuleDocumenti::FatturaAppuntamentoAgenda(const QString &idScheda, co
                 nuova.remove(chiocciola, 2);
         }
         nuova += Fatturato;
-        if (tx->ValoreTabX(QStringLiteral("RiportaImportoFattAge"), false) == QLatin1String("1")) {
+        if (Impostazione::Attiva(tx, Chiave::RiportaImportoFattAge)) {
             IBQuery q(nullptr, tx->IBDatabase1, tr);
             q.SQL = {QStringLiteral("SELECT TOTALEFATTURA"), QStringLiteral("FROM %1").arg(d.Testata()),
                      QStringLiteral("WHERE ID=:ID")};

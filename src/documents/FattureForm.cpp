@@ -24,6 +24,7 @@
 #include "documents/FrameFattureTestoEdit.h"
 #include "documents/TabellaTesto.h"
 #include "foundation/Avvio.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/FormRegistro.h"
@@ -243,7 +244,7 @@ void TFattureForm::Inizializzazione()
     NomeTabellaTestate = tipo_->Testata();
     NomeTabellaRighe = tipo_->Righe();
     if (TipoDocumento == TipoFattura || TipoDocumento == TipoPreFattura)
-        ModalitaBasic = t->ValoreTabX(QStringLiteral("ModalitaOpBasic"), false) == Uno;
+        ModalitaBasic = Impostazione::Attiva(t, Chiave::ModalitaOpBasic);
 
     if (Transazione2->InTransaction())
         Transazione2->Commit();
@@ -253,7 +254,7 @@ void TFattureForm::Inizializzazione()
 
     // ---- caption, position and grid of the kind
     const bool preventivi = TipoDocumento == TipoPreFattura && tipo_->finestra.titoloPreventivi
-                            && t->ValoreTabX(QStringLiteral("PrefatturePreventivi"), false) == Uno;
+                            && Impostazione::Attiva(t, Chiave::PrefatturePreventivi);
     ImpostaTitolo(QString::fromUtf8(preventivi ? tipo_->finestra.titoloPreventivi : tipo_->finestra.titolo));
     GridFatture->CodiceProgetto = dm->CodiceProgetto;
     GridFatture->Utente = t->GetNumUser();
@@ -311,9 +312,9 @@ void TFattureForm::Inizializzazione()
     ApriLista();
     CaricamentoTesto = EliminazioneRighe = BloccoRigheDescrittive = TestoModificato = false;
 
-    CambiaConsenso7301->setVisible(t->ValoreTabX(QStringLiteral("AbilitaConsenso730"), false) == Uno);
+    CambiaConsenso7301->setVisible(Impostazione::Attiva(t, Chiave::AbilitaConsenso730));
     PianiTerapieCollegati1->setVisible(TipoDocumento == TipoFattura
-                                       && t->ValoreTabX(QStringLiteral("CollegamentoFtTerapie"), false) == Uno);
+                                       && Impostazione::Attiva(t, Chiave::CollegamentoFtTerapie));
     TableTesto->Apri(TipoDocumento == TipoPreFattura && ModalitaBasic);
 
     CambiaPagina(0);
@@ -575,7 +576,7 @@ void TFattureForm::chiudiConEsito(int esito)
 bool TFattureForm::fatturaAgendaSenzaImporto()
 {
     if (!AperturaDaAgenda || IdDocumentoAgenda.isEmpty()
-        || TabX()->ValoreTabX(QStringLiteral("EscludiBloccoFattDaAge0"), false) == Uno)
+        || Impostazione::Attiva(TabX(), Chiave::EscludiBloccoFattDaAge0))
         return false;
     const std::optional<qint64> id = IdDocumento(IdDocumentoAgenda);
     if (!id)

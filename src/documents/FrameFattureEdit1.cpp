@@ -19,6 +19,7 @@
 
 #include "document_data/TipiDocumento.h"
 #include "documents/DecodificheDocumento.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/EditData.h"
@@ -358,21 +359,21 @@ void TFrameFattureEdit1::Inizializza()
     tipo_ = Descrittore(TipoDocumento);
     if (!tipo_)
         return;
-    auto acceso = [t](const QString &nome) { return t->ValoreTabX(nome, false) == QLatin1String("1"); };
+    auto acceso = [t](Chiave chiave, const QStringList &parti = {}) { return Impostazione::Attiva(t, chiave, parti); };
     const QString parola = QString::fromLatin1(tipo_->parolaImpostazioni);
     ModalitaOpBasic = false;
-    if (TipoDocumento == TipoFattura && acceso(QStringLiteral("AttivaLineaPreFatture")))
+    if (TipoDocumento == TipoFattura && acceso(Chiave::AttivaLineaPreFatture))
         ButtonPreFatture->show();
-    if (TipoDocumento == TipoPreFattura && acceso(QStringLiteral("PrefatturePreventivi")))
+    if (TipoDocumento == TipoPreFattura && acceso(Chiave::PrefatturePreventivi))
         LabelTipoFatt->setText(QStringLiteral("Tipo prev."));
     if (TipoDocumento == TipoFattura || TipoDocumento == TipoPreFattura)
-        ModalitaOpBasic = acceso(QStringLiteral("ModalitaOpBasic"));
+        ModalitaOpBasic = acceso(Chiave::ModalitaOpBasic);
     if (tipo_->numeroProfessionista) {
         ButtonNFTProf->show();
         EditNFTProf->show();
     }
     for (int i = 0; i < 3; ++i)
-        ClassFT[size_t(i)] = acceso(QStringLiteral("ClassFT%1%2").arg(i + 1).arg(parola));
+        ClassFT[size_t(i)] = acceso(Chiave::ClassFT, {QString::number(i + 1), parola});
 
     if (TipoDocumento == TipoPreFattura && ModalitaOpBasic) {
         PanelModalitaOpBasic->show();
@@ -385,9 +386,9 @@ void TFrameFattureEdit1::Inizializza()
         PanelTipoIva->layout()->addWidget(p);
     static_cast<QVBoxLayout *>(PanelTipoIva->layout())->setAlignment(Qt::AlignTop);
 
-    RadioConsenso730->setVisible(acceso(QStringLiteral("AbilitaConsenso730")));
+    RadioConsenso730->setVisible(acceso(Chiave::AbilitaConsenso730));
 
-    AbilitaRifIncasso = acceso(QStringLiteral("AbilitaRifIncasso"));
+    AbilitaRifIncasso = acceso(Chiave::AbilitaRifIncasso);
     auto carica = [this](QComboBox *codici, QComboBox *descrizioni, const QStringList &sql) {
         codici->clear();
         descrizioni->clear();
@@ -417,7 +418,7 @@ void TFrameFattureEdit1::Inizializza()
         StaticClassFT[i]->setVisible(on);
         if (!on)
             continue;
-        const QString titolo = t->ValoreTabX("TitoloClassFT" + n, false);
+        const QString titolo = Impostazione::Testo(t, Chiave::TitoloClassFT, {n});
         if (!titolo.isEmpty())
             ButtonClassFT[i]->setText(titolo);
         carica(ComboClassFTCodice[i], ComboClassFTDescrizione[i],
@@ -453,7 +454,7 @@ void TFrameFattureEdit1::SQLSelectColonne(QStringList &sql) const
     sql << t + ".PUNTEGGIO," << t + ".STAMPATO," << t + ".FLAG1," << t + ".FLAG2" << "," + t + ".FLAG3,"
         << t + ".PAGAMENTO," << t + ".RIFINCASSO," << t + ".IDPREFT," << t + ".OP1," << t + ".OP2,"
         << t + ".BOLLOVIRTUALE," << t + ".CONSENSO730," << t + ".INIBIZIONEBOLLO";
-    if (TipoDocumento == TipoFattura && (*RifTabX)->ValoreTabX(QStringLiteral("CollegamentoFtTerapie"), false) == "1")
+    if (TipoDocumento == TipoFattura && Impostazione::Attiva((*RifTabX), Chiave::CollegamentoFtTerapie))
         sql << "," + t + ".PIANOTERAPIE";
     for (int i = 0; i < 3; ++i)
         if (ClassFT[size_t(i)])

@@ -24,6 +24,7 @@
 #include "document_output/DataModuleTesti.h"
 #include "documents/DecodificheDocumento.h"
 #include "documents/DialoghiDocumenti.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/EditData.h"
@@ -407,7 +408,7 @@ TFrameFattureEdit2::TFrameFattureEdit2(QWidget *parent) : QFrame(parent)
 
 TFrameFattureEdit2::~TFrameFattureEdit2() = default;
 
-QString TFrameFattureEdit2::impostazione(const QString &nome) const { return tabX()->ValoreTabX(nome, false); }
+QString TFrameFattureEdit2::impostazione(const QString &nome) const { return Impostazione::TestoDi(tabX(), nome); }
 
 // ------------------------------------------------------------ 1. set-up
 

@@ -19,6 +19,7 @@
 #include "documents/CostiNetForm.h"
 #include "documents/InsSconForm.h"
 #include "documents/TabellaTesto.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
@@ -218,7 +219,7 @@ TFrameFattureTestoEdit::TFrameFattureTestoEdit(QWidget *parent) : QFrame(parent)
 
 TFrameFattureTestoEdit::~TFrameFattureTestoEdit() = default;
 
-QString TFrameFattureTestoEdit::impostazione(const QString &nome) const { return tabX()->ValoreTabX(nome, false); }
+QString TFrameFattureTestoEdit::impostazione(const QString &nome) const { return Impostazione::TestoDi(tabX(), nome); }
 
 bool TFrameFattureTestoEdit::senzaRighe() const
 {

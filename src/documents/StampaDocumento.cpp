@@ -11,6 +11,7 @@
 #include "documents/FattureForm.h"
 #include "documents/FinestreDocumento.h"
 #include "documents/FrameFattureEdit1.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
 #include "foundation/TabXForm.h"
@@ -40,7 +41,7 @@ bool TFattureForm::completaDocumento()
     // the list comes back on this document whatever stops the print
     CodiceCorrente = IdCorrente();
 
-    if (!cliente.isEmpty() && t->ValoreTabX(QStringLiteral("AbilitaCFPIObbligatoriInStFT"), false) == Uno) {
+    if (!cliente.isEmpty() && Impostazione::Attiva(t, Chiave::AbilitaCFPIObbligatoriInStFT)) {
         QueryAux1->Close();
         QueryAux1->SQL = {QStringLiteral("SELECT CF, PI FROM CLIENTI WHERE CODICE=:CODICE")};
         QueryAux1->SetParam(QStringLiteral("CODICE"), cliente);
@@ -54,7 +55,7 @@ bool TFattureForm::completaDocumento()
             return false;
         }
     }
-    if (TipoDocumento == TipoPreFattura && t->ValoreTabX(QStringLiteral("ModalitaOpBasic"), false) == Uno) {
+    if (TipoDocumento == TipoPreFattura && Impostazione::Attiva(t, Chiave::ModalitaOpBasic)) {
         if (QueryFatture->FieldByName(QStringLiteral("DURATAPIANO")).IsNull()) {
             Avviso(QStringLiteral("Manca la durata piano"), this);
             return false;
@@ -81,8 +82,8 @@ bool TFattureForm::completaDocumento()
         }
     }
     const IBField &consenso = QueryFatture->FieldByName(QStringLiteral("CONSENSO730"));
-    if (t->ValoreTabX(QStringLiteral("AbilitaConsenso730"), false) == Uno
-        && !t->ValoreMTabX(QStringLiteral("FraseConsenso730_0"), false).isEmpty()
+    if (Impostazione::Attiva(t, Chiave::AbilitaConsenso730)
+        && !Impostazione::Testo(t, Chiave::FraseConsenso730_0).isEmpty()
         && campoCorrente("TIPOFATT") != QLatin1String("INT UNO") && !consenso.IsNull()) {
         const int valore = consenso.AsInteger();
         const bool presente = valore != 0 && testi.VerificaPresenzaTestoFattureConsenso730(CodiceCorrente, TipoDocumento);
@@ -99,7 +100,7 @@ bool TFattureForm::completaDocumento()
         }
     }
     ControlloPrestazioniConsigliate(CodiceCorrente);
-    if (TipoDocumento == TipoFattura && t->ValoreTabX(QStringLiteral("CollegamentoFtTerapie"), false) == Uno)
+    if (TipoDocumento == TipoFattura && Impostazione::Attiva(t, Chiave::CollegamentoFtTerapie))
         CheckPianiTerapie();
     return true;
 }
@@ -202,7 +203,7 @@ bool TFattureForm::GestisciNFTProf()
 void TFattureForm::ControlloPrestazioniConsigliate(const QString &idDocumento)
 {
     if (campoCorrente("CODICECLIENTE").isEmpty()
-        || TabX()->ValoreTabX(QStringLiteral("AbilitaPrestazConsigliate"), false) != Uno)
+        || !Impostazione::Attiva(TabX(), Chiave::AbilitaPrestazConsigliate))
         return;
     PrestazioniConsigliateDocumento()(this, RifDataModule, idDocumento, TipoDocumento);
 }

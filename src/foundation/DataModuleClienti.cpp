@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/ProtocolloEditazione.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
@@ -59,11 +60,11 @@ void nuovoCodice(IBDatabase *db, QString &codice)
 }
 
 // The archives' names in the copy's messages.
-QString titolo(TTabXForm *t, const char *chiave, const char *predefinito)
+QString titolo(TTabXForm *t, Chiave chiave, const char *predefinito)
 {
     QString v;
     try {
-        v = t->ValoreTabX(QString::fromLatin1(chiave), false);
+        v = Impostazione::Testo(t, chiave);
     } catch (const IBError &) {
     }
     return v.isEmpty() ? QString::fromLatin1(predefinito) : v;
@@ -199,7 +200,7 @@ void TDataModuleCuravelF::DecodificaTelefonoNote(const QString &codice, QString 
         }
         QString note = q.FieldByName("NOTE").AsString();
         note.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        if (t->ValoreTabX("TelefonoDecodificato", false) == "1")
+        if (Impostazione::Attiva(t, Chiave::TelefonoDecodificato))
             testo = testo.isEmpty() ? note : testo + QLatin1Char(' ') + note;
     } catch (const IBError &) {
         // a digest is only shown: it stays as far as it got
@@ -240,8 +241,8 @@ struct Direzione {
 
 Direzione direzione(TTabXForm *t, bool suAlternativo)
 {
-    const QString corrente = titolo(t, "TitoloCliCorr", "correnti");
-    const QString alternativo = titolo(t, "TitoloCliAlt", "alternativi");
+    const QString corrente = titolo(t, Chiave::TitoloCliCorr, "correnti");
+    const QString alternativo = titolo(t, Chiave::TitoloCliAlt, "alternativi");
     constexpr size_t tutte = std::size(kColonneCopia);
     constexpr size_t primeAlt = 36; // RAGSOC .. CONSENSO3VARIE
     if (suAlternativo)

@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include "foundation/ApriDatabase.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/InfoElabForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/Paradox.h"
@@ -34,16 +35,17 @@ bool cartellaEsiste(const QString &c) { return !c.isEmpty() && QFileInfo(c).isDi
 // The optional archives: connection, key of their path, name in the texts,
 // the setting that enables them and the line of the re-basing message.
 struct Opzionale {
-    const char *chiave;
+    Chiave percorso; // also the name of the path in the in-memory settings
     const char *nome;
-    const char *abilita;
+    Chiave abilita;
     const char *riga;
+    QString chiave() const { return Impostazione::Nome(percorso); }
 };
 const Opzionale kOpzionali[] = {
-    {"ArchivioFuji", "archivio Fuji", "AbilitaFuji", "- Archivio Fuji"},
-    {"ArchivioPrestazConsigliate", "archivio prestazioni consigliate", "AbilitaPrestazConsigliate",
+    {Chiave::ArchivioFuji, "archivio Fuji", Chiave::AbilitaFuji, "- Archivio Fuji"},
+    {Chiave::ArchivioPrestazConsigliate, "archivio prestazioni consigliate", Chiave::AbilitaPrestazConsigliate,
      "- Archivio prestazioni consigliate"},
-    {"ArchivioAlt", "archivio ditta alternativa", "AbilitaArchiviAlt", "- Archivio ditta alternativa"},
+    {Chiave::ArchivioAlt, "archivio ditta alternativa", Chiave::AbilitaArchiviAlt, "- Archivio ditta alternativa"},
 };
 enum { Fuji = 0, PrestazConsigliate = 1, Alt = 2 };
 
@@ -90,7 +92,7 @@ void TDataModuleCuravelF::inizializza()
         if (t->IBDatabase1->Connected()) {
             QString alt;
             try {
-                alt = t->ValoreTabX("ArchivioAlt", false);
+                alt = Impostazione::Testo(t, Chiave::ArchivioAlt);
             } catch (const IBError &) {
             }
             t->Inserisci("TBX", "ArchivioAlt", "", alt, "", "", "", "", utente);
@@ -288,7 +290,7 @@ bool connettiDa(TTabXForm *t, int quale)
 {
     IBDatabase *db = connessione(t, quale);
     db->Close();
-    const QString chiave = kOpzionali[quale].chiave;
+    const QString chiave = kOpzionali[quale].chiave();
     return quale == Fuji ? t->ConnettiDatabase4(chiave)
          : quale == PrestazConsigliate ? t->ConnettiDatabase3(chiave)
                                        : t->ConnettiDatabase2(chiave);
@@ -319,19 +321,19 @@ void TDataModuleCuravelF::connettiOpzionale(int quale)
         return;
     QString lettera1, lettera2;
     try {
-        lettera1 = t->ValoreTabX("UnitaDiscoAlt1", false);
-        lettera2 = t->ValoreTabX("UnitaDiscoAlt2", false);
+        lettera1 = Impostazione::Testo(t, Chiave::UnitaDiscoAlt1);
+        lettera2 = Impostazione::Testo(t, Chiave::UnitaDiscoAlt2);
     } catch (const IBError &) {
         return;
     }
     if (lettera1.isEmpty() && lettera2.isEmpty())
         return;
-    const QString memorizzato = t->ValoreTabX(o.chiave, false);
+    const QString memorizzato = Impostazione::Testo(t, o.percorso);
     // An empty letter would drop the path's first character: that try is skipped.
     if (!lettera1.isEmpty()) {
         info.Label1->setText(QStringLiteral("2° tentativo di connessione all'") + o.nome);
         QCoreApplication::processEvents();
-        t->SetV(o.chiave, conLettera(memorizzato, lettera1));
+        t->SetV(o.chiave(), conLettera(memorizzato, lettera1));
         if (connettiDa(t, quale)) {
             reimpostaPercorsi(quale, lettera1);
             return;
@@ -340,7 +342,7 @@ void TDataModuleCuravelF::connettiOpzionale(int quale)
     if (!lettera2.isEmpty()) {
         info.Label1->setText(QStringLiteral("3° tentativo di connessione all'") + o.nome);
         QCoreApplication::processEvents();
-        t->SetV(o.chiave, conLettera(memorizzato, lettera2));
+        t->SetV(o.chiave(), conLettera(memorizzato, lettera2));
         if (connettiDa(t, quale))
             reimpostaPercorsi(quale, lettera2);
     }
@@ -349,19 +351,19 @@ void TDataModuleCuravelF::connettiOpzionale(int quale)
 void TDataModuleCuravelF::reimpostaPercorsi(int quale, const QString &lettera)
 {
     TTabXForm *t = TabX();
-    t->SettaValoreTabX(kOpzionali[quale].chiave, t->GetV(kOpzionali[quale].chiave), false);
+    Impostazione::Scrivi(t, kOpzionali[quale].percorso, t->GetV(kOpzionali[quale].chiave()));
     QString messaggio = QStringLiteral("Reimpostazione dei seguenti percorsi sulla base della prima unità disco alternativa:");
     messaggio += QStringLiteral("\r") + kOpzionali[quale].riga;
     // the others, in the order of the message: recommended services, alternative company, Fuji
     for (int altro : {PrestazConsigliate, Alt, Fuji}) {
-        if (altro == quale || t->ValoreTabX(kOpzionali[altro].abilita, false) != "1")
+        if (altro == quale || !Impostazione::Attiva(t, kOpzionali[altro].abilita))
             continue;
-        const QString p = t->ValoreTabX(kOpzionali[altro].chiave, false);
+        const QString p = Impostazione::Testo(t, kOpzionali[altro].percorso);
         if (p.isEmpty() || p.startsWith(lettera.left(1)))
             continue;
         const QString nuovo = conLettera(p, lettera);
-        t->SettaValoreTabX(kOpzionali[altro].chiave, nuovo, false);
-        t->SetV(kOpzionali[altro].chiave, nuovo);
+        Impostazione::Scrivi(t, kOpzionali[altro].percorso, nuovo);
+        t->SetV(kOpzionali[altro].chiave(), nuovo);
         messaggio += QStringLiteral("\r") + kOpzionali[altro].riga;
     }
     MessageDlg(messaggio, TipoMsg::Information, mbOK);

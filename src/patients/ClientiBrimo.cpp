@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
@@ -43,15 +44,15 @@ QString dataBrimo(const TabellaParadox &t)
 
 QString PercorsoClientiBrimo(TTabXForm *tabX)
 {
-    return PercorsoParadox(tabX->ValoreTabX(QStringLiteral("DirectoryBrimo"), false),
+    return PercorsoParadox(Impostazione::Testo(tabX, Chiave::DirectoryBrimo),
                            QStringLiteral("STANDARD\\CLIENTI"), QStringLiteral("CLIENTI.DB"));
 }
 
 QString ControllaCollegamentoBrimo(TTabXForm *tabX, bool apriTabella)
 {
-    if (tabX->ValoreTabX(QStringLiteral("AttivaBrimo"), false) != QLatin1String("1"))
+    if (!Impostazione::Attiva(tabX, Chiave::AttivaBrimo))
         return QStringLiteral("Collegamento Brimo non attivo");
-    const QString cartella = tabX->ValoreTabX(QStringLiteral("DirectoryBrimo"), false);
+    const QString cartella = Impostazione::Testo(tabX, Chiave::DirectoryBrimo);
     if (cartella.isEmpty())
         return QStringLiteral("Directory Brimo non settata");
     if (!QFileInfo(PercorsoParadox(cartella)).isDir())

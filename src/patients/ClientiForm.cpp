@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "foundation/Avvio.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/EditData.h"
@@ -164,7 +165,7 @@ void TClientiForm::inizializzazione()
     ImpostaTitolo(QStringLiteral("Gestione clienti"));
     // before anything reads the client table, whose columns the frames take
     colonneNome();
-    if (t->ValoreTabX(QStringLiteral("AbilitaArchiviAlt"), false) == "1")
+    if (Impostazione::Attiva(t, Chiave::AbilitaArchiviAlt))
         dm->ConnettiArchivioAlt();
 
     // page 2: the all-clients mode, its availability and, with Paradox, its tables and frames
@@ -566,7 +567,7 @@ void TClientiForm::Ricerche()
     Localizza(prima);
     TDataModuleCuravelF *dm = DataModule();
     TTabXForm *t = TabX();
-    if (t->ValoreTabX(QStringLiteral("AbilitaArchiviAlt"), false) != "1") {
+    if (!Impostazione::Attiva(t, Chiave::AbilitaArchiviAlt)) {
         const RichiestaRicercaRVM r = RicercaClienti(dm, ListaVuota() ? QString() : CodiceRiga());
         const QString risposta = EseguiRicercaRVM(t->GetNumUser(), this, r.Testo());
         if (!risposta.isEmpty())
@@ -576,7 +577,7 @@ void TClientiForm::Ricerche()
     TRClientiAltForm ricerca(this, RifDataModule);
     if (ExecModal(&ricerca) != mrOk)
         return;
-    if (t->ValoreTabX(QStringLiteral("ModalitaRicercaClienti"), false) == "S"
+    if (Impostazione::Testo(t, Chiave::ModalitaRicercaClienti) == "S"
         || ricerca.ArchivioScelto() == TRClientiAltForm::Corrente) {
         Localizza(ricerca.CodiceScelto());
         return;

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "platform/Formati.h"
@@ -22,7 +23,7 @@ void LimitaMemo(QPlainTextEdit *memo, int massimo)
     });
 }
 
-bool SchedaLeggera(TTabXForm *t) { return t->ValoreTabX(QStringLiteral("TipoSchedaClienti"), false) == "1"; }
+bool SchedaLeggera(TTabXForm *t) { return Impostazione::Attiva(t, Chiave::TipoSchedaClienti); }
 
 namespace {
 

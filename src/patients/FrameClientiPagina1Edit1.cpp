@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/EditData.h"
@@ -230,13 +231,13 @@ void TFrameClientiPagina1Edit1::Inizializza()
 {
     TTabXForm *t = tabX();
     ButtonPagina2->setEnabled(t->GetV(QStringLiteral("AttivaContabilita")) == "Si");
-    const QString c1 = t->ValoreTabX(QStringLiteral("PersEticClass1"), false);
-    const QString c2 = t->ValoreTabX(QStringLiteral("PersEticClass2"), false);
+    const QString c1 = Impostazione::Testo(t, Chiave::PersEticClass1);
+    const QString c2 = Impostazione::Testo(t, Chiave::PersEticClass2);
     if (!c1.isEmpty())
         SpeedClass1->setText(c1);
     if (!c2.isEmpty())
         SpeedClass2->setText(c2);
-    PanelInfortunistica->setVisible(t->ValoreTabX(QStringLiteral("CollInfortunistica"), false) == "1");
+    PanelInfortunistica->setVisible(Impostazione::Attiva(t, Chiave::CollInfortunistica));
     if (SchedaLeggera(t))
         schedaLeggera();
 }

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/EditData.h"
@@ -283,13 +284,13 @@ void TFrameClientiPagina1Edit2::Inizializza()
     caricaLista(ComboAzioneRichiamo, QStringLiteral("AZIONE"));
     caricaLista(ComboClassificazione1, QStringLiteral("CLCLI1"));
     caricaLista(ComboClassificazione2, QStringLiteral("CLCLI2"));
-    const QString c1 = t->ValoreTabX(QStringLiteral("PersEticClass1"), false);
-    const QString c2 = t->ValoreTabX(QStringLiteral("PersEticClass2"), false);
+    const QString c1 = Impostazione::Testo(t, Chiave::PersEticClass1);
+    const QString c2 = Impostazione::Testo(t, Chiave::PersEticClass2);
     if (!c1.isEmpty())
         SpeedClass1->setText(c1);
     if (!c2.isEmpty())
         SpeedClass2->setText(c2);
-    const bool infortunistica = t->ValoreTabX(QStringLiteral("CollInfortunistica"), false) == "1";
+    const bool infortunistica = Impostazione::Attiva(t, Chiave::CollInfortunistica);
     PanelInfortunistica->setVisible(infortunistica);
     if (infortunistica)
         caricaLista(ComboInfortunistica, QStringLiteral("INFORTUNISTICA"), false);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/Avvio.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
@@ -128,7 +129,7 @@ void TImpProfForm::Inizializzazione()
 void TImpProfForm::CaricaDati()
 {
     for (Impostazione &i : Impostazioni) {
-        i.campo->setText(TabX()->ValoreTabX(i.chiave, false));
+        i.campo->setText(curavel::Impostazione::TestoDi(TabX(), i.chiave));
         // the descriptions at once, not after the typing pause
         if (i.timer) {
             i.timer->stop();

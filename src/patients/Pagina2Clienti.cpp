@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "foundation/BloccoRiga.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
@@ -59,10 +60,8 @@ void TPagina2Clienti::Inizializza()
 {
     TTabXForm *t = *RifTabX;
     ContabilizzaTuttiClienti = false;
-    for (const char *chiave : {"ContTuttiCliFT", "ContTuttiCliFT2", "ContTuttiCliFTPROF"}) {
-        const QString v = t->ValoreTabX(QString::fromLatin1(chiave), false);
-        ContabilizzaTuttiClienti = ContabilizzaTuttiClienti || (!v.isEmpty() && v != "0");
-    }
+    for (Chiave chiave : {Chiave::ContTuttiCliFT, Chiave::ContTuttiCliFT2, Chiave::ContTuttiCliFTPROF})
+        ContabilizzaTuttiClienti = ContabilizzaTuttiClienti || Impostazione::Attiva(t, chiave);
     CollegamentoContabilitaAttivo = CheckPagina2();
     // with the Firebird archive the code tables open only for an opening from the main menu
     if (CollegamentoContabilitaAttivo && !ContabilitaFB(t)) {

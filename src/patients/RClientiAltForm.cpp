@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
@@ -121,17 +122,17 @@ TRClientiAltForm::TRClientiAltForm(QWidget *owner, TDataModuleCuravelF **rifData
 
     // ---- the two lists, their titles and their decode panels
     griglie_ = new QGridLayout;
-    auto titolo = [this](const QString &nome, const QString &chiave, const QString &predefinito) {
-        QString testo = TabX()->ValoreTabX(chiave, false);
+    auto titolo = [this](const QString &nome, Chiave chiave, const QString &predefinito) {
+        QString testo = Impostazione::Testo(TabX(), chiave);
         if (testo.isEmpty())
             testo = predefinito;
         QLabel *l = Etichetta(this, nome, testo);
         l->setAlignment(Qt::AlignCenter);
         return l;
     };
-    LabelCorrenti = titolo(QStringLiteral("LabelCorrenti"), QStringLiteral("TitoloCliCorr"), QStringLiteral("Correnti"));
+    LabelCorrenti = titolo(QStringLiteral("LabelCorrenti"), Chiave::TitoloCliCorr, QStringLiteral("Correnti"));
     LabelAlternativi =
-        titolo(QStringLiteral("LabelAlternativi"), QStringLiteral("TitoloCliAlt"), QStringLiteral("Alternativi"));
+        titolo(QStringLiteral("LabelAlternativi"), Chiave::TitoloCliAlt, QStringLiteral("Alternativi"));
     GridCliCorr = griglia(this, QStringLiteral("GridCliCorr"), ModelloCliCorr);
     GridCliAlt = griglia(this, QStringLiteral("GridCliAlt"), ModelloCliAlt);
     auto pannello = [this](const QString &nome, int quale) {
@@ -226,7 +227,7 @@ void TRClientiAltForm::apri(IBQuery *q, TModelloQuery *m, QTableView *g, const Q
 
 void TRClientiAltForm::SettaggioInterfaccia()
 {
-    multipla_ = TabX()->ValoreTabX(QStringLiteral("ModalitaRicercaClienti"), false) == QLatin1String("M");
+    multipla_ = Impostazione::Testo(TabX(), Chiave::ModalitaRicercaClienti) == QLatin1String("M");
     griglie_->removeWidget(GridCliCorr);
     if (multipla_) {
         ButtonModalitaRicerca->setText(QStringLiteral("Ric. Sing."));
@@ -323,8 +324,8 @@ void TRClientiAltForm::ritorna()
 void TRClientiAltForm::cambiaModalita()
 {
     TTabXForm *t = TabX();
-    const QString attuale = t->ValoreTabX(QStringLiteral("ModalitaRicercaClienti"), false);
-    t->SettaValoreTabX(QStringLiteral("ModalitaRicercaClienti"), attuale == QLatin1String("M") ? "S" : "M", false);
+    const QString attuale = Impostazione::Testo(t, Chiave::ModalitaRicercaClienti);
+    Impostazione::Scrivi(t, Chiave::ModalitaRicercaClienti, attuale == QLatin1String("M") ? "S" : "M");
     SettaggioInterfaccia();
 }
 

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/FormRegistro.h"
@@ -210,7 +211,7 @@ void TFrameProfessPrestazEdit::nuovaTransazione()
 
 void TFrameProfessPrestazEdit::Inizializza()
 {
-    PrezziFissi = tabX()->ValoreTabX(QStringLiteral("PrezziFissi"), false) == QStringLiteral("1");
+    PrezziFissi = Impostazione::Attiva(tabX(), Chiave::PrezziFissi);
     ComboTipoSpesa->clear();
     ComboTipoSpesa->addItem(QString());
     TipiSpesa.clear();

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "foundation/Avvio.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/EditData.h"
@@ -110,8 +111,8 @@ TPrestConsForm::TPrestConsForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
     // ---- the archives: the second company's, then the register's own
     QString archivio;
     try {
-        alternativa_ = t->ValoreTabX(QStringLiteral("AbilitaArchiviAlt"), false) == QLatin1String("1");
-        archivio = t->ValoreTabX(QStringLiteral("ArchivioPrestazConsigliate"), false);
+        alternativa_ = Impostazione::Attiva(t, Chiave::AbilitaArchiviAlt);
+        archivio = Impostazione::Testo(t, Chiave::ArchivioPrestazConsigliate);
     } catch (const IBError &) {
     }
     if (alternativa_)
@@ -200,7 +201,7 @@ TPrestConsForm::TPrestConsForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
     if (alternativa_) {
         QString nome;
         try {
-            nome = t->ValoreTabX(QStringLiteral("NomeDittaAlt"), false);
+            nome = Impostazione::Testo(t, Chiave::NomeDittaAlt);
         } catch (const IBError &) {
         }
         ComboDittaDestinazione->addItem(nome.isEmpty() ? QStringLiteral("DITTA ALT.") : nome);
@@ -848,12 +849,12 @@ void AvviaPrestConsForm(int utente, int finestra)
     Avvio a;
     a.controlli = ControlloArchivio | ControlloCartelle;
     a.condizione = [](TDataModuleCuravelF *dm) {
-        QString abilita;
+        bool abilita = false;
         try {
-            abilita = dm->TabX()->ValoreTabX(QStringLiteral("AbilitaPrestazConsigliate"), false);
+            abilita = Impostazione::Attiva(dm->TabX(), Chiave::AbilitaPrestazConsigliate);
         } catch (const IBError &) {
         }
-        if (abilita == QLatin1String("1"))
+        if (abilita)
             return true;
         Avviso(QStringLiteral("Gestione prestazioni consigliate non abilitata"));
         return false;

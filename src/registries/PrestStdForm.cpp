@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "foundation/Avvio.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/DisegnoDenti.h"
@@ -62,8 +63,8 @@ TPrestStdForm::TPrestStdForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     FrameRicerche->setObjectName(QStringLiteral("FramePrestStdRicerche"));
     TDataModuleCuravelF *dm = DataModule();
     resize(820, 760);
-    PrezziFissi = TabX()->ValoreTabX(QStringLiteral("PrezziFissi"), false) == QStringLiteral("1");
-    Simboli = TabX()->ValoreTabX(QStringLiteral("ModalitaOpBasic"), false) == QStringLiteral("1");
+    PrezziFissi = Impostazione::Attiva(TabX(), Chiave::PrezziFissi);
+    Simboli = Impostazione::Attiva(TabX(), Chiave::ModalitaOpBasic);
     if (auto *b = FrameConsultazione->findChild<QPushButton *>(QStringLiteral("DidascaliaEditCodiceConsultazione")))
         b->setText(QStringLiteral("&Cod.Prestaz."));
     if (auto *l = FrameEditazione->findChild<QLabel *>(QStringLiteral("LabelCodice")))

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <functional>
 
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/KitForm.h"
 #include "foundation/MessaggiEditazione.h"
 #include "foundation/TabXForm.h"
@@ -287,11 +288,11 @@ void Profilo::Esegui()
     RiempiZeriStr(sottoConto, LunghezzaSottoConto, LunghezzaSottoConto);
 
     // the six accounts: the setting's prefix and the sub-account; no setting, no account
-    const char *const chiavi[6] = {"ContoFornMedicoMS", "ContoAcqDaFornMedMS", "ContoPrestMedicheMS",
-                                   "ContoFornMedicoML", "ContoAcqDaFornMedML", "ContoPrestMedicheML"};
+    const Chiave chiavi[6] = {Chiave::ContoFornMedicoMS, Chiave::ContoAcqDaFornMedMS, Chiave::ContoPrestMedicheMS,
+                              Chiave::ContoFornMedicoML, Chiave::ContoAcqDaFornMedML, Chiave::ContoPrestMedicheML};
     QStringList proposte, troppoLunghi;
-    for (const char *k : chiavi) {
-        const QString prefisso = t_->ValoreTabX(QString::fromLatin1(k), false);
+    for (Chiave k : chiavi) {
+        const QString prefisso = Impostazione::Testo(t_, k);
         proposte << (prefisso.isEmpty() ? QString() : prefisso + sottoConto);
         if (proposte.back().size() > LunghezzaConto)
             troppoLunghi << proposte.back();
@@ -353,8 +354,8 @@ void Profilo::Esegui()
         scriviFornitore(a.EditCodiceProfess->text(), conto);
     }
     // 2. the accounts still to create
-    const QString prefAcq = TogliSpaziFinali(t_->ValoreTabX(QStringLiteral("PrefDescrConAcq"), false));
-    const QString prefPres = TogliSpaziFinali(t_->ValoreTabX(QStringLiteral("PrefDescrConPres"), false));
+    const QString prefAcq = TogliSpaziFinali(Impostazione::Testo(t_, Chiave::PrefDescrConAcq));
+    const QString prefPres = TogliSpaziFinali(Impostazione::Testo(t_, Chiave::PrefDescrConPres));
     auto descrizione = [&](const QString &prefisso) {
         return prefisso.isEmpty() ? p_.RagSoc : prefisso + QLatin1Char(' ') + p_.RagSoc;
     };

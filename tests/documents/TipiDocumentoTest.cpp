@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "Documenti.h"
+#include "foundation/CatalogoImpostazioni.h"
 
 using namespace curavel;
 using namespace curavel::test;
@@ -120,3 +121,25 @@ TEST_F(TipiDocumentoTest, RigaSenzaNumero)
 }
 
 } // namespace
+
+// The settings a kind names are read through the catalogue, by name: each is in it,
+// with the scope and kind its reads expect.
+TEST(TipiDocumentoImpostazioni, OgniImpostazioneDiUnTipoENelCatalogo)
+{
+    for (const DescrittoreDocumento &d : Descrittori()) {
+        const DescrittoreImpostazione &fte =
+            Impostazione::Descrittore(Impostazione::PerNome(QString::fromLatin1(d.stampa.impostazioneFTE)));
+        EXPECT_EQ(fte.ambito, AmbitoImpostazione::PerUtente) << d.testata;
+        EXPECT_EQ(fte.genere, GenereImpostazione::Flag) << d.testata;
+        if (d.impostazioneMedicinaLavoro)
+            EXPECT_EQ(Impostazione::Descrittore(Impostazione::PerNome(QString::fromLatin1(d.impostazioneMedicinaLavoro)))
+                          .genere,
+                      GenereImpostazione::Flag)
+                << d.testata;
+        if (d.impostazioneEstensione)
+            EXPECT_NO_THROW(Impostazione::PerNome(QString::fromLatin1(d.impostazioneEstensione))) << d.testata;
+        const QString parola = QString::fromLatin1(d.parolaImpostazioni);
+        for (const QString &nome : {"ClassFT1" + parola, "FTE_Linea" + parola, "FTE_TipoDoc2" + parola})
+            EXPECT_NE(Impostazione::Cerca(nome), nullptr) << nome.toStdString();
+    }
+}

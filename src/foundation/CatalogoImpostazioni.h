@@ -1,0 +1,214 @@
+#pragma once
+// The settings kept in TABX, one table: for each key its name, whether it is
+// global or per user, its kind (what counts as on, what a missing or
+// unreadable value reads as), its default and what it is for. Windows read and
+// write the known keys only through the typed routines below; the settings
+// windows bind their pages to the table.
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <optional>
+#include <span>
+
+#include "platform/Importo.h"
+
+namespace curavel {
+
+class TTabXForm;
+
+enum class AmbitoImpostazione {
+    Globale,     // one value for the company
+    PerUtente,   // one value for each user
+    Contabilita, // global, in the accounting program's archive
+};
+
+enum class GenereImpostazione {
+    Flag,            // on only when "1"; missing or anything else is off
+    FlagNonZero,     // on when neither empty nor "0"
+    Scelta,          // one code of a few, compared as stored
+    Intero,          // whole number; missing or unreadable: the default, if any
+    Colore,          // decimal colour value (0x00BBGGRR or a system colour), read as Intero
+    Ora,             // "hh:nn"; missing or unreadable: none
+    Importo,         // amount with the decimal comma, to the cent; not a number: none
+    Testo,           // text as stored
+    Cartella,        // folder, as stored
+    Memo,            // long text, kept in the MEMO column
+};
+
+enum class Chiave {
+    // ---- archives and company
+    ArchivioAlt,
+    ArchivioPrestazConsigliate,
+    ArchivioFuji,
+    AbilitaArchiviAlt,
+    AbilitaPrestazConsigliate,
+    AbilitaFuji,
+    UnitaDiscoAlt1,
+    UnitaDiscoAlt2,
+    NomeDittaAlt,
+    TitoloCliCorr,
+    TitoloCliAlt,
+    RagSocDitta,
+    IndirizzoDitta,
+    CapDitta,
+    CittaDitta,
+    ProvinciaDitta,
+    PartitaIVADitta,
+    // ---- clients
+    TipoSchedaClienti,
+    ModalitaRicercaClienti,
+    PersEticClass1,
+    PersEticClass2,
+    CollInfortunistica,
+    OpzioneInfortunistica,
+    AbilitaCodiceInf,
+    TelefonoDecodificato,
+    ContTuttiCliFT,
+    ContTuttiCliFT2,
+    ContTuttiCliFTPROF,
+    AttivaBrimo,
+    DirectoryBrimo,
+    // ---- professionals' accounts
+    ContoFornMedicoMS,
+    ContoFornMedicoML,
+    ContoAcqDaFornMedMS,
+    ContoAcqDaFornMedML,
+    ContoPrestMedicheMS,
+    ContoPrestMedicheML,
+    PrefDescrConAcq,
+    PrefDescrConPres,
+    // ---- agenda
+    OraInizioDefault,
+    OraFineDefault,
+    ColoreFerie,
+    ColoreIndisp,
+    ColoreDispSupp,
+    ColoreGiroDaAgenda,
+    ColoreFerieRig,
+    ColoreIndispRig,
+    ColoreDispSuppRig,
+    BloccaSchedaSuFerie,
+    VincolaSchedaSuIndisp,
+    AbBloccoAge,
+    AbStoricoAge,
+    RiportoStatus,
+    AttivaColoriSuSt,
+    AttivaColoriSuNomiProf,
+    AppNum,
+    AbilitaNote1,
+    AbilitaDecodificaProf,
+    AbilitaGestVociPopup,
+    EditazioneRapida,
+    PersonalizzazioneF7,
+    RiportaClass1InAge,
+    RiportaClass2InAge,
+    RiportaImportoFattAge,
+    F10ForzaRicCodCli,
+    DatiCompletiF10,
+    AggancioCliNonPresF10,
+    NascondiNomePazienteAuto,
+    SecondiNascondiNomePazienteAuto,
+    DimensioneColonnaAgenda, // DIM_COL_<column><suffix>
+    PasswordEliminazioneAppInBlocco,
+    StApp1Tel,
+    StApp1Note,
+    StApp1Note1,
+    ProfStApp, // Prof<n>StApp
+    ProfNoteStApp,
+    // ---- services
+    PrezziFissi,
+    ModalitaOpBasic,
+    AbGestPrestColl,
+    // ---- documents
+    ClassFT,       // ClassFT<n><kind word>
+    TitoloClassFT, // TitoloClassFT<n>
+    AttivaLineaPreFatture,
+    PrefatturePreventivi,
+    AbilitaRifIncasso,
+    RifIncassoDefNoBollo,
+    RifIncassoDefBollo,
+    DottoreDefaultBasic,
+    RicercaProfessMedLavFatt2,
+    AbilitaMedicinaLavoroFt2,
+    EstFatt2,
+    EstFatt3,
+    BolloVirtuale,
+    BolloObbligatorio,
+    MinBollo,
+    ValBollo,
+    AbilitaConsenso730,
+    FraseConsenso730_0,
+    CollegamentoFtTerapie,
+    AbilitaCFPIObbligatoriInStFT,
+    NonCancPreFTDopoRibalt,
+    EscludiBloccoFattDaAge0,
+    AbilitaComSpe,
+    ProfessionistiComSpe,
+    TestoComSpe,
+    RigaPersAge,
+    RigaPersCiclo,
+    ProfessRigaPersAge,
+    MailPerConoscenza,
+    // ---- electronic invoices and the accounting program
+    FTE_GenFTElettronica,
+    GeneraFTElettronicaFatture,
+    GeneraFTElettronicaPreFatture,
+    GeneraFTElettronicaFattur2,
+    GeneraFTElettronicaFattur3,
+    GeneraFTElettronicaFtProf,
+    FTE_AliquotaIVA,   // FTE_AliquotaIVA<n>
+    FTE_CodIVAQuarlo,  // FTE_CodIVAQuarlo<n>
+    FTE_CodIVAQuarloEs,
+    FTE_Linea,         // FTE_Linea<kind word>
+    FTE_TipoDoc,       // FTE_TipoDoc<1 or 2><kind word>
+    FTE_Percorso,
+    FTE_CFCedente,
+};
+
+struct DescrittoreImpostazione {
+    Chiave chiave;
+    // TABX name; a family of keys has "%1", "%2" where the parts go.
+    const char *nome;
+    AmbitoImpostazione ambito;
+    GenereImpostazione genere;
+    const char *predefinito;
+    const char *descrizione;
+};
+
+namespace Impostazione {
+
+// The whole table, in the order of Chiave.
+std::span<const DescrittoreImpostazione> Catalogo();
+const DescrittoreImpostazione &Descrittore(Chiave chiave);
+// The descriptor whose name (or family pattern) matches a stored name; null when none.
+const DescrittoreImpostazione *Cerca(const QString &nome);
+// The key of a name held in another table (document kinds, setting pages); throws
+// std::invalid_argument for a name that is not in the catalogue.
+Chiave PerNome(const QString &nome);
+// The stored name: a family's pattern with its parts filled in.
+QString Nome(Chiave chiave, const QStringList &parti = {});
+
+// The value as stored (TESTO, or MEMO for a Memo key); empty when missing.
+QString Testo(TTabXForm *tx, Chiave chiave, const QStringList &parti = {});
+// The value of a name held in another table (a family's member included), read
+// as its descriptor says; throws std::invalid_argument for a name not in the catalogue.
+QString TestoDi(TTabXForm *tx, const QString &nome);
+// A flag as its kind reads it.
+bool Attiva(TTabXForm *tx, Chiave chiave, const QStringList &parti = {});
+// A whole number (or colour) of the trimmed text; missing or unreadable: the default, or none.
+std::optional<int> Intero(TTabXForm *tx, Chiave chiave, const QStringList &parti = {});
+// A time of day; missing or unreadable: none.
+std::optional<QTime> Ora(TTabXForm *tx, Chiave chiave);
+// An amount typed with the decimal comma, rounded to the cent; not a number: none.
+std::optional<curavel::Importo> Ammontare(TTabXForm *tx, Chiave chiave);
+
+bool Scrivi(TTabXForm *tx, Chiave chiave, const QString &testo, const QStringList &parti = {});
+// A flag written as "1" or "0".
+bool ScriviFlag(TTabXForm *tx, Chiave chiave, bool acceso);
+
+// What a kind makes of a stored text (used by the reads above).
+bool FlagAcceso(GenereImpostazione genere, const QString &testo);
+
+} // namespace Impostazione
+
+} // namespace curavel
