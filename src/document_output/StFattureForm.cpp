@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -19,12 +20,10 @@
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/IconaCuravel.h"
 #include "foundation/KitForm.h"
-#include "foundation/RichiestaRicerca.h"
 #include "foundation/TabXForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 #include "platform/IniFile.h"
-#include "platform/InterfacceLibrerie.h"
 
 namespace curavel {
 
@@ -191,27 +190,22 @@ QString TStFattureForm::titolo(Azione azione)
     return QString::fromUtf8(preventivi ? s.titoloPreventivi : s.titolo);
 }
 
-QString TStFattureForm::Richiesta(Azione azione)
+TRichiestaStampa TStFattureForm::Richiesta(Azione azione)
 {
-    ScritturaRVM s;
-    s.Apri(QStringLiteral("RVMForm"));
-    s.Elemento(QStringLiteral("ParametroArchivio"), QStringLiteral("Archivio Curavel"));
-    s.Elemento(QStringLiteral("NomeReport"), progetto_);
-    s.Elemento(QStringLiteral("TitoloStampa"), titolo(azione));
-    s.Elemento(QStringLiteral("PercorsoTemporaneo"), TabX()->GetV(QStringLiteral("TabTempDir")));
-    s.Elemento(QStringLiteral("NascondiOpzioniPrint"), 1);
-    s.Elemento(QStringLiteral("TabellaTestate"), tabellaTestate_);
-    s.Elemento(QStringLiteral("TabellaRighe"), tabellaRighe_);
+    TRichiestaStampa r(TabX());
+    r.NomeFileReport = progetto_.isEmpty() ? QString() : QFileInfo(progetto_).fileName();
+    r.TitoloStampa = titolo(azione);
     switch (azione) {
-    case Anteprima: s.Elemento(QStringLiteral("AnteprimaDiretta"), 1); break;
-    case Stampa: s.Elemento(QStringLiteral("StampaDiretta"), 1); break;
-    case StampaMultiOpz: s.Elemento(QStringLiteral("StampaMultiOpzDiretta"), 1); break;
-    case Edita: s.Elemento(QStringLiteral("EditaReportDiretto"), 1); break;
+    case Anteprima: r.Modo = TRichiestaStampa::Anteprima; break;
+    case Stampa: r.Modo = TRichiestaStampa::Stampa; break;
+    case StampaMultiOpz: r.Modo = TRichiestaStampa::StampaConOpzioni; break;
+    case Edita: r.Modo = TRichiestaStampa::Progettazione; break;
     }
-    // Preview and print add here the archive copy (GeneraPDFStorico,
-    // FilePDFStorico) when AbilitaGeneraPDF answers true: never yet.
-    s.Chiudi(QStringLiteral("RVMForm"));
-    return s.Testo();
+    // Preview and print add the archive copy (FilePDFStorico) when
+    // AbilitaGeneraPDF answers true: never yet.
+    r.Copie = azione == Stampa ? NumeroCopie : 1;
+    r.ChiediProdotto = true;
+    return r;
 }
 
 bool TStFattureForm::AbilitaGeneraPDF()
@@ -246,32 +240,12 @@ void TStFattureForm::esegui(Azione azione)
         if (PopolaTabelle()) {
             if (azione != Edita)
                 GestisciFTElettronica();
-            const QByteArray richiesta = Richiesta(azione).toUtf8();
-            bool prodotto = false;
-            {
-                LibreriaPerChiamata lib(QString::fromLatin1(LibreriaStampe));
-                const auto f = reinterpret_cast<FunzShowPlevon11UniFormDEsito>(lib.Funzione("ShowPlevon11UniFormDEsito"));
-                const int volte = azione == Stampa ? NumeroCopie : 1;
-                for (int copia = 0; f && copia < volte; ++copia) {
-                    int uscita = 0;
-                    QByteArray errore(4096, '\0');
-                    int esito = -1;
-                    try {
-                        esito = f(TabX()->GetNumUser(), 0, richiesta.constData(), &uscita, errore.data(), int(errore.size()));
-                    } catch (...) {
-                        esito = -1;
-                    }
-                    if (esito < 0) {
-                        MessageDlg(QStringLiteral("Errore nell'accesso alla DLL Plevon"), TipoMsg::Error, mbOK);
-                        break;
-                    }
-                    prodotto = prodotto || uscita == 1;
-                }
-            }
+            TRichiestaStampa richiesta = Richiesta(azione);
+            richiesta.EseguiSuTabelle(tabellaTestate_, tabellaRighe_);
             if (azione == Edita)
                 DataModule()->PuliziaFileTemporaneiStampa(progetto_);
             // printed only when something came out of the library
-            else if (prodotto)
+            else if (richiesta.Prodotto())
                 SettaCheckStampato();
         }
     } catch (...) {

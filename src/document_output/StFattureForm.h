@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "foundation/FormCuravel.h"
+#include "foundation/RichiestaStampa.h"
 
 class QCheckBox;
 class QPushButton;
@@ -48,8 +49,8 @@ public:
     void ButtonChiudiClick();
 
     enum Azione { Anteprima, Stampa, StampaMultiOpz, Edita };
-    // The request of an action as the library receives it.
-    QString Richiesta(Azione azione);
+    // The request of an action over the form's tables, asking whether output came out.
+    TRichiestaStampa Richiesta(Azione azione);
 
     // ---- state
     int Tipo() const { return tipo_; }

@@ -36,7 +36,8 @@ QString TRichiestaStampa::Richiesta() const
     ScritturaRVM s;
     s.Apri("RVMForm");
     s.Elemento("ParametroArchivio", QStringLiteral("Archivio Curavel"));
-    s.Elemento("NomeReport", ConSeparatore(tabX_->GetV("BinDir")) + "Report/" + NomeFileReport);
+    s.Elemento("NomeReport", NomeFileReport.isEmpty() ? QString()
+                                                      : ConSeparatore(tabX_->GetV("BinDir")) + "Report/" + NomeFileReport);
     s.Elemento("TitoloStampa", TitoloStampa);
     s.Elemento("PercorsoTemporaneo", tabX_->GetV("TabTempDir"));
     if (NascondiOpzioniPrint)
@@ -181,17 +182,27 @@ bool TRichiestaStampa::riempiTabelle()
 
 bool TRichiestaStampa::chiama()
 {
+    prodotto_ = false;
     const QByteArray richiesta = Richiesta().toUtf8();
-    for (int copia = 0; copia < std::max(1, Copie); ++copia) {
+    for (int copia = 0; copia < Copie; ++copia) {
         LibreriaPerChiamata lib(QString::fromLatin1(LibreriaStampe));
-        auto f = reinterpret_cast<FunzShowPlevon11UniFormD>(lib.Funzione("ShowPlevon11UniFormD"));
-        if (!f)
+        void *voce = lib.Funzione(ChiediProdotto ? "ShowPlevon11UniFormDEsito" : "ShowPlevon11UniFormD");
+        if (!voce)
             return false;
         QByteArray testoErrore(4096, '\0');
         QString motivo;
         bool fallita = false;
         try {
-            fallita = f(tabX_->GetNumUser(), 0, richiesta.constData(), testoErrore.data(), int(testoErrore.size())) < 0;
+            int uscita = 0;
+            const int esito =
+                ChiediProdotto
+                    ? reinterpret_cast<FunzShowPlevon11UniFormDEsito>(voce)(
+                          tabX_->GetNumUser(), 0, richiesta.constData(), &uscita, testoErrore.data(),
+                          int(testoErrore.size()))
+                    : reinterpret_cast<FunzShowPlevon11UniFormD>(voce)(tabX_->GetNumUser(), 0, richiesta.constData(),
+                                                                       testoErrore.data(), int(testoErrore.size()));
+            fallita = esito < 0;
+            prodotto_ = prodotto_ || (!fallita && uscita == 1);
             motivo = QString::fromUtf8(testoErrore.constData());
         } catch (const std::exception &e) {
             fallita = true;

@@ -32,7 +32,7 @@ public:
     QVariantList Testata;
     std::vector<QVariantList> Righe;
 
-    QString NomeFileReport;   // project file under BinDir + "Report/"
+    QString NomeFileReport;   // project file under BinDir + "Report/"; none when empty
     QString TitoloStampa;
     enum Uscita { Nessuna, Anteprima, Stampa, StampaConOpzioni, Progettazione };
     Uscita Modo = Anteprima;
@@ -45,8 +45,11 @@ public:
         QString UsaApplicativoDefault; // setting AppInvioMail
         QString FileExport;            // the PDF to attach
     } Mail;
-    int Copie = 1;                 // invoice prints call the library once per copy
+    int Copie = 1;                 // the library is called once per copy, not at all for 0
     bool DettaglioErrore = false;  // the call's failure adds ":" and the error text
+    // Through the library's entry that also answers whether output came out
+    // (ShowPlevon11UniFormDEsito): Prodotto() tells it after the run.
+    bool ChiediProdotto = false;
 
     // Creates and fills the tables, calls the library, drops the tables.
     // False on any failure, already reported to the user; a missing library
@@ -71,6 +74,10 @@ public:
     QString TabellaSingola() const { return TabellaUnica ? base_ : QString(); }
     QStringList Tabelle() const;
 
+    // Whether a copy of the last run was shown, printed or written: asked
+    // with ChiediProdotto, false otherwise.
+    bool Prodotto() const { return prodotto_; }
+
 private:
     bool creaTabelle();
     bool riempiTabelle();
@@ -80,6 +87,7 @@ private:
     TTabXForm *tabX_;
     QString base_;
     QString testateEsterne_, righeEsterne_;  // the caller's tables of EseguiSuTabelle
+    bool prodotto_ = false;
 };
 
 } // namespace curavel

@@ -141,6 +141,45 @@ TEST_F(Stampa, UnaChiamataPerCopia)
     EXPECT_EQ(tabelleTemporanee(), 0);
 }
 
+// Asked for, the answer whether output came out goes through the library's
+// second entry, once per copy, any copy counting; not asked, the first entry
+// and no answer. No copies: no call and nothing produced.
+TEST_F(Stampa, ProdottoChiestoAllaLibreria)
+{
+    Sostituto plevon(inst, "libPlevon.so");
+    struct Caso {
+        const char *nome, *risposta;
+        bool chiesto;
+        int copie;
+        bool esegue, prodotto;
+        QString voce;
+    } casi[] = {
+        {"uscita", "", true, 2, true, true, "ShowPlevon11UniFormDEsito"},
+        {"nessuna uscita", "!nessunauscita", true, 1, true, false, "ShowPlevon11UniFormDEsito"},
+        {"errore", "!errore", true, 1, false, false, "ShowPlevon11UniFormDEsito"},
+        {"non chiesto", "", false, 1, true, false, "ShowPlevon11UniFormD"},
+        {"nessuna copia", "", true, 0, true, false, ""},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QFile::remove(plevon.file + ".richieste");
+        plevon.Risposta(c.risposta);
+        TRichiestaStampa s(tabX.get());
+        appuntamenti(s);
+        s.ChiediProdotto = c.chiesto;
+        s.Copie = c.copie;
+        if (!c.esegue)
+            copione->Messaggio("Errore nell'accesso alla DLL Plevon");
+        EXPECT_EQ(s.Esegui(), c.esegue);
+        VerificaCopione();
+        EXPECT_EQ(s.Prodotto(), c.prodotto);
+        ASSERT_EQ(plevon.Chiamate().size(), c.voce.isEmpty() ? 0 : c.copie);
+        for (const QString &chiamata : plevon.Chiamate())
+            EXPECT_EQ(chiamata.section('|', 0, 0), c.voce);
+        EXPECT_EQ(tabelleTemporanee(), 0);
+    }
+}
+
 TEST_F(Stampa, TabelleEliminateAncheQuandoLaChiamataFallisce)
 {
     Sostituto plevon(inst, "libPlevon.so");
