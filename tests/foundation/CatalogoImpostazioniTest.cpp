@@ -20,8 +20,8 @@ using G = GenereImpostazione;
 // catalogue, whose key is a literal: the key is the literal, or begins with it
 // when the name is built ("TitoloClassFT" + n).
 const QRegularExpression LetturaLetterale(QString::fromLatin1(
-    R"((?:ValoreTabX|ValoreMTabX|SettaValoreTabX|SettaValoreMTabX|TestoDi|PerNome|impostazione)\(\s*)"
-    R"((?:[\w>()*-]+,\s*)?(?:QStringLiteral\(|QString::fromLatin1\(|QLatin1String\()?"([^"]*)"(\)?\s*\+)?)"));
+    R"re((?:ValoreTabX|ValoreMTabX|SettaValoreTabX|SettaValoreMTabX|TestoDi|PerNome|impostazione)\(\s*)re"
+    R"re((?:[\w>()*-]+,\s*)?(?:QStringLiteral\(|QString::fromLatin1\(|QLatin1String\()?"([^"]*)"(\)?\s*\+)?)re"));
 
 bool NelCatalogo(const QString &nome, bool prefisso)
 {
@@ -109,9 +109,9 @@ TEST(CatalogoImpostazioni, FamiglieENomiFuoriCatalogo)
 TEST(CatalogoImpostazioni, OgniChiaveLettaDalCodiceENelCatalogo)
 {
     // the scan itself finds an unknown key in each form of read
-    EXPECT_EQ(ChiaviIgnote(R"(t->ValoreTabX(QStringLiteral("NonCatalogata"), false) == "1";
+    EXPECT_EQ(ChiaviIgnote(R"re(t->ValoreTabX(QStringLiteral("NonCatalogata"), false) == "1";
         tx->ValoreMTabX("Memo2", false); impostazione("Abc" + n); Impostazione::TestoDi(tx, QStringLiteral("Xy"));
-        t->ValoreTabX("TitoloClassFT" + n, false); impostazione(QStringLiteral("ModalitaOpBasic")))"),
+        t->ValoreTabX("TitoloClassFT" + n, false); impostazione(QStringLiteral("ModalitaOpBasic")))re"),
               (QStringList{"NonCatalogata", "Memo2", "Abc", "Xy"}));
 
     const QString radice = QStringLiteral(CURAVEL_SOURCE_DIR);
