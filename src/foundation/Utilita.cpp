@@ -75,13 +75,6 @@ QString FormattaIntero(double valore)
     return FormatiLibreria().FormatImporto(valore, 0);
 }
 
-QString FormattaImporto(double valore)
-{
-    if (valore == 0)
-        return {};
-    return FormatiLibreria().FormatImporto(valore, 2);
-}
-
 void RiempiZeri(QString &codice, int n, int w)
 {
     int i = 0;
@@ -118,33 +111,6 @@ void RiempiSottolineati(QString &codice, int n)
     if (senzaSpazi.size() >= n)
         return;
     codice = senzaSpazi + QString(n - senzaSpazi.size(), '_');
-}
-
-// ---- rounding -------------------------------------------------------------------
-
-double Arrotonda(int decimali, double valore)
-{
-    // The factor was once an Integer read from text: ten digits do not fit.
-    if (decimali > 9)
-        throw std::invalid_argument("Arrotonda: troppi decimali");
-    if (decimali < 0)
-        decimali = 0;
-    long double fattore = 1;
-    for (int i = 0; i < decimali; ++i)
-        fattore *= 10;
-    // 0.5000001, not 0.5: amounts like 2.675 are stored a hair below the half.
-    long double v = static_cast<long double>(valore) * fattore;
-    v += valore >= 0 ? 0.5000001L : -0.5000001L;
-    if (!(std::fabs(v) < 9223372036854775807.0L))
-        throw std::range_error("Arrotonda: valore fuori dall'intervallo");
-    const qint64 troncato = static_cast<qint64>(v);
-    const double risultato = static_cast<double>(static_cast<long double>(troncato) / fattore);
-    // Through the text so that the value carries exactly the asked decimals.
-    const Formati &f = FormatiLibreria();
-    const auto letto = f.StrToFloat(f.FormatFloat(risultato, decimali));
-    if (!letto)
-        throw std::invalid_argument("Arrotonda: conversione non riuscita");
-    return *letto;
 }
 
 // ---- VAT number and fiscal code ----------------------------------------------

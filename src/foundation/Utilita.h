@@ -1,6 +1,6 @@
 #pragma once
 // Plain routines used across the whole library: alignment and padding of codes,
-// number formatting, rounding of amounts, VAT number and fiscal code checks,
+// whole-number formatting, VAT number and fiscal code checks,
 // list splitting, text clean-up, dates inside SQL conditions, and the one helper
 // that turns a value into an SQL literal where a statement must stay text.
 // They keep no state between calls.
@@ -22,9 +22,8 @@ int LunghezzaParola(const QString &testo, int indice, int limite);
 QString AllineaDestra(const QString &testo, int n);
 QString AllineaSinistra(const QString &testo, int n);
 
-// Empty for 0, otherwise with thousands separators and no (two) decimals.
+// Empty for 0, otherwise with thousands separators and no decimals.
 QString FormattaIntero(double valore);
-QString FormattaImporto(double valore);
 
 // Pads the leading number of a code with zeros to n digits, when the width w has
 // room for them beside the rest of the code.
@@ -32,10 +31,6 @@ void RiempiZeri(QString &codice, int n, int w);
 void RiempiZeriStr(QString &codice, int n, int w);
 // The code without leading blanks, padded with "_" to n characters when shorter.
 void RiempiSottolineati(QString &codice, int n);
-
-// Rounds half away from zero to `decimali` decimals (0 to 9; above 9 throws
-// std::invalid_argument, a negative count counts as 0).
-double Arrotonda(int decimali, double valore);
 
 // Italian VAT number and fiscal code checks: true and "OK" in `messaggio` when
 // valid, otherwise false and the reason.

@@ -109,24 +109,12 @@ TEST_F(Utilita, Allineamento)
     EXPECT_EQ(s(AllineaSinistra("abcdef", 3)), "abc");
 }
 
-TEST_F(Utilita, FormattaInteroEImporto)
+TEST_F(Utilita, FormattaIntero)
 {
     EXPECT_EQ(s(FormattaIntero(0)), "");
     EXPECT_EQ(s(FormattaIntero(7)), "7");
     EXPECT_EQ(s(FormattaIntero(1234567)), "1.234.567");
     EXPECT_EQ(s(FormattaIntero(-1234)), "-1.234");
-    EXPECT_EQ(s(FormattaImporto(0)), "");
-    EXPECT_EQ(s(FormattaImporto(1234.5)), "1.234,50");
-    EXPECT_EQ(s(FormattaImporto(-0.25)), "-0,25");
-    EXPECT_EQ(s(FormattaImporto(1000000)), "1.000.000,00");
-}
-
-TEST_F(Utilita, FormattaImportoSegueISeparatoriImpostati)
-{
-    FormatiLibreria().DecimalSeparator = '.';
-    FormatiLibreria().ThousandSeparator = ',';
-    EXPECT_EQ(s(FormattaImporto(1234.5)), "1,234.50");
-    FormatiLibreria().ImpostaFormatiLibreria();
 }
 
 struct CasoZeri {
@@ -179,45 +167,6 @@ TEST_F(Utilita, RiempiSottolineati)
         RiempiSottolineati(codice, c.n);
         EXPECT_EQ(s(codice), c.atteso) << "'" << c.codice << "'";
     }
-}
-
-// ---- rounding -------------------------------------------------------------------
-
-TEST_F(Utilita, Arrotonda)
-{
-    const struct {
-        int decimali;
-        double valore, atteso;
-    } casi[] = {
-        {2, 2.675, 2.68},
-        {2, -2.675, -2.68},
-        {0, 0.5, 1},
-        {0, -0.5, -1},
-        {0, 1.5, 2},
-        {0, 2.5, 3},
-        {0, 0.49999, 0},
-        {2, 1.005, 1.01},
-        {2, 1.2345, 1.23},
-        {2, 1.1, 1.1},
-        {3, 1.0005, 1.001},
-        {2, 0.0049999995, 0.01},   // 0.5000001, not 0.5
-        {2, -0.001, 0},
-        {2, 0, 0},
-        {1, 123456789.25, 123456789.3},
-        {9, 0.1234567895, 0.12345679},
-        {-1, 2.5, 3},              // a negative count rounds to units
-    };
-    for (const auto &c : casi)
-        EXPECT_DOUBLE_EQ(Arrotonda(c.decimali, c.valore), c.atteso) << c.valore << " a " << c.decimali;
-    // The result is the value read from its own text with the decimals asked.
-    EXPECT_EQ(Arrotonda(2, 2.675), FormatiLibreria().StrToFloat("2,68").value());
-    EXPECT_FALSE(std::signbit(Arrotonda(2, -0.001)));
-}
-
-TEST_F(Utilita, ArrotondaOltreNoveDecimaliFallisce)
-{
-    EXPECT_THROW(Arrotonda(10, 1.5), std::invalid_argument);
-    EXPECT_NO_THROW(Arrotonda(9, 1.5));
 }
 
 // ---- VAT number -------------------------------------------------------------------
