@@ -119,8 +119,9 @@ TEST_F(ScrittureAgendaTest, OgniScritturaConStorico)
         EXPECT_EQ(stato(), QString::fromLatin1(c.dopo));
         const QString storico = QString::fromLatin1(c.storico);
         ASSERT_EQ(conta("SELECT * FROM STOAGE"), storico.isEmpty() ? 0 : 1);
-        if (!storico.isEmpty())
+        if (!storico.isEmpty()) {
             EXPECT_EQ(LeggiValore(inst.archivio, "SELECT OPERAZIONE FROM STOAGE").toString(), storico);
+        }
         // nobody holds the row any more
         EXPECT_NO_THROW(LockEsterno(inst.archivio, "UPDATE AGERIG SET IDSCHEDA=IDSCHEDA WHERE IDSCHEDA=100"));
     }
