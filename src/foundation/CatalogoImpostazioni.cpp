@@ -251,8 +251,11 @@ const DescrittoreImpostazione *Cerca(const QString &nome)
     for (const DescrittoreImpostazione &d : catalogo) {
         if (!famiglia(d))
             continue;
-        QString modello = QRegularExpression::escape(QString::fromLatin1(d.nome));
-        modello.replace(QRegularExpression(QStringLiteral("%\\d")), QStringLiteral(".+"));
+        // escape() escapes "%" too: the pieces between the places are escaped one by one
+        QStringList pezzi = QString::fromLatin1(d.nome).split(QRegularExpression(QStringLiteral("%\\d")));
+        for (QString &p : pezzi)
+            p = QRegularExpression::escape(p);
+        const QString modello = pezzi.join(QStringLiteral(".+"));
         if (QRegularExpression(QRegularExpression::anchoredPattern(modello)).match(nome).hasMatch())
             return &d;
     }

@@ -131,13 +131,15 @@ TEST(TipiDocumentoImpostazioni, OgniImpostazioneDiUnTipoENelCatalogo)
             Impostazione::Descrittore(Impostazione::PerNome(QString::fromLatin1(d.stampa.impostazioneFTE)));
         EXPECT_EQ(fte.ambito, AmbitoImpostazione::PerUtente) << d.testata;
         EXPECT_EQ(fte.genere, GenereImpostazione::Flag) << d.testata;
-        if (d.impostazioneMedicinaLavoro)
+        if (d.impostazioneMedicinaLavoro) {
             EXPECT_EQ(Impostazione::Descrittore(Impostazione::PerNome(QString::fromLatin1(d.impostazioneMedicinaLavoro)))
                           .genere,
                       GenereImpostazione::Flag)
                 << d.testata;
-        if (d.impostazioneEstensione)
+        }
+        if (d.impostazioneEstensione) {
             EXPECT_NO_THROW(Impostazione::PerNome(QString::fromLatin1(d.impostazioneEstensione))) << d.testata;
+        }
         const QString parola = QString::fromLatin1(d.parolaImpostazioni);
         for (const QString &nome : {"ClassFT1" + parola, "FTE_Linea" + parola, "FTE_TipoDoc2" + parola})
             EXPECT_NE(Impostazione::Cerca(nome), nullptr) << nome.toStdString();

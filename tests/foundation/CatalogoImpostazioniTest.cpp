@@ -20,7 +20,7 @@ using G = GenereImpostazione;
 // catalogue, whose key is a literal: the key is the literal, or begins with it
 // when the name is built ("TitoloClassFT" + n).
 const QRegularExpression LetturaLetterale(QString::fromLatin1(
-    R"re((?:ValoreTabX|ValoreMTabX|SettaValoreTabX|SettaValoreMTabX|TestoDi|PerNome|impostazione)\(\s*)re"
+    R"re((?<![\w])(?:ValoreTabX|ValoreMTabX|SettaValoreTabX|SettaValoreMTabX|TestoDi|PerNome|impostazione)\(\s*)re"
     R"re((?:[\w>()*-]+,\s*)?(?:QStringLiteral\(|QString::fromLatin1\(|QLatin1String\()?"([^"]*)"(\)?\s*\+)?)re"));
 
 bool NelCatalogo(const QString &nome, bool prefisso)
@@ -76,16 +76,18 @@ TEST(CatalogoImpostazioni, OgniChiaveUnaVoltaConDefaultDelSuoGenere)
         EXPECT_FALSE(QString::fromUtf8(d.descrizione).isEmpty()) << d.nome;
         EXPECT_LE(nome.size(), 64) << d.nome;
         const QString predefinito = QString::fromLatin1(d.predefinito);
-        if (d.genere == G::Flag || d.genere == G::FlagNonZero)
+        if (d.genere == G::Flag || d.genere == G::FlagNonZero) {
             EXPECT_FALSE(Impostazione::FlagAcceso(d.genere, predefinito)) << d.nome;
+        }
         if ((d.genere == G::Intero || d.genere == G::Colore) && !predefinito.isEmpty()) {
             bool ok = false;
             predefinito.toInt(&ok);
             EXPECT_TRUE(ok) << d.nome;
         }
         // an exact name is found as itself, not as a member of a family
-        if (!nome.contains(QLatin1Char('%')))
+        if (!nome.contains(QLatin1Char('%'))) {
             EXPECT_EQ(Impostazione::Cerca(nome), &d) << d.nome;
+        }
     }
 }
 
@@ -189,19 +191,20 @@ TEST_F(ImpostazioniTest, AmbitoEColonna)
     auto lucia = contesto(2);
     ASSERT_TRUE(Impostazione::ScriviFlag(mario.get(), Chiave::NascondiNomePazienteAuto, true));
     ASSERT_TRUE(Impostazione::ScriviFlag(mario.get(), Chiave::AppNum, true));
+    // written before lucia's first read: her snapshot starts there
+    ASSERT_TRUE(Impostazione::Scrivi(mario.get(), Chiave::TestoComSpe, "Avviso"));
+    ASSERT_TRUE(Impostazione::Scrivi(mario.get(), Chiave::ClassFT, "1", {"2", "Fattur2"}));
     EXPECT_TRUE(Impostazione::Attiva(mario.get(), Chiave::NascondiNomePazienteAuto));
     EXPECT_FALSE(Impostazione::Attiva(lucia.get(), Chiave::NascondiNomePazienteAuto));
     EXPECT_TRUE(Impostazione::Attiva(lucia.get(), Chiave::AppNum));
     EXPECT_EQ(mario->ValoreTabX("NascondiNomePazienteAuto", true), QString("1"));
     EXPECT_EQ(mario->ValoreTabX("AppNum", false), QString("1"));
 
-    ASSERT_TRUE(Impostazione::Scrivi(mario.get(), Chiave::TestoComSpe, "Avviso"));
     EXPECT_EQ(Impostazione::Testo(lucia.get(), Chiave::TestoComSpe), QString("Avviso"));
     EXPECT_EQ(mario->ValoreMTabX("TestoComSpe", false), QString("Avviso"));
     EXPECT_EQ(mario->ValoreTabX("TestoComSpe", false), QString());
 
     // a name held in another table reads as its descriptor says
-    ASSERT_TRUE(Impostazione::Scrivi(mario.get(), Chiave::ClassFT, "1", {"2", "Fattur2"}));
     EXPECT_EQ(Impostazione::TestoDi(lucia.get(), "ClassFT2Fattur2"), QString("1"));
     EXPECT_TRUE(Impostazione::Attiva(lucia.get(), Chiave::ClassFT, {"2", "Fattur2"}));
     EXPECT_FALSE(Impostazione::Attiva(lucia.get(), Chiave::ClassFT, {"1", "Fattur2"}));

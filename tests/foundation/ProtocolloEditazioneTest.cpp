@@ -138,19 +138,20 @@ TEST_F(Protocollo, Transizioni)
     }
 }
 
-// The key row: its bound values as written, a key that is a value and never
-// SQL, and a row another workstation holds named for the operator.
+// The key row: its bound values as written, a key (an apostrophe: the column
+// holds one character) that is a value and never SQL, and a row another
+// workstation holds named for the operator.
 TEST_F(Protocollo, RigaChiave)
 {
-    ASSERT_TRUE(p.Nuovo("X'Y"));
-    EXPECT_EQ(conta("SELECT * FROM COLORI WHERE CODICE='X''Y' AND COLORE=0 AND DESCRIZIONE='d''Arco'"), 1);
+    ASSERT_TRUE(p.Nuovo("'"));
+    EXPECT_EQ(conta("SELECT * FROM COLORI WHERE CODICE='''' AND COLORE=0 AND DESCRIZIONE='d''Arco'"), 1);
     {
-        LockEsterno lock(inst.archivio, "UPDATE COLORI SET CODICE=CODICE WHERE CODICE='X''Y'");
-        copione->Messaggio(M::ErroreMemorizzazione).Messaggio(M::CancellareManualmente("CODICE", "X'Y"));
+        LockEsterno lock(inst.archivio, "UPDATE COLORI SET CODICE=CODICE WHERE CODICE=''''");
+        copione->Messaggio(M::ErroreMemorizzazione).Messaggio(M::CancellareManualmente("CODICE", "'"));
         p.Fallito();
         VerificaCopione();
     }
-    EXPECT_EQ(conta("SELECT * FROM COLORI WHERE CODICE='X''Y'"), 1);
+    EXPECT_EQ(conta("SELECT * FROM COLORI WHERE CODICE=''''"), 1);
     // still the key row of the insertion: Annulla deletes it once the other lets go
     p.Annulla();
     EXPECT_EQ(conta("SELECT * FROM COLORI"), 1);

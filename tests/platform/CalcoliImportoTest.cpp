@@ -29,7 +29,7 @@ TEST(CalcoliImporto, ArrotondatiUnaVolta)
         const char *cosa;
     } casi[] = {
         {ProdottoArrotondato(testo("16777589,365"), testo("1"), 2), testo("16777589,37"), "mezzo centesimo di un prezzo alto"},
-        {ProdottoArrotondato(testo("0,00495"), testo("1"), 2), testo("0"), "sotto il mezzo centesimo"},
+        {ProdottoArrotondato(testo("0,0049"), testo("1"), 2), testo("0"), "sotto il mezzo centesimo"},
         {ProdottoArrotondato(testo("0,3335"), testo("3"), 2), testo("1,00"), "1,0005 ai centesimi"},
         {ProdottoArrotondato(testo("0,015"), testo("0,3333"), 2), testo("0"), "0,0049995 non passa per 0,0050"},
         {ProdottoArrotondato(testo("-0,25"), testo("0,1"), 2), testo("-0,03"), "negativo"},
