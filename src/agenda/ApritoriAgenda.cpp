@@ -1,5 +1,6 @@
 #include "agenda/ApritoriAgenda.h"
 
+#include "agenda/DataModuleAgenda.h"
 #include "agenda/FtCicloForm.h"
 #include "agenda/ProfAppForm.h"
 #include "foundation/FatturazioneAgenda.h"
@@ -32,6 +33,8 @@ void InstallaApritoriAgenda()
 {
     FatturazioneCiclo() = fatturazioneCiclo;
     ProfiloAgendaProfessionista() = profiloAgenda;
+    InstallaScrittureAppuntamenti();
+    RegistraRiferimentiAgenda();
 }
 
 } // namespace curavel

@@ -104,5 +104,7 @@ inline TDataModuleAgenda &Agenda(TDataModuleCuravelF *dm) { return dm->Estension
 
 // Installs the appointment writes above as ScrittureAppuntamenti() (done when the library loads).
 void InstallaScrittureAppuntamenti();
+// The time rows' client column, for the clients registry's refusal.
+void RegistraRiferimentiAgenda();
 
 } // namespace curavel

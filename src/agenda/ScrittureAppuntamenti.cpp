@@ -197,21 +197,12 @@ public:
 
 void InstallaScrittureAppuntamenti() { InstallaScrittureAgenda(std::make_unique<ScrittureDaAgenda>()); }
 
-namespace {
-
-bool installa()
+void RegistraRiferimentiAgenda()
 {
-    InstallaScrittureAppuntamenti();
     // a booked time row names its client: the clients registry keeps that client
     RegistraRiferimentoCliente({QStringLiteral("AGERIG"), QStringLiteral("CODICECLIENTE"),
                                 QStringLiteral("negli appuntamenti dell'agenda")},
                                OrdineAgenda);
-    return true;
 }
-
-// installed when the library loads, however the agenda is reached
-[[maybe_unused]] const bool g_scrittureAppuntamenti = installa();
-
-} // namespace
 
 } // namespace curavel

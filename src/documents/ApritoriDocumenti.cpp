@@ -43,6 +43,7 @@ void InstallaApritoriDocumenti()
 {
     FatturazioneAppuntamento() = fatturaAppuntamento;
     DocumentoDaAgenda() = documentoDaAgenda;
+    RegistraRiferimentiDocumenti();
 }
 
 } // namespace curavel

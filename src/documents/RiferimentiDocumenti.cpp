@@ -1,13 +1,12 @@
 // The documents' header tables name clients: the clients registry refuses to
 // delete a client they still name.
 #include "document_data/TipiDocumento.h"
+#include "documents/ApritoriDocumenti.h"
 #include "foundation/RiferimentiClienti.h"
 
 namespace curavel {
 
-namespace {
-
-bool registra()
+void RegistraRiferimentiDocumenti()
 {
     const struct {
         int tipo;
@@ -21,12 +20,6 @@ bool registra()
         RegistraRiferimentoCliente({Descrittore(t.tipo)->Testata(), QStringLiteral("CODICECLIENTE"),
                                     QString::fromUtf8(t.descrizione)},
                                    OrdineDocumenti);
-    return true;
 }
-
-// registered when the library loads
-[[maybe_unused]] const bool g_riferimentiDocumenti = registra();
-
-} // namespace
 
 } // namespace curavel

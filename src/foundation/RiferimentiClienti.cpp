@@ -24,6 +24,10 @@ std::vector<Registrato> &registrati()
 void RegistraRiferimentoCliente(const RiferimentoCliente &r, int ordine)
 {
     std::vector<Registrato> &v = registrati();
+    // an area that installs itself again does not list its tables twice
+    for (const Registrato &x : v)
+        if (x.r.Tabella == r.Tabella && x.r.Colonna == r.Colonna)
+            return;
     const auto dopo = std::upper_bound(v.begin(), v.end(), ordine,
                                        [](int o, const Registrato &x) { return o < x.ordine; });
     v.insert(dopo, {ordine, r});

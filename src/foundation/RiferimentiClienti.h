@@ -19,7 +19,8 @@ struct RiferimentoCliente {
 };
 
 // Adds a table to the list; Ordine places it (lower first, equal ones in the
-// order registered), since the refusal names the first table that holds the code.
+// order registered), since the refusal names the first table that holds the code;
+// a table and column listed already are not listed again.
 void RegistraRiferimentoCliente(const RiferimentoCliente &r, int ordine);
 std::vector<RiferimentoCliente> RiferimentiClienti();
 

@@ -75,6 +75,7 @@ void InstallaApritoriClienti()
 {
     RegistroClienti() = registroClienti;
     RicercaClientiAlt() = ricercaClientiAlt;
+    RegistraRiferimentiTerapie();
 }
 
 } // namespace curavel

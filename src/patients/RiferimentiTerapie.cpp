@@ -2,18 +2,15 @@
 // to TERAPIE): a client a plan still names is not deleted. The clinical
 // records take this registration over when they hold the plans.
 #include "foundation/RiferimentiClienti.h"
+#include "patients/ApritoriClienti.h"
 
 namespace curavel {
 
-namespace {
-
-// registered when the library loads
-[[maybe_unused]] const bool g_riferimentiTerapie =
-    (RegistraRiferimentoCliente({QStringLiteral("TERAPIE"), QStringLiteral("CLIENTE"),
-                                 QStringLiteral("nei piani di terapia")},
-                                OrdineTerapie),
-     true);
-
-} // namespace
+void RegistraRiferimentiTerapie()
+{
+    RegistraRiferimentoCliente({QStringLiteral("TERAPIE"), QStringLiteral("CLIENTE"),
+                                QStringLiteral("nei piani di terapia")},
+                               OrdineTerapie);
+}
 
 } // namespace curavel
