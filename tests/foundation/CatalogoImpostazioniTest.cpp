@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+#include "ContestoSuArchivio.h"
 #include "Installazione.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/TabXForm.h"
@@ -49,18 +50,7 @@ QStringList ChiaviIgnote(const QString &testo)
     return ignote;
 }
 
-class ImpostazioniTest : public ConCopione {
-protected:
-    Installazione inst;
-    std::unique_ptr<TTabXForm> contesto(int utente)
-    {
-        auto t = std::make_unique<TTabXForm>(nullptr, 0);
-        t->SetUserPerNum(utente);
-        t->Inserisci("PLX", "Archivio", "", inst.archivio, "", "", "", "", QString::number(utente));
-        EXPECT_TRUE(t->ConnettiDatabase1("Archivio"));
-        return t;
-    }
-};
+class ImpostazioniTest : public ContestiSuArchivio {};
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "ContestoSuArchivio.h"
 #include "Installazione.h"
 #include "foundation/TabXForm.h"
 #include "platform/IniFile.h"
@@ -12,18 +13,7 @@ using namespace curavel::test;
 namespace {
 
 
-class ContestoTest : public ConCopione {
-protected:
-    Installazione inst;
-    std::unique_ptr<TTabXForm> contesto(int utente)
-    {
-        auto t = std::make_unique<TTabXForm>(nullptr, 0);
-        t->SetUserPerNum(utente);
-        t->Inserisci("PLX", "Archivio", "", inst.archivio, "", "", "", "", QString::number(utente));
-        EXPECT_TRUE(t->ConnettiDatabase1("Archivio"));
-        return t;
-    }
-};
+class ContestoTest : public ContestiSuArchivio {};
 
 } // namespace
 
