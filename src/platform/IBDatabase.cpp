@@ -14,8 +14,11 @@
 #include <cstring>
 #include <exception>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <firebird/Interface.h>
 #include <ibase.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Firebird;
 
@@ -725,11 +728,30 @@ QString letterale(const QVariant &v)
     }
 }
 
+// The text holds clients' codes, amounts and notes: the file is its owner's
+// only, and a link or a file shared under another name is never written.
 void scriviErrore(const QString &testo, const QString &cartella)
 {
-    QFile f(cartella.isEmpty() ? QStringLiteral("Errore.sql") : QDir(cartella).filePath(QStringLiteral("Errore.sql")));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(testo.toUtf8());
+    const QString percorso =
+        cartella.isEmpty() ? QStringLiteral("Errore.sql") : QDir(cartella).filePath(QStringLiteral("Errore.sql"));
+    const int fd = ::open(QFile::encodeName(percorso).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || ::fchmod(fd, 0600) != 0
+        || ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return;
+    }
+    const QByteArray dati = testo.toUtf8();
+    qsizetype scritti = 0;
+    while (scritti < dati.size()) {
+        const ssize_t n = ::write(fd, dati.constData() + scritti, size_t(dati.size() - scritti));
+        if (n <= 0)
+            break;
+        scritti += n;
+    }
+    ::close(fd);
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
@@ -223,6 +226,59 @@ TEST_F(ConArchivio, ErroreNellaCartellaDellaQueryOSuRichiesta)
     ASSERT_EQ(q.RowsAffected(), 0);
     q.ScriviErrore();
     EXPECT_EQ(errore(altrove.path()), "UPDATE T SET NOME='nuovo' WHERE ID=99");
+}
+
+// "Errore.sql" holds clients' data: it is readable by its owner only, also
+// when an older one was readable by all, and never written through a link
+// or into a file that has another name too.
+TEST_F(ConArchivio, ErroreSoloPerIlProprietarioMaiAttraversoUnCollegamento)
+{
+    QTemporaryDir cartella;
+    const QString errore = cartella.filePath("Errore.sql"), bersaglio = cartella.filePath("altro.txt");
+    IBTransaction tr(nullptr, &db);
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {"SELECT * FROM MANCA"};
+    q.CartellaErrore = cartella.path();
+    const auto permessi = [](const QString &p) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(p).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    const auto scriviFile = [](const QString &p, const char *testo, int modo) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(testo);
+        f.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), mode_t(modo)), 0);
+    };
+
+    EXPECT_THROW(q.Open(), IBError);
+    EXPECT_EQ(permessi(errore), 0600);
+    EXPECT_EQ(ConArchivio::errore(cartella.path()), "SELECT * FROM MANCA");
+
+    scriviFile(errore, "un testo piu lungo dell'errore", 0644);
+    EXPECT_THROW(q.Open(), IBError);
+    EXPECT_EQ(permessi(errore), 0600);
+    EXPECT_EQ(ConArchivio::errore(cartella.path()), "SELECT * FROM MANCA");
+
+    const QByteArray da = QFile::encodeName(bersaglio), a = QFile::encodeName(errore);
+    const struct {
+        const char *nome;
+        std::function<bool()> collega;
+    } collegamenti[] = {
+        {"simbolico", [&] { return ::symlink(da.constData(), a.constData()) == 0; }},
+        {"fisico", [&] { return ::link(da.constData(), a.constData()) == 0; }},
+    };
+    for (const auto &c : collegamenti) {
+        SCOPED_TRACE(c.nome);
+        QFile::remove(errore);
+        scriviFile(bersaglio, "intatto", 0644);
+        ASSERT_TRUE(c.collega());
+        EXPECT_THROW(q.Open(), IBError);
+        QFile f(bersaglio);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("intatto"));
+        EXPECT_EQ(permessi(bersaglio), 0644);
+    }
 }
 
 // ---------------------------------------------------------------- private reads
