@@ -21,6 +21,7 @@
 #include "documents/FrameFattureEdit2.h"
 #include "documents/FrameFattureRicerche.h"
 #include "documents/FrameFattureTestoButton.h"
+#include "documents/FinestreDocumento.h"
 #include "documents/FrameFattureTestoEdit.h"
 #include "documents/TabellaTesto.h"
 #include "foundation/Avvio.h"
@@ -159,17 +160,19 @@ TFattureForm::TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     v->addWidget(PanelSelezione);
     resize(1200, 860);
 
-    // ---- the popup menus; their commands come with the document corrections
+    // ---- the popup menus
     PopupMenuFattureEdit1 = new QMenu(this);
     PopupMenuFattureEdit1->setObjectName(QStringLiteral("PopupMenuFattureEdit1"));
-    for (const char *voce : {"Togli/Setta flag contabilizzato", "Togli/Setta flag segnalazione",
-                             "Togli/Setta flag bollo assolto virt.", "Togli/Setta flag medicina lavoro"})
-        PopupMenuFattureEdit1->addAction(QString::fromUtf8(voce));
-    CambiaConsenso7301 = PopupMenuFattureEdit1->addAction(QStringLiteral("Cambia consenso 730"));
-    for (const char *voce : {"Cambia tipo pagamento", "Cambia cliente intestatario fattura",
-                             "Edita anagrafica cliente intestatario fattura"})
-        PopupMenuFattureEdit1->addAction(QString::fromUtf8(voce));
-    PianiTerapieCollegati1 = PopupMenuFattureEdit1->addAction(QStringLiteral("Piani terapie collegati al paziente"));
+    auto voce = [this](const char *testo) { return PopupMenuFattureEdit1->addAction(QString::fromUtf8(testo)); };
+    FlagContabilizzato1 = voce("Togli/Setta flag contabilizzato");
+    FlagSegnalazione1 = voce("Togli/Setta flag segnalazione");
+    FlagBolloVirtuale1 = voce("Togli/Setta flag bollo assolto virt.");
+    FlagMedicinaLavoro1 = voce("Togli/Setta flag medicina lavoro");
+    CambiaConsenso7301 = voce("Cambia consenso 730");
+    CambiaTipoPagamento1 = voce("Cambia tipo pagamento");
+    CambiaCliente1 = voce("Cambia cliente intestatario fattura");
+    EditaAnagraficaCliente1 = voce("Edita anagrafica cliente intestatario fattura");
+    PianiTerapieCollegati1 = voce("Piani terapie collegati al paziente");
     PianiTerapieCollegati1->setVisible(false);
     FrameFattureEdit1_1->setContextMenuPolicy(Qt::CustomContextMenu);
     Collega(FrameFattureEdit1_1, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
@@ -177,7 +180,7 @@ TFattureForm::TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     });
     PopupMenuFattureTestoEdit = new QMenu(this);
     PopupMenuFattureTestoEdit->setObjectName(QStringLiteral("PopupMenuFattureTestoEdit"));
-    PopupMenuFattureTestoEdit->addAction(QStringLiteral("Inserisci sconto percentuale"));
+    InserisciSconto1 = PopupMenuFattureTestoEdit->addAction(QStringLiteral("Inserisci sconto percentuale"));
     GridTesto->setContextMenuPolicy(Qt::CustomContextMenu);
     Collega(GridTesto, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         PopupMenuFattureTestoEdit->popup(GridTesto->viewport()->mapToGlobal(p));
@@ -186,6 +189,8 @@ TFattureForm::TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     // ---- the commands
     TFrameFattureRicerche *r = FrameFattureRicerche1;
     collegaComandi();
+    collegaComandiTesto();
+    collegaComandiPopup();
     Collega(r->ButtonAttivaSel, &QPushButton::clicked, this, [this] { AttivaSelezione(); });
     Collega(r->ButtonAnnullaSel, &QPushButton::clicked, this, [this] { AnnullaSelezione(); });
     Collega(r->ButtonRitorna, &QPushButton::clicked, this, [this] { Ritorna(); });

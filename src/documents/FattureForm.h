@@ -5,6 +5,8 @@
 // editing. It is opened modeless by the five entries, modally by the agenda
 // on the invoice it has just made, and modally as a picker of documents.
 #include <QString>
+#include <QVariantMap>
+#include <memory>
 
 #include "foundation/FormCuravel.h"
 #include "foundation/ProtocolloEditazione.h"
@@ -29,6 +31,7 @@ class TFrameFattureTestoButton;
 class TFrameFattureTestoEdit;
 class TRVMGrid;
 class TTableTesto;
+class GraficaDocumento;
 struct DescrittoreDocumento;
 
 class TFattureForm : public TFormCuravel {
@@ -93,6 +96,35 @@ public:
     void ControlloPrestazioniConsigliate(const QString &idDocumento);
     void CheckPianiTerapie();
 
+    // ---- the rows page ("Testo") and the chart page ("Grafica")
+    // Opens the rows of the current document, under its lock when nobody else holds it.
+    void VaiAlTesto();
+    // Stores the rows (lock released around the store); false when nothing
+    // was changed or the store failed.
+    bool MemorizzazioneTesto();
+    // "Ch&iudi": stores, adds the linked services, checks internal documents
+    // and stamp duty, and goes back to the list.
+    void ChiudiTesto();
+    void AnnullaTesto();
+    void EliminaRiga();
+    void AzzeraTutto();
+    void Frasi();
+    // "Aggiungi &Timbro": a stamp preset written into the rows.
+    void AggiungiTimbro();
+    // The rows page's popup: a percentage discount row.
+    void InserisciScontoPercentuale();
+    void VaiAGrafica();
+    void ChiudiGrafica();
+
+    // ---- the browse frame's popup: corrections of a stored document
+    // Toggles PUNTEGGIO, FLAG3, BOLLOVIRTUALE or FLAG2 (FLAG2 on the internal documents too).
+    void CambiaFlag(const QString &colonna);
+    void CambiaTipoPagamento();
+    void CambiaCliente();
+    void EditaAnagraficaCliente();
+    void CambiaConsenso730();
+    void PianiTerapieCollegati();
+
     // ---- the search page's buttons
     void AttivaSelezione();
     void AnnullaSelezione();
@@ -131,7 +163,11 @@ public:
     IBTransaction *Transazione2;
     TTableTesto *TableTesto;
     QMenu *PopupMenuFattureEdit1, *PopupMenuFattureTestoEdit;
-    QAction *CambiaConsenso7301, *PianiTerapieCollegati1;
+    QAction *FlagContabilizzato1, *FlagSegnalazione1, *FlagBolloVirtuale1, *FlagMedicinaLavoro1,
+        *CambiaConsenso7301, *CambiaTipoPagamento1, *CambiaCliente1, *EditaAnagraficaCliente1,
+        *PianiTerapieCollegati1, *InserisciSconto1;
+    // The chart page's frame, when the clinical records installed it.
+    std::unique_ptr<GraficaDocumento> FrameFattureGrafica;
 
 protected:
     bool PuoChiudere() override;
@@ -152,6 +188,17 @@ private:
     void stampa(bool anteprima);
     // the header, rows and search frames' buttons to this window's commands
     void collegaComandi();
+    // the rows page's and the chart page's buttons (TestoFatture.cpp)
+    void collegaComandiTesto();
+    // the popup menu's items (ComandiPopupFatture.cpp)
+    void collegaComandiPopup();
+    // The common write of the popup's corrections: "UPDATE <header> SET " +
+    // assegnazioni with the named values bound, on the document (and, with
+    // conInterne, its internal documents), committed; on failure Errore.sql
+    // and the error. After it the list is on the document and the confirmation
+    // is shown. False when the write failed.
+    bool scriviDocumento(const QString &assegnazioni, const QVariantMap &valori, bool conInterne,
+                         const QString &conferma);
     // Empty list: warns with the text and answers false.
     bool documentoPresente(const QString &avviso);
     QString campoCorrente(const char *colonna) const;
