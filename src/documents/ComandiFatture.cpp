@@ -252,8 +252,9 @@ void TFattureForm::Annulla()
 
 void TFattureForm::TestoDaEditazione()
 {
-    // the rows page opens here once it is built; the header is saved meanwhile
-    Memorizzazione();
+    // the header is stored first; its rows open only when it was
+    if (Memorizzazione())
+        VaiAlTesto();
 }
 
 // ---------------------------------------------------------------- report, split, pre-invoices

@@ -190,6 +190,17 @@ private:
     void collegaComandi();
     // the rows page's and the chart page's buttons (TestoFatture.cpp)
     void collegaComandiTesto();
+    // The rows and chart pages' way in: the document read again and its lock
+    // taken; false (warned) when it is gone. motivo: the read-only reason in
+    // the page's words (empty: editable), tipoFatt: its TIPOFATT.
+    bool entraNelDocumento(bool grafica, QString &motivo, QString &tipoFatt);
+    // The rows stored as they are (SalvaTesto), the document held again after.
+    bool salvaTesto();
+    // "A&zzera tutto" on a document split among professionals: its internal
+    // documents deleted and the document made STD UNO, committed at once.
+    bool singolo(const QVariant &data, const QString &numero);
+    // The rows limited to descriptive ones on a document split among professionals.
+    void righeDescrittive(const QString &tipoFatt);
     // the popup menu's items (ComandiPopupFatture.cpp)
     void collegaComandiPopup();
     // The common write of the popup's corrections: "UPDATE <header> SET " +
@@ -208,6 +219,8 @@ private:
     const DescrittoreDocumento *tipo_ = nullptr;
     // the header's edit: the document lock held while it is edited
     ProtocolloEditazione protocollo_;
+    // the document lock held while its rows or its chart are open
+    BloccoRiga bloccoTesto_;
     QVBoxLayout *postoGriglia0_ = nullptr, *postoGriglia2_ = nullptr;
 };
 

@@ -79,11 +79,7 @@ bool TTableTesto::Vai(int riga)
     riga = std::clamp(riga, 0, Righe() - 1);
     if (riga == corrente_ && stato_ == Stato::Consultazione)
         return true;
-    if (PrimaDelloScorrimento && !inScorrimento_) {
-        inScorrimento_ = true;
-        PrimaDelloScorrimento();
-        inScorrimento_ = false;
-    }
+    primaDiLasciare();
     if (!Post())
         return false;
     if (riga == corrente_)
@@ -93,10 +89,21 @@ bool TTableTesto::Vai(int riga)
     return true;
 }
 
+void TTableTesto::primaDiLasciare()
+{
+    if (PrimaDelloScorrimento && !inScorrimento_ && corrente_ >= 0) {
+        inScorrimento_ = true;
+        PrimaDelloScorrimento();
+        inScorrimento_ = false;
+    }
+}
+
 bool TTableTesto::Accoda()
 {
     if (PrimaDellInserimento && !PrimaDellInserimento())
         return false;
+    // a new row leaves the current one, as a move does
+    primaDiLasciare();
     if (!Post())
         return false;
     const int n = Righe();
@@ -113,6 +120,7 @@ bool TTableTesto::Inserisci()
 {
     if (PrimaDellInserimento && !PrimaDellInserimento())
         return false;
+    primaDiLasciare();
     if (!Post())
         return false;
     const int n = std::max(corrente_, 0);
@@ -168,10 +176,22 @@ void TTableTesto::Annulla()
         emit CorrenteCambiata();
 }
 
-void TTableTesto::Elimina()
+void TTableTesto::Svuota()
+{
+    beginResetModel();
+    righe_.clear();
+    corrente_ = -1;
+    stato_ = Stato::Consultazione;
+    endResetModel();
+    emit CorrenteCambiata();
+}
+
+bool TTableTesto::Elimina()
 {
     if (corrente_ < 0)
-        return;
+        return false;
+    if (PrimaDellEliminazione && !PrimaDellEliminazione())
+        return false;
     const int r = corrente_;
     stato_ = Stato::Consultazione;
     beginRemoveRows({}, r, r);
@@ -179,6 +199,7 @@ void TTableTesto::Elimina()
     endRemoveRows();
     corrente_ = std::min(r, Righe() - 1);
     emit CorrenteCambiata();
+    return true;
 }
 
 QVariant TTableTesto::ValoreRiga(int riga, int campo) const

@@ -72,8 +72,10 @@ public:
     bool Post();
     // Drops a pending insertion, or takes back a pending edit.
     void Annulla();
-    // Deletes the current row.
-    void Elimina();
+    // Every row gone at once, the fields as they were; no rule is asked.
+    void Svuota();
+    // Deletes the current row; false when the owner's rule refused it.
+    bool Elimina();
 
     // The current row's fields. Imposta enters editing when needed; a
     // read-only field is refused (false); texts are cut to their width.
@@ -103,7 +105,9 @@ public:
     std::function<void()> DopoModifica;
     // Before a post: may still change the row.
     std::function<void()> PrimaDelPost;
-    // Before the cursor moves.
+    // Before a deletion: false refuses it.
+    std::function<bool()> PrimaDellEliminazione;
+    // Before the cursor moves, also to a new row.
     std::function<void()> PrimaDelloScorrimento;
     // After Apri.
     std::function<void()> DopoApertura;
@@ -122,6 +126,8 @@ signals:
 
 private:
     void rigaCambiata(int riga);
+    // The owner's rule before the current row is left (a move, a new row).
+    void primaDiLasciare();
     std::vector<Riga> righe_;
     int campi_ = CampiBase;
     int corrente_ = -1;

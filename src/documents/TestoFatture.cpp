@@ -1,20 +1,482 @@
-// The rows page of the document form and its chart page.
+// The rows page of the document form ("Testo") and its chart page
+// ("Grafica"): entering them under the document lock, the rows' buttons,
+// storing and leaving, and the rules of the rows table.
+#include <QLayout>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "document_data/DataModuleDocumenti.h"
+#include "document_data/TipiDocumento.h"
+#include "document_output/DataModuleTesti.h"
 #include "documents/FattureForm.h"
 #include "documents/FinestreDocumento.h"
+#include "documents/FrameFattureEdit1.h"
+#include "documents/FrameFattureEdit2.h"
+#include "documents/FrameFattureTestoButton.h"
+#include "documents/FrameFattureTestoEdit.h"
+#include "documents/FrasiForm.h"
+#include "documents/TabellaTesto.h"
+#include "foundation/CatalogoImpostazioni.h"
+#include "foundation/Comandi.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/MessaggiEditazione.h"
+#include "foundation/TabXForm.h"
+#include "platform/CalcoliImporto.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
 
 namespace curavel {
 
-void TFattureForm::collegaComandiTesto() {}
-void TFattureForm::VaiAlTesto() {}
-bool TFattureForm::MemorizzazioneTesto() { return false; }
-void TFattureForm::ChiudiTesto() {}
-void TFattureForm::AnnullaTesto() {}
-void TFattureForm::EliminaRiga() {}
-void TFattureForm::AzzeraTutto() {}
-void TFattureForm::Frasi() {}
+namespace {
+
+using T = TTableTesto;
+const QString NessunaRiga = QStringLiteral("Nessuna riga presente");
+const QString RigaConPrestazione = QStringLiteral("Non è possibile eliminare una riga con prestazione in questo documento");
+
+// The display of a long table is held while its rows are walked or rewritten.
+class AggiornamentiSospesi {
+public:
+    explicit AggiornamentiSospesi(QWidget *w) : w_(w), prima_(w->updatesEnabled()) { w_->setUpdatesEnabled(false); }
+    ~AggiornamentiSospesi() { w_->setUpdatesEnabled(prima_); }
+    AggiornamentiSospesi(const AggiornamentiSospesi &) = delete;
+    AggiornamentiSospesi &operator=(const AggiornamentiSospesi &) = delete;
+
+private:
+    QWidget *w_;
+    bool prima_;
+};
+
+} // namespace
+
+void TFattureForm::collegaComandiTesto()
+{
+    TFrameFattureTestoButton *b = FrameFattureTestoButton1;
+    TFrameFattureTestoEdit *te = FrameFattureTestoEdit1;
+    Collega(FrameFattureEdit1_1->ButtonTesto, &QPushButton::clicked, this, [this] { VaiAlTesto(); });
+    Collega(FrameFattureEdit1_1->ButtonMappaDentale, &QPushButton::clicked, this, [this] { VaiAGrafica(); });
+    Collega(FrameFattureEdit2_1->ButtonMappaDentale, &QPushButton::clicked, this, [this] {
+        if (Memorizzazione())
+            VaiAGrafica();
+    });
+    Collega(b->ButtonMemorizza, &QPushButton::clicked, this, [this] { MemorizzazioneTesto(); });
+    Collega(b->ButtonNuovo, &QPushButton::clicked, this, [te] { te->NuovaRiga(); });
+    Collega(b->ButtonInserisci, &QPushButton::clicked, this, [te] { te->InserimentoRiga(); });
+    Collega(b->ButtonAnnulla, &QPushButton::clicked, this, [this] { AnnullaTesto(); });
+    Collega(b->ButtonElimina, &QPushButton::clicked, this, [this] { EliminaRiga(); });
+    Collega(b->ButtonAzzeraTutto, &QPushButton::clicked, this, [this] { AzzeraTutto(); });
+    Collega(b->ButtonFrasi, &QPushButton::clicked, this, [this] { Frasi(); });
+    Collega(b->ButtonAggiungiTimbro, &QPushButton::clicked, this, [this] { AggiungiTimbro(); });
+    Collega(b->ButtonChiudi, &QPushButton::clicked, this, [this] { ChiudiTesto(); });
+    Collega(te->ButtonMain, &QPushButton::clicked, this, [this] { ChiudiTesto(); });
+    Collega(te->ButtonMappaDentale, &QPushButton::clicked, this, [this] {
+        ChiudiTesto();
+        // only once the rows are stored and the page is left
+        if (NotebookFatture->currentIndex() == 0)
+            VaiAGrafica();
+    });
+    Collega(InserisciSconto1, &QAction::triggered, this, [this] { InserisciScontoPercentuale(); });
+
+    // ---- the rules of the rows table
+    T *t = TableTesto;
+    t->PrimaDellEliminazione = [this, t] {
+        if (!EliminazioneRighe)
+            return false;
+        if (BloccoRigheDescrittive && !t->Testo(T::CodicePrestazione).isEmpty()) {
+            Avviso(RigaConPrestazione, this);
+            return false;
+        }
+        return true;
+    };
+    t->PrimaDelPost = [this, t] {
+        // a charge always names its service; a cent may stand alone (rounding rows)
+        const Importo importo = t->Numero(T::Importo);
+        if ((importo > Importo::DaDecimillesimi(100) || importo < Importo::DaDecimillesimi(-100))
+            && t->Testo(T::CodicePrestazione).isEmpty()) {
+            Avviso(QStringLiteral("Attenzione: ad ogni importo deve risultare associata una prestazione"), this);
+            t->Imposta(T::Importo, QVariant::fromValue(Importo()));
+            t->Imposta(T::PrezzoUnitario, QVariant::fromValue(Importo()));
+        }
+    };
+    t->PrimaDelloScorrimento = [this, t] {
+        if (TagTableTesto == 1 && TestoModificato && !t->Vuota() && !t->SolaLettura) {
+            FrameFattureTestoEdit1->CalcolaImportoRiga();
+            t->Post();
+        }
+    };
+    t->DopoApertura = [this] { FrameFattureTestoEdit1->FormattaVisualizzazioneCampi(); };
+}
+
+// ---------------------------------------------------------------- entering
+
+bool TFattureForm::entraNelDocumento(bool grafica, QString &motivo, QString &tipoFatt)
+{
+    motivo.clear();
+    if (!documentoPresente(MessaggiEditazione::PremereNuovo))
+        return false;
+    CodiceCorrente = IdCorrente();
+    if (!rileggiDocumento(CodiceCorrente.toLongLong())) {
+        Avviso(QStringLiteral("Il record selezionato è stato cancellato da un altro utente"), this);
+        return false;
+    }
+    const QString punteggio = QueryAux2->FieldByName(QStringLiteral("PUNTEGGIO")).AsString();
+    tipoFatt = QueryAux2->FieldByName(QStringLiteral("TIPOFATT")).AsString();
+    QueryAux2->Close();
+
+    // the lock is held even when the page opens read-only for the other reasons
+    bloccoTesto_ = bloccaDocumento(CodiceCorrente);
+    if (!bloccoTesto_)
+        motivo = grafica ? QStringLiteral("DOCUMENTO OCCUPATO DA ALTRO UTENTE")
+                         : QStringLiteral("TESTO OCCUPATO DA UN ALTRO UTENTE");
+    else if (punteggio == QLatin1String("1"))
+        motivo = QStringLiteral("DOCUMENTO GIA' CONTABILIZZATO");
+    else if (tipoFatt == QLatin1String("INT UNO"))
+        motivo = QStringLiteral("DOCUMENTO INTERNO NON MODIFICABILE");
+    return true;
+}
+
+void TFattureForm::righeDescrittive(const QString &tipoFatt)
+{
+    if (tipoFatt != QLatin1String("STD MOLTI") || Impostazione::Attiva(TabX(), Chiave::SoloRigheDescrittive))
+        return;
+    FrameFattureTestoEdit1->ControlliSoloRigheDescrittive();
+    FrameFattureTestoButton1->ControlliSoloRigheDescrittive();
+    BloccoRigheDescrittive = true;
+}
+
+void TFattureForm::VaiAlTesto()
+{
+    QString motivo, tipoFatt;
+    if (!entraNelDocumento(false, motivo, tipoFatt))
+        return;
+    TFrameFattureTestoEdit *te = FrameFattureTestoEdit1;
+    CaricamentoTesto = true;
+    te->LabelSolaLettura->setText(motivo);
+    TableTesto->SolaLettura = false;
+    te->CaricaTesto(CodiceCorrente);
+    CaricamentoTesto = false;
+    TestoModificato = false;
+    BloccoRigheDescrittive = false;
+    te->ControlliSolaLettura(true);
+    FrameFattureTestoButton1->ControlliSolaLettura(true);
+    CambiaPagina(1);
+
+    if (!motivo.isEmpty()) {
+        TableTesto->SolaLettura = true;
+        GridTesto->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        te->ControlliSolaLettura(false);
+        FrameFattureTestoButton1->ControlliSolaLettura(false);
+        return;
+    }
+    righeDescrittive(tipoFatt);
+    if (TableTesto->Vuota())
+        te->NuovaRiga();
+}
+
+// ---------------------------------------------------------------- storing
+
+bool TFattureForm::MemorizzazioneTesto()
+{
+    if (!TestoModificato) {
+        Avviso(QStringLiteral("Nessuna modifica da salvare"), this);
+        return false;
+    }
+    bloccoTesto_.Rilascia();
+    const bool ok = FrameFattureTestoEdit1->Memorizza(CodiceCorrente);
+    if (ok)
+        TestoModificato = false;
+    // the rows stay on the page either way: nobody else may write them meanwhile
+    bloccoTesto_ = bloccaDocumento(CodiceCorrente);
+    return ok;
+}
+
+bool TFattureForm::salvaTesto()
+{
+    bloccoTesto_.Rilascia();
+    const bool ok = FrameFattureTestoEdit1->SalvaTesto(CodiceCorrente);
+    bloccoTesto_ = bloccaDocumento(CodiceCorrente);
+    return ok;
+}
+
+void TFattureForm::ChiudiTesto()
+{
+    TFrameFattureTestoEdit *te = FrameFattureTestoEdit1;
+    // an edit's exit handler (the row's amount) runs before the rows are walked
+    if (QWidget *w = focusWidget(); w && te->isAncestorOf(w) && TestoModificato)
+        GridTesto->setFocus(Qt::TabFocusReason);
+
+    if (TestoModificato) {
+        {
+            AggiornamentiSospesi sospesi(GridTesto);
+            // every move computes and posts the row it leaves
+            for (int r = 0; r < TableTesto->Righe(); ++r)
+                TableTesto->Vai(r);
+            TableTesto->Primo();
+        }
+        if (!MemorizzazioneTesto())
+            return;
+    }
+    te->CheckPrestazioniCollegate(CodiceCorrente);
+    if (TestoModificato && !MemorizzazioneTesto())
+        return;
+
+    TestoModificato = false;
+    bloccoTesto_.Rilascia();
+    ApriLista();
+    Posiziona(CodiceCorrente);
+
+    TDataModuleCuravelF *dm = DataModule();
+    bool ok = ModalitaBasic || Documenti(dm).CheckFattureInterne(CodiceCorrente, TipoDocumento);
+    if (ok) {
+        QString errore;
+        ok = TestiDocumenti(dm).VerificaEAssegnaBollo(TipoDocumento, CodiceCorrente, errore);
+        if (!ok)
+            Avviso(errore, this);
+    }
+    if (!ok) {
+        // the page stays open: the document is held again
+        bloccoTesto_ = bloccaDocumento(CodiceCorrente);
+        return;
+    }
+    if (NotebookFatture->currentIndex() == 1) {
+        bloccoTesto_.Rilascia();
+        ApriLista();
+        Posiziona(CodiceCorrente);
+        CambiaPagina(0);
+    }
+}
+
+// ---------------------------------------------------------------- the rows' buttons
+
+void TFattureForm::AnnullaTesto()
+{
+    if (!TestoModificato) {
+        Avviso(QStringLiteral("Nessuna modifica da annullare"), this);
+        return;
+    }
+    if (!Conferma(QStringLiteral("Annullare le modifiche apportate?"), this))
+        return;
+    TFrameFattureTestoEdit *te = FrameFattureTestoEdit1;
+    CaricamentoTesto = true;
+    te->CaricaTesto(CodiceCorrente);
+    CaricamentoTesto = false;
+    // reloading frees the fields: the descriptive-rows limit stays in force
+    if (BloccoRigheDescrittive)
+        te->ControlliSoloRigheDescrittive();
+    te->PersonalizzaGridTesto(GridTesto);
+    TestoModificato = false;
+}
+
+void TFattureForm::EliminaRiga()
+{
+    T *t = TableTesto;
+    if (t->Vuota() && t->StatoRiga() != T::Stato::Inserimento) {
+        Avviso(NessunaRiga, this);
+        return;
+    }
+    if (!Conferma(QStringLiteral("Eliminare la riga selezionata?"), this))
+        return;
+    if (BloccoRigheDescrittive && !t->Testo(T::CodicePrestazione).isEmpty()) {
+        Avviso(RigaConPrestazione, this);
+        return;
+    }
+    EliminazioneRighe = true;
+    {
+        AggiornamentiSospesi sospesi(GridTesto);
+        t->Post();
+        const int riga = t->Corrente();
+        t->SolaLetturaCampo(T::NRiga, false);
+        for (int r = riga + 1; r < t->Righe(); ++r) {
+            t->Vai(r);
+            t->Imposta(T::NRiga, t->Valore(T::NRiga).toInt() - 1);
+            t->Post();
+        }
+        t->SolaLetturaCampo(T::NRiga, true);
+        t->Vai(riga);
+        t->Elimina();
+    }
+    TestoModificato = true;
+    EliminazioneRighe = false;
+}
+
+void TFattureForm::AzzeraTutto()
+{
+    T *t = TableTesto;
+    if (t->Vuota() && t->StatoRiga() != T::Stato::Inserimento) {
+        Avviso(NessunaRiga, this);
+        return;
+    }
+    const qint64 id = CodiceCorrente.toLongLong();
+    QueryAux1->Close();
+    QueryAux1->SQL = {"SELECT TIPOFATT,DATAFATTURA,NFATTURA FROM " + NomeTabellaTestate, QStringLiteral("WHERE ID=:ID")};
+    QueryAux1->SetParam(QStringLiteral("ID"), id);
+    QueryAux1->Open();
+    const bool molti = QueryAux1->FieldByName(QStringLiteral("TIPOFATT")).AsString() == QLatin1String("STD MOLTI");
+    const QVariant data = QueryAux1->FieldByName(QStringLiteral("DATAFATTURA")).Value();
+    const QString numero = QueryAux1->FieldByName(QStringLiteral("NFATTURA")).AsString();
+    QueryAux1->Close();
+    if (!Conferma(molti ? QStringLiteral("Eliminare tutte le righe e le eventuali interne collegate?")
+                        : QStringLiteral("Eliminare tutte le righe?"),
+                  this))
+        return;
+
+    t->Svuota();
+    FrameFattureTestoEdit1->PersonalizzaGridTesto(GridTesto);
+    TestoModificato = true;
+    if (molti && !singolo(data, numero))
+        return;
+    BloccoRigheDescrittive = false;
+    FrameFattureTestoEdit1->ControlliSolaLettura(true);
+    FrameFattureTestoButton1->ControlliSolaLettura(true);
+}
+
+bool TFattureForm::singolo(const QVariant &data, const QString &numero)
+{
+    // the internal documents go at once, and the document is a single one again
+    TTabXForm *tx = TabX();
+    TDataModuleDocumenti &documenti = Documenti(DataModule());
+    QStringList interne;
+    for (const qint64 i : documenti.IdFattureInterne(TipoDocumento, data, numero))
+        interne << QString::number(i);
+    if (!interne.isEmpty() && !documenti.EliminaFattureInterne(interne, TipoDocumento))
+        return false;
+    bloccoTesto_.Rilascia();
+    bool ok = true;
+    try {
+        QueryAux1->SQL = {"UPDATE " + NomeTabellaTestate + " SET", QStringLiteral("TIPOFATT='STD UNO',"),
+                          QStringLiteral("OP2=:OP2"), QStringLiteral("WHERE ID=:ID")};
+        QueryAux1->SetParam(QStringLiteral("OP2"), tx->GetNumUser());
+        QueryAux1->SetParam(QStringLiteral("ID"), CodiceCorrente.toLongLong());
+        QueryAux1->ExecSQL();
+        tx->IBTransaction1->CommitRetaining();
+    } catch (const IBError &) {
+        ok = false;
+        if (tx->IBTransaction1->InTransaction())
+            tx->IBTransaction1->RollbackRetaining();
+        MessageDlg(QStringLiteral("Errore interno durante il settaggio della fattura principale"), TipoMsg::Error, mbOK,
+                   this);
+    }
+    bloccoTesto_ = bloccaDocumento(CodiceCorrente);
+    return ok;
+}
+
+void TFattureForm::Frasi()
+{
+    TFrasiForm frasi(this, RifDataModule);
+    frasi.SettaPerRicerca();
+    if (ExecModal(&frasi) != mrOk)
+        return;
+    T *t = TableTesto;
+    t->Post();
+    const QString codice = frasi.CodiceScelto();
+    // after the last of several rows the phrase is appended; otherwise it follows the current row
+    const bool accoda = t->Righe() > 1 && t->Corrente() == t->Righe() - 1;
+    AggiornamentiSospesi sospesi(GridTesto);
+    FrameFattureTestoEdit1->RiportaFrase(codice, accoda);
+}
+
+// ---------------------------------------------------------------- the discount
+
+void TFattureForm::InserisciScontoPercentuale()
+{
+    T *t = TableTesto;
+    t->Post();
+    if (TestoModificato && !salvaTesto())
+        return;
+    if (t->Vuota()) {
+        Avviso(NessunaRiga, this);
+        return;
+    }
+    QString valore;
+    Importo sconto;
+    for (;;) {
+        valore.clear();
+        if (!InputQuery(QStringLiteral("Inserisci sconto percentuale"), QStringLiteral("Impostare un valore:"), valore,
+                        this))
+            return;
+        if (const std::optional<Importo> v = Importo::DaTesto(valore.trimmed())) {
+            sconto = *v;
+            break;
+        }
+        Avviso(QStringLiteral("Attenzione: inserire una percentuale valida"), this);
+    }
+
+    Importo totale, pesato;
+    for (int r = 0; r < t->Righe(); ++r) {
+        const Importo importo = t->ValoreRiga(r, T::Importo).value<Importo>();
+        totale += importo;
+        pesato += importo.Percentuale(t->ValoreRiga(r, T::Percentuale).value<Importo>());
+    }
+    if (totale.Zero()) {
+        Avviso(QStringLiteral("Attenzione: il totale delle righe è zero, impossibile calcolare uno sconto percentuale"),
+               this);
+        return;
+    }
+    const Importo percentuale = PercentualeDi(pesato, totale, 2);
+    const Importo importoSconto = PercentualeArrotondata(totale, sconto, 2);
+
+    TFrameFattureTestoEdit *te = FrameFattureTestoEdit1;
+    te->NuovaRiga();
+    te->NuovaRiga();
+    // the discount is a row of its own service, also where only descriptions may be typed
+    const bool bloccati = t->CampoSolaLettura(T::CodicePrestazione);
+    for (int c : {T::Quantita, T::CodicePrestazione, T::Percentuale})
+        t->SolaLetturaCampo(c, false);
+    t->Imposta(T::Quantita, 1);
+    t->Imposta(T::CodicePrestazione, QStringLiteral("Sconto"));
+    t->Imposta(T::Descrizione, QStringLiteral("Sconto ") + valore.trimmed() + QStringLiteral("%"));
+    t->Imposta(T::PrezzoUnitario, QVariant::fromValue(-importoSconto));
+    t->Imposta(T::Importo, QVariant::fromValue(-importoSconto));
+    t->Imposta(T::Percentuale, QVariant::fromValue(percentuale));
+    t->Post();
+    if (bloccati)
+        for (int c : {T::Quantita, T::CodicePrestazione, T::Percentuale})
+            t->SolaLetturaCampo(c, true);
+    salvaTesto();
+}
+
+// ---------------------------------------------------------------- the chart page
+
+void TFattureForm::VaiAGrafica()
+{
+    // without the clinical records there is no chart, and nothing is held
+    if (!GraficaDocumentoForm().Disponibile(this))
+        return;
+    QString motivo, tipoFatt;
+    if (!entraNelDocumento(true, motivo, tipoFatt))
+        return;
+    if (!FrameFattureGrafica) {
+        FrameFattureGrafica = GraficaDocumentoForm()(FrameFattureGrafica1, RifDataModule, TipoDocumento);
+        if (!FrameFattureGrafica) {
+            bloccoTesto_.Rilascia();
+            return;
+        }
+        if (!FrameFattureGrafica1->layout())
+            new QVBoxLayout(FrameFattureGrafica1);
+        FrameFattureGrafica1->layout()->addWidget(FrameFattureGrafica->Frame());
+        FrameFattureGrafica->Main = [this] { EseguiComando(this, [this] { ChiudiGrafica(); }); };
+        FrameFattureGrafica->Testo = [this] {
+            EseguiComando(this, [this] {
+                ChiudiGrafica();
+                VaiAlTesto();
+            });
+        };
+    }
+    FrameFattureGrafica->Carica(CodiceCorrente, !motivo.isEmpty(), motivo);
+    CambiaPagina(3);
+}
+
+void TFattureForm::ChiudiGrafica()
+{
+    if (FrameFattureGrafica)
+        FrameFattureGrafica->Concludi();
+    bloccoTesto_.Rilascia();
+    ApriLista();
+    Posiziona(CodiceCorrente);
+    CambiaPagina(0);
+}
+
 void TFattureForm::AggiungiTimbro() {}
-void TFattureForm::InserisciScontoPercentuale() {}
-void TFattureForm::VaiAGrafica() {}
-void TFattureForm::ChiudiGrafica() {}
 
 } // namespace curavel

@@ -137,6 +137,8 @@ constexpr DescrittoreImpostazione catalogo[] = {
     {C::AttivaLineaPreFatture, "AttivaLineaPreFatture", A::Globale, G::Flag, "0",
      "Prefatture richiamabili dalle fatture"},
     {C::PrefatturePreventivi, "PrefatturePreventivi", A::Globale, G::Flag, "0", "Le prefatture sono preventivi"},
+    {C::SoloRigheDescrittive, "SoloRigheDescrittive", A::Globale, G::Flag, "0",
+     "Documenti con interne: righe con prestazione modificabili"},
     {C::AbilitaRifIncasso, "AbilitaRifIncasso", A::Globale, G::Flag, "0", "Abilita i riferimenti di incasso"},
     {C::RifIncassoDefNoBollo, "RifIncassoDefNoBollo", A::Globale, G::Testo, "",
      "Riferimento di incasso predefinito senza bollo"},

@@ -124,6 +124,7 @@ enum class Chiave {
     TitoloClassFT, // TitoloClassFT<n>
     AttivaLineaPreFatture,
     PrefatturePreventivi,
+    SoloRigheDescrittive,
     AbilitaRifIncasso,
     RifIncassoDefNoBollo,
     RifIncassoDefBollo,
