@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "../richieste/Sostituti.h"
@@ -72,7 +73,8 @@ protected:
                  // last year's internal document of the number 00003
                  "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, TIPOFATT, PAGAMENTO) "
                  "VALUES (7, '2024-03-12', '00003INT01', 'C1', 'INT UNO', 0)",
-                 "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, TIPOFATT) VALUES (8, '2025-03-14', '00008', 'STD UNO')",
+                 "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, TIPOFATT) "
+                 "VALUES (8, '2025-03-14', '00008', 'STD UNO')",
                  "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, TIPOFATT, STAMPATO) "
                  "VALUES (9, '2025-03-15', '00009', 'CX', 'STD UNO', 1)",
                  "INSERT INTO RIFINCASSI (CODICE, DESCRIZIONE) VALUES ('POS', 'Pagamento con carta')",
@@ -403,12 +405,19 @@ TEST_F(ComandiPopup, CambiaCliente)
     VerificaCopione();
     EXPECT_EQ(stato(), prima);
     const QString richiesta = torvik.Richiesta();
-    for (const char *parte : {"<NomeTabella>CLIENTI</NomeTabella>", "<ParametroArchivio>Archivio Curavel</ParametroArchivio>",
-                              "<CodiceProgettoForm>511</CodiceProgettoForm>", "<SituazioneForm>0</SituazioneForm>",
-                              "<Nome>RAGSOC</Nome>", "<Etichetta>Cod. Fiscale</Etichetta>",
-                              "<FocusIniziale>RAGSOC</FocusIniziale>", "<CampoRitorno>CODICE</CampoRitorno>",
-                              "<ValoreCampo>C1</ValoreCampo>"})
+    for (const char *parte :
+         {"<NomeTabella>CLIENTI</NomeTabella>", "<ParametroArchivio>Archivio Curavel</ParametroArchivio>",
+          "<CodiceProgettoForm>511</CodiceProgettoForm>", "<SituazioneForm>0</SituazioneForm>", "<Nome>RAGSOC</Nome>",
+          "<Etichetta>Cod. Fiscale</Etichetta>", "<FocusIniziale>RAGSOC</FocusIniziale>",
+          "<CampoRitorno>CODICE</CampoRitorno>", "<ValoreCampo>C1</ValoreCampo>"})
         EXPECT_TRUE(richiesta.contains(QString::fromUtf8(parte))) << parte << "\n" << richiesta.toStdString();
+    // in the order the look-up reads them
+    QList<qsizetype> posizioni;
+    for (const char *e : {"<NomeTabella>", "<SituazioneRVMGrid>", "<CampiRic>", "<FocusIniziale>", "<CampiRitorno>",
+                          "<PosizionaCampo>"})
+        posizioni << richiesta.indexOf(QString::fromLatin1(e));
+    EXPECT_TRUE(std::is_sorted(posizioni.begin(), posizioni.end()) && !posizioni.contains(-1))
+        << richiesta.toStdString();
 
     torvik.Risposta("!eccezione");
     copione->Messaggio("Errore nell'accesso alla DLL Torvik");
