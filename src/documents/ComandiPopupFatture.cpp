@@ -1,15 +1,295 @@
-// The corrections of a stored document from the browse frame's popup menu.
+// The corrections of a stored document from the browse frame's popup menu:
+// four flags, the payment kind, the client, the 730 consent, the client's
+// registry card and the therapy plans linked to the invoice. Each write first
+// proves with the document lock that nobody is editing the document, lets
+// the lock go and writes on the default transaction.
+#include <QAction>
+#include <QComboBox>
+#include <QStackedWidget>
+
+#include "document_data/TipiDocumento.h"
+#include "documents/DialoghiDocumenti.h"
 #include "documents/FattureForm.h"
+#include "documents/FinestreDocumento.h"
+#include "foundation/CatalogoImpostazioni.h"
+#include "foundation/Comandi.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/KitForm.h"
+#include "foundation/MessaggiEditazione.h"
+#include "foundation/RegistroClienti.h"
+#include "foundation/RicercheAnagrafiche.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+#include "platform/Importo.h"
 
 namespace curavel {
 
-void TFattureForm::collegaComandiPopup() {}
-void TFattureForm::CambiaFlag(const QString &) {}
-void TFattureForm::CambiaTipoPagamento() {}
-void TFattureForm::CambiaCliente() {}
-void TFattureForm::EditaAnagraficaCliente() {}
-void TFattureForm::CambiaConsenso730() {}
-void TFattureForm::PianiTerapieCollegati() {}
-bool TFattureForm::scriviDocumento(const QString &, const QVariantMap &, bool, const QString &) { return false; }
+namespace {
+
+const QString Contabilizzato =
+    QStringLiteral("Il documento corrente è già stato contabilizzato: impossibile modificarlo");
+const QString Interna =
+    QStringLiteral("Attenzione: non è possibile modificare una fattura interna. Modificare la fattura madre");
+const QString GiaStampata = QStringLiteral("Attenzione: la fattura è già stata stampata e lo status che stai provando "
+                                           "a cambiare è già stato ufficializzato.\rSi consiglia di ristampare il "
+                                           "documento dopo le modifiche.");
+
+// The questions of the four flags: to set, to clear.
+struct DomandeFlag {
+    const char *colonna, *metti, *togli;
+};
+const DomandeFlag Flag[] = {
+    {"PUNTEGGIO", "Mettere il check Contabilizzato?", "Togliere il check Contabilizzato?"},
+    {"FLAG3", "Mettere il Flag segnalazione?", "Togliere il Flag segnalazione?"},
+    {"BOLLOVIRTUALE", "Mettere il Flag Bollo assolto virt.?", "Togliere il Flag Bollo assolto virt.?"},
+    {"FLAG2", "Mettere il Flag Medicina lavoro?", "Togliere il Flag Medicina lavoro?"},
+};
+
+QString campo(const TFattureForm *f, const char *colonna)
+{
+    return f->QueryFatture->FieldByName(QString::fromLatin1(colonna)).AsString();
+}
+
+// The refusals after the empty list: a posted document, an internal one.
+bool correggibile(TFattureForm *f, bool controllaContabilizzato, bool controllaInterna)
+{
+    if (controllaContabilizzato && campo(f, "PUNTEGGIO") == QLatin1String("1")) {
+        Avviso(Contabilizzato, f);
+        return false;
+    }
+    if (controllaInterna && campo(f, "TIPOFATT") == QLatin1String("INT UNO")) {
+        Avviso(Interna, f);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TFattureForm::collegaComandiPopup()
+{
+    Collega(FlagContabilizzato1, &QAction::triggered, this, [this] { CambiaFlag(QStringLiteral("PUNTEGGIO")); });
+    Collega(FlagSegnalazione1, &QAction::triggered, this, [this] { CambiaFlag(QStringLiteral("FLAG3")); });
+    Collega(FlagBolloVirtuale1, &QAction::triggered, this, [this] { CambiaFlag(QStringLiteral("BOLLOVIRTUALE")); });
+    Collega(FlagMedicinaLavoro1, &QAction::triggered, this, [this] { CambiaFlag(QStringLiteral("FLAG2")); });
+    Collega(CambiaConsenso7301, &QAction::triggered, this, [this] { CambiaConsenso730(); });
+    Collega(CambiaTipoPagamento1, &QAction::triggered, this, [this] { CambiaTipoPagamento(); });
+    Collega(CambiaCliente1, &QAction::triggered, this, [this] { CambiaCliente(); });
+    Collega(EditaAnagraficaCliente1, &QAction::triggered, this, [this] { EditaAnagraficaCliente(); });
+    Collega(PianiTerapieCollegati1, &QAction::triggered, this, [this] { PianiTerapieCollegati(); });
+}
+
+bool TFattureForm::scriviDocumento(const QString &assegnazioni, const QVariantMap &valori, bool conInterne,
+                                   const QString &conferma)
+{
+    // the internal documents by date and a bound prefix: never a pattern
+    // made of the number, which would take in other documents
+    QStringList sql{"UPDATE " + NomeTabellaTestate + " SET " + assegnazioni, QStringLiteral("WHERE (ID=:ID)")};
+    if (conInterne)
+        sql << QStringLiteral("OR((DATAFATTURA=:DATA) AND (NFATTURA STARTING WITH :PREFISSO))");
+    IBTransaction *tr = QueryAux1->Transaction();
+    bool scritto = false;
+    try {
+        QueryAux1->Close();
+        QueryAux1->SQL = sql;
+        for (auto v = valori.cbegin(); v != valori.cend(); ++v)
+            QueryAux1->SetParam(v.key(), v.value());
+        QueryAux1->SetParam(QStringLiteral("ID"), CodiceCorrente.toLongLong());
+        if (conInterne) {
+            QueryAux1->SetParam(QStringLiteral("DATA"),
+                                QueryFatture->FieldByName(QStringLiteral("DATAFATTURA")).AsDate());
+            QueryAux1->SetParam(QStringLiteral("PREFISSO"), campoCorrente("NFATTURA") + QStringLiteral("INT"));
+        }
+        QueryAux1->ExecSQL();
+        // a document that another user deleted meanwhile is no success
+        scritto = QueryAux1->RowsAffected() > 0;
+        if (scritto)
+            tr->CommitRetaining();
+        else
+            QueryAux1->ScriviErrore();
+    } catch (const IBError &) {
+        scritto = false;
+    }
+    if (!scritto) {
+        if (tr->InTransaction())
+            tr->RollbackRetaining();
+        MessageDlg(QStringLiteral("Errore interno durante il salvataggio delle modifiche"), TipoMsg::Error, mbOK,
+                   this);
+        return false;
+    }
+    ApriLista();
+    Posiziona(CodiceCorrente);
+    MessageDlg(conferma, TipoMsg::Information, mbOK, this);
+    return true;
+}
+
+// ---------------------------------------------------------------- flags
+
+void TFattureForm::CambiaFlag(const QString &colonna)
+{
+    const DomandeFlag *flag = nullptr;
+    for (const DomandeFlag &f : Flag)
+        if (colonna == QLatin1String(f.colonna))
+            flag = &f;
+    if (!flag)
+        return;
+    // no accounted test: the accounted flag itself must be able to go
+    if (!documentoPresente(MessaggiEditazione::PremereNuovo) || !correggibile(this, false, true))
+        return;
+    CodiceCorrente = IdCorrente();
+    BloccoRiga blocco = bloccaDocumento(CodiceCorrente);
+    if (!blocco)
+        return;
+    const bool acceso = campoCorrente(flag->colonna) == QLatin1String("1");
+    // a No lets the document go at once, with the guard
+    if (!Conferma(QString::fromUtf8(acceso ? flag->togli : flag->metti), this))
+        return;
+    blocco.Rilascia();
+    scriviDocumento(colonna + QStringLiteral("=:VALORE"), {{QStringLiteral("VALORE"), acceso ? 0 : 1}},
+                    colonna == QLatin1String("FLAG2"), QStringLiteral("Operazione effettuata"));
+}
+
+// ---------------------------------------------------------------- payment kind
+
+void TFattureForm::CambiaTipoPagamento()
+{
+    if (!documentoPresente(MessaggiEditazione::PremereNuovo) || !correggibile(this, true, true))
+        return;
+    TTabXForm *t = TabX();
+    TTipoPagForm dialogo(this);
+    dialogo.RadioPagamento->SetItemIndex(QueryFatture->FieldByName(QStringLiteral("PAGAMENTO")).AsInteger());
+    if (Impostazione::Attiva(t, Chiave::AbilitaRifIncasso)) {
+        dialogo.RifIncassoInUso = true;
+        QueryAux1->Close();
+        QueryAux1->SQL = {QStringLiteral("SELECT"), QStringLiteral("   CODICE,"), QStringLiteral("   DESCRIZIONE"),
+                          QStringLiteral("FROM"), QStringLiteral("   RIFINCASSI"), QStringLiteral("ORDER BY"),
+                          QStringLiteral("   DESCRIZIONE")};
+        QueryAux1->Open();
+        for (; !QueryAux1->Eof(); QueryAux1->Next()) {
+            dialogo.ComboCodRifIncasso->addItem(QueryAux1->FieldByName(QStringLiteral("CODICE")).AsString());
+            dialogo.ComboRifIncasso->addItem(QueryAux1->FieldByName(QStringLiteral("DESCRIZIONE")).AsString());
+        }
+        QueryAux1->Close();
+        const QString rif = campoCorrente("RIFINCASSO");
+        dialogo.ComboRifIncasso->setCurrentIndex(
+            rif.isEmpty() ? -1 : dialogo.ComboCodRifIncasso->findText(rif, Qt::MatchExactly));
+        dialogo.RifIncassoDefaultNoBollo = Impostazione::Testo(t, Chiave::RifIncassoDefNoBollo);
+        dialogo.RifIncassoDefaultBollo = Impostazione::Testo(t, Chiave::RifIncassoDefBollo);
+        dialogo.ConBollo =
+            QueryFatture->FieldByName(QStringLiteral("FLAG1")).AsImporto() > Importo::DaDecimillesimi(10);
+    }
+    dialogo.RadioPagamentoClick();
+    if (ExecModal(&dialogo) != mrOk)
+        return;
+    const int pagamento = dialogo.RadioPagamento->ItemIndex();
+    if (pagamento < 0)
+        return;
+    // "Altro" confirmed without a reference chosen: no reference
+    const QString rif = dialogo.RifIncassoScelto();
+
+    CodiceCorrente = IdCorrente();
+    if (!bloccaDocumento(CodiceCorrente))
+        return;
+    scriviDocumento(QStringLiteral("PAGAMENTO=:PAGAMENTO, RIFINCASSO=:RIFINCASSO"),
+                    {{QStringLiteral("PAGAMENTO"), pagamento},
+                     {QStringLiteral("RIFINCASSO"), rif.isEmpty() ? QVariant() : QVariant(rif)}},
+                    true, QStringLiteral("Cambio pagamento effettuato"));
+}
+
+// ---------------------------------------------------------------- client
+
+void TFattureForm::CambiaCliente()
+{
+    if (!documentoPresente(MessaggiEditazione::PremereNuovo) || !correggibile(this, true, true))
+        return;
+    const RichiestaRicercaRVM r = RicercaClienti(DataModule(), campoCorrente("CODICECLIENTE"));
+    const QString codice = EstraiElementoW(
+        EseguiRicercaRVM(TabX()->GetNumUser(), reinterpret_cast<void *>(winId()), r.Testo()), 1, QLatin1Char(';'));
+    if (codice.isEmpty())
+        return;
+    CodiceCorrente = IdCorrente();
+    if (!bloccaDocumento(CodiceCorrente))
+        return;
+    scriviDocumento(QStringLiteral("CODICECLIENTE=:CODICECLIENTE"), {{QStringLiteral("CODICECLIENTE"), codice}}, true,
+                    QStringLiteral("Cambio cliente effettuato"));
+}
+
+void TFattureForm::EditaAnagraficaCliente()
+{
+    if (!documentoPresente(MessaggiEditazione::PremereNuovo) || !correggibile(this, true, false))
+        return;
+    const QString cliente = campoCorrente("CODICECLIENTE");
+    if (cliente.isEmpty()) {
+        Avviso(QStringLiteral("Manca il codice cliente nel documento selezionato"), this);
+        return;
+    }
+    // an unknown client opens nothing
+    if (!DataModule()->VerificaEsistenzaCliente(cliente)) {
+        Avviso(QStringLiteral("Attenzione: codice cliente inesistente"), this);
+        return;
+    }
+    RichiestaRegistroClienti r;
+    r.modo = RichiestaRegistroClienti::Editazione;
+    r.codice = cliente;
+    ClienteScelto scelto;
+    RegistroClienti()(this, RifDataModule, r, scelto);
+    // the name, or anything else of the client, may have changed
+    Aggiorna();
+}
+
+// ---------------------------------------------------------------- 730 consent
+
+void TFattureForm::CambiaConsenso730()
+{
+    if (!documentoPresente(MessaggiEditazione::PremereNuovo) || !correggibile(this, true, true))
+        return;
+    const IBField consenso = QueryFatture->FieldByName(QStringLiteral("CONSENSO730"));
+    const bool deciso = !consenso.IsNull();
+    const int prima = consenso.AsInteger();
+    TConsenso730Form dialogo(this);
+    dialogo.RadioConsenso730->SetItemIndex(prima);
+    if (ExecModal(&dialogo) != mrOk)
+        return;
+    const int dopo = dialogo.RadioConsenso730->ItemIndex();
+    if (dopo < 0)
+        return;
+    if (QueryFatture->FieldByName(QStringLiteral("STAMPATO")).AsInteger() == 1 && deciso && dopo != prima) {
+        if (prima == 2 && dopo == 1)
+            Avviso(GiaStampata
+                       + QStringLiteral("\rBisogna rimuovere manualmente la frase di non consenso alla trasmissione "
+                                        "dati al sistema Tessera Sanitaria"),
+                   this);
+        else
+            Avviso(GiaStampata, this);
+    }
+    CodiceCorrente = IdCorrente();
+    if (!bloccaDocumento(CodiceCorrente))
+        return;
+    scriviDocumento(QStringLiteral("CONSENSO730=:CONSENSO730"), {{QStringLiteral("CONSENSO730"), dopo}}, true,
+                    QStringLiteral("Cambio consenso 730 effettuato"));
+}
+
+// ---------------------------------------------------------------- therapy plans
+
+void TFattureForm::PianiTerapieCollegati()
+{
+    if (!documentoPresente(MessaggiEditazione::TabellaVuota))
+        return;
+    if (StatoEditazione() != StatoEdit::Consultazione) {
+        Avviso(QStringLiteral("Memorizzare o annullare le modifiche"), this);
+        return;
+    }
+    CodiceCorrente = IdCorrente();
+    if (!rileggiDocumento(CodiceCorrente.toLongLong())) {
+        Avviso(MessaggiEditazione::GiaCancellato, this);
+        return;
+    }
+    QueryAux2->Close();
+    PianoTerapieDocumento()(this, RifDataModule, CodiceCorrente, TipoDocumento);
+    ApriLista();
+    Posiziona(CodiceCorrente);
+}
 
 } // namespace curavel
