@@ -463,7 +463,7 @@ TEST_F(RigheDocumenti, Timbro)
                                           "",
                                           ""}));
     finestra->Button->ButtonMemorizza->click();
-    EXPECT_EQ(archivio(TipoFattura, 25)[4], "5||Iscrizione all´Ordine dei Medici N°: OM123|||||");
+    EXPECT_EQ(archivio(TipoFattura, 25)[4], "5||Iscrizione all´Ordine dei Medici N°: OM123||0.00|||");
 }
 
 // Linked services when the rows page closes: the linked row between blank
@@ -483,14 +483,14 @@ TEST_F(RigheDocumenti, PrestazioniCollegate)
                                       "comporta un ulteriore adddebito di 0 euro."));
     finestra->Button->ButtonChiudi->click();
     VerificaCopione();
-    // blank row, linked row, blank row; the rows the check left got their amount
+    // blank row, linked row, blank row; the rows the check left or appended after got their amount
     const QStringList dopo = {"1|2.00|Visita|200.00|400.00|VIS|30.00|",
                               "2||||0.00|||",
                               "3|2.00|Refertazione|20.00|40.00|REF||",
                               "4||||0.00|||",
                               "5||nota||0.00|||",
                               "6|1.00|Ecografia|40.00|40.00|ECO|20.00|",
-                              "7|||||||",
+                              "7||||0.00|||",
                               "8|1.00||0.00|0.00|MAT||",
                               "9||||0.00|||"};
     EXPECT_EQ(archivio(TipoFattura, 26), dopo);
