@@ -1,0 +1,791 @@
+#include "documents/TimbMulForm.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "document_data/TipiDocumento.h"
+#include "documents/FrameTimbMulEdit1.h"
+#include "documents/FrameTimbMulEdit2.h"
+#include "documents/FrameTimbMulRicerche.h"
+#include "foundation/Comandi.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/IconaCuravel.h"
+#include "foundation/KitForm.h"
+#include "foundation/MessaggiEditazione.h"
+#include "foundation/ModelloQuery.h"
+#include "foundation/PosizioneForm.h"
+#include "foundation/RVMGrid.h"
+#include "foundation/TabXForm.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+#include "platform/Importo.h"
+
+namespace curavel {
+
+namespace {
+
+const QString Tabella = QStringLiteral("TIMBMUL");
+const QString Temporaneo = QStringLiteral("0");
+// A code compared with the key column: a bound text takes the column's length.
+const QString ChiaveTesto = QStringLiteral("CAST(:CHIAVE AS VARCHAR(255))");
+
+constexpr int NumeroMedici = TFrameTimbMulEdit2::NumeroMedici;
+constexpr int NumeroRighe = TFrameTimbMulEdit2::NumeroRighe;
+
+const Importo UnCentesimo = Importo::DaDecimillesimi(100);
+const Importo Cento = Importo::DaInteri(100);
+const Importo UnTerzo = Importo::DaDecimillesimi(333300);
+
+QString n(int i) { return QString::number(i); }
+
+void errore(const QString &testo, QWidget *finestra) { MessageDlg(testo, TipoMsg::Error, mbOK, finestra); }
+
+void annullaRetaining(IBTransaction *tr)
+{
+    try {
+        if (tr->Active())
+            tr->RollbackRetaining();
+    } catch (const IBError &) {
+    }
+}
+
+QWidget *pannello(QWidget *parent, const QString &nome, QVBoxLayout *&posto)
+{
+    auto *p = new QWidget(parent);
+    p->setObjectName(nome);
+    posto = new QVBoxLayout(p);
+    posto->setContentsMargins(0, 0, 0, 0);
+    return p;
+}
+
+} // namespace
+
+TTimbMulForm::TTimbMulForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &idDocumento,
+                           int tipoDocumento)
+    : TFormCuravel(owner, rifDataModule), IdDocumento(idDocumento), TipoDocumento(tipoDocumento)
+{
+    setObjectName(QStringLiteral("TimbMulForm"));
+    setWindowTitle(QStringLiteral("Timbi multipli"));
+    QueryTimbMul = new IBQuery(this);
+    QueryTimbMul->setObjectName(QStringLiteral("QueryTimbMul"));
+    QueryAux1 = new IBQuery(this);
+    QueryAux1->setObjectName(QStringLiteral("QueryAux1"));
+
+    // ---- "Pagina 1": the browse or edit frame above the list
+    NotebookTimbMul = new QStackedWidget(this);
+    NotebookTimbMul->setObjectName(QStringLiteral("NotebookTimbMul"));
+    auto *pagina1 = new QWidget;
+    pagina1->setObjectName(QStringLiteral("Pagina 1"));
+    NotebookEdit = new QStackedWidget(pagina1);
+    NotebookEdit->setObjectName(QStringLiteral("NotebookEdit"));
+    FrameTimbMulEdit1_1 = new TFrameTimbMulEdit1(nullptr, rifDataModule);
+    FrameTimbMulEdit1_1->setObjectName(QStringLiteral("FrameTimbMulEdit1_1"));
+    FrameTimbMulEdit2_1 = new TFrameTimbMulEdit2(nullptr, rifDataModule);
+    FrameTimbMulEdit2_1->setObjectName(QStringLiteral("FrameTimbMulEdit2_1"));
+    NotebookEdit->addWidget(FrameTimbMulEdit1_1); // "Consultazione"
+    NotebookEdit->addWidget(FrameTimbMulEdit2_1); // "Inserimento"
+    QWidget *griglia0 = pannello(pagina1, QStringLiteral("PanelGridPagina1"), postoGriglia0_);
+    auto *v1 = new QVBoxLayout(pagina1);
+    v1->setContentsMargins(0, 0, 0, 0);
+    v1->addWidget(NotebookEdit);
+    v1->addWidget(griglia0, 1);
+
+    // ---- "Ricerche": the criteria above the same list
+    auto *paginaRicerche = new QWidget;
+    paginaRicerche->setObjectName(QStringLiteral("Ricerche"));
+    FrameTimbMulRicerche1 = new TFrameTimbMulRicerche(paginaRicerche);
+    FrameTimbMulRicerche1->setObjectName(QStringLiteral("FrameTimbMulRicerche1"));
+    QWidget *griglia1 = pannello(paginaRicerche, QStringLiteral("PanelGridRicerche"), postoGriglia1_);
+    auto *v2 = new QVBoxLayout(paginaRicerche);
+    v2->setContentsMargins(0, 0, 0, 0);
+    v2->addWidget(FrameTimbMulRicerche1);
+    v2->addWidget(griglia1, 1);
+    NotebookTimbMul->addWidget(pagina1);
+    NotebookTimbMul->addWidget(paginaRicerche);
+
+    GridTimbMul = new TRVMGrid(griglia0);
+    GridTimbMul->setObjectName(QStringLiteral("GridTimbMul"));
+    GridTimbMul->setSelectionBehavior(QAbstractItemView::SelectRows);
+    postoGriglia0_->addWidget(GridTimbMul);
+
+    // ---- the active selection, below every page
+    PanelSelezione = new QWidget(this);
+    PanelSelezione->setObjectName(QStringLiteral("PanelSelezione"));
+    EditSelezione = CampoSolaLettura(PanelSelezione, QStringLiteral("EditSelezione"));
+    ButtonAnnullaSelez = Pulsante(PanelSelezione, QStringLiteral("ButtonAnnullaSelez"), QStringLiteral("Annulla Selez."));
+    auto *hs = new QHBoxLayout(PanelSelezione);
+    hs->setContentsMargins(4, 2, 4, 2);
+    hs->addWidget(new QLabel(QStringLiteral("SELEZIONE ATTIVA:"), PanelSelezione));
+    hs->addWidget(EditSelezione, 1);
+    hs->addWidget(ButtonAnnullaSelez);
+    PanelSelezione->hide();
+
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(NotebookTimbMul, 1);
+    v->addWidget(PanelSelezione);
+    resize(900, 760);
+
+    // ---- the browse frame's popup
+    PopupMenuTimbMul = new QMenu(this);
+    PopupMenuTimbMul->setObjectName(QStringLiteral("PopupMenuTimbMul"));
+    InseriscitimbrotemporaneopersonalizzatoCodice01 =
+        PopupMenuTimbMul->addAction(QStringLiteral("Inserisci timbro temporaneo personalizzato (Codice: 0)"));
+    FrameTimbMulEdit1_1->setContextMenuPolicy(Qt::CustomContextMenu);
+    Collega(FrameTimbMulEdit1_1, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        PopupMenuTimbMul->popup(FrameTimbMulEdit1_1->mapToGlobal(p));
+    });
+
+    // ---- the commands
+    TFrameTimbMulEdit1 *e1 = FrameTimbMulEdit1_1;
+    TFrameTimbMulEdit2 *e2 = FrameTimbMulEdit2_1;
+    TFrameTimbMulRicerche *r = FrameTimbMulRicerche1;
+    Collega(e1->ButtonNuovo, &QPushButton::clicked, this, [this] { Nuovo(); });
+    Collega(e1->ButtonEdit, &QPushButton::clicked, this, [this] { EditX(); });
+    Collega(e1->ButtonElimina, &QPushButton::clicked, this, [this] { Elimina(); });
+    Collega(e1->ButtonRicerche, &QPushButton::clicked, this, [this] { CambiaPagina(1); });
+    Collega(e1->ButtonVerifica, &QPushButton::clicked, this, [this] { Verifica(); });
+    Collega(e1->ButtonRitorna, &QPushButton::clicked, this, [this] { Ritorna(); });
+    Collega(e1->ButtonChiudi, &QPushButton::clicked, this, [this] { Chiudi(); });
+    Collega(e2->ButtonMemorizza, &QPushButton::clicked, this, [this] { Memorizzazione(); });
+    Collega(e2->ButtonAnnulla, &QPushButton::clicked, this, [this] { Annulla(); });
+    Collega(r->ButtonAttivaSel, &QPushButton::clicked, this, [this] { AttivaSelezione(); });
+    Collega(r->ButtonAnnullaSel, &QPushButton::clicked, this, [this] { AnnullaSelezione(); });
+    Collega(r->ButtonRitorna, &QPushButton::clicked, this, [this] { RitornaRicerche(); });
+    Collega(r->ButtonChiudi, &QPushButton::clicked, this, [this] { ChiudiRicerche(); });
+    Collega(ButtonAnnullaSelez, &QPushButton::clicked, this, [this] { AnnullaSelezione(); });
+    Collega(InseriscitimbrotemporaneopersonalizzatoCodice01, &QAction::triggered, this,
+            [this] { InserisciTimbroTemporaneo(); });
+
+    Inizializzazione();
+}
+
+TTimbMulForm::~TTimbMulForm()
+{
+    // the grid reads the query until it goes: the frames no longer follow it
+    for (QObject *frame :
+         {static_cast<QObject *>(FrameTimbMulEdit1_1), static_cast<QObject *>(FrameTimbMulRicerche1)}) {
+        disconnect(GridTimbMul->Modello(), nullptr, frame, nullptr);
+        disconnect(GridTimbMul->selectionModel(), nullptr, frame, nullptr);
+    }
+    GridTimbMul->DatabaseImpostazioni = nullptr;
+    try {
+        GridTimbMul->SetSorgenteDati(nullptr);
+    } catch (const IBError &) {
+    }
+    GridTimbMul->Modello()->SetQuery(nullptr);
+}
+
+void TTimbMulForm::CaricaIcona() { CaricaIconaCuravel(this); }
+
+int TTimbMulForm::SituazioneForm() const { return DataModule()->SituazioneFormTimbMul; }
+
+// ---------------------------------------------------------------- set-up
+
+void TTimbMulForm::Inizializzazione()
+{
+    TTabXForm *t = TabX();
+    TDataModuleCuravelF *dm = DataModule();
+
+    // 1. icon and queries
+    CaricaIcona();
+    for (IBQuery *q : {QueryTimbMul, QueryAux1}) {
+        q->SetDatabase(t->IBDatabase1);
+        q->SetTransaction(t->IBTransaction1);
+    }
+    ConfigurazioneEditazione protocollo;
+    protocollo.Finestra = this;
+    protocollo.Tabella.Database = t->IBDatabase1;
+    protocollo.Tabella.Transazione = t->IBTransaction1;
+    protocollo.Tabella.Tabella = Tabella;
+    protocollo.Tabella.Chiave = ChiaveTesto;
+    protocollo.Tabella.ValoriRigaChiave = {{QStringLiteral("TIMBRO1"), QStringLiteral("'0'")},
+                                           {QStringLiteral("TIMBRO2"), QStringLiteral("'0'")},
+                                           {QStringLiteral("TIMBRO3"), QStringLiteral("'0'")}};
+    protocollo.Lock = [dm](const QString &codice, bool blocca) {
+        return dm->CheckLockTimbMul(codice, QString(), blocca);
+    };
+    protocollo_.Configura(std::move(protocollo));
+
+    // 2. the grid
+    GridTimbMul->CodiceProgetto = dm->CodiceProgetto;
+    GridTimbMul->Utente = t->GetNumUser();
+    GridTimbMul->Situazione = dm->SituazioneRVMGridTimbMul;
+    GridTimbMul->NomeTabella = Tabella;
+    GridTimbMul->BeforeOpen = [this] { listaPrimaDiAprire(); };
+    GridTimbMul->BeforeClose = [this] {
+        if (GridTimbMul->Tag != 1 && QueryTimbMul->Active() && !GridTimbMul->RipristinoInCorso())
+            GridTimbMul->SalvaAspettoGriglia();
+    };
+    GridTimbMul->OnInizioRicerca = [this] { GridTimbMul->Tag = 1; };
+    GridTimbMul->OnFineRicerca = [this] { GridTimbMul->Tag = 0; };
+    GridTimbMul->SetSorgenteDati(QueryTimbMul);
+    GridTimbMul->TabellaPiccola = true;
+    GridTimbMul->DirectoryBin = t->GetV(QStringLiteral("BinDir"));
+    GridTimbMul->NomeDitta = t->Ditta;
+    GridTimbMul->AbilitaRicerca = true;
+
+    // 3. the frames
+    FrameTimbMulEdit1_1->SourceTimbMul = QueryTimbMul;
+    FrameTimbMulEdit1_1->Inizializza();
+    FrameTimbMulEdit1_1->CollegaGriglia(GridTimbMul);
+    FrameTimbMulEdit2_1->SourceTimbMul = QueryTimbMul;
+    FrameTimbMulEdit2_1->Inizializza();
+    FrameTimbMulRicerche1->SourceTimbMul = QueryTimbMul;
+    FrameTimbMulRicerche1->Inizializza();
+    FrameTimbMulRicerche1->CollegaGriglia(GridTimbMul);
+    FrameTimbMulRicerche1->AbilitaControlli(true);
+
+    // 4. the temporary preset emptied; a failure has shown its error and the window opens anyway
+    LiberaTimbMul0();
+
+    // 5. the list; the temporary preset heading it is opened for editing at once
+    ApriLista();
+    SettaggioInterfaccia(StatoEdit::Consultazione);
+    if (!ListaVuota() && CodiceRiga() == Temporaneo)
+        EditX();
+
+    // 6. the document's professional as doctor 1 of a preset opened now
+    if (const DescrittoreDocumento *d = Descrittore(TipoDocumento)) {
+        QString professionista;
+        if (const std::optional<qint64> id = curavel::IdDocumento(IdDocumento)) {
+            QueryAux1->Close();
+            QueryAux1->SQL = {QStringLiteral("SELECT CODICEPROFESSIONISTA"), "FROM " + d->Testata(),
+                              QStringLiteral("WHERE ID=:ID")};
+            QueryAux1->SetParam(QStringLiteral("ID"), *id);
+            QueryAux1->Open();
+            if (!QueryAux1->Eof())
+                professionista = QueryAux1->Fields(0).AsString();
+            QueryAux1->Close();
+        }
+        FrameTimbMulEdit2_1->EditMedico[0]->setText(professionista);
+    }
+
+    // 7. first page, stored position
+    CambiaPagina(0);
+    CaricaPosizione(t->IBTransaction1);
+}
+
+// ---------------------------------------------------------------- the list
+
+void TTimbMulForm::listaPrimaDiAprire()
+{
+    // the grid's own search builds its statement from the initial one
+    if (GridTimbMul->Tag == 1)
+        return;
+    EditSelezione->clear();
+    // the criteria are lines that begin "AND("
+    QStringList sql = {QStringLiteral("SELECT * FROM TIMBMUL"), QStringLiteral("WHERE (CODICE IS NOT NULL)")};
+    if (!PanelSelezione->isHidden()) {
+        QString descrizione;
+        FrameTimbMulRicerche1->AggiungiSQLCriteriDiRicerca(sql, descrizione);
+        EditSelezione->setText(descrizione);
+    }
+    QueryTimbMul->SQL = sql;
+    GridTimbMul->SQLIniziale = sql;
+}
+
+void TTimbMulForm::ApriLista()
+{
+    GridTimbMul->Chiudi();
+    QueryTimbMul->Transaction()->Assicura();
+    GridTimbMul->Apri();
+}
+
+bool TTimbMulForm::ListaVuota() const { return !QueryTimbMul->Active() || QueryTimbMul->IsEmpty(); }
+
+QString TTimbMulForm::CodiceRiga() const
+{
+    if (ListaVuota() || QueryTimbMul->Eof())
+        return {};
+    return QueryTimbMul->FieldByName(QStringLiteral("CODICE")).AsString();
+}
+
+bool TTimbMulForm::Localizza(const QString &codice)
+{
+    if (ListaVuota())
+        return false;
+    const int prima = QueryTimbMul->RecNo() - 1;
+    if (!QueryTimbMul->Locate({QStringLiteral("CODICE")}, {codice})) {
+        QueryTimbMul->MoveTo(std::max(0, prima));
+        return false;
+    }
+    const int riga = QueryTimbMul->RecNo() - 1;
+    TModelloQuery *m = GridTimbMul->Modello();
+    while (m->rowCount() <= riga && m->canFetchMore({}))
+        m->fetchMore({});
+    if (riga < m->rowCount()) {
+        const int colonna = std::max(0, GridTimbMul->currentIndex().column());
+        GridTimbMul->setCurrentIndex(m->index(riga, std::min(colonna, std::max(0, m->columnCount() - 1))));
+        GridTimbMul->scrollTo(GridTimbMul->currentIndex());
+    }
+    QueryTimbMul->MoveTo(riga);
+    FrameTimbMulEdit1_1->AggiornaRecord();
+    FrameTimbMulRicerche1->AggiornaRecord();
+    return true;
+}
+
+bool TTimbMulForm::rigaPresente(const QString &codice)
+{
+    try {
+        QueryAux1->Close();
+        QueryAux1->SQL = {"SELECT CODICE FROM TIMBMUL WHERE CODICE=" + ChiaveTesto};
+        QueryAux1->SetParam(QStringLiteral("CHIAVE"), codice);
+        QueryAux1->Open();
+        const bool presente = !QueryAux1->Eof();
+        QueryAux1->Close();
+        return presente;
+    } catch (const IBError &) {
+        return true;
+    }
+}
+
+// ---------------------------------------------------------------- pages and states
+
+void TTimbMulForm::CambiaPagina(int pagina)
+{
+    NotebookTimbMul->setCurrentIndex(pagina);
+    (pagina == 0 ? postoGriglia0_ : postoGriglia1_)->addWidget(GridTimbMul);
+}
+
+void TTimbMulForm::SettaggioInterfaccia(StatoEdit stato)
+{
+    protocollo_.ImpostaStato(stato);
+    FrameTimbMulEdit1_1->AbilitaControlli(false);
+    FrameTimbMulEdit2_1->AbilitaControlli(false);
+    switch (stato) {
+    case StatoEdit::Consultazione:
+        GridTimbMul->setEnabled(true);
+        NotebookEdit->setCurrentIndex(0);
+        FrameTimbMulEdit1_1->AbilitaControlli(true);
+        break;
+    case StatoEdit::Inserimento:
+        FrameTimbMulEdit2_1->SettaPerInserimento(protocollo_.Codice());
+        GridTimbMul->setEnabled(false);
+        NotebookEdit->setCurrentIndex(1);
+        FrameTimbMulEdit2_1->AbilitaControlli(true);
+        break;
+    case StatoEdit::Editazione:
+        FrameTimbMulEdit2_1->SettaPerEditazione();
+        GridTimbMul->setEnabled(false);
+        NotebookEdit->setCurrentIndex(1);
+        FrameTimbMulEdit2_1->AbilitaControlli(true);
+        break;
+    }
+    GridTimbMul->viewport()->update();
+}
+
+// ---------------------------------------------------------------- browse frame
+
+void TTimbMulForm::Nuovo()
+{
+    QString codice;
+    try {
+        codice = TabX()->ValoreGeneratore(QStringLiteral("CODICETIMBMULCOUNTER"));
+    } catch (const IBError &) {
+        errore(MessaggiEditazione::ErroreInserimento, this);
+        return;
+    }
+    if (!protocollo_.Nuovo(codice))
+        return;
+    rigaChiaveDaRiscrivere_ = false;
+    // the list is not reopened: the bare key row never shows in it
+    SettaggioInterfaccia(StatoEdit::Inserimento);
+}
+
+void TTimbMulForm::EditX()
+{
+    if (ListaVuota()) {
+        MessageDlg(MessaggiEditazione::PremereNuovo, TipoMsg::Information, mbOK, this);
+        return;
+    }
+    if (!protocollo_.Edita(CodiceRiga()))
+        return;
+    SettaggioInterfaccia(StatoEdit::Editazione);
+}
+
+void TTimbMulForm::Elimina()
+{
+    if (ListaVuota()) {
+        Avviso(MessaggiEditazione::TabellaVuota, this);
+        return;
+    }
+    const QString codice = CodiceRiga();
+    protocollo_.ImpostaCodice(codice);
+    {
+        // only to learn that nobody is editing the preset
+        TDataModuleCuravelF *dm = DataModule();
+        const BloccoRiga prova =
+            BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLockTimbMul(codice, QString(), b); });
+        if (!prova)
+            return;
+    }
+    if (MessageDlg(MessaggiEditazione::DomandaEliminazione, TipoMsg::Confirmation, mbYesNo, this) == mrNo)
+        return;
+    const int riga = QueryTimbMul->RecNo() - 1;
+    IBTransaction *tr = QueryAux1->Transaction();
+    try {
+        tr->Assicura();
+        QueryAux1->Close();
+        QueryAux1->SQL = {QStringLiteral("DELETE FROM TIMBMUL"), "WHERE CODICE=" + ChiaveTesto};
+        QueryAux1->SetParam(QStringLiteral("CHIAVE"), codice);
+        QueryAux1->ExecSQL();
+        tr->CommitRetaining();
+    } catch (const IBError &) {
+        annullaRetaining(tr);
+        errore(MessaggiEditazione::ErroreEliminazione, this);
+        return;
+    }
+    ApriLista();
+    if (ListaVuota())
+        return;
+    TModelloQuery *m = GridTimbMul->Modello();
+    while (m->rowCount() <= riga && m->canFetchMore({}))
+        m->fetchMore({});
+    const int r = std::clamp(riga, 0, m->rowCount() - 1);
+    GridTimbMul->setCurrentIndex(m->index(r, std::max(0, GridTimbMul->currentIndex().column())));
+    QueryTimbMul->MoveTo(r);
+    FrameTimbMulEdit1_1->AggiornaRecord();
+}
+
+void TTimbMulForm::Verifica()
+{
+    if (ListaVuota()) {
+        MessageDlg(MessaggiEditazione::PremereNuovo, TipoMsg::Information, mbOK, this);
+        return;
+    }
+    if (VerificaDatiInseriti())
+        MessageDlg(QStringLiteral("Dati inseriti correttamente"), TipoMsg::Information, mbOK, this);
+}
+
+void TTimbMulForm::Ritorna()
+{
+    if (ListaVuota()) {
+        MessageDlg(MessaggiEditazione::PremereNuovo, TipoMsg::Information, mbOK, this);
+        return;
+    }
+    if (VerificaDatiInseriti())
+        chiudiConEsito(mrOk);
+}
+
+void TTimbMulForm::Chiudi() { chiudiConEsito(mrCancel); }
+
+// ---------------------------------------------------------------- edit frame
+
+bool TTimbMulForm::Memorizzazione()
+{
+    // released first: a refused save goes on without the lock
+    protocollo_.RilasciaBlocco();
+    const QString codice = protocollo_.Codice();
+    const StatoEdit stato = protocollo_.Stato();
+    if (stato == StatoEdit::Inserimento && rigaChiaveDaRiscrivere_) {
+        // an UPDATE without its row would store nothing and still succeed
+        if (!InserisciRigaChiave(protocollo_.Configurazione().Tabella, codice,
+                                 MessaggiEditazione::ErroreMemorizzazione, this))
+            return false;
+        rigaChiaveDaRiscrivere_ = false;
+    }
+    if (!FrameTimbMulEdit2_1->Memorizza(codice, stato)) {
+        if (stato == StatoEdit::Inserimento)
+            rigaChiaveDaRiscrivere_ = !rigaPresente(codice);
+        return false;
+    }
+    protocollo_.Memorizzato();
+    rigaChiaveDaRiscrivere_ = false;
+    ApriLista();
+    Localizza(codice);
+    SettaggioInterfaccia(StatoEdit::Consultazione);
+    return true;
+}
+
+void TTimbMulForm::Annulla()
+{
+    protocollo_.Annulla();
+    rigaChiaveDaRiscrivere_ = false;
+    SettaggioInterfaccia(StatoEdit::Consultazione);
+}
+
+// ---------------------------------------------------------------- search page
+
+void TTimbMulForm::AttivaSelezione()
+{
+    PanelSelezione->show();
+    ApriLista();
+}
+
+void TTimbMulForm::AnnullaSelezione()
+{
+    const QString codice = CodiceRiga();
+    FrameTimbMulRicerche1->AnnullaCriteriDiRicerca();
+    PanelSelezione->hide();
+    ApriLista();
+    if (!codice.isEmpty())
+        Localizza(codice);
+}
+
+void TTimbMulForm::RitornaRicerche()
+{
+    if (ListaVuota()) {
+        Avviso(QStringLiteral("Nessun record trovato"), this);
+        return;
+    }
+    protocollo_.ImpostaCodice(CodiceRiga());
+    CambiaPagina(0);
+}
+
+void TTimbMulForm::ChiudiRicerche()
+{
+    AnnullaSelezione();
+    CambiaPagina(0);
+}
+
+// ---------------------------------------------------------------- the temporary preset
+
+void TTimbMulForm::InserisciTimbroTemporaneo()
+{
+    // the browse frame's item: nothing while a preset is open
+    if (protocollo_.InCorso())
+        return;
+    TTabXForm *t = TabX();
+    {
+        // what every workstation has committed
+        LetturaIsolata lettura(t->IBDatabase1);
+        IBQuery &q = lettura.Apri({QStringLiteral("SELECT * FROM TIMBMUL"), "WHERE CODICE=" + ChiaveTesto},
+                                        {{QStringLiteral("CHIAVE"), Temporaneo}});
+        if (!q.Eof()) {
+            Avviso(QStringLiteral("Attenzione: timbro temporaneo personalizzato già esistente"), this);
+            return;
+        }
+    }
+    IBTransaction *tr = QueryAux1->Transaction();
+    try {
+        tr->Assicura();
+        QueryAux1->Close();
+        QueryAux1->SQL = {QStringLiteral("INSERT INTO TIMBMUL(CODICE,TITOLO) VALUES(:CODICE,:TITOLO)")};
+        QueryAux1->SetParam(QStringLiteral("CODICE"), Temporaneo);
+        QueryAux1->SetParam(QStringLiteral("TITOLO"), QStringLiteral("Temporaneo personalizzato"));
+        QueryAux1->ExecSQL();
+        tr->CommitRetaining();
+    } catch (const IBError &) {
+        // the statement is in "Errore.sql" already
+        annullaRetaining(tr);
+        errore(QStringLiteral("Errore interno durante l'inserimento del record"), this);
+        return;
+    }
+    protocollo_.ImpostaCodice(Temporaneo);
+    ApriLista();
+    Localizza(Temporaneo);
+}
+
+bool TTimbMulForm::LiberaTimbMul0()
+{
+    QStringList colonne;
+    for (int j = 1; j <= NumeroMedici; ++j)
+        colonne << "MEDICO" + n(j) << "TIMBRO" + n(j);
+    for (int i = 1; i <= NumeroRighe; ++i) {
+        colonne << "PRESTAZIONE" + n(i) << "QTP" + n(i);
+        for (int j = 1; j <= NumeroMedici; ++j)
+            colonne << "PERCP" + n(i) + "M" + n(j);
+    }
+    for (int i = 1; i <= NumeroRighe; ++i)
+        colonne << "PERCIVAP" + n(i);
+    for (int i = 1; i <= NumeroRighe; ++i)
+        colonne << "PREZZOP" + n(i);
+    QStringList assegnazioni;
+    for (const QString &c : colonne)
+        assegnazioni << c + "=NULL";
+
+    IBTransaction *tr = QueryAux1->Transaction();
+    try {
+        tr->Assicura();
+        QueryAux1->Close();
+        QueryAux1->SQL = {QStringLiteral("UPDATE TIMBMUL SET"), assegnazioni.join(QStringLiteral(",")),
+                          "WHERE CODICE=" + ChiaveTesto};
+        QueryAux1->SetParam(QStringLiteral("CHIAVE"), Temporaneo);
+        QueryAux1->ExecSQL();
+        tr->CommitRetaining();
+        return true;
+    } catch (const IBError &) {
+        annullaRetaining(tr);
+        errore(QStringLiteral("Errore interno durante l'azzeramento del timbro 0"), this);
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- validation
+
+bool TTimbMulForm::VerificaDatiInseriti()
+{
+    if (ListaVuota() || QueryTimbMul->Eof())
+        return false;
+
+    // the document
+    QString tipoFatt, professionista, tipoIva;
+    const DescrittoreDocumento *d = Descrittore(TipoDocumento);
+    const std::optional<qint64> id = curavel::IdDocumento(IdDocumento);
+    if (d && id) {
+        QueryAux1->Close();
+        QueryAux1->SQL = {QStringLiteral("SELECT TIPOFATT,CODICEPROFESSIONISTA,TIPOIVA"), "FROM " + d->Testata(),
+                          QStringLiteral("WHERE ID=:ID")};
+        QueryAux1->SetParam(QStringLiteral("ID"), *id);
+        QueryAux1->Open();
+        if (!QueryAux1->Eof()) {
+            tipoFatt = QueryAux1->Fields(0).AsString();
+            professionista = QueryAux1->Fields(1).AsString();
+            tipoIva = QueryAux1->Fields(2).AsString();
+        }
+        QueryAux1->Close();
+    }
+
+    // the preset as stored; index 0 is doctor 1, row 1
+    IBQuery *q = QueryTimbMul;
+    auto testo = [q](const QString &colonna) { return q->FieldByName(colonna).AsString(); };
+    auto numero = [q](const QString &colonna) { return q->FieldByName(colonna).AsImporto(); };
+    std::array<QString, NumeroMedici> medico;
+    std::array<QString, NumeroRighe> prestazione;
+    std::array<Importo, NumeroRighe> quantita, aliquota;
+    std::array<std::array<Importo, NumeroMedici>, NumeroRighe> quota;
+    for (int j = 0; j < NumeroMedici; ++j)
+        medico[j] = testo("MEDICO" + n(j + 1));
+    for (int i = 0; i < NumeroRighe; ++i) {
+        const QString r = n(i + 1);
+        prestazione[i] = testo("PRESTAZIONE" + r);
+        quantita[i] = numero("QTP" + r);
+        aliquota[i] = numero("PERCIVAP" + r);
+        for (int j = 0; j < NumeroMedici; ++j)
+            quota[i][j] = numero("PERCP" + r + "M" + n(j + 1));
+    }
+    // a share of a cent does not count
+    auto conta = [](const Importo &v) { return v > UnCentesimo; };
+    auto rifiuta = [this](const QString &testo) {
+        Avviso(testo, this);
+        return false;
+    };
+
+    // 1. doctors
+    const int medici = int(std::count_if(medico.begin(), medico.end(), [](const QString &m) { return !m.isEmpty(); }));
+    if (medici == 0)
+        return rifiuta(QStringLiteral("Nessun medico inserito"));
+    const bool multiplo = medici > 1 || tipoFatt == QLatin1String("STD MOLTI");
+
+    // 2. a single doctor is the document's professional
+    if (!multiplo)
+        for (int j = 0; j < NumeroMedici; ++j)
+            if (!medico[j].isEmpty() && medico[j] != professionista)
+                return rifiuta("Attenzione: il medico (" + n(j + 1) + ") " + "inserito deve corrispondere al professionista "
+                               + "principale della fattura");
+
+    // 3. a share needs its service and its doctor
+    for (int i = 0; i < NumeroRighe; ++i)
+        for (int j = 0; j < NumeroMedici; ++j)
+            if (conta(quota[i][j]) && (prestazione[i].isEmpty() || medico[j].isEmpty()))
+                return rifiuta(
+                    QStringLiteral("Attenzione: le percentuali inserite devono avere un riferimento a medico e prestazione"));
+
+    // 4. a service's shares make 100, exactly to the cent; three thirds of 33,33 count as 100
+    for (int i = 0; i < NumeroRighe; ++i) {
+        if (prestazione[i].isEmpty())
+            continue;
+        Importo somma = quota[i][0] + quota[i][1] + quota[i][2];
+        if (quota[i][0] == UnTerzo && quota[i][1] == UnTerzo && quota[i][2] == UnTerzo)
+            somma = Cento;
+        if (somma != Cento)
+            return rifiuta(QStringLiteral("Attenzione: inserimento percentuali errato"));
+    }
+
+    // 5. each doctor with a share has the service in his price list
+    TDataModuleCuravelF *dm = DataModule();
+    for (int i = 0; i < NumeroRighe; ++i)
+        for (int j = 0; j < NumeroMedici; ++j)
+            if (conta(quota[i][j]) && !dm->VerificaEsistenzaPrestaz(medico[j], prestazione[i]))
+                return rifiuta("Attenzione: Prestazione " + prestazione[i] + " collegata al professionista "
+                               + medico[j] + " non trovata");
+
+    // 6. at most three VAT rates, compared exactly
+    std::array<Importo, 3> aliquote{};
+    int usate = 0;
+    for (int i = 0; i < NumeroRighe; ++i) {
+        if (prestazione[i].isEmpty())
+            continue;
+        int k = 0;
+        while (k < usate && aliquote[k] != aliquota[i])
+            ++k;
+        if (k == int(aliquote.size()))
+            return rifiuta(QStringLiteral("Attenzione: troppe aliquote in gioco"));
+        aliquote[k] = aliquota[i];
+        usate = std::max(usate, k + 1);
+    }
+
+    // 7. rates other than 0 only on a document with a rate per row
+    if (std::all_of(aliquote.begin(), aliquote.begin() + usate, [](const Importo &a) { return a.Zero(); }))
+        usate = 0;
+    if ((tipoIva == QLatin1String("0") || tipoIva == QLatin1String("1")) && usate > 0)
+        return rifiuta(
+            QStringLiteral("Attenzione: Errore di compatibilità tra il Tipo Iva del documento e le aliquote inserite"));
+
+    // 8. every service has its quantity
+    for (int i = 0; i < NumeroRighe; ++i)
+        if (!prestazione[i].isEmpty() && quantita[i] < UnCentesimo)
+            return rifiuta(QStringLiteral("Attenzione: ad ogni prestazione inserita bisogna associare una quantità"));
+
+    // 9. a service on several rows: each doctor's share on one of them only
+    for (int i = 0; i < NumeroRighe; ++i) {
+        if (prestazione[i].isEmpty())
+            continue;
+        for (int k = i + 1; k < NumeroRighe; ++k) {
+            if (prestazione[k] != prestazione[i])
+                continue;
+            for (int j = 0; j < NumeroMedici; ++j)
+                if (conta(quota[i][j]) && conta(quota[k][j]))
+                    return rifiuta(QStringLiteral(
+                        "Attenzione: errore di assegnazione percentuali a prestazioni inserite piu volte"));
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- closing
+
+void TTimbMulForm::salvaAspetto()
+{
+    if (GridTimbMul->Tag == 1 || !QueryTimbMul->Active())
+        return;
+    try {
+        GridTimbMul->SalvaAspettoGriglia();
+    } catch (const IBError &) {
+        // the window still closes when its layout cannot be stored
+    }
+}
+
+void TTimbMulForm::chiudiConEsito(int esito)
+{
+    // ended without a close event: layout and position are stored here
+    salvaAspetto();
+    if (TabX()->IBDatabase1->Connected()) {
+        try {
+            SalvaPosizioneForm(this, TabX()->GetNumUser(), SituazioneForm(), DataModule()->CodiceProgetto,
+                               TabX()->IBDatabase1);
+        } catch (const IBError &) {
+        }
+    }
+    done(esito);
+}
+
+bool TTimbMulForm::PuoChiudere()
+{
+    // a new preset would stay a bare key row, an edited one locked
+    if (!protocollo_.PuoChiudere())
+        return false;
+    salvaAspetto();
+    return true;
+}
+
+} // namespace curavel
