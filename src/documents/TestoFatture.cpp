@@ -477,6 +477,5 @@ void TFattureForm::ChiudiGrafica()
     CambiaPagina(0);
 }
 
-void TFattureForm::AggiungiTimbro() {}
 
 } // namespace curavel

@@ -22,6 +22,8 @@
 #include "documents/FrameFattureTestoButton.h"
 #include "documents/FrameFattureTestoEdit.h"
 #include "documents/TabellaTesto.h"
+#include "documents/FrameTimbMulEdit1.h"
+#include "documents/TimbMulForm.h"
 #include "foundation/Avvio.h"
 #include "platform/Dialoghi.h"
 
@@ -45,9 +47,9 @@ protected:
         for (const char *s : {
                  "INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('C1', 'ROSSI MARIO')",
                  "INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('C2', 'BIANCHI ANNA')",
-                 "INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('P1', 'VERDI ANNA')",
-                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1, PREZZOUNITARIO, "
-                 "PERCENTUALE) VALUES ('P1', 'VIS', 'Visita', 100, 50)",
+                 "INSERT INTO PROFESS (CODICE, RAGSOC, TRAGSOC) VALUES ('P1', 'VERDI ANNA', '1')",
+                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1, DESCRIZIONE2, "
+                 "PREZZOUNITARIO, PERCENTUALE) VALUES ('P1', 'VIS', 'Visita', 'con referto', 100, 60)",
                  "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, CODICEPROFESSIONISTA, TIPOFATT, "
                  "TIPOIVA) VALUES (1, '2025-03-10', '00001', 'C1', 'P1', 'STD UNO', 0)",
                  "INSERT INTO RIGHE (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO, "
@@ -459,6 +461,137 @@ TEST_F(PaginaTesto, TestoDallEditazione)
     EXPECT_EQ(testo("SELECT CODICECLIENTE FROM FATTURE WHERE ID=1"), "C2");
     EXPECT_EQ(pagina(), 1);
     EXPECT_EQ(t->Righe(), 3);
+}
+
+// Stamp presets applied to documents: their professionals, services and
+// shares in a price list, and documents to apply them to.
+class TimbroDocumento : public PaginaTesto {
+protected:
+    void SetUp() override
+    {
+        for (const char *s : {
+                 "INSERT INTO PROFESS (CODICE, RAGSOC, TRAGSOC) VALUES ('P2', 'NERI LUCA', '1')",
+                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1, PERCENTUALE) "
+                 "VALUES ('P2', 'VIS', 'Visita di controllo', 40)",
+                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1, PERCENTUALE) "
+                 "VALUES ('P1', 'ECO', 'Ecografia', 20)",
+                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1, PERCENTUALE) "
+                 "VALUES ('P1', 'RX', 'Radiografia', 10)",
+                 "INSERT INTO TIMBMUL (CODICE, TITOLO, MEDICO1, TIMBRO1, TIMBRO2, TIMBRO3, PRESTAZIONE1, QTP1, "
+                 "PERCP1M1, PREZZOP1) VALUES ('13', 'Radiografia', 'P1', '0', '0', '0', 'RX', 1, 100, 30)",
+                 // one doctor, one service, his stamp
+                 "INSERT INTO TIMBMUL (CODICE, TITOLO, MEDICO1, TIMBRO1, TIMBRO2, TIMBRO3, PRESTAZIONE1, QTP1, "
+                 "PERCP1M1, PREZZOP1) VALUES ('10', 'Visita', 'P1', '1', '0', '0', 'VIS', 1, 100, 100)",
+                 "INSERT INTO TIMBMUL (CODICE, TITOLO, MEDICO1, TIMBRO1, TIMBRO2, TIMBRO3, PRESTAZIONE1, QTP1, "
+                 "PERCP1M1, PREZZOP1) VALUES ('12', 'Ecografia', 'P1', '1', '0', '0', 'ECO', 2, 100, 50)",
+                 // one visit shared half and half
+                 "INSERT INTO TIMBMUL (CODICE, TITOLO, MEDICO1, MEDICO2, TIMBRO1, TIMBRO2, TIMBRO3, PRESTAZIONE1, "
+                 "QTP1, PERCP1M1, PERCP1M2, PREZZOP1) VALUES ('11', 'Visita in due', 'P1', 'P2', '1', '1', '0', "
+                 "'VIS', 1, 50, 50, 100)",
+                 "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, CODICEPROFESSIONISTA, TIPOFATT, "
+                 "TIPOIVA) VALUES (7, '2025-03-14', '00007', 'C1', 'P1', 'STD UNO', 0)",
+                 "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, CODICEPROFESSIONISTA, TIPOFATT, "
+                 "TIPOIVA) VALUES (8, '2025-03-14', '00008', 'C1', 'P1', 'STD UNO', 0)",
+             })
+            esegui(QString::fromUtf8(s));
+        PaginaTesto::SetUp();
+    }
+    // "Aggiungi &Timbro" with the preset chosen and returned.
+    void timbro(const QString &codice)
+    {
+        scegli(codice);
+        b->ButtonAggiungiTimbro->click();
+    }
+    // The preset the registry will return.
+    void scegli(const QString &codice)
+    {
+        copione->Modale("TimbMulForm", [codice](QDialog *d) {
+            auto *r = static_cast<TTimbMulForm *>(d);
+            EXPECT_TRUE(r->QueryTimbMul->Locate({QStringLiteral("CODICE")}, {codice}));
+            r->FrameTimbMulEdit1_1->ButtonRitorna->click();
+            return r->result();
+        });
+    }
+    int interne(const QString &numero)
+    {
+        return conta("SELECT * FROM FATTURE WHERE TIPOFATT='INT UNO' AND NFATTURA STARTING WITH '" + numero + "INT'");
+    }
+};
+
+// One doctor: the service row with his percentage and the price list's two
+// descriptions, quantity 1 for an empty one, one "Prestazione effettuata da: "
+// block with his stamp; no internal documents for a single service. A second
+// service of his makes the document split: internal documents, descriptive rows.
+TEST_F(TimbroDocumento, UnMedico)
+{
+    apri();
+    vaiAlTesto("7");
+    timbro("10");
+    VerificaCopione();
+    // the row the empty document opened on, a blank row, the service
+    EXPECT_EQ(archivio(7), QStringList({"1||0.00||", "2||0.00||", "3|Visita|100.00|VIS|60.00", "4|con referto|0.00||",
+                                        "5||0.00||", "6|Prestazione effettuata da: |0.00||", "7|VERDI ANNA|0.00||",
+                                        "8||||"}));
+    EXPECT_EQ(interne("00007"), 0);
+    EXPECT_FALSE(libero("7"));
+
+    timbro("12");
+    VerificaCopione();
+    const QStringList righe = archivio(7);
+    EXPECT_EQ(righe.mid(8), QStringList({"9||0.00||", "10|Ecografia|100.00|ECO|20.00", "11||0.00||",
+                                         "12|Prestazione effettuata da: |0.00||", "13|VERDI ANNA|0.00||", "14||||"}));
+    EXPECT_EQ(interne("00007"), 2);
+    EXPECT_EQ(testo("SELECT TIPOFATT FROM FATTURE WHERE ID=7"), "STD MOLTI");
+    EXPECT_TRUE(f->BloccoRigheDescrittive);
+    EXPECT_TRUE(t->CampoSolaLettura(T::CodicePrestazione));
+
+    // applied in the descriptive-rows mode: its service row still written (after a
+    // blank row; no stamp wanted), a third internal document, the mode in force after
+    timbro("13");
+    VerificaCopione();
+    EXPECT_EQ(archivio(7).mid(14), QStringList({"15||0.00||", "16|Radiografia|30.00|RX|10.00"}));
+    EXPECT_EQ(interne("00007"), 3);
+    EXPECT_TRUE(t->CampoSolaLettura(T::CodicePrestazione));
+}
+
+// A visit shared half and half: the weighted percentage (60 and 40 give 50),
+// the stamps of both after one "Prestazioni effettuate da: ", and one
+// internal document for each doctor.
+TEST_F(TimbroDocumento, DueMedici)
+{
+    apri();
+    vaiAlTesto("8");
+    timbro("11");
+    VerificaCopione();
+    EXPECT_EQ(archivio(8), QStringList({"1||0.00||", "2||0.00||", "3|Visita|100.00|VIS|50.00", "4|con referto|0.00||",
+                                        "5||0.00||", "6|Prestazioni effettuate da: |0.00||", "7|VERDI ANNA|0.00||",
+                                        "8||0.00||", "9|NERI LUCA|0.00||", "10||||"}));
+    EXPECT_EQ(interne("00008"), 2);
+    EXPECT_EQ(testo("SELECT SUM(TOTALEIMPORTI) FROM FATTURE WHERE NFATTURA STARTING WITH '00008INT'"), "100.00");
+}
+
+// The same doctor and service twice in the split: the error, the rows
+// stored, no internal documents; the temporary preset held by another
+// workstation keeps the presets closed.
+TEST_F(TimbroDocumento, Rifiuti)
+{
+    apri();
+    vaiAlTesto("1");
+    const int prima = t->Righe();
+    scegli("10");
+    copione->Messaggio("Problemi con l'aggiornamento automatico delle fatture interne");
+    b->ButtonAggiungiTimbro->click();
+    VerificaCopione();
+    EXPECT_EQ(archivio(1).size(), prima + 6);
+    EXPECT_EQ(interne("00001"), 0);
+
+    esegui("INSERT INTO TIMBMUL (CODICE, TITOLO) VALUES ('0', 'Temporaneo personalizzato')");
+    Terzo terzo(inst.archivio);
+    ASSERT_TRUE(terzo.Esegui("UPDATE TIMBMUL SET CODICE=CODICE WHERE CODICE='0'"));
+    copione->Messaggio("Attenzione: un altro utente sta utilizzando il timbro predefinito. Attendere che lo liberi");
+    b->ButtonAggiungiTimbro->click();
+    VerificaCopione();
+    EXPECT_EQ(archivio(1).size(), prima + 6);
 }
 
 } // namespace

@@ -1,0 +1,358 @@
+// "Aggiungi &Timbro" on the rows page: a stamp preset (up to three doctors
+// sharing up to seven services) written into the document's rows, with the
+// doctors' stamps and, when the document is split among professionals, its
+// internal documents made again.
+#include <QPushButton>
+#include <QTableView>
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "document_data/DataModuleDocumenti.h"
+#include "document_data/RipartizioneFatt.h"
+#include "documents/FattureForm.h"
+#include "documents/FrameFattureTestoEdit.h"
+#include "documents/TabellaTesto.h"
+#include "documents/TimbMulForm.h"
+#include "foundation/BloccoRiga.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/TabXForm.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+namespace {
+
+using T = TTableTesto;
+constexpr int Medici = 3, Servizi = 7;
+const Importo Cento = Importo::DaInteri(100);
+const Importo UnCentesimo = Importo::DaDecimillesimi(100);
+
+// One preset as read from TIMBMUL (NULL numbers read as 0).
+struct Preset {
+    std::array<QString, Medici + 1> medico;
+    std::array<bool, Medici + 1> timbro{};
+    std::array<QString, Servizi + 1> prestazione;
+    std::array<Importo, Servizi + 1> quantita, prezzo, iva;
+    std::array<std::array<Importo, Medici + 1>, Servizi + 1> quota{};
+
+    bool presente(int n) const { return !prestazione[size_t(n)].isEmpty(); }
+    // The doctor of service n with the whole share and a stamp wanted (row
+    // n read whether or not it holds a service).
+    QString timbrato(int n) const
+    {
+        if (n > Servizi)
+            return {};
+        for (int m = 1; m <= Medici; ++m)
+            if (quota[size_t(n)][size_t(m)] == Cento && timbro[size_t(m)])
+                return medico[size_t(m)];
+        return {};
+    }
+};
+
+Preset leggiPreset(IBQuery &q)
+{
+    Preset p;
+    auto importo = [&q](const QString &c) { return q.FieldByName(c).AsImporto(); };
+    for (int m = 1; m <= Medici; ++m) {
+        p.medico[size_t(m)] = q.FieldByName(QStringLiteral("MEDICO%1").arg(m)).AsString();
+        p.timbro[size_t(m)] = q.FieldByName(QStringLiteral("TIMBRO%1").arg(m)).AsInteger() > 0;
+    }
+    for (int n = 1; n <= Servizi; ++n) {
+        p.prestazione[size_t(n)] = q.FieldByName(QStringLiteral("PRESTAZIONE%1").arg(n)).AsString();
+        p.quantita[size_t(n)] = importo(QStringLiteral("QTP%1").arg(n));
+        p.prezzo[size_t(n)] = importo(QStringLiteral("PREZZOP%1").arg(n));
+        p.iva[size_t(n)] = importo(QStringLiteral("PERCIVAP%1").arg(n));
+        for (int m = 1; m <= Medici; ++m)
+            p.quota[size_t(n)][size_t(m)] = importo(QStringLiteral("PERCP%1M%2").arg(n).arg(m));
+    }
+    return p;
+}
+
+// A doctor's row of the price list.
+struct VocePrezzario {
+    Importo percentuale;
+    QString descrizione1, descrizione2;
+};
+
+// The weighted percentage of a row: the sum of share x percentage / 100,
+// rounded to the cent with halves to even, from the exact value.
+Importo PercentualePesata(const std::vector<std::pair<Importo, Importo>> &quote)
+{
+    qint64 somma = 0; // in 10^-8 of a unit, times 100
+    for (const auto &[quota, percentuale] : quote)
+        somma += quota.Decimillesimi() * percentuale.Decimillesimi();
+    // somma * 10^-10 is the percentage: in cents, somma / 10^8
+    constexpr qint64 Scala = 100000000;
+    qint64 centesimi = somma / Scala;
+    const qint64 resto = somma % Scala;
+    const qint64 doppio = 2 * (resto < 0 ? -resto : resto);
+    if (doppio > Scala || (doppio == Scala && centesimi % 2 != 0))
+        centesimi += somma < 0 ? -1 : 1;
+    return Importo::DaDecimillesimi(centesimi * 100);
+}
+
+} // namespace
+
+void TFattureForm::AggiungiTimbro()
+{
+    T *t = TableTesto;
+    TFrameFattureTestoEdit *te = FrameFattureTestoEdit1;
+    TDataModuleCuravelF *dm = DataModule();
+    TTabXForm *tx = TabX();
+    t->Post();
+    const bool aggiornamenti = GridTesto->updatesEnabled();
+    GridTesto->setUpdatesEnabled(false);
+    struct Ripristino {
+        QTableView *griglia;
+        bool prima;
+        ~Ripristino() { griglia->setUpdatesEnabled(prima); }
+    } ripristino{GridTesto, aggiornamenti};
+
+    if (TestoModificato && !salvaTesto())
+        return;
+
+    // nobody may be filling the temporary preset meanwhile (a missing one holds nobody)
+    bool esistePreset0 = false;
+    {
+        LetturaIsolata lettura(tx->IBDatabase1);
+        esistePreset0 = !lettura.Apri({QStringLiteral("SELECT CODICE FROM TIMBMUL WHERE CODICE=:CODICE")},
+                                      {{QStringLiteral("CODICE"), QStringLiteral("0")}})
+                             .Eof();
+    }
+    if (esistePreset0) {
+        BloccoRiga preset0 = BloccoRiga::Prendi([dm](bool blocca) {
+            return dm->CheckLockTimbMul(QStringLiteral("0"),
+                                        QStringLiteral("Attenzione: un altro utente sta utilizzando il timbro "
+                                                       "predefinito. Attendere che lo liberi"),
+                                        blocca);
+        });
+        if (!preset0)
+            return;
+    }
+    QString codice;
+    {
+        TTimbMulForm registro(this, RifDataModule, CodiceCorrente, TipoDocumento);
+        if (ExecModal(&registro) != mrOk)
+            return;
+        codice = registro.QueryTimbMul->FieldByName(QStringLiteral("CODICE")).AsString();
+    }
+
+    // descriptive rows only: the preset still writes its services
+    const bool bloccati = t->CampoSolaLettura(T::CodicePrestazione);
+    constexpr int CampiPrestazione[] = {T::Quantita, T::CodicePrestazione, T::Percentuale, T::AliquotaIva};
+    auto scrivibili = [t, &CampiPrestazione](bool valore) {
+        for (int c : CampiPrestazione)
+            t->SolaLetturaCampo(c, !valore);
+    };
+    if (bloccati)
+        scrivibili(true);
+    struct Blocco {
+        std::function<void()> f;
+        ~Blocco() { f(); }
+    } ripristinaCampi{[&] {
+        if (bloccati)
+            scrivibili(false);
+    }};
+
+    TDataModuleDocumenti &documenti = Documenti(dm);
+    TabellaRipartizione ripartizione;
+    documenti.ComponiRipartizioniFatt(CodiceCorrente, TipoDocumento, ripartizione);
+
+    IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+    q.SQL = {QStringLiteral("SELECT * FROM TIMBMUL"), QStringLiteral("WHERE CODICE=:CODICE")};
+    q.SetParam(QStringLiteral("CODICE"), codice);
+    q.Open();
+    if (q.Eof())
+        return;
+    const Preset p = leggiPreset(q);
+    q.Close();
+
+    q.SQL = {"SELECT TIPOFATT FROM " + NomeTabellaTestate, QStringLiteral("WHERE ID=:ID")};
+    q.SetParam(QStringLiteral("ID"), CodiceCorrente.toLongLong());
+    q.Open();
+    const QString tipoFatt = q.FieldByName(QStringLiteral("TIPOFATT")).AsString();
+    q.Close();
+
+    auto prezzario = [&q](const QString &medico, const QString &prestazione) -> std::optional<VocePrezzario> {
+        q.SQL = {QStringLiteral("SELECT PERCENTUALE,DESCRIZIONE1,DESCRIZIONE2 FROM PRESTAZ"),
+                 QStringLiteral("WHERE (CODICEPROFESSIONISTA=:PROFESSIONISTA)"),
+                 QStringLiteral("AND(CODICEPRESTAZIONE=:PRESTAZIONE)")};
+        q.SetParam(QStringLiteral("PROFESSIONISTA"), medico);
+        q.SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
+        q.Open();
+        std::optional<VocePrezzario> v;
+        if (!q.Eof())
+            v = VocePrezzario{q.FieldByName(QStringLiteral("PERCENTUALE")).AsImporto(),
+                              q.FieldByName(QStringLiteral("DESCRIZIONE1")).AsString(),
+                              q.FieldByName(QStringLiteral("DESCRIZIONE2")).AsString()};
+        q.Close();
+        return v;
+    };
+
+    // ---- what the application is
+    int medici = 0;
+    for (int m = 1; m <= Medici; ++m)
+        medici += p.medico[size_t(m)].isEmpty() ? 0 : 1;
+    int servizi = 0, serviziPreset = 0;
+    for (int r = 0; r < t->Righe(); ++r)
+        servizi += t->ValoreRiga(r, T::CodicePrestazione).toString().isEmpty() ? 0 : 1;
+    bool unMedicoPerServizio = true;
+    for (int n = 1; n <= Servizi; ++n) {
+        if (!p.presente(n))
+            continue;
+        ++serviziPreset;
+        bool intero = false;
+        for (int m = 1; m <= Medici; ++m)
+            intero = intero || p.quota[size_t(n)][size_t(m)] == Cento;
+        unMedicoPerServizio = unMedicoPerServizio && intero;
+    }
+    servizi += serviziPreset;
+    unMedicoPerServizio = unMedicoPerServizio && serviziPreset > 0;
+
+    // ---- one row per service, with the stamps of its doctors
+    auto appendi = [te, t](const QString &descrizione) {
+        te->NuovaRiga();
+        t->Imposta(T::Descrizione, descrizione);
+        t->Post();
+    };
+    bool raggruppati = false;
+    for (int n = 1; n <= Servizi; ++n) {
+        if (!p.presente(n))
+            continue;
+        const size_t sn = size_t(n);
+        t->Ultimo();
+        if (t->Vuota() || t->Testo(T::CodicePrestazione).isEmpty())
+            te->NuovaRiga();
+
+        VocePrezzario voce;
+        int intero = 0;
+        for (int m = 1; m <= Medici; ++m)
+            if (p.quota[sn][size_t(m)] == Cento)
+                intero = m;
+        if (intero) {
+            if (const auto v = prezzario(p.medico[size_t(intero)], p.prestazione[sn]))
+                voce = *v;
+        } else {
+            std::vector<std::pair<Importo, Importo>> quote;
+            bool descritto = false;
+            for (int m = 1; m <= Medici; ++m) {
+                const Importo quota = p.quota[sn][size_t(m)];
+                if (quota < UnCentesimo)
+                    continue;
+                const auto v = prezzario(p.medico[size_t(m)], p.prestazione[sn]);
+                quote.emplace_back(quota, v ? v->percentuale : Importo());
+                if (v && !descritto) {
+                    voce.descrizione1 = v->descrizione1;
+                    voce.descrizione2 = v->descrizione2;
+                    descritto = true;
+                }
+            }
+            voce.percentuale = PercentualePesata(quote);
+        }
+
+        te->NuovaRiga();
+        const qint64 quantita = p.quantita[sn] <= UnCentesimo ? 1 : p.quantita[sn].Arrotondato(0).Scalato(0);
+        t->Imposta(T::CodicePrestazione, p.prestazione[sn]);
+        t->Imposta(T::Percentuale, QVariant::fromValue(voce.percentuale));
+        t->Imposta(T::Quantita, quantita);
+        t->Imposta(T::Descrizione, voce.descrizione1);
+        t->Imposta(T::PrezzoUnitario, QVariant::fromValue(p.prezzo[sn]));
+        if (te->IvaPerRiga)
+            t->Imposta(T::AliquotaIva, QVariant::fromValue(p.iva[sn]));
+        t->Post();
+        t->Imposta(T::Importo,
+                   QVariant::fromValue(TDataModuleDocumenti::ImportoRiga(Importo::DaInteri(quantita), p.prezzo[sn])));
+        t->Post();
+        if (!voce.descrizione2.isEmpty())
+            appendi(voce.descrizione2);
+
+        if (!unMedicoPerServizio)
+            continue;
+        const QString timbrato = p.timbrato(n);
+        if (timbrato.isEmpty())
+            continue;
+        // consecutive services of the same doctor share one stamp, after the last of them
+        if (n < Servizi && p.timbrato(n + 1) == timbrato) {
+            raggruppati = true;
+            continue;
+        }
+        appendi(QString());
+        appendi(raggruppati ? QStringLiteral("Prestazioni effettuate da: ") : QStringLiteral("Prestazione effettuata da: "));
+        te->AggiungiTimbroProfess(timbrato);
+        raggruppati = false;
+    }
+    if (!unMedicoPerServizio) {
+        appendi(QString());
+        appendi(QStringLiteral("Prestazioni effettuate da: "));
+        for (int m = 1; m <= Medici; ++m)
+            if (!p.medico[size_t(m)].isEmpty() && p.timbro[size_t(m)])
+                te->AggiungiTimbroProfess(p.medico[size_t(m)]);
+    }
+    if (!salvaTesto())
+        return;
+
+    // ---- the internal documents, when the document is split
+    const bool multiplo = medici > 1, multiple = servizi > 1;
+    if (!(tipoFatt == QLatin1String("STD MOLTI") || (tipoFatt == QLatin1String("STD UNO") && (multiplo || multiple))))
+        return;
+    const int ricordata = t->Corrente();
+    for (int m = 1; m <= Medici; ++m) {
+        for (int k = 1; k <= Servizi; ++k) {
+            const Importo quota = p.quota[size_t(k)][size_t(m)];
+            if (quota <= UnCentesimo)
+                continue;
+            int riga = -1;
+            for (int r = t->Righe() - 1; r >= 0 && riga < 0; --r)
+                if (t->ValoreRiga(r, T::CodicePrestazione).toString() == p.prestazione[size_t(k)])
+                    riga = r;
+            if (riga < 0)
+                continue;
+            RecordRipartizione rec;
+            rec.CodiceProfessionista = p.medico[size_t(m)];
+            const Importo prezzo = t->ValoreRiga(riga, T::PrezzoUnitario).value<Importo>();
+            const qint64 quantita = t->ValoreRiga(riga, T::Quantita).toLongLong();
+            rec.Importo = (prezzo * quantita).Percentuale(quota);
+            rec.CodicePrestazione = p.prestazione[size_t(k)];
+            const auto v = prezzario(rec.CodiceProfessionista, rec.CodicePrestazione);
+            rec.PercentualePrestazione = v ? v->percentuale : Importo();
+            rec.AliquotaIva = p.iva[size_t(k)];
+            rec.NRiga = t->ValoreRiga(riga, T::NRiga).toInt();
+            ripartizione.push_back(rec);
+        }
+    }
+    t->Vai(ricordata);
+
+    auto minuscolo = [](const QString &s) { return s.toCaseFolded(); };
+    std::stable_sort(ripartizione.begin(), ripartizione.end(), [&](const auto &a, const auto &b) {
+        return std::pair(minuscolo(a.CodiceProfessionista), minuscolo(a.CodicePrestazione))
+               < std::pair(minuscolo(b.CodiceProfessionista), minuscolo(b.CodicePrestazione));
+    });
+    for (size_t i = 1; i < ripartizione.size(); ++i)
+        if (minuscolo(ripartizione[i].CodiceProfessionista) == minuscolo(ripartizione[i - 1].CodiceProfessionista)
+            && minuscolo(ripartizione[i].CodicePrestazione) == minuscolo(ripartizione[i - 1].CodicePrestazione)) {
+            MessageDlg(QStringLiteral("Problemi con l'aggiornamento automatico delle fatture interne"), TipoMsg::Error,
+                       mbOK, this);
+            return;
+        }
+    std::stable_sort(ripartizione.begin(), ripartizione.end(), [&](const auto &a, const auto &b) {
+        return std::pair(a.NRiga, minuscolo(a.CodiceProfessionista)) < std::pair(b.NRiga, minuscolo(b.CodiceProfessionista));
+    });
+    if (!documenti.GeneraFattureInterne(CodiceCorrente, TipoDocumento, ripartizione, false))
+        return;
+    ApriLista();
+    Posiziona(CodiceCorrente);
+
+    // split now: only descriptive rows from here on
+    q.SQL = {"SELECT TIPOFATT FROM " + NomeTabellaTestate, QStringLiteral("WHERE ID=:ID")};
+    q.SetParam(QStringLiteral("ID"), CodiceCorrente.toLongLong());
+    q.Open();
+    const QString ora = q.FieldByName(QStringLiteral("TIPOFATT")).AsString();
+    q.Close();
+    if (!bloccati && ora == QLatin1String("STD MOLTI"))
+        righeDescrittive(ora);
+}
+
+} // namespace curavel
