@@ -479,6 +479,14 @@ protected:
                  "VALUES ('P1', 'RX', 'Radiografia', 10)",
                  "INSERT INTO TIMBMUL (CODICE, TITOLO, MEDICO1, TIMBRO1, TIMBRO2, TIMBRO3, PRESTAZIONE1, QTP1, "
                  "PERCP1M1, PREZZOP1) VALUES ('13', 'Radiografia', 'P1', '0', '0', '0', 'RX', 1, 100, 30)",
+                 // half of 33,33% is 16,665%: to the even cent, 16,66
+                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1, PERCENTUALE) "
+                 "VALUES ('P1', 'TAC', 'Tomografia', 33.33)",
+                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1, PERCENTUALE) "
+                 "VALUES ('P2', 'TAC', 'Tomografia', 0)",
+                 "INSERT INTO TIMBMUL (CODICE, TITOLO, MEDICO1, MEDICO2, TIMBRO1, TIMBRO2, TIMBRO3, PRESTAZIONE1, "
+                 "QTP1, PERCP1M1, PERCP1M2, PREZZOP1) VALUES ('14', 'Tomografia in due', 'P1', 'P2', '0', '0', '0', "
+                 "'TAC', 1, 50, 50, 200)",
                  // one doctor, one service, his stamp
                  "INSERT INTO TIMBMUL (CODICE, TITOLO, MEDICO1, TIMBRO1, TIMBRO2, TIMBRO3, PRESTAZIONE1, QTP1, "
                  "PERCP1M1, PREZZOP1) VALUES ('10', 'Visita', 'P1', '1', '0', '0', 'VIS', 1, 100, 100)",
@@ -568,6 +576,12 @@ TEST_F(TimbroDocumento, DueMedici)
                                         "8||0.00||", "9|NERI LUCA|0.00||", "10||||"}));
     EXPECT_EQ(interne("00008"), 2);
     EXPECT_EQ(testo("SELECT SUM(TOTALEIMPORTI) FROM FATTURE WHERE NFATTURA STARTING WITH '00008INT'"), "100.00");
+    b->ButtonChiudi->click();
+
+    vaiAlTesto("5");
+    timbro("14");
+    VerificaCopione();
+    EXPECT_EQ(testo("SELECT PERCENTUALE FROM RIGHE WHERE IDFATTURA=5 AND CODICEPRESTAZIONE='TAC'"), "16.66");
 }
 
 // The same doctor and service twice in the split: the error, the rows
