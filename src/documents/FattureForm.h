@@ -156,7 +156,7 @@ public:
     TFrameFattureTestoButton *FrameFattureTestoButton1;
     TFrameFattureRicerche *FrameFattureRicerche1;
     QFrame *FrameFattureGrafica1;
-    QFrame *PanelSelezione;
+    QWidget *PanelSelezione;
     QLineEdit *EditSelezione;
     QPushButton *ButtonAnnullaSelez;
     IBQuery *QueryFatture, *QueryAux1, *QueryAux2;

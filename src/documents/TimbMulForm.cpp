@@ -118,16 +118,10 @@ TTimbMulForm::TTimbMulForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     postoGriglia0_->addWidget(GridTimbMul);
 
     // ---- the active selection, below every page
-    PanelSelezione = new QWidget(this);
-    PanelSelezione->setObjectName(QStringLiteral("PanelSelezione"));
-    EditSelezione = CampoSolaLettura(PanelSelezione, QStringLiteral("EditSelezione"));
-    ButtonAnnullaSelez = Pulsante(PanelSelezione, QStringLiteral("ButtonAnnullaSelez"), QStringLiteral("Annulla Selez."));
-    auto *hs = new QHBoxLayout(PanelSelezione);
-    hs->setContentsMargins(4, 2, 4, 2);
-    hs->addWidget(new QLabel(QStringLiteral("SELEZIONE ATTIVA:"), PanelSelezione));
-    hs->addWidget(EditSelezione, 1);
-    hs->addWidget(ButtonAnnullaSelez);
-    PanelSelezione->hide();
+    const BarraSelezione barra = CreaBarraSelezione(this, QStringLiteral("ButtonAnnullaSelez"));
+    PanelSelezione = barra.pannello;
+    EditSelezione = barra.descrizione;
+    ButtonAnnullaSelez = barra.annulla;
 
     auto *v = new QVBoxLayout(this);
     v->addWidget(NotebookTimbMul, 1);

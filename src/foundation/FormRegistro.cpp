@@ -232,17 +232,10 @@ TFormRegistro::TFormRegistro(QWidget *owner, TDataModuleCuravelF **rifDataModule
     c2->addLayout(pr);
 
     // the bar of the active search
-    PanelSelezione = new QWidget(this);
-    PanelSelezione->setObjectName(QStringLiteral("PanelSelezione"));
-    auto *bar = new QHBoxLayout(PanelSelezione);
-    bar->setContentsMargins(0, 0, 0, 0);
-    bar->addWidget(Etichetta(PanelSelezione, QStringLiteral("LabelSelezione"), QStringLiteral("SELEZIONE ATTIVA:")));
-    EditSelezione = CampoSolaLettura(PanelSelezione, QStringLiteral("EditSelezione"));
-    bar->addWidget(EditSelezione, 1);
-    ButtonAnnullaSelezBarra =
-        Pulsante(PanelSelezione, QStringLiteral("ButtonAnnullaSelezBarra"), QStringLiteral("Annulla Selez."));
-    bar->addWidget(ButtonAnnullaSelezBarra);
-    PanelSelezione->hide();
+    const BarraSelezione barra = CreaBarraSelezione(this, QStringLiteral("ButtonAnnullaSelezBarra"));
+    PanelSelezione = barra.pannello;
+    EditSelezione = barra.descrizione;
+    ButtonAnnullaSelezBarra = barra.annulla;
     v->addWidget(PanelSelezione);
 
     Collega(ButtonNuovo, &QPushButton::clicked, this, [this] { Nuovo(); });

@@ -65,6 +65,22 @@ QLineEdit *CampoSolaLettura(QWidget *parent, const QString &nome)
     return e;
 }
 
+BarraSelezione CreaBarraSelezione(QWidget *parent, const QString &nomePulsante)
+{
+    BarraSelezione b;
+    b.pannello = new QWidget(parent);
+    b.pannello->setObjectName(QStringLiteral("PanelSelezione"));
+    auto *l = new QHBoxLayout(b.pannello);
+    l->setContentsMargins(4, 2, 4, 2);
+    l->addWidget(Etichetta(b.pannello, QStringLiteral("LabelSelezione"), QStringLiteral("SELEZIONE ATTIVA:")));
+    b.descrizione = CampoSolaLettura(b.pannello, QStringLiteral("EditSelezione"));
+    l->addWidget(b.descrizione, 1);
+    b.annulla = Pulsante(b.pannello, nomePulsante, QStringLiteral("Annulla Selez."));
+    l->addWidget(b.annulla);
+    b.pannello->hide();
+    return b;
+}
+
 QLabel *Etichetta(QWidget *parent, const QString &nome, const QString &testo)
 {
     auto *l = new QLabel(testo, parent);

@@ -54,6 +54,16 @@ QLineEdit *CampoSolaLettura(QWidget *parent, const QString &nome);
 
 QLabel *Etichetta(QWidget *parent, const QString &nome, const QString &testo);
 
+// The bar of the active search below a window's pages: "SELEZIONE ATTIVA:",
+// the criteria's description and the "Annulla Selez." button; hidden until a
+// selection is made active.
+struct BarraSelezione {
+    QWidget *pannello;
+    QLineEdit *descrizione;
+    QPushButton *annulla;
+};
+BarraSelezione CreaBarraSelezione(QWidget *parent, const QString &nomePulsante);
+
 // The single-shot 400 ms timer that starts a search or a decoding once the user stops typing.
 QTimer *TimerDigitazione(QObject *parent, const QString &nome);
 
