@@ -222,12 +222,18 @@ void TStFattureForm::GestisciFTElettronica()
 void TStFattureForm::SettaCheckStampato()
 {
     TTabXForm *t = TabX();
-    IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
+    // A snapshot of its own: the window's shared one may be older than the
+    // electronic invoice's number just stored on this row, and would take
+    // that write for a concurrent update. A throw rolls it back.
+    IBTransaction tr(nullptr, t->IBDatabase1);
+    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    IBQuery q(nullptr, t->IBDatabase1, &tr);
     q.SQL = {"UPDATE " + d_->Testata() + " SET", QStringLiteral("STAMPATO=1"), QStringLiteral("WHERE ID=:ID")};
     const auto id = curavel::IdDocumento(id_);
     q.SetParam(QStringLiteral("ID"), id ? *id : qint64(0));
+    tr.StartTransaction();
     q.ExecSQL();
-    t->IBTransaction1->CommitRetaining();
+    tr.Commit();
 }
 
 void TStFattureForm::esegui(Azione azione)
