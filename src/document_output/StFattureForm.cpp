@@ -205,6 +205,8 @@ TRichiestaStampa TStFattureForm::Richiesta(Azione azione)
     // AbilitaGeneraPDF answers true: never yet.
     r.Copie = azione == Stampa ? NumeroCopie : 1;
     r.ChiediProdotto = true;
+    // the library's own reason ("Nessuna stampante predefinita") tells the user what to mend
+    r.DettaglioErrore = true;
     return r;
 }
 
