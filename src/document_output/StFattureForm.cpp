@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <stdexcept>
+#include <utility>
 
 #include "document_data/TipiDocumento.h"
 #include "document_output/FatturaElettronica.h"
@@ -28,6 +29,10 @@
 namespace curavel {
 
 namespace {
+
+const QString PrefissoTabelle = QStringLiteral("TMP_ST_USER");
+// The comment of the form's print tables, followed by the attachment that made them.
+const QString MarcaTabelle = QStringLiteral("Stampa fatture, attacco ");
 
 const QString NonDisponibileMail =
     QStringLiteral("L'invio della fattura per e-mail con allegato PDF non è ancora disponibile");
@@ -170,12 +175,79 @@ void TStFattureForm::Inizializzazione()
     QueryAux1->Close();
     indirizzoConoscenza_ = Impostazione::Testo(t, Chiave::MailPerConoscenza);
 
-    const QString base = "TMP_ST_USER" + QString::number(t->GetNumUser()) + "_" +
+    eliminaTabelleAbbandonate();
+    const QString base = PrefissoTabelle + QString::number(t->GetNumUser()) + "_" +
                          t->ValoreGeneratore(QStringLiteral("PLEVONCOUNTER"));
     tabellaTestate_ = base + "_T";
     tabellaRighe_ = base + "_R";
-    if (EliminaTabelle())
+    if (EliminaTabelle()) {
         CreaTabelle();
+        segnaTabelle();
+    }
+}
+
+void TStFattureForm::segnaTabelle()
+{
+    // The number is the engine's own, written by itself into the comment.
+    IBDatabase *db = TabX()->IBDatabase1;
+    IBTransaction tr(nullptr, db);
+    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    IBQuery q(nullptr, db, &tr);
+    q.ParamCheck = false;
+    q.SQL = {QStringLiteral("EXECUTE BLOCK AS BEGIN")};
+    for (const QString &tabella : {tabellaTestate_, tabellaRighe_})
+        q.SQL << "EXECUTE STATEMENT 'COMMENT ON TABLE " + tabella + " IS ''" + MarcaTabelle
+                     + "' || CURRENT_CONNECTION || '''';";
+    q.SQL << QStringLiteral("END");
+    try {
+        tr.StartTransaction();
+        q.ExecSQL();
+        tr.Commit();
+    } catch (const IBError &) {
+        // tables not made, or not marked: they print all the same, and only
+        // a kill would leave them behind
+        if (tr.InTransaction())
+            tr.Rollback();
+    }
+}
+
+void TStFattureForm::eliminaTabelleAbbandonate()
+{
+    IBDatabase *db = TabX()->IBDatabase1;
+    QStringList abbandonate;
+    try {
+        // the tables of this user only: the attachments of the others need
+        // not all be in sight
+        LetturaIsolata lettura(db);
+        IBQuery &q = lettura.Apri(
+            {QStringLiteral("SELECT TRIM(R.RDB$RELATION_NAME) FROM RDB$RELATIONS R"),
+             QStringLiteral("WHERE R.RDB$RELATION_NAME STARTING WITH :PREFISSO AND R.RDB$OWNER_NAME=CURRENT_USER"),
+             QStringLiteral("AND R.RDB$DESCRIPTION STARTING WITH CAST(:MARCA AS VARCHAR(40))"),
+             QStringLiteral("AND NOT EXISTS (SELECT 1 FROM MON$ATTACHMENTS A WHERE"),
+             QStringLiteral("CAST(R.RDB$DESCRIPTION AS VARCHAR(80))=CAST(:ATTACCO AS VARCHAR(40)) || A.MON$ATTACHMENT_ID)")},
+            {{QStringLiteral("PREFISSO"), PrefissoTabelle},
+             {QStringLiteral("MARCA"), MarcaTabelle},
+             {QStringLiteral("ATTACCO"), MarcaTabelle}});
+        for (; !q.Eof(); q.Next())
+            abbandonate << q.Fields(0).AsString();
+    } catch (const IBError &) {
+        // the archive cannot tell: nothing is dropped
+        return;
+    }
+    for (const QString &tabella : std::as_const(abbandonate)) {
+        IBTransaction tr(nullptr, db);
+        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+        IBQuery q(nullptr, db, &tr);
+        try {
+            tr.StartTransaction();
+            EliminaTabellaStampa(q, tabella);
+            tr.Commit();
+        } catch (const IBError &) {
+            // another opening dropped it first
+            if (tr.InTransaction())
+                tr.Rollback();
+        }
+    }
 }
 
 // ---------------------------------------------------------------- actions
@@ -205,6 +277,8 @@ TRichiestaStampa TStFattureForm::Richiesta(Azione azione)
     // AbilitaGeneraPDF answers true: never yet.
     r.Copie = azione == Stampa ? NumeroCopie : 1;
     r.ChiediProdotto = true;
+    // the library's own reason ("Nessuna stampante predefinita") tells the user what to mend
+    r.DettaglioErrore = true;
     return r;
 }
 
@@ -222,12 +296,18 @@ void TStFattureForm::GestisciFTElettronica()
 void TStFattureForm::SettaCheckStampato()
 {
     TTabXForm *t = TabX();
-    IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
+    // A snapshot of its own: the window's shared one may be older than the
+    // electronic invoice's number just stored on this row, and would take
+    // that write for a concurrent update. A throw rolls it back.
+    IBTransaction tr(nullptr, t->IBDatabase1);
+    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    IBQuery q(nullptr, t->IBDatabase1, &tr);
     q.SQL = {"UPDATE " + d_->Testata() + " SET", QStringLiteral("STAMPATO=1"), QStringLiteral("WHERE ID=:ID")};
     const auto id = curavel::IdDocumento(id_);
     q.SetParam(QStringLiteral("ID"), id ? *id : qint64(0));
+    tr.StartTransaction();
     q.ExecSQL();
-    t->IBTransaction1->CommitRetaining();
+    tr.Commit();
 }
 
 void TStFattureForm::esegui(Azione azione)

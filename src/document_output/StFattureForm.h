@@ -77,6 +77,11 @@ private:
     void salvaOpzioni();
     void riavvia();
     QString titolo(Azione azione);
+    // Print tables outlive a workstation killed with the form open: each
+    // pair carries the attachment that made it, and an opening drops the
+    // pairs whose attachment is gone.
+    void segnaTabelle();
+    void eliminaTabelleAbbandonate();
 
     const DescrittoreDocumento *d_;
     int tipo_;

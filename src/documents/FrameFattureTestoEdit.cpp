@@ -237,8 +237,11 @@ void TFrameFattureTestoEdit::Inizializza()
     }
     ModalitaBasic = TipoDocumento == TipoPreFattura && impostazione(QStringLiteral("ModalitaOpBasic")) == Uno;
     PanelModalitaOpBasic->setVisible(ModalitaBasic);
-    if (SourceTesto)
+    if (SourceTesto) {
         connect(SourceTesto, &T::CorrenteCambiata, this, &TFrameFattureTestoEdit::mostraRiga, Qt::UniqueConnection);
+        connect(SourceTesto, &T::ValoreRifiutato, this, &TFrameFattureTestoEdit::valoreRifiutato,
+                Qt::UniqueConnection);
+    }
 
     TTabXForm *t = tabX();
     if (Transazione2->InTransaction())
@@ -342,6 +345,8 @@ void TFrameFattureTestoEdit::mostraRiga()
 {
     if (!SourceTesto || mostrando_)
         return;
+    // the row changed under the fields: typing starts afresh
+    prima_.reset();
     const int r = SourceTesto->Corrente();
     for (int c = 0; c < edits_.size(); ++c) {
         QLineEdit *e = edits_[c];
@@ -367,10 +372,29 @@ void TFrameFattureTestoEdit::scriviCampo(QLineEdit *e)
         mostraRiga();
         return;
     }
+    if (!prima_ || prima_->campo != c)
+        prima_ = ValorePrima{c, SourceTesto->Valore(c)};
     // what the field cannot hold yet (a half-typed number) waits for the next key
     mostrando_ = true;
-    SourceTesto->Imposta(c, e->text());
+    scrivendo_ = true;
+    rifiuto_.clear();
+    const bool scritto = SourceTesto->Imposta(c, e->text());
+    scrivendo_ = false;
+    // what it can never hold (out of range, decimals in a whole number) gives
+    // the field back its value before the typing
+    if (!scritto && !rifiuto_.isEmpty())
+        SourceTesto->Imposta(c, prima_->valore);
     mostrando_ = false;
+}
+
+void TFrameFattureTestoEdit::valoreRifiutato(int campo, const QString &motivo)
+{
+    if (scrivendo_) {
+        campoRifiutato_ = campo;
+        rifiuto_ = motivo;
+        return;
+    }
+    MessageDlg(motivo, TipoMsg::Warning, mbOK, window());
 }
 
 bool TFrameFattureTestoEdit::eventFilter(QObject *o, QEvent *e)
@@ -394,6 +418,11 @@ bool TFrameFattureTestoEdit::eventFilter(QObject *o, QEvent *e)
     if (uscitaDalCampo(e) && !inUscita_ && SourceTesto) {
         inUscita_ = true;
         EseguiComando(window(), [&] {
+            if (!rifiuto_.isEmpty() && campoRifiutato_ == campoDi(o)) {
+                const QString motivo = rifiuto_;
+                rifiuto_.clear();
+                MessageDlg(motivo, TipoMsg::Warning, mbOK, window());
+            }
             if (o == EditQuantita || o == EditPrezzoUnitario || o == EditImporto)
                 CalcolaImportoRiga();
         });

@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <optional>
 
 #include "platform/Importo.h"
@@ -112,6 +113,9 @@ private:
     // One data edit per field: shows the current row, writes what is typed.
     void mostraRiga();
     void scriviCampo(QLineEdit *e);
+    // A value the table refused, with its reason: said at once, or, for one
+    // being typed, when its field is left.
+    void valoreRifiutato(int campo, const QString &motivo);
     int campoDi(const QObject *o) const;
     void appendiRiga(const QString &descrizione);
     // The two price dialogs: the percentage after Ok (nothing inside: the
@@ -123,6 +127,16 @@ private:
     QList<QLineEdit *> edits_;    // by field
     bool mostrando_ = false;
     bool inUscita_ = false;
+    // The field's value before the typing began, given back when the typed
+    // text cannot be held; the refusal waits for the field to be left.
+    struct ValorePrima {
+        int campo;
+        QVariant valore;
+    };
+    std::optional<ValorePrima> prima_;
+    bool scrivendo_ = false;
+    int campoRifiutato_ = -1;
+    QString rifiuto_;
 };
 
 } // namespace curavel

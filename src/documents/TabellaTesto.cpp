@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "platform/Formati.h"
 
 namespace curavel {
 
@@ -55,6 +58,70 @@ int TTableTesto::Larghezza(int campo)
     case CodiceGruppo: return 3;
     default: return 0;
     }
+}
+
+qint64 TTableTesto::Minimo(int campo)
+{
+    return campo == Quantita ? std::numeric_limits<qint32>::min() : std::numeric_limits<qint16>::min();
+}
+
+qint64 TTableTesto::Massimo(int campo)
+{
+    return campo == Quantita ? std::numeric_limits<qint32>::max() : std::numeric_limits<qint16>::max();
+}
+
+namespace {
+
+QString nomeVisibile(int campo)
+{
+    switch (campo) {
+    case TTableTesto::NRiga: return QStringLiteral("N° Riga");
+    case TTableTesto::Quantita: return QStringLiteral("Quantità");
+    case TTableTesto::Urgente: return QStringLiteral("Urgente");
+    default: return TTableTesto::NomeCampo(campo);
+    }
+}
+
+} // namespace
+
+std::optional<qint64> TTableTesto::intero(int campo, const QVariant &valore, QString &motivo) const
+{
+    const auto fuori = [&](const QString &mostrato) {
+        motivo = QStringLiteral("Valore \"%1\" non valido per %2: sono ammessi valori da %3 a %4")
+                     .arg(mostrato, nomeVisibile(campo), Imp::DaInteri(Minimo(campo)).FormattaMigliaia(0),
+                          Imp::DaInteri(Massimo(campo)).FormattaMigliaia(0));
+        return std::nullopt;
+    };
+    qint64 n = 0;
+    QString mostrato;
+    if (valore.typeId() == QMetaType::QString) {
+        mostrato = valore.toString().trimmed();
+        const std::optional<Imp> i = Imp::DaTesto(mostrato);
+        if (!i)
+            return std::nullopt;   // not a number (yet): nothing to say
+        // any decimal digit but 0, also beyond the four an amount holds
+        const int virgola = mostrato.indexOf(FormatiLibreria().DecimalSeparator);
+        const QString decimali = virgola < 0 ? QString() : mostrato.mid(virgola + 1);
+        if (std::any_of(decimali.begin(), decimali.end(), [](QChar c) { return c != QLatin1Char('0'); })) {
+            motivo = QStringLiteral("Valore \"%1\" non valido per %2: sono ammessi solo numeri interi")
+                         .arg(mostrato, nomeVisibile(campo));
+            return std::nullopt;
+        }
+        n = i->Decimillesimi() / Imp::Unita;
+    } else if (valore.typeId() == qMetaTypeId<Imp>()) {
+        const Imp i = valore.value<Imp>();
+        mostrato = i.Testo();
+        n = i.Scalato(0);
+    } else {
+        const double d = valore.toDouble();
+        mostrato = QString::number(d, 'f', 0);
+        if (!std::isfinite(d) || std::abs(d) > 9.0e18)
+            return fuori(mostrato);
+        n = std::llround(d);
+    }
+    if (n < Minimo(campo) || n > Massimo(campo))
+        return fuori(mostrato);
+    return n;
 }
 
 void TTableTesto::Apri(bool conCampiBasic)
@@ -227,8 +294,7 @@ bool TTableTesto::Imposta(int campo, const QVariant &valore)
 {
     if (corrente_ < 0 || campo < 0 || campo >= campi_ || solaLettura_[size_t(campo)])
         return false;
-    if (stato_ == Stato::Consultazione && !Modifica())
-        return false;
+    // the value first: a refused one leaves the row as it was, not even in editing
     QVariant v;
     if (!valore.isNull() && !(valore.typeId() == QMetaType::QString && valore.toString().isEmpty())) {
         if (Decimale(campo)) {
@@ -242,19 +308,20 @@ bool TTableTesto::Imposta(int campo, const QVariant &valore)
             } else
                 v = QVariant::fromValue(Imp::DaDouble(valore.toDouble()).Arrotondato(2));
         } else if (Intero(campo)) {
-            if (valore.typeId() == qMetaTypeId<Imp>())
-                v = int(valore.value<Imp>().Scalato(0));
-            else if (valore.typeId() == QMetaType::QString) {
-                const std::optional<Imp> i = Imp::DaTesto(valore.toString().trimmed());
-                if (!i)
-                    return false;
-                v = int(i->Scalato(0));
-            } else
-                v = int(std::lround(valore.toDouble()));
+            QString motivo;
+            const std::optional<qint64> n = intero(campo, valore, motivo);
+            if (!n) {
+                if (!motivo.isEmpty())
+                    emit ValoreRifiutato(campo, motivo);
+                return false;
+            }
+            v = int(*n);
         } else {
             v = valore.toString().left(Larghezza(campo));
         }
     }
+    if (stato_ == Stato::Consultazione && !Modifica())
+        return false;
     righe_[size_t(corrente_)][size_t(campo)] = v;
     rigaCambiata(corrente_);
     return true;

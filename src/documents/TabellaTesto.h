@@ -39,6 +39,9 @@ public:
     static bool Intero(int campo);
     // Width of a text field (0 for the others).
     static int Larghezza(int campo);
+    // The range of a whole-number field: NRiga and Urgente 16 bits, Quantita 32.
+    static qint64 Minimo(int campo);
+    static qint64 Massimo(int campo);
 
     // ---- opening: closes and reopens the table, empty, with the six basic
     // fields or without them; every field writable except NRiga
@@ -78,7 +81,10 @@ public:
     bool Elimina();
 
     // The current row's fields. Imposta enters editing when needed; a
-    // read-only field is refused (false); texts are cut to their width.
+    // read-only field is refused (false); texts are cut to their width. A
+    // whole-number field refuses a value outside its range, and a typed text
+    // with decimals; both say why through ValoreRifiutato, and the field
+    // keeps what it held. A number given as such is rounded to a whole one.
     QVariant Valore(int campo) const;
     QVariant ValoreRiga(int riga, int campo) const;
     QString Testo(int campo) const;
@@ -123,9 +129,14 @@ public:
 signals:
     // The current row moved, or its values or its state changed.
     void CorrenteCambiata();
+    // Imposta refused a value the field cannot hold; the reason, for the user.
+    void ValoreRifiutato(int campo, const QString &motivo);
 
 private:
     void rigaCambiata(int riga);
+    // The whole number a value gives a field; nullopt, with the reason when
+    // the user should read one, when the field cannot hold it.
+    std::optional<qint64> intero(int campo, const QVariant &valore, QString &motivo) const;
     // The owner's rule before the current row is left (a move, a new row).
     void primaDiLasciare();
     std::vector<Riga> righe_;

@@ -816,7 +816,8 @@ QString TRVMGrid::condizioneDaDialogo(bool &costruita)
         costruita = true;
         return c;
     }
-    QString valore = d->EditStringa->text();
+    // stored texts hold "´" where an apostrophe was typed: a pasted one must find them too
+    QString valore = ApostrofoInAcuto(d->EditStringa->text());
     if (valore.isEmpty())
         return {};
     QString espr = esprRic_;

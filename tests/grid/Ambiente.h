@@ -120,9 +120,10 @@ protected:
             "('000003', 'BIANCHI LUCA', 25, '1999-02-15', 12.50, 'nota breve')",
             "('000001', 'ROSSI MARIO', 40, '1984-03-05', 100.00, NULL)",
             "('000002', 'rossini anna', 30, '2024-01-31', 7.25, 'altra NOTA')",
-            "('000004', 'D''AMICO PIA', 50, '2024-02-10', 0, NULL)",
+            // stored as the system stores a typed apostrophe
+            "('000004', 'D´AMICO PIA', 50, '2024-02-10', 0, NULL)",
             "('000005', 'VERDI ROSA', 60, '2024-02-28', 30, NULL)",
-            "('000006', 'O''HARA '' OR ''1''=''1', 70, '2024-03-01', 1, NULL)",
+            "('000006', 'O´HARA ´ OR ´1´=´1', 70, '2024-03-01', 1, NULL)",
         };
         for (const char *r : righe)
             Esegui(QString("INSERT INTO PAZIENTI (CODICE, NOME, ETA, NASCITA, IMPORTO, NOTE) VALUES ") + r);

@@ -105,15 +105,19 @@ INSTANTIATE_TEST_SUITE_P(
              {"WHERE(PAZIENTI.NASCITA >= '01/31/2024')AND(PAZIENTI.NASCITA <= '02/28/2024')"}, {}, 3},
         Caso{"DataSoloInizioCrescente", conWhere, "NASCITA", 0, true, 1, {}, "10/02/2024", {},
              {"AND(PAZIENTI.NASCITA >= '02/10/2024')", "ORDER BY PAZIENTI.NASCITA"},
-             {"D'AMICO PIA", "VERDI ROSA", "O'HARA ' OR '1'='1"}, 3},
+             {"D´AMICO PIA", "VERDI ROSA", "O´HARA ´ OR ´1´=´1"}, 3},
         Caso{"BlobSenzaUpper", senzaWhere, "NOTE", 1, true, 0, "nota", {}, {},
              {"WHERE(PAZIENTI.NOTE LIKE '%nota%')"}, {"BIANCHI LUCA"}, 1},
+        // a pasted apostrophe is searched as the "´" the archive stores
         Caso{"ApostrofoIncollato", senzaWhere, "NOME", 2, true, 1, "d'amico", {}, {},
-             {"WHERE(UPPER(PAZIENTI.NOME) LIKE 'D''AMICO%')", "ORDER BY UPPER(PAZIENTI.NOME)"}, {"D'AMICO PIA"}, 1},
+             {"WHERE(UPPER(PAZIENTI.NOME) LIKE 'D´AMICO%')", "ORDER BY UPPER(PAZIENTI.NOME)"}, {"D´AMICO PIA"}, 1},
+        Caso{"ApostrofoIncollatoSulMaggiore", senzaWhere, "NOME", 0, false, 1, "D'AMICO", {}, {},
+             {"WHERE(PAZIENTI.NOME >= 'D´AMICO')", "ORDER BY PAZIENTI.NOME"},
+             {"D´AMICO PIA", "O´HARA ´ OR ´1´=´1", "ROSSI MARIO", "VERDI ROSA", "rossini anna"}, 5},
         Caso{"InIezioneIncollataTrovaSoloLaRigaCheLaContiene", senzaWhere, "NOME", 1, true, 0, "' OR '1'='1", {}, {},
-             {"WHERE(UPPER(PAZIENTI.NOME) LIKE '%'' OR ''1''=''1%')"}, {"O'HARA ' OR '1'='1"}, 1},
+             {"WHERE(UPPER(PAZIENTI.NOME) LIKE '%´ OR ´1´=´1%')"}, {"O´HARA ´ OR ´1´=´1"}, 1},
         Caso{"InIezioneSulMaggioreNonAllargaLaRicerca", senzaWhere, "NOME", 0, false, 1, "x' OR '1'='1", {}, {},
-             {"WHERE(PAZIENTI.NOME >= 'x'' OR ''1''=''1')", "ORDER BY PAZIENTI.NOME"}, {}, 0}),
+             {"WHERE(PAZIENTI.NOME >= 'x´ OR ´1´=´1')", "ORDER BY PAZIENTI.NOME"}, {}, 0}),
     [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nome); });
 
 TEST_F(Ricerca, NoNellOrdineUsaLOrdinamentoDellaGriglia)
@@ -130,11 +134,11 @@ TEST_F(Ricerca, NoNellOrdineUsaLOrdinamentoDellaGriglia)
         righe = o.Aggiunte();
     });
     EXPECT_EQ(righe, (QStringList{"WHERE(UPPER(PAZIENTI.NOME) LIKE '%AR%')", "ORDER BY UPPER(PAZIENTI.ETA) DESC"}));
-    EXPECT_EQ(o.Nomi(), (QStringList{"O'HARA ' OR '1'='1", "ROSSI MARIO"}));
+    EXPECT_EQ(o.Nomi(), (QStringList{"O´HARA ´ OR ´1´=´1", "ROSSI MARIO"}));
     // A sort by the titles keeps the condition.
     o.DoppioClicTitolo("CODICE");
     EXPECT_EQ(o.Aggiunte(), (QStringList{"WHERE(UPPER(PAZIENTI.NOME) LIKE '%AR%')", "ORDER BY PAZIENTI.CODICE"}));
-    EXPECT_EQ(o.Nomi(), (QStringList{"ROSSI MARIO", "O'HARA ' OR '1'='1"}));
+    EXPECT_EQ(o.Nomi(), (QStringList{"ROSSI MARIO", "O´HARA ´ OR ´1´=´1"}));
 }
 
 TEST_F(Ricerca, ApostrofoDigitatoDiventaAccentoAcuto)

@@ -165,7 +165,7 @@ TEST_F(FormStampa, StampatoSoloDopoUscita)
         }
         apri(TipoFattura, 1);
         if (c.errore)
-            copione->Messaggio(ErroreDll);
+            copione->Messaggio(ErroreDll + ":\r\nguasto simulato");
         f->ButtonAnteprima->click();
         VerificaCopione();
         EXPECT_EQ(stampato(TipoFattura, 1), c.stampato ? QVariant(1) : QVariant());
