@@ -223,8 +223,7 @@ bool PreparaDemo(const QString &sorgente, const QString &cartella, QString *erro
                     for (const char *s : {"prestazconsigliate.sql", "prestazconsigliate-demo.sql"})
                         EseguiScriptSQL(db3, leggiFile(cartella + "schema/" + s));
                 }
-                esegui(db, "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), "
-                           "'AbilitaPrestazConsigliate', '1')", {});
+                // named but left off: their window is not built yet, and every print would say so
                 esegui(db, "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), "
                            "'ArchivioPrestazConsigliate', :A)", {consigliate});
                 try {

@@ -17,8 +17,12 @@ if [[ -z "${DISPLAY-}" && -z "${WAYLAND_DISPLAY-}" && -z "${QT_QPA_PLATFORM-}" ]
 fi
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build
+# only what the demo runs: the host, the library, its sibling libraries and the report projects
+cmake --build build --target curavel-host Torvik Plevon Orlen ReportProgetti
 if [[ -n "${nuova-}" ]]; then
   rm -rf demo
+fi
+if [[ ! -e demo/dati/archivio.fdb ]]; then
+  echo "Preparazione dell'installazione dimostrativa in demo/ (archivio e dati di esempio, circa 30 secondi)..."
 fi
 exec build/curavel-host --demo "$PWD/demo" --voce "${1-ShowAgendaFormX}" --utente 1 --finestra 1

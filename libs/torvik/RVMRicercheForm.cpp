@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "foundation/ModelloQuery.h"
 #include "foundation/PosizioneForm.h"
@@ -222,8 +223,14 @@ void TRVMRicercheForm::sistemaColonne()
                 if (!etichetta.isEmpty())
                     m->ImpostaTitolo(c, etichetta);
             }
-        if (!ricerca)
+        if (!ricerca) {
             ImpostaVisibileColonna(Griglia, c, false);
+            continue;
+        }
+        // a searched column shows its values whole (a fiscal code, a date)
+        const int prima = Griglia->columnWidth(c);
+        Griglia->resizeColumnToContents(c);
+        ImpostaLarghezzaColonna(Griglia, c, std::max(prima, Griglia->columnWidth(c)));
     }
 }
 

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
@@ -1660,6 +1661,15 @@ bool TAgendaForm::GeneraSettimana()
 }
 
 // ---------------------------------------------------------------- closing
+
+// The keys of the day (F10 first of all) work as soon as the window appears.
+void TAgendaForm::showEvent(QShowEvent *e)
+{
+    TFormCuravel::showEvent(e);
+    QTableView *g = NotebookAgenda->currentWidget() == Pagina2 ? GridTuttiApp : GridDettagli;
+    if (g->isEnabled())
+        g->setFocus();
+}
 
 void TAgendaForm::closeEvent(QCloseEvent *e)
 {

@@ -308,6 +308,7 @@ protected:
     int SituazioneForm() const override;
     bool eventFilter(QObject *o, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     void creaComponenti();

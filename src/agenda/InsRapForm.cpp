@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <tuple>
 
 #include "foundation/CatalogoImpostazioni.h"
@@ -752,6 +753,25 @@ void TInsRapForm::prendiCliente(QTableView *g)
         CaricaCliente();
 }
 
+// The arrows of the client fields move the list, whose highlighted row Enter takes.
+void TInsRapForm::scorriClienti(int passo)
+{
+    if (TimerClienti->isActive())
+        TimerClientiTimer();
+    QTableView *g = grigliaClienti();
+    auto *m = static_cast<TModelloQuery *>(g->model());
+    if (!QueryClientiCli->Active() || QueryClientiCli->IsEmpty())
+        return;
+    const QModelIndex i = g->currentIndex();
+    int riga = std::max(0, (i.isValid() ? i.row() : 0) + passo);
+    while (m->rowCount() <= riga && m->canFetchMore({}))
+        m->fetchMore({});
+    riga = std::min(riga, m->rowCount() - 1);
+    g->setCurrentIndex(m->index(riga, i.isValid() ? i.column() : 0));
+    g->scrollTo(g->currentIndex());
+    mostraDettagli();
+}
+
 void TInsRapForm::CaricaCliente()
 {
     IBQuery *q = QueryClientiCli;
@@ -773,8 +793,17 @@ void TInsRapForm::CaricaCliente()
     if (attivo(Chiave::TelefonoDecodificato))
         tel = tel.left(30);
     EditTelefono->setText(tel);
-    if (attivo(Chiave::OpzioneInfortunistica) && !class1.isEmpty())
-        EditNote->setText(class1 + QLatin1Char(' ') + EditNote->text());
+    // the previous client's texts go before this client's come
+    if (!noteDaCliente_.isEmpty() && EditNote->text().startsWith(noteDaCliente_))
+        EditNote->setText(EditNote->text().mid(noteDaCliente_.size()));
+    noteDaCliente_.clear();
+    if (!note1DaCliente_.isEmpty() && EditNote1->text() == note1DaCliente_)
+        EditNote1->clear();
+    note1DaCliente_.clear();
+    if (attivo(Chiave::OpzioneInfortunistica) && !class1.isEmpty()) {
+        noteDaCliente_ = class1 + QLatin1Char(' ');
+        EditNote->setText(noteDaCliente_ + EditNote->text());
+    }
 
     QString note1;
     const QString riporta1 = Impostazione::Testo(TabX(), Chiave::RiportaClass1InAge);
@@ -793,8 +822,10 @@ void TInsRapForm::CaricaCliente()
     if (riporta2 == QLatin1String("1") || riporta2 == QLatin1String("2"))
         note1 = note1.isEmpty() ? testo2 : note1 + QLatin1Char(' ') + testo2;
     note1 = note1.left(40);
-    if (!note1.isEmpty())
+    if (!note1.isEmpty()) {
         EditNote1->setText(note1);
+        note1DaCliente_ = note1;
+    }
 
     if (!GroupInfortunistica->isHidden() && !PanelInfortunistica->isHidden() && ComboNomeInfortunistica->currentIndex() <= 0)
         selezionaInfortunistica(infortunistica);
@@ -1171,6 +1202,18 @@ bool TInsRapForm::eventFilter(QObject *o, QEvent *e)
         break;
     case QEvent::KeyPress: {
         auto *k = static_cast<QKeyEvent *>(e);
+        if ((o == EditCodiceCliente || o == EditCognomeNome) &&
+            (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down || k->key() == Qt::Key_PageUp ||
+             k->key() == Qt::Key_PageDown)) {
+            const int pagina = std::max(1, grigliaClienti()->viewport()->height() /
+                                               std::max(1, grigliaClienti()->verticalHeader()->defaultSectionSize()));
+            const int passo = k->key() == Qt::Key_Up     ? -1
+                              : k->key() == Qt::Key_Down ? 1
+                              : k->key() == Qt::Key_PageUp ? -pagina
+                                                           : pagina;
+            EseguiComando(this, [&] { scorriClienti(passo); });
+            return true;
+        }
         if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)
             break;
         if (o == EditPrestaz) {

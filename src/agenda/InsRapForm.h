@@ -121,6 +121,7 @@ private:
     void posiziona(QTableView *griglia, IBQuery *q);
     void prendiPrestazione();
     void prendiCliente(QTableView *griglia);
+    void scorriClienti(int passo);
     void dopoRegistro(const QString &codice);
     void selezionaInfortunistica(const QString &nome);
     void mostraDettagli();
@@ -130,6 +131,8 @@ private:
     QString idScheda_, ora_, stanza_, colonna_;
     QString codiceCollegamento_, ricercaCF_, modalitaRicerca_;
     QString nomeInfortunisticaLetto_;
+    // what the notes took from the client taken last: it leaves with that client
+    QString noteDaCliente_, note1DaCliente_;
     bool alternativo_ = false, nuovo_ = true, chiuso_ = false, mostrato_ = false;
     QWidget *campoFocus_ = nullptr;
     QLabel *dettagliClienti_[3][6] = {};

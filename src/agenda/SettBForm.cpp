@@ -1,6 +1,7 @@
 #include "agenda/SettBForm.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <algorithm>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -76,6 +77,15 @@ void legaSlot(IBQuery &q, const QString &professionista, const QString &giorno, 
 
 QVariant testoONull(const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); }
 
+// A column as wide as its title and the widest text of its format, in the grid's own fonts.
+void larghezzaColonna(QTableView *g, int colonna, const QString &campione)
+{
+    const QString titolo = g->model()->headerData(colonna, Qt::Horizontal).toString();
+    const int testo = QFontMetrics(g->font()).horizontalAdvance(campione) + 12;
+    const int testata = QFontMetrics(g->horizontalHeader()->font()).horizontalAdvance(titolo) + 16;
+    g->setColumnWidth(colonna, std::max(testo, testata));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- day list model
@@ -123,7 +133,6 @@ TSettBForm::TSettBForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TF
         g->setSelectionMode(QAbstractItemView::SingleSelection);
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g->verticalHeader()->setDefaultSectionSize(18);
-        g->verticalHeader()->setFixedWidth(12);
         return g;
     };
 
@@ -369,8 +378,8 @@ void TSettBForm::MostraGiorno(const QString &giorno, const QString &codiceProfes
     SourceGiorno->Ricarica();
     SourceGiorno->ImpostaTitolo(0, QStringLiteral("Ora"));
     SourceGiorno->ImpostaTitolo(1, QStringLiteral("St."));
-    GridGiorno->setColumnWidth(0, 40);
-    GridGiorno->setColumnWidth(1, 20);
+    larghezzaColonna(GridGiorno, 0, QStringLiteral("00:00"));
+    larghezzaColonna(GridGiorno, 1, QStringLiteral("00"));
     GridGiorno->setColumnHidden(2, true);
     GridGiorno->setColumnHidden(3, true);
     if (!QueryGiorno->IsEmpty()) {
@@ -426,9 +435,9 @@ void TSettBForm::MostraSettimana(const QString &codiceProfessionista)
         }
         MemTabSett->appendRow(record);
     }
-    GridSett->setColumnWidth(ColOra, 40);
+    larghezzaColonna(GridSett, ColOra, QStringLiteral("00:00"));
     for (int c = ColPrimoGiorno; c < ColPrimoColore; ++c)
-        GridSett->setColumnWidth(c, 30);
+        larghezzaColonna(GridSett, c, QStringLiteral("00"));
     for (int c = ColPrimoColore; c < ColonneSett; ++c)
         GridSett->setColumnHidden(c, true);
     if (MemTabSett->rowCount() > 0)

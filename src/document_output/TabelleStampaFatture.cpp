@@ -87,6 +87,8 @@ QStringList creazione(const QString &tabella, const QStringList &colonne)
 
 QVariant comeTesto(const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); }
 QVariant comeTesto(const IBField &f) { return comeTesto(f.AsString()); }
+// a stored text going on paper: its apostrophes back
+QVariant comeTestoStampato(const IBField &f) { return comeTesto(AcutoInApostrofo(f.AsString())); }
 QVariant comeImporto(const IBField &f) { return f.IsNull() ? QVariant() : QVariant::fromValue(f.AsImporto()); }
 QVariant comeData(const IBField &f) { return f.IsNull() ? QVariant() : QVariant(f.AsDate()); }
 QVariant comeIntero(const IBField &f) { return f.IsNull() ? QVariant() : QVariant(f.AsInteger()); }
@@ -253,7 +255,7 @@ bool TStFattureForm::PopolaTabelleNormale()
             scrivi.SetParam(QStringLiteral("PAGAMENTO"), leggi.FieldByName(QStringLiteral("PAGAMENTO")).AsInteger());
         scrivi.SetParam(QStringLiteral("TIPOIVA"), leggi.FieldByName(QStringLiteral("TIPOIVA")).AsInteger());
         lega(scrivi, leggi, importi, comeImporto);
-        lega(scrivi, leggi, testi, comeTesto);
+        lega(scrivi, leggi, testi, comeTestoStampato);
         lega(scrivi, leggi, {QStringLiteral("DATAFATTURA"), QStringLiteral("DATANASCITA")}, comeData);
         const QString cap = leggi.FieldByName(QStringLiteral("CAP")).AsString();
         const QString citta = leggi.FieldByName(QStringLiteral("CITTA")).AsString();
@@ -263,7 +265,7 @@ bool TStFattureForm::PopolaTabelleNormale()
             riga += " " + citta;
         if (!provincia.isEmpty())
             riga += " (" + provincia + ")";
-        scrivi.SetParam(QStringLiteral("CITTA"), comeTesto(riga));
+        scrivi.SetParam(QStringLiteral("CITTA"), comeTesto(AcutoInApostrofo(riga)));
         const QString cf = leggi.FieldByName(QStringLiteral("CF")).AsString();
         const QString pi = leggi.FieldByName(QStringLiteral("PI")).AsString();
         scrivi.SetParam(QStringLiteral("CFPI"), comeTesto(!cf.isEmpty() && !pi.isEmpty() ? cf + "\\" + pi : cf + pi));
@@ -272,7 +274,7 @@ bool TStFattureForm::PopolaTabelleNormale()
         QString titolo1;
         TDataModuleTesti::EstraiDatoDalleNote(leggi.FieldByName(QStringLiteral("NOTE")).AsString(),
                                               QStringLiteral("TITOLO1:"), titolo1);
-        scrivi.SetParam(QStringLiteral("TITOLO1"), comeTesto(titolo1.left(64)));
+        scrivi.SetParam(QStringLiteral("TITOLO1"), comeTesto(AcutoInApostrofo(titolo1).left(64)));
         scrivi.SetParam(QStringLiteral("BOLLOVIRTUALE"), unoOZero(leggi.FieldByName(QStringLiteral("BOLLOVIRTUALE"))));
         scrivi.SetParam(QStringLiteral("INIBIZIONEBOLLO"), unoOZero(leggi.FieldByName(QStringLiteral("INIBIZIONEBOLLO"))));
         scrivi.SetParam(QStringLiteral("TIPODOCUMENTO"), QString::fromLatin1(d_->stampa.tipoDocumento));
@@ -328,7 +330,7 @@ bool TStFattureForm::PopolaTabelleNormale()
             scrivi.SetParam(QStringLiteral("NRIGA"), linea);
             lega(scrivi, leggi, numeri, comeImporto);
             const QString descrizione = leggi.FieldByName(QStringLiteral("DESCRIZIONE")).AsString();
-            scrivi.SetParam(QStringLiteral("DESCRIZIONE"), descrizione.isEmpty() ? QStringLiteral(" ") : descrizione);
+            scrivi.SetParam(QStringLiteral("DESCRIZIONE"), descrizione.isEmpty() ? QStringLiteral(" ") : AcutoInApostrofo(descrizione));
             scrivi.SetParam(QStringLiteral("CODICEPRESTAZIONE"), comeTesto(leggi.FieldByName(QStringLiteral("CODICEPRESTAZIONE"))));
             scrivi.ExecSQL();
             ++linea;

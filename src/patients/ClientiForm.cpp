@@ -4,7 +4,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -101,13 +104,21 @@ TClientiForm::TClientiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     GridClienti->setObjectName(QStringLiteral("GridClienti"));
     GridClienti->setSelectionBehavior(QAbstractItemView::SelectRows);
 
-    auto *divisore = new QSplitter(Qt::Vertical, this);
-    divisore->addWidget(NotebookPagine);
-    divisore->addWidget(GridClienti);
-    divisore->setStretchFactor(1, 1);
+    // The card scrolls on a small screen, so that the window fits a laptop's
+    // and the list keeps its rows.
+    auto *scorrimento = new QScrollArea(this);
+    scorrimento->setObjectName(QStringLiteral("ScorrimentoPagine"));
+    scorrimento->setWidget(NotebookPagine);
+    scorrimento->setWidgetResizable(true);
+    scorrimento->setFrameShape(QFrame::NoFrame);
+    divisore_ = new QSplitter(Qt::Vertical, this);
+    divisore_->addWidget(scorrimento);
+    divisore_->addWidget(GridClienti);
+    divisore_->setStretchFactor(1, 1);
+    divisore_->setChildrenCollapsible(false);
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(2, 2, 2, 2);
-    v->addWidget(divisore);
+    v->addWidget(divisore_);
 
     auto *f1 = FrameClientiPagina1Edit1_1;
     auto *f2 = FrameClientiPagina1Edit2_1;
@@ -154,6 +165,21 @@ TClientiForm *TClientiForm::CreateDaTabX(QWidget *owner, TTabXForm **rifTabX)
 }
 
 int TClientiForm::SituazioneForm() const { return DataModule()->SituazioneFormClienti; }
+
+// Once, at the size the window opens with: the card as tall as it needs, as
+// long as the list keeps about ten rows; the rest to the list.
+void TClientiForm::showEvent(QShowEvent *e)
+{
+    TFormCuravel::showEvent(e);
+    if (divisoreSistemato_)
+        return;
+    divisoreSistemato_ = true;
+    const int totale = divisore_->height() - divisore_->handleWidth();
+    const int lista = GridClienti->horizontalHeader()->sizeHint().height() +
+                      10 * GridClienti->verticalHeader()->defaultSectionSize() + 2 * GridClienti->frameWidth();
+    const int scheda = std::max(0, std::min(NotebookPagine->sizeHint().height(), totale - lista));
+    divisore_->setSizes({scheda, totale - scheda});
+}
 
 int TClientiForm::StatoEditazionePagina2() const { return Pagina2->StatoEditazionePagina2; }
 
@@ -481,10 +507,13 @@ void TClientiForm::Edita()
 
 bool TClientiForm::Memorizzazione()
 {
-    // released before the checks: a refused save goes on without the lock
+    // released before the checks; a refused save takes it again, so that
+    // nobody changes the client while the edit goes on
     protocollo_.RilasciaBlocco();
-    if (!FrameClientiPagina1Edit2_1->Memorizza(CodiceCorrente, protocollo_.Stato()))
+    if (!FrameClientiPagina1Edit2_1->Memorizza(CodiceCorrente, protocollo_.Stato())) {
+        protocollo_.RiprendiBlocco();
         return false;
+    }
     protocollo_.Memorizzato();
     apriLista();
     Localizza(CodiceCorrente);

@@ -18,6 +18,9 @@
 
 class QStackedWidget;
 
+class QSplitter;
+class QShowEvent;
+
 namespace curavel {
 
 class IBQuery;
@@ -93,6 +96,7 @@ public:
 protected:
     bool PuoChiudere() override;
     int SituazioneForm() const override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     void inizializzazione();
@@ -109,6 +113,8 @@ private:
 
     ProtocolloEditazione protocollo_;
     TDataModuleCuravelF **datiPropri_ = nullptr;
+    QSplitter *divisore_ = nullptr;
+    bool divisoreSistemato_ = false;
 };
 
 // Starter of ShowClientiFormX.

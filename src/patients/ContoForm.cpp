@@ -46,6 +46,7 @@ TContoForm::TContoForm(QWidget *owner, const QString &codicePersona, const QStri
     MemoRagSoc = new QPlainTextEdit(this);
     MemoRagSoc->setObjectName(QStringLiteral("MemoRagSoc"));
     MemoRagSoc->setReadOnly(true);
+    MemoRagSoc->setTabChangesFocus(true);
     MemoRagSoc->setFixedHeight(48);
     ComboMastroConto = new QComboBox(this);
     ComboMastroConto->setObjectName(QStringLiteral("ComboMastroConto"));

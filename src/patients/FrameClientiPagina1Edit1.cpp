@@ -37,6 +37,7 @@ QPlainTextEdit *memoLettura(QWidget *p, const char *nome)
     auto *m = new QPlainTextEdit(p);
     m->setObjectName(QString::fromLatin1(nome));
     m->setReadOnly(true);
+    m->setTabChangesFocus(true);
     m->setFixedHeight(40);
     return m;
 }

@@ -80,6 +80,7 @@ TFrameClientiPagina1Edit2::TFrameClientiPagina1Edit2(QWidget *parent, TDataModul
     MemoRagSoc = new QPlainTextEdit(this);
     MemoRagSoc->setObjectName(QStringLiteral("MemoRagSoc"));
     MemoRagSoc->setFixedHeight(40);
+    MemoRagSoc->setTabChangesFocus(true);
     LimitaMemo(MemoRagSoc, 64);
     EditCognome = Campo(this, QStringLiteral("EditCognome"), 32);
     EditNome = Campo(this, QStringLiteral("EditNome"), 32);
@@ -111,6 +112,7 @@ TFrameClientiPagina1Edit2::TFrameClientiPagina1Edit2(QWidget *parent, TDataModul
     MemoNote = new QPlainTextEdit(this);
     MemoNote->setObjectName(QStringLiteral("MemoNote"));
     MemoNote->setFixedHeight(48);
+    MemoNote->setTabChangesFocus(true);
     PanelInfortunistica = new QFrame(this);
     PanelInfortunistica->setObjectName(QStringLiteral("PanelInfortunistica"));
     ComboInfortunistica = lista(PanelInfortunistica, "ComboInfortunistica");

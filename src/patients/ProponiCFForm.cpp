@@ -148,6 +148,7 @@ TProponiCFForm::TProponiCFForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
     MemoRagSoc = new QPlainTextEdit(this);
     MemoRagSoc->setObjectName(QStringLiteral("MemoRagSoc"));
     MemoRagSoc->setFixedHeight(48);
+    MemoRagSoc->setTabChangesFocus(true);
     LimitaMemo(MemoRagSoc, 64);
     EditCognome = Campo(this, QStringLiteral("EditCognome"));
     EditNome = Campo(this, QStringLiteral("EditNome"));

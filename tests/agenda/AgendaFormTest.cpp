@@ -433,6 +433,19 @@ TEST_F(AgendaTest, VoceApreLaFinestraNonModale)
     EXPECT_EQ(ContestiVivi(), 0);
 }
 
+// The entry's window appears with the day grid focused, so that F10 works at once.
+TEST_F(AgendaTest, GrigliaDelGiornoConIlFuocoAllApertura)
+{
+    EXPECT_EQ(ShowAgendaFormX(1, 7), 0);
+    TAgendaForm *f = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *a = qobject_cast<TAgendaForm *>(w))
+            f = a;
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->focusWidget(), f->GridDettagli);
+    f->ButtonChiudi_Pagina1->click();
+}
+
 // Another workstation commits a change: the refresh shows it and keeps the row.
 TEST_F(AgendaTest, AggiornamentoVedeLeModificheAltrui)
 {

@@ -7,6 +7,7 @@
 // older archive and two workstations on one client.
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -254,6 +255,53 @@ TEST_F(Registro, EditaMemorizzaAnnullaSottoIlLock)
     EXPECT_EQ(campo("RAGSOC", "0000002").toString(), "D" + Acuto + "ANGELO LUCA MARIA");
     Terzo altro(inst.archivio);
     EXPECT_TRUE(altro.Esegui("UPDATE CLIENTI SET NOTE='y' WHERE CODICE='0000002'"));
+}
+
+// A save refused by a check keeps the client held while the edit goes on: another
+// workstation cannot change it meanwhile, and the next save writes.
+TEST_F(Registro, SalvataggioRifiutatoTieneIlLock)
+{
+    apri();
+    ASSERT_TRUE(f->Localizza("0000002"));
+    clic(f1()->ButtonEdita);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
+    f2()->MemoRagSoc->setPlainText("D'ANGELO LUCA");
+    f2()->EditDataNascita->setText("31/02/1980");
+    copione->Messaggio("Specificare una data valida per \"Nato il\"");
+    clic(f2()->ButtonMemorizza);
+    VerificaCopione();
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
+    {
+        Terzo altro(inst.archivio);
+        EXPECT_FALSE(altro.Esegui("UPDATE CLIENTI SET NOTE='altrove' WHERE CODICE='0000002'"));
+    }
+    f2()->EditDataNascita->setText("28/02/1980");
+    clic(f2()->ButtonMemorizza);
+    VerificaCopione();
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
+    EXPECT_EQ(campo("DATANASCITA", "0000002").toDate(), QDate(1980, 2, 28));
+    EXPECT_TRUE(campo("NOTE", "0000002").isNull());
+}
+
+// Tab in a memo of the card moves to the next field and types nothing.
+TEST_F(Registro, TabNeiMemoPassaAlCampoSeguente)
+{
+    apri();
+    ASSERT_TRUE(f->Localizza("0000002"));
+    clic(f1()->ButtonEdita);
+    int provati = 0;
+    for (QPlainTextEdit *m : f->findChildren<QPlainTextEdit *>()) {
+        if (!m->isVisible() || !m->isEnabled())
+            continue;
+        ++provati;
+        const QString prima = m->toPlainText();
+        m->setFocus();
+        QTest::keyClick(m, Qt::Key_Tab);
+        EXPECT_EQ(m->toPlainText(), prima) << m->objectName().toStdString();
+        EXPECT_NE(QApplication::focusWidget(), m) << m->objectName().toStdString();
+    }
+    EXPECT_GE(provati, 2);
+    clic(f2()->ButtonAnnulla);
 }
 
 // Two workstations: the second can neither edit nor delete the client the first holds.

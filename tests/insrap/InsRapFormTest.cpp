@@ -693,4 +693,42 @@ TEST_F(InsRapTest, SalvataggioFallitoNonLasciaStorico)
     EXPECT_EQ(conta("SELECT * FROM STOAGE"), 0);
     EXPECT_EQ(Colonna("NOTE", "09:30"), "controllo==");
 }
+// The arrows of the name field move the client list and Enter takes the highlighted
+// row; what the notes took from a client leaves when another client is taken.
+TEST_F(InsRapTest, FrecceNellaListaClientiENoteDelClienteLasciato)
+{
+    Imposta("OpzioneInfortunistica", "1");
+    Imposta("RiportaClass1InAge", "1");
+    Imposta("AbilitaNote1", "1");
+    inst.SQLArchivio("INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('C3', 'DE ROSSI MARIO')");
+    inst.SQLArchivio("INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('C4', 'ROSSINI LUIGI')");
+    ApriContesto();
+    auto f = Apri("COGNOMENOME", "1", "09:00");
+    f->EditNote->setText("prima");
+    // DE ROSSI MARIO, ROSSI ANNA, ROSSINI LUIGI
+    QTest::keyClicks(f->EditCognomeNome, "ross");
+    QTest::keyClick(f->EditCognomeNome, Qt::Key_Down);
+    QTest::keyClick(f->EditCognomeNome, Qt::Key_Down);
+    QTest::keyClick(f->EditCognomeNome, Qt::Key_Up);
+    Invio(f->EditCognomeNome);
+    EXPECT_EQ(f->EditCodiceCliente->text(), "C1");
+    EXPECT_EQ(f->EditNote->text(), "SPORTIVO prima");
+    EXPECT_EQ(f->EditNote1->text(), "SPORTIVO");
+
+    f->EditCognomeNome->clear();
+    QTest::keyClicks(f->EditCognomeNome, "ross");
+    QTest::keyClick(f->EditCognomeNome, Qt::Key_Down);
+    QTest::keyClick(f->EditCognomeNome, Qt::Key_Down);
+    QTest::keyClick(f->EditCognomeNome, Qt::Key_Down); // past the last row: stays there
+    Invio(f->EditCognomeNome);
+    EXPECT_EQ(f->EditCodiceCliente->text(), "C4");
+    EXPECT_EQ(f->EditCognomeNome->text(), "ROSSINI LUIGI");
+    EXPECT_EQ(f->EditNote->text(), "prima");
+    EXPECT_EQ(f->EditNote1->text(), "");
+    f->ButtonRiporta->click();
+    EXPECT_EQ(Colonna("CODICECLIENTE", "09:00"), "C4");
+    EXPECT_EQ(Colonna("NOTE", "09:00"), "prima");
+    EXPECT_EQ(Colonna("NOTE1", "09:00"), Cancellato);
+}
+
 } // namespace

@@ -231,6 +231,34 @@ TEST_F(TabelleStampa, ValoriTestataNormale)
     EXPECT_EQ(riga[0][1].toString(), "V1");
 }
 
+// Texts stored with the acute accent in place of the apostrophe go on paper
+// with the apostrophe: the client's lines, the professional's, the rows (the
+// professional's stamp among them).
+TEST_F(TabelleStampa, ApostrofiSullaCarta)
+{
+    inst.SQLArchivio(QString::fromUtf8("INSERT INTO CLIENTI (CODICE, RAGSOC, INDIRIZZO, CITTA, LUOGONASCITA) VALUES "
+                                       "('C1', 'D´Amico Anna', 'Via dell´Orto 1', 'Sant´Ilario', 'L´Aquila')"));
+    inst.SQLArchivio(QString::fromUtf8("INSERT INTO PROFESS (CODICE, RAGSOC, SPECIALITA) VALUES "
+                                       "('P1', 'D´Angelo Luca', 'Medicina dell´Esercizio')"));
+    documento(TipoFattura, 1, "CODICECLIENTE, CODICEPROFESSIONISTA", "'C1', 'P1'");
+    righe(TipoFattura, 1, 2);
+    inst.SQLArchivio(QString::fromUtf8("UPDATE RIGHE SET DESCRIZIONE = 'Iscrizione all´Ordine dei Medici N°: 12' "
+                                       "WHERE IDFATTURA = 1 AND NRIGA = 20"));
+    apri(TipoFattura, 1);
+    ASSERT_TRUE(f->PopolaTabelle());
+    const auto t = leggi("SELECT RAGSOCCLIENTE, INDIRIZZO, CITTA, LUOGONASCITA, CITTARESIDENZA, RAGSOC, SPECIALITA FROM " +
+                         f->TabellaTestate());
+    ASSERT_EQ(t.size(), 1);
+    const QStringList attesi{"D'Amico Anna", "Via dell'Orto 1", " Sant'Ilario", "L'Aquila", "Sant'Ilario", "D'Angelo Luca",
+                             "Medicina dell'Esercizio"};
+    for (int i = 0; i < attesi.size(); ++i)
+        EXPECT_EQ(t[0][i].toString(), attesi[i]) << i;
+    const auto r = leggi("SELECT DESCRIZIONE FROM " + f->TabellaRighe() + " WHERE NPAGINA = 1 AND NRIGA = 2");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0][0].toString(), QString::fromUtf8("Iscrizione all'Ordine dei Medici N°: 12"));
+    chiudi();
+}
+
 // The basic mode: service groups with headings and subtotals, a group moved
 // to the next page when it does not fit, the closing page, the header on
 // every page with the urgent total.
