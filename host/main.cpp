@@ -118,6 +118,9 @@ public:
             if (auto *it = lista->currentItem())
                 chiama({it->text(), utente->value(), 1, {}, {}, {}});
         });
+        // a double click opens as "Apri" does
+        connect(lista, &QListWidget::itemDoubleClicked, this,
+                [=](QListWidgetItem *it) { chiama({it->text(), utente->value(), 1, {}, {}, {}}); });
         // The two sibling libraries, tried on the agenda professionals of the archive.
         auto *prove = new QHBoxLayout;
         auto *ricerca = new QPushButton("Prova ricerca");

@@ -53,9 +53,9 @@ bool numerico(int tipo)
 
 QString testoCampo(const IBField &f, const IBQuery::Colonna &c)
 {
-    // a scaled number exactly, as the column's total adds it
+    // a scaled number exactly, as the column's total adds it, with the thousands separator
     if (!f.IsNull() && numerico(c.tipo) && c.scala < 0)
-        return -c.scala <= Importo::Decimali ? f.AsImporto().Formatta(-c.scala)
+        return -c.scala <= Importo::Decimali ? f.AsImporto().FormattaMigliaia(-c.scala)
                                              : FormatiLibreria().FormatFloat(f.AsFloat(), -c.scala);
     // the times on the sheets are the agenda's, to the minute
     if (!f.IsNull() && (c.tipo & ~1) == 560)

@@ -627,6 +627,7 @@ TEditLiberaForm::TEditLiberaForm(QWidget *owner) : QDialog(owner)
     auto *v = new QVBoxLayout(this);
     LabelEditazione = Etichetta(this, QStringLiteral("LabelEditazione"), QString());
     MemoEditazione = new QPlainTextEdit(this);
+    MemoEditazione->setTabChangesFocus(true);
     MemoEditazione->setObjectName(QStringLiteral("MemoEditazione"));
     v->addWidget(LabelEditazione);
     v->addWidget(MemoEditazione, 1);

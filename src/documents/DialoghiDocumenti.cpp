@@ -247,6 +247,7 @@ TSelPrFtForm::TSelPrFtForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
     StaticRagSoc = new QPlainTextEdit(this);
     StaticRagSoc->setObjectName(QStringLiteral("StaticRagSoc"));
     StaticRagSoc->setReadOnly(true);
+    StaticRagSoc->setTabChangesFocus(true);
     StaticRagSoc->setFocusPolicy(Qt::NoFocus);
     StaticRagSoc->setMaximumHeight(50);
     TimerProfessionista = TimerDigitazione(this, QStringLiteral("TimerProfessionista"));

@@ -269,6 +269,7 @@ TFrameFattureEdit1::TFrameFattureEdit1(QWidget *parent, TDataModuleCuravelF **ri
     MemoNote = new QPlainTextEdit(PanelModalitaOpBasic);
     MemoNote->setObjectName(QStringLiteral("MemoNote"));
     MemoNote->setReadOnly(true);
+    MemoNote->setTabChangesFocus(true);
     MemoNote->setMaximumHeight(60);
     gb->addWidget(PulsanteDidascalia(PanelModalitaOpBasic, QStringLiteral("ButtonNote"), QStringLiteral("Note"), MemoNote),
                   2, 0);

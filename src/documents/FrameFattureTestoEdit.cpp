@@ -90,6 +90,7 @@ TFrameFattureTestoEdit::TFrameFattureTestoEdit(QWidget *parent) : QFrame(parent)
     StaticRagSoc = new QPlainTextEdit(this);
     StaticRagSoc->setObjectName(QStringLiteral("StaticRagSoc"));
     StaticRagSoc->setReadOnly(true);
+    StaticRagSoc->setTabChangesFocus(true);
     StaticRagSoc->setMaximumHeight(40);
     EditDataDocumento = CampoSolaLettura(this, QStringLiteral("EditDataDocumento"));
     EditNDocumento = CampoSolaLettura(this, QStringLiteral("EditNDocumento"));

@@ -109,6 +109,7 @@ TProfessForm::TProfessForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     memoNote1_ = new QPlainTextEdit(FrameConsultazione);
     memoNote1_->setObjectName(QStringLiteral("MemoNote1"));
     memoNote1_->setReadOnly(true);
+    memoNote1_->setTabChangesFocus(true);
     memoNote1_->setMaximumHeight(60);
     AggiungiRiga(CampiConsultazione, PulsanteDidascalia(FrameConsultazione, QStringLiteral("DidascaliaNote1"),
                                                         QStringLiteral("Note"), memoNote1_),
