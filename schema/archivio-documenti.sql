@@ -7,7 +7,12 @@
 -- The headers share one layout and the rows another; the columns used by one
 -- kind only stand on that kind's table alone. Flags hold 0 or 1 (NULL reads as
 -- 0); amounts and rates carry two decimals, unit prices four. Numbers are
--- texts: a five-digit yearly counter and an optional suffix.
+-- texts: a five-digit yearly counter and an optional suffix. ANNONUMERO is
+-- the year whose counter the numbering gave NFATTURA (and NFTPROF) in, the
+-- year of the day of insertion; it is NULL on numbers the numbering did not
+-- give (internal documents, typed or imported numbers), which count in the
+-- year of their date and are left out of the unique keys, so that archives
+-- holding repeated or blank numbers take these keys as they are.
 
 -- ---- invoices
 CREATE TABLE FATTURE (
@@ -54,10 +59,14 @@ CREATE TABLE FATTURE (
   PIANOTERAPIE              INTEGER,
   DATAORACREAZIONE          TIMESTAMP,
   DATAORAULTIMAMODIFICA     TIMESTAMP,
+  ANNONUMERO                SMALLINT,
   CONSTRAINT PK_FATTURE PRIMARY KEY (ID)
 );
 -- the numbering reads the highest number of a year (in text order): the first key of this index
-CREATE DESCENDING INDEX FATTURE_ANNO_NFATTURA ON FATTURE COMPUTED BY (EXTRACT(YEAR FROM DATAFATTURA) || NFATTURA);
+CREATE DESCENDING INDEX FATTURE_ANNO_NFATTURA ON FATTURE
+  COMPUTED BY (COALESCE(ANNONUMERO, EXTRACT(YEAR FROM DATAFATTURA)) || NFATTURA);
+-- and relies on the engine to refuse a number it gave twice in a year
+CREATE UNIQUE INDEX FATTURE_NUMERO_UNICO ON FATTURE COMPUTED BY (ANNONUMERO || NFATTURA);
 -- rows: keyed by their document and number; ID is a free row identifier for tools
 -- that name one row, never used by the documents' own operations
 CREATE TABLE RIGHE (
@@ -125,10 +134,14 @@ CREATE TABLE PREFATT (
   NOTE                      BLOB SUB_TYPE 1,
   DATAORACREAZIONE          TIMESTAMP,
   DATAORAULTIMAMODIFICA     TIMESTAMP,
+  ANNONUMERO                SMALLINT,
   CONSTRAINT PK_PREFATT PRIMARY KEY (ID)
 );
 -- the numbering reads the highest number of a year (in text order): the first key of this index
-CREATE DESCENDING INDEX PREFATT_ANNO_NFATTURA ON PREFATT COMPUTED BY (EXTRACT(YEAR FROM DATAFATTURA) || NFATTURA);
+CREATE DESCENDING INDEX PREFATT_ANNO_NFATTURA ON PREFATT
+  COMPUTED BY (COALESCE(ANNONUMERO, EXTRACT(YEAR FROM DATAFATTURA)) || NFATTURA);
+-- and relies on the engine to refuse a number it gave twice in a year
+CREATE UNIQUE INDEX PREFATT_NUMERO_UNICO ON PREFATT COMPUTED BY (ANNONUMERO || NFATTURA);
 CREATE TABLE PRERIGH (
   IDFATTURA          INTEGER NOT NULL,
   NRIGA              SMALLINT NOT NULL,
@@ -195,10 +208,14 @@ CREATE TABLE FATTUR2 (
   PROGRESSIVOFTELETTRONICA  INTEGER,
   DATAORACREAZIONE          TIMESTAMP,
   DATAORAULTIMAMODIFICA     TIMESTAMP,
+  ANNONUMERO                SMALLINT,
   CONSTRAINT PK_FATTUR2 PRIMARY KEY (ID)
 );
 -- the numbering reads the highest number of a year (in text order): the first key of this index
-CREATE DESCENDING INDEX FATTUR2_ANNO_NFATTURA ON FATTUR2 COMPUTED BY (EXTRACT(YEAR FROM DATAFATTURA) || NFATTURA);
+CREATE DESCENDING INDEX FATTUR2_ANNO_NFATTURA ON FATTUR2
+  COMPUTED BY (COALESCE(ANNONUMERO, EXTRACT(YEAR FROM DATAFATTURA)) || NFATTURA);
+-- and relies on the engine to refuse a number it gave twice in a year
+CREATE UNIQUE INDEX FATTUR2_NUMERO_UNICO ON FATTUR2 COMPUTED BY (ANNONUMERO || NFATTURA);
 CREATE TABLE RIGHE2 (
   IDFATTURA          INTEGER NOT NULL,
   NRIGA              SMALLINT NOT NULL,
@@ -259,10 +276,14 @@ CREATE TABLE FATTUR3 (
   PROGRESSIVOFTELETTRONICA  INTEGER,
   DATAORACREAZIONE          TIMESTAMP,
   DATAORAULTIMAMODIFICA     TIMESTAMP,
+  ANNONUMERO                SMALLINT,
   CONSTRAINT PK_FATTUR3 PRIMARY KEY (ID)
 );
 -- the numbering reads the highest number of a year (in text order): the first key of this index
-CREATE DESCENDING INDEX FATTUR3_ANNO_NFATTURA ON FATTUR3 COMPUTED BY (EXTRACT(YEAR FROM DATAFATTURA) || NFATTURA);
+CREATE DESCENDING INDEX FATTUR3_ANNO_NFATTURA ON FATTUR3
+  COMPUTED BY (COALESCE(ANNONUMERO, EXTRACT(YEAR FROM DATAFATTURA)) || NFATTURA);
+-- and relies on the engine to refuse a number it gave twice in a year
+CREATE UNIQUE INDEX FATTUR3_NUMERO_UNICO ON FATTUR3 COMPUTED BY (ANNONUMERO || NFATTURA);
 CREATE TABLE RIGHE3 (
   IDFATTURA          INTEGER NOT NULL,
   NRIGA              SMALLINT NOT NULL,
@@ -324,13 +345,18 @@ CREATE TABLE FTPROF (
   PROGRESSIVOFTELETTRONICA  INTEGER,
   DATAORACREAZIONE          TIMESTAMP,
   DATAORAULTIMAMODIFICA     TIMESTAMP,
+  ANNONUMERO                SMALLINT,
   CONSTRAINT PK_FTPROF PRIMARY KEY (ID)
 );
 -- the numbering reads the highest number among the documents of the latest date of a year,
 -- and the professional's own highest number of a year: each the first key of its index
 CREATE DESCENDING INDEX FTPROF_DATA_NFATTURA ON FTPROF (DATAFATTURA, NFATTURA);
 CREATE DESCENDING INDEX FTPROF_PROF_ANNO_NFTPROF ON FTPROF
-  COMPUTED BY (RPAD(CODICEPROFESSIONISTA, 10) || EXTRACT(YEAR FROM DATAFATTURA) || NFTPROF);
+  COMPUTED BY (RPAD(CODICEPROFESSIONISTA, 10) || COALESCE(ANNONUMERO, EXTRACT(YEAR FROM DATAFATTURA)) || NFTPROF);
+-- the engine refuses a number the numbering gave twice in a year, and a professional's number too
+CREATE UNIQUE INDEX FTPROF_NUMERO_UNICO ON FTPROF COMPUTED BY (ANNONUMERO || NFATTURA);
+CREATE UNIQUE INDEX FTPROF_NFTPROF_UNICO ON FTPROF
+  COMPUTED BY (RPAD(CODICEPROFESSIONISTA, 10) || ANNONUMERO || NFTPROF);
 CREATE TABLE RFTPROF (
   IDFATTURA          INTEGER NOT NULL,
   NRIGA              SMALLINT NOT NULL,

@@ -21,7 +21,7 @@ QStringList inserimento(const DescrittoreDocumento &d)
     if (d.numeroProfessionista)
         return {QStringLiteral("INSERT INTO %1 (ID,DATAFATTURA,NFTPROF,").arg(d.Testata()),
                 QStringLiteral("CODICEPROFESSIONISTA,TIPOFATT,TIPOIVA,PUNTEGGIO,FLAG2,"),
-                QStringLiteral("FLAG3,OP1,PAGAMENTO,BOLLOVIRTUALE) VALUES("),
+                QStringLiteral("FLAG3,OP1,PAGAMENTO,BOLLOVIRTUALE,ANNONUMERO) VALUES("),
                 QStringLiteral(":ID,"),
                 QStringLiteral(":DATAFATTURA,"),
                 QStringLiteral(":NFTPROF,"),
@@ -33,9 +33,10 @@ QStringList inserimento(const DescrittoreDocumento &d)
                 QStringLiteral("0,"),
                 QStringLiteral(":OP1,"),
                 QStringLiteral("0,"),
-                QStringLiteral(":BOLLOVIRTUALE)")};
+                QStringLiteral(":BOLLOVIRTUALE,"),
+                QStringLiteral(":ANNONUMERO)")};
     return {QStringLiteral("INSERT INTO %1 (ID,DATAFATTURA,TIPOFATT,TIPOIVA,").arg(d.Testata()),
-            QStringLiteral("PUNTEGGIO,FLAG2,FLAG3,OP1,PAGAMENTO,BOLLOVIRTUALE) VALUES("),
+            QStringLiteral("PUNTEGGIO,FLAG2,FLAG3,OP1,PAGAMENTO,BOLLOVIRTUALE,ANNONUMERO) VALUES("),
             QStringLiteral(":ID,"),
             QStringLiteral(":DATAFATTURA,"),
             QStringLiteral("'STD UNO',"),
@@ -45,8 +46,14 @@ QStringList inserimento(const DescrittoreDocumento &d)
             QStringLiteral("0,"),
             QStringLiteral(":OP1,"),
             QStringLiteral("0,"),
-            QStringLiteral(":BOLLOVIRTUALE)")};
+            QStringLiteral(":BOLLOVIRTUALE,"),
+            QStringLiteral(":ANNONUMERO)")};
 }
+
+// The year of a number: the year of the day of insertion of the document
+// that the numbering numbered (ANNONUMERO), the year of the date for any
+// other number. The unique keys of the numbering hold in the same year.
+const QString AnnoNumero = QStringLiteral("COALESCE(ANNONUMERO,EXTRACT(YEAR FROM DATAFATTURA))");
 
 // The year's highest number is the first key of an index over the same
 // expression (schema/archivio-documenti.sql): read, not searched for.
@@ -56,12 +63,11 @@ QStringList piuAlto(const DescrittoreDocumento &d)
         // the highest number among the documents of the year's latest date; a
         // document not numbered yet (or left so) holds no number
         return {QStringLiteral("SELECT FIRST 1 DATAFATTURA,NFATTURA"), QStringLiteral("FROM %1").arg(d.Testata()),
-                QStringLiteral("WHERE (DATAFATTURA BETWEEN :INIZIO AND :FINE)"),
+                "WHERE (" + AnnoNumero + "=:ANNO)",
                 QStringLiteral("AND(NFATTURA IS NOT NULL)"),
                 QStringLiteral("ORDER BY DATAFATTURA DESC,NFATTURA DESC")};
     return {QStringLiteral("SELECT FIRST 1 DATAFATTURA,NFATTURA"), QStringLiteral("FROM %1").arg(d.Testata()),
-            QStringLiteral("WHERE (EXTRACT(YEAR FROM DATAFATTURA)||NFATTURA STARTING WITH :ANNO)"),
-            QStringLiteral("ORDER BY EXTRACT(YEAR FROM DATAFATTURA)||NFATTURA DESC")};
+            "WHERE (" + AnnoNumero + "||NFATTURA STARTING WITH :ANNO)", "ORDER BY " + AnnoNumero + "||NFATTURA DESC"};
 }
 
 QStringList piuAltoProfessionista(const DescrittoreDocumento &d)
@@ -69,9 +75,20 @@ QStringList piuAltoProfessionista(const DescrittoreDocumento &d)
     if (!d.numeroProfessionista)
         return {};
     return {QStringLiteral("SELECT FIRST 1 NFTPROF AS MAX_NFTPROF"), QStringLiteral("FROM %1").arg(d.Testata()),
-            QStringLiteral("WHERE (RPAD(CODICEPROFESSIONISTA,10)||EXTRACT(YEAR FROM DATAFATTURA)||NFTPROF "
-                           "STARTING WITH :CHIAVE)"),
-            QStringLiteral("ORDER BY RPAD(CODICEPROFESSIONISTA,10)||EXTRACT(YEAR FROM DATAFATTURA)||NFTPROF DESC")};
+            "WHERE (RPAD(CODICEPROFESSIONISTA,10)||" + AnnoNumero + "||NFTPROF STARTING WITH :CHIAVE)",
+            "ORDER BY RPAD(CODICEPROFESSIONISTA,10)||" + AnnoNumero + "||NFTPROF DESC"};
+}
+
+// The number written under the guard; a professional's invoice gets its
+// professional's number in the same statement (NULL leaves it as it is).
+QStringList scritturaNumero(const DescrittoreDocumento &d)
+{
+    if (d.numeroProfessionista)
+        return {QStringLiteral("UPDATE %1 SET").arg(d.Testata()), QStringLiteral("NFATTURA=:NFATTURA,"),
+                QStringLiteral("NFTPROF=COALESCE(:NFTPROF,NFTPROF)"), QStringLiteral("WHERE"),
+                QStringLiteral("  ID=:ID")};
+    return {QStringLiteral("UPDATE %1 SET").arg(d.Testata()), QStringLiteral("NFATTURA=:NFATTURA"),
+            QStringLiteral("WHERE"), QStringLiteral("  ID=:ID")};
 }
 
 QStringList totali(const DescrittoreDocumento &d)
@@ -92,9 +109,7 @@ TDataModuleDocumenti::Istruzioni::Istruzioni(const DescrittoreDocumento &d, IBDa
     : inserisci(db, principale, inserimento(d)),
       guardiaIncrementa(db, principale, guardia(d, true)),
       guardiaLeggi(db, principale, guardia(d, false)),
-      scriviNumero(db, principale,
-                   {QStringLiteral("UPDATE %1 SET").arg(d.Testata()), QStringLiteral("NFATTURA=:NFATTURA"),
-                    QStringLiteral("WHERE"), QStringLiteral("  ID=:ID")}),
+      scriviNumero(db, principale, scritturaNumero(d)),
       togliNumero(db, principale,
                   {QStringLiteral("UPDATE %1 SET").arg(d.Testata()), QStringLiteral("NFATTURA=NULL"),
                    QStringLiteral("WHERE"), QStringLiteral("  ID=:ID")}),

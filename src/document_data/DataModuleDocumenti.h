@@ -179,9 +179,11 @@ public:
 
     // Numbers count in the year of this day (the workstation's today).
     std::function<QDate()> Oggi = [] { return QDate::currentDate(); };
-    // Called between the steps of the numbering guard: after the support
-    // generator's bump, after the number was computed, after it was written.
-    enum PassoNumerazione { DopoIncremento, DopoCalcolo, DopoScrittura };
+    // Called between the steps of an insertion and its numbering guard: after
+    // the insertion (not committed yet), after the support generator's bump,
+    // after the number was computed, after it was written and committed with
+    // the insertion, after the generator was read again.
+    enum PassoNumerazione { DopoIncremento, DopoCalcolo, DopoScrittura, DopoInserimento, DopoVerifica };
     std::function<void(PassoNumerazione)> TraIPassi;
 
 private:
@@ -191,7 +193,13 @@ private:
     bool eliminaInterne(const DescrittoreDocumento &d, const QList<qint64> &ids);
     Istruzioni &istruzioni(const DescrittoreDocumento &d);
     qint64 valoreGeneratoreSupporto(const DescrittoreDocumento &d, bool incrementa);
-    bool numeroProfessionista(const QString &codiceProfessionista, QString &numero, QString &errore);
+    bool numeroDocumento(const DescrittoreDocumento &d, int anno, QString &numero, QString &motivo);
+    bool numeroProfessionista(const QString &codiceProfessionista, int anno, QString &numero, QString &errore);
+    // One numbering under the guard, in the year given; professionista: the
+    // code whose NFTPROF is given with NFATTURA, or null.
+    enum class EsitoNumerazione { Numerato, Sovrapposto, Rifiutato, Fallito };
+    EsitoNumerazione numera(const DescrittoreDocumento &d, qint64 chiave, int anno, const QString *professionista,
+                            QString &errore);
     void passo(PassoNumerazione p)
     {
         if (TraIPassi)

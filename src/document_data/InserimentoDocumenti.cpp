@@ -138,34 +138,36 @@ qint64 TDataModuleDocumenti::valoreGeneratoreSupporto(const DescrittoreDocumento
     return v;
 }
 
+bool TDataModuleDocumenti::numeroDocumento(const DescrittoreDocumento &d, int anno, QString &numero, QString &motivo)
+{
+    numero.clear();
+    QString est;
+    if (!estensione(TabX(), d, est, motivo))
+        return false;
+    IstruzioneDocumento &q = istruzioni(d).piuAlto;
+    if (d.numeroPerData)
+        q.Param(QStringLiteral("ANNO"), anno);
+    else
+        q.Param(QStringLiteral("ANNO"), QString::number(anno).rightJustified(4, QLatin1Char('0')));
+    numero = prossimoNumero(primoValore(lettura_.get(), q, QStringLiteral("NFATTURA")), est);
+    return true;
+}
+
 bool TDataModuleDocumenti::NumeroDocumento(int tipo, QString &numero, QString *errore)
 {
     numero.clear();
     QString motivo;
     const DescrittoreDocumento *d = Descrittore(tipo);
-    if (!d) {
+    if (!d)
         motivo = QStringLiteral("Errore interno: tipo documento non valido (%1)").arg(tipo);
-    } else {
-        QString est;
-        if (estensione(TabX(), *d, est, motivo)) {
-            const int anno = Oggi().year();
-            IstruzioneDocumento &q = istruzioni(*d).piuAlto;
-            if (d->numeroPerData) {
-                q.Param(QStringLiteral("INIZIO"), QDate(anno, 1, 1));
-                q.Param(QStringLiteral("FINE"), QDate(anno, 12, 31));
-            } else {
-                q.Param(QStringLiteral("ANNO"), QString::number(anno).rightJustified(4, QLatin1Char('0')));
-            }
-            numero = prossimoNumero(primoValore(lettura_.get(), q, QStringLiteral("NFATTURA")), est);
-            return true;
-        }
-    }
+    else if (numeroDocumento(*d, Oggi().year(), numero, motivo))
+        return true;
     if (errore)
         *errore = motivo;
     return false;
 }
 
-bool TDataModuleDocumenti::numeroProfessionista(const QString &codiceProfessionista, QString &numero,
+bool TDataModuleDocumenti::numeroProfessionista(const QString &codiceProfessionista, int anno, QString &numero,
                                                 QString &errore)
 {
     numero.clear();
@@ -173,7 +175,7 @@ bool TDataModuleDocumenti::numeroProfessionista(const QString &codiceProfessioni
     IstruzioneDocumento &q = istruzioni(d).piuAltoProfessionista;
     // the index's key: the code in its ten characters, the year, the number
     q.Param(QStringLiteral("CHIAVE"), codiceProfessionista.leftJustified(10, QLatin1Char(' ')) +
-                                          QString::number(Oggi().year()).rightJustified(4, QLatin1Char('0')));
+                                          QString::number(anno).rightJustified(4, QLatin1Char('0')));
     const QString m = primoValore(lettura_.get(), q, QStringLiteral("MAX_NFTPROF")).value_or(QString());
     if (m.isEmpty()) {
         numero = contatore(1);
@@ -195,11 +197,53 @@ bool TDataModuleDocumenti::numeroProfessionista(const QString &codiceProfessioni
 bool TDataModuleDocumenti::NumeroFatturaProf(const QString &codiceProfessionista, QString &numero, QString *errore)
 {
     QString motivo;
-    if (numeroProfessionista(codiceProfessionista, numero, motivo))
+    if (numeroProfessionista(codiceProfessionista, Oggi().year(), numero, motivo))
         return true;
     if (errore)
         *errore = motivo;
     return false;
+}
+
+// The guard: the support generator bumped, the numbers computed in a snapshot
+// started after the bump, written and committed (with the insertion, when the
+// caller has not committed it), the generator read again. Two numberings that
+// overlap are told apart by the generator; and should the one that would see
+// it die first, the engine refuses the number it gave to the other (the
+// unique keys of schema/archivio-documenti.sql), so no number is given twice
+// whatever process ends where.
+TDataModuleDocumenti::EsitoNumerazione TDataModuleDocumenti::numera(const DescrittoreDocumento &d, qint64 chiave,
+                                                                    int anno, const QString *professionista,
+                                                                    QString &errore)
+{
+    Istruzioni &i = istruzioni(d);
+    const qint64 prima = valoreGeneratoreSupporto(d, true);
+    passo(DopoIncremento);
+    QString numero, nftprof;
+    if (!numeroDocumento(d, anno, numero, errore))
+        return EsitoNumerazione::Fallito;
+    if (professionista && !numeroProfessionista(*professionista, anno, nftprof, errore))
+        return EsitoNumerazione::Fallito;
+    passo(DopoCalcolo);
+    i.scriviNumero.Param(QStringLiteral("NFATTURA"), numero);
+    if (d.numeroProfessionista)
+        i.scriviNumero.Param(QStringLiteral("NFTPROF"), nftprof.isEmpty() ? QVariant() : QVariant(nftprof));
+    i.scriviNumero.Param(QStringLiteral("ID"), chiave);
+    try {
+        i.scriviNumero.Esegui();
+    } catch (const IBError &e) {
+        // another numbering gave the same number (or is giving it right now)
+        constexpr long chiaveDoppia = 335544665, valoreDoppio = 335544349;
+        if (!e.ConflittoLock() && !e.HaCodice(chiaveDoppia) && !e.HaCodice(valoreDoppio))
+            throw;
+        return EsitoNumerazione::Rifiutato;
+    }
+    if (i.scriviNumero.q.RowsAffected() != 1)
+        return EsitoNumerazione::Fallito; // the document is gone
+    TabX()->IBTransaction1->CommitRetaining();
+    passo(DopoScrittura);
+    const bool sovrapposto = valoreGeneratoreSupporto(d, false) != prima;
+    passo(DopoVerifica);
+    return sovrapposto ? EsitoNumerazione::Sovrapposto : EsitoNumerazione::Numerato;
 }
 
 bool TDataModuleDocumenti::AssegnaNumeroDocumento(const QString &id, int tipo)
@@ -208,31 +252,14 @@ bool TDataModuleDocumenti::AssegnaNumeroDocumento(const QString &id, int tipo)
     const std::optional<qint64> chiave = IdDocumento(id);
     if (!d || !chiave)
         return false;
+    QString errore;
+    const EsitoNumerazione esito = numera(*d, *chiave, Oggi().year(), nullptr, errore);
+    if (esito != EsitoNumerazione::Sovrapposto)
+        return esito == EsitoNumerazione::Numerato;
     Istruzioni &i = istruzioni(*d);
-    TTabXForm *tx = TabX();
-
-    const qint64 prima = valoreGeneratoreSupporto(*d, true);
-    passo(DopoIncremento);
-    // read in a snapshot started after the bump: every numbering that ended
-    // before it is seen, every one that has not will move the generator
-    QString numero;
-    if (!NumeroDocumento(tipo, numero))
-        return false;
-    passo(DopoCalcolo);
-    i.scriviNumero.Param(QStringLiteral("NFATTURA"), numero);
-    i.scriviNumero.Param(QStringLiteral("ID"), *chiave);
-    i.scriviNumero.Esegui();
-    const bool scritto = i.scriviNumero.q.RowsAffected() == 1;
-    tx->IBTransaction1->CommitRetaining();
-    if (!scritto)
-        return false; // the document is gone
-    passo(DopoScrittura);
-
-    if (valoreGeneratoreSupporto(*d, false) == prima)
-        return true;
     i.togliNumero.Param(QStringLiteral("ID"), *chiave);
     i.togliNumero.Esegui();
-    tx->IBTransaction1->CommitRetaining();
+    TabX()->IBTransaction1->CommitRetaining();
     return false;
 }
 
@@ -254,17 +281,19 @@ bool TDataModuleDocumenti::InserisciDocumento(int tipo, QString &id, int tipoIva
     }
     TTabXForm *tx = TabX();
     Istruzioni &i = istruzioni(*d);
+    // the year of the day of insertion, in which both numbers count
+    const int anno = Oggi().year();
 
-    // everything that can stop the document is settled before anything is written
-    QString nftprof;
+    // everything that can stop the document is settled before anything is
+    // written; the professional's number itself is given under the guard
     {
-        QString est, errore;
+        QString est, errore, nftprof;
         if (!estensione(tx, *d, est, errore)) {
             MessageDlg(errore, TipoMsg::Warning, mbOK);
             return false;
         }
         try {
-            if (d->numeroProfessionista && !numeroProfessionista(codiceProfessionista, nftprof, errore)) {
+            if (d->numeroProfessionista && !numeroProfessionista(codiceProfessionista, anno, nftprof, errore)) {
                 MessageDlg(errore, TipoMsg::Warning, mbOK);
                 return false;
             }
@@ -274,16 +303,18 @@ bool TDataModuleDocumenti::InserisciDocumento(int tipo, QString &id, int tipoIva
         }
     }
 
-    bool inserito = false;
+    // the insertion is committed with its number, never alone: a process that
+    // ends before leaves nothing behind
+    std::optional<qint64> chiave;
     try {
         id = tx->ValoreGeneratore(QString::fromLatin1(d->generatoreId));
-        const std::optional<qint64> chiave = IdDocumento(id);
+        chiave = IdDocumento(id);
         if (!chiave)
             throw IBError(QStringLiteral("Identificativo non valido: %1").arg(id), 0, {});
         i.inserisci.Param(QStringLiteral("ID"), *chiave);
         i.inserisci.Param(QStringLiteral("DATAFATTURA"), data);
         if (d->numeroProfessionista) {
-            i.inserisci.Param(QStringLiteral("NFTPROF"), nftprof.isEmpty() ? QVariant() : QVariant(nftprof));
+            i.inserisci.Param(QStringLiteral("NFTPROF"), QVariant());
             i.inserisci.Param(QStringLiteral("CODICEPROFESSIONISTA"),
                               codiceProfessionista.isEmpty() ? QVariant() : QVariant(codiceProfessionista));
         }
@@ -295,37 +326,38 @@ bool TDataModuleDocumenti::InserisciDocumento(int tipo, QString &id, int tipoIva
         i.inserisci.Param(QStringLiteral("OP1"), tx->GetNumUser());
         i.inserisci.Param(QStringLiteral("BOLLOVIRTUALE"),
                           Impostazione::Attiva(tx, Chiave::BolloVirtuale) ? 1 : 0);
+        i.inserisci.Param(QStringLiteral("ANNONUMERO"), anno);
         i.inserisci.Esegui();
-        inserito = true;
-        tx->IBTransaction1->CommitRetaining();
     } catch (const std::exception &) {
-        // an insert that ran but was not committed must not stay behind
-        if (inserito) {
-            try {
-                tx->IBTransaction1->RollbackRetaining();
-            } catch (const IBError &) {
-            }
-        }
         MessageDlg(ErroreInserimento, TipoMsg::Error, mbOK);
         return false;
     }
 
-    bool numerato = false;
+    QString errore;
+    EsitoNumerazione esito = EsitoNumerazione::Fallito;
     try {
-        numerato = AssegnaNumeroDocumento(id, tipo);
+        passo(DopoInserimento);
+        esito = numera(*d, *chiave, anno, d->numeroProfessionista ? &codiceProfessionista : nullptr, errore);
     } catch (const std::exception &) {
-        numerato = false;
+        esito = EsitoNumerazione::Fallito;
     }
-    if (numerato)
+    if (esito == EsitoNumerazione::Numerato)
         return true;
+    // the document goes, with its number when that was committed, in one step
     try {
-        i.elimina.Param(QStringLiteral("ID"), *IdDocumento(id));
+        i.elimina.Param(QStringLiteral("ID"), *chiave);
         i.elimina.Esegui();
         tx->IBTransaction1->CommitRetaining();
     } catch (const std::exception &) {
-        // the request to repeat stands either way
+        try {
+            tx->IBTransaction1->RollbackRetaining();
+        } catch (const std::exception &) {
+        }
     }
-    MessageDlg(ErroreNumerazione, TipoMsg::Error, mbOK);
+    if (errore.isEmpty())
+        MessageDlg(ErroreNumerazione, TipoMsg::Error, mbOK);
+    else
+        MessageDlg(errore, TipoMsg::Warning, mbOK);
     return false;
 }
 

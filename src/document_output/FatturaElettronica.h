@@ -47,8 +47,9 @@ public:
     // DESCRIZIONERIDOTTA of an accounting VAT code; empty when unknown.
     QString DescrizioneCodiceIVA(const QString &codice);
 
-    // Between the drawing of a progressive and its writing on the document
-    // (tests put another workstation there).
+    // Between the drawing of a progressive and its writing on the document,
+    // and between a transfer's look-up of the accounting document and its
+    // writes (tests put another workstation there).
     std::function<void()> TraIPassi;
 
 private:

@@ -161,53 +161,24 @@ bool TDataModuleFatturaElettronica::TrasferisciInQuarlo(int tipo, const QString 
             rifiuta(QStringLiteral("Trovate righe senza aliquota IVA"));
     }
 
-    // 8-9: the accounting document of the same line, date and number
-    IBTransaction letturaQuarlo(nullptr, t->IBDatabase5);
-    letturaQuarlo.Params = OpzioniTransazione{OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    letturaQuarlo.StartTransaction();
-    QVariant idQuarlo;
-    qint64 livello = 1;
-    {
-        IBQuery q(nullptr, t->IBDatabase5, &letturaQuarlo);
-        q.SQL = {QStringLiteral("SELECT ID, STATUSGENINVFTELETTRONICA, LIVELLOINVIOESTERNO FROM FATTURE"),
-                 QStringLiteral("WHERE LINEA=:LINEA AND DATADOCUMENTO=:DATA AND NDOCUMENTO=:NUMERO")};
-        q.SetParam(QStringLiteral("LINEA"), linea);
-        q.SetParam(QStringLiteral("DATA"), data);
-        q.SetParam(QStringLiteral("NUMERO"), numeroDoc);
-        q.Open();
-        if (!q.Eof()) {
-            const QString stato = q.FieldByName(QStringLiteral("STATUSGENINVFTELETTRONICA")).AsString();
-            const qint64 prima = q.FieldByName(QStringLiteral("LIVELLOINVIOESTERNO")).AsInt64();
-            idQuarlo = q.FieldByName(QStringLiteral("ID")).AsInt64();
-            if (stato.isEmpty() || stato == QLatin1String("XML_ERRORE_GEN")) {
-                livello = prima + 1;
-            } else if (Impostazione::Intero(t, Chiave::FTE_GenFTElettronica) == 3) {
-                livello = prima + 1000;
-            } else {
-                // its electronic invoice exists and may not be overwritten
-                q.Close();
-                letturaQuarlo.Commit();
-                return true;
-            }
-        }
-        q.Close();
-    }
-
-    // 10: the client
-    IBQuery cl(nullptr, t->IBDatabase1, &lettura);
-    cl.SQL = {QStringLiteral("SELECT * FROM CLIENTI WHERE CODICE=:CODICE")};
-    cl.SetParam(QStringLiteral("CODICE"), cliente);
-    cl.Open();
-    if (cl.Eof())
-        rifiuta("Cliente \"" + cliente + "\" non " + "trovato in anagrafica");
-    auto campo = [&cl](const char *c) { return cl.FieldByName(QString::fromLatin1(c)).AsString(); };
-    const QString ragSoc = campo("RAGSOC");
-    const QVariantList valoriCliente = {cliente,           testo(ragSoc),          testo(ragSoc.left(20)),
-                                        testo(campo("INDIRIZZO")), testo(campo("CAP")), testo(campo("CITTA")),
-                                        testo(campo("PROVINCIA")), testo(campo("PI")),  testo(campo("CF")),
-                                        testo(campo("COGNOME")),   testo(campo("NOME")), testo(campo("SIGLANAZIONE")),
-                                        testo(campo("PEC")),       testo(campo("CODICEDESTINATARIO"))};
-    cl.Close();
+    // the client, read once, when the transfer writes
+    std::optional<QVariantList> valoriCliente;
+    auto leggiCliente = [&]() {
+        IBQuery cl(nullptr, t->IBDatabase1, &lettura);
+        cl.SQL = {QStringLiteral("SELECT * FROM CLIENTI WHERE CODICE=:CODICE")};
+        cl.SetParam(QStringLiteral("CODICE"), cliente);
+        cl.Open();
+        if (cl.Eof())
+            rifiuta("Cliente \"" + cliente + "\" non " + "trovato in anagrafica");
+        auto campo = [&cl](const char *c) { return cl.FieldByName(QString::fromLatin1(c)).AsString(); };
+        const QString ragSoc = campo("RAGSOC");
+        valoriCliente = QVariantList{cliente,           testo(ragSoc),          testo(ragSoc.left(20)),
+                                     testo(campo("INDIRIZZO")), testo(campo("CAP")), testo(campo("CITTA")),
+                                     testo(campo("PROVINCIA")), testo(campo("PI")),  testo(campo("CF")),
+                                     testo(campo("COGNOME")),   testo(campo("NOME")), testo(campo("SIGLANAZIONE")),
+                                     testo(campo("PEC")),       testo(campo("CODICEDESTINATARIO"))};
+        cl.Close();
+    };
 
     // the header's columns that follow the VAT mode
     QVariant imp[3], cod[3], perc[3], tassa[3], esenzione[3], totaleIva = QVariant::fromValue(Importo());
@@ -260,102 +231,159 @@ bool TDataModuleFatturaElettronica::TrasferisciInQuarlo(int tipo, const QString 
         return v && *v >= Centesimo ? QVariant::fromValue(*v) : zero;
     };
 
-    // 11-16: client, header, rows, in one transaction
-    IBTransaction scrittura(nullptr, t->IBDatabase5);
-    scrittura.StartTransaction();
-    try {
-        IBQuery w(nullptr, t->IBDatabase5, &scrittura);
-        w.SQL = {QStringLiteral("UPDATE OR INSERT INTO CLIENTI (CODICE, RAGSOC, DESCRIZIONESINTETICA, INDIRIZZO, CAP, "
-                                "CITTA, PROVINCIA, PI, CF, PFCOGNOME, PFNOME, CODICEPAESE, PEC_PERFATTURAELETTRONICA, "
-                                "SDI_PERFATTURAELETTRONICA)"),
-                 QStringLiteral("VALUES (:P0, :P1, :P2, :P3, :P4, :P5, :P6, :P7, :P8, :P9, :P10, :P11, :P12, :P13)")};
-        for (int i = 0; i < valoriCliente.size(); ++i)
-            w.SetParam("P" + QString::number(i), valoriCliente[i]);
-        w.ExecSQL();
-    } catch (const std::exception &e) {
-        scrittura.Rollback();
-        rifiuta("Errore interno durante il riversamento in Quarlo del cliente \"" + cliente + "\":\r"
-                + QString::fromUtf8(e.what()));
-    }
+    // 8-16: the accounting document of the same line, date and number is
+    // looked for in the snapshot of the transaction that writes it, and the
+    // client is written first. Two workstations transferring one invoice at
+    // once write the same client: the later one's write conflicts with the
+    // earlier one's, and it starts again, finding the document the earlier
+    // one wrote; so a document is transferred once even where the accounting
+    // archive has no key on line, date and number.
+    constexpr int Tentativi = 3;
     const QString erroreFattura = "Errore interno durante il riversamento in Quarlo della fattura ID \"" + idDocumento
                                   + "\":\r";
-    try {
-        if (!idQuarlo.isValid()) {
-            IBQuery g(nullptr, t->IBDatabase5, &letturaQuarlo);
-            g.SQL = {QStringLiteral("SELECT GEN_ID(IDFATTURECOUNTER,1) AS IDFATTURA FROM RDB$DATABASE")};
-            g.Open();
-            idQuarlo = g.FieldByName(QStringLiteral("IDFATTURA")).AsInt64();
-            g.Close();
+    // a write that another transfer's overlapped: the client or the document
+    // written meanwhile
+    auto sovrapposto = [](const std::exception &e) {
+        const IBError *ib = dynamic_cast<const IBError *>(&e);
+        constexpr long chiaveDoppia = 335544665, valoreDoppio = 335544349;
+        return ib && (ib->ConflittoLock() || ib->HaCodice(chiaveDoppia) || ib->HaCodice(valoreDoppio));
+    };
+    for (int tentativo = 1;; ++tentativo) {
+        IBTransaction scrittura(nullptr, t->IBDatabase5);
+        scrittura.StartTransaction();
+        QVariant idQuarlo;
+        qint64 livello = 1;
+        {
+            IBQuery q(nullptr, t->IBDatabase5, &scrittura);
+            q.SQL = {QStringLiteral("SELECT ID, STATUSGENINVFTELETTRONICA, LIVELLOINVIOESTERNO FROM FATTURE"),
+                     QStringLiteral("WHERE LINEA=:LINEA AND DATADOCUMENTO=:DATA AND NDOCUMENTO=:NUMERO")};
+            q.SetParam(QStringLiteral("LINEA"), linea);
+            q.SetParam(QStringLiteral("DATA"), data);
+            q.SetParam(QStringLiteral("NUMERO"), numeroDoc);
+            q.Open();
+            if (!q.Eof()) {
+                const QString stato = q.FieldByName(QStringLiteral("STATUSGENINVFTELETTRONICA")).AsString();
+                const qint64 prima = q.FieldByName(QStringLiteral("LIVELLOINVIOESTERNO")).AsInt64();
+                idQuarlo = q.FieldByName(QStringLiteral("ID")).AsInt64();
+                if (stato.isEmpty() || stato == QLatin1String("XML_ERRORE_GEN")) {
+                    livello = prima + 1;
+                } else if (Impostazione::Intero(t, Chiave::FTE_GenFTElettronica) == 3) {
+                    livello = prima + 1000;
+                } else {
+                    // its electronic invoice exists and may not be overwritten
+                    q.Close();
+                    scrittura.Rollback();
+                    lettura.Commit();
+                    return true;
+                }
+            }
+            q.Close();
         }
-        letturaQuarlo.Commit();
 
-        IBQuery w(nullptr, t->IBDatabase5, &scrittura);
-        w.SQL = {QStringLiteral("UPDATE OR INSERT INTO FATTURE (ID, LINEA, DATADOCUMENTO, NDOCUMENTO, TIPODOCUMENTO, "
-                                "CODICECLIENTE, TOTALEMERCE, NETTOMERCE, IMPONIBILE1, IMPONIBILE2, IMPONIBILE3, "
-                                "CODIVA1, CODIVA2, CODIVA3, PERCIVA1, PERCIVA2, PERCIVA3, IMPOSTA1, IMPOSTA2, IMPOSTA3, "
-                                "ESENZIONE1, ESENZIONE2, ESENZIONE3, TOTALEIMPONIBILE, TOTALEIVA, ARTICOLO15A, "
-                                "TOTALEDOCUMENTO, TOTNETTODAPAGARE, FATTURAGENERATADAPROCEST, REGISTRATO, SCARICATO, "
-                                "LIVELLOINVIOESTERNO)")};
-        const QVariantList valori = {
-            idQuarlo, linea, data, numeroDoc, tipoDoc, cliente, valore(totaleImporti), valore(totaleImporti),
-            imp[0], imp[1], imp[2], cod[0], cod[1], cod[2], perc[0], perc[1], perc[2], tassa[0], tassa[1], tassa[2],
-            esenzione[0], esenzione[1], esenzione[2], valore(totaleImporti), totaleIva, almenoUnCentesimo(bollo),
-            almenoUnCentesimo(totaleFattura), almenoUnCentesimo(totaleFattura), 1, 0, 0, livello};
-        QStringList segnaposti;
-        for (int i = 0; i < valori.size(); ++i)
-            segnaposti << ":P" + QString::number(i);
-        w.SQL << "VALUES (" + segnaposti.join(QStringLiteral(", ")) + ")";
-        for (int i = 0; i < valori.size(); ++i)
-            w.SetParam("P" + QString::number(i), valori[i]);
-        w.ExecSQL();
+        // 10: the client
+        if (!valoriCliente)
+            leggiCliente();
+        if (TraIPassi)
+            TraIPassi();
 
-        w.Close();
-        w.SQL = {QStringLiteral("DELETE FROM RIGHE WHERE CODICEFATTURA=:ID")};
-        w.ClearParams();
-        w.SetParam(QStringLiteral("ID"), idQuarlo);
-        w.ExecSQL();
-
-        // the row statement prepared once for every row
-        IBQuery ins(nullptr, t->IBDatabase5, &scrittura);
-        ins.SQL = {QStringLiteral("INSERT INTO RIGHE(CODICEFATTURA, NRIGA, CODICEARTICOLO, DESCRIZIONE, QUANTITA, "
-                                  "PREZZOUNITARIO, IMPORTO, CODIVA)"),
-                   QStringLiteral("VALUES (:CODICEFATTURA, :NRIGA, :CODICEARTICOLO, :DESCRIZIONE, :QUANTITA, "
-                                  ":PREZZOUNITARIO, :IMPORTO, :CODIVA)")};
-        ins.Prepare();
-        IBQuery r(nullptr, t->IBDatabase1, &lettura);
-        r.SQL = {"SELECT * FROM " + d->Righe() + " WHERE IDFATTURA=:ID ORDER BY NRIGA"};
-        r.SetParam(QStringLiteral("ID"), *id);
-        for (r.Open(); !r.Eof(); r.Next()) {
-            const std::optional<Importo> quantita = numero(r, "QUANTITA"), prezzo = numero(r, "PREZZOUNITARIO"),
-                                         importo = numero(r, "IMPORTO"), aliquotaRiga = numero(r, "ALIQUOTAIVA");
-            QVariant codice;
-            if (aliquotaRiga && *aliquotaRiga > Soglia)
-                codice = CodiceIVADaAliquota(*aliquotaRiga);
-            else if (importo && (*importo >= Centesimo || *importo <= -Centesimo))
-                codice = esente;
-            const IBField &articolo = r.FieldByName(QStringLiteral("CODICEPRESTAZIONE"));
-            const IBField &descr = r.FieldByName(QStringLiteral("DESCRIZIONE"));
-            ins.SetParam(QStringLiteral("CODICEFATTURA"), idQuarlo);
-            ins.SetParam(QStringLiteral("NRIGA"), r.FieldByName(QStringLiteral("NRIGA")).AsInteger());
-            ins.SetParam(QStringLiteral("CODICEARTICOLO"), articolo.IsNull() ? QVariant() : QVariant(articolo.AsString()));
-            ins.SetParam(QStringLiteral("DESCRIZIONE"), descr.IsNull() ? QVariant() : QVariant(descr.AsString()));
-            ins.SetParam(QStringLiteral("QUANTITA"), QVariant::fromValue(quantita.value_or(Importo::DaInteri(1))));
-            ins.SetParam(QStringLiteral("PREZZOUNITARIO"), valore(prezzo));
-            ins.SetParam(QStringLiteral("IMPORTO"), valore(importo));
-            ins.SetParam(QStringLiteral("CODIVA"), codice);
-            ins.ExecSQL();
-        }
-        r.Close();
-        scrittura.Commit();
-    } catch (const std::exception &e) {
-        if (scrittura.InTransaction())
+        // 11: the client, written first
+        try {
+            IBQuery w(nullptr, t->IBDatabase5, &scrittura);
+            w.SQL = {QStringLiteral("UPDATE OR INSERT INTO CLIENTI (CODICE, RAGSOC, DESCRIZIONESINTETICA, INDIRIZZO, "
+                                    "CAP, CITTA, PROVINCIA, PI, CF, PFCOGNOME, PFNOME, CODICEPAESE, "
+                                    "PEC_PERFATTURAELETTRONICA, SDI_PERFATTURAELETTRONICA)"),
+                     QStringLiteral("VALUES (:P0, :P1, :P2, :P3, :P4, :P5, :P6, :P7, :P8, :P9, :P10, :P11, :P12, "
+                                    ":P13)")};
+            for (int i = 0; i < valoriCliente->size(); ++i)
+                w.SetParam("P" + QString::number(i), (*valoriCliente)[i]);
+            w.ExecSQL();
+        } catch (const std::exception &e) {
             scrittura.Rollback();
-        if (letturaQuarlo.InTransaction())
-            letturaQuarlo.Rollback();
-        rifiuta(erroreFattura + QString::fromUtf8(e.what()));
+            if (sovrapposto(e) && tentativo < Tentativi)
+                continue;
+            rifiuta("Errore interno durante il riversamento in Quarlo del cliente \"" + cliente + "\":\r"
+                    + QString::fromUtf8(e.what()));
+        }
+        try {
+            // 12: an identifier drawn here is not given back
+            if (!idQuarlo.isValid()) {
+                IBQuery g(nullptr, t->IBDatabase5, &scrittura);
+                g.SQL = {QStringLiteral("SELECT GEN_ID(IDFATTURECOUNTER,1) AS IDFATTURA FROM RDB$DATABASE")};
+                g.Open();
+                idQuarlo = g.FieldByName(QStringLiteral("IDFATTURA")).AsInt64();
+                g.Close();
+            }
+
+            IBQuery w(nullptr, t->IBDatabase5, &scrittura);
+            w.SQL = {QStringLiteral("UPDATE OR INSERT INTO FATTURE (ID, LINEA, DATADOCUMENTO, NDOCUMENTO, TIPODOCUMENTO, "
+                                    "CODICECLIENTE, TOTALEMERCE, NETTOMERCE, IMPONIBILE1, IMPONIBILE2, IMPONIBILE3, "
+                                    "CODIVA1, CODIVA2, CODIVA3, PERCIVA1, PERCIVA2, PERCIVA3, IMPOSTA1, IMPOSTA2, "
+                                    "IMPOSTA3, ESENZIONE1, ESENZIONE2, ESENZIONE3, TOTALEIMPONIBILE, TOTALEIVA, "
+                                    "ARTICOLO15A, TOTALEDOCUMENTO, TOTNETTODAPAGARE, FATTURAGENERATADAPROCEST, "
+                                    "REGISTRATO, SCARICATO, LIVELLOINVIOESTERNO)")};
+            const QVariantList valori = {
+                idQuarlo, linea, data, numeroDoc, tipoDoc, cliente, valore(totaleImporti), valore(totaleImporti),
+                imp[0], imp[1], imp[2], cod[0], cod[1], cod[2], perc[0], perc[1], perc[2], tassa[0], tassa[1],
+                tassa[2], esenzione[0], esenzione[1], esenzione[2], valore(totaleImporti), totaleIva,
+                almenoUnCentesimo(bollo), almenoUnCentesimo(totaleFattura), almenoUnCentesimo(totaleFattura), 1, 0, 0,
+                livello};
+            QStringList segnaposti;
+            for (int i = 0; i < valori.size(); ++i)
+                segnaposti << ":P" + QString::number(i);
+            w.SQL << "VALUES (" + segnaposti.join(QStringLiteral(", ")) + ")";
+            for (int i = 0; i < valori.size(); ++i)
+                w.SetParam("P" + QString::number(i), valori[i]);
+            w.ExecSQL();
+
+            w.Close();
+            w.SQL = {QStringLiteral("DELETE FROM RIGHE WHERE CODICEFATTURA=:ID")};
+            w.ClearParams();
+            w.SetParam(QStringLiteral("ID"), idQuarlo);
+            w.ExecSQL();
+
+            // the row statement prepared once for every row
+            IBQuery ins(nullptr, t->IBDatabase5, &scrittura);
+            ins.SQL = {QStringLiteral("INSERT INTO RIGHE(CODICEFATTURA, NRIGA, CODICEARTICOLO, DESCRIZIONE, QUANTITA, "
+                                      "PREZZOUNITARIO, IMPORTO, CODIVA)"),
+                       QStringLiteral("VALUES (:CODICEFATTURA, :NRIGA, :CODICEARTICOLO, :DESCRIZIONE, :QUANTITA, "
+                                      ":PREZZOUNITARIO, :IMPORTO, :CODIVA)")};
+            ins.Prepare();
+            IBQuery r(nullptr, t->IBDatabase1, &lettura);
+            r.SQL = {"SELECT * FROM " + d->Righe() + " WHERE IDFATTURA=:ID ORDER BY NRIGA"};
+            r.SetParam(QStringLiteral("ID"), *id);
+            for (r.Open(); !r.Eof(); r.Next()) {
+                const std::optional<Importo> quantita = numero(r, "QUANTITA"), prezzo = numero(r, "PREZZOUNITARIO"),
+                                             importo = numero(r, "IMPORTO"), aliquotaRiga = numero(r, "ALIQUOTAIVA");
+                QVariant codice;
+                if (aliquotaRiga && *aliquotaRiga > Soglia)
+                    codice = CodiceIVADaAliquota(*aliquotaRiga);
+                else if (importo && (*importo >= Centesimo || *importo <= -Centesimo))
+                    codice = esente;
+                const IBField &articolo = r.FieldByName(QStringLiteral("CODICEPRESTAZIONE"));
+                const IBField &descr = r.FieldByName(QStringLiteral("DESCRIZIONE"));
+                ins.SetParam(QStringLiteral("CODICEFATTURA"), idQuarlo);
+                ins.SetParam(QStringLiteral("NRIGA"), r.FieldByName(QStringLiteral("NRIGA")).AsInteger());
+                ins.SetParam(QStringLiteral("CODICEARTICOLO"),
+                             articolo.IsNull() ? QVariant() : QVariant(articolo.AsString()));
+                ins.SetParam(QStringLiteral("DESCRIZIONE"), descr.IsNull() ? QVariant() : QVariant(descr.AsString()));
+                ins.SetParam(QStringLiteral("QUANTITA"), QVariant::fromValue(quantita.value_or(Importo::DaInteri(1))));
+                ins.SetParam(QStringLiteral("PREZZOUNITARIO"), valore(prezzo));
+                ins.SetParam(QStringLiteral("IMPORTO"), valore(importo));
+                ins.SetParam(QStringLiteral("CODIVA"), codice);
+                ins.ExecSQL();
+            }
+            r.Close();
+            scrittura.Commit();
+        } catch (const std::exception &e) {
+            if (scrittura.InTransaction())
+                scrittura.Rollback();
+            if (sovrapposto(e) && tentativo < Tentativi)
+                continue;
+            rifiuta(erroreFattura + QString::fromUtf8(e.what()));
+        }
+        lettura.Commit();
+        return true;
     }
-    lettura.Commit();
-    return true;
 }
 
 } // namespace curavel
