@@ -166,14 +166,16 @@ void ProvaMorteDuranteNumerazione(const Installazione &inst, int tipo, const QSt
         ASSERT_EQ(a.Attendi("PRONTO", 60000), protocollo);
         a.Scrivi("DOCUMENTO");
         ASSERT_EQ(a.Attendi("PASSO"), "DopoInserimento");
-        if (k >= 1)
+        if (k >= 1) {
             ASSERT_TRUE(avanti(a, "DopoIncremento"));
+        }
         // the second one bumps after the first, and computes before the first writes
         b.Scrivi("DOCUMENTO");
         ASSERT_EQ(b.Attendi("PASSO"), "DopoInserimento");
         ASSERT_TRUE(avanti(b, "DopoIncremento"));
-        if (k >= 2)
+        if (k >= 2) {
             ASSERT_TRUE(avanti(a, "DopoCalcolo"));
+        }
         ASSERT_TRUE(avanti(b, "DopoCalcolo"));
         for (int j = 3; j <= k; ++j)
             ASSERT_TRUE(avanti(a, passi[j]));
