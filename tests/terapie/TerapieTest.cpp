@@ -658,12 +658,18 @@ TEST_F(Terapie, GenerazioneDallAgenda)
                        "iniziale");
     f->ButtonGenTerapie->click();
     VerificaCopione();
-    inst.SQLArchivio("UPDATE TERAPIE SET DATAINIZIALE='2026-03-01' WHERE ID=2");
+    // the plan's own header, changed while its lines are closed (they hold its lock)
+    auto intestazione = [&](const QString &sql) {
+        f->ButtonChiudiLista->click();
+        inst.SQLArchivio(sql);
+        lista(2);
+    };
+    intestazione("UPDATE TERAPIE SET DATAINIZIALE='2026-03-01' WHERE ID=2");
     copione->Messaggio("Per effettuare la generazione automatica delle altre visite è necessario specificare una "
                        "data finale");
     f->ButtonGenVisite->click();
     VerificaCopione();
-    inst.SQLArchivio("UPDATE TERAPIE SET DATAFINALE='2026-03-31' WHERE ID=2");
+    intestazione("UPDATE TERAPIE SET DATAFINALE='2026-03-31' WHERE ID=2");
     copione->Messaggio("Effettuare la generazione automatica delle terapie?", mrNo);
     f->ButtonGenTerapie->click();
     VerificaCopione();
@@ -701,7 +707,7 @@ TEST_F(Terapie, GenerazioneDallAgenda)
     EXPECT_EQ(r[2][7].toInt(), 0);
 
     // only performed appointments; a second generation appends them again
-    inst.SQLArchivio("UPDATE TERAPIE SET SOLOESEGUITO='1' WHERE ID=2");
+    intestazione("UPDATE TERAPIE SET SOLOESEGUITO='1' WHERE ID=2");
     copione->Messaggio("Effettuare la generazione automatica delle terapie?", mrYes);
     f->ButtonGenTerapie->click();
     VerificaCopione();
