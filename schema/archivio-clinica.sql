@@ -40,7 +40,8 @@ CREATE TABLE RIGHTER (
   IMPORTOPERS        NUMERIC(15,2),
   AGE_IDSCHEDA       INTEGER,
   AGE_ORA            TIME,
-  AGE_CODICESTANZA   SMALLINT,
-  CONSTRAINT UQ_RIGHTER UNIQUE (IDTERAPIA, NUMERORIGA)
+  AGE_CODICESTANZA   SMALLINT
 );
--- the unique key's index serves the reads and the lock of a plan's lines
+-- keyed by plan and line number: the form writes a plan's lines whole,
+-- numbered 1..n; the index serves their reads and the plan lock
+CREATE INDEX RIGHTER_IDTERAPIA_RIGA ON RIGHTER (IDTERAPIA, NUMERORIGA);
