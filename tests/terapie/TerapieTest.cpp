@@ -4,6 +4,7 @@
 // the plan lock.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
 #include "platform/Formati.h"
+#include "platform/IBDatabase.h"
 
 extern "C" int ShowTerapieFormX(int utente, int finestra);
 
@@ -744,6 +746,41 @@ TEST_F(Terapie, SecondaPostazione)
     f->ButtonChiudiLista->click();
     EXPECT_FALSE(f->ListaAperta());
     EXPECT_EQ(righe(1).size(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The demo installation opens on real plans of its patients, with their lines.
+class DemoTerapie : public ConContesto {};
+
+TEST_F(DemoTerapie, PianiDeiPazienti)
+{
+    {
+        IBDatabase db;
+        db.DatabaseName = inst.archivio;
+        db.Open();
+        for (const QString &s : QDir(QStringLiteral(CURAVEL_SCHEMA_DIR)).entryList({"demo*.sql"}, QDir::Files, QDir::Name))
+            EseguiScriptSQL(db, TestoSchema(s));
+    }
+    ApriContesto();
+    TTerapieForm f(nullptr, contesto->CellaDataModule);
+    EXPECT_EQ(colonna(f.GridTerapie, "NUMERO"), QStringList({"00001", "00002", "00003"}));
+    ASSERT_TRUE(f.Localizza("ID", 1));
+    QTest::qWait(f.TimerTotali->interval() + 150);
+    EXPECT_EQ(f.Cliente1.RagSoc->text(), "ROSSI MARIO");
+    // three amounts of their own and the posture session at its list price
+    EXPECT_EQ(f.EditTotalePiano->text(), "205,00");
+    f.ButtonListaTerapie1->click();
+    ASSERT_TRUE(f.ListaAperta());
+    EXPECT_EQ(f.TableLista.size(), 4u);
+    f.ButtonChiudiLista->click();
+    // the next plan follows the demo's
+    f.ButtonNuovo->click();
+    EXPECT_EQ(f.EditCodiceEditazione->text(), "4");
+    EXPECT_EQ(f.EditNumero2->text(), "00004");
+    f.ButtonAnnulla->click();
 }
 
 } // namespace
