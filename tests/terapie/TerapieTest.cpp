@@ -435,6 +435,32 @@ TEST_F(Terapie, RistrettoAUnCliente)
     EXPECT_EQ(colonna(f->GridTerapie, "ID"), QStringList({"1"}));
 }
 
+// The client buttons: a plan without client has nothing to consult; the
+// edit frame's "Lista terapie" saves first and opens the lines only after a save.
+TEST_F(Terapie, PulsantiClienteEListaDallEditazione)
+{
+    inst.SQLArchivio("INSERT INTO TERAPIE (ID, NUMERO) VALUES (5, '00005')");
+    apri();
+    su(5);
+    copione->Messaggio("Nessun cliente specificato. Per inserire un cliente premere Edit");
+    f->ButtonConsultaCliente->click();
+    VerificaCopione();
+    f->ButtonEdit->click();
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
+    copione->Messaggio("Attenzione: è necessario specificare un cliente");
+    f->ButtonListaTerapie2->click();
+    VerificaCopione();
+    EXPECT_FALSE(f->ListaAperta());
+    f->EditCliente2->setText("C2");
+    f->ButtonListaTerapie2->click();
+    ASSERT_TRUE(f->ListaAperta());
+    EXPECT_EQ(f->IDTerapia(), "5");
+    EXPECT_EQ(campo("CLIENTE", 5).toString(), "C2");
+    EXPECT_TRUE(f->LabelCliente->text().contains("BIANCHI ANNA"));
+    f->ButtonChiudiLista->click();
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
+}
+
 // The clients registry's therapies button opens the plans of its client, modal.
 TEST_F(Terapie, ApritoreDelRegistroClienti)
 {
