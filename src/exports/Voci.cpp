@@ -7,6 +7,7 @@
 #include "agenda/ProfAppForm.h"
 #include "agenda/SettBForm.h"
 #include "agenda/StApp1Form.h"
+#include "clinical/TerapieForm.h"
 #include "documents/FattureForm.h"
 #include "documents/FrasiForm.h"
 #include "foundation/Avvio.h"
@@ -68,6 +69,13 @@ CURAVEL_VOCE int ShowSincCliFormX(int utente, int finestra)
 CURAVEL_VOCE int ShowPrestStdFormX(int utente, int finestra)
 {
     curavel::EseguiVoce([&] { curavel::AvviaPrestStdForm(utente, finestra); });
+    return 0;
+}
+
+// 17
+CURAVEL_VOCE int ShowTerapieFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaTerapieForm(utente, finestra); });
     return 0;
 }
 

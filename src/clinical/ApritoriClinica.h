@@ -1,0 +1,9 @@
+#pragma once
+// The openers the clinical records install for the areas below: the therapy
+// plans of one client for the clients registry. Done when the library loads.
+
+namespace curavel {
+
+void InstallaApritoriClinica();
+
+} // namespace curavel

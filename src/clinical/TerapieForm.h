@@ -1,0 +1,162 @@
+#pragma once
+// The therapy plans (TERAPIE) and their lines (RIGHTER). A registry window:
+// browse, edit and search pages over the plans; a further page edits the lines
+// of one plan in memory and writes them back whole, under the plan lock. A
+// plan that an invoice bills (while invoices are linked to plans) is
+// read-only, and is neither edited nor deleted.
+#include <QDate>
+#include <QTime>
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+#include "foundation/BloccoRiga.h"
+#include "foundation/FormRegistro.h"
+#include "platform/Importo.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QStandardItemModel;
+class QTableView;
+class QTimer;
+
+namespace curavel {
+
+// One line of a plan, as the lines page holds it until a save.
+struct RigaTerapia {
+    int NumeroRiga = 0;
+    QDate Data;
+    QTime Ora;
+    QString Professionista, Prestazione, Note, PC;
+    bool PrestFis = false;
+    QString ProfPers, DescrPers;
+    std::optional<Importo> ImportoPers;
+    // the agenda slot booked for the line: all three or none
+    QVariant Age_IDScheda, Age_Ora, Age_CodiceStanza;
+};
+
+class TTerapieForm : public TFormRegistro {
+    Q_OBJECT
+public:
+    TTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule);
+    ~TTerapieForm() override;
+
+    // Only the plans of one client, for the life of the window.
+    void SettaPerConsEstCli(const QString &codiceCliente);
+    // Whether the current plan is billed by an invoice (only while plans are linked).
+    bool CheckCollegamentoFt();
+    bool CheckCollegamentoFt(const QString &id);
+
+    // ---- plans page
+    IBQuery *QueryTerapie;
+    TRVMGrid *GridTerapie;
+    // browse frame
+    QLineEdit *EditData1, *EditNumero1, *EditTitolo1, *EditStatus1, *EditCliente1, *EditImpegnativaA1,
+        *EditImpegnativaB1, *EditDataImpegnativa1, *EditDataIniziale1, *EditDataFinale1, *EditDiagnosi1;
+    QCheckBox *CheckSoloEseguito1;
+    QLineEdit *EditTotalePiano, *EditTotaleFatturato;
+    QLabel *LabelTotaleFatturato;
+    QPushButton *ButtonVisualizza, *ButtonStampa, *ButtonStampa2, *ButtonStampa3, *ButtonListaTerapie1,
+        *ButtonConsultaCliente;
+    QTimer *TimerCliente1, *TimerTotali;
+    // edit frame
+    QLineEdit *EditData2, *EditNumero2, *EditTitolo2, *EditCliente2, *EditImpegnativaA2, *EditImpegnativaB2,
+        *EditDataImpegnativa2, *EditDataIniziale2, *EditDataFinale2;
+    QComboBox *ComboStatus2;
+    QPlainTextEdit *MemoDiagnosi2;
+    QCheckBox *CheckSoloEseguito2;
+    QPushButton *ButtonCliente2, *ButtonEditaCliente, *ButtonListaTerapie2;
+    QTimer *TimerCliente2;
+    // the client's data shown by both frames: name, address, postcode, city,
+    // province, VAT number, fiscal code, health booklet, exemption, ASL
+    struct DatiCliente {
+        QLineEdit *RagSoc, *Indirizzo, *Cap, *Citta, *Provincia, *PI, *CF, *Libretto, *Esenzione, *ASL;
+    } Cliente1, Cliente2;
+    // search frame
+    QLineEdit *EditDataRic, *EditNumeroRic, *EditIDRic;
+
+    // ---- lines page
+    QWidget *PaginaListe;
+    QLabel *LabelCliente, *LabelTerapia, *LabelSolaLettura;
+    QLineEdit *EditNRiga, *EditDataRiga, *EditOraRiga, *EditNoteRiga, *EditProfessionista, *EditDescrProf,
+        *EditProfPers, *EditPrestazione, *EditDescrPrest1, *EditDescrPrest2, *EditDescrPers, *EditPC,
+        *EditImportoPers;
+    QCheckBox *CheckPrestFis;
+    QPushButton *ButtonRicProfessionista, *ButtonRicPrestazione, *ButtonGenTerapie, *ButtonGenVisite,
+        *ButtonFissaAppuntamenti;
+    QPushButton *ButtonMemorizzaLista, *ButtonNuovaRiga, *ButtonInsRiga, *ButtonDuplica, *ButtonEliminaRiga,
+        *ButtonAnnullaLista, *ButtonAzzera, *ButtonChiudiLista, *ButtonLiberaApp, *ButtonLiberaTutti;
+    QTableView *GridListe;
+    QTimer *TimerProfessionista, *TimerPrestazione;
+
+    // The lines as they stand in memory, and the current one (-1: none).
+    std::vector<RigaTerapia> TableLista;
+    int RigaCorrente() const { return corrente_; }
+    void VaiARiga(int riga);
+    bool ListaModificata() const { return modificata_; }
+    bool ListaSolaLettura() const { return solaLettura_; }
+    QString IDTerapia() const { return idTerapia_; }
+    bool ListaAperta() const;
+
+    // ---- commands
+    void EditTerapia();
+    void VaiAllaListaTerapie();
+    void CaricaLista(const QString &id);
+    bool MemorizzaLista(const QString &id);
+    bool MemorizzazioneLista();
+    void NuovaRiga();
+    void InserimentoRiga();
+    void DuplicaRiga();
+    void EliminaRigaLista();
+    void AzzeraLista();
+    void AnnullaLista();
+    void ChiudiLista();
+    void GeneraDaAgenda(bool fisioterapia);
+    void RicercaCliente();
+    void EditaCliente();
+    void ConsultaCliente();
+    void RicercaProfessionista();
+    void RicercaPrestazione();
+    void Stampa(int modo);
+
+protected:
+    void MostraRigaCorrente() override;
+    void DopoApertura() override;
+    void DopoSettaggio(StatoEdit stato) override;
+    void DopoCambioPagina(int pagina) override;
+    bool PuoChiudere() override;
+
+private:
+    void decodificaCliente(const QString &codice, const DatiCliente &d);
+    void calcolaTotali();
+    bool controlloData(QLineEdit *campo, const QString &didascalia);
+    bool esistonoRighe(const QString &id);
+    bool terapiaPresente(const QString &id);
+    void mostraRiga();
+    void aggiornaGriglia();
+    void modificata();
+    void abilitaLista(bool abilita);
+    bool agganciaProfApp(const QString &codice, QString &descrizione, QString &collegamento);
+    bool agganciaPrestaz(const QString &codice, const QString &collegamento, QString &d1, QString &d2);
+    bool generaRighe(bool fisioterapia, const QString &cliente, bool soloEseguito, const QDate &inizio,
+                     const QDate &fine);
+    void riprendiBlocco();
+
+    QString idTerapia_;
+    QString clienteFisso_;
+    bool restrizione_ = false;
+    QString idMostrato_, clienteMostrato1_;
+    int corrente_ = -1;
+    bool modificata_ = false;
+    bool solaLettura_ = false;
+    bool mostrando_ = false;
+    BloccoRiga bloccoLista_;
+    QStandardItemModel *modelloLista_;
+};
+
+// Starter of ShowTerapieFormX.
+void AvviaTerapieForm(int utente, int finestra);
+
+} // namespace curavel
