@@ -209,9 +209,9 @@ TEST_F(ProgettiFatture, FatturaSuDuePagineConIvaUnica)
         contiene(p, {"VERDI ANNA", "00012", "15/03/2026", "Differito", "Prestazioni di medicina del lavoro"},
                  {"VIA GARIBALDI 5", "Partita IVA 01234567890"});
     contiene(pagine[0], {"1 di 2", "Seduta di fisioterapia n. 1 ", "Seduta di fisioterapia n. 30", "Segue alla pagina successiva"},
-             {"Seduta di fisioterapia n. 31", "Riepilogo IVA", "TOTALE €", "1891,00"});
-    contiene(pagine[1], {"2 di 2", "Seduta di fisioterapia n. 31", "Riepilogo IVA", "22,00%", "1550,00", "IVA 22,00%",
-                         "341,00", "TOTALE €", "1891,00"},
+             {"Seduta di fisioterapia n. 31", "Riepilogo IVA", "TOTALE €", "1.891,00"});
+    contiene(pagine[1], {"2 di 2", "Seduta di fisioterapia n. 31", "Riepilogo IVA", "22,00%", "1.550,00", "IVA 22,00%",
+                         "341,00", "TOTALE €", "1.891,00"},
              {"Seduta di fisioterapia n. 30", "Segue alla pagina successiva", "Imposta di bollo"});
 }
 
@@ -351,11 +351,11 @@ TEST_F(ProgettiFatture, TotaleDiColonnaAlCentesimo)
     const struct {
         std::vector<const char *> importi;
         const char *totale;
-        const char *riga;  // a row's text, when it is one that a double prints wrong
+        const char *riga;  // a row's text, when it is one that a double prints wrong (with its separators)
     } casi[] = {
         {{"33333333333333.33", "33333333333333.33", "33333333333333.33"}, "99.999.999.999.999,99", nullptr},
-        {{"99999999999999.99"}, "99.999.999.999.999,99", "99999999999999,99"},
-        {{"70368744177664.01", "0.01"}, "70.368.744.177.664,02", "70368744177664,01"},
+        {{"99999999999999.99"}, "99.999.999.999.999,99", "voce 1               99.999.999.999.999,99"},
+        {{"70368744177664.01", "0.01"}, "70.368.744.177.664,02", "70.368.744.177.664,01"},
         {{"-0.01", "12345678901234.56", "0.01", "0.01"}, "12.345.678.901.234,57", nullptr},
         {{"0.10", "0.20"}, "0,30", nullptr},
         {{"16.75", "52.01", "31.24"}, "100,00", nullptr},
