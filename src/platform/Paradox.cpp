@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <fcntl.h>
@@ -202,6 +203,7 @@ void gestoreErrori(pxdoc_t *, int livello, const char *msg, void *dati)
 struct DocPx {
     ErroriPx errori;
     pxdoc_t *doc = nullptr;
+    FILE *letto = nullptr; // a file opened here for reading only
     DocPx() : doc(PX_new3(gestoreErrori, nullptr, nullptr, nullptr, &errori)) {}
     ~DocPx()
     {
@@ -209,6 +211,8 @@ struct DocPx {
             PX_close(doc);
             PX_delete(doc);
         }
+        if (letto)
+            std::fclose(letto);
     }
     DocPx(const DocPx &) = delete;
     DocPx &operator=(const DocPx &) = delete;
@@ -710,7 +714,11 @@ void TabellaParadox::Dati::leggiFile()
     DocPx px;
     if (!px.doc)
         throw ParadoxError("Memoria insufficiente per la tabella " + tabella());
-    if (PX_open_file(px.doc, QFile::encodeName(percorso).constData()) < 0)
+    // read-only: pxlib's own opening asks to write, which a user who may only read the table cannot
+    px.letto = std::fopen(QFile::encodeName(percorso).constData(), "rb");
+    if (!px.letto)
+        throw ParadoxError("Impossibile leggere la tabella " + tabella() + ": " + percorso);
+    if (PX_open_fp(px.doc, px.letto) < 0)
         throw ParadoxError("La tabella " + tabella() + " è danneggiata o non è una tabella Paradox: " + percorso);
     pxhead_t *h = px.doc->px_head;
     std::vector<CampoParadox> nuoviCampi;

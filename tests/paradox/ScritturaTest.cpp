@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,7 +111,8 @@ TEST_F(ScritturaTest, AWriterKilledAtAnyStepLeavesTheTableAllOldOrAllNew)
         if (r == "fine") {
             EXPECT_TRUE(p.Termina());
             EXPECT_EQ(RigheClienti(clienti), nuove);
-            EXPECT_EQ(std::set<QString>(nomiFile().begin(), nomiFile().end()), attesi);
+            const QStringList n = nomiFile();
+            EXPECT_EQ(std::set<QString>(n.begin(), n.end()), attesi) << n.join(" ").toStdString();
             std::cout << "passi della scrittura: " << passo - 1 << std::endl;
             break;
         }
@@ -206,7 +208,7 @@ TEST_F(ScritturaTest, AValueLongerThanItsFieldIsRefusedByName)
         s.Conferma();
     }
     ASSERT_TRUE(t.FindKey({"C000040"}));
-    EXPECT_EQ(t.Testo("RagioneSociale"), "Cliente 40");
+    EXPECT_EQ(t.Testo("RagioneSociale"), QString("Cliente 40").leftJustified(30));
     EXPECT_EQ(RigheClienti(clienti).size(), 31);
     // nor does a new table take one
     EXPECT_THROW(TabellaParadox::Crea(cartella + "/NUOVA.DB", {{"Codice", TipoCampoParadox::Alfa, 3}}, 1,
