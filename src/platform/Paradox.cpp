@@ -647,7 +647,7 @@ struct TabellaParadox::Dati {
     void leggi();
     void leggiFile();
     void scrivi();
-    void verificaLunghezze(const std::vector<QVariant> &riga) const;
+    void verificaLunghezze(std::vector<QVariant> &riga) const;
     void ordina();
     void applicaIntervallo();
     int rigaCorrente() const { return pos >= 0 && pos < a - da ? ordine[size_t(da + pos)] : -1; }
@@ -857,12 +857,15 @@ void TabellaParadox::Dati::leggiFile()
     ordina();
 }
 
-// A text longer than its field is refused by name, as the database layer
-// refuses one longer than its column: cut, a code would become another's.
-// Blanks beyond the field are let through and dropped.
-void TabellaParadox::Dati::verificaLunghezze(const std::vector<QVariant> &riga) const
+// A code longer than its key field is refused by name, as the database
+// layer refuses a text longer than its column: cut, it would become another
+// row's code, while the look-up and the duplicate check saw it whole. Blanks
+// beyond the field are dropped. Any other text is cut to its field, as a
+// string field of that size keeps it, here rather than only in the file, so
+// that the row held is the row written.
+void TabellaParadox::Dati::verificaLunghezze(std::vector<QVariant> &riga) const
 {
-    std::optional<Conversione> daUtf8;
+    std::optional<Conversione> daUtf8, inUtf8;
     for (size_t i = 0; i < campi.size() && i < riga.size(); ++i) {
         const CampoParadox &c = campi[i];
         if (c.tipo != TipoCampoParadox::Alfa || riga[i].isNull() || !riga[i].isValid())
@@ -870,17 +873,22 @@ void TabellaParadox::Dati::verificaLunghezze(const std::vector<QVariant> &riga) 
         const QString testo = riga[i].toString();
         if (testo.size() <= c.lunghezza)
             continue; // a character of the code page is never more than one byte
-        if (!daUtf8)
+        if (!daUtf8) {
             daUtf8.emplace(nomeCodepage(codepage).constData(), "UTF-8");
+            inUtf8.emplace("UTF-8", nomeCodepage(codepage).constData());
+        }
         QByteArray b = (*daUtf8)(testo.toUtf8());
         while (b.size() > c.lunghezza && b.endsWith(' '))
             b.chop(1);
-        if (b.size() > c.lunghezza)
+        if (b.size() > c.lunghezza && int(i) < chiavi)
             throw ParadoxError(QStringLiteral("Il testo del campo %1 della tabella %2 è troppo lungo: %3 caratteri, al "
                                               "massimo %4.")
                                    .arg(c.nome, tabella())
                                    .arg(b.size())
                                    .arg(c.lunghezza));
+        if (b.size() > c.lunghezza)
+            b.truncate(c.lunghezza);
+        riga[i] = QString::fromUtf8((*inUtf8)(b));
     }
 }
 
@@ -986,11 +994,12 @@ void TabellaParadox::Dati::scrivi()
                     testi[i] = c.tipo == TipoCampoParadox::BCD ? q.toString().toLatin1()
                                                                : daUtf8(q.toString().toUtf8());
                     if (c.tipo == TipoCampoParadox::Alfa && testi[i].size() > c.lunghezza) {
-                        // blanks beyond the field are dropped; anything else is refused by then
+                        // blanks beyond the field are dropped; a code is refused, any other text cut
                         while (testi[i].size() > c.lunghezza && testi[i].endsWith(' '))
                             testi[i].chop(1);
-                        if (testi[i].size() > c.lunghezza)
+                        if (testi[i].size() > c.lunghezza && int(i) < chiavi)
                             fallito("il testo del campo " + c.nome + " è troppo lungo");
+                        testi[i].truncate(c.lunghezza);
                     }
                     v.value.str.val = testi[i].data();
                     v.value.str.len = int(testi[i].size());
@@ -1361,10 +1370,6 @@ void TabellaParadox::Post()
     if (d->stato == Dati::Stato::Nessuno)
         return;
     d->verificaLunghezze(d->buffer);
-    for (size_t i = 0; i < d->campi.size(); ++i) // blanks beyond a field are not kept
-        if (d->campi[i].tipo == TipoCampoParadox::Alfa && d->buffer[i].typeId() == QMetaType::QString
-            && d->buffer[i].toString().size() > d->campi[i].lunghezza)
-            d->buffer[i] = d->buffer[i].toString().left(d->campi[i].lunghezza);
     const auto nuovaChiave = d->chiave(d->buffer);
     if (d->chiavi > 0 && std::any_of(nuovaChiave.begin(), nuovaChiave.end(), [](const QVariant &v) {
             return v.isNull() || !v.isValid();

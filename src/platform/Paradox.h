@@ -17,8 +17,9 @@
 // (record and header sizes, field count, types and lengths, key fields, the
 // data blocks' chain and the records it holds against the header's count);
 // an encrypted table is refused by name; a memo reference must match the
-// length its block in the memo file records; a text longer than its field is
-// refused, never cut. Every failure is a ParadoxError, a lack of memory too.
+// length its block in the memo file records; a code longer than its key field
+// is refused, never cut into another code (other text is cut to its field).
+// Every failure is a ParadoxError, a lack of memory too.
 //
 // A write stays whole: the new files are made beside the old ones, then a
 // journal (<table>.scrittura) names the files it replaces and keeps a second

@@ -175,7 +175,7 @@ TEST_F(ScritturaTest, ARefusedRenamePutsTheOldFilesBack)
 
 // Codes longer than the key field: refused by name, never cut into another
 // client's code; blanks beyond a field are dropped.
-TEST_F(ScritturaTest, AValueLongerThanItsFieldIsRefusedByName)
+TEST_F(ScritturaTest, ACodeLongerThanItsKeyFieldIsRefusedByName)
 {
     const auto prima = FileCartella(cartella);
     TabellaParadox t;
@@ -201,15 +201,23 @@ TEST_F(ScritturaTest, AValueLongerThanItsFieldIsRefusedByName)
         TabellaParadox::SessioneScrittura s(t);
         t.Append();
         t.SetValore("Codice", "C000040");
-        t.SetValore("RagioneSociale", QString::fromUtf8("Società Cooperativa Sanitaria è"));
-        EXPECT_THROW(t.Post(), ParadoxError);
-        t.SetValore("RagioneSociale", "Cliente 40                         ");
+        t.SetValore("Codice", "C000040     ");
+        t.SetValore("RagioneSociale", QString::fromUtf8("Società Cooperativa Sanitaria Valtellinese"));
         t.Post();
+        t.Append();
+        t.SetValore("Codice", "C0000400");
+        EXPECT_THROW(t.Post(), ParadoxError);
+        t.Cancel();
         s.Conferma();
     }
+    // any other text is cut to its field, in the row held as in the file
     ASSERT_TRUE(t.FindKey({"C000040"}));
-    EXPECT_EQ(t.Testo("RagioneSociale"), QString("Cliente 40").leftJustified(30));
+    EXPECT_EQ(t.Testo("RagioneSociale"), QString::fromUtf8("Società Cooperativa Sanitaria "));
     EXPECT_EQ(RigheClienti(clienti).size(), 31);
+    TabellaParadox riletta;
+    riletta.Apri(clienti);
+    ASSERT_TRUE(riletta.FindKey({"C000040"}));
+    EXPECT_EQ(riletta.Testo("RagioneSociale"), QString::fromUtf8("Società Cooperativa Sanitaria "));
     // nor does a new table take one
     EXPECT_THROW(TabellaParadox::Crea(cartella + "/NUOVA.DB", {{"Codice", TipoCampoParadox::Alfa, 3}}, 1,
                                       {{QVariant("ABCD")}}),

@@ -160,8 +160,6 @@ TEST_F(ParadoxTest, WritesKeepTheFileInKeyOrderWithItsIndexAndSurviveReopening)
         t.SetValore("Codice", "00015");
         t.SetValore("Descrizione", QString::fromUtf8("Banca dell'Alto Adige è, troncata"));
         t.SetValore("Note", QString("lunga ").repeated(20));
-        EXPECT_THROW(t.Post(), ParadoxError); // longer than the field's 30 characters
-        t.SetValore("Descrizione", QString::fromUtf8("Banca dell'Alto Adige è, tronc"));
         t.Post();
         EXPECT_EQ(t.Testo("Codice"), "00015");
         ASSERT_TRUE(t.FindKey({"00020"}));
@@ -194,6 +192,7 @@ TEST_F(ParadoxTest, WritesKeepTheFileInKeyOrderWithItsIndexAndSurviveReopening)
     TabellaParadox t;
     t.Apri(banche);
     ASSERT_TRUE(t.FindKey({"00015"}));
+    // cut to the field's 30 characters, as a string field of that size keeps it
     EXPECT_EQ(t.Testo("Descrizione"), QString::fromUtf8("Banca dell'Alto Adige è, tronc"));
     EXPECT_EQ(t.Testo("Note"), QString("lunga ").repeated(20));
     ASSERT_TRUE(t.FindKey({"00020"}));
