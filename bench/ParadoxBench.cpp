@@ -1,11 +1,12 @@
-// Rows added to a Paradox table of 20,000 rows, their keys spread over the
-// whole table: 100 one Post at a time, each rewriting the table under its
-// lock (its three files made beside the old ones, then put in their place as
-// one), beside one write session that adds 1,000 and rewrites it once, and
-// beside pxlib's bare write of the same 21,000 rows with their primary index
-// (what one rewrite cannot do without). Each round starts from a copy of the
-// same table, made outside the time. The minimum of 3 rounds one Post at a
-// time, of 9 for the others.
+// Rows added to a Paradox table, their keys spread over the whole table: one
+// write session adds 1,000 to a table of 20,000 and rewrites it once (its
+// three files made beside the old ones, then put in their place as one);
+// 100 Posts one at a time, each rewriting the table under its lock, add to a
+// table of 2,000 (pxlib's writer costs the square of the rows: one rewrite of
+// 21,000 takes seconds). Beside each, pxlib's bare write of as many rows with
+// their primary index (what one rewrite cannot do without). Each round starts from a copy of the
+// same table, made outside the time. The minimum of 3 rounds each (one
+// round of the session takes about 11 s).
 //
 //   QT_QPA_PLATFORM=offscreen taskset -c 6,7 ./bench/bench_paradox
 #include <QDir>
@@ -31,6 +32,7 @@ namespace {
 
 constexpr int righe = 20000;
 constexpr int nuove = 1000;
+constexpr int righePiccola = 2000;
 constexpr int nuoveUnaAllaVolta = 100;
 
 QString codice(int n) { return QString::number(n).rightJustified(6, QLatin1Char('0')); }
@@ -39,14 +41,15 @@ QString codice(int n) { return QString::number(n).rightJustified(6, QLatin1Char(
 struct Tabelle {
     QTemporaryDir dir;
     QString modello, lavoro;
-    Tabelle()
+    explicit Tabelle(int righe)
     {
-        modello = dir.path() + "/MODELLO/BANCHE.DB";
-        lavoro = dir.path() + "/LAVORO/BANCHE.DB";
-        QDir().mkpath(dir.path() + "/MODELLO");
-        QDir().mkpath(dir.path() + "/LAVORO");
+        const QString n = QString::number(righe);
+        modello = dir.path() + "/MODELLO" + n + "/BANCHE.DB";
+        lavoro = dir.path() + "/LAVORO" + n + "/BANCHE.DB";
+        QDir().mkpath(dir.path() + "/MODELLO" + n);
+        QDir().mkpath(dir.path() + "/LAVORO" + n);
         std::vector<std::vector<QVariant>> r;
-        r.reserve(righe);
+        r.reserve(size_t(righe));
         for (int i = 0; i < righe; ++i)
             r.push_back({codice(2 * i), "Banca n. " + QString::number((i * 7919) % righe),
                          "Filiale " + QString::number(i % 300), codice(i % 9000).right(5),
@@ -68,18 +71,18 @@ struct Tabelle {
     }
 };
 
-Tabelle &tabelle()
+Tabelle &tabelle(bool piccola = false)
 {
-    static Tabelle t;
-    return t;
+    static Tabelle grande(righe), piccolaT(righePiccola);
+    return piccola ? piccolaT : grande;
 }
 
 // The new rows (odd codes) spread over the whole table.
-void aggiungi(TabellaParadox &t, int quante)
+void aggiungi(TabellaParadox &t, int righeTabella, int quante)
 {
     for (int i = 0; i < quante; ++i) {
         t.Append();
-        t.SetValore("Codice", codice(2 * (i * (righe / quante)) + 1));
+        t.SetValore("Codice", codice(2 * (i * (righeTabella / quante)) + 1));
         t.SetValore("Descrizione", "Nuova banca " + QString::number(i));
         t.SetValore("Agenzia", "Sede");
         t.Post();
@@ -90,37 +93,40 @@ void aggiungi(TabellaParadox &t, int quante)
 void aggiunte(benchmark::State &state, bool inSessione)
 {
     const int quante = inSessione ? nuove : nuoveUnaAllaVolta;
+    const int righeTabella = inSessione ? righe : righePiccola;
+    Tabelle &tab = tabelle(!inSessione);
     for (auto _ : state) {
-        tabelle().copia();
+        tab.copia();
         QElapsedTimer tempo;
         tempo.start();
         TabellaParadox t;
-        t.Apri(tabelle().lavoro);
+        t.Apri(tab.lavoro);
         std::optional<TabellaParadox::SessioneScrittura> sessione;
         if (inSessione)
             sessione.emplace(t);
-        aggiungi(t, quante);
+        aggiungi(t, righeTabella, quante);
         if (sessione)
             sessione->Conferma();
         state.SetIterationTime(double(tempo.nsecsElapsed()) / 1e9);
     }
     TabellaParadox t;
-    t.Apri(tabelle().lavoro);
-    if (t.RecordCount() != righe + quante)
+    t.Apri(tab.lavoro);
+    if (t.RecordCount() != righeTabella + quante)
         state.SkipWithError("righe mancanti");
-    state.counters["righe"] = righe;
+    state.counters["righe"] = righeTabella;
     state.counters["nuove"] = quante;
     state.counters["riscritture"] = inSessione ? 1 : quante;
 }
 
-// pxlib alone writes 21,000 rows of the same shape as the session's table, in key
-// order and in the code page, and their primary index: no lock, no check, the
-// files written in place.
+// pxlib alone writes as many rows of the same shape as the table written
+// above (state.range(0)), in key order and in the code page, and their
+// primary index: no lock, no check, the files written in place.
 void BM_PxlibNudo(benchmark::State &state)
 {
+    const int tutte = int(state.range(0));
     std::vector<std::array<QByteArray, 6>> testi;
-    for (int i = 0; i < righe + nuove; ++i) {
-        const bool nuova = i % (righe / nuove + 1) == 1;
+    for (int i = 0; i < tutte; ++i) {
+        const bool nuova = i % 21 == 1;
         const int n = i;
         testi.push_back({codice(n).toLatin1(), (nuova ? "Nuova banca " : "Banca n. ") + QByteArray::number(n),
                          "Filiale " + QByteArray::number(n % 300), codice(n % 9000).right(5).toLatin1(),
@@ -129,8 +135,9 @@ void BM_PxlibNudo(benchmark::State &state)
     const int lunghezze[6] = {6, 40, 30, 5, 5, 12};
     const char *nomi[6] = {"Codice", "Descrizione", "Agenzia", "CodiceBancaABI", "CodiceSportelloCAB",
                            "NSNumContoCorrente"};
-    const QString db = tabelle().dir.path() + "/NUDO/BANCHE.DB", px = tabelle().dir.path() + "/NUDO/BANCHE.PX";
-    QDir().mkpath(tabelle().dir.path() + "/NUDO");
+    const QString cartella = tabelle().dir.path() + "/NUDO" + QString::number(tutte);
+    const QString db = cartella + "/BANCHE.DB", px = cartella + "/BANCHE.PX";
+    QDir().mkpath(cartella);
     for (auto _ : state) {
         QFile::remove(db);
         QFile::remove(px);
@@ -166,16 +173,22 @@ void BM_PxlibNudo(benchmark::State &state)
         PX_delete(d);
         state.SetIterationTime(double(tempo.nsecsElapsed()) / 1e9);
     }
-    state.counters["righe"] = righe + nuove;
+    state.counters["righe"] = tutte;
 }
 
 void BM_UnPostAllaVolta(benchmark::State &state) { aggiunte(state, false); }
 BENCHMARK(BM_UnPostAllaVolta)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<3>);
 
 void BM_UnaSessione(benchmark::State &state) { aggiunte(state, true); }
-BENCHMARK(BM_UnaSessione)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<9>);
+BENCHMARK(BM_UnaSessione)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<3>);
 
-BENCHMARK(BM_PxlibNudo)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<9>);
+BENCHMARK(BM_PxlibNudo)
+    ->Arg(righe + nuove)
+    ->Arg(righePiccola + nuoveUnaAllaVolta)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Apply(MinimoDi<3>);
 
 } // namespace
 
