@@ -4,10 +4,12 @@
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <fcntl.h>
 #include <iconv.h>
+#include <cerrno>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,30 +106,41 @@ QByteArray nomeCodepage(int codepage)
 
 // -- file lock ------------------------------------------------------------------
 
+void ripristinaScritturaInterrotta(const QString &percorso);
+QString percorsoGiornale(const QString &percorso) { return percorso + QStringLiteral(".scrittura"); }
+
 // Every workstation that reads or writes the table takes this lock: shared
-// for a read, exclusive for a write or an exclusive open.
+// for a read, exclusive for a write or an exclusive open. The lock file is
+// shared by every user that may write the folder: made readable and writable
+// by all, and opened read-only by a user the file does not let write (a
+// lock needs no write access).
 class Blocco {
 public:
-    explicit Blocco(const QString &percorso) : nome_(percorso + QStringLiteral(".lock")) {}
+    explicit Blocco(const QString &percorso) : tabella_(percorso), nome_(percorso + QStringLiteral(".lock")) {}
     ~Blocco() { Rilascia(); }
     void Prendi(bool esclusivo, const QString &tabella)
     {
         if (fd_ < 0) {
-            fd_ = ::open(QFile::encodeName(nome_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            const QByteArray nome = QFile::encodeName(nome_);
+            fd_ = ::open(nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ >= 0)
+                ::fchmod(fd_, 0666); // whatever the umask
+            else if (errno == EEXIST)
+                fd_ = ::open(nome.constData(), O_RDWR | O_CLOEXEC);
+            if (fd_ < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+                fd_ = ::open(nome.constData(), O_RDONLY | O_CLOEXEC);
             if (fd_ < 0)
                 throw ParadoxError("Impossibile bloccare la tabella " + tabella);
         }
-        // a writer holds the lock for a moment; an exclusive user for long
-        for (int atteso = 0;; atteso += 20) {
-            if (::flock(fd_, (esclusivo ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) {
-                tenuto_ = true;
-                return;
-            }
-            if (atteso >= g_attesaBlocco)
-                break;
-            QThread::msleep(20);
+        // a write that died half-way is undone, or what it left after it
+        // happened removed, before anyone reads (the table's own file is the
+        // first made beside it and the last put in place)
+        if (QFileInfo::exists(percorsoGiornale(tabella_)) || QFileInfo::exists(tabella_ + QStringLiteral(".nuova"))
+            || QFileInfo::exists(tabella_ + QStringLiteral(".vecchia"))) {
+            attendi(true, tabella);
+            ripristinaScritturaInterrotta(tabella_);
         }
-        throw ParadoxError("La tabella " + tabella + " è in uso esclusivo da un altro utente");
+        attendi(esclusivo, tabella);
     }
     void Rilascia()
     {
@@ -142,7 +155,21 @@ public:
     bool Tenuto() const { return tenuto_; }
 
 private:
-    QString nome_;
+    void attendi(bool esclusivo, const QString &tabella)
+    {
+        // a writer holds the lock for a moment; an exclusive user for long
+        for (int atteso = 0;; atteso += 20) {
+            if (::flock(fd_, (esclusivo ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) {
+                tenuto_ = true;
+                return;
+            }
+            if (atteso >= g_attesaBlocco)
+                break;
+            QThread::msleep(20);
+        }
+        throw ParadoxError("La tabella " + tabella + " è in uso esclusivo da un altro utente");
+    }
+    QString tabella_, nome_;
     int fd_ = -1;
     bool tenuto_ = false;
 };
@@ -176,6 +203,7 @@ void gestoreErrori(pxdoc_t *, int livello, const char *msg, void *dati)
 struct DocPx {
     ErroriPx errori;
     pxdoc_t *doc = nullptr;
+    FILE *letto = nullptr; // a file opened here for reading only
     DocPx() : doc(PX_new3(gestoreErrori, nullptr, nullptr, nullptr, &errori)) {}
     ~DocPx()
     {
@@ -183,6 +211,8 @@ struct DocPx {
             PX_close(doc);
             PX_delete(doc);
         }
+        if (letto)
+            std::fclose(letto);
     }
     DocPx(const DocPx &) = delete;
     DocPx &operator=(const DocPx &) = delete;
@@ -248,7 +278,127 @@ bool testuale(TipoCampoParadox t) { return t == TipoCampoParadox::Alfa || t == T
 
 quint32 le32(const uchar *p) { return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24; }
 
-// The memo file, read here: pxlib's own reader of it is broken.
+quint16 le16(const uchar *p) { return quint16(p[0] | p[1] << 8); }
+
+ParadoxError danneggiata(const QString &tabella, const QString &perche)
+{
+    return ParadoxError("La tabella " + tabella + " è danneggiata: " + perche);
+}
+
+// Every value of a table's header checked against the file before pxlib sees
+// it: pxlib trusts them, reads beyond its buffers on a field longer than the
+// record and walks a block chain that loops or counts records that are not
+// there for ever. A table whose header and blocks disagree on the number of
+// records is refused: written back, the rows beyond the count would be lost.
+void verificaTabella(const QString &percorso, const QString &tabella)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ParadoxError("Impossibile leggere la tabella " + tabella + ": " + percorso);
+    const qint64 dim = f.size();
+    const QByteArray testa = f.read(0x78);
+    const auto *u = reinterpret_cast<const uchar *>(testa.constData());
+    if (testa.size() < 0x58 || (u[4] != pxfFileTypIndexDB && u[4] != pxfFileTypNonIndexDB))
+        throw ParadoxError("La tabella " + tabella + " è danneggiata o non è una tabella Paradox: " + percorso);
+    const int versione = u[0x39];
+    if (versione < 3 || versione > 12)
+        throw danneggiata(tabella, "versione del file sconosciuta");
+    const bool conDati = versione >= 5; // the data header at 0x58
+    if (conDati && testa.size() < 0x78)
+        throw danneggiata(tabella, "intestazione incompleta");
+    const quint32 cifra = le32(u + 0x25);
+    if (conDati ? (cifra == 0xFF00FF00u ? le32(u + 0x5C) != 0 : cifra != 0) : cifra != 0)
+        throw ParadoxError("La tabella " + tabella + " è protetta da password: non può essere usata");
+    const int dimRec = le16(u), dimTesta = le16(u + 2), k = u[5];
+    const qint64 dimBlocco = qint64(k) * 0x400;
+    const int campi = qint16(le16(u + 0x21)), chiavi = qint16(le16(u + 0x23));
+    if (k != 1 && k != 2 && k != 3 && k != 4 && k != 8 && k != 16 && k != 32)
+        throw danneggiata(tabella, "dimensione dei blocchi non valida");
+    if (campi < 1 || campi > 255)
+        throw danneggiata(tabella, "numero dei campi non valido (" + QString::number(campi) + ")");
+    if (chiavi < 0 || chiavi > campi)
+        throw danneggiata(tabella, "numero dei campi della chiave non valido (" + QString::number(chiavi) + ")");
+    if (dimTesta > dim)
+        throw danneggiata(tabella, "intestazione più lunga del file");
+    // field types and sizes, the table's and the fields' names, all inside the header
+    const int inizio = conDati ? 0x78 : 0x58;
+    const int nomi = inizio + campi * 6 + 4 + (versione == 12 ? 261 : 79);
+    if (dimRec < 1 || nomi >= dimTesta)
+        throw danneggiata(tabella, "intestazione troppo corta");
+    f.seek(0);
+    const QByteArray h = f.read(dimTesta);
+    if (h.size() != dimTesta)
+        throw danneggiata(tabella, "intestazione incompleta");
+    const auto *t = reinterpret_cast<const uchar *>(h.constData());
+    int somma = 0;
+    for (int i = 0; i < campi; ++i) {
+        const int tipo = t[inizio + 2 * i], lung = t[inizio + 2 * i + 1];
+        int attesa = 0; // 0: any length from 1
+        switch (tipo) {
+        case pxfAlpha: case pxfBytes: break;
+        case pxfDate: case pxfLong: case pxfTime: case pxfAutoInc: attesa = 4; break;
+        case pxfShort: attesa = 2; break;
+        case pxfLogical: attesa = 1; break;
+        case pxfCurrency: case pxfNumber: case pxfTimestamp: attesa = 8; break;
+        case pxfMemoBLOb: case pxfBLOb: case pxfFmtMemoBLOb: case pxfOLE: case pxfGraphic:
+            if (lung < 10) // the last ten bytes refer to the memo file
+                throw danneggiata(tabella, "campo memo " + QString::number(i + 1) + " di " + QString::number(lung)
+                                               + " byte");
+            break;
+        case pxfBCD:
+            if (lung > 32)
+                throw danneggiata(tabella, "campo " + QString::number(i + 1) + " non valido");
+            break;
+        default:
+            throw danneggiata(tabella, "tipo del campo " + QString::number(i + 1) + " sconosciuto");
+        }
+        const int inRecord = tipo == pxfBCD ? 17 : lung;
+        if (inRecord < 1 || (attesa && inRecord != attesa))
+            throw danneggiata(tabella, "lunghezza del campo " + QString::number(i + 1) + " non valida");
+        somma += inRecord;
+    }
+    if (somma != dimRec)
+        throw danneggiata(tabella, "i campi non corrispondono alla lunghezza del record");
+    int p = nomi;
+    for (int i = 0; i < campi; ++i) {
+        while (p < dimTesta && t[p] != 0)
+            ++p;
+        if (p++ >= dimTesta)
+            throw danneggiata(tabella, "nomi dei campi incompleti");
+    }
+    if (dimRec > dimBlocco - 6)
+        throw danneggiata(tabella, "record più lungo del blocco");
+    // the data blocks: all in the file, one chain without loops, and the
+    // records they hold as many as the header says
+    const int blocchi = le16(u + 0x0C);
+    const quint32 numero = le32(u + 6);
+    if (dimTesta + qint64(blocchi) * dimBlocco > dim)
+        throw danneggiata(tabella, "file troncato (" + QString::number(blocchi) + " blocchi attesi)");
+    std::vector<bool> visto(size_t(blocchi) + 1, false);
+    qint64 contati = 0;
+    for (int b = le16(u + 0x0E); b != 0;) {
+        if (b > blocchi || visto[size_t(b)])
+            throw danneggiata(tabella, "catena dei blocchi non valida");
+        visto[size_t(b)] = true;
+        uchar bt[6];
+        f.seek(dimTesta + qint64(b - 1) * dimBlocco);
+        if (f.read(reinterpret_cast<char *>(bt), 6) != 6)
+            throw danneggiata(tabella, "blocco " + QString::number(b) + " illeggibile");
+        const int usati = qint16(le16(bt + 4));
+        if (usati < -dimRec || usati % dimRec != 0 || usati + dimRec > dimBlocco - 6)
+            throw danneggiata(tabella, "blocco " + QString::number(b) + " non valido");
+        contati += usati / dimRec + 1;
+        b = le16(bt);
+    }
+    if (contati != qint64(numero))
+        throw danneggiata(tabella, QStringLiteral("l'intestazione conta %1 record, i blocchi ne contengono %2")
+                                       .arg(numero)
+                                       .arg(contati));
+}
+
+// The memo file, read here: pxlib's own reader of it is broken. A reference
+// is checked against the length its block records, so that a memo never
+// runs into the next one or past the file.
 class FileMemo {
 public:
     explicit FileMemo(const QString &percorso)
@@ -260,23 +410,26 @@ public:
     // The whole memo of a reference taken from the record's last ten bytes.
     std::optional<QByteArray> Leggi(quint32 posizione, quint32 lunghezza) const
     {
-        const quint32 blocco = posizione & ~0xFFu, indice = posizione & 0xFFu;
+        const quint64 blocco = posizione & ~0xFFu, indice = posizione & 0xFFu;
         const auto *d = reinterpret_cast<const uchar *>(dati_.constData());
-        const quint32 dim = quint32(dati_.size());
-        if (blocco + 12 > dim)
+        const quint64 dim = quint64(dati_.size());
+        if (blocco == 0 || blocco + 12 > dim)
             return std::nullopt;
-        if (indice == 0xFF) { // a block of its own
-            if (d[blocco] != 2 || blocco + 9 + lunghezza > dim)
+        if (indice == 0xFF) { // a block of its own: blocks of 4 KB, the length, the memo
+            const quint64 fine = blocco + quint64(le16(d + blocco + 1)) * 0x1000;
+            if (d[blocco] != 2 || le32(d + blocco + 3) != lunghezza || blocco + 9 + lunghezza > std::min(fine, dim))
                 return std::nullopt;
-            return dati_.mid(int(blocco + 9), int(lunghezza));
+            return dati_.mid(qsizetype(blocco + 9), qsizetype(lunghezza));
         }
-        if (d[blocco] != 3 || indice >= 64)
+        if (d[blocco] != 3 || indice >= 64 || blocco + 12 + indice * 5 + 5 > dim)
             return std::nullopt;
+        // an entry: start and length in 16-byte units, the length's remainder
         const uchar *voce = d + blocco + 12 + indice * 5;
-        const quint32 inizio = blocco + quint32(voce[0]) * 16;
-        if (voce[0] == 0 || inizio + lunghezza > dim)
+        const quint64 inizio = blocco + quint64(voce[0]) * 16;
+        const quint64 spazio = quint64(voce[1]) * 16;
+        if (voce[0] == 0 || lunghezza > spazio || lunghezza + 16 <= spazio || inizio + lunghezza > dim)
             return std::nullopt;
-        return dati_.mid(int(inizio), int(lunghezza));
+        return dati_.mid(qsizetype(inizio), qsizetype(lunghezza));
     }
 
 private:
@@ -327,6 +480,92 @@ void ordinaPerChiave(std::vector<std::vector<QVariant>> &righe, int chiavi)
                 return c < 0;
         return false;
     });
+}
+
+// -- replacing the three files as one ---------------------------------------------
+//
+// A write makes the new files beside the old ones (<file>.nuova) and a second
+// name of each old file (<file>.vecchia), then writes the journal
+// <table>.DB.scrittura naming the files it replaces, renames the new files
+// over the old ones and removes the journal: that removal is the moment the
+// write happens. Until then the journal undoes it: whoever takes the table's
+// lock next (the writer itself when a rename fails) puts the old files back,
+// so that the three files are all old or all new whatever dies when.
+
+QString nuova(const QString &f) { return f + QStringLiteral(".nuova"); }
+QString vecchia(const QString &f) { return f + QStringLiteral(".vecchia"); }
+QByteArray nf(const QString &f) { return QFile::encodeName(f); }
+bool esiste(const QString &f)
+{
+    struct stat st {};
+    return ::lstat(nf(f).constData(), &st) == 0;
+}
+void rimuovi(const QString &f)
+{
+    if (esiste(f))
+        ::unlink(nf(f).constData());
+}
+
+void sincronizza(const QString &f, bool cartella = false)
+{
+    const int fd = ::open(nf(f).constData(), (cartella ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The three files of a table, as the write names them.
+QStringList fileTabella(const QString &percorso)
+{
+    return {percorso, percorsoIndice(percorso), percorsoMemo(percorso)};
+}
+
+// The journal's lines: "<file name>\t<1 when it existed before>".
+void ripristinaScritturaInterrotta(const QString &percorso)
+{
+    const QString cartella = QFileInfo(percorso).path() + QLatin1Char('/');
+    const QString giornale = percorsoGiornale(percorso);
+    QFile g(giornale);
+    if (g.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> righe = g.readAll().split('\n');
+        g.close();
+        for (const QByteArray &r : righe) {
+            const QList<QByteArray> parti = r.split('\t');
+            if (parti.size() != 2 || parti[0].isEmpty() || parti[0].contains('/'))
+                continue;
+            const QString f = cartella + QFile::decodeName(parti[0]);
+            if (esiste(vecchia(f))) {
+                if (::rename(nf(vecchia(f)).constData(), nf(f).constData()) != 0)
+                    return; // the journal stays: the next one tries again
+            } else if (parti[1] == "0") {
+                rimuovi(f);
+            }
+            rimuovi(nuova(f));
+        }
+        sincronizza(cartella, true);
+        rimuovi(giornale);
+    }
+    // what a writer left before its journal, or after removing it
+    for (const QString &f : fileTabella(percorso)) {
+        rimuovi(nuova(f));
+        rimuovi(vecchia(f));
+    }
+    rimuovi(nuova(giornale));
+}
+
+// The new file keeps the owner, group and mode of the file it replaces (of
+// the table's file for a file new to the table), as far as this user may.
+void comeIlVecchio(const QString &nuovo, const QString &vecchio, const QString &tabella)
+{
+    struct stat st {};
+    if (::stat(nf(vecchio).constData(), &st) != 0 && ::stat(nf(tabella).constData(), &st) != 0)
+        return;
+    if (::chown(nf(nuovo).constData(), st.st_uid, st.st_gid) != 0
+        && ::chown(nf(nuovo).constData(), uid_t(-1), st.st_gid) != 0) {
+        // another user's file, of a group this user is not in: this user's then
+    }
+    ::chmod(nf(nuovo).constData(), st.st_mode & 07777);
 }
 
 } // namespace
@@ -406,7 +645,9 @@ struct TabellaParadox::Dati {
     }
 
     void leggi();
+    void leggiFile();
     void scrivi();
+    void verificaLunghezze(std::vector<QVariant> &riga) const;
     void ordina();
     void applicaIntervallo();
     int rigaCorrente() const { return pos >= 0 && pos < a - da ? ordine[size_t(da + pos)] : -1; }
@@ -457,13 +698,27 @@ struct TabellaParadox::Dati {
 
 void TabellaParadox::Dati::leggi()
 {
+    if (!QFileInfo::exists(percorso))
+        throw ParadoxError("Tabella " + tabella() + " non trovata: " + percorso);
+    try {
+        leggiFile();
+    } catch (const std::bad_alloc &) {
+        throw ParadoxError("Memoria insufficiente per leggere la tabella " + tabella());
+    }
+}
+
+void TabellaParadox::Dati::leggiFile()
+{
+    const Timbro prima = timbro(percorso);
+    verificaTabella(percorso, tabella());
     DocPx px;
     if (!px.doc)
         throw ParadoxError("Memoria insufficiente per la tabella " + tabella());
-    if (!QFileInfo::exists(percorso))
-        throw ParadoxError("Tabella " + tabella() + " non trovata: " + percorso);
-    const Timbro prima = timbro(percorso);
-    if (PX_open_file(px.doc, QFile::encodeName(percorso).constData()) < 0)
+    // read-only: pxlib's own opening asks to write, which a user who may only read the table cannot
+    px.letto = std::fopen(QFile::encodeName(percorso).constData(), "rb");
+    if (!px.letto)
+        throw ParadoxError("Impossibile leggere la tabella " + tabella() + ": " + percorso);
+    if (PX_open_fp(px.doc, px.letto) < 0)
         throw ParadoxError("La tabella " + tabella() + " è danneggiata o non è una tabella Paradox: " + percorso);
     pxhead_t *h = px.doc->px_head;
     std::vector<CampoParadox> nuoviCampi;
@@ -602,6 +857,41 @@ void TabellaParadox::Dati::leggi()
     ordina();
 }
 
+// A code longer than its key field is refused by name, as the database
+// layer refuses a text longer than its column: cut, it would become another
+// row's code, while the look-up and the duplicate check saw it whole. Blanks
+// beyond the field are dropped. Any other text is cut to its field, as a
+// string field of that size keeps it, here rather than only in the file, so
+// that the row held is the row written.
+void TabellaParadox::Dati::verificaLunghezze(std::vector<QVariant> &riga) const
+{
+    std::optional<Conversione> daUtf8, inUtf8;
+    for (size_t i = 0; i < campi.size() && i < riga.size(); ++i) {
+        const CampoParadox &c = campi[i];
+        if (c.tipo != TipoCampoParadox::Alfa || riga[i].isNull() || !riga[i].isValid())
+            continue;
+        const QString testo = riga[i].toString();
+        if (testo.size() <= c.lunghezza)
+            continue; // a character of the code page is never more than one byte
+        if (!daUtf8) {
+            daUtf8.emplace(nomeCodepage(codepage).constData(), "UTF-8");
+            inUtf8.emplace("UTF-8", nomeCodepage(codepage).constData());
+        }
+        QByteArray b = (*daUtf8)(testo.toUtf8());
+        while (b.size() > c.lunghezza && b.endsWith(' '))
+            b.chop(1);
+        if (b.size() > c.lunghezza && int(i) < chiavi)
+            throw ParadoxError(QStringLiteral("Il testo del campo %1 della tabella %2 è troppo lungo: %3 caratteri, al "
+                                              "massimo %4.")
+                                   .arg(c.nome, tabella())
+                                   .arg(b.size())
+                                   .arg(c.lunghezza));
+        if (b.size() > c.lunghezza)
+            b.truncate(c.lunghezza);
+        riga[i] = QString::fromUtf8((*inUtf8)(b));
+    }
+}
+
 void TabellaParadox::Dati::ordina()
 {
     ordine.resize(righe.size());
@@ -638,17 +928,26 @@ void TabellaParadox::Dati::scrivi()
 {
     const QFileInfo fi(percorso);
     const QString cartella = fi.path();
-    const QString temp = cartella + QStringLiteral("/~%1-%2").arg(::getpid()).arg(fi.completeBaseName());
-    const QString tempDb = temp + QStringLiteral(".DB"), tempPx = temp + QStringLiteral(".PX"),
-                  tempMb = temp + QStringLiteral(".MB");
+    const QString fileMb = percorsoMemo(percorso), filePx = percorsoIndice(percorso);
+    const QString tempDb = nuova(percorso), tempPx = nuova(filePx), tempMb = nuova(fileMb);
     const bool conMemo = std::any_of(campi.begin(), campi.end(), [](const CampoParadox &c) {
         return c.tipo == TipoCampoParadox::Memo || c.tipo == TipoCampoParadox::Blob;
     });
+    // the files this write replaces, and whether each was there
+    std::vector<std::pair<QString, bool>> parti;
+    if (conMemo)
+        parti.emplace_back(fileMb, esiste(fileMb));
+    if (chiavi > 0)
+        parti.emplace_back(filePx, esiste(filePx));
+    parti.emplace_back(percorso, esiste(percorso));
     auto pulisci = [&] {
-        QFile::remove(tempDb);
-        QFile::remove(tempPx);
-        QFile::remove(tempMb);
+        for (const auto &p : parti) {
+            rimuovi(nuova(p.first));
+            rimuovi(vecchia(p.first));
+        }
+        rimuovi(nuova(percorsoGiornale(percorso)));
     };
+    pulisci(); // what a writer that died before its journal left
     auto fallito = [&](const QString &perche) {
         pulisci();
         throw ParadoxError("Errore durante la scrittura della tabella " + tabella() + ": " + perche);
@@ -694,8 +993,14 @@ void TabellaParadox::Dati::scrivi()
                 case TipoCampoParadox::BCD: {
                     testi[i] = c.tipo == TipoCampoParadox::BCD ? q.toString().toLatin1()
                                                                : daUtf8(q.toString().toUtf8());
-                    if (c.tipo == TipoCampoParadox::Alfa && testi[i].size() > c.lunghezza)
-                        testi[i].truncate(c.lunghezza); // as a string field of that size keeps it
+                    if (c.tipo == TipoCampoParadox::Alfa && testi[i].size() > c.lunghezza) {
+                        // blanks beyond the field are dropped; a code is refused, any other text cut
+                        while (testi[i].size() > c.lunghezza && testi[i].endsWith(' '))
+                            testi[i].chop(1);
+                        if (testi[i].size() > c.lunghezza && int(i) < chiavi)
+                            fallito("il testo del campo " + c.nome + " è troppo lungo");
+                        testi[i].truncate(c.lunghezza);
+                    }
                     v.value.str.val = testi[i].data();
                     v.value.str.len = int(testi[i].size());
                     break;
@@ -743,16 +1048,44 @@ void TabellaParadox::Dati::scrivi()
             || PX_write_primary_index(db.doc, indice.doc) < 0)
             fallito(db.errori.ultimo.isEmpty() ? indice.errori.ultimo : db.errori.ultimo);
     }
-    // the new files take the place of the old ones whole
-    auto sostituisci = [&](const QString &da, const QString &su) {
-        if (::rename(QFile::encodeName(da).constData(), QFile::encodeName(su).constData()) != 0)
-            fallito("impossibile sostituire " + su);
-    };
-    if (conMemo)
-        sostituisci(tempMb, percorsoMemo(percorso));
-    if (chiavi > 0)
-        sostituisci(tempPx, percorsoIndice(percorso));
-    sostituisci(tempDb, percorso);
+    // the new files are whole on the disk, with the old files' owner and mode
+    for (const auto &p : parti) {
+        comeIlVecchio(nuova(p.first), p.first, percorso);
+        sincronizza(nuova(p.first));
+    }
+    // a second name of each old file, then the journal that undoes the write
+    for (const auto &p : parti)
+        if (p.second && ::link(nf(p.first).constData(), nf(vecchia(p.first)).constData()) != 0
+            && !QFile::copy(p.first, vecchia(p.first)))
+            fallito("impossibile conservare " + p.first);
+    {
+        QByteArray righeGiornale;
+        for (const auto &p : parti)
+            righeGiornale += nf(QFileInfo(p.first).fileName()) + '\t' + (p.second ? '1' : '0') + '\n';
+        const QString giornale = percorsoGiornale(percorso);
+        QFile g(nuova(giornale));
+        if (!g.open(QIODevice::WriteOnly | QIODevice::Truncate) || g.write(righeGiornale) != righeGiornale.size()
+            || !g.flush())
+            fallito("impossibile scrivere " + giornale);
+        ::fsync(g.handle());
+        g.close();
+        comeIlVecchio(nuova(giornale), percorso, percorso);
+        if (::rename(nf(nuova(giornale)).constData(), nf(giornale).constData()) != 0)
+            fallito("impossibile scrivere " + giornale);
+        sincronizza(cartella, true);
+    }
+    // the new files take the place of the old ones; a rename refused puts the old ones back
+    for (const auto &p : parti)
+        if (::rename(nf(nuova(p.first)).constData(), nf(p.first).constData()) != 0) {
+            const int errore = errno;
+            ripristinaScritturaInterrotta(percorso);
+            throw ParadoxError("Errore durante la scrittura della tabella " + tabella() + ": impossibile sostituire "
+                               + p.first + " (" + QString::fromLocal8Bit(std::strerror(errore)) + ")");
+        }
+    sincronizza(cartella, true);
+    ::unlink(nf(percorsoGiornale(percorso)).constData()); // written
+    for (const auto &p : parti)
+        rimuovi(vecchia(p.first));
     letto = timbro(percorso);
 }
 
@@ -1036,6 +1369,7 @@ void TabellaParadox::Post()
 {
     if (d->stato == Dati::Stato::Nessuno)
         return;
+    d->verificaLunghezze(d->buffer);
     const auto nuovaChiave = d->chiave(d->buffer);
     if (d->chiavi > 0 && std::any_of(nuovaChiave.begin(), nuovaChiave.end(), [](const QVariant &v) {
             return v.isNull() || !v.isValid();

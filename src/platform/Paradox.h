@@ -10,6 +10,25 @@
 // index, under an exclusive lock of the table, after re-reading what another
 // workstation may have written meanwhile. A write session does that once for
 // many changes.
+//
+// The files belong to the accounting program: where the layer cannot be sure
+// of one it refuses it with a message naming the table and writes nothing.
+// Every value of the header is checked against the file before pxlib sees it
+// (record and header sizes, field count, types and lengths, key fields, the
+// data blocks' chain and the records it holds against the header's count);
+// an encrypted table is refused by name; a memo reference must match the
+// length its block in the memo file records; a code longer than its key field
+// is refused, never cut into another code (other text is cut to its field).
+// Every failure is a ParadoxError, a lack of memory too.
+//
+// A write stays whole: the new files are made beside the old ones, then a
+// journal (<table>.scrittura) names the files it replaces and keeps a second
+// name of each old file while the new ones are renamed into place; removing
+// the journal is the moment of the write. Whoever takes the table's lock
+// next puts the old files back when a writer died before that, so the three
+// files are all old or all new; a refused rename puts them back at once.
+// The new files keep the owner, group and mode of those they replace (as far
+// as the writing user may); the lock file is readable and writable by all.
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QString>
