@@ -25,6 +25,7 @@
 #include "foundation/RVMGrid.h"
 #include "foundation/RegistroClienti.h"
 #include "foundation/RicercheAnagrafiche.h"
+#include "registries/PrestStdForm.h"
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
@@ -1325,18 +1326,9 @@ void TTerapieForm::RicercaPrestazione()
     if (!collegamento.isEmpty()) {
         r = RicercaPrestazioniProfessionisti(dm, {collegamento}, attuale);
     } else {
-        r.NomeTabella = QStringLiteral("PRESTSTD");
-        r.CodiceProgettoForm = r.CodiceProgetto = dm->CodiceProgetto;
-        r.SituazioneForm = dm->SituazioneFormRicPrestStd;
-        r.SituazioneRVMGrid = dm->SituazioneRVMGridRicPrestStd;
-        r.CampiRic = {{QStringLiteral("CODICEPRESTAZIONE"), QStringLiteral("Codice")},
-                      {QStringLiteral("DESCRIZIONEPRESTAZIONE"), QStringLiteral("Descrizione")},
-                      {QStringLiteral("GRUPPOPRESTAZIONE"), QStringLiteral("Gruppo prestaz.")},
-                      {QStringLiteral("PREZZOBASE"), QStringLiteral("Prezzo base")},
-                      {QStringLiteral("PREZZO1"), QStringLiteral("Prezzo 1")},
-                      {QStringLiteral("PREZZO2"), QStringLiteral("Prezzo 2")},
-                      {QStringLiteral("PREZZO3"), QStringLiteral("Prezzo 3")}};
-        r.CampiRitorno = {QStringLiteral("CODICEPRESTAZIONE")};
+        r = RicercaPrestazioniStandard(dm);
+        // here the look-up opens without a field focused
+        r.FocusIniziale.clear();
         if (!attuale.isEmpty())
             r.Posiziona = {{QStringLiteral("CODICEPRESTAZIONE"), ValoreRVM(attuale)}};
     }
