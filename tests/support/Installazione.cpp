@@ -346,4 +346,13 @@ bool Terzo::Esegui(const QString &sql)
     }
 }
 
+bool FaiScattare(QTimer *timer)
+{
+    if (!timer->isActive())
+        return false;
+    timer->stop();
+    // timeout() is private to QTimer: reached through its meta-object
+    return QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+}
+
 } // namespace curavel::test

@@ -1,6 +1,7 @@
 #pragma once
 // Fixtures: a fresh installation in a temporary folder, and the dialog script.
 #include <QString>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -105,6 +106,11 @@ struct Terzo {
     // Runs one statement in the open transaction; false when the engine refuses it.
     bool Esegui(const QString &sql);
 };
+
+// A running timer made to fire now, as if its interval had passed: tests
+// drive the typing timers instead of waiting on the clock. False when the
+// timer was not running.
+bool FaiScattare(QTimer *timer);
 
 // A test whose dialogs are scripted: any dialog not expected fails the test.
 class ConCopione : public ::testing::Test {

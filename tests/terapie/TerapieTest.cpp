@@ -57,6 +57,20 @@ QStringList colonna(TRVMGrid *g, const QString &nome)
     return l;
 }
 
+// The pause after typing passed: every running timer of the timer's window
+// fires (a firing may start another).
+void pausa(QTimer *t)
+{
+    QObject *finestra = t;
+    while (finestra->parent())
+        finestra = finestra->parent();
+    for (bool scattato = true; scattato;) {
+        scattato = false;
+        for (QTimer *x : finestra->findChildren<QTimer *>())
+            scattato = FaiScattare(x) || scattato;
+    }
+}
+
 class Terapie : public ConContesto {
 protected:
     std::unique_ptr<TTerapieForm> f;
@@ -135,7 +149,7 @@ protected:
         f->ButtonListaTerapie1->click();
         ASSERT_TRUE(f->ListaAperta());
     }
-    static void attendi(QTimer *t) { QTest::qWait(t->interval() + 150); }
+    static void attendi(QTimer *t) { pausa(t); }
 };
 
 // New plans take the generator's identifier and the next number; Annulla
@@ -794,7 +808,7 @@ TEST_F(DemoTerapie, PianiDeiPazienti)
     TTerapieForm f(nullptr, contesto->CellaDataModule);
     EXPECT_EQ(colonna(f.GridTerapie, "NUMERO"), QStringList({"00001", "00002", "00003"}));
     ASSERT_TRUE(f.Localizza("ID", 1));
-    QTest::qWait(f.TimerTotali->interval() + 150);
+    pausa(f.TimerTotali);
     EXPECT_EQ(f.Cliente1.RagSoc->text(), "ROSSI MARIO");
     // three amounts of their own and the posture session at its list price
     EXPECT_EQ(f.EditTotalePiano->text(), "205,00");

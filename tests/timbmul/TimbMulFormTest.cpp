@@ -149,7 +149,8 @@ TEST_F(TimbMulForm, AperturaSenzaTemporaneo)
     EXPECT_EQ(e1->EditPrestazione[0]->text(), "VIS");
     EXPECT_EQ(e1->EditPercP[0][0]->text(), "100");
     EXPECT_TRUE(e1->CheckTimbro[0]->isChecked());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return e1->StaticMedico[0]->text() == "ROSSI MARIO"; }, 3000));
+    FaiScattare(e1->TimerMedico[0]);
+    EXPECT_EQ(e1->StaticMedico[0]->text(), "ROSSI MARIO");
     for (QPushButton *b : {e1->ButtonNuovo, e1->ButtonEdit, e1->ButtonElimina, e1->ButtonRitorna})
         EXPECT_TRUE(b->isEnabled());
     EXPECT_FALSE(e2->ButtonMemorizza->isEnabled());
@@ -158,8 +159,10 @@ TEST_F(TimbMulForm, AperturaSenzaTemporaneo)
     f->Localizza("2");
     EXPECT_EQ(e1->EditMedico[1]->text(), "P2");
     EXPECT_TRUE(e1->StaticMedico[1]->text().isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return e1->StaticMedico[1]->text() == "VERDI ANNA"; }, 3000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return e1->StaticMedico[0]->text() == "ROSSI MARIO"; }, 3000));
+    EXPECT_TRUE(FaiScattare(e1->TimerMedico[1]));
+    FaiScattare(e1->TimerMedico[0]);
+    EXPECT_EQ(e1->StaticMedico[1]->text(), "VERDI ANNA");
+    EXPECT_EQ(e1->StaticMedico[0]->text(), "ROSSI MARIO");
     EXPECT_EQ(conta("SELECT * FROM TIMBMUL"), 2);
 }
 
