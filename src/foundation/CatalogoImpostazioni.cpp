@@ -200,6 +200,17 @@ constexpr DescrittoreImpostazione catalogo[] = {
     {C::FTE_Percorso, "FTE_Percorso", A::Contabilita, G::Cartella, "",
      "Cartella dell'export delle fatture elettroniche"},
     {C::FTE_CFCedente, "FTE_CFCedente", A::Contabilita, G::Testo, "", "Codice fiscale della ditta (cedente)"},
+#define CHIAVE(chiave, nome, ambito, genere, predefinito, descrizione) \
+    {C::chiave, nome, A::ambito, G::genere, predefinito, descrizione},
+#include "foundation/chiavi/Documenti.def"
+#include "foundation/chiavi/Clinica.def"
+#include "foundation/chiavi/Grafica.def"
+#include "foundation/chiavi/Query.def"
+#include "foundation/chiavi/Messaggi.def"
+#include "foundation/chiavi/Impostazioni.def"
+#include "foundation/chiavi/Migrazione.def"
+#include "foundation/chiavi/Fondazione.def"
+#undef CHIAVE
 };
 
 constexpr bool inOrdine()

@@ -164,6 +164,17 @@ enum class Chiave {
     FTE_TipoDoc,       // FTE_TipoDoc<1 or 2><kind word>
     FTE_Percorso,
     FTE_CFCedente,
+    // ---- the keys each area adds, one file of CHIAVE(...) lines each
+#define CHIAVE(chiave, ...) chiave,
+#include "foundation/chiavi/Documenti.def"
+#include "foundation/chiavi/Clinica.def"
+#include "foundation/chiavi/Grafica.def"
+#include "foundation/chiavi/Query.def"
+#include "foundation/chiavi/Messaggi.def"
+#include "foundation/chiavi/Impostazioni.def"
+#include "foundation/chiavi/Migrazione.def"
+#include "foundation/chiavi/Fondazione.def"
+#undef CHIAVE
 };
 
 struct DescrittoreImpostazione {
