@@ -13,6 +13,10 @@ PKGS=(
   poppler-utils
   pxlib-dev            # the accounting program's Paradox tables
   fonts-dejavu-core
+  libcurl4-openssl-dev # mail, FTP and web calls
+  libxlsxwriter-dev    # answers exported as spreadsheets
+  qt6-charts-dev       # charts of the answers
+  python3-aiosmtpd python3-pyftpdlib   # the SMTP and FTP servers the tests start
 )
 missing=()
 for p in "${PKGS[@]}"; do
