@@ -13,6 +13,7 @@ PKGS=(
   poppler-utils
   pxlib-dev            # the accounting program's Paradox tables
   fonts-dejavu-core
+  fonts-liberation     # Arial and Times New Roman by their metric twins
   libcurl4-openssl-dev # mail, FTP and web calls
   libxlsxwriter-dev    # answers exported as spreadsheets
   qt6-charts-dev       # charts of the answers
