@@ -68,11 +68,22 @@ def leggi(percorsi):
                     continue
                 if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "min":
                     continue
-                nome = b.get("run_name", b["name"]).split("/")[0]
+                nome = nome_misura(b.get("run_name", b["name"]))
                 t = (unita(b["real_time"], b["time_unit"]), unita(b["cpu_time"], b["time_unit"]))
                 if nome not in minimi or t[0] < minimi[nome][0]:
                     minimi[nome] = t
     return minimi
+
+
+# What Google Benchmark appends to a name for how a benchmark ran; arguments
+# and captures (BM_Agenda_ApreGiorno/Server) stay part of the name.
+IMPOSTAZIONI = ("iterations:", "repeats:", "min_time:", "min_warmup_time:", "threads:")
+MODI = ("manual_time", "real_time", "process_time")
+
+
+def nome_misura(nome):
+    parti = nome.split("/")
+    return "/".join([parti[0]] + [p for p in parti[1:] if not p.startswith(IMPOSTAZIONI) and p not in MODI])
 
 
 def ms(v):
