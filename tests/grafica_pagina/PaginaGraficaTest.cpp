@@ -568,6 +568,19 @@ TEST_F(PaginaGrafica, DataModuleBrimo)
     t->SetV("ContabArchivioFB", inst.dir.path() + "/manca.fdb");
     copione->Messaggio("L'archivio Quarlo FB non è stato trovato");
     EXPECT_FALSE(b.CheckCollegamentoContabilita());
+    // a file that opens as no archive: the failed connection is no link
+    {
+        QFile finto(inst.temp + "finto.fdb");
+        ASSERT_TRUE(finto.open(QIODevice::WriteOnly));
+        finto.write("non un archivio");
+    }
+    t->SetV("ContabArchivioFB", inst.temp + "finto.fdb");
+    copione->Messaggio("Non trovato dati.ini");
+    copione->Modale("QelIn2Form", [](QDialog *) { return int(mrCancel); });
+    copione->Messaggio("Apertura / creazione del database non riuscita!");
+    copione->Messaggio("Errore apertura archivio");
+    EXPECT_FALSE(b.CheckCollegamentoContabilita());
+    VerificaCopione();
     t->SetV("ContabArchivioFB", inst.ArchivioContabilita());
     EXPECT_TRUE(b.CheckCollegamentoContabilita());
     EXPECT_TRUE(t->IBDatabase5->Connected());
