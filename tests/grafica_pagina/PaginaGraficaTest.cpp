@@ -365,6 +365,38 @@ TEST_F(PaginaGrafica, RifiutiESolaLettura)
     EXPECT_EQ(f->NotebookFatture->currentIndex(), 1);
 }
 
+// A document whose rows have no dental columns: every row is generic, and an
+// addition that the table refuses is said, then the totals and the lock are
+// handled and the chart redrawn all the same.
+TEST_F(PaginaGrafica, DocumentoSenzaColonneDentali)
+{
+    esegui("INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, TIPOFATT, TIPOIVA) "
+           "VALUES (1, '2025-03-10', '00001', 'C1', 'STD UNO', 0)");
+    esegui("INSERT INTO RIGHE (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO, "
+           "CODICEPRESTAZIONE) VALUES (1, 1, 1, 'Otturazione', 80, 80, 'OTT')");
+    rinfresca();
+    f = std::make_unique<TFattureForm>(nullptr, contesto->CellaDataModule, TipoFattura);
+    f->show();
+    ASSERT_TRUE(f->Posiziona("1"));
+    f->FrameFattureEdit1_1->ButtonMappaDentale->click();
+    g = f->findChild<TFrameFattureGrafica *>();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->TabellaRighe, "RIGHE");
+    EXPECT_EQ(voci(g->ListGeneriche), QStringList({"OTT"}));
+    codice("OTT");
+    copione->Messaggio("Assegnare la prestazione generica \"OTT\"?", mrYes);
+    copione->MessaggioCon("Errore interno durante l'aggiunta della prestazione:\r");
+    g->ButtonGeneriche->click();
+    VerificaCopione();
+    EXPECT_EQ(conta("SELECT * FROM RIGHE WHERE IDFATTURA=1"), 1);
+    EXPECT_EQ(testo("SELECT TOTALEIMPORTI FROM FATTURE WHERE ID=1"), "80.00");
+    EXPECT_TRUE(erroreSql().contains("INSERT INTO RIGHE"));
+    EXPECT_FALSE(g->SolaLettura);
+    copione->Azzera();
+    EXPECT_FALSE(altro()->CheckLockFatture("1", true));
+    copione->Azzera();
+}
+
 // ---------------------------------------------------------------- the services search
 
 class RicercaPrestazioni : public PaginaGrafica {
@@ -434,6 +466,13 @@ TEST_F(RicercaPrestazioni, GruppiCriteriEAnteprima)
 
     r->ButtonAnnullaSel->click();
     EXPECT_TRUE(r->EditCodice->text().isEmpty());
+    EXPECT_EQ(codici(), QStringList({"OTT", "VERDE"}));
+    // the date of the last update, when it is one
+    r->EditUltimoAgg->setText("01/02/2025");
+    r->ButtonAttivaSel->click();
+    EXPECT_EQ(codici(), QStringList({"VERDE"}));
+    r->EditUltimoAgg->setText("31/02/2025");
+    r->ButtonAttivaSel->click();
     EXPECT_EQ(codici(), QStringList({"OTT", "VERDE"}));
     // "OL,OC": the inner disc green in the preview
     for (int i = 0; i < r->GridBPrestaz->Modello()->rowCount(); ++i) {
