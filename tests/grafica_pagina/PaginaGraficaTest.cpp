@@ -36,6 +36,7 @@
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
 #include "platform/Dialoghi.h"
+#include "registries/PrestStdForm.h"
 
 using namespace curavel;
 using namespace curavel::test;
@@ -497,6 +498,10 @@ TEST_F(RicercaPrestazioni, SenzaGruppi)
     apriRicerca();
     EXPECT_TRUE(r->EditGRPrest->text().isEmpty());
     EXPECT_EQ(codici(), QStringList({"OTT", "PONT", "VERDE"}));
+    // closing keeps both grids' layouts under the clinical-chart link's project
+    r->ButtonChiudi->click();
+    EXPECT_GT(conta("SELECT * FROM STOASP1 WHERE CODICEPROGETTO=522 AND CODICESITUAZIONE=12"), 0);
+    EXPECT_GT(conta("SELECT * FROM STOASP1 WHERE CODICEPROGETTO=522 AND CODICESITUAZIONE=13"), 0);
 }
 
 // "Assegna prest." on the page: the search picks the code the page then decodes.
@@ -534,6 +539,22 @@ TEST_F(PaginaGrafica, AnteprimaDelCatalogo)
     // R 25: a point of the extraction's diagonal from the crown box's corner
     EXPECT_EQ(pixel(i, k.CX - 25 - 50 / 12.0 + 6, k.CY - 25 - 0.04 * 88 + 6), C::Red);
     EXPECT_EQ(pixel(i, 2, 2), C::BtnFace);
+}
+
+// The standard services registry previews the current service's symbols through the chart.
+TEST_F(PaginaGrafica, AnteprimaNelCatalogo)
+{
+    esegui("INSERT INTO PRESTSTD (CODICEPRESTAZIONE, DESCRIZIONEPRESTAZIONE, SIMBOLO) VALUES ('VIS', 'Visita', 'P2,OC')");
+    impostazione("ModalitaOpBasic", "1");
+    rinfresca();
+    TPrestStdForm p(nullptr, contesto->CellaDataModule);
+    ASSERT_TRUE(p.Localizza("CODICEPRESTAZIONE", "VIS"));
+    const QImage i = p.ImmagineSimbolo1->pixmap().toImage();
+    ASSERT_FALSE(i.isNull());
+    const CoordinateDente k = TDisDentiForm::CalcolaCoordinateDente(i.height(), i.width(), 88, 50, 2, "11", true);
+    EXPECT_EQ(pixel(i, k.CX, k.CY), C::Red);
+    EXPECT_EQ(pixel(i, k.CX + 25 / 2.0, k.CY), C::Red);
+    EXPECT_NE(pixel(i, k.CX - 25 / 2.0, k.CY), C::Red);
 }
 
 // ---------------------------------------------------------------- the clinical-chart data module
