@@ -89,6 +89,7 @@ void confronta(const QImage &immagine, const QString &nome)
 
 TEST(NumeriDenti, ElenchiDecodificheEArcate)
 {
+    EXPECT_EQ(TDisDentiForm("VELDRANO", nullptr, 0).Caption(), "Disegno Elementi Dentali - Ditta: VELDRANO");
     const struct {
         const char *elenco;
         int indice;

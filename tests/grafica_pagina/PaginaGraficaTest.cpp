@@ -36,6 +36,7 @@
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
 #include "platform/Dialoghi.h"
+#include "registries/PrestStdForm.h"
 
 using namespace curavel;
 using namespace curavel::test;
@@ -365,6 +366,38 @@ TEST_F(PaginaGrafica, RifiutiESolaLettura)
     EXPECT_EQ(f->NotebookFatture->currentIndex(), 1);
 }
 
+// A document whose rows have no dental columns: every row is generic, and an
+// addition that the table refuses is said, then the totals and the lock are
+// handled and the chart redrawn all the same.
+TEST_F(PaginaGrafica, DocumentoSenzaColonneDentali)
+{
+    esegui("INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, TIPOFATT, TIPOIVA) "
+           "VALUES (1, '2025-03-10', '00001', 'C1', 'STD UNO', 0)");
+    esegui("INSERT INTO RIGHE (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO, "
+           "CODICEPRESTAZIONE) VALUES (1, 1, 1, 'Otturazione', 80, 80, 'OTT')");
+    rinfresca();
+    f = std::make_unique<TFattureForm>(nullptr, contesto->CellaDataModule, TipoFattura);
+    f->show();
+    ASSERT_TRUE(f->Posiziona("1"));
+    f->FrameFattureEdit1_1->ButtonMappaDentale->click();
+    g = f->findChild<TFrameFattureGrafica *>();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->TabellaRighe, "RIGHE");
+    EXPECT_EQ(voci(g->ListGeneriche), QStringList({"OTT"}));
+    codice("OTT");
+    copione->Messaggio("Assegnare la prestazione generica \"OTT\"?", mrYes);
+    copione->MessaggioCon("Errore interno durante l'aggiunta della prestazione:\r");
+    g->ButtonGeneriche->click();
+    VerificaCopione();
+    EXPECT_EQ(conta("SELECT * FROM RIGHE WHERE IDFATTURA=1"), 1);
+    EXPECT_EQ(testo("SELECT TOTALEIMPORTI FROM FATTURE WHERE ID=1"), "80.00");
+    EXPECT_TRUE(erroreSql().contains("INSERT INTO RIGHE"));
+    EXPECT_FALSE(g->SolaLettura);
+    copione->Azzera();
+    EXPECT_FALSE(altro()->CheckLockFatture("1", true));
+    copione->Azzera();
+}
+
 // ---------------------------------------------------------------- the services search
 
 class RicercaPrestazioni : public PaginaGrafica {
@@ -435,6 +468,13 @@ TEST_F(RicercaPrestazioni, GruppiCriteriEAnteprima)
     r->ButtonAnnullaSel->click();
     EXPECT_TRUE(r->EditCodice->text().isEmpty());
     EXPECT_EQ(codici(), QStringList({"OTT", "VERDE"}));
+    // the date of the last update, when it is one
+    r->EditUltimoAgg->setText("01/02/2025");
+    r->ButtonAttivaSel->click();
+    EXPECT_EQ(codici(), QStringList({"VERDE"}));
+    r->EditUltimoAgg->setText("31/02/2025");
+    r->ButtonAttivaSel->click();
+    EXPECT_EQ(codici(), QStringList({"OTT", "VERDE"}));
     // "OL,OC": the inner disc green in the preview
     for (int i = 0; i < r->GridBPrestaz->Modello()->rowCount(); ++i) {
         r->GridBPrestaz->setCurrentIndex(r->GridBPrestaz->Modello()->index(i, 0));
@@ -458,6 +498,10 @@ TEST_F(RicercaPrestazioni, SenzaGruppi)
     apriRicerca();
     EXPECT_TRUE(r->EditGRPrest->text().isEmpty());
     EXPECT_EQ(codici(), QStringList({"OTT", "PONT", "VERDE"}));
+    // closing keeps both grids' layouts under the clinical-chart link's project
+    r->ButtonChiudi->click();
+    EXPECT_GT(conta("SELECT * FROM STOASP1 WHERE CODICEPROGETTO=522 AND CODICESITUAZIONE=12"), 0);
+    EXPECT_GT(conta("SELECT * FROM STOASP1 WHERE CODICEPROGETTO=522 AND CODICESITUAZIONE=13"), 0);
 }
 
 // "Assegna prest." on the page: the search picks the code the page then decodes.
@@ -495,6 +539,22 @@ TEST_F(PaginaGrafica, AnteprimaDelCatalogo)
     // R 25: a point of the extraction's diagonal from the crown box's corner
     EXPECT_EQ(pixel(i, k.CX - 25 - 50 / 12.0 + 6, k.CY - 25 - 0.04 * 88 + 6), C::Red);
     EXPECT_EQ(pixel(i, 2, 2), C::BtnFace);
+}
+
+// The standard services registry previews the current service's symbols through the chart.
+TEST_F(PaginaGrafica, AnteprimaNelCatalogo)
+{
+    esegui("INSERT INTO PRESTSTD (CODICEPRESTAZIONE, DESCRIZIONEPRESTAZIONE, SIMBOLO) VALUES ('VIS', 'Visita', 'P2,OC')");
+    impostazione("ModalitaOpBasic", "1");
+    rinfresca();
+    TPrestStdForm p(nullptr, contesto->CellaDataModule);
+    ASSERT_TRUE(p.Localizza("CODICEPRESTAZIONE", "VIS"));
+    const QImage i = p.ImmagineSimbolo1->pixmap().toImage();
+    ASSERT_FALSE(i.isNull());
+    const CoordinateDente k = TDisDentiForm::CalcolaCoordinateDente(i.height(), i.width(), 88, 50, 2, "11", true);
+    EXPECT_EQ(pixel(i, k.CX, k.CY), C::Red);
+    EXPECT_EQ(pixel(i, k.CX + 25 / 2.0, k.CY), C::Red);
+    EXPECT_NE(pixel(i, k.CX - 25 / 2.0, k.CY), C::Red);
 }
 
 // ---------------------------------------------------------------- the clinical-chart data module
@@ -568,6 +628,19 @@ TEST_F(PaginaGrafica, DataModuleBrimo)
     t->SetV("ContabArchivioFB", inst.dir.path() + "/manca.fdb");
     copione->Messaggio("L'archivio Quarlo FB non è stato trovato");
     EXPECT_FALSE(b.CheckCollegamentoContabilita());
+    // a file that opens as no archive: the failed connection is no link
+    {
+        QFile finto(inst.temp + "finto.fdb");
+        ASSERT_TRUE(finto.open(QIODevice::WriteOnly));
+        finto.write("non un archivio");
+    }
+    t->SetV("ContabArchivioFB", inst.temp + "finto.fdb");
+    copione->Messaggio("Non trovato dati.ini");
+    copione->Modale("QelIn2Form", [](QDialog *) { return int(mrCancel); });
+    copione->Messaggio("Apertura / creazione del database non riuscita!");
+    copione->Messaggio("Errore apertura archivio");
+    EXPECT_FALSE(b.CheckCollegamentoContabilita());
+    VerificaCopione();
     t->SetV("ContabArchivioFB", inst.ArchivioContabilita());
     EXPECT_TRUE(b.CheckCollegamentoContabilita());
     EXPECT_TRUE(t->IBDatabase5->Connected());
