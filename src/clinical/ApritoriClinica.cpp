@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "clinical/ApritoriGrafica.h"
 #include "clinical/FinestreTerapie.h"
 #include "clinical/TerapieForm.h"
 #include "foundation/FinestreCliente.h"
@@ -28,6 +29,10 @@ void terapieCliente(QWidget *owner, TDataModuleCuravelF **dm, const QString &cod
 
 } // namespace
 
-void InstallaApritoriClinica() { TerapieCliente() = terapieCliente; }
+void InstallaApritoriClinica()
+{
+    TerapieCliente() = terapieCliente;
+    InstallaApritoriGrafica();
+}
 
 } // namespace curavel

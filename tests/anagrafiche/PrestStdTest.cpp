@@ -419,6 +419,7 @@ TEST_F(Prestazioni, SelezioneSimbolo)
 // preview draws tooth 11 with the field's symbols, or says it cannot.
 TEST_F(Prestazioni, SimboliEAnteprima)
 {
+    DisegnatoreDenti() = nullptr; // the library installs the real preview when it loads
     impostazione("ModalitaOpBasic", "1");
     apri();
     su("VISORT");

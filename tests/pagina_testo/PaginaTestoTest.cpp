@@ -408,6 +408,7 @@ private:
 // Main and Testo buttons lead back.
 TEST_F(PaginaTesto, PaginaGrafica)
 {
+    GraficaDocumentoForm() = nullptr; // the library installs the real chart when it loads
     apri();
     ASSERT_TRUE(f->Posiziona("1"));
     copione->Messaggio("Mappa dentale non disponibile");
