@@ -124,6 +124,7 @@ TImportDatiForm::TImportDatiForm(QWidget *owner, TDataModuleCuravelF **rifDataMo
     GridTabelle->setColumnWidth(0, 110);
     GridTabelle->setColumnWidth(1, 190);
     GridTabelle->setColumnWidth(2, 30);
+    GridTabelle->setMinimumWidth(380);
     ButtonSelTutto = Pulsante(pagina, QStringLiteral("ButtonSelTutto"), QStringLiteral("&Selez. Tutto"));
     ButtonDeselTutto = Pulsante(pagina, QStringLiteral("ButtonDeselTutto"), QStringLiteral("&Deselez. Tutto"));
     ButtonImporta = Pulsante(pagina, QStringLiteral("ButtonImporta"), QStringLiteral("&Importa"));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "FixtureImport.h"
+#include "document_data/DataModuleDocumenti.h"
 #include "platform/Importo.h"
 
 using namespace curavel;
@@ -100,10 +101,11 @@ TEST_F(ImportDocumenti, CorsaCompletaConIlCodicePiuAltoDuplicato)
                     "WHERE IDFATTURA=1"),
               (QList<QVariantList>{{1, 1, 2.0, "prima", 5.0, 10.0, 22.0}}));
     EXPECT_EQ(generatore("IDFATTURECOUNTER"), "9");
-    // the next invoice's identifier carries no imported rows
-    const int nuovo = LeggiValore(inst.archivio, "SELECT GEN_ID(IDFATTURECOUNTER, 1) FROM RDB$DATABASE").toInt();
-    EXPECT_EQ(nuovo, 10);
-    EXPECT_EQ(numero("SELECT COUNT(*) FROM RIGHE WHERE IDFATTURA=" + QString::number(nuovo)), 0);
+    // a new invoice takes 10, and no imported row is its
+    QString id;
+    ASSERT_TRUE(Documenti(f->DataModule()).InserisciFattura(id, 0, QDate(2026, 12, 1)));
+    EXPECT_EQ(id, "10");
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM RIGHE WHERE IDFATTURA=" + id), 0);
 }
 
 TEST_F(ImportDocumenti, TestataVuotaSvuotaLeRighe)
