@@ -588,6 +588,47 @@ QString PercorsoParadox(const QString &cartella, const QString &relativa, const 
     return assoluto ? esito : esito.mid(2);
 }
 
+QString TestoParadox(const QVariant &valore, TipoCampoParadox tipo)
+{
+    if (valore.isNull() || !valore.isValid())
+        return {};
+    auto decimale = [](QString t) { return t.replace(QLatin1Char('.'), QLatin1Char(',')); };
+    switch (tipo) {
+    case TipoCampoParadox::Numero:
+    case TipoCampoParadox::Valuta: {
+        // the shortest text that gives the value back, never in exponent form
+        const double d = valore.toDouble();
+        QString t = QString::number(d, 'f', 15);
+        for (int decimali = 0; decimali <= 15; ++decimali) {
+            const QString prova = QString::number(d, 'f', decimali);
+            if (prova.toDouble() == d) {
+                t = prova;
+                break;
+            }
+        }
+        if (t.startsWith(QLatin1String("-")) && t.toDouble() == 0)
+            t = t.mid(1);
+        return decimale(t);
+    }
+    case TipoCampoParadox::BCD:
+        return decimale(valore.toString());
+    case TipoCampoParadox::Data:
+        return valore.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case TipoCampoParadox::Ora:
+        return valore.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case TipoCampoParadox::DataOra:
+        return valore.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    case TipoCampoParadox::Logico:
+        return valore.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case TipoCampoParadox::Breve:
+    case TipoCampoParadox::Lungo:
+    case TipoCampoParadox::AutoIncremento:
+        return QString::number(valore.toLongLong());
+    default:
+        return valore.toString();
+    }
+}
+
 // ---------------------------------------------------------------------------
 
 struct TabellaParadox::Dati {
@@ -1138,6 +1179,18 @@ void TabellaParadox::Apri(const QString &percorso, Apertura apertura)
     d->aperta = true;
 }
 
+void TabellaParadox::Verifica(const QString &percorso)
+{
+    const QString tabella = QFileInfo(percorso).fileName();
+    if (!QFileInfo(percorso).isFile())
+        throw ParadoxError("Tabella " + tabella + " non trovata: " + percorso);
+    try {
+        verificaTabella(percorso, tabella);
+    } catch (const std::bad_alloc &) {
+        throw ParadoxError("Memoria insufficiente per leggere la tabella " + tabella);
+    }
+}
+
 void TabellaParadox::Chiudi()
 {
     if (d->sessione) { // its changes go with the rows
@@ -1324,6 +1377,44 @@ QString TabellaParadox::Testo(const QString &campo) const
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     return v.toString();
+}
+
+QString TabellaParadox::TestoCampo(int campo) const
+{
+    if (campo < 0 || campo >= int(d->campi.size()))
+        return {};
+    return TestoParadox(Valore(campo), d->campi[size_t(campo)].tipo);
+}
+
+QString TabellaParadox::TestoRiga(int posizione, int campo) const
+{
+    if (campo < 0 || campo >= int(d->campi.size()))
+        return {};
+    return TestoParadox(ValoreRiga(posizione, campo), d->campi[size_t(campo)].tipo);
+}
+
+QStringList TabellaParadox::ValoriDuplicati(const QString &campo) const
+{
+    richiediAperta(*this);
+    const int i = IndiceCampo(campo);
+    if (i < 0)
+        throw ParadoxError("Campo " + campo + " inesistente nella tabella " + d->tabella());
+    std::vector<const QVariant *> valori;
+    valori.reserve(d->righe.size());
+    for (const auto &r : d->righe)
+        valori.push_back(&r[size_t(i)]);
+    std::stable_sort(valori.begin(), valori.end(),
+                     [](const QVariant *a, const QVariant *b) { return confronta(*a, *b) < 0; });
+    QStringList doppi;
+    for (size_t a = 0; a < valori.size();) {
+        size_t b = a + 1;
+        while (b < valori.size() && confronta(*valori[a], *valori[b]) == 0)
+            ++b;
+        if (b - a > 1)
+            doppi << TestoParadox(*valori[a], d->campi[size_t(i)].tipo);
+        a = b;
+    }
+    return doppi;
 }
 
 void TabellaParadox::Append()

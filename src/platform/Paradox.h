@@ -58,6 +58,13 @@ QString PercorsoParadox(const QString &cartella, const QString &relativa = QStri
 enum class TipoCampoParadox { Alfa, Data, Breve, Lungo, Valuta, Numero, Logico, Memo, Blob, Ora, DataOra,
                               AutoIncremento, BCD, Byte };
 
+// A field's value as the text the older programs' data layer gave for it, so
+// that what they copied as text reads the same here: blank for NULL or an
+// empty text, whole numbers plain, Number, Currency and BCD with a decimal
+// comma and no grouping, dates dd/mm/yyyy, times hh:mm:ss, logical fields "1"
+// or "0", text as it stands.
+QString TestoParadox(const QVariant &valore, TipoCampoParadox tipo);
+
 struct CampoParadox {
     QString nome;
     TipoCampoParadox tipo = TipoCampoParadox::Alfa;
@@ -84,6 +91,10 @@ public:
     static void SetAttesaBlocco(int ms);
 
     void Apri(const QString &percorso, Apertura apertura = Apertura::Condivisa);
+    // Whether the file is a table the layer can read, without reading its
+    // rows: the checks of an opening on its header and blocks. Throws
+    // ParadoxError with the reason when it is not.
+    static void Verifica(const QString &percorso);
     void Chiudi();
     bool Aperta() const;
     QString Percorso() const;
@@ -125,6 +136,13 @@ public:
     QVariant Valore(const QString &campo) const;
     QVariant ValoreRiga(int posizione, int campo) const; // a row of the range, cursor unmoved
     QString Testo(const QString &campo) const; // empty when NULL
+    // The field's text by TestoParadox, of the current row or of a row of the range.
+    QString TestoCampo(int campo) const;
+    QString TestoRiga(int posizione, int campo) const;
+    // The values of a field that more than one row of the table holds, in
+    // the field's order, each as its TestoParadox (a GROUP BY ... HAVING
+    // COUNT(*)>1 over the whole table, ranges aside).
+    QStringList ValoriDuplicati(const QString &campo) const;
 
     // Editing the current row or a new one; Post and Delete write the table
     // at once, or when the write session under way is confirmed.

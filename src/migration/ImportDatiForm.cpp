@@ -1,0 +1,851 @@
+#include "migration/ImportDatiForm.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <map>
+
+#include "foundation/ApriDatabase.h"
+#include "foundation/Avvio.h"
+#include "foundation/Comandi.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/IconaCuravel.h"
+#include "foundation/InfoElabForm.h"
+#include "foundation/KitForm.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "migration/ElencoTabelle.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+#include "platform/IniFile.h"
+
+namespace curavel {
+
+namespace {
+
+const QString kFirebird = QStringLiteral("FIREBIRD");
+
+int percento(qint64 parte, qint64 tutto) { return tutto > 0 ? int(std::lround(double(parte) * 100.0 / double(tutto))) : 0; }
+
+} // namespace
+
+// ---------------------------------------------------------------- the list's model
+
+int TModelloTabelle::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(righe_->size()); }
+int TModelloTabelle::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 3; }
+
+QVariant TModelloTabelle::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(righe_->size()))
+        return {};
+    const RigaTabelle &r = (*righe_)[size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return index.column() == 0 ? QVariant(r.Nome) : index.column() == 1 ? QVariant(r.Percorso) : QVariant(r.S);
+    case Qt::BackgroundRole:
+        // chosen rows stand out in the desktop's colour, the others in the window's
+        return r.S == 1 ? QColor(0x00, 0x80, 0x80) : QColor(Qt::white);
+    case Qt::ForegroundRole:
+        return r.S == -1 ? QColor(Qt::gray) : r.S == 1 ? QColor(Qt::white) : QColor(Qt::black);
+    default:
+        return {};
+    }
+}
+
+QVariant TModelloTabelle::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    return section == 0 ? QStringLiteral("Nome") : section == 1 ? QStringLiteral("Percorso") : QStringLiteral("S");
+}
+
+void TModelloTabelle::Ricarica()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+void TModelloTabelle::RigaCambiata(int riga) { emit dataChanged(index(riga, 0), index(riga, 2)); }
+
+// ---------------------------------------------------------------- the window
+
+TImportDatiForm::TImportDatiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
+    : TFormCuravel(owner, rifDataModule)
+{
+    setObjectName(QStringLiteral("ImportDatiForm"));
+    auto *esterno = new QVBoxLayout(this);
+
+    NotebookImportDati = new QStackedWidget(this);
+    NotebookImportDati->setObjectName(QStringLiteral("NotebookImportDati"));
+    esterno->addWidget(NotebookImportDati, 1);
+    TabSetImportDati = new QTabBar(this);
+    TabSetImportDati->setObjectName(QStringLiteral("TabSetImportDati"));
+    TabSetImportDati->setShape(QTabBar::RoundedSouth);
+    for (const char *t : {"Import", "Integrazione", "Prestaz. Consigliate"})
+        TabSetImportDati->addTab(QString::fromUtf8(t));
+    esterno->addWidget(TabSetImportDati);
+
+    // page "Import"
+    auto *pagina = new QWidget(NotebookImportDati);
+    pagina->setObjectName(QStringLiteral("PaginaImport"));
+    NotebookImportDati->addWidget(pagina);
+    auto *g = new QGridLayout(pagina);
+    Label2 = Etichetta(pagina, QStringLiteral("Label2"), QStringLiteral("Tabelle da importare"));
+    Label3 = Etichetta(pagina, QStringLiteral("Label3"), QStringLiteral("Riepilogo"));
+    Label1 = Etichetta(pagina, QStringLiteral("Label1"), QStringLiteral("F3 o doppio click per selez. / deselez."));
+    GridTabelle = new QTableView(pagina);
+    GridTabelle->setObjectName(QStringLiteral("GridTabelle"));
+    GridTabelle->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridTabelle->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridTabelle->setSelectionBehavior(QAbstractItemView::SelectItems);
+    GridTabelle->verticalHeader()->setDefaultSectionSize(18);
+    GridTabelle->installEventFilter(this);
+    SourceTabelle = new TModelloTabelle(&TabTabelle, this);
+    GridTabelle->setModel(SourceTabelle);
+    GridTabelle->setColumnWidth(0, 110);
+    GridTabelle->setColumnWidth(1, 190);
+    GridTabelle->setColumnWidth(2, 30);
+    GridTabelle->setMinimumWidth(380);
+    ButtonSelTutto = Pulsante(pagina, QStringLiteral("ButtonSelTutto"), QStringLiteral("&Selez. Tutto"));
+    ButtonDeselTutto = Pulsante(pagina, QStringLiteral("ButtonDeselTutto"), QStringLiteral("&Deselez. Tutto"));
+    ButtonImporta = Pulsante(pagina, QStringLiteral("ButtonImporta"), QStringLiteral("&Importa"));
+    ButtonChiudi = Pulsante(pagina, QStringLiteral("ButtonChiudi"), QStringLiteral("&Chiudi"));
+    CheckClientiPX = new QCheckBox(QStringLiteral("Clienti PX"), pagina);
+    CheckClientiPX->setObjectName(QStringLiteral("CheckClientiPX"));
+    CheckDatiIncompInClass1 = new QCheckBox(QStringLiteral("Importa check"), pagina);
+    CheckDatiIncompInClass1->setObjectName(QStringLiteral("CheckDatiIncompInClass1"));
+    Label4 = Etichetta(pagina, QStringLiteral("Label4"),
+                       QStringLiteral("Dati incompleti\r\ncome\r\nClassificazione 1\r\n(CLCLI1 firebird)").replace("\r\n", "\n"));
+    MemoRiepilogo = new QPlainTextEdit(pagina);
+    MemoRiepilogo->setObjectName(QStringLiteral("MemoRiepilogo"));
+    MemoRiepilogo->setReadOnly(true);
+    MemoRiepilogo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MemoRiepilogo->setLineWrapMode(QPlainTextEdit::NoWrap);
+
+    PanelImportDati2 = new QFrame(pagina);
+    PanelImportDati2->setObjectName(QStringLiteral("PanelImportDati2"));
+    PanelImportDati2->setFrameShape(QFrame::StyledPanel);
+    auto *pv = new QVBoxLayout(PanelImportDati2);
+    LabelProgresso1 = Etichetta(PanelImportDati2, QStringLiteral("LabelProgresso1"), QString());
+    BarraProgresso1 = new QProgressBar(PanelImportDati2);
+    BarraProgresso1->setObjectName(QStringLiteral("BarraProgresso1"));
+    LabelProgresso2 = Etichetta(PanelImportDati2, QStringLiteral("LabelProgresso2"), QString());
+    BarraProgresso2 = new QProgressBar(PanelImportDati2);
+    BarraProgresso2->setObjectName(QStringLiteral("BarraProgresso2"));
+    for (QProgressBar *b : {BarraProgresso1, BarraProgresso2})
+        b->setRange(0, 100);
+    pv->addWidget(LabelProgresso1);
+    pv->addWidget(BarraProgresso1);
+    pv->addWidget(LabelProgresso2);
+    pv->addWidget(BarraProgresso2);
+    PanelImportDati2->hide();
+
+    auto *pulsanti = new QVBoxLayout;
+    for (QWidget *w : std::initializer_list<QWidget *>{ButtonSelTutto, ButtonDeselTutto, ButtonImporta, ButtonChiudi,
+                                                        CheckClientiPX, CheckDatiIncompInClass1, Label4})
+        pulsanti->addWidget(w);
+    pulsanti->addStretch(1);
+    g->addWidget(Label2, 0, 0);
+    g->addWidget(Label3, 0, 2);
+    g->addWidget(GridTabelle, 1, 0);
+    g->addLayout(pulsanti, 1, 1);
+    g->addWidget(MemoRiepilogo, 1, 2);
+    g->addWidget(Label1, 2, 0);
+    g->addWidget(PanelImportDati2, 2, 2);
+    g->setColumnStretch(2, 1);
+
+    // pages "Integrazione" and "Prestaz. Consigliate"
+    for (const char *nome : {"PaginaIntegrazione", "PaginaPrestazConsigliate"}) {
+        auto *p = new QWidget(NotebookImportDati);
+        p->setObjectName(QString::fromLatin1(nome));
+        NotebookImportDati->addWidget(p);
+    }
+
+    TimerRicerca = new QTimer(this);
+    TimerRicerca->setObjectName(QStringLiteral("TimerRicerca"));
+    TimerRicerca->setInterval(3000);
+
+    TTabXForm *t = TabX();
+    QueryFDB1 = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryFDB1->setObjectName(QStringLiteral("QueryFDB1"));
+    QueryFDBVintrelOld = new IBQuery(this, t->IBDatabase2, t->IBTransaction2);
+    QueryFDBVintrelOld->setObjectName(QStringLiteral("QueryFDBVintrelOld"));
+
+    Collega(ButtonSelTutto, &QPushButton::clicked, this, &TImportDatiForm::ButtonSelTuttoClick);
+    Collega(ButtonDeselTutto, &QPushButton::clicked, this, &TImportDatiForm::ButtonDeselTuttoClick);
+    Collega(ButtonImporta, &QPushButton::clicked, this, &TImportDatiForm::ButtonImportaClick);
+    Collega(ButtonChiudi, &QPushButton::clicked, this, [this] { close(); });
+    Collega(GridTabelle, &QTableView::doubleClicked, this, &TImportDatiForm::GridTabelleDblClick);
+    Collega(TimerRicerca, &QTimer::timeout, this, &TImportDatiForm::TimerRicercaTimer);
+    Collega(CheckClientiPX, &QCheckBox::clicked, this, &TImportDatiForm::CheckClientiPXClick);
+    Collega(TabSetImportDati, &QTabBar::currentChanged, this, [this](int i) {
+        NotebookImportDati->setCurrentIndex(i);
+        // only the buttons of the page shown work
+        AbilitaControlliImport(false);
+        if (i == 0)
+            AbilitaControlliImport(true);
+    });
+
+    resize(900, 560);
+    Inizializzazione();
+}
+
+TImportDatiForm::~TImportDatiForm() = default;
+
+int TImportDatiForm::SituazioneForm() const { return DataModule()->SituazioneFormImportDati; }
+
+void TImportDatiForm::Inizializzazione()
+{
+    CaricaIconaCuravel(this);
+    AperturaAutonoma = false;
+    setWindowTitle("Import dati paradox - Utente: " + TabX()->GetNomeUser() + " - Ditta: " + TabX()->Ditta);
+    apriArchivioVecchio();
+
+    TInfoElabForm info(this);
+    info.setWindowTitle(QStringLiteral("Comunicazione applicazione"));
+    info.Label2->setText(QStringLiteral("Analisi tabelle"));
+    info.Label2->setAlignment(Qt::AlignCenter);
+    info.BarraProgresso->hide();
+    info.ButtonAnnulla->hide();
+    info.Mostra();
+
+    NotebookImportDati->setCurrentIndex(0);
+    InizializzaElencoImport();
+    info.hide();
+    CaricaPosizione();
+}
+
+// The older archive is only opened: a missing file is never laid down as an
+// empty archive (its rows stay unreadable instead).
+bool TImportDatiForm::apriArchivioVecchio()
+{
+    IBDatabase *db = TabX()->IBDatabase2;
+    db->Close();
+    const QString percorso = TabX()->GetV(QStringLiteral("ArchivioVintrelOld"));
+    if (percorso.isEmpty())
+        return false;
+    const int separatore = std::max(percorso.lastIndexOf('/'), percorso.lastIndexOf('\\'));
+    const QString cartella = percorso.left(separatore + 1);
+    IniFile ini(cartella + "dati.ini");
+    const QString server = ini.ReadString(QStringLiteral("CONFIG"), QStringLiteral("Nome Server"));
+    if (server.isEmpty() && !QFileInfo(percorso).isFile()) {
+        MessageDlg(QStringLiteral("Errore apertura archivio"), TipoMsg::Error, mbOK, this);
+        return false;
+    }
+    db->LoginPrompt = false;
+    db->Params = QStringList{QStringLiteral("user_name=SYSDBA"), "password=" + PasswordServerPredefinita()};
+    db->DatabaseName =
+        NomeDatabase(percorso, server, ini.ReadString(QStringLiteral("CONFIG"), QStringLiteral("Lettera Disco Server")));
+    if (!db->TryOpen()) {
+        MessageDlg(QStringLiteral("Errore apertura archivio"), TipoMsg::Error, mbOK, this);
+        return false;
+    }
+    return true;
+}
+
+void TImportDatiForm::InizializzaElencoImport()
+{
+    SourceTabelle->Ricarica();
+    const QString lavoro = TabX()->GetV(QStringLiteral("LavoroDir"));
+    for (int i = 0; i < NumeroVociElenco; ++i) {
+        const VoceElenco &v = QLatin1String(ElencoTabelle[i].nome) == QLatin1String("CLIENTI")
+                                  ? ElencoClienti(CheckClientiPX->isChecked())
+                                  : ElencoTabelle[i];
+        RigaTabelle r{QString::fromLatin1(v.nome), QString::fromLatin1(v.percorso), 1};
+        if (r.Percorso == kFirebird) {
+            if (!CheckTabellaFDBVintrelOld(r.Nome)) {
+                r.S = -1;
+                Riga("Tabella " + r.Nome + " (archivio vintrel) non trovata");
+            }
+        } else {
+            QString cartella;
+            try {
+                cartella = PercorsoParadox(lavoro, r.Percorso);
+                TabellaParadox::Verifica(PercorsoParadox(cartella, QString(), r.Nome));
+            } catch (const ParadoxError &) {
+                r.S = -1;
+            }
+            if (r.S == -1)
+                Riga("Tabella " + r.Nome + " (" + r.Percorso + ") non accessibile");
+        }
+        TabTabelle.push_back(r);
+    }
+    SourceTabelle->Ricarica();
+    if (!TabTabelle.empty())
+        GridTabelle->setCurrentIndex(SourceTabelle->index(0, 0));
+}
+
+void TImportDatiForm::AbilitaControlliImport(bool abilita)
+{
+    for (QPushButton *b : {ButtonSelTutto, ButtonDeselTutto, ButtonImporta, ButtonChiudi})
+        b->setEnabled(abilita);
+}
+
+bool TImportDatiForm::CheckTabellaPX(const QString &cartella, const QString &file)
+{
+    TableBDE1.Chiudi();
+    try {
+        const QString percorso = PercorsoParadox(cartella, QString(), file);
+        if (!QFileInfo(percorso).isFile())
+            return false;
+        TableBDE1.Apri(percorso);
+        return true;
+    } catch (const ParadoxError &) {
+        TableBDE1.Chiudi();
+        return false;
+    }
+}
+
+bool TImportDatiForm::CheckTabellaFDBVintrelOld(const QString &tabella)
+{
+    if (!TabX()->IBDatabase2->Connected())
+        return false;
+    try {
+        LetturaIsolata l(TabX()->IBDatabase2);
+        IBQuery &q = l.Apri({"SELECT * FROM RDB$RELATIONS", "WHERE RDB$RELATION_NAME=:NOME"}, {{"NOME", tabella}});
+        return !q.Eof();
+    } catch (const IBError &) {
+        return false;
+    }
+}
+
+bool TImportDatiForm::CheckTabellaFDB(const QString &tabella)
+{
+    try {
+        LetturaIsolata l(TabX()->IBDatabase1);
+        IBQuery &q = l.Apri({"SELECT * FROM RDB$RELATIONS", "WHERE RDB$RELATION_NAME=:NOME"}, {{"NOME", tabella}});
+        return !q.Eof();
+    } catch (const IBError &) {
+        return false;
+    }
+}
+
+void TImportDatiForm::Riga(const QString &testo)
+{
+    MemoRiepilogo->appendPlainText(testo);
+}
+
+int TImportDatiForm::rigaCorrente() const
+{
+    const QModelIndex i = GridTabelle->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+// ---------------------------------------------------------------- choosing rows
+
+void TImportDatiForm::GridTabelleDblClick()
+{
+    const int r = rigaCorrente();
+    if (r < 0 || r >= int(TabTabelle.size()) || TabTabelle[size_t(r)].S == -1)
+        return;
+    RigaTabelle &riga = TabTabelle[size_t(r)];
+    riga.S = riga.S == 1 ? 0 : 1;
+    SourceTabelle->RigaCambiata(r);
+}
+
+void TImportDatiForm::selezionaTutto(int valore)
+{
+    const int r = rigaCorrente();
+    for (RigaTabelle &riga : TabTabelle)
+        if (riga.S != -1)
+            riga.S = valore;
+    SourceTabelle->Ricarica();
+    if (r >= 0)
+        GridTabelle->setCurrentIndex(SourceTabelle->index(r, 0));
+}
+
+void TImportDatiForm::ButtonSelTuttoClick() { selezionaTutto(1); }
+void TImportDatiForm::ButtonDeselTuttoClick() { selezionaTutto(0); }
+
+bool TImportDatiForm::eventFilter(QObject *oggetto, QEvent *evento)
+{
+    if (oggetto == GridTabelle) {
+        if (evento->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(evento)->key() == Qt::Key_F3) {
+            EseguiComando(this, [this] { GridTabelleDblClick(); });
+            return true;
+        }
+        if (evento->type() == QEvent::KeyPress) {
+            const auto *k = static_cast<QKeyEvent *>(evento);
+            const QString t = k->text();
+            if (!t.isEmpty() && t.at(0).isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                EseguiComando(this, [this, t] { ricercaIncrementale(t); });
+                return true;
+            }
+        }
+    }
+    return TFormCuravel::eventFilter(oggetto, evento);
+}
+
+void TImportDatiForm::ricercaIncrementale(const QString &carattere)
+{
+    TimerRicerca->stop();
+    ricerca_ += carattere;
+    const QModelIndex corrente = GridTabelle->currentIndex();
+    if (corrente.isValid() && corrente.column() == 0 && !ricerca_.isEmpty() && !ricerca_.contains(QLatin1Char(' '))) {
+        for (size_t i = 0; i < TabTabelle.size(); ++i)
+            if (TabTabelle[i].Nome.startsWith(ricerca_, Qt::CaseInsensitive)) {
+                GridTabelle->setCurrentIndex(SourceTabelle->index(int(i), 0));
+                break;
+            }
+    }
+    TimerRicerca->start();
+}
+
+void TImportDatiForm::TimerRicercaTimer()
+{
+    TimerRicerca->stop();
+    ricerca_.clear();
+}
+
+void TImportDatiForm::CheckClientiPXClick()
+{
+    TabTabelle.clear();
+    MemoRiepilogo->clear();
+    InizializzaElencoImport();
+}
+
+// ---------------------------------------------------------------- the run
+
+void TImportDatiForm::ButtonImportaClick()
+{
+    int n = 0;
+    for (const RigaTabelle &r : TabTabelle)
+        if (r.S == 1)
+            ++n;
+    if (n == 0) {
+        MessageDlg(QStringLiteral("Selezionare almeno una tabella da importare"), TipoMsg::Warning, mbOK, this);
+        return;
+    }
+    const QString domanda = n == 1 ? QStringLiteral("Avviare l'importazione della tabella selezionata?")
+                                   : "Avviare l'importazione delle " + QString::number(n) + " tabelle selezionate?";
+    if (MessageDlg(domanda, TipoMsg::Confirmation, mbYesNo, this) != mrYes)
+        return;
+
+    MemoRiepilogo->clear();
+    Riga(QStringLiteral("Inizio elaborazione"));
+    BarraProgresso1->setValue(0);
+    BarraProgresso2->setValue(0);
+    PanelImportDati2->show();
+    PanelImportDati2->repaint();
+
+    // the run takes no input until it ends: it only repaints its progress
+    bool riuscito = true;
+    int i = 1;
+    for (size_t r = 0; r < TabTabelle.size() && riuscito; ++r) {
+        const RigaTabelle riga = TabTabelle[r];
+        if (riga.S != 1)
+            continue;
+        BarraProgresso1->setValue(percento(i, n));
+        LabelProgresso1->setText("Tabella " + riga.Nome + " (" + QString::number(i) + " di " + QString::number(n) + ")");
+        LabelProgresso1->repaint();
+        BarraProgresso1->repaint();
+        riuscito = Importa(riga);
+        ++i;
+    }
+    if (riuscito)
+        Riga(QStringLiteral("Fine elaborazione"));
+    PanelImportDati2->hide();
+    PanelImportDati2->repaint();
+    SourceTabelle->Ricarica();
+    if (!TabTabelle.empty())
+        GridTabelle->setCurrentIndex(SourceTabelle->index(0, 0));
+    if (riuscito)
+        MessageDlg(QStringLiteral("Elaborazione completata"), TipoMsg::Information, mbOK, this);
+}
+
+bool TImportDatiForm::Importa(const RigaTabelle &riga)
+{
+    inImport_ = riga;
+    for (int i = 0; i < NumeroVociElenco; ++i) {
+        const VoceElenco &v = QLatin1String(ElencoTabelle[i].nome) == QLatin1String("CLIENTI")
+                                  ? ElencoClienti(riga.Percorso != kFirebird)
+                                  : ElencoTabelle[i];
+        if (riga.Nome == QLatin1String(v.nome)
+            && (riga.Percorso == kFirebird) == (QLatin1String(v.percorso) == QLatin1String("FIREBIRD")))
+            return v.membro ? ImportaTabella(v.membro()) : ImportaSoloMessaggio(riga.Nome);
+    }
+    return ImportaSoloMessaggio(riga.Nome);
+}
+
+bool TImportDatiForm::ImportaSoloMessaggio(const QString &nome)
+{
+    Riga("Elaborazione di import " + nome + " da implementare");
+    return true;
+}
+
+void TImportDatiForm::progressoRecord(int numero, int totale)
+{
+    // the bar moves by whole percents: a repaint per record would cost more than the record
+    const int p = percento(numero, totale);
+    if (p == percentuale2_ && numero != totale && numero != 1)
+        return;
+    percentuale2_ = p;
+    BarraProgresso2->setValue(p);
+    LabelProgresso2->setText("Record " + QString::number(numero) + " di " + QString::number(totale));
+    LabelProgresso2->repaint();
+    PanelImportDati2->repaint();
+}
+
+void TImportDatiForm::fallimento(const QStringList &righe)
+{
+    for (const QString &r : righe)
+        Riga(r);
+    Riga(QString());
+    IBTransaction *tr = QueryFDB1->Transaction();
+    try {
+        if (tr->Active())
+            tr->RollbackRetaining();
+    } catch (const IBError &) {
+        // the rollback at the table's end tries again
+    }
+    MessageDlg(QStringLiteral("Elaborazione fallita"), TipoMsg::Error, mbOK, this);
+}
+
+namespace {
+
+// The rows of the old table being imported, whichever its kind.
+class Sorgente {
+public:
+    virtual ~Sorgente() = default;
+    virtual int Conteggio() const = 0;
+    // The record r (0-based), taken in order.
+    virtual void Vai(int r) = 0;
+    virtual int Campo(const QString &nome) const = 0; // -1 when missing
+    virtual QString NomeCampo(int c) const = 0;
+    virtual QVariant Grezzo(int c) const = 0;
+    virtual QString Testo(int c) const = 0;
+};
+
+class SorgenteParadox : public Sorgente {
+public:
+    explicit SorgenteParadox(const TabellaParadox &t) : t_(t) {}
+    int Conteggio() const override { return t_.RecordCount(); }
+    void Vai(int r) override { r_ = r; }
+    int Campo(const QString &nome) const override { return t_.IndiceCampo(nome); }
+    QString NomeCampo(int c) const override { return t_.Campi()[size_t(c)].nome; }
+    QVariant Grezzo(int c) const override { return t_.ValoreRiga(r_, c); }
+    QString Testo(int c) const override { return t_.TestoRiga(r_, c); }
+
+private:
+    const TabellaParadox &t_;
+    int r_ = 0;
+};
+
+// A table of the older archive: its values as they stand.
+class SorgenteArchivio : public Sorgente {
+public:
+    SorgenteArchivio(IBQuery *q, int conteggio) : q_(q), n_(conteggio) {}
+    int Conteggio() const override { return n_; }
+    void Vai(int r) override
+    {
+        if (r > 0)
+            q_->Next();
+    }
+    int Campo(const QString &nome) const override { return q_->IndiceCampo(nome); }
+    QString NomeCampo(int c) const override { return q_->Fields(c).FieldName(); }
+    QVariant Grezzo(int c) const override { return q_->Eof() ? QVariant() : q_->Fields(c).Value(); }
+    QString Testo(int c) const override
+    {
+        const QVariant v = Grezzo(c);
+        switch (v.typeId()) {
+        case QMetaType::QString: return v.toString();
+        case QMetaType::QDate: return TestoParadox(v, TipoCampoParadox::Data);
+        case QMetaType::QTime: return TestoParadox(v, TipoCampoParadox::Ora);
+        case QMetaType::QDateTime: return TestoParadox(v, TipoCampoParadox::DataOra);
+        case QMetaType::Double: return TestoParadox(v, TipoCampoParadox::Numero);
+        default: return v.isNull() ? QString() : v.toString();
+        }
+    }
+
+private:
+    IBQuery *q_;
+    int n_;
+};
+
+const QString kErroreSQL = QStringLiteral("Errore interno esecuzione script SQL:");
+
+} // namespace
+
+bool TImportDatiForm::ImportaTabella(const MembroImport &m)
+{
+    const QString lavoro = TabX()->GetV(QStringLiteral("LavoroDir"));
+    IBTransaction *tr = QueryFDB1->Transaction();
+    bool esito = true;
+    percentuale2_ = -1;
+    const bool paradox = inImport_.Percorso != kFirebird;
+    const bool opzioneClienti = CheckDatiIncompInClass1->isChecked();
+
+    auto sqlFallito = [&](IBQuery *q) {
+        // the layer has written the statement, values included, to "Errore.sql"
+        fallimento(QStringList{kErroreSQL} + q->TestoConValori().split(QStringLiteral("\r\n")));
+        esito = false;
+    };
+    auto esegui = [&](const QStringList &sql) {
+        QueryFDB1->Close();
+        QueryFDB1->SQL = sql;
+        try {
+            QueryFDB1->ExecSQL();
+        } catch (const IBError &) {
+            sqlFallito(QueryFDB1);
+        }
+    };
+    // the first value of a one-row query on the main archive
+    auto leggi = [&](const QStringList &sql) -> QVariant {
+        QueryFDB1->Close();
+        QueryFDB1->SQL = sql;
+        try {
+            QueryFDB1->Open();
+            const QVariant v = QueryFDB1->Eof() ? QVariant() : QueryFDB1->Fields(0).Value();
+            QueryFDB1->Close();
+            return v;
+        } catch (const IBError &) {
+            sqlFallito(QueryFDB1);
+            return {};
+        }
+    };
+    auto intero = [](const QString &t, qint64 &v) {
+        bool ok = false;
+        v = t.trimmed().toLongLong(&ok);
+        return ok;
+    };
+
+    Riga("Azzeramento tabella " + m.tabella);
+    // the clients' incomplete-data classification, read before the target is emptied
+    QString classificazione;
+    const bool conOpzione = std::any_of(m.colonne.begin(), m.colonne.end(),
+                                        [](const ColonnaImport &c) { return c.regola == Regola::DatiIncompleti; });
+    if (conOpzione && opzioneClienti)
+        classificazione = leggi({"SELECT DESCRIZIONE", "FROM CLCLI1", "ORDER BY CODICE"}).toString();
+    // a generator is never set below a code the target held: a rollback gives those rows back
+    qint64 piuAlta = m.generatoreMinimo;
+    if (esito && !m.generatore.isEmpty()) {
+        const QVariant v = leggi({"SELECT MAX(" + m.colonnaGeneratore + ") FROM " + m.tabella});
+        if (!v.isNull())
+            piuAlta = std::max(piuAlta, v.toLongLong());
+    }
+    if (esito)
+        esegui(QStringList{"DELETE FROM " + m.tabella});
+
+    std::unique_ptr<Sorgente> sorgente;
+    if (esito) {
+        if (paradox && CheckTabellaPX(PercorsoParadox(lavoro, inImport_.Percorso), inImport_.Nome)) {
+            sorgente = std::make_unique<SorgenteParadox>(TableBDE1);
+        } else if (!paradox && !m.selezioneVecchio.isEmpty() && CheckTabellaFDBVintrelOld(inImport_.Nome)) {
+            try {
+                QueryFDBVintrelOld->Close();
+                QueryFDBVintrelOld->SQL = m.conteggioVecchio;
+                QueryFDBVintrelOld->Open();
+                const int n = QueryFDBVintrelOld->Fields(0).AsInteger();
+                QueryFDBVintrelOld->Close();
+                QueryFDBVintrelOld->SQL = m.selezioneVecchio;
+                QueryFDBVintrelOld->Open();
+                sorgente = std::make_unique<SorgenteArchivio>(QueryFDBVintrelOld, n);
+            } catch (const IBError &) {
+                sqlFallito(QueryFDBVintrelOld);
+            }
+        }
+        if (!sorgente && esito) {
+            Riga("Tabella " + inImport_.Nome + " (" + inImport_.Percorso + ") non accessibile");
+            esito = false;
+        }
+    }
+
+    // the fields of the old table, by column; -1: the field is missing
+    std::vector<int> campi(m.colonne.size(), -1), flag(m.colonne.size(), -1);
+    if (esito) {
+        QStringList mancanti;
+        for (size_t i = 0; i < m.colonne.size(); ++i) {
+            const ColonnaImport &c = m.colonne[i];
+            if (c.regola == Regola::Fissa)
+                continue;
+            campi[i] = sorgente->Campo(c.campo);
+            if (campi[i] < 0 && !c.facoltativo)
+                mancanti << c.campo;
+            if (c.regola == Regola::Classificazione1) {
+                flag[i] = sorgente->Campo(c.fissa);
+                if (flag[i] < 0 && opzioneClienti)
+                    mancanti << c.fissa;
+            }
+        }
+        if (!mancanti.isEmpty()) {
+            fallimento(QStringList{"La tabella " + inImport_.Nome + " non ha " + (mancanti.size() == 1 ? "il campo " : "i campi ")
+                                   + mancanti.join(QStringLiteral(", ")) + ": tabella " + m.tabella + " non importata"});
+            esito = false;
+        }
+    }
+
+    QStringList duplicati;
+    if (esito && !m.campoDuplicati.isEmpty() && paradox) {
+        Riga(QStringLiteral("Inizio controllo duplicati"));
+        try {
+            duplicati = TableBDE1.ValoriDuplicati(m.campoDuplicati);
+        } catch (const ParadoxError &e) {
+            fallimento(QStringList{e.Messaggio()});
+            esito = false;
+        }
+        if (!duplicati.isEmpty()) {
+            Riga("Trovati record con " + m.campoDuplicati + " duplicato.");
+            Riga(QStringLiteral("I seguenti record non verranno importati:"));
+            for (const QString &d : duplicati)
+                Riga(d);
+        }
+    }
+
+    int scritti = 0, trovati = 0;
+    if (esito) {
+        Riga("Inizio riversamento tabella " + m.tabella);
+        BarraProgresso2->setValue(0);
+        const QSet<QString> esclusi(duplicati.begin(), duplicati.end());
+        const int chiaveDup = m.campoDuplicati.isEmpty() ? -1 : sorgente->Campo(m.campoDuplicati);
+        const int chiaveGen = m.campoGeneratore.isEmpty() ? -1 : sorgente->Campo(m.campoGeneratore);
+        trovati = sorgente->Conteggio();
+        QueryFDB1->Close();
+        QueryFDB1->SQL = IstruzioneMembro(m);
+        for (int r = 0; r < trovati && esito; ++r) {
+            sorgente->Vai(r);
+            progressoRecord(r + 1, trovati);
+            // every code of the old table counts for the generator, a left-out duplicate's too
+            qint64 codice = 0;
+            if (chiaveGen >= 0 && intero(sorgente->Testo(chiaveGen), codice))
+                piuAlta = std::max(piuAlta, codice);
+            if (chiaveDup >= 0 && esclusi.contains(sorgente->Testo(chiaveDup)))
+                continue;
+            for (size_t i = 0; i < m.colonne.size() && esito; ++i) {
+                const ColonnaImport &c = m.colonne[i];
+                if (c.regola == Regola::Fissa)
+                    continue;
+                const QString nome = "V" + QString::number(i + 1);
+                if (campi[i] < 0) {
+                    QueryFDB1->SetParam(nome, QVariant());
+                    continue;
+                }
+                Regola regola = c.regola;
+                QString fissa = c.fissa;
+                if (regola == Regola::DatiIncompleti || regola == Regola::Classificazione1) {
+                    fissa.clear(); // there it names the flag field
+                    if (opzioneClienti) {
+                        const bool incompleto = regola == Regola::Classificazione1 && !classificazione.isEmpty()
+                                                && sorgente->Testo(flag[i]) == QLatin1String("1");
+                        QueryFDB1->SetParam(nome, incompleto ? QVariant(classificazione) : QVariant());
+                        continue;
+                    }
+                    regola = c.altrimenti;
+                }
+                const QVariant grezzo = sorgente->Grezzo(campi[i]);
+                ValoreImport v = ValoreDaRegola(regola, grezzo, sorgente->Testo(campi[i]), fissa);
+                // the older archive's numbers go as they stand
+                if (!paradox && v.errore.isEmpty() && !v.valore.isNull()
+                    && (regola == Regola::Testo || regola == Regola::Chiave || regola == Regola::ChiaveIntera)
+                    && grezzo.typeId() != QMetaType::QString && !grezzo.isNull())
+                    v.valore = grezzo;
+                if (!v.errore.isEmpty()) {
+                    fallimento(QStringList{"Tabella " + inImport_.Nome + ", record " + QString::number(r + 1) + ", campo "
+                                           + sorgente->NomeCampo(campi[i]) + ": " + v.errore});
+                    esito = false;
+                    break;
+                }
+                QueryFDB1->SetParam(nome, v.valore);
+            }
+            if (!esito)
+                break;
+            try {
+                QueryFDB1->ExecSQL();
+                ++scritti;
+            } catch (const IBError &) {
+                sqlFallito(QueryFDB1);
+            }
+        }
+        QueryFDB1->Close();
+    }
+
+    if (esito && !m.generatore.isEmpty())
+        esegui(QStringList{"SET GENERATOR " + m.generatore + " TO " + LetteraleSQL(piuAlta)});
+    if (esito && !m.pulizia.isEmpty()) {
+        Riga(QStringLiteral("Eliminazione righe orfane"));
+        esegui(m.pulizia);
+    }
+    if (esito) {
+        if (!m.campoDuplicati.isEmpty() && paradox)
+            Riga("Riversamento dati " + m.tabella + " completato: importati " + QString::number(scritti) + " su "
+                 + QString::number(trovati) + " record trovati");
+        else
+            Riga("Riversamento dati " + m.tabella + " completato: importati " + QString::number(trovati) + " record.");
+        Riga(QString());
+    }
+    // rows whose document is not there: told, so that nobody takes them for the rows of a new one
+    if (esito && !m.testata.isEmpty()) {
+        const QStringList dove{"FROM " + m.tabella, "WHERE (" + m.colonnaTestata + " NOT IN(SELECT ID FROM " + m.testata + "))"};
+        const qint64 orfane = leggi(QStringList{"SELECT COUNT(*)"} + dove).toLongLong();
+        if (esito && orfane > 0) {
+            QStringList codici;
+            try {
+                QueryFDB1->Close();
+                QueryFDB1->SQL = QStringList{"SELECT DISTINCT " + m.colonnaTestata} + dove
+                                 + QStringList{"ORDER BY " + m.colonnaTestata};
+                QueryFDB1->Open();
+                for (; !QueryFDB1->Eof() && codici.size() < 10; QueryFDB1->Next())
+                    codici << QueryFDB1->Fields(0).AsString();
+                QueryFDB1->Close();
+            } catch (const IBError &) {
+                sqlFallito(QueryFDB1);
+            }
+            if (esito)
+                Riga("Attenzione: " + QString::number(orfane) + " righe di " + m.tabella + " senza documento in "
+                     + m.testata + " (codici " + codici.join(QStringLiteral(", ")) + (codici.size() == 10 ? ", ...)" : ")"));
+        }
+    }
+    try {
+        if (tr->Active()) {
+            if (esito)
+                tr->Commit();
+            else
+                tr->Rollback();
+        }
+    } catch (const IBError &e) {
+        if (esito) {
+            fallimento(QStringList{kErroreSQL, e.Messaggio()});
+            esito = false;
+        }
+    }
+    QueryFDBVintrelOld->Close();
+    if (QueryFDBVintrelOld->Transaction()->Active()) {
+        try {
+            QueryFDBVintrelOld->Transaction()->Commit();
+        } catch (const IBError &) {
+            // only read
+        }
+    }
+    TableBDE1.Chiudi();
+    return esito;
+}
+
+// ---------------------------------------------------------------- start-up
+
+void AvviaImportDatiForm(int utente, int finestra)
+{
+    Avvio a;
+    a.controlli = ControlloArchivio;
+    a.creaForm = [](TDataModuleCuravelF **dm) -> TFormCuravel * { return new TImportDatiForm(nullptr, dm); };
+    AvviaFinestra(utente, finestra, a);
+}
+
+} // namespace curavel

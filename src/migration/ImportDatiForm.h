@@ -1,0 +1,120 @@
+#pragma once
+// The migration window: the list of the older installation's tables (Paradox
+// tables under LavoroDir, tables of the older archive), which of them can be
+// read, the operator's choice, and the run that imports the chosen ones in
+// list order, each by its importer, with a running account in the memo.
+#include <QAbstractTableModel>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "foundation/FormCuravel.h"
+#include "migration/ImportTabella.h"
+#include "platform/Paradox.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+class QTableView;
+class QTimer;
+
+namespace curavel {
+
+class IBQuery;
+
+// One row of the list: the old table, its folder under LavoroDir
+// ("FIREBIRD" for the older archive), and S: 1 chosen, 0 not, -1 unreadable.
+struct RigaTabelle {
+    QString Nome, Percorso;
+    int S = 1;
+};
+
+class TModelloTabelle : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TModelloTabelle(std::vector<RigaTabelle> *righe, QObject *parent = nullptr)
+        : QAbstractTableModel(parent), righe_(righe) {}
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void Ricarica();
+    void RigaCambiata(int riga);
+
+private:
+    std::vector<RigaTabelle> *righe_;
+};
+
+class TImportDatiForm : public TFormCuravel {
+    Q_OBJECT
+public:
+    TImportDatiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule);
+    ~TImportDatiForm() override;
+
+    QTabBar *TabSetImportDati;
+    QStackedWidget *NotebookImportDati;
+    QLabel *Label1, *Label2, *Label3, *Label4;
+    QTableView *GridTabelle;
+    QPushButton *ButtonSelTutto, *ButtonDeselTutto, *ButtonImporta, *ButtonChiudi;
+    QCheckBox *CheckClientiPX, *CheckDatiIncompInClass1;
+    QPlainTextEdit *MemoRiepilogo;
+    QFrame *PanelImportDati2;
+    QLabel *LabelProgresso1, *LabelProgresso2;
+    QProgressBar *BarraProgresso1, *BarraProgresso2;
+    QTimer *TimerRicerca;
+    IBQuery *QueryFDB1, *QueryFDBVintrelOld;
+    TabellaParadox TableBDE1;
+
+    std::vector<RigaTabelle> TabTabelle;
+    TModelloTabelle *SourceTabelle;
+
+    void Inizializzazione();
+    void InizializzaElencoImport();
+    void AbilitaControlliImport(bool abilita);
+    bool CheckTabellaPX(const QString &cartella, const QString &file);
+    bool CheckTabellaFDBVintrelOld(const QString &tabella);
+    bool CheckTabellaFDB(const QString &tabella);
+
+    // The importer of a row of the list, by its name: true lets the run go on.
+    bool Importa(const RigaTabelle &riga);
+    // The table import procedure of a member on the row being imported.
+    bool ImportaTabella(const MembroImport &membro);
+    bool ImportaSoloMessaggio(const QString &nome);
+
+
+    void ButtonSelTuttoClick();
+    void ButtonDeselTuttoClick();
+    void ButtonImportaClick();
+    void GridTabelleDblClick();
+    void TimerRicercaTimer();
+    void CheckClientiPXClick();
+
+    // The memo's lines, for the running account.
+    void Riga(const QString &testo);
+
+protected:
+    int SituazioneForm() const override;
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
+
+private:
+    void selezionaTutto(int valore);
+    void ricercaIncrementale(const QString &carattere);
+    void progressoRecord(int numero, int totale);
+    // Step F: the failed statement in the memo, the table's writes undone, the box.
+    void fallimento(const QStringList &righe);
+    bool apriArchivioVecchio();
+    int rigaCorrente() const;
+
+    QString ricerca_;
+    RigaTabelle inImport_;
+    int percentuale2_ = -1;
+};
+
+void AvviaImportDatiForm(int utente, int finestra);
+
+} // namespace curavel

@@ -1,0 +1,209 @@
+// The client importers from both sources with the incomplete-data option,
+// the client code tables and the registry importers.
+#include <gtest/gtest.h>
+
+#include "FixtureImport.h"
+
+using namespace curavel;
+using namespace curavel::test;
+
+namespace {
+
+using T = TipoCampoParadox;
+using Riga = std::vector<QVariant>;
+
+// A Paradox client: code, name, incomplete-data flag, first classification,
+// ASL number and sex; the other fields empty.
+Riga clientePX(const QString &codice, const QString &ragSoc, const QString &incompleti, const QString &class1,
+               const QString &asl = {}, const QString &sesso = {})
+{
+    Riga r(32);
+    r[0] = codice;
+    r[1] = ragSoc;
+    r[15] = "nota d'uso";
+    r[18] = d(1970, 1, 2);
+    r[20] = incompleti;
+    r[25] = class1;
+    r[28] = asl;
+    r[31] = sesso;
+    for (QVariant &v : r)
+        if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
+            v = QVariant();
+    return r;
+}
+
+class ImportClienti : public ImportDati {
+protected:
+    void clientiPX(std::vector<Riga> righe) { vecchia->Tabella("CLIENTI\\", "CLIENTI.DB", CampiClientiPX(), 0, std::move(righe)); }
+    void classificazioni()
+    {
+        inst.SQLArchivio("INSERT INTO CLCLI1 (CODICE, DESCRIZIONE) VALUES ('B', 'Seconda')");
+        inst.SQLArchivio("INSERT INTO CLCLI1 (CODICE, DESCRIZIONE) VALUES ('A', 'DATI INCOMPLETI')");
+    }
+    QList<QVariantList> clienti()
+    {
+        return righe("SELECT CODICE, RAGSOC, DATIINCOMPLETI, CLASSIFICAZIONE1, NUMEROASL, SESSO, EMAIL, "
+                     "CONSENSO1RICHIAMI FROM CLIENTI ORDER BY CODICE");
+    }
+};
+
+TEST_F(ImportClienti, ClientiPXConESenzaImportaCheck)
+{
+    clientiPX({clientePX("C'1", "D'Angelo Rosa", "1", "Vecchia", "12", "F"), clientePX("C2", "", "0", "Altra"),
+               clientePX("C3", "Neri", "", ""), clientePX("", "Senza codice", "X", "")});
+    classificazioni();
+    inst.SQLArchivio("INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('OLD', 'Di prima')");
+    apri();
+    f->CheckClientiPX->click();
+    scegli({"CLIENTI.DB"});
+    importa("Avviare l'importazione della tabella selezionata?");
+    EXPECT_EQ(clienti(), (QList<QVariantList>{{"", "Senza codice", "X", QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+                                              {"C2", QVariant(), "0", "Altra", QVariant(), QVariant(), QVariant(), QVariant()},
+                                              {"C3", "Neri", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+                                              {"C´1", "D´Angelo Rosa", "1", "Vecchia", 12, "F", QVariant(), QVariant()}}));
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT NOTE FROM CLIENTI WHERE CODICE='C2'").toString(), "nota d´uso");
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT DATANASCITA FROM CLIENTI WHERE CODICE='C2'").toDate(), QDate(1970, 1, 2));
+    EXPECT_TRUE(memo().contains("Riversamento dati CLIENTI completato: importati 4 record."));
+
+    f->CheckDatiIncompInClass1->setChecked(true);
+    importa("Avviare l'importazione della tabella selezionata?");
+    const auto c = clienti();
+    ASSERT_EQ(c.size(), 4);
+    EXPECT_EQ(c[3], (QVariantList{"C´1", "D´Angelo Rosa", QVariant(), "DATI INCOMPLETI", 12, "F", QVariant(), QVariant()}));
+    for (int i : {0, 1, 2}) {
+        EXPECT_EQ(c[i][2], QVariant()) << i;
+        EXPECT_EQ(c[i][3], QVariant()) << i;
+    }
+    // an empty CLCLI1: nothing to set
+    inst.SQLArchivio("DELETE FROM CLCLI1");
+    importa("Avviare l'importazione della tabella selezionata?");
+    EXPECT_EQ(clienti()[3][3], QVariant());
+}
+
+TEST_F(ImportClienti, ClientiDallArchivioVecchioComeStanno)
+{
+    vecchia->ArchivioVecchio();
+    vecchia->SQLVecchio({"INSERT INTO CLIENTI (CODICE, RAGSOC, NUMEROASL, SESSO, DATIINCOMPLETI, CLASSIFICAZIONE1, EMAIL, "
+                         "CONSENSO1RICHIAMI, CELLRICHIAMIEAVVISI, DATANASCITA, NOTE) VALUES ('D''A', 'D''Angelo Rosa', 7, "
+                         "'F', '1', 'Vecchia', 'rosa@example.it', '1', '333', '1970-01-02', 'l''ultima')",
+                         "INSERT INTO CLIENTI (CODICE, RAGSOC, DATIINCOMPLETI) VALUES ('B2', 'Bianchi', '0')"});
+    classificazioni();
+    apri();
+    scegli({"CLIENTI"});
+    importa("Avviare l'importazione della tabella selezionata?");
+    EXPECT_EQ(clienti(), (QList<QVariantList>{{"B2", "Bianchi", "0", QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+                                              {"D'A", "D'Angelo Rosa", "1", "Vecchia", 7, "F", "rosa@example.it", "1"}}));
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT NOTE FROM CLIENTI WHERE CODICE='B2'"), QVariant());
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT CELLRICHIAMIEAVVISI FROM CLIENTI WHERE CODICE='D''A'"), "333");
+    const QStringList m = memo();
+    EXPECT_EQ(m.mid(1, 4), (QStringList{"Azzeramento tabella CLIENTI", "Inizio riversamento tabella CLIENTI",
+                                        "Riversamento dati CLIENTI completato: importati 2 record.", ""}));
+    f->CheckDatiIncompInClass1->setChecked(true);
+    importa("Avviare l'importazione della tabella selezionata?");
+    EXPECT_EQ(clienti()[1][3], "DATI INCOMPLETI");
+    EXPECT_EQ(clienti()[1][2], QVariant());
+}
+
+// A code given twice: the second INSERT refused, the clients as they were.
+TEST_F(ImportClienti, CodiceClienteDoppioAnnullaLaTabella)
+{
+    clientiPX({clientePX("C1", "Uno", "", ""), clientePX("C1", "Ancora uno", "", "")});
+    inst.SQLArchivio("INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('OLD', 'Di prima')");
+    apri();
+    f->CheckClientiPX->click();
+    scegli({"CLIENTI.DB"});
+    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"});
+    EXPECT_EQ(righe("SELECT CODICE FROM CLIENTI"), (QList<QVariantList>{{"OLD"}}));
+    EXPECT_TRUE(memo().contains("Errore interno esecuzione script SQL:"));
+}
+
+TEST_F(ImportClienti, TabelleDiCodiciERigaBloccata)
+{
+    vecchia->Tabella("INITAB\\ASL\\", "ASL.DB", {{"Codice", T::Breve, 0}, {"Descrizione", T::Alfa, 40}, {"CodiceIstat", T::Alfa, 10}},
+                     1, {{1, "ASL d'Ovest", "050"}, {2, QVariant(), QVariant()}});
+    for (const char *t : {"AZIONE", "CLCLI1", "CLCLI2", "MOTIVI", "STATUS", "TIPIRATE"})
+        vecchia->Tabella(QString("INITAB\\%1\\").arg(t), QString("%1.DB").arg(t),
+                         {{"Codice", T::Alfa, 10}, {"Descrizione", T::Alfa, 40}}, 1,
+                         {{"K", QString("%1 dell'anno").arg(t)}, {"V", QVariant()}});
+    apri();
+    scegli({"ASL.DB", "AZIONE.DB", "CLCLI1.DB", "CLCLI2.DB", "MOTIVI.DB", "STATUS.DB", "TIPIRATE.DB"});
+    importa("Avviare l'importazione delle 7 tabelle selezionate?");
+    EXPECT_EQ(righe("SELECT CODICE, DESCRIZIONE, CODICEISTAT FROM ASL ORDER BY CODICE"),
+              (QList<QVariantList>{{1, "ASL d´Ovest", "050"}, {2, QVariant(), QVariant()}}));
+    for (const char *t : {"AZIONE", "CLCLI1", "CLCLI2", "MOTIVI", "STATUS", "TIPIRATE"})
+        EXPECT_EQ(righe(QString("SELECT CODICE, DESCRIZIONE FROM %1 ORDER BY CODICE").arg(t)),
+                  (QList<QVariantList>{{"K", QString("%1 dell´anno").arg(t)}, {"V", QVariant()}}))
+            << t;
+
+    // a row of the target held by another workstation: the emptying fails at once
+    LockEsterno blocco(inst.archivio, "UPDATE AZIONE SET CODICE=CODICE WHERE CODICE='K'");
+    scegli({"AZIONE.DB"});
+    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"});
+    EXPECT_EQ(memo().mid(1, 3), (QStringList{"Azzeramento tabella AZIONE", "Errore interno esecuzione script SQL:",
+                                             "DELETE FROM AZIONE"}));
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM AZIONE"), 2);
+}
+
+TEST_F(ImportClienti, Anagrafiche)
+{
+    std::vector<CampoParadox> profess{{"Codice", T::Alfa, 10}};
+    for (const char *c : {"RagSoc", "Titolo", "Specialita", "IscrOM", "Pi", "Cf", "Indirizzo", "Cap", "Citta",
+                          "Provincia", "Telefono", "TelAb", "TelUff", "TelCel", "TelFax"}) {
+        profess.push_back({c, T::Alfa, 20});
+        profess.push_back({QString("T") + c, T::Alfa, 1});
+    }
+    profess.push_back({"Note", T::Memo, 10});
+    profess.push_back({"DataNascita", T::Data, 0});
+    profess.push_back({"LuogoNascita", T::Alfa, 20});
+    Riga p(profess.size());
+    p[0] = "D'A";
+    p[1] = "Dott. D'Amico";
+    p[2] = "S";
+    p[4] = "'";
+    p[31] = "note";
+    p[32] = d(1960, 6, 7);
+    vecchia->Tabella("PROFESS\\", "PROFESS.DB", profess, 1, {p});
+    vecchia->Tabella("PROFESS\\PRESTAZ\\", "PRESTAZ.DB",
+                     {{"CodiceProfessionista", T::Alfa, 10}, {"CodicePrestazione", T::Alfa, 10}, {"Descrizione1", T::Alfa, 40},
+                      {"Descrizione2", T::Alfa, 40}, {"PrezzoUnitario", T::Valuta, 0}, {"Percentuale", T::Numero, 0},
+                      {"Punteggio", T::Breve, 0}},
+                     2, {{"D'A", "VIS", "Visita d'ingresso", QVariant(), 12.5, QVariant(), 2}, {"X", "Y", QVariant(), QVariant(), QVariant(), 10.0, QVariant()}});
+    vecchia->Tabella("INITAB\\STANZE\\", "STANZE.DB",
+                     {{"Codice", T::Breve, 0}, {"Descrizione", T::Alfa, 30}, {"NumeroMaxPersone", T::Breve, 0}, {"Box", T::Alfa, 1}},
+                     1, {{3, "Sala d'attesa", 4, "S"}});
+    vecchia->Tabella("INITAB\\CONTIPR\\", "CONTIPR.DB",
+                     {{"CodiceProfessionista", T::Alfa, 10}, {"TipoConto", T::Alfa, 2}, {"Conto", T::Alfa, 11}}, 2,
+                     {{"P1", "A", "0101"}, {"P1", "B", QVariant()}});
+    vecchia->Tabella("INITAB\\MACCHIN\\", "MACCHIN.DB",
+                     {{"Codice", T::Alfa, 10}, {"Descrizione", T::Alfa, 30}, {"NumeroMacchineInDotaz", T::Breve, 0}}, 1,
+                     {{"1", "Laser d'uso", 2}});
+    vecchia->Tabella("INITAB\\MACCHIN\\MACPRES\\", "MACPRES.DB",
+                     {{"CodiceMacchina", T::Alfa, 10}, {"CodicePrestazione", T::Alfa, 10}}, 2, {{"1", "VIS"}});
+    apri();
+    scegli({"CONTIPR.DB", "MACCHIN.DB", "MACPRES.DB", "PRESTAZ.DB", "PROFESS.DB", "STANZE.DB"});
+    importa("Avviare l'importazione delle 6 tabelle selezionate?");
+    EXPECT_EQ(righe("SELECT CODICE, RAGSOC, TRAGSOC, TITOLO, TTITOLO, NOTE, DATANASCITA FROM PROFESS"),
+              (QList<QVariantList>{{"D´A", "Dott. D´Amico", "S", QVariant(), "'", "note", QDate(1960, 6, 7)}}));
+    EXPECT_EQ(righe("SELECT CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1, PREZZOUNITARIO, PERCENTUALE, PUNTEGGIO "
+                    "FROM PRESTAZ ORDER BY 1"),
+              (QList<QVariantList>{{"D´A", "VIS", "Visita d´ingresso", 12.5, QVariant(), 2.0},
+                                   {"X", "Y", QVariant(), QVariant(), 10.0, QVariant()}}));
+    EXPECT_EQ(righe("SELECT CODICE, DESCRIZIONE, NUMEROMAXPERSONE, BOX, LETTERAST, COLOREST FROM STANZE"),
+              (QList<QVariantList>{{3, "Sala d´attesa", 4, "S", QVariant(), QVariant()}}));
+    EXPECT_EQ(righe("SELECT CODICE, DESCRIZIONE, NUMEROMACCHINEINDOTAZ FROM MACCHIN"),
+              (QList<QVariantList>{{1, "Laser d´uso", 2}}));
+    EXPECT_EQ(righe("SELECT CODICEMACCHINA, CODICEPRESTAZIONE FROM MACPRES"), (QList<QVariantList>{{"1", "VIS"}}));
+    const auto conti = righe("SELECT ID, CODICEPROFESSIONISTA, TIPOCONTO, CONTO FROM CONTIPR ORDER BY ID");
+    ASSERT_EQ(conti.size(), 2);
+    EXPECT_EQ(conti[1].mid(1), (QVariantList{"P1", "B", QVariant()}));
+
+    // CONTIPR again: the same rows under higher identifiers
+    scegli({"CONTIPR.DB"});
+    importa("Avviare l'importazione della tabella selezionata?");
+    const auto ancora = righe("SELECT ID, CODICEPROFESSIONISTA, TIPOCONTO, CONTO FROM CONTIPR ORDER BY ID");
+    ASSERT_EQ(ancora.size(), 2);
+    EXPECT_GT(ancora[0][0].toInt(), conti[1][0].toInt());
+    EXPECT_EQ(ancora[1].mid(1), conti[1].mid(1));
+}
+
+} // namespace

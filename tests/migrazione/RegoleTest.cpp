@@ -1,0 +1,132 @@
+// The value rules of the table import and the text the Paradox layer gives a
+// field, each as a table of cases.
+#include <QDate>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTime>
+#include <gtest/gtest.h>
+
+#include "Installazione.h"
+#include "migration/ImportTabella.h"
+#include "platform/Importo.h"
+#include "platform/Paradox.h"
+
+using namespace curavel;
+
+namespace {
+
+using T = TipoCampoParadox;
+
+// Every field type written through the layer and read back as the older
+// programs' text.
+TEST(TestoParadox, OgniTipoComeTesto)
+{
+    QTemporaryDir dir;
+    const QString f = dir.filePath("TIPI.DB");
+    const std::vector<CampoParadox> campi{{"Alfa", T::Alfa, 20},    {"Breve", T::Breve, 0}, {"Lungo", T::Lungo, 0},
+                                          {"Numero", T::Numero, 0}, {"Valuta", T::Valuta, 0}, {"Data", T::Data, 0},
+                                          {"Ora", T::Ora, 0},       {"Logico", T::Logico, 0}, {"Memo", T::Memo, 10}};
+    const QString lungo = QString("nota d'uso ").repeated(10);
+    TabellaParadox::Crea(f, campi, 0,
+                         {{"D'Angelo àè", -7, 123456789, 12.5, 1234.56, QDate(2020, 3, 2), QTime(8, 5, 9), true, lungo},
+                          {QVariant(), 0, QVariant(), 0.1, -0.05, QVariant(), QVariant(), false, "breve"},
+                          {"", QVariant(), 0, 1e15, 3.0, QDate(1999, 12, 31), QTime(0, 0), QVariant(), QVariant()}});
+    TabellaParadox t;
+    t.Apri(f);
+    ASSERT_EQ(t.RecordCount(), 3);
+    const std::vector<QStringList> attesi{
+        {"D'Angelo àè", "-7", "123456789", "12,5", "1234,56", "02/03/2020", "08:05:09", "1", lungo},
+        {"", "0", "", "0,1", "-0,05", "", "", "0", "breve"},
+        {"", "", "0", "1000000000000000", "3", "31/12/1999", "00:00:00", "", ""}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < int(campi.size()); ++c)
+            EXPECT_EQ(t.TestoRiga(r, c), attesi[size_t(r)][c]) << "riga " << r << " campo " << c;
+    t.MoveTo(0);
+    EXPECT_EQ(t.TestoCampo(3), "12,5");
+}
+
+TEST(TestoParadox, ValoriDuplicatiInOrdineDelCampo)
+{
+    QTemporaryDir dir;
+    const QString f = dir.filePath("DUP.DB");
+    TabellaParadox::Crea(f, {{"Codice", T::Lungo, 0}, {"Nome", T::Alfa, 5}}, 0,
+                         {{10, "a"}, {9, "b"}, {10, "c"}, {2, "d"}, {9, "e"}, {9, "f"}, {QVariant(), "g"}});
+    TabellaParadox t;
+    t.Apri(f);
+    EXPECT_EQ(t.ValoriDuplicati("codice"), (QStringList{"9", "10"}));
+    EXPECT_TRUE(t.ValoriDuplicati("Nome").isEmpty());
+    EXPECT_THROW(t.ValoriDuplicati("Manca"), ParadoxError);
+}
+
+struct Caso {
+    Regola regola;
+    QVariant grezzo;
+    QString testo, fissa;
+    QVariant atteso;
+    bool errore = false;
+};
+
+TEST(RegoleValori, TabellaDeiCasi)
+{
+    const QVariant null;
+    const std::vector<Caso> casi{
+        {Regola::Chiave, 7, "7", {}, "7"},
+        {Regola::Chiave, null, "", {}, ""},
+        {Regola::Chiave, "D'A", "D'A", {}, "D'A"},
+        {Regola::ChiaveAcuto, "D'A", "D'A", {}, "D´A"},
+        {Regola::Testo, null, "", {}, null},
+        {Regola::Testo, "x'y", "x'y", {}, "x'y"},
+        {Regola::Testo, null, "", "0", "0"},
+        {Regola::TestoAcuto, "l'ora", "l'ora", {}, "l´ora"},
+        {Regola::TestoAcuto, "", "", {}, null},
+        {Regola::Data, QDate(2020, 3, 2), "02/03/2020", {}, QDate(2020, 3, 2)},
+        {Regola::Data, "2/3/2020", "2/3/2020", {}, QDate(2020, 3, 2)},
+        {Regola::Data, null, "", {}, null},
+        {Regola::Data, "31/02/2020", "31/02/2020", {}, null, true},
+        {Regola::Data, "domani", "domani", {}, null, true},
+        {Regola::Ora, QTime(14, 5, 30), "14:05:30", {}, "14:05"},
+        {Regola::Ora, "8:30", "8:30", {}, "08:30"},
+        {Regola::Ora, "14:05:30", "14:05:30", {}, "14:05"},
+        {Regola::Ora, null, "", {}, "00:00"},
+        {Regola::Ora, "25:00", "25:00", {}, null, true},
+        {Regola::OraONull, null, "", {}, null},
+        {Regola::OraONull, "8.30", "8.30", {}, "08:30"},
+        {Regola::Decimale, 12.5, "12,50", {}, QVariant::fromValue(Importo::DaDecimillesimi(125000))},
+        {Regola::Decimale, "1234,5678", "1234,5678", {}, QVariant::fromValue(Importo::DaDecimillesimi(12345678))},
+        {Regola::Decimale, "-0,05", "-0,05", {}, QVariant::fromValue(Importo::DaDecimillesimi(-500))},
+        {Regola::Decimale, "3", "3", {}, QVariant::fromValue(Importo::DaDecimillesimi(30000))},
+        {Regola::Decimale, "0,33335", "0,33335", {}, QVariant::fromValue(Importo::DaDecimillesimi(3334))},
+        {Regola::Decimale, "12.50", "12.50", {}, QVariant::fromValue(Importo::DaDecimillesimi(125000))},
+        {Regola::Decimale, "", "", {}, null},
+        {Regola::Decimale, "dodici", "dodici", {}, null, true},
+        {Regola::Decimale, "1.234,5", "1.234,5", {}, null, true},
+    };
+    for (size_t i = 0; i < casi.size(); ++i) {
+        const Caso &c = casi[i];
+        const ValoreImport v = ValoreDaRegola(c.regola, c.grezzo, c.testo, c.fissa);
+        EXPECT_EQ(!v.errore.isEmpty(), c.errore) << "caso " << i << ": " << v.errore.toStdString();
+        if (c.errore)
+            continue;
+        if (c.atteso.metaType() == QMetaType::fromType<Importo>()) {
+            ASSERT_EQ(v.valore.metaType(), QMetaType::fromType<Importo>()) << "caso " << i;
+            EXPECT_EQ(v.valore.value<Importo>().Decimillesimi(), c.atteso.value<Importo>().Decimillesimi()) << "caso " << i;
+        } else {
+            EXPECT_EQ(v.valore, c.atteso) << "caso " << i << ": " << v.valore.toString().toStdString();
+        }
+    }
+}
+
+TEST(RegoleValori, IstruzioneConUnaRigaPerValore)
+{
+    EXPECT_EQ(IstruzioneMembro(MembroC1PAPP()),
+              (QStringList{"INSERT INTO C1PAPP(CODICE,DESCRIZIONE)", "VALUES(", ":V1,", ":V2)"}));
+    const QStringList s = IstruzioneMembro(MembroSTOAGE());
+    EXPECT_EQ(s.mid(0, 7), (QStringList{"INSERT INTO STOAGE(ID,DATAMODIFICA,ORAMODIFICA,",
+                                        "OPERAZIONE,DATA,CODICEPROFESSIONISTA,ORA,", "CODICESTANZA,COLORE,CODICEPRESTAZIONE,",
+                                        "CODICECLIENTE,CODICECOLLEGAMENTO,TIPOPRESTAZIONE,",
+                                        "NOTE,OPERATORE,DATAULTIMAMODIFICA,COGNOMENOME,", "TEL) VALUES(",
+                                        "GEN_ID(IDSTOAGECOUNTER,1),"}));
+    EXPECT_EQ(s.last(), ":V18)");
+}
+
+} // namespace
