@@ -95,7 +95,11 @@ def ciclo(grafo):
         pila.append(n)
         for m in sorted(grafo.get(n, ())):
             if stato.get(m) == 1:
-                return pila[pila.index(m):] + [m]
+                # named from its first node by name, whichever node the search met first
+                giro = pila[pila.index(m):]
+                i = giro.index(min(giro))
+                giro = giro[i:] + giro[:i]
+                return giro + [giro[0]]
             if m not in stato:
                 trovato = visita(m)
                 if trovato:

@@ -14,7 +14,7 @@ import unittest
 RADICE = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else
                          os.path.join(os.path.dirname(__file__), "..", ".."))
 SCRIPT = os.path.join(RADICE, "scripts", "verifica-aree.py")
-SORGENTI = (".h", ".hpp", ".cpp", ".cc", ".md")
+SORGENTI = (".h", ".hpp", ".cpp", ".cc", ".def", ".md")
 
 
 def copia(destinazione):
