@@ -119,7 +119,6 @@ protected:
     bool apriRisposta(const QStringList &sql, QString &errore) override;
     QStringList testoCopia(const QStringList &sql) const override { return RaddoppiaApostrofi(sql); }
     QString verificaTabella() override;
-    void inizioEsecuzione() override { tipi_.clear(); }
 
 private:
     int utente_;
@@ -128,6 +127,7 @@ private:
     std::unique_ptr<IBTransaction> lettura_;
     std::unique_ptr<IBQuery> risposta_;
     std::unique_ptr<TModelloQuery> modello_;
+    // the fields of the tables read so far, for the window's life
     std::map<QString, std::vector<std::pair<QString, int>>> tipi_;
 };
 
