@@ -75,6 +75,13 @@ QString FormattaIntero(double valore)
     return FormatiLibreria().FormatImporto(valore, 0);
 }
 
+QString FormattaImporto(double valore)
+{
+    if (valore == 0)
+        return {};
+    return FormatiLibreria().FormatImporto(valore, 2);
+}
+
 void RiempiZeri(QString &codice, int n, int w)
 {
     int i = 0;
@@ -258,9 +265,18 @@ QString ConvertiDateSQL(const QString &testo)
             // year of two or four; the second slash must stand where the shape puts it.
             static const int distanze[4] = {5, 6, 7, 8};
             static const int secondaBarra[4] = {2, 3, 2, 3};
+            // day, month and year are digits
+            auto cifre = [&s](int da, int a) {
+                for (int i = da; i < a; ++i)
+                    if (!s.at(i).isDigit())
+                        return false;
+                return true;
+            };
             for (int k = 0; k < 4 && fine < 0; ++k) {
                 const int a = p + distanze[k];
-                if (a < s.size() && s.at(a) == '\'' && s.at(p + secondaBarra[k]) == '/')
+                const int barra = p + secondaBarra[k];
+                if (a < s.size() && s.at(a) == '\'' && s.at(barra) == '/' && cifre(inizio + 1, p)
+                    && cifre(p + 1, barra) && cifre(barra + 1, a))
                     fine = a;
             }
         }

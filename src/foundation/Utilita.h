@@ -24,6 +24,8 @@ QString AllineaSinistra(const QString &testo, int n);
 
 // Empty for 0, otherwise with thousands separators and no decimals.
 QString FormattaIntero(double valore);
+// Empty for 0, otherwise with thousands separators and two decimals.
+QString FormattaImporto(double valore);
 
 // Pads the leading number of a code with zeros to n digits, when the width w has
 // room for them beside the rest of the code.

@@ -118,7 +118,7 @@ class Blocco {
 public:
     explicit Blocco(const QString &percorso) : tabella_(percorso), nome_(percorso + QStringLiteral(".lock")) {}
     ~Blocco() { Rilascia(); }
-    void Prendi(bool esclusivo, const QString &tabella)
+    void Prendi(bool esclusivo, const QString &tabella, int attesa = -1)
     {
         if (fd_ < 0) {
             const QByteArray nome = QFile::encodeName(nome_);
@@ -140,7 +140,7 @@ public:
             attendi(true, tabella);
             ripristinaScritturaInterrotta(tabella_);
         }
-        attendi(esclusivo, tabella);
+        attendi(esclusivo, tabella, attesa);
     }
     void Rilascia()
     {
@@ -155,19 +155,20 @@ public:
     bool Tenuto() const { return tenuto_; }
 
 private:
-    void attendi(bool esclusivo, const QString &tabella)
+    void attendi(bool esclusivo, const QString &tabella, int attesa = -1)
     {
         // a writer holds the lock for a moment; an exclusive user for long
+        const int limite = attesa < 0 ? g_attesaBlocco : attesa;
         for (int atteso = 0;; atteso += 20) {
             if (::flock(fd_, (esclusivo ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) {
                 tenuto_ = true;
                 return;
             }
-            if (atteso >= g_attesaBlocco)
+            if (atteso >= limite)
                 break;
             QThread::msleep(20);
         }
-        throw ParadoxError("La tabella " + tabella + " è in uso esclusivo da un altro utente");
+        throw ParadoxOccupata("La tabella " + tabella + " è in uso esclusivo da un altro utente");
     }
     QString tabella_, nome_;
     int fd_ = -1;
@@ -1159,6 +1160,42 @@ void TabellaParadox::Crea(const QString &percorso, const std::vector<CampoParado
 
 void TabellaParadox::SetAttesaBlocco(int ms) { g_attesaBlocco = std::max(ms, 0); }
 
+bool TabellaParadox::Esiste(const QString &percorso) { return esiste(percorso); }
+
+void TabellaParadox::Elimina(const QString &percorso)
+{
+    Blocco blocco(percorso);
+    blocco.Prendi(true, nomeTabella(percorso));
+    for (const QString &f : fileTabella(percorso))
+        rimuovi(f);
+}
+
+bool TabellaParadox::ApriEsclusivaSeLibera(const QString &percorso)
+{
+    Chiudi();
+    auto blocco = std::make_unique<Blocco>(percorso);
+    try {
+        blocco->Prendi(true, nomeTabella(percorso), 0);
+    } catch (const ParadoxOccupata &) {
+        return false;
+    }
+    d->percorso = percorso;
+    d->apertura = Apertura::Esclusiva;
+    d->indice.clear();
+    d->campiIndice.clear();
+    d->conIntervallo = false;
+    d->blocco = std::move(blocco);
+    try {
+        d->leggi();
+    } catch (...) {
+        d->blocco.reset();
+        throw;
+    }
+    d->aperta = true;
+    return true;
+}
+
+
 void TabellaParadox::Apri(const QString &percorso, Apertura apertura)
 {
     Chiudi();
@@ -1524,6 +1561,23 @@ void TabellaParadox::Delete()
     d->stato = Dati::Stato::Nessuno;
     d->ordina();
     MoveTo(posizione);
+}
+
+void TabellaParadox::Svuota()
+{
+    richiediAperta(*this);
+    std::optional<SessioneScrittura> diUna;
+    if (!d->sessione)
+        diUna.emplace(*this);
+    if (!d->righe.empty()) {
+        d->righe.clear();
+        d->cambiataSessione = true;
+    }
+    if (diUna)
+        diUna->Conferma();
+    d->stato = Dati::Stato::Nessuno;
+    d->ordina();
+    d->pos = -1;
 }
 
 TabellaParadox::SessioneScrittura::SessioneScrittura(TabellaParadox &tabella) : tabella_(&tabella)

@@ -49,6 +49,12 @@ private:
     QString messaggio_;
 };
 
+// Another workstation holds the table (an exclusive open, or a write under way).
+class ParadoxOccupata : public ParadoxError {
+public:
+    using ParadoxError::ParadoxError;
+};
+
 // A table path of the accounting program, "C:\CONTAB\" + "INITAB\BANCHE" +
 // "BANCHE.DB", made a path of this machine: "\" becomes "/" and every name is
 // found whatever its case. A name not found keeps the spelling given.
@@ -89,12 +95,19 @@ public:
                      std::vector<std::vector<QVariant>> righe, int codepage = 1252);
     // How long an open or a write waits for another workstation's lock.
     static void SetAttesaBlocco(int ms);
+    // Whether the table's file is there; Elimina removes the table's files
+    // (data, primary index, memo), under its exclusive lock.
+    static bool Esiste(const QString &percorso);
+    static void Elimina(const QString &percorso);
 
     void Apri(const QString &percorso, Apertura apertura = Apertura::Condivisa);
     // Whether the file is a table the layer can read, without reading its
     // rows: the checks of an opening on its header and blocks. Throws
     // ParadoxError with the reason when it is not.
     static void Verifica(const QString &percorso);
+    // An exclusive open that does not wait: false, the table closed, when
+    // another workstation holds it.
+    bool ApriEsclusivaSeLibera(const QString &percorso);
     void Chiudi();
     bool Aperta() const;
     QString Percorso() const;
@@ -153,6 +166,8 @@ public:
     void Cancel();
     void Delete();
     bool InModifica() const;
+    // Deletes every row in one write.
+    void Svuota();
 
     // Many changes written as one: the session takes the table's lock once
     // and reads once what another workstation wrote; Post and Delete then

@@ -1,0 +1,437 @@
+#include "query/CostruzioneSQL.h"
+
+#include <QRegularExpression>
+
+#include "foundation/Utilita.h"
+
+namespace curavel {
+
+namespace {
+
+bool carattereNome(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$'; }
+
+// A field as the grid names it in the main archive: NOME or A.NOME.
+bool nomeCampoValido(const QString &nome)
+{
+    static const QRegularExpression re(QStringLiteral("^([A-Za-z]\\.)?[A-Za-z][A-Za-z0-9_$]*$"));
+    return re.match(nome).hasMatch();
+}
+
+bool nomeTabellaValido(const QString &nome)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    return re.match(nome).hasMatch();
+}
+
+bool haPunto(const QString &nome) { return nome.size() > 1 && nome.at(1) == '.'; }
+
+
+bool calcolata(const QString &condizione)
+{
+    return !EstraiCalc(condizione).isEmpty() || !EstraiExtract(condizione).isEmpty();
+}
+
+struct Costruttore {
+    Dialetto d;
+    const std::vector<RigaGriglia> &tutte;
+    std::vector<const RigaGriglia *> r; // the rows of the range
+    QString tabella, cartellaDati;
+    const FonteTipiCampo &tipo;
+    SQLInterrogazione out;
+
+    bool fb() const { return d == Dialetto::Firebird; }
+
+    QString campo(const RigaGriglia &x) const
+    {
+        if (haPunto(x.Nome))
+            return x.Nome;
+        if (fb())
+            return QStringLiteral("XX.") + x.Nome;
+        return '"' + tabella + QStringLiteral("\".\"") + x.Nome + '"';
+    }
+    QString qualificato(const QString &nome) const
+    {
+        if (!fb() || nome.contains('.'))
+            return nome;
+        return QStringLiteral("XX.") + nome;
+    }
+    QString ricercaTesto(const QString &nome, const QString &valore) const
+    {
+        return QStringLiteral("(UPPER (CAST(") + qualificato(nome) + QStringLiteral(" AS CHARACTER(256)) ")
+               + QStringLiteral(") LIKE UPPER(") + LetteraleSQL(QLatin1Char('%') + valore + QLatin1Char('%'))
+               + QStringLiteral("))");
+    }
+    QString ricercaMemo(const QString &nome, const QString &valore) const
+    {
+        const QString lett = LetteraleSQL(QLatin1Char('%') + valore + QLatin1Char('%'));
+        if (fb())
+            return QStringLiteral("(UPPER(") + qualificato(nome) + QStringLiteral(") LIKE (") + lett + QStringLiteral("))");
+        return '(' + nome + QStringLiteral(" LIKE (") + lett + QStringLiteral("))");
+    }
+    QString elemento(const RigaGriglia &x, const QString &valore) const
+    {
+        if (valore.startsWith('('))
+            return ConvertiDateSQL(valore);
+        const int t = tipo ? tipo(x.Nome) : TipoCampo::NonTrovato;
+        const bool memo = fb() ? (t == TipoCampo::Blob || t == TipoCampo::Memo) : t == TipoCampo::Memo;
+        return memo ? ricercaMemo(x.Nome, valore) : ricercaTesto(x.Nome, valore);
+    }
+
+    bool verifica()
+    {
+        auto errore = [&](const RigaGriglia &x) {
+            out.Errore = QStringLiteral("La riga %1 della griglia (%2) non descrive un campo o un collegamento "
+                                        "valido.")
+                             .arg(x.Numero)
+                             .arg(x.Nome);
+            return false;
+        };
+        if (fb() && !nomeTabellaValido(tabella)) {
+            out.Errore = QStringLiteral("Il nome della tabella %1 non è valido.").arg(tabella);
+            return false;
+        }
+        if (!fb() && tabella.contains('"')) {
+            out.Errore = QStringLiteral("Il nome della tabella %1 non è valido.").arg(tabella);
+            return false;
+        }
+        for (const RigaGriglia *x : r) {
+            if (RigaCampo(x->Mostra)) {
+                if (fb() ? !nomeCampoValido(x->Nome) : (x->Nome.isEmpty() || x->Nome.contains('"')))
+                    return errore(*x);
+            } else if (x->Mostra == Mostra::Join) {
+                if (fb() ? (!nomeCampoValido(x->Nome) || !nomeCampoValido(x->Condizione))
+                         : (x->Nome.contains('"') || x->Condizione.contains('"') || x->Condizione.contains('\'')))
+                    return errore(*x);
+            } else if (RigaTabellaCollegata(x->Mostra)) {
+                if (fb() && !(x->Mostra == Mostra::TabellaLeft && x->Condizione == QLatin1String("P"))
+                    && !x->Condizione.isEmpty())
+                    return errore(*x);
+                if (x->Nome.size() < 5 || x->Nome.mid(x->Nome.size() - 4, 3) != QLatin1String(" = "))
+                    return errore(*x);
+                const QString t = x->Nome.left(x->Nome.size() - 4);
+                if (fb() ? !nomeTabellaValido(t) : (t.contains('"') || x->Condizione.contains('"')))
+                    return errore(*x);
+            }
+        }
+        return true;
+    }
+
+    void select()
+    {
+        out.Righe << QStringLiteral("SELECT");
+        QString attesa;
+        auto scrivi = [&](const QString &nuovo) {
+            if (!attesa.isEmpty())
+                out.Righe << attesa + ',';
+            attesa = nuovo;
+        };
+        for (const RigaGriglia *x : r) {
+            if (RigaMostrata(x->Mostra))
+                scrivi(campo(*x));
+            QString c = EstraiCalc(x->Condizione);
+            if (c.toUpper().contains(QLatin1String("SOMMAPROG"))) {
+                c.clear();
+                out.SommaProg = true;
+            } else if (c.toUpper().contains(QLatin1String("INTERORVM"))) {
+                c.clear();
+                out.Intero = true;
+            }
+            if (c.isEmpty())
+                c = EstraiExtract(x->Condizione);
+            if (TestGroupBy(c))
+                out.Raggruppa = true;
+            if (!c.isEmpty()) {
+                const int set = c.indexOf(QLatin1String("(Set)"), 0, Qt::CaseInsensitive);
+                if (set >= 0)
+                    c.replace(set, 5, QStringLiteral("(\"") + tabella + QStringLiteral("\".\"Set\")"));
+                scrivi(c);
+            }
+        }
+        if (!attesa.isEmpty())
+            out.Righe << attesa;
+    }
+
+    // The rows of "P" blocks: their conditions go into the join.
+    std::vector<bool> blocchiP() const
+    {
+        std::vector<bool> in(r.size(), false);
+        if (!fb())
+            return in;
+        for (size_t i = 0; i < r.size(); ++i) {
+            if (r[i]->Mostra != Mostra::TabellaLeft || r[i]->Condizione != QLatin1String("P"))
+                continue;
+            in[i] = true;
+            for (size_t k = i + 1; k < r.size(); ++k) {
+                const int m = r[k]->Mostra;
+                if (m != 0 && m != 1 && m != Mostra::Join)
+                    break;
+                in[k] = true;
+            }
+        }
+        return in;
+    }
+
+    void from()
+    {
+        out.Righe << QStringLiteral("FROM ");
+        QStringList l;
+        l << (fb() ? '"' + tabella + QStringLiteral("\" XX ") : '"' + tabella + '"');
+        int j = 0;
+        for (size_t i = 0; i < r.size(); ++i) {
+            const RigaGriglia &t = *r[i];
+            if (!(t.Mostra == Mostra::TabellaLeft || (fb() && t.Mostra == Mostra::TabellaRight)))
+                continue;
+            ++j;
+            const QString nomeTab = t.Nome.left(t.Nome.size() - 4);
+            const QString lettera = t.Nome.right(2);
+            const bool p = fb() && t.Mostra == Mostra::TabellaLeft && t.Condizione == QLatin1String("P");
+            QString testa;
+            if (fb()) {
+                testa = (t.Mostra == Mostra::TabellaLeft ? QStringLiteral("LEFT JOIN \"") : QStringLiteral("RIGHT JOIN \""))
+                        + (p ? QString() : t.Condizione) + nomeTab + QStringLiteral("\" ") + lettera;
+            } else {
+                const QString cartella = t.Condizione.contains(':') ? t.Condizione : cartellaDati + t.Condizione;
+                testa = QStringLiteral("LEFT JOIN \"") + cartella + nomeTab + QStringLiteral("\" ") + lettera;
+            }
+            QString on = QStringLiteral("(");
+            size_t k = i + 1;
+            for (; k < r.size() && r[k]->Mostra == Mostra::Join; ++k) {
+                if (on.size() > 1)
+                    on += QStringLiteral(") AND (");
+                const QString &altro = r[k]->Condizione;
+                on += r[k]->Nome + '=' + (fb() && !altro.contains('.') ? QStringLiteral("XX.") + altro : altro);
+            }
+            if (p) {
+                for (; k < r.size() && (r[k]->Mostra == 0 || r[k]->Mostra == 1); ++k) {
+                    const RigaGriglia &c = *r[k];
+                    if (c.Condizione.isEmpty() || calcolata(c.Condizione))
+                        continue;
+                    if (on.size() > 1)
+                        on += QStringLiteral(") AND (");
+                    on += c.Condizione.startsWith('(') ? ConvertiDateSQL(c.Condizione)
+                                                        : ricercaTesto(c.Nome, c.Condizione);
+                }
+            }
+            on += ')';
+            l << testa << (fb() ? QStringLiteral("ON (") + on + ')' : QStringLiteral("ON ") + on);
+            if (j > 1) {
+                l[0].prepend('(');
+                l[l.size() - 3] += ')';
+            }
+        }
+        out.Righe << l;
+    }
+
+    void where()
+    {
+        const std::vector<bool> p = blocchiP();
+        auto filtro = [&](size_t i) {
+            const RigaGriglia &x = *r[i];
+            return !p[i] && RigaCampo(x.Mostra) && !x.Condizione.isEmpty() && !calcolata(x.Condizione);
+        };
+        bool presente = false;
+        for (size_t i = 0; i < r.size() && !presente; ++i)
+            presente = filtro(i);
+        if (!presente)
+            return;
+        out.Righe << (fb() ? QStringLiteral("WHERE ") : QStringLiteral("WHERE"));
+        QString attesa;
+        for (size_t i = 0; i < r.size(); ++i) {
+            if (!filtro(i))
+                continue;
+            const RigaGriglia &x = *r[i];
+            QString v = x.Condizione;
+            if (fb() && !v.contains('.')) {
+                v = v.toUpper();
+                // a raw condition names its field; a searched text is only text
+                if (v.startsWith('('))
+                    v = QualificaCampo(v, x.Nome);
+            }
+            if (!attesa.isEmpty())
+                out.Righe << '(' + attesa + QStringLiteral(") and");
+            attesa = elemento(x, v);
+        }
+        if (!attesa.isEmpty())
+            out.Righe << '(' + attesa + ')';
+    }
+
+    void groupBy()
+    {
+        if (!out.Raggruppa)
+            return;
+        QStringList campi;
+        for (const RigaGriglia *x : r)
+            if (RigaMostrata(x->Mostra))
+                campi << campo(*x);
+        if (campi.isEmpty()) {
+            out.Raggruppa = false;
+            return;
+        }
+        out.Righe << QStringLiteral("GROUP BY");
+        for (int i = 0; i < campi.size(); ++i)
+            out.Righe << campi[i] + (i + 1 < campi.size() ? QStringLiteral(",") : QString());
+    }
+};
+
+} // namespace
+
+QString EstraiCalc(const QString &testo)
+{
+    const int p = testo.toUpper().indexOf(QLatin1String("CALC"));
+    if (p < 0)
+        return {};
+    const QString resto = testo.mid(p + 4, 255);
+    QString risultato;
+    int profondita = 0;
+    for (const QChar c : resto) {
+        if (c == '(')
+            ++profondita;
+        else if (c == ')')
+            --profondita;
+        if (profondita < 0)
+            break;
+        risultato += c;
+    }
+    return risultato;
+}
+
+QString EstraiExtract(const QString &testo)
+{
+    const QString su = testo.toUpper();
+    return su.contains(QLatin1String("EXTRACT")) ? su : QString();
+}
+
+bool TestGroupBy(const QString &testo)
+{
+    const QString su = testo.toUpper();
+    for (const char *f : {"SUM", "COUNT", "MIN", "MAX", "AVG"})
+        if (su.contains(QLatin1String(f)))
+            return true;
+    return false;
+}
+
+QString QualificaCampo(const QString &condizione, const QString &nome)
+{
+    if (nome.isEmpty())
+        return condizione;
+    QString out;
+    QChar virgolette;
+    for (int i = 0; i < condizione.size();) {
+        const QChar c = condizione.at(i);
+        if (!virgolette.isNull()) {
+            out += c;
+            if (c == virgolette)
+                virgolette = QChar();
+            ++i;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            virgolette = c;
+            out += c;
+            ++i;
+            continue;
+        }
+        if (carattereNome(c)) {
+            int f = i;
+            while (f < condizione.size() && carattereNome(condizione.at(f)))
+                ++f;
+            const QString parola = condizione.mid(i, f - i);
+            const bool qualificata = i > 0 && condizione.at(i - 1) == '.';
+            if (parola == nome && !qualificata)
+                out += QStringLiteral("XX.");
+            out += parola;
+            i = f;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+bool ChiedeGeneratore(const QString &sql)
+{
+    // quoted text and comments become blanks, then words are compared
+    QString s;
+    s.reserve(sql.size());
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c == '\'' || c == '"') {
+            const int f = sql.indexOf(c, i + 1);
+            i = f < 0 ? sql.size() : f;
+            s += ' ';
+        } else if (c == '-' && i + 1 < sql.size() && sql.at(i + 1) == '-') {
+            const int f = sql.indexOf('\n', i);
+            i = f < 0 ? sql.size() : f;
+            s += ' ';
+        } else if (c == '/' && i + 1 < sql.size() && sql.at(i + 1) == '*') {
+            const int f = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = f < 0 ? sql.size() : f + 1;
+            s += ' ';
+        } else {
+            s += c.toUpper();
+        }
+    }
+    static const QRegularExpression re(
+        QStringLiteral("(^|[^A-Z0-9_$])(GEN_ID([^A-Z0-9_$]|$)|NEXT\\s+VALUE\\s+FOR([^A-Z0-9_$]|$))"));
+    return re.match(s).hasMatch();
+}
+
+QStringList RaddoppiaApostrofi(const QStringList &righe)
+{
+    QStringList out;
+    for (const QString &r : righe)
+        out << QString(r).replace('\'', QStringLiteral("''"));
+    return out;
+}
+
+SQLInterrogazione CostruisciSQL(Dialetto dialetto, const std::vector<RigaGriglia> &righe, int primo, int ultimo,
+                                const QString &tabella, const QString &cartellaDati, const FonteTipiCampo &tipo)
+{
+    Costruttore c{dialetto, righe, {}, tabella, cartellaDati, tipo, {}};
+    for (const RigaGriglia &x : righe)
+        if (x.Numero >= primo && x.Numero <= ultimo)
+            c.r.push_back(&x);
+    if (!c.verifica())
+        return c.out;
+    c.select();
+    c.from();
+    c.where();
+    c.groupBy();
+    return c.out;
+}
+
+std::vector<std::pair<int, int>> PartiGriglia(const std::vector<RigaGriglia> &righe)
+{
+    std::vector<std::pair<int, int>> parti;
+    if (righe.empty())
+        return parti;
+    int inizio = 1;
+    for (size_t i = 0; i < righe.size(); ++i) {
+        const int m = righe[i].Mostra;
+        if (!(m == Mostra::Blocco || (m == Mostra::Successiva && inizio != 1)))
+            continue;
+        parti.emplace_back(inizio, righe[i].Numero);
+        if (i + 1 < righe.size() && RigaTabellaCollegata(righe[i + 1].Mostra)) {
+            if (i + 2 < righe.size())
+                inizio = righe[i + 2].Numero;
+            ++i;
+        } else {
+            ++i; // passed over
+        }
+    }
+    return parti;
+}
+
+QStringList UnisciParti(const std::vector<QStringList> &parti)
+{
+    QStringList out;
+    for (size_t i = 0; i < parti.size(); ++i) {
+        if (i > 0)
+            out << QStringLiteral("UNION");
+        out << parti[i];
+    }
+    return out;
+}
+
+} // namespace curavel

@@ -1,0 +1,72 @@
+#pragma once
+// The SQL of a query, built from the rows of its field grid: a pure function
+// of the rows, the table and the field types, with one dialect for the main
+// archive (Firebird, main table aliased XX) and one for the accounting
+// program's Paradox tables. Lines as the statement is shown and run.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "query/GrigliaCampi.h"
+
+namespace curavel {
+
+enum class Dialetto { Firebird, Paradox };
+
+// Field type codes, as the condition dialogs and the months grouping compare them.
+namespace TipoCampo {
+inline constexpr int NonTrovato = 0;
+inline constexpr int Testo = 1;
+inline constexpr int Breve = 2;
+inline constexpr int Intero = 3;
+inline constexpr int Logico = 5;
+inline constexpr int Virgola = 6;
+inline constexpr int Valuta = 7;
+inline constexpr int Decimale = 8;
+inline constexpr int Data = 9;
+inline constexpr int Ora = 10;
+inline constexpr int DataOra = 11;
+inline constexpr int Blob = 15;
+inline constexpr int Memo = 16;
+inline constexpr int Lungo = 25;
+} // namespace TipoCampo
+
+// The type code of a field named as the grid names it ("COGNOME", "A.CODICE").
+using FonteTipiCampo = std::function<int(const QString &nome)>;
+
+struct SQLInterrogazione {
+    QStringList Righe;
+    bool Raggruppa = false;  // GROUP BY written
+    bool SommaProg = false;  // a CALC asks for progressive sums
+    bool Intero = false;     // a CALC asks for integer parts
+    QString Errore;          // a row that cannot become SQL; Righe then empty
+};
+
+// The grid rows whose Numero lies from `primo` to `ultimo`, over `tabella`.
+// `cartellaDati`: the folder of the Paradox linked tables named relatively.
+SQLInterrogazione CostruisciSQL(Dialetto dialetto, const std::vector<RigaGriglia> &righe, int primo, int ultimo,
+                                const QString &tabella, const QString &cartellaDati, const FonteTipiCampo &tipo);
+
+// The parts of a grid of several parts, as (first, last) Numero pairs.
+std::vector<std::pair<int, int>> PartiGriglia(const std::vector<RigaGriglia> &righe);
+// Parts' statements one after the other with "UNION" between them.
+QStringList UnisciParti(const std::vector<QStringList> &parti);
+
+// Computed columns in a condition.
+QString EstraiCalc(const QString &testo);
+QString EstraiExtract(const QString &testo);
+bool TestGroupBy(const QString &testo);
+
+// Every whole occurrence of the field name outside quoted text gets "XX.".
+QString QualificaCampo(const QString &condizione, const QString &nome);
+
+// True when the statement, outside quoted text and comments, asks a
+// generator for a value (GEN_ID, NEXT VALUE FOR): a query must not advance one.
+bool ChiedeGeneratore(const QString &sql);
+
+// The copy of a statement as the clipboard gets it: every apostrophe doubled.
+QStringList RaddoppiaApostrofi(const QStringList &righe);
+
+} // namespace curavel

@@ -1,0 +1,343 @@
+#include "query/SQLParadox.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTime>
+#include <map>
+#include <memory>
+#include <sqlite3.h>
+
+#include "foundation/ModelloQuery.h"
+#include "platform/Paradox.h"
+
+namespace curavel {
+
+namespace {
+
+struct ChiudiDb {
+    void operator()(sqlite3 *db) const { sqlite3_close(db); }
+};
+struct ChiudiStmt {
+    void operator()(sqlite3_stmt *s) const { sqlite3_finalize(s); }
+};
+using Db = std::unique_ptr<sqlite3, ChiudiDb>;
+using Stmt = std::unique_ptr<sqlite3_stmt, ChiudiStmt>;
+
+QString erroreSqlite(sqlite3 *db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+
+QString tipoSqlite(TipoCampoParadox t)
+{
+    switch (t) {
+    case TipoCampoParadox::Data:
+        return QStringLiteral("DATE");
+    case TipoCampoParadox::DataOra:
+        return QStringLiteral("TIMESTAMP");
+    case TipoCampoParadox::Ora:
+        return QStringLiteral("TIME");
+    case TipoCampoParadox::Breve:
+    case TipoCampoParadox::Lungo:
+    case TipoCampoParadox::AutoIncremento:
+    case TipoCampoParadox::Byte:
+    case TipoCampoParadox::Logico:
+        return QStringLiteral("INTEGER");
+    case TipoCampoParadox::Valuta:
+    case TipoCampoParadox::Numero:
+    case TipoCampoParadox::BCD:
+        return QStringLiteral("REAL");
+    case TipoCampoParadox::Blob:
+        return QStringLiteral("BLOB");
+    default:
+        return QStringLiteral("TEXT");
+    }
+}
+
+void lega(sqlite3_stmt *s, int i, const QVariant &v, TipoCampoParadox t)
+{
+    if (v.isNull() || !v.isValid()) {
+        sqlite3_bind_null(s, i);
+        return;
+    }
+    switch (t) {
+    case TipoCampoParadox::Data: {
+        const QByteArray b = v.toDate().toString(Qt::ISODate).toUtf8();
+        sqlite3_bind_text(s, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case TipoCampoParadox::DataOra: {
+        const QByteArray b = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        sqlite3_bind_text(s, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case TipoCampoParadox::Ora: {
+        const QByteArray b = v.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8();
+        sqlite3_bind_text(s, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case TipoCampoParadox::Breve:
+    case TipoCampoParadox::Lungo:
+    case TipoCampoParadox::AutoIncremento:
+    case TipoCampoParadox::Byte:
+    case TipoCampoParadox::Logico:
+        sqlite3_bind_int64(s, i, v.toLongLong());
+        return;
+    case TipoCampoParadox::Valuta:
+    case TipoCampoParadox::Numero:
+    case TipoCampoParadox::BCD:
+        sqlite3_bind_double(s, i, v.toDouble());
+        return;
+    case TipoCampoParadox::Blob: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(s, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: {
+        const QByteArray b = v.toString().toUtf8();
+        sqlite3_bind_text(s, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    }
+}
+
+// Copies a Paradox table into the SQLite table `nome`.
+void carica(sqlite3 *db, const QString &percorso, const QString &nome)
+{
+    TabellaParadox t;
+    t.Apri(percorso);
+    const auto &campi = t.Campi();
+    QStringList colonne, segnaposto;
+    for (const CampoParadox &c : campi) {
+        colonne << '"' + QString(c.nome).replace('"', QStringLiteral("\"\"")) + QStringLiteral("\" ") + tipoSqlite(c.tipo);
+        segnaposto << QStringLiteral("?");
+    }
+    auto esegui = [&](const QString &sql) {
+        char *msg = nullptr;
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
+            const QString e = QString::fromUtf8(msg ? msg : "");
+            sqlite3_free(msg);
+            throw ParadoxError(e);
+        }
+    };
+    esegui(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(nome, colonne.join(QStringLiteral(", "))));
+    sqlite3_stmt *grezzo = nullptr;
+    const QByteArray ins = QStringLiteral("INSERT INTO \"%1\" VALUES (%2)").arg(nome, segnaposto.join(',')).toUtf8();
+    if (sqlite3_prepare_v2(db, ins.constData(), -1, &grezzo, nullptr) != SQLITE_OK)
+        throw ParadoxError(erroreSqlite(db));
+    Stmt s(grezzo);
+    esegui(QStringLiteral("BEGIN"));
+    for (int r = 0; r < t.RecordCount(); ++r) {
+        for (size_t c = 0; c < campi.size(); ++c)
+            lega(s.get(), int(c) + 1, t.ValoreRiga(r, int(c)), campi[c].tipo);
+        if (sqlite3_step(s.get()) != SQLITE_DONE)
+            throw ParadoxError(erroreSqlite(db));
+        sqlite3_reset(s.get());
+    }
+    esegui(QStringLiteral("COMMIT"));
+}
+
+QString percorsoTabella(const QString &riferimento, const QString &cartella)
+{
+    QString r = riferimento;
+    const bool assoluto = r.startsWith('/') || r.startsWith('\\') || r.contains(':');
+    QString p = assoluto ? PercorsoParadox(r) : PercorsoParadox(cartella, QString(), r);
+    if (QFileInfo(p).isFile())
+        return p;
+    p = assoluto ? PercorsoParadox(r + QStringLiteral(".DB")) : PercorsoParadox(cartella, QString(), r + QStringLiteral(".DB"));
+    return QFileInfo(p).isFile() ? p : QString();
+}
+
+// 'mm/dd/yyyy' (or a two-digit year) as 'yyyy-mm-dd'; anything else unchanged.
+QString dataIso(const QString &letterale)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})$"));
+    const auto m = re.match(letterale);
+    if (!m.hasMatch())
+        return {};
+    int anno = m.captured(3).toInt();
+    if (m.captured(3).size() == 2)
+        anno += anno < 50 ? 2000 : 1900;
+    const QDate d(anno, m.captured(1).toInt(), m.captured(2).toInt());
+    return d.isValid() ? d.toString(Qt::ISODate) : QString();
+}
+
+bool precedutoDaTabella(const QString &s, int i)
+{
+    // FROM or JOIN before it, opening parentheses and blanks between
+    int k = i - 1;
+    while (k >= 0 && (s.at(k).isSpace() || s.at(k) == '('))
+        --k;
+    const int fine = k + 1;
+    while (k >= 0 && s.at(k).isLetter())
+        --k;
+    const QString parola = s.mid(k + 1, fine - k - 1).toUpper();
+    return parola == QLatin1String("FROM") || parola == QLatin1String("JOIN");
+}
+
+} // namespace
+
+TRispostaParadox::TRispostaParadox(QObject *parent) : QAbstractTableModel(parent) {}
+TRispostaParadox::~TRispostaParadox() = default;
+
+void TRispostaParadox::Chiudi()
+{
+    beginResetModel();
+    attiva_ = false;
+    campi_.clear();
+    righe_.clear();
+    endResetModel();
+}
+
+bool TRispostaParadox::Apri(QString &errore)
+{
+    Chiudi();
+    tabelle_.clear();
+    const QString testo = SQL.join('\n');
+    sqlite3 *grezzo = nullptr;
+    if (sqlite3_open(":memory:", &grezzo) != SQLITE_OK) {
+        errore = QStringLiteral("Impossibile preparare l'esecuzione della query");
+        sqlite3_close(grezzo);
+        return false;
+    }
+    Db db(grezzo);
+    std::map<QString, QString> nomi; // path -> SQLite table
+    QString riscritto;
+    try {
+        for (int i = 0; i < testo.size();) {
+            const QChar c = testo.at(i);
+            if (c == '\'') {
+                const int f = testo.indexOf('\'', i + 1);
+                const QString dentro = f < 0 ? testo.mid(i + 1) : testo.mid(i + 1, f - i - 1);
+                const QString iso = dataIso(dentro);
+                riscritto += iso.isEmpty() ? testo.mid(i, f < 0 ? -1 : f - i + 1) : '\'' + iso + '\'';
+                i = f < 0 ? int(testo.size()) : f + 1;
+                continue;
+            }
+            if (c == '"') {
+                const int f = testo.indexOf('"', i + 1);
+                if (f < 0) {
+                    riscritto += testo.mid(i);
+                    break;
+                }
+                const QString dentro = testo.mid(i + 1, f - i - 1);
+                const bool qualificatore = f + 1 < testo.size() && testo.at(f + 1) == '.';
+                QString percorso;
+                if (qualificatore || precedutoDaTabella(testo, i)) {
+                    percorso = percorsoTabella(dentro, Cartella);
+                    if (percorso.isEmpty() && precedutoDaTabella(testo, i))
+                        throw ParadoxError(QStringLiteral("La tabella %1 non esiste").arg(dentro));
+                }
+                if (!percorso.isEmpty()) {
+                    auto it = nomi.find(percorso);
+                    if (it == nomi.end()) {
+                        const QString nome = QStringLiteral("t%1").arg(nomi.size() + 1);
+                        carica(db.get(), percorso, nome);
+                        tabelle_ << percorso;
+                        it = nomi.emplace(percorso, nome).first;
+                    }
+                    riscritto += '"' + it->second + '"';
+                } else {
+                    riscritto += testo.mid(i, f - i + 1);
+                }
+                i = f + 1;
+                continue;
+            }
+            riscritto += c;
+            ++i;
+        }
+    } catch (const ParadoxError &e) {
+        errore = e.Messaggio();
+        return false;
+    }
+    sqlite3_stmt *s = nullptr;
+    const QByteArray sql = riscritto.toUtf8();
+    if (sqlite3_prepare_v2(db.get(), sql.constData(), -1, &s, nullptr) != SQLITE_OK || !s) {
+        errore = erroreSqlite(db.get());
+        sqlite3_finalize(s);
+        return false;
+    }
+    Stmt st(s);
+    const int n = sqlite3_column_count(s);
+    QStringList campi;
+    std::vector<QString> tipi;
+    for (int c = 0; c < n; ++c) {
+        campi << QString::fromUtf8(sqlite3_column_name(s, c));
+        const char *t = sqlite3_column_decltype(s, c);
+        tipi.push_back(t ? QString::fromUtf8(t).toUpper() : QString());
+    }
+    std::vector<std::vector<QVariant>> righe;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        std::vector<QVariant> r(static_cast<size_t>(n));
+        for (int c = 0; c < n; ++c) {
+            switch (sqlite3_column_type(s, c)) {
+            case SQLITE_NULL:
+                break;
+            case SQLITE_INTEGER:
+                r[size_t(c)] = qint64(sqlite3_column_int64(s, c));
+                break;
+            case SQLITE_FLOAT:
+                r[size_t(c)] = sqlite3_column_double(s, c);
+                break;
+            case SQLITE_BLOB:
+                r[size_t(c)] = QByteArray(static_cast<const char *>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c));
+                break;
+            default: {
+                const QString v = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
+                                                    sqlite3_column_bytes(s, c));
+                if (tipi[size_t(c)] == QLatin1String("DATE"))
+                    r[size_t(c)] = QDate::fromString(v, Qt::ISODate);
+                else if (tipi[size_t(c)] == QLatin1String("TIMESTAMP"))
+                    r[size_t(c)] = QDateTime::fromString(v, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                else if (tipi[size_t(c)] == QLatin1String("TIME"))
+                    r[size_t(c)] = QTime::fromString(v, QStringLiteral("HH:mm:ss"));
+                else
+                    r[size_t(c)] = v;
+            }
+            }
+        }
+        righe.push_back(std::move(r));
+    }
+    if (rc != SQLITE_DONE) {
+        errore = erroreSqlite(db.get());
+        return false;
+    }
+    beginResetModel();
+    campi_ = campi;
+    righe_ = std::move(righe);
+    attiva_ = true;
+    endResetModel();
+    return true;
+}
+
+QVariant TRispostaParadox::Valore(int riga, int colonna) const
+{
+    if (riga < 0 || size_t(riga) >= righe_.size() || colonna < 0 || colonna >= campi_.size())
+        return {};
+    return righe_[size_t(riga)][size_t(colonna)];
+}
+
+int TRispostaParadox::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(righe_.size()); }
+int TRispostaParadox::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(campi_.size()); }
+
+QVariant TRispostaParadox::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const QVariant v = Valore(index.row(), index.column());
+    if (role == Qt::DisplayRole)
+        return TModelloQuery::Testo(v);
+    if (role == Qt::EditRole)
+        return v;
+    return {};
+}
+
+QVariant TRispostaParadox::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < campi_.size())
+        return campi_[section];
+    return QAbstractTableModel::headerData(section, o, role);
+}
+
+} // namespace curavel
