@@ -1,0 +1,164 @@
+// One SMS through the REST gateway: the check of its settings, the post by the
+// curl tool, the verdict on the reply and the log of the send.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <nlohmann/json.hpp>
+
+#include "foundation/CatalogoImpostazioni.h"
+#include "foundation/Utilita.h"
+#include "messaging/CodificaAnsi.h"
+#include "messaging/DataModuleSMS.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+QString &IndirizzoGatewaySMS()
+{
+    static QString indirizzo = QStringLiteral("https://gateway.curavel.it");
+    return indirizzo;
+}
+
+namespace {
+
+// A value inside double quotes of the tool's configuration text.
+QByteArray virgolettato(const QByteArray &valore)
+{
+    QByteArray r = "\"";
+    for (const char c : valore) {
+        switch (c) {
+        case '\\': r += "\\\\"; break;
+        case '"': r += "\\\""; break;
+        case '\t': r += "\\t"; break;
+        case '\n': r += "\\n"; break;
+        case '\r': r += "\\r"; break;
+        case '\v': r += "\\v"; break;
+        default: r += c;
+        }
+    }
+    return r + "\"";
+}
+
+// A form field with its value encoded, so that no "&", "=" or "+" of the value
+// adds or changes a field.
+QByteArray campo(const char *nome, const QString &valore)
+{
+    return QByteArray("data = ") + virgolettato(nome + QByteArray("=") + TestoWindows1252(valore).toPercentEncoding());
+}
+
+} // namespace
+
+bool TDataModuleSMS::VerificaGatewaySMS(TParametriSMS &p, QWidget *finestra)
+{
+    TTabXForm *tx = dm_->TabX();
+    auto errore = [finestra](const QString &testo) {
+        MessageDlg(testo, TipoMsg::Error, mbOK, finestra);
+        return false;
+    };
+    const QString cartella = Impostazione::Testo(tx, Chiave::PercorsoCurlSMS);
+    p.PercorsoCurl = cartella.endsWith('/') ? cartella : cartella + '/';
+    if (cartella.isEmpty() || !QFileInfo(p.PercorsoCurl).isDir())
+        return errore(QStringLiteral("Non trovato il percorso di \"%1\"").arg(ProgrammaCurl));
+    if (!QFileInfo(p.PercorsoCurl + ProgrammaCurl).isFile())
+        return errore(QStringLiteral("Non trovato il file \"%1%2\"").arg(p.PercorsoCurl, ProgrammaCurl));
+    p.AuthKey = Impostazione::Testo(tx, Chiave::AuthKeySMS);
+    if (p.AuthKey.isEmpty())
+        return errore(QStringLiteral("Manca la configurazione di Auth Key"));
+    p.AuthSecret = Impostazione::Testo(tx, Chiave::AuthSecretSMS);
+    if (p.AuthSecret.isEmpty())
+        return errore(QStringLiteral("Manca la configurazione di Auth Secret"));
+    p.Mittente = AcutoInApostrofo(Impostazione::Testo(tx, Chiave::NomeMittenteSMS));
+    if (p.Mittente.isEmpty())
+        return errore(QStringLiteral("Manca la configurazione di Mittente"));
+    p.Prefisso = PuliziaPrefissoCell(Impostazione::Testo(tx, Chiave::PrefissoSMS));
+    if (p.Prefisso.isEmpty())
+        return errore(QStringLiteral("Manca la configurazione di Prefisso"));
+    return true;
+}
+
+void TDataModuleSMS::InvioSMSHttp(const TParametriSMS &p, const QString &numero, const QString &testo,
+                                  QString &risposta)
+{
+    risposta.clear();
+    // Everything goes on the tool's standard input: the key and the secret
+    // never stand in the process list, and no value becomes an option.
+    const QByteArray configurazione =
+        "url = " + virgolettato((IndirizzoGatewaySMS() + QStringLiteral("/rest/api/sms/send")).toUtf8()) + "\n" +
+        "proto = \"=https\"\n" +
+        "user = " + virgolettato(TestoWindows1252(p.AuthKey + ':' + p.AuthSecret)) + "\n" +
+        campo("from", p.Mittente) + "\n" + campo("to", p.Prefisso + numero) + "\n" + campo("text", testo) + "\n";
+
+    QProcess curl;
+    curl.setProcessChannelMode(QProcess::MergedChannels);
+    // no configuration file of the user's: only these options count
+    curl.start(p.PercorsoCurl + ProgrammaCurl,
+               {QStringLiteral("--disable"), QStringLiteral("--silent"), QStringLiteral("--config"),
+                QStringLiteral("-")});
+    if (!curl.waitForStarted())
+        return;
+    curl.write(configurazione);
+    curl.closeWriteChannel();
+    // The output is read while the tool runs, so that a long reply never
+    // fills the pipe; the window is served between the steps.
+    QByteArray uscita;
+    while (curl.state() != QProcess::NotRunning) {
+        curl.waitForFinished(100);
+        uscita += curl.readAll();
+        QCoreApplication::processEvents();
+    }
+    uscita += curl.readAll();
+    risposta = QString::fromUtf8(uscita);
+}
+
+QString EsitoInvioSMS::Testo(const QString &fallito) const
+{
+    switch (genere) {
+    case Effettuato:
+        return QStringLiteral("invio effettuato");
+    case Fallito:
+        return fallito + QStringLiteral(" (\"") + errore + QStringLiteral("\")");
+    case NonRiconosciuto:
+        break;
+    }
+    return QStringLiteral("Esito invio non riconosciuto");
+}
+
+EsitoInvioSMS TDataModuleSMS::EsitoInvio(const QString &risposta)
+{
+    EsitoInvioSMS e;
+    const nlohmann::json j = nlohmann::json::parse(risposta.toStdString(), nullptr, false);
+    if (j.is_discarded() || !j.is_object())
+        return e; // empty, no JSON, or JSON that is no object
+    const auto membro = j.find("errorMsg");
+    if (membro == j.end()) {
+        e.genere = EsitoInvioSMS::Effettuato;
+        return e;
+    }
+    // any errorMsg tells a failure; one that is no text is shown as JSON
+    e.genere = EsitoInvioSMS::Fallito;
+    e.errore = QString::fromStdString(membro->is_string() ? membro->get<std::string>() : membro->dump());
+    return e;
+}
+
+void TDataModuleSMS::RegistraInvioSMS(const QString &procedura, const QString &mittente,
+                                      const QString &destinatario, const QString &testo, const QString &esito)
+{
+    TTabXForm *tx = dm_->TabX();
+    if (!log_) {
+        log_ = std::make_unique<IBQuery>(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+        log_->SQL = {QStringLiteral("INSERT INTO LOGSMSINVIATI"),
+                     QStringLiteral("(ID,DATAORA,PROCEDURA,MITTENTE,DESTINATARIO,TESTO,ESITO)"),
+                     QStringLiteral("VALUES (GEN_ID(IDLOGSMSINVIATICOUNTER,1),CURRENT_TIMESTAMP,"),
+                     QStringLiteral(":PROCEDURA,:MITTENTE,:DESTINATARIO,:TESTO,:ESITO)")};
+    }
+    log_->SetParam(QStringLiteral("PROCEDURA"), procedura);
+    log_->SetParam(QStringLiteral("MITTENTE"), ApostrofoInAcuto(mittente));
+    log_->SetParam(QStringLiteral("DESTINATARIO"), destinatario);
+    log_->SetParam(QStringLiteral("TESTO"), ApostrofoInAcuto(testo));
+    log_->SetParam(QStringLiteral("ESITO"), ApostrofoInAcuto(esito));
+    log_->ExecSQL();
+}
+
+} // namespace curavel

@@ -1,0 +1,113 @@
+#pragma once
+// FTP and HTTP transfers over libcurl, for the windows that put files on the
+// practice's web site and call its scripts. Every wait keeps the window alive:
+// a transfer runs on libcurl's multi interface and pending window messages are
+// processed between its steps. Values that come from outside (hosts, folders,
+// file names, addresses) travel only inside URLs that libcurl's parser checks,
+// or as the one argument of a command, refused when it holds a control
+// character, so that none of them can add a command or change a path.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace curavel {
+
+// A transfer step that failed: libcurl's or the server's text, what kind of
+// failure it was, and the reply code of a server that answered with a refusal.
+class ErroreTrasferimento : public std::runtime_error {
+public:
+    enum class Genere {
+        Connessione, // no usable connection: a host not found, refused, timed out, a greeting refused
+        Accesso,     // the server refused the user name or the password
+        Rifiuto,     // the server refused a command (FTP 400-599) or answered an HTTP error
+        Interrotto,  // the caller abandoned the step
+        Altro,       // anything else: a broken connection, a bad argument, a local file
+    };
+    explicit ErroreTrasferimento(const QString &messaggio, Genere genere = Genere::Altro, long risposta = 0);
+    const QString &Messaggio() const { return messaggio_; }
+    Genere Tipo() const { return genere_; }
+    long Risposta() const { return risposta_; }
+    bool Rifiuto() const { return genere_ == Genere::Rifiuto; }
+
+private:
+    QString messaggio_;
+    Genere genere_;
+    long risposta_;
+};
+
+// A host as the settings hold it: "name", "name:port", "[v6]" or "[v6]:port".
+struct HostPorta {
+    QString nome;
+    int porta = 0;
+};
+// Nothing for an empty text, a bad port or a name with blanks or controls.
+std::optional<HostPorta> LeggiHost(const QString &testo, int portaPredefinita);
+
+// Asked between the steps of a wait: true abandons the step under way.
+using Interruzione = std::function<bool()>;
+
+// One FTP connection, held from Connetti to Chiudi. The working folder is kept
+// here and named in every transfer's address, so libcurl changes to it on
+// each step, also after it reconnected on its own.
+class ConnessioneFTP {
+public:
+    ConnessioneFTP();
+    ~ConnessioneFTP();
+    ConnessioneFTP(const ConnessioneFTP &) = delete;
+    ConnessioneFTP &operator=(const ConnessioneFTP &) = delete;
+
+    // Settings, before Connetti.
+    HostPorta Server;
+    QString Utente, Password;
+    bool Passivo = true;
+    long TimeoutConnessioneMs = 0; // network connection; 0: libcurl's own
+    long TimeoutRispostaS = 0;     // each reply of the server; 0: libcurl's own
+    // Every command line sent on the command connection, the password masked.
+    std::function<void(const QString &)> Traccia;
+    Interruzione Interrompi;
+
+    // Connects and logs in. Throws ErroreTrasferimento.
+    void Connetti();
+    bool Connessa() const;
+
+    // The working folder: relative to the login folder, or absolute with a
+    // leading "/"; throws when the server refuses it (the folder stays).
+    void CambiaCartella(const QString &cartella);
+    const QString &Cartella() const;
+    // One command with one argument in the working folder (MKD, RMD, DELE);
+    // answers the reply code, throws when refused.
+    long Comando(const QString &verbo, const QString &argomento);
+    // STOR of a local file under a remote name into the working folder, in binary.
+    void Carica(const QString &fileLocale, const QString &nomeRemoto);
+    // The working folder's listing: names only (NLST), or LIST lines.
+    QStringList Elenco(bool soloNomi);
+    // QUIT and close, when connected.
+    void Chiudi();
+
+private:
+    struct Stato;
+    std::unique_ptr<Stato> s_;
+};
+
+struct RispostaHTTP {
+    long stato = 0;
+    QByteArray intestazione, corpo;
+};
+
+struct RichiestaHTTP {
+    QString indirizzo;                 // the whole URL
+    std::optional<HostPorta> server;   // connect here instead of the address's host
+    QStringList intestazioni;          // further request headers, "Name: value"
+    QString agente;                    // User-Agent, when not empty
+    Interruzione interrompi;
+};
+
+// An HTTP GET. Throws ErroreTrasferimento when no answer came or the answer
+// is an HTTP error (400 and above).
+RispostaHTTP EseguiGET(const RichiestaHTTP &richiesta);
+
+} // namespace curavel

@@ -1,0 +1,41 @@
+# The practice's FTP server as the tests need it, on a free loopback port that
+# it prints on its first line. Every command it receives goes to the record
+# file, one a line. Modes: "normale" (user and password, the folder "sola"
+# read-only), "muto" (accepts connections and never greets).
+import socket
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+modo, radice, utente, password, registro = sys.argv[1:6]
+
+if modo == "muto":
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    s.listen(5)
+    print(s.getsockname()[1], flush=True)
+    aperte = []
+    while True:
+        c, _ = s.accept()
+        aperte.append(c)
+
+autorizzazioni = DummyAuthorizer()
+autorizzazioni.add_user(utente, password, radice, perm="elradfmwMT")
+autorizzazioni.override_perm(utente, radice + "/sola", perm="elr", recursive=True)
+
+
+class Registrato(FTPHandler):
+    def pre_process_command(self, line, cmd, arg):
+        with open(registro, "a", encoding="utf-8") as f:
+            f.write(line + "\n")
+        return super().pre_process_command(line, cmd, arg)
+
+
+Registrato.authorizer = autorizzazioni
+Registrato.auth_failed_timeout = 0.1
+Registrato.passive_ports = None
+server = FTPServer(("127.0.0.1", 0), Registrato)
+print(server.socket.getsockname()[1], flush=True)
+server.serve_forever()
