@@ -27,6 +27,7 @@
 #include "agenda/DataModuleAgenda.h"
 #include "agenda/DialoghiAgenda.h"
 #include "foundation/Avvio.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/ColoriArchivio.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -548,7 +549,7 @@ void TImpVarForm::ApplicaRegola(const QString &nome)
     } else if (nome == QLatin1String("ComboLineaQuarloFatture") || nome == QLatin1String("ComboLineaQuarloFattur2")) {
         if (!TabX()->IBDatabase5->Connected())
             return;
-        const QString tipo = nome.mid(17);
+        const QString tipo = nome.mid(16); // after "ComboLineaQuarlo"
         auto *linea = Cerca<QComboBox>(nome);
         for (const QString &n : {"ComboTipoDoc1Quarlo" + tipo, "ComboTipoDoc2Quarlo" + tipo})
             CaricaTipiDoc(Cerca<QComboBox>(n), linea->currentText());
@@ -709,7 +710,7 @@ bool TImpVarForm::ControllaDati()
 
 // ---------------------------------------------------------------- save
 
-QString TImpVarForm::valore(const Controllo &c) const
+QString TImpVarForm::Valore(const Controllo &c) const
 {
     const VoceImpVar &v = *c.voce;
     switch (v.controllo) {
@@ -740,7 +741,7 @@ QString TImpVarForm::valore(const Controllo &c) const
 bool TImpVarForm::SalvaDati()
 {
     for (const Controllo &c : Controlli) {
-        if (!Impostazione::Scrivi(TabX(), c.voce->chiave, valore(c), partiDi(*c.voce))) {
+        if (!Impostazione::Scrivi(TabX(), c.voce->chiave, Valore(c), partiDi(*c.voce))) {
             MessageDlg("Errore durante il salvataggio dei parametri in " + Impostazione::ParolaPagina(*c.voce) +
                            "\r\nControllare tutte le modifiche fatte",
                        TipoMsg::Error, mbOK, this);

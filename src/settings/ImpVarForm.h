@@ -7,7 +7,6 @@
 #include <QHash>
 #include <vector>
 
-#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/FormCuravel.h"
 
 class QCheckBox;
@@ -28,6 +27,7 @@ namespace curavel {
 class IBQuery;
 class IBTransaction;
 class TGruppoRadio;
+struct VoceImpVar;
 
 class TImpVarForm : public TFormCuravel {
     Q_OBJECT
@@ -50,6 +50,8 @@ public:
     std::vector<Controllo> Controlli;
     // The control of a stored key name (null when the window has none).
     QWidget *ControlloDi(const QString &nome) const;
+    // The text a control's key is saved as.
+    QString Valore(const Controllo &c) const;
     template <class W> W *Cerca(const QString &nome) const { return findChild<W *>(nome); }
 
     // The colour values the window holds for the four colour keys (by key
@@ -97,7 +99,6 @@ private:
     QWidget *creaControllo(const VoceImpVar &v, QWidget *pagina, QGridLayout *griglia);
     void aggiungiExtra(const VoceImpVar &v, QWidget *pagina, QGridLayout *griglia);
     void carica(const Controllo &c);
-    QString valore(const Controllo &c) const;
     bool controllaPDF(const QString &parola, const QString &minuscola, const QString &linea);
     void dipingi(const QString &pannello, int colore);
     void collegaComandi();
