@@ -82,10 +82,10 @@ constexpr DescrittoreImpostazione catalogo[] = {
      "Colore delle schede di disponibilità supplementare"},
     {C::ColoreGiroDaAgenda, "ColoreGiroDaAgenda", A::Globale, G::Colore, ColoreFinestra,
      "Colore degli appuntamenti girati dall'agenda"},
-    {C::ColoreFerieRig, "ColoreFerieRig", A::Globale, G::Colore, "", "Colore delle righe di ferie"},
-    {C::ColoreIndispRig, "ColoreIndispRig", A::Globale, G::Colore, "", "Colore delle righe di indisponibilità"},
-    {C::ColoreDispSuppRig, "ColoreDispSuppRig", A::Globale, G::Colore, "",
-     "Colore delle righe di disponibilità supplementare"},
+    {C::ColoreFerieRig, "ColoreFerieRig", A::Globale, G::Testo, "", "Codice COLORI delle righe di ferie"},
+    {C::ColoreIndispRig, "ColoreIndispRig", A::Globale, G::Testo, "", "Codice COLORI delle righe di indisponibilità"},
+    {C::ColoreDispSuppRig, "ColoreDispSuppRig", A::Globale, G::Testo, "",
+     "Codice COLORI delle righe di disponibilità supplementare"},
     {C::BloccaSchedaSuFerie, "BloccaSchedaSuFerie", A::Globale, G::Flag, "0", "Blocca le schede in ferie"},
     {C::VincolaSchedaSuIndisp, "VincolaSchedaSuIndisp", A::Globale, G::Flag, "0",
      "Vincola le schede indisponibili"},
@@ -213,6 +213,248 @@ constexpr DescrittoreImpostazione catalogo[] = {
 #undef CHIAVE
 };
 
+// ---- the general settings window
+
+using K = ControlloImpostazione;
+
+constexpr VoceImpVar flag(int pagina, C c, const char *nome, const char *didascalia, const char *p1 = nullptr,
+                          const char *p2 = nullptr, bool punto = false)
+{
+    return {c, p1, p2, pagina, K::Flag, nome, didascalia, nullptr, nullptr, 0, punto};
+}
+constexpr VoceImpVar flagPunto(int pagina, C c, const char *nome, const char *didascalia)
+{
+    return flag(pagina, c, nome, didascalia, nullptr, nullptr, true);
+}
+constexpr VoceImpVar testo(int pagina, C c, const char *nome, const char *didascalia, int massimo = 0,
+                           const char *p1 = nullptr, const char *p2 = nullptr, K k = K::Testo)
+{
+    return {c, p1, p2, pagina, k, nome, didascalia, nullptr, nullptr, massimo, false};
+}
+constexpr VoceImpVar percorso(int pagina, C c, const char *nome, const char *didascalia)
+{
+    return testo(pagina, c, nome, didascalia, 0, nullptr, nullptr, K::Percorso);
+}
+constexpr VoceImpVar dueScelte(int pagina, C c, const char *nome, const char *titolo, const char *voci,
+                               const char *valori)
+{
+    return {c, nullptr, nullptr, pagina, K::DueScelte, nome, titolo, voci, valori, 0, false};
+}
+constexpr VoceImpVar indice(int pagina, C c, const char *nome, const char *titolo, const char *voci)
+{
+    return {c, nullptr, nullptr, pagina, K::Indice, nome, titolo, voci, nullptr, 0, false};
+}
+constexpr VoceImpVar altro(int pagina, C c, K k, const char *nome, const char *didascalia, const char *p1 = nullptr,
+                           const char *p2 = nullptr)
+{
+    return {c, p1, p2, pagina, k, nome, didascalia, nullptr, nullptr, 0, false};
+}
+constexpr VoceImpVar popup(const char *voce, const char *nome, const char *didascalia)
+{
+    return flag(5, C::VocePopup, nome, didascalia, voce);
+}
+
+constexpr VoceImpVar vociImpVar[] = {
+    // ---- Pagina 1
+    flag(0, C::AttivaLineaPreFatture, "CheckAttivaLineaPreFatture", "Attiva linea Prefatture"),
+    dueScelte(0, C::PrefatturePreventivi, "RadioPrefatturePreventivi", " Usa dicitura ", "Prefatture|Preventivi", "0|1"),
+    dueScelte(0, C::TipoSchedaClienti, "RadioTipoSchedaClienti", " Tipo scheda clienti ", "Standard|Light", "0|1"),
+    flag(0, C::ModalitaOpBasic, "CheckModalitaOperativa", "Modalità operativa BASIC"),
+    testo(0, C::DottoreDefaultBasic, "EditDottoreDefault", "Dott. default BASIC", 10),
+    flag(0, C::TelefonoDecodificato, "CheckTelefonoDecodificato", "Campo telefono decodificato nell'anagrafica clienti"),
+    flag(0, C::PrezziFissi, "CheckPrezziFissi", "Consenti prezzi fissi per compensi prestazioni"),
+    flag(0, C::OpzioneInfortunistica, "CheckOpzioneInfortunistica", "Abilita opzioni infortunistica"),
+    flag(0, C::AbilitaNote1, "CheckAbilitaNote1", "Abilita Note1 in agenda"),
+    flag(0, C::RiportaImportoFattAge, "CheckRiportaImportoFattAge",
+         "Riporta nelle note agenda l'importo fatturato di seguito al tag ++"),
+    flag(0, C::AggancioCliNonPresF10, "CheckAggancioCliNonPresF10", "Abilita aggancio nominativi non codificati in agenda"),
+    flag(0, C::EditazioneRapida, "CheckEditazioneRapida", "Editazione rapida al posto dell'editazione estesa nell'agenda"),
+    testo(0, C::PersEticClass1, "EditPersEticClass1", "Classificazione 1", 25),
+    indice(0, C::RiportaClass1InAge, "RadioRiportaClass1InAge", "Riporta in Note1 agenda", "Niente|Descr.|Descr.1"),
+    testo(0, C::PersEticClass2, "EditPersEticClass2", "Classificazione 2", 25),
+    indice(0, C::RiportaClass2InAge, "RadioRiportaClass2InAge", "Riporta in Note1 agenda", "Niente|Descr.|Descr.1"),
+    flag(0, C::CollInfortunistica, "CheckCollInfortunistica", "Abilita collegamento infortunistica nei clienti (e in agenda)"),
+    flag(0, C::AbilitaCodiceInf, "CheckAbilitaCodiceInf",
+         "Aggancia automaticamente il codice dell'infortunistica nel campo INF dell'agenda"),
+    // ---- Pagina 2
+    altro(1, C::ColoreGiroDaAgenda, K::Colore, "PanelColoreGiroDaAgenda", "&Colore giro da agenda"),
+    testo(1, C::CodIvaDefaultFatt, "EditCodIvaDefaultFatt", "Cod. IVA (esenz. IVA) righe fatt.", 2),
+    testo(1, C::EstFatt2, "EditEstFattur2", "Estensione Fatture 2", 2),
+    testo(1, C::EstFatt3, "EditEstFattur3", "Estensione Fatture 3", 2),
+    testo(1, C::RigaPersCiclo, "EditRigaPersCiclo", "Fatt. Ciclo", 50),
+    testo(1, C::RigaPersAge, "EditRigaPersAge", "Fatt. Agenda", 50),
+    testo(1, C::ProfessRigaPersAge, "EditProfessRigaPersAge", "&Professionista", 10),
+    flag(1, C::NonCancPreFTDopoRibalt, "CheckNonCancPreFTDopoRibalt",
+         "Proponi \"Non cancellare PreFattura\" dopo il ribaltamento su Fatture"),
+    flag(1, C::BolloVirtuale, "CheckBolloVirtuale", "Proponi \"Bollo assolto virtualmente\" nelle fatture"),
+    flag(1, C::AppNum, "CheckAppNum", "Abilita numerazione appuntamenti"),
+    flag(1, C::EscludiBloccoFattDaAge0, "CheckEscludiBloccoFattDaAge0",
+         "Escludi blocco generazione fattura da agenda con importi a 0"),
+    flag(1, C::AttivaBrimo, "CheckAttivaBrimo", "Attiva collegamento"),
+    percorso(1, C::DirectoryBrimo, "EditDirectoryBrimo", "Archivi &Brimo"),
+    testo(1, C::PercIncrementoPrest, "EditPercIncrementoPrest", "% inc. prestaz.", 10),
+    // ---- Pagina 3
+    flag(2, C::AttivaColoriSuSt, "CheckAttivaColoriSuSt", "Abilita gestione stanze colorate con lettere"),
+    flag(2, C::AttivaColoriSuNomiProf, "CheckAttivaColoriSuNomiProf", "Attiva colori di status su nomi professionisti"),
+    flag(2, C::RiportoStatus, "CheckRiportoStatus", "Riporto automatico colori di status su righe scheda"),
+    flag(2, C::AbilitaDecodificaProf, "CheckAbilitaDecodificaProf", "Abilita decodifica professionista in agenda"),
+    flag(2, C::NascondiNomePazienteAuto, "CheckNascondiNomePazienteAuto", "Nascondi automaticamente nome paziente dopo"),
+    altro(2, C::SecondiNascondiNomePazienteAuto, K::Numero, "SpinSecondiNascondiNomePazienteAuto",
+          "secondi (pers. per utente)"),
+    flag(2, C::F10ForzaRicCodCli, "CheckF10ForzaRicCodCli", "Ricerca cliente in modo F10 sempre con codice quando esiste"),
+    altro(2, C::ColoreFerie, K::Colore, "PanelColoreFerie", "&Ferie"),
+    flag(2, C::BloccaSchedaSuFerie, "CheckBloccaSchedaSuFerie", "Blocca scheda su ferie"),
+    altro(2, C::ColoreIndisp, K::Colore, "PanelColoreIndisp", "&Indisp."),
+    flag(2, C::VincolaSchedaSuIndisp, "CheckVincolaSchedaSuIndisp", "Vincola scheda su indisp."),
+    altro(2, C::ColoreDispSupp, K::Colore, "PanelColoreDispSupp", "&Disp. Supp."),
+    altro(2, C::ColoreFerieRig, K::CodiceColore, "EditColoreFerieRig", "&1. Ricerca"),
+    altro(2, C::ColoreIndispRig, K::CodiceColore, "EditColoreIndispRig", "&2. Ricerca"),
+    altro(2, C::ColoreDispSuppRig, K::CodiceColore, "EditColoreDispSuppRig", "&3. Ricerca"),
+    flag(2, C::AbGestPrestColl, "CheckAbGestPrestColl", "Abilita gestione prestazioni collegate"),
+    flag(2, C::DatiCompletiF10, "CheckDatiCompletiF10", "Dati completi obbligatori F10"),
+    // ---- Pagina 4
+    flagPunto(3, C::AbilitaFuji, "CheckAbilitaFuji",
+              "Abilita aggiornamento WorkList per sistema sviluppo radiografico Fuji"),
+    percorso(3, C::ArchivioFuji, "EditArchivioFuji", "&Archivio"),
+    testo(3, C::NomeRadioGrafico, "EditNomeRadioGrafico", "Nome apparato radiografico", 16),
+    testo(3, C::ProfStApp, "EditProfessionista1", "Professionista &1", 10, "1"),
+    testo(3, C::ProfStApp, "EditProfessionista2", "Professionista &2", 10, "2"),
+    testo(3, C::ProfStApp, "EditProfessionista3", "Professionista &3", 10, "3"),
+    testo(3, C::ProfStApp, "EditProfessionista4", "Professionista &4", 10, "4"),
+    testo(3, C::ProfStApp, "EditProfessionista5", "Professionista &5", 10, "5"),
+    testo(3, C::ProfNoteStApp, "EditProfessionistaNote", "Profess. &Note", 10),
+    flagPunto(3, C::AbilitaMedicinaLavoroFt2, "CheckAbilitaMedicinaLavoroFt2",
+              "Setta check Medicina Lavoro automaticamente in Fatture Linea 2 su nuovo documento"),
+    flagPunto(3, C::RicercaProfessMedLavFatt2, "CheckRicercaProfessMedLavFatt2",
+              "Ricerca solo professionisti di medifcina del lavoro in Fatture Linea 2 (Specialità \"LAVORO\")"),
+    flagPunto(3, C::SoloRigheDescrittive, "CheckSoloRigheDescrittive", "Disabilita blocchi nel testo delle fatture STD MOLTI"),
+    testo(3, C::TitoloStampa2Terapie, "EditTitoloPulsante", "Titolo pulsante", 15),
+    percorso(3, C::ReportStampa2Terapie, "EditNomeReport", "&Nome report"),
+    dueScelte(3, C::TipoReportStampa2Terapie, "RadioTipoReport", " Tipo report ",
+              "Prestazioni e terapie tutto in una pagina|Prestazioni e terapie in pagina distinte", "A|B"),
+    testo(3, C::TitoloStampa3Terapie, "EditTitoloPulsanteSt3", "Titolo pulsante", 15),
+    percorso(3, C::ReportStampa3Terapie, "EditNomeReportSt3", "&Nome report"),
+    // ---- Pagina 5
+    flag(4, C::AbilitaConsenso730, "CheckAbilitaConsenso730", "Abilita"),
+    altro(4, C::FraseConsenso730_0, K::Memo, "MemoFraseConsenso730_0",
+          "Frase automaticamente riportata in fattura in caso di non-consenso"),
+    flag(4, C::AbilitaCFPIObbligatoriInStFT, "CheckCFPIObbligatoriInStFT", "CF o PI obbligatori per la stampa fatture"),
+    flag(4, C::AbilitaRifIncasso, "CheckAbilitaRifIncasso", "Abilita rif. incassi (modalità pagamento fatture: altro)"),
+    testo(4, C::RifIncassoDefNoBollo, "EditRifIncassoDefNoBollo",
+          "Rif. incasso di default per tipo pagamento \"Altro\" in fatture senza bollo"),
+    testo(4, C::RifIncassoDefBollo, "EditRifIncassoDefBollo",
+          "Rif. incasso di default per tipo pagamento \"Altro\" in fatture con bollo"),
+    dueScelte(4, C::PersonalizzazioneF7, "RadioPersonalizzazioneF7", " Personalizzazione F7 in agenda ",
+              "F7 per sola fatturazione|F7 per assegnazione tipo status appuntamento", "1|2"),
+    flag(4, C::CollegamentoFtTerapie, "CheckCollegamentoFtTerapie", "Abilita collegamento piani terapie a fatture"),
+    // ---- Pers. Menu
+    dueScelte(5, C::AbilitaGestVociPopup, "RadioAbilitaGestVociPopup", " Abilita gestione voci menu popup ", "No|Si",
+              "0|1"),
+    popup("Editazioneestesa1", "CheckVocePopupEditazioneestesa1", "Editazione estesa / Editazione rapida"),
+    popup("Fatturazioneciclo1", "CheckVocePopupFatturazioneciclo1", "Fatturazione ciclo"),
+    popup("Stampaappuntamentipaziente1", "CheckVocePopupStampaappuntamentipaziente1", "Stampa appuntamenti paziente"),
+    popup("Assegnacoloreapp1", "CheckVocePopupAssegnacoloreapp1", "Assegna colore appuntamento"),
+    popup("Inserimentoappuntamento1", "CheckVocePopupInserimentoappuntamento1", "Inserimento appuntamento"),
+    popup("RiportaRadiografia1", "CheckVocePopupRiportaRadiografia1", "Riporta radiografia"),
+    popup("Stampaetichetteradiografie1", "CheckVocePopupStampaetichetteradiografie1", "Stampa etichette radiografie"),
+    popup("Impegnostanze1", "CheckVocePopupImpegnostanze1", "Impegno stanze"),
+    popup("Cambiocoloreorario1", "CheckVocePopupCambiocoloreorario1", "Cambio colore orario"),
+    popup("RinumerazioneAppuntamenti1", "CheckVocePopupRinumerazioneAppuntamenti1", "Rinumerazione appuntamenti"),
+    popup("Cambiastanzadellinterascheda1", "CheckVocePopupCambiastanzadellinterascheda1",
+          "Cambia stanza all'intera scheda"),
+    popup("InserisciValore1", "CheckVocePopupInserisciValore1", "Inserisci valore"),
+    popup("Trovaprimoappuntamentodisponibile1", "CheckVocePopupTrovaprimoappuntamentodisponibile1",
+          "Trova primo appuntamento disponibile"),
+    popup("Inseriscinotetramitegestionecontatti1", "CheckVocePopupInseriscinotetramitegestionecontatti1",
+          "Inserisci note tramite gestione contatti"),
+    popup("Consultatuttelenotedigestionecontatti1", "CheckVocePopupConsultatuttelenotedigestionecontatti1",
+          "Consulta tutte le note di gestione contatti"),
+    popup("Segnapagato1", "CheckVocePopupSegnapagato1", "Segna pagato"),
+    popup("Segnafatturato1", "CheckVocePopupSegnafatturato1", "Segna fatturato"),
+    popup("Liberarigadaapp1", "CheckVocePopupLiberarigadaapp1", "Libera riga da appuntamento"),
+    popup("RiempicomeRigaSopra1", "CheckVocePopupRiempicomeRigaSopra1", "Riempi come riga sopra"),
+    popup("Richiami1", "CheckVocePopupRichiami1", "Richiami"),
+    popup("PreventiviBrimo1", "CheckVocePopupPreventiviBrimo1", "Preventivi Brimo"),
+    popup("SchedaBrimo1", "CheckVocePopupSchedaBrimo1", "Scheda Brimo"),
+    popup("NascondiMostranomepaziente1", "CheckVocePopupNascondiMostranomepaziente1", "Nascondi/Mostra nome paziente"),
+    popup("Eliminanotecollegateingestionecontatti1", "CheckVocePopupEliminanotecollegateingestionecontatti1",
+          "Elimina note collegate in gestione contatti"),
+    // ---- Ditta Altern.
+    testo(6, C::NomeDittaAlt, "EditNomeDittaAlt", "Nome ditta alternativa"),
+    flag(6, C::AbilitaArchiviAlt, "CheckAbilitaArchiviAlt", "Abilita ricerca clienti ditta alternativa"),
+    percorso(6, C::ArchivioAlt, "EditArchivioAlt", "&Archivio ditta alternativa"),
+    testo(6, C::TitoloCliCorr, "EditTitoloCliCorr", "Titolo griglia clienti correnti:"),
+    testo(6, C::TitoloCliAlt, "EditTitoloCliAlt", "Titolo griglia clienti alternativi:"),
+    flag(6, C::AbilitaPrestazConsigliate, "CheckAbilitaPrestazConsigliate", "Abilita gestione prestazioni consigliate"),
+    percorso(6, C::ArchivioPrestazConsigliate, "EditArchivioPrestazConsigliate", "Archivio"),
+    altro(6, C::UnitaDiscoAlt1, K::Unita, "ComboUnitaDiscoAlt1", "Unità disco alternative"),
+    altro(6, C::UnitaDiscoAlt2, K::Unita, "ComboUnitaDiscoAlt2", ""),
+    flag(6, C::AbilitaComSpe, "CheckAbilitaComSpe", "Abilita"),
+    altro(6, C::TestoComSpe, K::Memo, "MemoTestoComSpe", "Testo"),
+    testo(6, C::ProfessionistiComSpe, "EditProfessionistiComSpe", "Professionisti"),
+    // ---- PDF
+    flag(8, C::AbilitaGenPDF, "CheckAbilitaGenPDFFatture", "Genera PDF per le fatture", "Fatture"),
+    testo(8, C::DirBasePDF, "EditDirBasePDFFatture", "&1. Dir. Base", 0, "Fatture"),
+    testo(8, C::DirParzPDF, "EditDirParzPDFFatture", "&2. Dir. Parz.", 0, "Fatture"),
+    flag(8, C::AbilitaGenPDF, "CheckAbilitaGenPDFFatture2", "Genera PDF per le fatture 2", "Fatture2"),
+    testo(8, C::DirBasePDF, "EditDirBasePDFFatture2", "&3. Dir. Base", 0, "Fatture2"),
+    testo(8, C::DirParzPDF, "EditDirParzPDFFatture2", "&4. Dir. Parz.", 0, "Fatture2"),
+    flag(8, C::AbilitaGenPDF, "CheckAbilitaGenPDFFatture3", "Genera PDF per le fatture 3", "Fatture3"),
+    testo(8, C::DirBasePDF, "EditDirBasePDFFatture3", "&5. Dir. Base", 0, "Fatture3"),
+    testo(8, C::DirParzPDF, "EditDirParzPDFFatture3", "&6. Dir. Parz.", 0, "Fatture3"),
+    flag(8, C::AbilitaGenPDF, "CheckAbilitaGenPDFFatturePro", "Genera PDF per le fatture professionisti", "FatturePro"),
+    testo(8, C::DirBasePDF, "EditDirBasePDFFatturePro", "&7. Dir. Base", 0, "FatturePro"),
+    testo(8, C::DirParzPDF, "EditDirParzPDFFatturePro", "&8. Dir. Parz.", 0, "FatturePro"),
+    // ---- Mail rich.
+    testo(9, C::DescrAccount, "EditDescrAccount", "Descr. Account"),
+    testo(9, C::Indirizzo, "EditIndirizzo", "Indirizzo Posta"),
+    testo(9, C::NomeAccount, "EditNomeAccount", "Nome account"),
+    testo(9, C::Password, "EditPassword", "Password", 0, nullptr, nullptr, K::Segreto),
+    testo(9, C::Pop3, "EditPop3", "POP3"),
+    testo(9, C::PortaPop3, "EditPortaPop3", "Porta"),
+    testo(9, C::Smtp, "EditSmtp", "SMTP"),
+    testo(9, C::PortaSmtp, "EditPortaSmtp", "Porta"),
+    testo(9, C::UserNameAuth, "EditUserNameAuth", "Nome account aut."),
+    testo(9, C::PasswordAuth, "EditPasswordAuth", "Password aut.", 0, nullptr, nullptr, K::Segreto),
+    testo(9, C::OggettoDefault, "EditOggettoDefault", "Oggetto di default"),
+    // ---- Class. Ft.
+    testo(10, C::TitoloClassFT, "EditTitoloClassFT1", "Titolo ClassFT 1", 30, "1"),
+    testo(10, C::TitoloClassFT, "EditTitoloClassFT2", "Titolo ClassFT 2", 30, "2"),
+    testo(10, C::TitoloClassFT, "EditTitoloClassFT3", "Titolo ClassFT 3", 30, "3"),
+    flag(10, C::ClassFT, "CheckClassFT1Fatture", "Abilita ClassFT 1", "1", "Fatture"),
+    flag(10, C::ClassFT, "CheckClassFT2Fatture", "Abilita ClassFT 2", "2", "Fatture"),
+    flag(10, C::ClassFT, "CheckClassFT3Fatture", "Abilita ClassFT 3", "3", "Fatture"),
+    flag(10, C::ClassFT, "CheckClassFT1PreFatt", "Abilita ClassFT 1", "1", "PreFatt"),
+    flag(10, C::ClassFT, "CheckClassFT2PreFatt", "Abilita ClassFT 2", "2", "PreFatt"),
+    flag(10, C::ClassFT, "CheckClassFT3PreFatt", "Abilita ClassFT 3", "3", "PreFatt"),
+    flag(10, C::ClassFT, "CheckClassFT1Fattur2", "Abilita ClassFT 1", "1", "Fattur2"),
+    flag(10, C::ClassFT, "CheckClassFT2Fattur2", "Abilita ClassFT 2", "2", "Fattur2"),
+    flag(10, C::ClassFT, "CheckClassFT3Fattur2", "Abilita ClassFT 3", "3", "Fattur2"),
+    flag(10, C::ClassFT, "CheckClassFT1Fattur3", "Abilita ClassFT 1", "1", "Fattur3"),
+    flag(10, C::ClassFT, "CheckClassFT2Fattur3", "Abilita ClassFT 2", "2", "Fattur3"),
+    flag(10, C::ClassFT, "CheckClassFT3Fattur3", "Abilita ClassFT 3", "3", "Fattur3"),
+    flag(10, C::ClassFT, "CheckClassFT1FtProf", "Abilita ClassFT 1", "1", "FtProf"),
+    flag(10, C::ClassFT, "CheckClassFT2FtProf", "Abilita ClassFT 2", "2", "FtProf"),
+    flag(10, C::ClassFT, "CheckClassFT3FtProf", "Abilita ClassFT 3", "3", "FtProf"),
+    // ---- FT. Elettr.
+    indice(11, C::FTE_GenFTElettronica, "RadioGenFTElettronica", " Generazione fattura elettronica (utente corrente) ",
+           "Disabilitata|Diretta (da completare)|Sincro Quarlo senza sovrascr. XML|Sincro Quarlo con sovrascr. XML"),
+    altro(11, C::FTE_Linea, K::Lista, "ComboLineaQuarloFatture", "Fatture:", "Fatture"),
+    altro(11, C::FTE_TipoDoc, K::Lista, "ComboTipoDoc1QuarloFatture", "Tipo doc. Quarlo\r\nFatt. std.", "1", "Fatture"),
+    altro(11, C::FTE_TipoDoc, K::Lista, "ComboTipoDoc2QuarloFatture", "Tipo doc. Quarlo\r\nFatt. med. lav.", "2",
+          "Fatture"),
+    altro(11, C::FTE_Linea, K::Lista, "ComboLineaQuarloFattur2", "Fatture linea 2:", "Fattur2"),
+    altro(11, C::FTE_TipoDoc, K::Lista, "ComboTipoDoc1QuarloFattur2", "", "1", "Fattur2"),
+    altro(11, C::FTE_TipoDoc, K::Lista, "ComboTipoDoc2QuarloFattur2", "", "2", "Fattur2"),
+    testo(11, C::FTE_CodIVAQuarloEs, "EditCodIVAQuarloEs", "Esenzione default"),
+    testo(11, C::FTE_AliquotaIVA, "EditAliquotaIVA1", "1", 0, "1"),
+    testo(11, C::FTE_CodIVAQuarlo, "EditCodIVAQuarlo1", "", 0, "1"),
+    testo(11, C::FTE_AliquotaIVA, "EditAliquotaIVA2", "2", 0, "2"),
+    testo(11, C::FTE_CodIVAQuarlo, "EditCodIVAQuarlo2", "", 0, "2"),
+    testo(11, C::FTE_AliquotaIVA, "EditAliquotaIVA3", "3", 0, "3"),
+    testo(11, C::FTE_CodIVAQuarlo, "EditCodIVAQuarlo3", "", 0, "3"),
+};
+
 constexpr bool inOrdine()
 {
     for (std::size_t i = 0; i < std::size(catalogo); ++i)
@@ -289,6 +531,36 @@ QString Nome(Chiave chiave, const QStringList &parti)
     for (const QString &p : parti)
         nome = nome.arg(p);
     return nome;
+}
+
+std::span<const VoceImpVar> VociImpVar() { return vociImpVar; }
+
+QString NomeVoce(const VoceImpVar &voce)
+{
+    QStringList parti;
+    if (voce.parte1)
+        parti << QString::fromLatin1(voce.parte1);
+    if (voce.parte2)
+        parti << QString::fromLatin1(voce.parte2);
+    return Nome(voce.chiave, parti);
+}
+
+const VoceImpVar *VoceImpVarDi(const QString &nome)
+{
+    for (const VoceImpVar &v : vociImpVar)
+        if (NomeVoce(v) == nome)
+            return &v;
+    return nullptr;
+}
+
+QString ParolaPagina(const VoceImpVar &voce)
+{
+    static const char *const parole[] = {"Pagina 1", "Pagina 2", "Pagina 3", "Pagina 4", "Pagina 5.", "Pers. Menu",
+                                         "Ditta Altern.", "Contatti", "PDF.", "Mail.", "Class. Ft.", "FT. Elettr."};
+    QString parola = QString::fromLatin1(parole[voce.pagina]);
+    if (voce.paginaConPunto)
+        parola += QLatin1Char('.');
+    return parola;
 }
 
 QString Testo(TTabXForm *tx, Chiave chiave, const QStringList &parti)

@@ -187,6 +187,38 @@ struct DescrittoreImpostazione {
     const char *descrizione;
 };
 
+
+// ---- the general settings window ("Impostazioni varie"): its controls over the
+// keys above, page by page, in the order it reads and writes them. The window's
+// load, check and save are written once over this table.
+enum class ControlloImpostazione {
+    Flag,         // check box: ticked only for exactly "1"; saved "1"/"0"
+    DueScelte,    // radio of two items: the second only for exactly its value
+    Indice,       // radio: the item index as decimal text; not a number: item 0
+    Colore,       // colour value held by the window, painted on a panel; not a number: 0
+    CodiceColore, // a code of COLORI in a read-only edit, its colour on a panel
+    Testo,        // edit, stored as typed
+    Percorso,     // read-only edit filled by a chooser
+    Segreto,      // edit that masks what it holds
+    Memo,         // long text, MEMO column
+    Numero,       // spin edit; not a number: 0
+    Unita,        // drive letter, one of "A".."Z"
+    Lista,        // drop-down list filled from the accounting archive
+};
+
+struct VoceImpVar {
+    Chiave chiave;
+    const char *parte1, *parte2; // a family's parts, else null
+    int pagina;                  // 0 "Pagina 1" ... 11 "FT. Elettr."
+    ControlloImpostazione controllo;
+    const char *nomeControllo;   // object name of the control
+    const char *didascalia;      // check box, radio title, caption button or label
+    const char *voci;            // radio items, "|" between them
+    const char *valori;          // two-choice radio: first and second value, "|" between them
+    int massimo;                 // typing limit; 0 none
+    bool paginaConPunto;         // the page word of the save message ends with "."
+};
+
 namespace Impostazione {
 
 // The whole table, in the order of Chiave.
@@ -214,9 +246,22 @@ std::optional<QTime> Ora(TTabXForm *tx, Chiave chiave);
 // An amount typed with the decimal comma, rounded to the cent; not a number: none.
 std::optional<curavel::Importo> Ammontare(TTabXForm *tx, Chiave chiave);
 
+// A write runs on the context's default transaction (IBTransaction1) and
+// commits it at once (retaining): whatever else is pending there is committed
+// with it, so a window that writes settings must leave nothing pending there.
 bool Scrivi(TTabXForm *tx, Chiave chiave, const QString &testo, const QStringList &parti = {});
 // A flag written as "1" or "0".
 bool ScriviFlag(TTabXForm *tx, Chiave chiave, bool acceso);
+
+
+// The controls of the general settings window, in reading and writing order.
+std::span<const VoceImpVar> VociImpVar();
+// The stored name of a control's key.
+QString NomeVoce(const VoceImpVar &voce);
+// The voice of a stored name; null when none.
+const VoceImpVar *VoceImpVarDi(const QString &nome);
+// The page's word in the save message ("Pagina 1", "Pagina 5.", "Mail." ...).
+QString ParolaPagina(const VoceImpVar &voce);
 
 // What a kind makes of a stored text (used by the reads above).
 bool FlagAcceso(GenereImpostazione genere, const QString &testo);

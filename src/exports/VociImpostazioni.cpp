@@ -1,0 +1,20 @@
+// The exported entries of the settings windows (see Voci.cpp for the pattern).
+#include "foundation/Avvio.h"
+#include "settings/ImpVarForm.h"
+#include "settings/OrarioLForm.h"
+
+#define CURAVEL_VOCE extern "C" __attribute__((visibility("default")))
+
+// 39
+CURAVEL_VOCE int ShowImpVarFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaImpVarForm(utente, finestra); });
+    return 0;
+}
+
+// 40
+CURAVEL_VOCE int ShowOrarioLFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaOrarioLForm(utente, finestra); });
+    return 0;
+}
