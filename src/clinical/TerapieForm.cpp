@@ -399,9 +399,9 @@ TTerapieForm::TTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     Collega(ButtonGenVisite, &QPushButton::clicked, this, [this] { GeneraDaAgenda(false); });
     Collega(ButtonRicProfessionista, &QPushButton::clicked, this, [this] { RicercaProfessionista(); });
     Collega(ButtonRicPrestazione, &QPushButton::clicked, this, [this] { RicercaPrestazione(); });
-    Collega(ButtonFissaAppuntamenti, &QPushButton::clicked, this, [this] { FissaAppuntamentiTerapia()(this, this); });
-    Collega(ButtonLiberaApp, &QPushButton::clicked, this, [this] { LiberaAppuntamentiTerapia()(this, this, false); });
-    Collega(ButtonLiberaTutti, &QPushButton::clicked, this, [this] { LiberaAppuntamentiTerapia()(this, this, true); });
+    Collega(ButtonFissaAppuntamenti, &QPushButton::clicked, this, [this] { FissaAppuntamenti(); });
+    Collega(ButtonLiberaApp, &QPushButton::clicked, this, [this] { LiberaAppuntamentoCorrente(); });
+    Collega(ButtonLiberaTutti, &QPushButton::clicked, this, [this] { LiberaTuttiAppuntamenti(); });
     Collega(GridListe->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &indice) {
                 if (mostrando_ || !indice.isValid() || indice.row() == corrente_)
