@@ -175,8 +175,6 @@ void TTerapieForm::FissaAppuntamenti()
 
     // the loop writes the lines itself
     bloccoLista_.Rilascia();
-    IBTransaction *principale = QueryAux1->Transaction();
-    principale->Assicura();
     QStringList fallite;
     const auto &appuntamenti = dialogo->MemTabAppuntamenti;
     for (size_t i = 0; i < appuntamenti.size(); ++i) {
@@ -194,15 +192,10 @@ void TTerapieForm::FissaAppuntamenti()
                              (a.Ora.isNull() ? QString() : a.Ora.toTime().toString("hh:mm:ss")) + " del " +
                              FormatiLibreria().DateToStr(a.Data) + " (stanza " + a.CodiceStanza.toString();
         enum { Libero, Occupato, ErroreAgenda, ErroreRiga } esito = Libero;
-        bool lineaScritta = false;
         try {
             // the booking and the line's link commit together or not at all
             EseguiConAttesa(db, [&](IBTransaction &tr) {
                 esito = Libero;
-                if (lineaScritta) {
-                    principale->RollbackRetaining();
-                    lineaScritta = false;
-                }
                 IBQuery prova(nullptr, db, &tr);
                 prova.SQL = {QStringLiteral("SELECT IIF((B.CODICEPRESTAZIONE IS NULL)AND(B.CODICECLIENTE IS NULL)"
                                             "AND(B.NOTE IS NULL)AND(B.COGNOMENOME IS NULL),1,0) AS LIBERO"),
@@ -234,10 +227,8 @@ void TTerapieForm::FissaAppuntamenti()
                 agenda.SetParam(QStringLiteral("ORA"), a.Ora);
                 agenda.SetParam(QStringLiteral("CODICESTANZA"), a.CodiceStanza);
                 agenda.ExecSQL();
-                // the line on the window's own transaction, which wrote the lines
-                // and writes them again: committed once the booking is
                 esito = ErroreRiga;
-                IBQuery riga(nullptr, db, principale);
+                IBQuery riga(nullptr, db, &tr);
                 riga.SQL = {QStringLiteral("UPDATE RIGHTER SET"), QStringLiteral("DATA=:DATA,"),
                             QStringLiteral("ORA=:ORA,"), QStringLiteral("AGE_IDSCHEDA=:IDSCHEDA,"),
                             QStringLiteral("AGE_ORA=:ORA,"), QStringLiteral("AGE_CODICESTANZA=:CODICESTANZA"),
@@ -253,20 +244,9 @@ void TTerapieForm::FissaAppuntamenti()
                     riga.ScriviErrore();
                     throw IBError(QStringLiteral("riga del ciclo di cura non trovata"), 0, {});
                 }
-                lineaScritta = true;
                 esito = Libero;
             });
-            // the booking is committed: the line follows it
-            if (lineaScritta)
-                principale->CommitRetaining();
-            esito = esito == ErroreRiga ? Libero : esito;
         } catch (const IBError &) {
-            if (lineaScritta) {
-                try {
-                    principale->RollbackRetaining();
-                } catch (const IBError &) {
-                }
-            }
         }
         if (esito == Occupato)
             fallite << voce + ") non trovato o non più disponibile";
@@ -453,21 +433,16 @@ void TTerapieForm::LiberaTuttiAppuntamenti()
             tutte = false;
             break;
         }
-        IBTransaction *principale = QueryAux1->Transaction();
         try {
-            principale->Assicura();
-            IBQuery q(nullptr, db, principale);
-            q.SQL = {QStringLiteral("UPDATE RIGHTER SET AGE_IDSCHEDA=NULL,AGE_ORA=NULL,AGE_CODICESTANZA=NULL"),
-                     QStringLiteral("WHERE (IDTERAPIA=:ID)"), QStringLiteral("AND(NUMERORIGA=:NUMERORIGA)")};
-            q.SetParam(QStringLiteral("ID"), id.toLongLong());
-            q.SetParam(QStringLiteral("NUMERORIGA"), r.NumeroRiga);
-            q.ExecSQL();
-            principale->CommitRetaining();
+            EseguiConAttesa(db, [&](IBTransaction &tr) {
+                IBQuery q(nullptr, db, &tr);
+                q.SQL = {QStringLiteral("UPDATE RIGHTER SET AGE_IDSCHEDA=NULL,AGE_ORA=NULL,AGE_CODICESTANZA=NULL"),
+                         QStringLiteral("WHERE (IDTERAPIA=:ID)"), QStringLiteral("AND(NUMERORIGA=:NUMERORIGA)")};
+                q.SetParam(QStringLiteral("ID"), id.toLongLong());
+                q.SetParam(QStringLiteral("NUMERORIGA"), r.NumeroRiga);
+                q.ExecSQL();
+            });
         } catch (const IBError &e) {
-            try {
-                principale->RollbackRetaining();
-            } catch (const IBError &) {
-            }
             MessageDlg(ErroreLiberazione + e.Messaggio(), TipoMsg::Error, mbOK, this);
             tutte = false;
             break;

@@ -360,4 +360,21 @@ TEST_F(Appuntamenti, Liberazione)
     VerificaCopione();
 }
 
+// Lines that another workstation saved while this window was open (the page
+// closed, so the plan free) are saved over again from here, not refused.
+TEST_F(Appuntamenti, RigheSalvateAltrove)
+{
+    riga(1, "'2026-03-02'", "'09:00'", "'FIS'", "'LAS'");
+    apri();
+    f->ButtonChiudiLista->click();
+    inst.SQLArchivio("UPDATE RIGHTER SET NOTE='altrove' WHERE IDTERAPIA=1");
+    f->ButtonListaTerapie1->click();
+    ASSERT_EQ(f->TableLista.size(), 1u);
+    EXPECT_EQ(f->TableLista[0].Note, "altrove");
+    f->EditNoteRiga->setText("qui");
+    f->ButtonMemorizzaLista->click();
+    VerificaCopione();
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT NOTE FROM RIGHTER WHERE IDTERAPIA=1").toString(), "qui");
+}
+
 } // namespace
