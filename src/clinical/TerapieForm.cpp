@@ -399,9 +399,9 @@ TTerapieForm::TTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     Collega(ButtonGenVisite, &QPushButton::clicked, this, [this] { GeneraDaAgenda(false); });
     Collega(ButtonRicProfessionista, &QPushButton::clicked, this, [this] { RicercaProfessionista(); });
     Collega(ButtonRicPrestazione, &QPushButton::clicked, this, [this] { RicercaPrestazione(); });
-    Collega(ButtonFissaAppuntamenti, &QPushButton::clicked, this, [this] { FissaAppuntamentiTerapia()(this, this); });
-    Collega(ButtonLiberaApp, &QPushButton::clicked, this, [this] { LiberaAppuntamentiTerapia()(this, this, false); });
-    Collega(ButtonLiberaTutti, &QPushButton::clicked, this, [this] { LiberaAppuntamentiTerapia()(this, this, true); });
+    Collega(ButtonFissaAppuntamenti, &QPushButton::clicked, this, [this] { FissaAppuntamenti(); });
+    Collega(ButtonLiberaApp, &QPushButton::clicked, this, [this] { LiberaAppuntamentoCorrente(); });
+    Collega(ButtonLiberaTutti, &QPushButton::clicked, this, [this] { LiberaTuttiAppuntamenti(); });
     Collega(GridListe->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &indice) {
                 if (mostrando_ || !indice.isValid() || indice.row() == corrente_)
@@ -786,7 +786,10 @@ void TTerapieForm::calcolaTotali()
     const QString id = CodiceRiga();
     if (id.isEmpty())
         return;
-    IBQuery q(nullptr, TabX()->IBDatabase1, QueryLista->Transaction());
+    // a snapshot of its own: the lines are saved in transactions of their own
+    IBTransaction tr(nullptr, TabX()->IBDatabase1);
+    tr.StartTransaction();
+    IBQuery q(nullptr, TabX()->IBDatabase1, &tr);
     q.SQL = {QStringLiteral("SELECT SUM(COALESCE(A.IMPORTOPERS,COALESCE(C.PREZZOUNITARIO,0)))"),
              QStringLiteral("FROM RIGHTER A LEFT JOIN PROFAPP B ON (A.PROFESSIONISTA=B.CODICE)"),
              QStringLiteral("LEFT JOIN PRESTAZ C ON (B.CODICECOLLEGAMENTO=C.CODICEPROFESSIONISTA)"),
@@ -1153,16 +1156,22 @@ void TTerapieForm::AnnullaLista()
 bool TTerapieForm::MemorizzaLista(const QString &id)
 {
     bloccoLista_.Rilascia();
-    IBTransaction *tr = QueryAux1->Transaction();
+    // a snapshot of its own: the window's may predate lines that another
+    // workstation saved, or that the agenda commands wrote, since it began
+    IBDatabase *db = TabX()->IBDatabase1;
+    IBTransaction transazione(nullptr, db);
+    transazione.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    IBTransaction *tr = &transazione;
+    IBQuery scrittura(nullptr, db, tr);
     const int riga = corrente_;
     try {
-        tr->Assicura();
-        QueryAux1->Close();
-        QueryAux1->SQL = {QStringLiteral("DELETE FROM RIGHTER WHERE IDTERAPIA=:ID")};
-        QueryAux1->SetParam(QStringLiteral("ID"), id.toLongLong());
-        QueryAux1->ExecSQL();
-        QueryAux1->Close();
-        QueryAux1->SQL = {
+        tr->StartTransaction();
+        scrittura.Close();
+        scrittura.SQL = {QStringLiteral("DELETE FROM RIGHTER WHERE IDTERAPIA=:ID")};
+        scrittura.SetParam(QStringLiteral("ID"), id.toLongLong());
+        scrittura.ExecSQL();
+        scrittura.Close();
+        scrittura.SQL = {
             QStringLiteral("INSERT INTO RIGHTER(IDTERAPIA,NUMERORIGA,DATA,ORA,PROFESSIONISTA,PRESTAZIONE,NOTE,PC,"
                            "PRESTFIS,PROFPERS,DESCRPERS,IMPORTOPERS,AGE_IDSCHEDA,AGE_ORA,AGE_CODICESTANZA)"),
             QStringLiteral("VALUES(:IDTERAPIA,:NUMERORIGA,:DATA,:ORA,:PROFESSIONISTA,:PRESTAZIONE,:NOTE,:PC,"
@@ -1170,32 +1179,33 @@ bool TTerapieForm::MemorizzaLista(const QString &id)
         // times to the minute, as the lines show them
         auto minuto = [](const QTime &t) { return t.isValid() ? QVariant(QTime(t.hour(), t.minute())) : QVariant(); };
         for (const RigaTerapia &r : TableLista) {
-            QueryAux1->SetParam(QStringLiteral("IDTERAPIA"), id.toLongLong());
-            QueryAux1->SetParam(QStringLiteral("NUMERORIGA"), r.NumeroRiga);
-            QueryAux1->SetParam(QStringLiteral("DATA"), r.Data.isValid() ? QVariant(r.Data) : QVariant());
-            QueryAux1->SetParam(QStringLiteral("ORA"), minuto(r.Ora));
-            QueryAux1->SetParam(QStringLiteral("PROFESSIONISTA"), testoONull(r.Professionista));
-            QueryAux1->SetParam(QStringLiteral("PRESTAZIONE"), testoONull(r.Prestazione));
-            QueryAux1->SetParam(QStringLiteral("NOTE"), testoONull(r.Note));
-            QueryAux1->SetParam(QStringLiteral("PC"), testoONull(r.PC));
-            QueryAux1->SetParam(QStringLiteral("PRESTFIS"), r.PrestFis ? 1 : 0);
-            QueryAux1->SetParam(QStringLiteral("PROFPERS"), testoONull(r.ProfPers));
-            QueryAux1->SetParam(QStringLiteral("DESCRPERS"), testoONull(r.DescrPers));
+            scrittura.SetParam(QStringLiteral("IDTERAPIA"), id.toLongLong());
+            scrittura.SetParam(QStringLiteral("NUMERORIGA"), r.NumeroRiga);
+            scrittura.SetParam(QStringLiteral("DATA"), r.Data.isValid() ? QVariant(r.Data) : QVariant());
+            scrittura.SetParam(QStringLiteral("ORA"), minuto(r.Ora));
+            scrittura.SetParam(QStringLiteral("PROFESSIONISTA"), testoONull(r.Professionista));
+            scrittura.SetParam(QStringLiteral("PRESTAZIONE"), testoONull(r.Prestazione));
+            scrittura.SetParam(QStringLiteral("NOTE"), testoONull(r.Note));
+            scrittura.SetParam(QStringLiteral("PC"), testoONull(r.PC));
+            scrittura.SetParam(QStringLiteral("PRESTFIS"), r.PrestFis ? 1 : 0);
+            scrittura.SetParam(QStringLiteral("PROFPERS"), testoONull(r.ProfPers));
+            scrittura.SetParam(QStringLiteral("DESCRPERS"), testoONull(r.DescrPers));
             if (r.ImportoPers)
-                QueryAux1->SetParam(QStringLiteral("IMPORTOPERS"), *r.ImportoPers);
+                scrittura.SetParam(QStringLiteral("IMPORTOPERS"), *r.ImportoPers);
             else
-                QueryAux1->SetParam(QStringLiteral("IMPORTOPERS"), QVariant());
-            QueryAux1->SetParam(QStringLiteral("AGE_IDSCHEDA"), r.Age_IDScheda);
-            QueryAux1->SetParam(QStringLiteral("AGE_ORA"),
+                scrittura.SetParam(QStringLiteral("IMPORTOPERS"), QVariant());
+            scrittura.SetParam(QStringLiteral("AGE_IDSCHEDA"), r.Age_IDScheda);
+            scrittura.SetParam(QStringLiteral("AGE_ORA"),
                                 r.Age_Ora.isNull() ? QVariant() : minuto(r.Age_Ora.toTime()));
-            QueryAux1->SetParam(QStringLiteral("AGE_CODICESTANZA"), r.Age_CodiceStanza);
-            QueryAux1->ExecSQL();
+            scrittura.SetParam(QStringLiteral("AGE_CODICESTANZA"), r.Age_CodiceStanza);
+            scrittura.ExecSQL();
         }
-        QueryAux1->Close();
-        tr->CommitRetaining();
+        scrittura.Close();
+        tr->Commit();
     } catch (const std::exception &) {
         try {
-            tr->RollbackRetaining();
+            if (tr->InTransaction())
+                tr->Rollback();
         } catch (const IBError &) {
         }
         MessageDlg(ErroreLista, TipoMsg::Error, mbOK, this);

@@ -121,6 +121,21 @@ public:
     void RicercaPrestazione();
     void Stampa(int modo);
 
+    // ---- agenda appointments of the lines
+    // "Fissa appuntamenti": the pairing dialog, then each pair booked.
+    void FissaAppuntamenti();
+    // "Libera appuntamento da age." and "Libera tutti appuntamenti da age.".
+    void LiberaAppuntamentoCorrente();
+    void LiberaTuttiAppuntamenti();
+    enum class Liberazione {
+        Liberato,      // the slot held the plan's client and is free now
+        AltroCliente,  // the slot holds something else: left as it is
+        Rifiutato,     // in use or failed, already said
+    };
+    // Frees one agenda slot, only while it holds the client.
+    Liberazione LiberaAppuntamento(const QVariant &idScheda, const QTime &ora, const QVariant &codiceStanza,
+                                   const QString &cliente);
+
 protected:
     void MostraRigaCorrente() override;
     void DopoApertura() override;
@@ -143,6 +158,7 @@ private:
     bool generaRighe(bool fisioterapia, const QString &cliente, bool soloEseguito, const QDate &inizio,
                      const QDate &fine);
     void riprendiBlocco();
+    QString clienteTerapia(const QString &id);
 
     QString idTerapia_;
     QString clienteFisso_;

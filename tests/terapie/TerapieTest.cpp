@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QImage>
+#include <QPixmap>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 
 #include "../richieste/Sostituti.h"
 #include "Installazione.h"
+#include "clinical/StTerapieForm.h"
 #include "clinical/TerapieForm.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -506,7 +509,12 @@ TEST_F(Terapie, TotaliEDatiCliente)
     attendi(f->TimerTotali);
     EXPECT_EQ(f->EditTotalePiano->text(), "0,00");
     EXPECT_EQ(f->Cliente1.RagSoc->text(), "BIANCHI ANNA");
-    copione->Messaggio("Stampa non disponibile");
+    // the view opens the plan's print window
+    copione->Modale("StTerapieForm", [](QDialog *d) {
+        auto *s = static_cast<TStTerapieForm *>(d);
+        s->ButtonChiudi->click();
+        return s->result();
+    });
     f->ButtonVisualizza->click();
     VerificaCopione();
 }
@@ -812,9 +820,18 @@ TEST_F(DemoTerapie, PianiDeiPazienti)
     EXPECT_EQ(f.Cliente1.RagSoc->text(), "ROSSI MARIO");
     // three amounts of their own and the posture session at its list price
     EXPECT_EQ(f.EditTotalePiano->text(), "205,00");
+    // the window as the operator sees it, kept for a look
+    f.resize(1000, 720);
+    f.show();
+    QApplication::processEvents();
+    const QImage immagine = f.grab().toImage();
+    immagine.save(QDir::tempPath() + "/curavel-demo-terapie.png");
+    EXPECT_FALSE(immagine.isNull());
     f.ButtonListaTerapie1->click();
     ASSERT_TRUE(f.ListaAperta());
     EXPECT_EQ(f.TableLista.size(), 4u);
+    QApplication::processEvents();
+    f.grab().save(QDir::tempPath() + "/curavel-demo-terapie-righe.png");
     f.ButtonChiudiLista->click();
     // the next plan follows the demo's
     f.ButtonNuovo->click();

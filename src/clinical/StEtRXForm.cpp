@@ -1,0 +1,417 @@
+#include "clinical/StEtRXForm.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "foundation/CatalogoImpostazioni.h"
+#include "foundation/Comandi.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/IconaCuravel.h"
+#include "foundation/InfoElabForm.h"
+#include "foundation/KitForm.h"
+#include "foundation/RichiestaStampa.h"
+#include "foundation/TabXForm.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+namespace {
+
+const QString NessunRecord = QStringLiteral("Nessun record selezionato");
+
+QVariant testoONull(const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); }
+
+// What a worklist row holds, by position after the identifier.
+struct RigaWorklist {
+    QVariant Stazione, DataStudio, OraStudio, Modalita, Descrizione, Paziente, IdPaziente, DataNascita, Sesso, IdStudio;
+};
+
+} // namespace
+
+TStEtRXForm::TStEtRXForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QDate &data)
+    : TFormCuravel(owner, rifDataModule)
+{
+    setObjectName(QStringLiteral("StEtRXForm"));
+    ImpostaTitolo(QStringLiteral("Stampa etichette RX"));
+    resize(900, 560);
+    auto *v = new QVBoxLayout(this);
+    auto *date = new QHBoxLayout;
+    EditDataIniziale = Campo(this, QStringLiteral("EditDataIniziale"), 10);
+    EditDataFinale = Campo(this, QStringLiteral("EditDataFinale"), 10);
+    date->addWidget(PulsanteDidascalia(this, QStringLiteral("ButtonDataIniziale"), QStringLiteral("Data iniziale"),
+                                       EditDataIniziale));
+    date->addWidget(EditDataIniziale);
+    date->addWidget(
+        PulsanteDidascalia(this, QStringLiteral("ButtonDataFinale"), QStringLiteral("Data finale"), EditDataFinale));
+    date->addWidget(EditDataFinale);
+    ButtonAnteprima = Pulsante(this, QStringLiteral("ButtonAnteprima"), QStringLiteral("&Anteprima"));
+    date->addWidget(ButtonAnteprima);
+    date->addStretch(1);
+    v->addLayout(date);
+    GridAnteprima = new QTableView(this);
+    GridAnteprima->setObjectName(QStringLiteral("GridAnteprima"));
+    GridAnteprima->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridAnteprima->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridAnteprima->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto *modello = new QStandardItemModel(0, 11, GridAnteprima);
+    modello->setHorizontalHeaderLabels({"Data", "CodicePrestazione", "CodiceCliente", "CognomeNome", "Citta",
+                                        "DescrizionePrestazione", "OraPrestazione", "DataNascita", "Sesso",
+                                        "Progressivo", "IDScheda"});
+    GridAnteprima->setModel(modello);
+    v->addWidget(GridAnteprima, 1);
+    v->addWidget(Etichetta(this, QStringLiteral("LabelSelezione"),
+                           QStringLiteral("F3 o doppio click per selezionare/deselezionare")));
+    auto *basso = new QHBoxLayout;
+    basso->addWidget(Etichetta(this, QStringLiteral("LabelTipoStampa"), QStringLiteral("Tipo stampa:")));
+    RadioRettangolari = new QRadioButton(QStringLiteral("Etichette rettangolari"), this);
+    RadioRettangolari->setObjectName(QStringLiteral("RadioRettangolari"));
+    RadioRettangolari->setChecked(true);
+    RadioCD = new QRadioButton(QStringLiteral("Etichette CD"), this);
+    RadioCD->setObjectName(QStringLiteral("RadioCD"));
+    CheckEditReport = new QCheckBox(QStringLiteral("Edit report"), this);
+    CheckEditReport->setObjectName(QStringLiteral("CheckEditReport"));
+    ButtonStampa = Pulsante(this, QStringLiteral("ButtonStampa"), QStringLiteral("&Stampa"));
+    ButtonInviaFuji = Pulsante(this, QStringLiteral("ButtonInviaFuji"), QStringLiteral("Agg. Worklist FUJI"));
+    ButtonInviaFuji->hide();
+    ButtonChiudi = Pulsante(this, QStringLiteral("ButtonChiudi"), QStringLiteral("&Chiudi"));
+    ButtonSelez = Pulsante(this, QStringLiteral("ButtonSelez"), QStringLiteral("Selez. &Tutto"));
+    ButtonDeselez = Pulsante(this, QStringLiteral("ButtonDeselez"), QStringLiteral("&Deselez. Tutto"));
+    for (QWidget *w : std::initializer_list<QWidget *>{RadioRettangolari, RadioCD, CheckEditReport, ButtonSelez,
+                                                       ButtonDeselez, ButtonStampa, ButtonInviaFuji, ButtonChiudi})
+        basso->addWidget(w);
+    v->addLayout(basso);
+
+    Collega(ButtonAnteprima, &QPushButton::clicked, this, [this] { ButtonAnteprimaClick(); });
+    Collega(ButtonStampa, &QPushButton::clicked, this, [this] { ButtonStampaClick(); });
+    Collega(ButtonInviaFuji, &QPushButton::clicked, this, [this] { ButtonInviaFujiClick(); });
+    Collega(ButtonSelez, &QPushButton::clicked, this, [this] { ButtonSelezClick(); });
+    Collega(ButtonDeselez, &QPushButton::clicked, this, [this] { ButtonDeselezClick(); });
+    Collega(ButtonChiudi, &QPushButton::clicked, this, [this] { close(); });
+    Collega(GridAnteprima, &QTableView::doubleClicked, this, [this] { CambiaSelezione(); });
+    GridAnteprima->installEventFilter(this);
+
+    EditDataIniziale->setText(FormatiLibreria().DateToStr(data));
+    EditDataFinale->setText(FormatiLibreria().DateToStr(data));
+    CaricaIconaCuravel(this);
+    TTabXForm *t = TabX();
+    if (Impostazione::Attiva(t, Chiave::AbilitaFuji)) {
+        t->Inserisci(QStringLiteral("PLX"), QStringLiteral("ArchivioFuji"), QString(),
+                     Impostazione::Testo(t, Chiave::ArchivioFuji), QString(), QString(), QString(), QString(),
+                     QString::number(t->GetNumUser()));
+        DataModule()->ConnettiArchiviFuji();
+        ButtonInviaFuji->show();
+    }
+    CaricaAnteprima();
+}
+
+bool TStEtRXForm::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == GridAnteprima && e->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F3) {
+        EseguiComando(this, [this] { CambiaSelezione(); });
+        return true;
+    }
+    return TFormCuravel::eventFilter(o, e);
+}
+
+void TStEtRXForm::CaricaAnteprima()
+{
+    TInfoElabForm info(this);
+    info.Label1->setText(QStringLiteral("Caricamento anteprima in corso"));
+    info.BarraProgresso->setValue(0);
+    info.ButtonAnnulla->hide();
+    info.Mostra();
+    Selezione.clear();
+    TabAnteprima.clear();
+    const auto inizio = FormatiLibreria().StrToDate(EditDataIniziale->text().trimmed());
+    const auto fine = FormatiLibreria().StrToDate(EditDataFinale->text().trimmed());
+    IBDatabase *db = TabX()->IBDatabase1;
+    IBTransaction tr(nullptr, db);
+    tr.StartTransaction();
+    IBQuery q(nullptr, db, &tr);
+    q.SQL = {QStringLiteral("SELECT A.DATA,B.CODICEPRESTAZIONE,B.COGNOMENOME,B.CODICECLIENTE,"),
+             QStringLiteral("COALESCE(D.DESCRIZIONEPRESTAZIONE,C.DESCRIZIONEPRESTAZIONE) AS DESCRPREST,"),
+             QStringLiteral("B.ORA,E.DATANASCITA,E.SESSO,E.CITTA,A.ID"),
+             QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON (A.ID=B.IDSCHEDA)"),
+             QStringLiteral("LEFT JOIN PRESTSTD C ON (B.CODICEPRESTAZIONE=C.CODICEPRESTAZIONE)"),
+             QStringLiteral("LEFT JOIN PETICRX D ON (B.CODICEPRESTAZIONE=D.CODICEPRESTAZIONE)"),
+             QStringLiteral("LEFT JOIN CLIENTI E ON (B.CODICECLIENTE=E.CODICE)"),
+             QStringLiteral("WHERE (A.DATA>=:INIZIO)"), QStringLiteral("AND(A.DATA<=:FINE)"),
+             QStringLiteral("AND(D.CODICEPRESTAZIONE IS NOT NULL)"),
+             QStringLiteral("ORDER BY A.DATA,B.ORA,B.COGNOMENOME")};
+    q.SetParam(QStringLiteral("INIZIO"), inizio ? QVariant(*inizio) : QVariant());
+    q.SetParam(QStringLiteral("FINE"), fine ? QVariant(*fine) : QVariant());
+    int n = 0;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        Riga r;
+        r.Data = q.Fields(0).AsDate();
+        r.CodicePrestazione = q.Fields(1).AsString();
+        r.CognomeNome = q.Fields(2).AsString();
+        r.CodiceCliente = q.Fields(3).AsString();
+        r.DescrizionePrestazione = q.Fields(4).AsString();
+        r.OraPrestazione = q.Fields(5).IsNull() ? QTime() : q.Fields(5).AsTime();
+        r.DataNascita = q.Fields(6).IsNull() ? QDate() : q.Fields(6).AsDate();
+        r.Sesso = q.Fields(7).AsString();
+        r.Citta = q.Fields(8).AsString();
+        r.IDScheda = q.Fields(9).AsInteger();
+        r.Progressivo = ++n;
+        if (r.DataNascita.isValid())
+            Selezione.insert(r.Progressivo);
+        TabAnteprima.push_back(r);
+    }
+    q.Close();
+    tr.Commit();
+    mostra();
+    info.close();
+}
+
+void TStEtRXForm::mostra()
+{
+    auto *m = static_cast<QStandardItemModel *>(GridAnteprima->model());
+    const int corrente = GridAnteprima->currentIndex().row();
+    m->setRowCount(int(TabAnteprima.size()));
+    const QColor selezionata = palette().color(QPalette::Highlight);
+    for (int i = 0; i < int(TabAnteprima.size()); ++i) {
+        const Riga &r = TabAnteprima[i];
+        const QStringList valori = {FormatiLibreria().DateToStr(r.Data), r.CodicePrestazione, r.CodiceCliente,
+                                    r.CognomeNome, r.Citta, r.DescrizionePrestazione,
+                                    r.OraPrestazione.isValid() ? r.OraPrestazione.toString("hh:mm") : QString(),
+                                    r.DataNascita.isValid() ? FormatiLibreria().DateToStr(r.DataNascita) : QString(),
+                                    r.Sesso, QString::number(r.Progressivo), QString::number(r.IDScheda)};
+        const bool scelta = Selezione.contains(r.Progressivo);
+        for (int c = 0; c < valori.size(); ++c) {
+            auto *it = new QStandardItem(valori[c]);
+            it->setBackground(scelta ? QBrush(selezionata) : QBrush());
+            it->setForeground(QBrush(Qt::black));
+            m->setItem(i, c, it);
+        }
+    }
+    if (corrente >= 0 && corrente < m->rowCount())
+        GridAnteprima->setCurrentIndex(m->index(corrente, 0));
+    else if (m->rowCount() > 0)
+        GridAnteprima->setCurrentIndex(m->index(0, 0));
+}
+
+void TStEtRXForm::ButtonAnteprimaClick()
+{
+    const QString inizio = EditDataIniziale->text().trimmed(), fine = EditDataFinale->text().trimmed();
+    if (inizio.isEmpty() || fine.isEmpty()) {
+        (fine.isEmpty() ? EditDataFinale : EditDataIniziale)->setFocus();
+        Avviso(QStringLiteral("Specificare un range date"), this);
+        return;
+    }
+    if (!FormatiLibreria().StrToDate(inizio)) {
+        EditDataIniziale->setFocus();
+        Avviso(QStringLiteral("Indicare una data iniziale valida"), this);
+        return;
+    }
+    if (!FormatiLibreria().StrToDate(fine)) {
+        EditDataFinale->setFocus();
+        Avviso(QStringLiteral("Indicare una data finale valida"), this);
+        return;
+    }
+    CaricaAnteprima();
+}
+
+void TStEtRXForm::CambiaSelezione()
+{
+    const int r = GridAnteprima->currentIndex().row();
+    if (r < 0 || r >= int(TabAnteprima.size()))
+        return;
+    const Riga &riga = TabAnteprima[r];
+    if (Selezione.contains(riga.Progressivo))
+        Selezione.remove(riga.Progressivo);
+    else if (riga.DataNascita.isValid())
+        Selezione.insert(riga.Progressivo);
+    else
+        Avviso(QStringLiteral("Il cliente selezionato non ha la data di nascita"), this);
+    mostra();
+}
+
+void TStEtRXForm::ButtonSelezClick()
+{
+    Selezione.clear();
+    int esclusi = 0;
+    for (const Riga &r : TabAnteprima) {
+        if (r.DataNascita.isValid())
+            Selezione.insert(r.Progressivo);
+        else
+            ++esclusi;
+    }
+    mostra();
+    if (esclusi > 0)
+        Avviso("Esclusi " + QString::number(esclusi) + " record per data di nascita mancante", this);
+}
+
+void TStEtRXForm::ButtonDeselezClick()
+{
+    Selezione.clear();
+    mostra();
+}
+
+void TStEtRXForm::ButtonStampaClick()
+{
+    if (Selezione.isEmpty()) {
+        Avviso(NessunRecord, this);
+        return;
+    }
+    TRichiestaStampa r(TabX());
+    r.TabellaUnica = true;
+    r.ColonneRighe = {QStringLiteral("DATA DATE"),
+                      QStringLiteral("CODICEPRESTAZIONE VARCHAR(10)"),
+                      QStringLiteral("CODICECLIENTE VARCHAR(10)"),
+                      QStringLiteral("COGNOMENOME VARCHAR(64)"),
+                      QStringLiteral("CITTA VARCHAR(32)"),
+                      QStringLiteral("DESCRIZIONEPRESTAZIONE VARCHAR(50)"),
+                      QStringLiteral("ORAPRESTAZIONE TIME"),
+                      QStringLiteral("DATANASCITA DATE"),
+                      QStringLiteral("SESSO VARCHAR(1)"),
+                      QStringLiteral("TIPOSTAMPA INTEGER")};
+    const bool rettangolari = RadioRettangolari->isChecked();
+    for (const Riga &x : TabAnteprima) {
+        if (!Selezione.contains(x.Progressivo))
+            continue;
+        const QVariantList valori = {x.Data,
+                                     x.CodicePrestazione,
+                                     testoONull(x.CodiceCliente),
+                                     testoONull(x.CognomeNome),
+                                     testoONull(x.Citta),
+                                     testoONull(x.DescrizionePrestazione),
+                                     x.OraPrestazione.isValid() ? QVariant(x.OraPrestazione) : QVariant(),
+                                     x.DataNascita,
+                                     testoONull(x.Sesso),
+                                     1};
+        r.Righe.push_back(valori);
+        // a rectangular label sheet takes each appointment twice
+        if (rettangolari) {
+            QVariantList seconda = valori;
+            seconda.last() = 2;
+            r.Righe.push_back(seconda);
+        }
+    }
+    r.NomeFileReport = rettangolari ? QStringLiteral("PRETRX.LBL") : QStringLiteral("PRETRX2.LBL");
+    r.TitoloStampa = QStringLiteral("Stampa etichette radiografie");
+    r.Modo = CheckEditReport->isChecked() ? TRichiestaStampa::Progettazione : TRichiestaStampa::Anteprima;
+    r.Esegui();
+    if (CheckEditReport->isChecked())
+        DataModule()->PuliziaFileTemporaneiStampa(TabX()->GetV(QStringLiteral("BinDir")) + "Report/" +
+                                                  r.NomeFileReport);
+}
+
+void TStEtRXForm::ButtonInviaFujiClick()
+{
+    TTabXForm *t = TabX();
+    const QString stazione = Impostazione::Testo(t, Chiave::NomeRadioGrafico);
+    if (Selezione.isEmpty()) {
+        Avviso(NessunRecord, this);
+        return;
+    }
+    if (!Conferma(QStringLiteral("Confermare l'aggiornamento dell'archivio fuji dei record selezionati?"), this))
+        return;
+    IBDatabase *fuji = t->IBDatabase4;
+    IBDatabase *db = t->IBDatabase1;
+    int inseriti = 0, presenti = 0, falliti = 0;
+    IBTransaction tr(nullptr, fuji);
+    try {
+        tr.StartTransaction();
+    } catch (const IBError &e) {
+        MessageDlg(e.Messaggio(), TipoMsg::Error, mbOK, this);
+        return;
+    }
+    IBTransaction trMain(nullptr, db);
+    trMain.StartTransaction();
+    for (const Riga &x : TabAnteprima) {
+        if (!Selezione.contains(x.Progressivo))
+            continue;
+        RigaWorklist w;
+        w.Stazione = testoONull(stazione);
+        w.DataStudio = x.Data.isValid() ? QVariant(x.Data.toString("yyyyMMdd")) : QVariant();
+        w.OraStudio = x.OraPrestazione.isValid() ? QVariant(x.OraPrestazione.toString("hhmmss")) : QVariant();
+        QString modalita = QStringLiteral("CR");
+        if (!x.CodicePrestazione.isEmpty()) {
+            IBQuery m(nullptr, db, &trMain);
+            m.SQL = {QStringLiteral("SELECT MODALITA FROM ECOMAMMOFUJI"),
+                     QStringLiteral("WHERE CODICEPRESTAZIONE=CAST(:CODICE AS VARCHAR(255))")};
+            m.SetParam(QStringLiteral("CODICE"), x.CodicePrestazione);
+            m.Open();
+            if (!m.Eof() && !m.Fields(0).IsNull())
+                modalita = m.Fields(0).AsString();
+            m.Close();
+        }
+        w.Modalita = modalita;
+        w.Descrizione = x.CodicePrestazione.isEmpty() || x.DescrizionePrestazione.isEmpty()
+                            ? QVariant()
+                            : QVariant(x.CodicePrestazione + " " + x.DescrizionePrestazione);
+        w.Paziente = testoONull(QString(x.CognomeNome).replace(' ', '^'));
+        w.IdPaziente = testoONull(x.CodiceCliente);
+        w.DataNascita = x.DataNascita.isValid() ? QVariant(x.DataNascita.toString("yyyyMMdd")) : QVariant();
+        w.Sesso = x.Sesso.isEmpty() ? QVariant(QStringLiteral("O")) : QVariant(x.Sesso);
+        w.IdStudio = x.IDScheda == 0 || !x.OraPrestazione.isValid()
+                         ? QVariant()
+                         : QVariant(QString::number(x.IDScheda) + "_" + x.OraPrestazione.toString("hhmmss"));
+        try {
+            // the same four values the insert writes, NULL matching NULL
+            IBQuery c(nullptr, fuji, &tr);
+            c.SQL = {QStringLiteral("SELECT CODICE FROM WORKLIST WHERE"),
+                     QStringLiteral("(DATA_STUDIO IS NOT DISTINCT FROM CAST(:DATA AS VARCHAR(8)))AND"),
+                     QStringLiteral("(ORA_STUDIO IS NOT DISTINCT FROM CAST(:ORA AS VARCHAR(6)))AND"),
+                     QStringLiteral("(ID_PAZIENTE IS NOT DISTINCT FROM CAST(:PAZIENTE AS VARCHAR(255)))AND"),
+                     QStringLiteral("(DESCRIZIONE_STUDIO IS NOT DISTINCT FROM CAST(:DESCRIZIONE AS VARCHAR(255)))")};
+            c.SetParam(QStringLiteral("DATA"), w.DataStudio);
+            c.SetParam(QStringLiteral("ORA"), w.OraStudio);
+            c.SetParam(QStringLiteral("PAZIENTE"), w.IdPaziente);
+            c.SetParam(QStringLiteral("DESCRIZIONE"), w.Descrizione);
+            c.Open();
+            const bool presente = !c.Eof();
+            c.Close();
+            if (presente) {
+                ++presenti;
+                continue;
+            }
+            IBQuery i(nullptr, fuji, &tr);
+            i.SQL = {QStringLiteral("INSERT INTO WORKLIST VALUES(GEN_ID(GENERATOREWORKLIST,1),"),
+                     QStringLiteral(":STAZIONE,:DATA,:ORA,:MODALITA,:DESCRIZIONE,:NOME,:PAZIENTE,:NASCITA,:SESSO,"
+                                    ":STUDIO)")};
+            i.SetParam(QStringLiteral("STAZIONE"), w.Stazione);
+            i.SetParam(QStringLiteral("DATA"), w.DataStudio);
+            i.SetParam(QStringLiteral("ORA"), w.OraStudio);
+            i.SetParam(QStringLiteral("MODALITA"), w.Modalita);
+            i.SetParam(QStringLiteral("DESCRIZIONE"), w.Descrizione);
+            i.SetParam(QStringLiteral("NOME"), w.Paziente);
+            i.SetParam(QStringLiteral("PAZIENTE"), w.IdPaziente);
+            i.SetParam(QStringLiteral("NASCITA"), w.DataNascita);
+            i.SetParam(QStringLiteral("SESSO"), w.Sesso);
+            i.SetParam(QStringLiteral("STUDIO"), w.IdStudio);
+            i.ExecSQL();
+            ++inseriti;
+        } catch (const IBError &) {
+            MessageDlg(QStringLiteral("Impossibile inserire nell'archivio Fuji"), TipoMsg::Error, mbOK, this);
+            ++falliti;
+        }
+    }
+    trMain.Commit();
+    try {
+        tr.Commit();
+    } catch (const IBError &e) {
+        MessageDlg(e.Messaggio(), TipoMsg::Error, mbOK, this);
+        return;
+    }
+    MessageDlg("Aggiornamento completato.\rRecord inseriti: " + QString::number(inseriti) + "\r" +
+                   "Record già presenti: " + QString::number(presenti) + "\r" +
+                   "Record non inseriti per fallimento operazione: " + QString::number(falliti),
+               TipoMsg::Information, mbOK, this);
+}
+
+} // namespace curavel

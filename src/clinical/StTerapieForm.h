@@ -1,0 +1,69 @@
+#pragma once
+// The print of one therapy plan: the plan and its lines are copied into two
+// per-user print tables in one of three layouts, and the report library
+// previews, prints or designs the report over them. The tables live from
+// construction to close (or to the caller's EliminaTabelle when the form
+// prints without being shown) and are empty between actions.
+#include <QString>
+#include <QVariant>
+
+#include "foundation/FormCuravel.h"
+
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace curavel {
+
+class IBTransaction;
+
+class TStTerapieForm : public TFormCuravel {
+    Q_OBJECT
+public:
+    TStTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &idTerapia);
+    ~TStTerapieForm() override;
+
+    QPushButton *ButtonAnteprima, *ButtonStampa, *ButtonStampaMultiOpz, *ButtonEdita, *ButtonMailConPdf,
+        *ButtonChiudi;
+    QSpinBox *EditInterspazio;
+    QLabel *LabelInterspazio;
+
+    // 0 "Terapie.LST", layout A; 1 the project of ReportStampa2Terapie,
+    // layout B or A by date; 2 the project of ReportStampa3Terapie, layout C.
+    void SettaModalitaStampa(int modo);
+    int ModalitaStampa() const { return modo_; }
+
+    void Inizializzazione();
+    bool EliminaTabelle();
+    bool CreaTabelle();
+    bool PopolaTabelleA();
+    bool PopolaTabelleB();
+    bool PopolaTabelleC();
+    bool SvuotaTabelle();
+    void ButtonAnteprimaClick();
+    void ButtonStampaClick();
+    void ButtonStampaMultiOpzClick();
+    void ButtonEditaClick();
+
+    const QString &TabellaTestate() const { return tabellaTestate_; }
+    const QString &TabellaRighe() const { return tabellaRighe_; }
+    const QString &ProgettoReport() const { return progetto_; }
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    enum Azione { Anteprima, Stampa, StampaMultiOpz, Edita };
+    void esegui(Azione azione);
+    bool layoutB() const;
+    bool scriviTestata(IBTransaction &tr, int pagina, const QVariant &numeroPagina, const QVariant &fisio,
+                       const QVariant &nonFisio, const QVariant &totale);
+    bool scriviRighe(IBTransaction &tr, int pagina, const QString &condizione, const QString &ordine, int &n);
+
+    QString id_;
+    int modo_ = 0;
+    QString tabellaTestate_, tabellaRighe_, progetto_;
+    bool chiusa_ = false;
+};
+
+} // namespace curavel

@@ -1,0 +1,460 @@
+// The lines page's agenda commands: booking the lines into free slots and
+// freeing the slots again.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <functional>
+#include <memory>
+
+#include "clinical/TerapieFissaAppForm.h"
+#include "clinical/TerapieForm.h"
+#include "foundation/CatalogoImpostazioni.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/InfoElabForm.h"
+#include "foundation/KitForm.h"
+#include "foundation/MessaggiEditazione.h"
+#include "foundation/TabXForm.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+namespace {
+
+const QString NessunaRiga = QStringLiteral("Nessuna riga presente");
+const QString ErroreLiberazione = QStringLiteral("Errore interno durante la liberazione dell'appuntamento:\r");
+const QString NessunCollegato = QStringLiteral("Nessun appuntamento collegato alle righe del ciclo di cura");
+
+// How long a write waits for an agenda user's row lock before it gives up.
+constexpr int AttesaMassimaBloccoMs = 3000;
+
+// Runs one unit of work in its own no-wait transaction; a lock conflict is
+// retried until the wait is over, then it raises like any failure. The work
+// commits or nothing of it stays.
+void EseguiConAttesa(IBDatabase *db, const std::function<void(IBTransaction &)> &lavoro)
+{
+    QElapsedTimer attesa;
+    attesa.start();
+    for (;;) {
+        IBTransaction tr(nullptr, db);
+        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+        tr.StartTransaction();
+        try {
+            lavoro(tr);
+            tr.Commit();
+            return;
+        } catch (const IBError &e) {
+            try {
+                tr.Rollback();
+            } catch (const IBError &) {
+            }
+            if (!e.ConflittoLock() || attesa.elapsed() >= AttesaMassimaBloccoMs)
+                throw;
+        }
+        QCoreApplication::processEvents();
+        QThread::msleep(100);
+    }
+}
+
+// The client's data written into a booked slot.
+struct DatiPrenotazione {
+    QString Cliente, Nome, Telefono, Note, Note1;
+};
+
+QString taglia(const QString &t, int n) { return t.left(n); }
+
+} // namespace
+
+QString TTerapieForm::clienteTerapia(const QString &id)
+{
+    IBTransaction tr(nullptr, TabX()->IBDatabase1);
+    tr.StartTransaction();
+    IBQuery q(nullptr, TabX()->IBDatabase1, &tr);
+    q.SQL = {QStringLiteral("SELECT CLIENTE FROM TERAPIE WHERE ID=:ID")};
+    q.SetParam(QStringLiteral("ID"), id.toLongLong());
+    q.Open();
+    const QString cliente = q.Eof() ? QString() : q.Fields(0).AsString();
+    q.Close();
+    tr.Commit();
+    return cliente;
+}
+
+void TTerapieForm::FissaAppuntamenti()
+{
+    if (solaLettura_)
+        return;
+    if (modificata_ && !MemorizzazioneLista())
+        return;
+    const QString id = idTerapia_;
+    TTabXForm *tx = TabX();
+    IBDatabase *db = tx->IBDatabase1;
+    {
+        IBTransaction tr(nullptr, db);
+        tr.StartTransaction();
+        IBQuery q(nullptr, db, &tr);
+        q.SQL = {QStringLiteral("SELECT DATAINIZIALE,DATAFINALE FROM TERAPIE WHERE ID=:ID")};
+        q.SetParam(QStringLiteral("ID"), id.toLongLong());
+        q.Open();
+        const bool date = !q.Eof() && !q.Fields(0).IsNull() && !q.Fields(1).IsNull();
+        q.Close();
+        tr.Commit();
+        if (!date) {
+            Avviso(QStringLiteral("E' necessario specificare prima un range date per il ciclo di cura"), this);
+            return;
+        }
+    }
+    std::unique_ptr<TTerapieFissaAppForm> dialogo(new TTerapieFissaAppForm(this, id, RifDataModule));
+    if (ExecModal(dialogo.get()) != mrOk)
+        return;
+
+    TInfoElabForm info(this);
+    info.setWindowTitle(QStringLiteral("Comunicazione applicazione"));
+    info.Label1->setText(QStringLiteral("Assegnazione appuntamenti"));
+    info.BarraProgresso->setValue(0);
+    info.ButtonAnnulla->hide();
+    info.Mostra();
+
+    // the client's data, read once
+    DatiPrenotazione dati;
+    {
+        IBTransaction tr(nullptr, db);
+        tr.StartTransaction();
+        IBQuery q(nullptr, db, &tr);
+        q.SQL = {QStringLiteral("SELECT B.CODICE,B.RAGSOC,B.NOTE,B.CLASSIFICAZIONE1,C.DESCRIZIONE1 AS CLCL1_DESCR1,"),
+                 QStringLiteral("B.CLASSIFICAZIONE2,D.DESCRIZIONE1 AS CLCL2_DESCR1"),
+                 QStringLiteral("FROM TERAPIE A LEFT JOIN CLIENTI B ON (A.CLIENTE=B.CODICE)"),
+                 QStringLiteral("LEFT JOIN CLCLI1 C ON (B.CLASSIFICAZIONE1=C.DESCRIZIONE)"),
+                 QStringLiteral("LEFT JOIN CLCLI2 D ON (B.CLASSIFICAZIONE2=D.DESCRIZIONE)"),
+                 QStringLiteral("WHERE A.ID=:ID")};
+        q.SetParam(QStringLiteral("ID"), id.toLongLong());
+        q.Open();
+        if (!q.Eof()) {
+            dati.Cliente = q.Fields(0).AsString();
+            dati.Nome = q.Fields(1).AsString();
+            QString note = q.Fields(2).AsString();
+            note.replace('\r', ' ').replace('\n', ' ');
+            const QString class1 = q.Fields(3).AsString();
+            if (Impostazione::Attiva(tx, Chiave::OpzioneInfortunistica) && !class1.isEmpty())
+                note = class1 + " " + note;
+            dati.Note = taglia(note, 40);
+            const QString r1 = Impostazione::Testo(tx, Chiave::RiportaClass1InAge);
+            const QString r2 = Impostazione::Testo(tx, Chiave::RiportaClass2InAge);
+            QString note1 = r1 == QLatin1String("1")   ? class1.trimmed()
+                            : r1 == QLatin1String("2") ? q.Fields(4).AsString().trimmed()
+                                                       : QString();
+            const QString seconda = r2 == QLatin1String("1")   ? q.Fields(5).AsString().trimmed()
+                                    : r2 == QLatin1String("2") ? q.Fields(6).AsString().trimmed()
+                                                               : QString();
+            if (r2 == QLatin1String("1") || r2 == QLatin1String("2"))
+                note1 = note1.isEmpty() ? seconda : note1 + " " + seconda;
+            dati.Note1 = taglia(note1, 40);
+        }
+        q.Close();
+        tr.Commit();
+    }
+    if (!dati.Cliente.isEmpty())
+        DataModule()->DecodificaTelefonoNote(dati.Cliente, dati.Telefono);
+
+    QStringList prenotazione = {QStringLiteral("UPDATE AGERIG SET"),
+                                QStringLiteral("CODICEPRESTAZIONE=:CODICEPRESTAZIONE,"),
+                                QStringLiteral("CODICECLIENTE=:CODICECLIENTE,"), QStringLiteral("OPERATORE=:OPERATORE,"),
+                                QStringLiteral("DATAULTIMAMODIFICA=CURRENT_DATE")};
+    const std::pair<QString, QString> facoltativi[] = {{QStringLiteral("NOTE"), dati.Note},
+                                                      {QStringLiteral("COGNOMENOME"), dati.Nome},
+                                                      {QStringLiteral("TEL"), dati.Telefono},
+                                                      {QStringLiteral("NOTE1"), dati.Note1}};
+    for (const auto &[colonna, valore] : facoltativi)
+        if (!valore.isEmpty())
+            prenotazione << "," + colonna + "=:" + colonna;
+    prenotazione << QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)") << QStringLiteral("AND(ORA=:ORA)")
+                 << QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)");
+
+    // the loop writes the lines itself
+    bloccoLista_.Rilascia();
+    QStringList fallite;
+    const auto &appuntamenti = dialogo->MemTabAppuntamenti;
+    for (size_t i = 0; i < appuntamenti.size(); ++i) {
+        info.Avanzamento(qint64(i), qint64(appuntamenti.size()));
+        const TTerapieFissaAppForm::Appuntamento &a = appuntamenti[i];
+        if (a.NumeroRiga == 0)
+            continue;
+        const TTerapieFissaAppForm::Prestazione *p = nullptr;
+        for (const auto &r : dialogo->MemTabPrestazioni)
+            if (r.NumeroRiga == a.NumeroRiga)
+                p = &r;
+        if (!p)
+            continue;
+        const QString voce = "Riga " + QString::number(a.NumeroRiga) + " : appuntamento alle ore " +
+                             (a.Ora.isNull() ? QString() : a.Ora.toTime().toString("hh:mm:ss")) + " del " +
+                             FormatiLibreria().DateToStr(a.Data) + " (stanza " + a.CodiceStanza.toString();
+        enum { Libero, Occupato, ErroreAgenda, ErroreRiga } esito = Libero;
+        try {
+            // the booking and the line's link commit together or not at all
+            EseguiConAttesa(db, [&](IBTransaction &tr) {
+                esito = Libero;
+                IBQuery prova(nullptr, db, &tr);
+                prova.SQL = {QStringLiteral("SELECT IIF((B.CODICEPRESTAZIONE IS NULL)AND(B.CODICECLIENTE IS NULL)"
+                                            "AND(B.NOTE IS NULL)AND(B.COGNOMENOME IS NULL),1,0) AS LIBERO"),
+                             QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON (A.ID=B.IDSCHEDA)"),
+                             QStringLiteral("WHERE (A.DATA=:DATA)"),
+                             QStringLiteral("AND(A.CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)"),
+                             QStringLiteral("AND(B.CODICESTANZA=:CODICESTANZA)"), QStringLiteral("AND(B.ORA=:ORA)")};
+                prova.SetParam(QStringLiteral("DATA"), a.Data);
+                prova.SetParam(QStringLiteral("CODICEPROFESSIONISTA"), p->Professionista);
+                prova.SetParam(QStringLiteral("CODICESTANZA"), a.CodiceStanza);
+                prova.SetParam(QStringLiteral("ORA"), a.Ora);
+                prova.Open();
+                const bool libero = !prova.Eof() && prova.Fields(0).AsInteger() == 1;
+                prova.Close();
+                if (!libero) {
+                    esito = Occupato;
+                    return;
+                }
+                esito = ErroreAgenda;
+                IBQuery agenda(nullptr, db, &tr);
+                agenda.SQL = prenotazione;
+                agenda.SetParam(QStringLiteral("CODICEPRESTAZIONE"), p->Prestazione);
+                agenda.SetParam(QStringLiteral("CODICECLIENTE"), dati.Cliente);
+                agenda.SetParam(QStringLiteral("OPERATORE"), tx->GetNumUser());
+                for (const auto &[colonna, valore] : facoltativi)
+                    if (!valore.isEmpty())
+                        agenda.SetParam(colonna, valore);
+                agenda.SetParam(QStringLiteral("IDSCHEDA"), a.IDScheda);
+                agenda.SetParam(QStringLiteral("ORA"), a.Ora);
+                agenda.SetParam(QStringLiteral("CODICESTANZA"), a.CodiceStanza);
+                agenda.ExecSQL();
+                esito = ErroreRiga;
+                IBQuery riga(nullptr, db, &tr);
+                riga.SQL = {QStringLiteral("UPDATE RIGHTER SET"), QStringLiteral("DATA=:DATA,"),
+                            QStringLiteral("ORA=:ORA,"), QStringLiteral("AGE_IDSCHEDA=:IDSCHEDA,"),
+                            QStringLiteral("AGE_ORA=:ORA,"), QStringLiteral("AGE_CODICESTANZA=:CODICESTANZA"),
+                            QStringLiteral("WHERE (IDTERAPIA=:IDTERAPIA)"), QStringLiteral("AND(NUMERORIGA=:NUMERORIGA)")};
+                riga.SetParam(QStringLiteral("DATA"), a.Data);
+                riga.SetParam(QStringLiteral("ORA"), a.Ora);
+                riga.SetParam(QStringLiteral("IDSCHEDA"), a.IDScheda);
+                riga.SetParam(QStringLiteral("CODICESTANZA"), a.CodiceStanza);
+                riga.SetParam(QStringLiteral("IDTERAPIA"), id.toLongLong());
+                riga.SetParam(QStringLiteral("NUMERORIGA"), a.NumeroRiga);
+                riga.ExecSQL();
+                if (riga.RowsAffected() != 1) {
+                    riga.ScriviErrore();
+                    throw IBError(QStringLiteral("riga del ciclo di cura non trovata"), 0, {});
+                }
+                esito = Libero;
+            });
+        } catch (const IBError &) {
+        }
+        if (esito == Occupato)
+            fallite << voce + ") non trovato o non più disponibile";
+        else if (esito == ErroreAgenda)
+            fallite << voce + ") errore interno durante l'assegnazione (riga appuntamento)";
+        else if (esito == ErroreRiga)
+            fallite << voce + ") errore interno durante l'assegnazione (riga ciclo di cura)";
+    }
+    info.close();
+    VaiAllaListaTerapie();
+    if (!fallite.isEmpty()) {
+        QStringList voci;
+        for (const QString &f : fallite)
+            voci << "\"" + f + "\"";
+        Avviso("Attenzione.\r\rper le seguenti righe non è stato possibile fissare l'appuntamento\r\r" + voci.join('\r'),
+               this);
+    }
+}
+
+TTerapieForm::Liberazione TTerapieForm::LiberaAppuntamento(const QVariant &idScheda, const QTime &ora,
+                                                          const QVariant &codiceStanza, const QString &cliente)
+{
+    {
+        // refused while an agenda user edits the slot; released at once
+        const QString o = ora.toString("hh:mm:ss");
+        const BloccoRiga prova = BloccoAgeRig(DataModule(), idScheda.toString(), o, codiceStanza.toString());
+        if (!prova)
+            return Liberazione::Rifiutato;
+    }
+    IBDatabase *db = TabX()->IBDatabase1;
+    bool liberato = false;
+    try {
+        EseguiConAttesa(db, [&](IBTransaction &tr) {
+            IBQuery q(nullptr, db, &tr);
+            // a slot that now holds somebody else is not this plan's any more
+            q.SQL = {QStringLiteral("UPDATE AGERIG SET"),
+                     QStringLiteral("CODICEPRESTAZIONE=NULL,CODICECLIENTE=NULL,CODICECOLLEGAMENTO=NULL,"),
+                     QStringLiteral("TIPOPRESTAZIONE=NULL,NOTE=NULL,NOTE1=NULL,OPERATORE=NULL,COGNOMENOME=NULL,"),
+                     QStringLiteral("TEL=NULL,IDAGENDA=NULL,NUMEROCICLOTERAPIA=NULL,NOMEINFORTUNISTICA=NULL,"),
+                     QStringLiteral("EFFETTUATA=NULL,FATTURATA=NULL,INCASSATA=NULL,VALOREPRESTAZIONE=NULL,"),
+                     QStringLiteral("CHIUSA=NULL,INF=NULL"),
+                     QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"),
+                     QStringLiteral("AND(ORA=:ORA)"),
+                     QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)"),
+                     QStringLiteral("AND(CODICECLIENTE=CAST(:CLIENTE AS VARCHAR(255)))")};
+            q.SetParam(QStringLiteral("IDSCHEDA"), idScheda);
+            q.SetParam(QStringLiteral("ORA"), ora);
+            q.SetParam(QStringLiteral("CODICESTANZA"), codiceStanza);
+            q.SetParam(QStringLiteral("CLIENTE"), cliente);
+            q.ExecSQL();
+            liberato = q.RowsAffected() > 0;
+        });
+    } catch (const IBError &e) {
+        MessageDlg(ErroreLiberazione + e.Messaggio(), TipoMsg::Error, mbOK, this);
+        return Liberazione::Rifiutato;
+    }
+    return liberato ? Liberazione::Liberato : Liberazione::AltroCliente;
+}
+
+namespace {
+QString avvisoAltroCliente(const QStringList &righe)
+{
+    return "L'appuntamento in agenda collegato alle seguenti righe è ora occupato da un altro cliente o è già "
+           "stato liberato: l'agenda non è stata modificata e il collegamento delle righe è stato rimosso.\r" +
+           righe.join('\r');
+}
+} // namespace
+
+void TTerapieForm::LiberaAppuntamentoCorrente()
+{
+    if (solaLettura_)
+        return;
+    if (TableLista.empty() || corrente_ < 0) {
+        Avviso(NessunaRiga, this);
+        return;
+    }
+    if (modificata_ && !MemorizzazioneLista())
+        return;
+    const RigaTerapia r = TableLista[corrente_];
+    if (r.Age_IDScheda.isNull() || r.Age_Ora.isNull() || r.Age_CodiceStanza.isNull()) {
+        Avviso(QStringLiteral("La riga selezionata non è collegata ad appuntamenti"), this);
+        return;
+    }
+    if (!Conferma(QStringLiteral("Liberare l'appuntamento corrente?"), this))
+        return;
+    const Liberazione esito =
+        LiberaAppuntamento(r.Age_IDScheda, r.Age_Ora.toTime(), r.Age_CodiceStanza, clienteTerapia(idTerapia_));
+    if (esito == Liberazione::Rifiutato)
+        return;
+    RigaTerapia &riga = TableLista[corrente_];
+    riga.Age_IDScheda = riga.Age_Ora = riga.Age_CodiceStanza = QVariant();
+    modificata_ = true;
+    if (!MemorizzazioneLista())
+        return;
+    aggiornaGriglia();
+    if (esito == Liberazione::Liberato)
+        MessageDlg(QStringLiteral("Appuntamento liberato"), TipoMsg::Information, mbOK, this);
+    else
+        Avviso(avvisoAltroCliente({"Riga " + QString::number(r.NumeroRiga)}), this);
+}
+
+void TTerapieForm::LiberaTuttiAppuntamenti()
+{
+    if (solaLettura_)
+        return;
+    if (TableLista.empty()) {
+        Avviso(NessunaRiga, this);
+        return;
+    }
+    if (modificata_ && !MemorizzazioneLista())
+        return;
+    const QString id = idTerapia_;
+    IBDatabase *db = TabX()->IBDatabase1;
+    // the page is loaded again at the end, under a lock taken afresh
+    auto ricarica = [this] {
+        bloccoLista_.Rilascia();
+        VaiAllaListaTerapie();
+    };
+    struct Collegata {
+        int NumeroRiga;
+        QVariant IDScheda;
+        QTime Ora;
+        QVariant CodiceStanza;
+    };
+    std::vector<Collegata> righe;
+    int opzione = 2;
+    {
+        IBTransaction tr(nullptr, db);
+        tr.StartTransaction();
+        IBQuery q(nullptr, db, &tr);
+        q.SQL = {QStringLiteral("SELECT COUNT(*) AS TOT FROM RIGHTER A WHERE (A.IDTERAPIA=:ID)"),
+                 QStringLiteral("AND(A.AGE_IDSCHEDA IS NOT NULL)"), QStringLiteral("AND(A.AGE_ORA IS NOT NULL)"),
+                 QStringLiteral("AND(A.AGE_CODICESTANZA IS NOT NULL)")};
+        q.SetParam(QStringLiteral("ID"), id.toLongLong());
+        q.Open();
+        const int totale = q.Fields(0).AsInteger();
+        q.Close();
+        tr.Commit();
+        if (totale == 0) {
+            Avviso(NessunCollegato, this);
+            ricarica();
+            return;
+        }
+        TTerapieLiberaAppForm scelta(this);
+        if (ExecModal(&scelta) != mrOk) {
+            ricarica();
+            return;
+        }
+        opzione = scelta.RadioOpzioni->ItemIndex();
+        tr.StartTransaction();
+        q.SQL = {QStringLiteral("SELECT A.NUMERORIGA,A.AGE_IDSCHEDA,A.AGE_ORA,A.AGE_CODICESTANZA"),
+                 QStringLiteral("FROM RIGHTER A LEFT JOIN PROFAPP B ON (A.PROFESSIONISTA=B.CODICE)"),
+                 QStringLiteral("WHERE (A.IDTERAPIA=:ID)"), QStringLiteral("AND(A.AGE_IDSCHEDA IS NOT NULL)"),
+                 QStringLiteral("AND(A.AGE_ORA IS NOT NULL)"), QStringLiteral("AND(A.AGE_CODICESTANZA IS NOT NULL)")};
+        // FISIOTERAPIA holds "1" for the physiotherapy professionals
+        if (opzione == 0)
+            q.SQL << QStringLiteral("AND(COALESCE(B.FISIOTERAPIA,'0')='1')");
+        else if (opzione == 1)
+            q.SQL << QStringLiteral("AND(COALESCE(B.FISIOTERAPIA,'0')='0')");
+        q.SQL << QStringLiteral("ORDER BY A.NUMERORIGA");
+        q.SetParam(QStringLiteral("ID"), id.toLongLong());
+        for (q.Open(); !q.Eof(); q.Next())
+            righe.push_back({q.Fields(0).AsInteger(), q.Fields(1).Value(), q.Fields(2).AsTime(), q.Fields(3).Value()});
+        q.Close();
+        tr.Commit();
+    }
+    if (righe.empty()) {
+        Avviso(opzione == 0   ? QStringLiteral("Nessun appuntamento di tipo fisioterapia collegato alle righe del "
+                                               "ciclo di cura")
+               : opzione == 1 ? QStringLiteral("Nessun appuntamento di tipo visita collegato alle righe del ciclo di "
+                                               "cura")
+                              : NessunCollegato,
+               this);
+        ricarica();
+        return;
+    }
+    const QString cliente = clienteTerapia(id);
+    bloccoLista_.Rilascia();
+    bool tutte = true;
+    QStringList altroCliente;
+    for (const Collegata &r : righe) {
+        const Liberazione esito = LiberaAppuntamento(r.IDScheda, r.Ora, r.CodiceStanza, cliente);
+        if (esito == Liberazione::Rifiutato) {
+            tutte = false;
+            break;
+        }
+        try {
+            EseguiConAttesa(db, [&](IBTransaction &tr) {
+                IBQuery q(nullptr, db, &tr);
+                q.SQL = {QStringLiteral("UPDATE RIGHTER SET AGE_IDSCHEDA=NULL,AGE_ORA=NULL,AGE_CODICESTANZA=NULL"),
+                         QStringLiteral("WHERE (IDTERAPIA=:ID)"), QStringLiteral("AND(NUMERORIGA=:NUMERORIGA)")};
+                q.SetParam(QStringLiteral("ID"), id.toLongLong());
+                q.SetParam(QStringLiteral("NUMERORIGA"), r.NumeroRiga);
+                q.ExecSQL();
+            });
+        } catch (const IBError &e) {
+            MessageDlg(ErroreLiberazione + e.Messaggio(), TipoMsg::Error, mbOK, this);
+            tutte = false;
+            break;
+        }
+        if (esito == Liberazione::AltroCliente)
+            altroCliente << "Riga " + QString::number(r.NumeroRiga);
+    }
+    ricarica();
+    if (!altroCliente.isEmpty())
+        Avviso(avvisoAltroCliente(altroCliente), this);
+    if (tutte)
+        MessageDlg(QStringLiteral("Appuntamenti liberati"), TipoMsg::Information, mbOK, this);
+}
+
+} // namespace curavel

@@ -1,0 +1,380 @@
+// A plan's lines booked into the agenda and freed again, driven from the
+// lines page: the pairing dialog answered by clicks, the agenda read back.
+// Other workstations are a second attachment (a booking made meanwhile) and
+// another process holding an agenda row.
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "Installazione.h"
+#include "clinical/TerapieFissaAppForm.h"
+#include "clinical/TerapieForm.h"
+#include "foundation/Avvio.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/KitForm.h"
+#include "foundation/RVMGrid.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
+
+using namespace curavel;
+using namespace curavel::test;
+
+namespace {
+
+const QString RecordInUso = "Attenzione: il record corrente è già in uso da parte di un altro operatore";
+const QString Attenzione = "Attenzione.\r\rper le seguenti righe non è stato possibile fissare l'appuntamento\r\r";
+
+class Appuntamenti : public ConContesto {
+protected:
+    std::unique_ptr<TTerapieForm> f;
+
+    void SetUp() override
+    {
+        ConContesto::SetUp();
+        FormatiLibreria().ImpostaFormatiLibreria();
+        for (const char *s : {
+                 "INSERT INTO CLIENTI (CODICE, RAGSOC, NOTE, TELEFONO) VALUES ('C1', 'ROSSI MARIO', 'allergico\r\nal "
+                 "lattice', '0444 123')",
+                 "INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('C2', 'BIANCHI ANNA')",
+                 "INSERT INTO PROFESS (CODICE) VALUES ('P1')",
+                 "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, FISIOTERAPIA, CODICECOLLEGAMENTO) VALUES ('FIS', "
+                 "'Palestra', '1', 'P1')",
+                 "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, FISIOTERAPIA, CODICECOLLEGAMENTO) VALUES ('MED', "
+                 "'Dott. Verdi', NULL, 'P1')",
+                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1, PREZZOUNITARIO) VALUES "
+                 "('P1', 'LAS', 'Laser', 30)",
+                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1, PREZZOUNITARIO) VALUES "
+                 "('P1', 'VIS', 'Visita', 100)",
+                 "INSERT INTO TERAPIE (ID, DATA, NUMERO, TITOLO, CLIENTE, STATUS, DATAINIZIALE, DATAFINALE) VALUES "
+                 "(1, '2026-03-01', '00001', 'Spalla', 'C1', 1, '2026-03-01', '2026-03-31')",
+                 // the FIS sheet of 2 March: two free slots, a colour-only row, a booked one
+                 "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (10, '2026-03-02', 'FIS')",
+                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (10, '09:00', 1)",
+                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (10, '09:30', 1)",
+                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, CODICEPRESTAZIONE) VALUES (10, '10:00', 1, '.')",
+                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, CODICEPRESTAZIONE, CODICECLIENTE) VALUES (10, "
+                 "'10:30', 1, 'LAS', 'C2')",
+                 // outside the plan's dates
+                 "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (12, '2026-05-04', 'FIS')",
+                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (12, '09:00', 1)",
+                 // the MED sheet of 3 March
+                 "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (11, '2026-03-03', 'MED')",
+                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (11, '11:00', 2)",
+             })
+            inst.SQLArchivio(QString::fromUtf8(s));
+    }
+    void TearDown() override
+    {
+        f.reset();
+        ConContesto::TearDown();
+    }
+    void riga(int n, const QString &data, const QString &ora, const QString &prof, const QString &prest,
+              const QString &age = "NULL, NULL, NULL")
+    {
+        inst.SQLArchivio(QString("INSERT INTO RIGHTER (IDTERAPIA, NUMERORIGA, DATA, ORA, PROFESSIONISTA, PRESTAZIONE, "
+                                 "AGE_IDSCHEDA, AGE_ORA, AGE_CODICESTANZA) VALUES (1, %1, %2, %3, %4, %5, %6)")
+                             .arg(n)
+                             .arg(data, ora, prof, prest, age));
+    }
+    void apri()
+    {
+        ApriContesto();
+        f = std::make_unique<TTerapieForm>(nullptr, contesto->CellaDataModule);
+        ASSERT_TRUE(f->Localizza("ID", 1));
+        f->ButtonListaTerapie1->click();
+        ASSERT_TRUE(f->ListaAperta());
+    }
+    QVariantList agenda(int scheda, const QString &ora)
+    {
+        const auto r = LeggiRighe(inst.archivio, QString("SELECT CODICECLIENTE, CODICEPRESTAZIONE, COGNOMENOME, "
+                                                         "NOTE, TEL, OPERATORE FROM AGERIG WHERE IDSCHEDA=%1 AND "
+                                                         "ORA='%2'")
+                                                     .arg(scheda)
+                                                     .arg(ora));
+        return r.isEmpty() ? QVariantList() : r.first();
+    }
+    QVariantList collegamento(int n)
+    {
+        const auto r = LeggiRighe(inst.archivio, QString("SELECT AGE_IDSCHEDA, AGE_ORA, AGE_CODICESTANZA, DATA, ORA "
+                                                         "FROM RIGHTER WHERE IDTERAPIA=1 AND NUMERORIGA=%1")
+                                                     .arg(n));
+        return r.isEmpty() ? QVariantList() : r.first();
+    }
+    // The dialog driven by `azione`, then closed confirming.
+    void fissa(std::function<void(TTerapieFissaAppForm *)> azione)
+    {
+        copione->Modale("TerapieFissaAppForm", [azione](QDialog *d) {
+            auto *fa = static_cast<TTerapieFissaAppForm *>(d);
+            azione(fa);
+            fa->ButtonOk->click();
+            return fa->result();
+        });
+        f->ButtonFissaAppuntamenti->click();
+    }
+};
+
+QStringList righeGriglia(QTableView *g, int colonna)
+{
+    QStringList l;
+    for (int r = 0; r < g->model()->rowCount(); ++r)
+        l << g->model()->index(r, colonna).data().toString();
+    return l;
+}
+
+// A line that kept its date and time finds its slot again; another is paired
+// by hand; lines without service, without professional or already booked are
+// not offered; busy, colour-only and out-of-range slots are not free. The
+// pairs are booked with the client's data and the lines take the slots.
+TEST_F(Appuntamenti, AbbinaEFissa)
+{
+    riga(1, "'2026-03-02'", "'09:00'", "'FIS'", "'LAS'");
+    riga(2, "NULL", "NULL", "'FIS'", "'LAS'");
+    riga(3, "NULL", "NULL", "'FIS'", "NULL");
+    riga(4, "NULL", "NULL", "NULL", "'LAS'");
+    riga(5, "NULL", "NULL", "'MED'", "'VIS'", "11, '11:00', 2");
+    apri();
+    fissa([](TTerapieFissaAppForm *d) {
+        EXPECT_TRUE(d->windowTitle().startsWith("Fissa appuntamenti del ciclo di cura - Utente: "));
+        EXPECT_EQ(d->ComboProfessionista->count(), 1);
+        EXPECT_EQ(d->ComboProfessionista->currentText(), "FIS");
+        EXPECT_EQ(righeGriglia(d->GridPrestazioni, 4), QStringList({"1", "2"}));
+        EXPECT_EQ(righeGriglia(d->GridAppuntamenti, 2), QStringList({"09:00", "09:30"}));
+        EXPECT_EQ(righeGriglia(d->GridAppuntamenti, 0), QStringList({"LUN", "LUN"}));
+        // paired as soon as it opens
+        ASSERT_EQ(d->MemTabRiepilogo.size(), 1u);
+        EXPECT_EQ(d->MemTabRiepilogo[0].NumeroRiga, 1);
+        EXPECT_EQ(d->MemTabAppuntamenti[0].NumeroRiga, 1);
+        d->VaiAPrestazione(1);
+        d->VaiAdAppuntamento(1);
+        d->ButtonAssocia->click();
+        ASSERT_EQ(d->MemTabRiepilogo.size(), 2u);
+        EXPECT_EQ(righeGriglia(d->GridRiepilogo, 2), QStringList({"09:00", "09:30"}));
+    });
+    VerificaCopione();
+    const QVariantList a1 = agenda(10, "09:00"), a2 = agenda(10, "09:30");
+    EXPECT_EQ(a1.value(0).toString(), "C1");
+    EXPECT_EQ(a1.value(1).toString(), "LAS");
+    EXPECT_EQ(a1.value(2).toString(), "ROSSI MARIO");
+    EXPECT_EQ(a1.value(3).toString(), "allergico  al lattice");
+    EXPECT_FALSE(a1.value(4).toString().isEmpty());
+    EXPECT_EQ(a1.value(5).toInt(), 1);
+    EXPECT_EQ(a2.value(0).toString(), "C1");
+    EXPECT_EQ(collegamento(1), QVariantList({10, QTime(9, 0), 1, QDate(2026, 3, 2), QTime(9, 0)}));
+    EXPECT_EQ(collegamento(2), QVariantList({10, QTime(9, 30), 1, QDate(2026, 3, 2), QTime(9, 30)}));
+    EXPECT_TRUE(collegamento(3).value(0).isNull());
+    // the page shows the lines again, under the plan's lock
+    EXPECT_EQ(f->TableLista.size(), 5u);
+    EXPECT_EQ(f->TableLista[1].Age_Ora.toTime(), QTime(9, 30));
+    EXPECT_THROW(LockEsterno(inst.archivio, "UPDATE TERAPIE SET ID=ID WHERE ID=1"), std::runtime_error);
+}
+
+// The pairing dialog's refusals, by hand, by double click and by F3; closing
+// without slots or cancelling books nothing.
+TEST_F(Appuntamenti, DialogoDiAbbinamento)
+{
+    riga(1, "NULL", "NULL", "'FIS'", "'LAS'");
+    riga(2, "NULL", "NULL", "'FIS'", "'LAS'");
+    apri();
+    copione->Modale("TerapieFissaAppForm", [this](QDialog *d) {
+        auto *fa = static_cast<TTerapieFissaAppForm *>(d);
+        struct Caso {
+            std::function<void()> azione;
+            const char *messaggio;
+        };
+        const Caso casi[] = {
+            {[fa] { fa->ButtonDissocia->click(); }, "Questa riga prestazione non è associata"},
+            {[fa] { fa->ButtonAssocia->click(); }, nullptr},
+            {[fa] { fa->ButtonAssocia->click(); }, "Questa riga prestazione è già associata"},
+            {[fa] { fa->VaiAPrestazione(1); fa->ButtonAssocia->click(); }, "Questo appuntamento è già associato"},
+            {[fa] { fa->ButtonDissocia->click(); }, "Questa riga prestazione non è associata"},
+        };
+        for (const Caso &c : casi) {
+            if (c.messaggio)
+                copione->Messaggio(c.messaggio);
+            c.azione();
+            VerificaCopione();
+        }
+        EXPECT_EQ(fa->MemTabRiepilogo.size(), 1u);
+        // a double click on the paired slot dissociates it, on a free one pairs it
+        fa->VaiAdAppuntamento(0);
+        fa->GridAppuntamentiDblClick();
+        EXPECT_TRUE(fa->MemTabRiepilogo.empty());
+        EXPECT_EQ(fa->MemTabPrestazioni[0].Associa, "0");
+        fa->VaiAPrestazione(1);
+        fa->VaiAdAppuntamento(1);
+        QKeyEvent f3(QEvent::KeyRelease, Qt::Key_F3, Qt::NoModifier);
+        QApplication::sendEvent(fa->GridAppuntamenti, &f3);
+        EXPECT_EQ(fa->MemTabRiepilogo.size(), 1u);
+        if (!fa->MemTabRiepilogo.empty()) {
+            EXPECT_EQ(fa->MemTabRiepilogo[0].NumeroRiga, 2);
+        }
+        fa->ButtonCancel->click();
+        return fa->result();
+    });
+    f->ButtonFissaAppuntamenti->click();
+    VerificaCopione();
+    EXPECT_TRUE(agenda(10, "09:30").value(0).isNull());
+    EXPECT_TRUE(collegamento(2).value(0).isNull());
+
+    // no free slot: confirming closes as cancelled
+    inst.SQLArchivio("UPDATE AGERIG SET NOTE='chiuso' WHERE IDSCHEDA=10");
+    fissa([](TTerapieFissaAppForm *d) { EXPECT_TRUE(d->MemTabAppuntamenti.empty()); });
+    VerificaCopione();
+    EXPECT_TRUE(collegamento(1).value(0).isNull());
+
+    // a plan without dates
+    f->ButtonChiudiLista->click();
+    inst.SQLArchivio("UPDATE TERAPIE SET DATAFINALE=NULL WHERE ID=1");
+    f->ButtonListaTerapie1->click();
+    copione->Messaggio("E' necessario specificare prima un range date per il ciclo di cura");
+    f->ButtonFissaAppuntamenti->click();
+    VerificaCopione();
+}
+
+// A slot booked by another workstation after the dialog was filled, a slot
+// whose row an agenda user holds (waited for a few seconds, then given up),
+// and a line that cannot take its slot: each pair reported, nothing of it
+// written; the other pairs are booked.
+TEST_F(Appuntamenti, CoppieNonFissate)
+{
+    riga(1, "'2026-03-02'", "'09:00'", "'FIS'", "'LAS'");
+    riga(2, "'2026-03-02'", "'09:30'", "'FIS'", "'LAS'");
+    riga(3, "'2026-03-03'", "'11:00'", "'MED'", "'VIS'");
+    // the line update of line 3 fails after its slot is booked
+    inst.SQLArchivio("CREATE EXCEPTION RIGA_BLOCCATA 'riga bloccata'");
+    inst.SQLArchivio("CREATE TRIGGER RIGHTER_PROVA FOR RIGHTER BEFORE UPDATE AS BEGIN "
+                     "IF (NEW.NUMERORIGA = 3 AND NEW.AGE_IDSCHEDA IS NOT NULL) THEN EXCEPTION RIGA_BLOCCATA; END");
+    apri();
+    std::unique_ptr<LockEsterno> agendaAperta;
+    copione->Modale("TerapieFissaAppForm", [&](QDialog *d) {
+        auto *fa = static_cast<TTerapieFissaAppForm *>(d);
+        EXPECT_EQ(fa->MemTabRiepilogo.size(), 3u);
+        // meanwhile: 09:30 booked elsewhere, 09:00 held by an agenda user
+        inst.SQLArchivio("UPDATE AGERIG SET CODICECLIENTE='C2' WHERE IDSCHEDA=10 AND ORA='09:30'");
+        agendaAperta = std::make_unique<LockEsterno>(
+            inst.archivio, "UPDATE AGERIG SET IDSCHEDA=IDSCHEDA WHERE IDSCHEDA=10 AND ORA='09:00'");
+        fa->ButtonOk->click();
+        return fa->result();
+    });
+    copione->Messaggio(Attenzione +
+                       "\"Riga 1 : appuntamento alle ore 09:00:00 del 02/03/2026 (stanza 1) errore interno durante "
+                       "l'assegnazione (riga appuntamento)\"\r"
+                       "\"Riga 2 : appuntamento alle ore 09:30:00 del 02/03/2026 (stanza 1) non trovato o non più "
+                       "disponibile\"\r"
+                       "\"Riga 3 : appuntamento alle ore 11:00:00 del 03/03/2026 (stanza 2) errore interno durante "
+                       "l'assegnazione (riga ciclo di cura)\"");
+    QElapsedTimer t;
+    t.start();
+    f->ButtonFissaAppuntamenti->click();
+    EXPECT_LT(t.elapsed(), 15000);
+    VerificaCopione();
+    agendaAperta.reset();
+    for (int n : {1, 2, 3})
+        EXPECT_TRUE(collegamento(n).value(0).isNull()) << n;
+    EXPECT_TRUE(agenda(10, "09:00").value(0).isNull());
+    EXPECT_EQ(agenda(10, "09:30").value(0).toString(), "C2");
+    // the booking of line 3 went with its line
+    EXPECT_TRUE(agenda(11, "11:00").value(0).isNull());
+}
+
+// Freeing all slots of one kind frees only the plan's client's ones: a slot
+// re-booked for another patient is left alone, its line loses the stale link
+// and is named; a slot that an agenda user holds is refused; one slot freed
+// alone.
+TEST_F(Appuntamenti, Liberazione)
+{
+    inst.SQLArchivio("UPDATE AGERIG SET CODICECLIENTE='C1', CODICEPRESTAZIONE='LAS', COGNOMENOME='ROSSI MARIO', "
+                     "NOTE='x', TEL='1', OPERATORE=1, EFFETTUATA=1 WHERE IDSCHEDA=10 AND ORA='09:00'");
+    inst.SQLArchivio("UPDATE AGERIG SET CODICECLIENTE='C1', CODICEPRESTAZIONE='VIS' WHERE IDSCHEDA=11");
+    riga(1, "'2026-03-02'", "'09:00'", "'FIS'", "'LAS'", "10, '09:00', 1");
+    // its slot was moved in the agenda and re-booked for another patient
+    riga(2, "'2026-03-02'", "'10:30'", "'FIS'", "'LAS'", "10, '10:30', 1");
+    riga(3, "'2026-03-03'", "'11:00'", "'MED'", "'VIS'", "11, '11:00', 2");
+    riga(4, "NULL", "NULL", "'FIS'", "'LAS'");
+    apri();
+    copione->Modale("TerapieLiberaAppForm", [](QDialog *d) {
+        auto *l = static_cast<TTerapieLiberaAppForm *>(d);
+        EXPECT_EQ(l->RadioOpzioni->ItemIndex(), 2);
+        l->RadioOpzioni->SetItemIndex(0);
+        l->ButtonOk->click();
+        return l->result();
+    });
+    copione->MessaggioCon("Riga 2");
+    copione->Messaggio("Appuntamenti liberati");
+    f->ButtonLiberaTutti->click();
+    VerificaCopione();
+    const QVariantList a = agenda(10, "09:00");
+    for (const QVariant &v : a)
+        EXPECT_TRUE(v.isNull());
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT COUNT(*) FROM AGERIG WHERE IDSCHEDA=10 AND ORA='09:00' AND "
+                                         "EFFETTUATA IS NULL")
+                  .toInt(),
+              1);
+    EXPECT_EQ(agenda(10, "10:30").value(0).toString(), "C2");
+    EXPECT_TRUE(collegamento(1).value(0).isNull());
+    EXPECT_TRUE(collegamento(2).value(0).isNull());
+    EXPECT_EQ(collegamento(3).value(0).toInt(), 11);
+    EXPECT_EQ(agenda(11, "11:00").value(0).toString(), "C1");
+
+    // nothing of the kind left
+    copione->Modale("TerapieLiberaAppForm", [](QDialog *d) {
+        auto *l = static_cast<TTerapieLiberaAppForm *>(d);
+        l->RadioOpzioni->SetItemIndex(0);
+        l->ButtonOk->click();
+        return l->result();
+    });
+    copione->Messaggio("Nessun appuntamento di tipo fisioterapia collegato alle righe del ciclo di cura");
+    f->ButtonLiberaTutti->click();
+    VerificaCopione();
+
+    // one slot, held by an agenda user, then free
+    f->VaiARiga(2);
+    {
+        LockEsterno altro(inst.archivio, "UPDATE AGERIG SET IDSCHEDA=IDSCHEDA WHERE IDSCHEDA=11");
+        copione->Messaggio("Liberare l'appuntamento corrente?", mrYes);
+        copione->Messaggio(RecordInUso);
+        f->ButtonLiberaApp->click();
+        VerificaCopione();
+    }
+    EXPECT_EQ(agenda(11, "11:00").value(0).toString(), "C1");
+    copione->Messaggio("Liberare l'appuntamento corrente?", mrYes);
+    copione->Messaggio("Appuntamento liberato");
+    f->ButtonLiberaApp->click();
+    VerificaCopione();
+    EXPECT_TRUE(agenda(11, "11:00").value(0).isNull());
+    EXPECT_TRUE(collegamento(3).value(0).isNull());
+
+    f->VaiARiga(3);
+    copione->Messaggio("La riga selezionata non è collegata ad appuntamenti");
+    f->ButtonLiberaApp->click();
+    copione->Messaggio("Nessun appuntamento collegato alle righe del ciclo di cura");
+    f->ButtonLiberaTutti->click();
+    VerificaCopione();
+}
+
+// Lines that another workstation saved while this window was open (the page
+// closed, so the plan free) are saved over again from here, not refused.
+TEST_F(Appuntamenti, RigheSalvateAltrove)
+{
+    riga(1, "'2026-03-02'", "'09:00'", "'FIS'", "'LAS'");
+    apri();
+    f->ButtonChiudiLista->click();
+    inst.SQLArchivio("UPDATE RIGHTER SET NOTE='altrove' WHERE IDTERAPIA=1");
+    f->ButtonListaTerapie1->click();
+    ASSERT_EQ(f->TableLista.size(), 1u);
+    EXPECT_EQ(f->TableLista[0].Note, "altrove");
+    f->EditNoteRiga->setText("qui");
+    f->ButtonMemorizzaLista->click();
+    VerificaCopione();
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT NOTE FROM RIGHTER WHERE IDTERAPIA=1").toString(), "qui");
+}
+
+} // namespace
