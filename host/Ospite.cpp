@@ -68,7 +68,7 @@ bool apriOCrea(IBDatabase &db, const QString &file)
         return false;
     }
     QDir().mkpath(QFileInfo(file).absolutePath());
-    db.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
+    db.Params = {"PAGE_SIZE 4096"};
     db.CreateDatabase();
     return true;
 }
@@ -206,7 +206,7 @@ bool PreparaDemo(const QString &sorgente, const QString &cartella, QString *erro
             IBDatabase db;
             db.DatabaseName = archivio;
             if (!QFileInfo::exists(archivio)) {
-                db.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
+                db.Params = {"PAGE_SIZE 4096"};
                 db.CreateDatabase();
                 QStringList schemi = {"archivio.sql"};
                 schemi << QDir(cartella + "schema").entryList({"archivio-*.sql"}, QDir::Files, QDir::Name);
@@ -218,7 +218,7 @@ bool PreparaDemo(const QString &sorgente, const QString &cartella, QString *erro
                 if (!QFileInfo::exists(consigliate)) {
                     IBDatabase db3;
                     db3.DatabaseName = consigliate;
-                    db3.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
+                    db3.Params = {"PAGE_SIZE 4096"};
                     db3.CreateDatabase();
                     for (const char *s : {"prestazconsigliate.sql", "prestazconsigliate-demo.sql"})
                         EseguiScriptSQL(db3, leggiFile(cartella + "schema/" + s));

@@ -4,14 +4,18 @@
 # temporary folder, log and loopback port, all under the folder given. No
 # system service, configuration or database is touched; root or any user.
 #
-#   ISC_PASSWORD=... bash scripts/server-firebird.sh avvia <cartella> [--porta N] [--legato-a PID]
+#   ISC_PASSWORD=... [PASSWORD_UTENTE=...] bash scripts/server-firebird.sh avvia <cartella>
+#        [--porta N] [--legato-a PID] [--utente NOME]
 #   bash scripts/server-firebird.sh ferma <cartella>
 #
 # avvia  gives SYSDBA the password in ISC_PASSWORD (never printed), starts the
 #        server on 127.0.0.1 at a free port (or N), writes <cartella>/porta and
 #        <cartella>/pid and returns once the server listens there. Clients name
 #        the archives 127.0.0.1/<porta>:<path>. With --legato-a the server is
-#        also stopped when process PID ends (a test program that died).
+#        also stopped when process PID ends (a test program that died). With
+#        --utente it also creates the clinic's own user NOME, password in
+#        PASSWORD_UTENTE (never printed): no administrator, allowed to create
+#        databases, so that the archives it creates are its own.
 # ferma  stops the server and whatever avvia left running for it.
 #
 # Debian's build writes the engine's own messages to /var/log/firebird/
@@ -33,7 +37,7 @@ SCHEMA_SICUREZZA=/usr/share/firebird/3.0/security.sql
 errore() { echo "server-firebird: $*" >&2; exit 1; }
 
 uso() {
-  echo "uso: ISC_PASSWORD=... $0 avvia <cartella> [--porta N] [--legato-a PID] | $0 ferma <cartella>" >&2
+  echo "uso: ISC_PASSWORD=... [PASSWORD_UTENTE=...] $0 avvia <cartella> [--porta N] [--legato-a PID] [--utente NOME] | $0 ferma <cartella>" >&2
   exit 2
 }
 
@@ -112,11 +116,18 @@ prepara() {
       "$ISQL" -q -user SYSDBA -i "$SCHEMA_SICUREZZA" "$cartella/security3.fdb" >/dev/null
     fi
     chmod 600 "$cartella/security3.fdb"
-    # the statement goes through a pipe, never the command line; isql's answer is not shown
+    # the statements go through a pipe, never the command line; isql's answer is not shown
     local p=${ISC_PASSWORD//\'/\'\'}
     printf "create or alter user SYSDBA password '%s';\ncommit;\n" "$p" \
       | "$ISQL" -q -ch UTF8 -user SYSDBA "$cartella/security3.fdb" >/dev/null 2>&1 \
       || errore "password di SYSDBA non impostata"
+    if [ -n "$utente" ]; then
+      local pu=${PASSWORD_UTENTE//\'/\'\'}
+      printf "create or alter user %s password '%s';\ngrant create database to user %s;\ncommit;\n" \
+        "$utente" "$pu" "$utente" \
+        | "$ISQL" -q -ch UTF8 -user SYSDBA "$cartella/security3.fdb" >/dev/null 2>&1 \
+        || errore "utente $utente non creato"
+    fi
   )
 }
 
@@ -127,7 +138,7 @@ prova_porta() {
   scrivi_configurazione "$porta"
   (
     ambiente_locale
-    unset ISC_PASSWORD
+    unset ISC_PASSWORD PASSWORD_UTENTE
     cd "$cartella"
     exec setsid "$SERVER" </dev/null >>"$cartella/firebird.log" 2>&1
   ) &
@@ -153,16 +164,25 @@ prova_porta() {
 
 avvia() {
   local porta="" legato=""
+  utente=""
   while (($#)); do
     case $1 in
       --porta) porta=${2:?}; shift 2 ;;
       --legato-a) legato=${2:?}; shift 2 ;;
+      --utente) utente=${2:?}; shift 2 ;;
       *) uso ;;
     esac
   done
   [ -x "$SERVER" ] && [ -n "$FB" ] || errore "$SERVER assente: installare firebird3.0-server"
   [ -x "$ISQL" ] || errore "$ISQL assente: installare firebird3.0-utils"
   [ -n "${ISC_PASSWORD-}" ] || errore "impostare la password di SYSDBA in ISC_PASSWORD"
+  if [ -n "$utente" ]; then
+    # a plain name, as Firebird keeps it (upper case); never the administrator
+    [[ "$utente" =~ ^[A-Za-z][A-Za-z0-9_]{0,30}$ ]] || errore "nome utente non valido: $utente"
+    utente=${utente^^}
+    [ "$utente" != SYSDBA ] || errore "l'utente dello studio non può essere SYSDBA"
+    [ -n "${PASSWORD_UTENTE-}" ] || errore "impostare la password dell'utente $utente in PASSWORD_UTENTE"
+  fi
   if vivo "$(leggi "$cartella/pid")" "$SERVER"; then
     errore "un server è già in esecuzione per $cartella"
   fi
@@ -190,7 +210,8 @@ avvia() {
   [ -f "$cartella/porta" ] || errore "nessuna porta libera trovata"
 
   if [ -n "$legato" ]; then
-    setsid bash "$SCRIPT" sorveglia "$cartella" "$legato" </dev/null >/dev/null 2>&1 &
+    # the watcher needs no password
+    setsid env -u ISC_PASSWORD -u PASSWORD_UTENTE bash "$SCRIPT" sorveglia "$cartella" "$legato" </dev/null >/dev/null 2>&1 &
     echo $! >"$cartella/sorvegliante.pid"
   fi
 }

@@ -12,6 +12,7 @@
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 #include "platform/IniFile.h"
+#include "platform/UtenteDatabase.h"
 
 namespace curavel {
 
@@ -24,20 +25,6 @@ const QString kMarcaRete = QStringLiteral("\\\\");
 // Firebird status codes of a file that could not be opened.
 constexpr long kErroreIO = 335544344L;      // isc_io_error
 constexpr long kErroreApertura = 335544734L; // isc_io_open_err
-
-// "host:path" or "host/port:path" (TCP server, with its port or service
-// after the slash) as opposed to a path on this machine.
-bool NomeSuServer(const QString &nome)
-{
-    const int duepunti = nome.indexOf(':');
-    if (duepunti <= 0)
-        return false;
-    const QString prima = nome.left(duepunti);
-    const int barra = prima.indexOf('/');
-    const QString host = barra < 0 ? prima : prima.left(barra);
-    const QString porta = barra < 0 ? QString() : prima.mid(barra + 1);
-    return !host.isEmpty() && !host.contains('\\') && (barra < 0 || (!porta.isEmpty() && !porta.contains('/')));
-}
 
 // Creation only where no database can be lost: a local file that does not
 // exist in an existing folder, or a server that said it has no such file.
@@ -53,7 +40,10 @@ bool SiPuoCreare(const QString &nome, const IBError &errore)
     return !info.exists() && !info.isSymLink() && info.dir().exists();
 }
 
-QString Utente(const QString &utente) { return utente.isEmpty() ? QStringLiteral("SYSDBA") : utente; }
+QString Utente(const QString &utente, const QString &database)
+{
+    return utente.isEmpty() ? UtentePredefinito(database) : utente;
+}
 QString Password(const QString &password) { return password.isEmpty() ? PasswordServerPredefinita() : password; }
 
 } // namespace
@@ -95,8 +85,9 @@ bool ConnettiOCreaDatabase(IBDatabase *database, const QString &percorso, const 
 {
     database->Close();
     database->LoginPrompt = false;
-    database->Params = QStringList{"user_name=" + Utente(utente), "password=" + Password(password)};
     database->DatabaseName = NomeDatabase(percorso, server, lettera);
+    database->Params = QStringList{"user_name=" + Utente(utente, database->DatabaseName),
+                                   "password=" + Password(password)};
     try {
         database->Open();
         return true;
@@ -104,8 +95,8 @@ bool ConnettiOCreaDatabase(IBDatabase *database, const QString &percorso, const 
         if (!SiPuoCreare(database->DatabaseName, e))
             return false;
     }
-    database->Params = QStringList{"USER \"" + Utente(utente) + "\"", "PASSWORD \"" + Password(password) + "\"",
-                                   "PAGE_SIZE 4096"};
+    database->Params = QStringList{"USER \"" + Utente(utente, database->DatabaseName) + "\"",
+                                   "PASSWORD \"" + Password(password) + "\"", "PAGE_SIZE 4096"};
     database->SQLDialect = 3;
     try {
         database->CreateDatabase();

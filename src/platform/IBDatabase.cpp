@@ -2,6 +2,7 @@
 
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
+#include "platform/UtenteDatabase.h"
 
 #include <QApplication>
 #include <QDir>
@@ -200,6 +201,28 @@ bool ImpostaAmbienteFirebird()
     return true;
 }
 
+bool NomeSuServer(const QString &nome)
+{
+    const int duepunti = nome.indexOf(':');
+    if (duepunti <= 0)
+        return false;
+    const QString prima = nome.left(duepunti);
+    const int barra = prima.indexOf('/');
+    const QString host = barra < 0 ? prima : prima.left(barra);
+    const QString porta = barra < 0 ? QString() : prima.mid(barra + 1);
+    return !host.isEmpty() && !host.contains('\\') && (barra < 0 || (!porta.isEmpty() && !porta.contains('/')));
+}
+
+QString UtentePredefinito(const QString &nomeDatabase)
+{
+    if (NomeSuServer(nomeDatabase)) {
+        const QString sessione = qEnvironmentVariable("ISC_USER").trimmed();
+        if (!sessione.isEmpty())
+            return sessione;
+    }
+    return QStringLiteral("SYSDBA");
+}
+
 // ---------------------------------------------------------------- IBDatabase
 
 namespace {
@@ -247,7 +270,8 @@ void IBDatabase::attacca(bool crea)
         RifFirebird<IXpbBuilder> dpb(master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
         const QString utente = valoreParametro("user_name");
         const QString pwd = valoreParametro("password");
-        dpb->insertString(&st, isc_dpb_user_name, utf8(utente.isEmpty() ? "SYSDBA" : utente).constData());
+        dpb->insertString(&st, isc_dpb_user_name,
+                          utf8(utente.isEmpty() ? UtentePredefinito(DatabaseName) : utente).constData());
         if (!pwd.isEmpty())
             dpb->insertString(&st, isc_dpb_password, utf8(pwd).constData());
         if (crea) {

@@ -1,7 +1,7 @@
 // A workstation's start-up through the dati.ini that names the server: the
 // users database and the archives reached through it, the users database
 // created there on first use, the server question, and a server that is down
-// or refuses the password.
+// or refuses the password or the user.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,12 +32,34 @@ struct CartellaProgrammaDi {
     ~CartellaProgrammaDi() { ImpostaCartellaProgramma(QString()); }
 };
 
-// The administrator's password setting changed for a while.
+// The password setting changed for a while.
 struct PasswordImpostata {
     QByteArray prima = qgetenv("ISC_PASSWORD");
     explicit PasswordImpostata(const QString &p) { qputenv("ISC_PASSWORD", p.toUtf8()); }
     ~PasswordImpostata() { qputenv("ISC_PASSWORD", prima); }
 };
+
+// The user setting changed for a while.
+struct UtenteImpostato {
+    QByteArray prima = qgetenv("ISC_USER");
+    explicit UtenteImpostato(const QString &u) { qputenv("ISC_USER", u.toUtf8()); }
+    ~UtenteImpostato() { qputenv("ISC_USER", prima); }
+};
+
+// Who an attachment is, and whose its database is.
+QString utenteDi(IBDatabase *db, const QString &sql)
+{
+    IBTransaction tr(nullptr, db);
+    IBQuery q(nullptr, db, &tr);
+    q.SQL = {sql};
+    q.Open();
+    const QString valore = q.Fields(0).AsString().trimmed();
+    q.Close();
+    tr.Commit();
+    return valore;
+}
+const QString kUtenteAttuale = QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE");
+const QString kProprietario = QStringLiteral("SELECT MON$OWNER FROM MON$DATABASE");
 
 QByteArray contenuto(const QString &file)
 {
@@ -72,6 +94,11 @@ TEST_F(AvvioSuServer, ArchiviAttraversoIlServer)
         EXPECT_EQ(Protocollo(tx->IBDatabase1), "TCPv4");
         EXPECT_EQ(tx->Ditta, inst.ditta);
         EXPECT_EQ(tx->GetV("Archivio"), inst.archivio);
+        // as the clinic's own user, owner of both, never as the administrator
+        for (IBDatabase *db : {tx->IBDatabaseUser, tx->IBDatabase1}) {
+            EXPECT_EQ(utenteDi(db, kUtenteAttuale), UtenteServer());
+            EXPECT_EQ(utenteDi(db, kProprietario), UtenteServer());
+        }
         // this process's own engine is refused the served archive instead of sharing it unseen
         EXPECT_THROW(ContaRighe(inst.archivio, "SELECT * FROM RDB$DATABASE"), IBError);
     }
@@ -124,6 +151,8 @@ TEST_F(AvvioSuServer, UtentiCreatiDalServerAlPrimoUso)
         ASSERT_TRUE(tx.IBDatabaseUser->Connected());
         EXPECT_EQ(tx.IBDatabaseUser->DatabaseName, srv().NomeDatabase(host + "user/user.fdb"));
         EXPECT_EQ(Protocollo(tx.IBDatabaseUser), "TCPv4");
+        // the user that created it owns it
+        EXPECT_EQ(utenteDi(tx.IBDatabaseUser, kProprietario), UtenteServer());
     }
     VerificaCopione();
     EXPECT_EQ(ValoreServer(host + "user/user.fdb",
@@ -145,7 +174,7 @@ TEST_F(AvvioSuServer, DomandaDelServer)
     const QString cartella = inst.host + "dati/";
     IBDatabase altro;
     altro.DatabaseName = srv().NomeDatabase(inst.archivio);
-    altro.Params = {"user_name=SYSDBA", "password=" + PasswordServer()};
+    altro.Params = {"user_name=" + UtenteServer(), "password=" + PasswordServer()};
     altro.Open();
 
     copione->Messaggio("Non trovato dati.ini").Modale("QelIn2Form", [&](QDialog *d) {
@@ -180,19 +209,31 @@ TEST_F(AvvioSuServer, DomandaDelServer)
 
 namespace {
 
+enum class Guasto { Spento, PasswordSbagliata, UtenteSconosciuto };
+
 struct CasoGuasto {
     const char *nome;
-    bool spento;  // the server named is down; else it refuses the password
+    Guasto guasto;
 };
 
-const CasoGuasto kGuasti[] = {{"ServerSpento", true}, {"PasswordSbagliata", false}};
+// The server named is down; it refuses the password; it does not know the user.
+const CasoGuasto kGuasti[] = {{"ServerSpento", Guasto::Spento},
+                              {"PasswordSbagliata", Guasto::PasswordSbagliata},
+                              {"UtenteSconosciuto", Guasto::UtenteSconosciuto}};
 
 void PrintTo(const CasoGuasto &c, std::ostream *os) { *os << c.nome; }
 
 class ServerGuasto : public ConServer, public ::testing::WithParamInterface<CasoGuasto> {
 protected:
-    QString nomeServer() const { return GetParam().spento ? ServerSpento() : srv().Nome(); }
-    QString password() const { return GetParam().spento ? PasswordServer() : QStringLiteral("non questa"); }
+    QString nomeServer() const { return GetParam().guasto == Guasto::Spento ? ServerSpento() : srv().Nome(); }
+    QString password() const
+    {
+        return GetParam().guasto == Guasto::PasswordSbagliata ? QStringLiteral("non questa") : PasswordServer();
+    }
+    QString utente() const
+    {
+        return GetParam().guasto == Guasto::UtenteSconosciuto ? QStringLiteral("NESSUNO") : UtenteServer();
+    }
 };
 
 } // namespace
@@ -206,6 +247,7 @@ TEST_P(ServerGuasto, DatabaseUtentiNonCreato)
     NominaServer(host + "user/", nomeServer());
     CartellaProgrammaDi programma(host);
     PasswordImpostata pw(password());
+    UtenteImpostato ut(utente());
     copione->Messaggio(kErroreUtenti);
     {
         TTabXForm tx(nullptr, 0);
@@ -223,6 +265,7 @@ TEST_P(ServerGuasto, ArchivioNonAperto)
     NominaServer(inst.host + "dati/", nomeServer());
     const QByteArray prima = contenuto(inst.archivio);
     PasswordImpostata pw(password());
+    UtenteImpostato ut(utente());
     FormatiLibreria().ImpostaFormatiLibreria();
     copione->Messaggio(kErroreArchivio);
     {

@@ -230,7 +230,7 @@ TEST_P(BlocchiTraPostazioni, IlSecondoRifiutatoFinoAlRilascio)
         // the server notices the connection is gone and rolls its work back
         IBDatabase terzo;
         terzo.DatabaseName = srv().NomeDatabase(inst.archivio);
-        terzo.Params = {"user_name=SYSDBA", "password=" + PasswordServer()};
+        terzo.Params = {"user_name=" + UtenteServer(), "password=" + PasswordServer()};
         terzo.Open();
         EXPECT_TRUE(AttendiFinche([&] { return tuttiLiberi(terzo); }));
         break;

@@ -1,9 +1,11 @@
-// The administrator's password: what the connections send is its setting,
-// and no file the run writes holds it, the server's own logs included.
+// The password: what the connections send is the setting of the clinic's own
+// user, and no file the run writes holds it nor the administrator's, the
+// server's own logs included; the administrator's is not even in the session.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 
 #include "ServerFirebird.h"
 #include "foundation/Avvio.h"
@@ -50,6 +52,7 @@ TEST_F(PasswordSuServer, DallImpostazioneMaiScritta)
         TTabXForm *tx = *contesto.CellaTabX;
         ASSERT_TRUE(tx->IBDatabase1->Connected());
         EXPECT_TRUE(tx->IBDatabase1->Params.contains("password=" + PasswordServer()));
+        EXPECT_TRUE(tx->IBDatabase1->Params.contains("user_name=" + UtenteServer()));
         // a statement that fails writes its text to Errore.sql
         IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
         q.SQL = {"SELECT * FROM TABELLA_CHE_NON_CE"};
@@ -70,12 +73,15 @@ TEST_F(PasswordSuServer, DallImpostazioneMaiScritta)
         VerificaCopione();
     }
 
-    const QByteArray password = PasswordServer().toUtf8();
-    for (const QString &cartella : {inst.dir.path(), cartellaTest, srv().cartella})
-        EXPECT_EQ(fileCon(cartella, password), QStringList()) << cartella.toStdString();
+    ASSERT_FALSE(PasswordAmministratore().isEmpty());
+    EXPECT_FALSE(QProcessEnvironment::systemEnvironment().toStringList().join('\n').contains(PasswordAmministratore()));
+
     QFile log(kLogSistema);
-    if (log.open(QIODevice::ReadOnly)) {
-        log.seek(logPrima);
-        EXPECT_FALSE(log.readAll().contains(password)) << kLogSistema.toStdString();
+    const QByteArray scritto = log.open(QIODevice::ReadOnly) && log.seek(logPrima) ? log.readAll() : QByteArray();
+    for (const QString &p : {PasswordServer(), PasswordAmministratore()}) {
+        const QByteArray password = p.toUtf8();
+        for (const QString &cartella : {inst.dir.path(), cartellaTest, srv().cartella})
+            EXPECT_EQ(fileCon(cartella, password), QStringList()) << cartella.toStdString();
+        EXPECT_FALSE(scritto.contains(password)) << kLogSistema.toStdString();
     }
 }

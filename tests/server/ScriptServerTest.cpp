@@ -71,3 +71,83 @@ TEST_F(ScriptServer, AvviaSenzaMostrareLaPasswordEFinisceColProcessoLegato)
     EXPECT_FALSE(QFile::exists(cartella + "/porta"));
     EXPECT_EQ(EseguiScript({"ferma", cartella}).codice, 0);
 }
+
+// --utente: the clinic's own user, with the password given and no other; it
+// creates databases that are its own, and it is no administrator.
+TEST_F(ScriptServer, UtenteDelloStudioNonAmministratore)
+{
+    QTemporaryDir dir;
+    const QString cartella = dir.path() + "/server";
+    const QString amministratore = QStringLiteral("amm'in \"istratore\"");
+    const QString password = QStringLiteral("dello 'studio' è");
+
+    for (const QStringList &argomenti : {QStringList{"--utente", "clinica"}, {"--utente", "sysdba"},
+                                         {"--utente", "no'me"}}) {
+        const EsitoScript e = EseguiScript(QStringList{"avvia", cartella} + argomenti, amministratore,
+                                           argomenti[1] == "clinica" ? QString() : password);
+        EXPECT_NE(e.codice, 0) << argomenti.join(' ').toStdString();
+        EXPECT_FALSE(QFile::exists(cartella + "/pid"));
+    }
+
+    QProcess legato;
+    legato.start("sleep", {"60"});
+    ASSERT_TRUE(legato.waitForStarted());
+    const EsitoScript e = EseguiScript(
+        {"avvia", cartella, "--legato-a", QString::number(legato.processId()), "--utente", "clinica"}, amministratore,
+        password);
+    ASSERT_EQ(e.codice, 0) << e.uscita.toStdString();
+    EXPECT_FALSE(e.uscita.contains(password));
+    const int porta = leggi(cartella + "/porta").trimmed().toInt();
+    const qint64 pid = leggi(cartella + "/pid").trimmed().toLongLong();
+    ASSERT_GT(porta, 0);
+    for (const char *f : {"environ", "cmdline"})
+        EXPECT_FALSE(leggi(QStringLiteral("/proc/%1/%2").arg(pid).arg(f)).contains(password.toUtf8())) << f;
+
+    auto esegui = [](IBDatabase &db, const QString &sql) {
+        IBTransaction tr(nullptr, &db);
+        IBQuery q(nullptr, &db, &tr);
+        q.SQL = {sql};
+        q.ExecSQL();
+        tr.Commit();
+    };
+    auto valore = [](IBDatabase &db, const QString &sql) {
+        IBTransaction tr(nullptr, &db);
+        IBQuery q(nullptr, &db, &tr);
+        q.SQL = {sql};
+        q.Open();
+        const QString v = q.Fields(0).AsString().trimmed();
+        q.Close();
+        tr.Commit();
+        return v;
+    };
+    const QString nome = QStringLiteral("127.0.0.1/%1:%2/studio.fdb").arg(porta).arg(dir.path());
+    IBDatabase db;
+    db.DatabaseName = nome;
+    db.Params = {"USER \"clinica\"", "PASSWORD \"" + password + "\"", "PAGE_SIZE 4096"};
+    ASSERT_NO_THROW(db.CreateDatabase());
+    EXPECT_EQ(valore(db, "SELECT MON$OWNER FROM MON$DATABASE"), "CLINICA");
+    EXPECT_NO_THROW(esegui(db, "CREATE TABLE PROVA (X INTEGER)"));
+    EXPECT_NO_THROW(esegui(db, "INSERT INTO PROVA VALUES (1)"));
+    // managing the server's users is the administrator's
+    EXPECT_THROW(esegui(db, "CREATE USER ALTRO PASSWORD 'x'"), IBError);
+    db.Close();
+
+    db.Params = {"user_name=CLINICA", "password=" + amministratore};
+    EXPECT_THROW(db.Open(), IBError);
+    // a database of the administrator's is not its own
+    IBDatabase suo;
+    suo.DatabaseName = QStringLiteral("127.0.0.1/%1:%2/amministratore.fdb").arg(porta).arg(dir.path());
+    suo.Params = {"USER \"SYSDBA\"", "PASSWORD \"" + amministratore + "\"", "PAGE_SIZE 4096"};
+    ASSERT_NO_THROW(suo.CreateDatabase());
+    esegui(suo, "CREATE TABLE RISERVATA (X INTEGER)");
+    suo.Close();
+    suo.Params = {"user_name=CLINICA", "password=" + password};
+    ASSERT_NO_THROW(suo.Open());
+    EXPECT_THROW(valore(suo, "SELECT COUNT(*) FROM RISERVATA"), IBError);
+    suo.Close();
+
+    legato.kill();
+    legato.waitForFinished();
+    EXPECT_TRUE(AttendiFinche([&] { return !ProcessoVivo(pid); }));
+    EXPECT_EQ(EseguiScript({"ferma", cartella}).codice, 0);
+}

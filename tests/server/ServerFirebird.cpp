@@ -48,7 +48,8 @@ QString nuovaPassword()
 struct StatoServer {
     std::unique_ptr<QTemporaryDir> cartella;
     std::optional<ServerPrivato> server;
-    QString password;
+    QString password;       // the clinic user's
+    QString amministratore; // SYSDBA's
     QString motivo = QStringLiteral("server di prova non avviato");
 };
 
@@ -75,11 +76,17 @@ public:
             return;
         }
         s.password = nuovaPassword();
-        // the setting the library reads the administrator's password from
+        do
+            s.amministratore = nuovaPassword();
+        while (s.amministratore == s.password);
+        // the settings the library reads its user and password from; the
+        // installations this program lays out are that user's (Installazione.h)
+        qputenv("ISC_USER", UtenteServer().toUtf8());
         qputenv("ISC_PASSWORD", s.password.toUtf8());
         s.cartella = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/curavel-server-XXXXXX");
         try {
-            s.server = AvviaServer(s.cartella->path(), s.password, QCoreApplication::applicationPid());
+            s.server = AvviaServer(s.cartella->path(), s.amministratore, QCoreApplication::applicationPid(),
+                                   UtenteServer(), s.password);
         } catch (const std::exception &e) {
             s.motivo = QString::fromUtf8(e.what());
             ADD_FAILURE() << e.what();
@@ -101,13 +108,16 @@ public:
 
 } // namespace
 
-EsitoScript EseguiScript(const QStringList &argomenti, const QString &password)
+EsitoScript EseguiScript(const QStringList &argomenti, const QString &password, const QString &passwordUtente)
 {
     QProcess p;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.remove("ISC_PASSWORD");
+    ambiente.remove("PASSWORD_UTENTE");
     if (!password.isEmpty())
         ambiente.insert("ISC_PASSWORD", password);
+    if (!passwordUtente.isEmpty())
+        ambiente.insert("PASSWORD_UTENTE", passwordUtente);
     p.setProcessEnvironment(ambiente);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("bash"), QStringList{percorsoScript()} + argomenti);
@@ -123,10 +133,13 @@ EsitoScript EseguiScript(const QStringList &argomenti, const QString &password)
     return e;
 }
 
-ServerPrivato AvviaServer(const QString &cartella, const QString &password, qint64 legatoA)
+ServerPrivato AvviaServer(const QString &cartella, const QString &password, qint64 legatoA, const QString &utente,
+                          const QString &passwordUtente)
 {
-    const EsitoScript e =
-        EseguiScript({"avvia", cartella, "--legato-a", QString::number(legatoA)}, password);
+    QStringList argomenti{"avvia", cartella, "--legato-a", QString::number(legatoA)};
+    if (!utente.isEmpty())
+        argomenti << "--utente" << utente;
+    const EsitoScript e = EseguiScript(argomenti, password, passwordUtente);
     if (e.codice != 0)
         throw std::runtime_error(("server Firebird non avviato: " + e.uscita).toStdString());
     ServerPrivato s;
@@ -161,7 +174,10 @@ bool ProcessoVivo(qint64 pid)
 
 const ServerPrivato *Server() { return stato().server ? &*stato().server : nullptr; }
 QString MotivoSenzaServer() { return stato().motivo; }
-QString PasswordServer() { return stato().password; }
+QString UtenteServer() { return QStringLiteral("STUDIO"); }
+// the second process of a two-workstation test has them from its parent
+QString PasswordServer() { return SonoPostazione() ? qEnvironmentVariable("ISC_PASSWORD") : stato().password; }
+QString PasswordAmministratore() { return stato().amministratore; }
 QString ServerSpento() { return QStringLiteral("127.0.0.1/1"); }
 
 void EseguiSuFile(const QString &file, const QStringList &istruzioni)
@@ -191,7 +207,7 @@ QList<QVariantList> RigheServer(const QString &file, const QString &sql)
 {
     IBDatabase db;
     db.DatabaseName = Server()->NomeDatabase(file);
-    db.Params = {"user_name=SYSDBA", "password=" + PasswordServer()};
+    db.Params = {"user_name=" + UtenteServer(), "password=" + PasswordServer()};
     db.Open();
     IBTransaction tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);

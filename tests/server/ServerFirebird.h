@@ -30,11 +30,14 @@ struct EsitoScript {
 };
 
 // Runs scripts/server-firebird.sh with the arguments; password, when given,
-// goes in ISC_PASSWORD.
-EsitoScript EseguiScript(const QStringList &argomenti, const QString &password = QString());
+// goes in ISC_PASSWORD, passwordUtente in PASSWORD_UTENTE.
+EsitoScript EseguiScript(const QStringList &argomenti, const QString &password = QString(),
+                         const QString &passwordUtente = QString());
 // Starts a server in cartella; it stops by itself when process legatoA ends.
-// Throws std::runtime_error when it does not start.
-ServerPrivato AvviaServer(const QString &cartella, const QString &password, qint64 legatoA);
+// With a user, the server has that user too (the clinic's own). Throws
+// std::runtime_error when it does not start.
+ServerPrivato AvviaServer(const QString &cartella, const QString &password, qint64 legatoA,
+                          const QString &utente = QString(), const QString &passwordUtente = QString());
 // Stops it; true when no process of it is left.
 bool FermaServer(const ServerPrivato &s);
 // Alive and not a zombie.
@@ -43,8 +46,13 @@ bool ProcessoVivo(qint64 pid);
 // The test program's server, null when it could not start (then the reason).
 const ServerPrivato *Server();
 QString MotivoSenzaServer();
-// SYSDBA's password on it, also the setting the library reads (ISC_PASSWORD).
+// The tests attach as the clinic's own user, never as the administrator: its
+// name and password are the settings the library reads (ISC_USER,
+// ISC_PASSWORD). The administrator's password served only to create it.
+QString UtenteServer();
 QString PasswordServer();
+// The administrator's password on it, which no test attachment sends.
+QString PasswordAmministratore();
 // A server name on this machine where nobody listens.
 QString ServerSpento();
 

@@ -87,13 +87,22 @@ void senzaScrittureForzate(const QString &file)
     stato->dispose();
 }
 
+// Whose the databases are: the user the session names (ISC_USER: the
+// clinic's own user of the tests over a server, which must own the archives
+// it serves), else the administrator.
+QString proprietario()
+{
+    const QString utente = qEnvironmentVariable("ISC_USER").trimmed().toUpper();
+    return utente.isEmpty() ? QStringLiteral("SYSDBA") : utente;
+}
+
 // A new database replaying the schema files statement by statement, forced
 // writes off before the first one: the templates, and schemas without one.
 void creaDaSchemi(const QString &percorso, const QStringList &schemi)
 {
     IBDatabase db;
     db.DatabaseName = percorso;
-    db.Params = QStringList{"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
+    db.Params = QStringList{"USER \"" + proprietario() + "\"", "PAGE_SIZE 4096"};
     db.CreateDatabase();
     db.Close();
     senzaScrittureForzate(percorso);
@@ -110,6 +119,8 @@ QString chiaveModello()
 {
     QCryptographicHash h(QCryptographicHash::Sha1);
     h.addData(QByteArrayLiteral("user.fdb archivio.fdb vuoto.fdb; PAGE_SIZE 4096; senza scritture forzate"));
+    if (proprietario() != QLatin1String("SYSDBA"))
+        h.addData(("proprietario " + proprietario()).toUtf8());
     QStringList file = SchemiArchivio();
     file.prepend("utenti.sql");
     file << SchemiContabilita() << SchemiPrestazConsigliate();
