@@ -1,5 +1,7 @@
 // The exported entries of the documents' side that the other programs of the
-// clinic call: the sports-medicine visit's invoice and its print.
+// clinic call: the sports-medicine visit's invoice and its print, and the
+// medical reports window.
+#include "clinical/RefertiForm.h"
 #include "documents/MedicinaSportiva.h"
 #include "foundation/Avvio.h"
 
@@ -28,4 +30,11 @@ CURAVEL_VOCE int InserisciFtMedSport(int utente, int pagamento, int tipo, const 
         risultato = curavel::AvviaInserisciFtMedSport(utente, pagamento, tipo, p, c, s, d, importo, percentuale);
     });
     return risultato;
+}
+
+// 20
+CURAVEL_VOCE int ShowRefertiFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaRefertiForm(utente, finestra); });
+    return 0;
 }
