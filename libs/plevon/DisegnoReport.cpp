@@ -364,16 +364,47 @@ void Disegna(const ProgettoReport &progetto, const DatiReport &dati, const QStri
         for (size_t r = gruppi[g].da; r < gruppi[g].a; ++r) {
             const auto &riga = dati.righe[r];
             if (colonnaNota >= 0 && !riga[size_t(colonnaNota)].trimmed().isEmpty()) {
+                // the row's own cells first, when it has any
+                bool celle = false;
+                for (size_t k = 0; k < visibili.size(); ++k)
+                    celle = celle || (indici[k] >= 0 && indici[k] != colonnaNota &&
+                                      !riga[size_t(indici[k])].trimmed().isEmpty());
+                if (celle) {
+                    spazio(alto);
+                    for (size_t k = 0; k < visibili.size(); ++k)
+                        if (indici[k] >= 0 && indici[k] != colonnaNota)
+                            cella(k, y, riga[size_t(indici[k])], progetto.colonne[visibili[k]].destra);
+                    y += alto;
+                }
                 QString testo = riga[size_t(colonnaNota)];
                 testo.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
                 testo = testo.trimmed();
                 if (!progetto.etichettaNota.isEmpty())
                     testo = progetto.etichettaNota + ":\n" + testo;
-                const QRectF area(margine, 0, pagina.width() - 2 * margine, pagina.height());
-                const double h = p.boundingRect(area, Qt::TextWordWrap, testo).height() + alto / 2;
-                spazio(h);
-                p.drawText(QRectF(margine, y + alto / 4, area.width(), h), Qt::TextWordWrap, testo);
-                y += h;
+                // line by line, so that a text longer than a page goes on over the next ones
+                const double larghezza = pagina.width() - 2 * margine;
+                const QFontMetricsF fm(p.font(), dispositivo);
+                y += alto / 4;
+                for (const QString &paragrafo : testo.split('\n')) {
+                    QStringList righeNota;
+                    QString linea;
+                    for (const QString &parola : paragrafo.split(' ', Qt::SkipEmptyParts)) {
+                        const QString prova = linea.isEmpty() ? parola : linea + ' ' + parola;
+                        if (linea.isEmpty() || fm.horizontalAdvance(prova) <= larghezza)
+                            linea = prova;
+                        else {
+                            righeNota << linea;
+                            linea = parola;
+                        }
+                    }
+                    righeNota << linea;
+                    for (const QString &l : std::as_const(righeNota)) {
+                        spazio(alto);
+                        p.drawText(QRectF(margine, y, larghezza, alto), Qt::AlignLeft | Qt::AlignVCenter, l);
+                        y += alto;
+                    }
+                }
+                y += alto / 4;
                 continue;
             }
             spazio(alto);

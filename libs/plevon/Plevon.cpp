@@ -2,8 +2,10 @@
 // filled and the report project, then previews, prints, writes the PDF or
 // opens the project in the designer. Loaded by the system for one call.
 //
-// Mail is not sent: with the mail elements the library only writes the PDF
-// named by FileExport.
+// Mail: the PDF named by FileExport is written and attached, then sent from
+// the library's mail window through the SMTP server of the settings, or handed
+// to the desktop's mail program when UsaApplicativoMailDiDefault is "1".
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -13,13 +15,17 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <stdexcept>
 
 #include "DesignReportForm.h"
+#include "FinestraMail.h"
 #include "DisegnoReport.h"
 #include "foundation/ApriDatabase.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IniFile.h"
@@ -63,7 +69,27 @@ QString testoCampo(const IBField &f, const IBQuery::Colonna &c)
     return f.AsString();
 }
 
-DatiReport caricaDati(int utente, const NodoRVM &r)
+// The SMTP server and the sender, from the company's settings.
+struct Posta {
+    ServerPosta server;
+    QString nome, indirizzo;
+};
+
+Posta leggiPosta(TTabXForm *t)
+{
+    Posta p;
+    p.server.Host = Impostazione::Testo(t, Chiave::Smtp).trimmed();
+    p.server.Porta = Impostazione::Intero(t, Chiave::PortaSmtp).value_or(25);
+    // the login pair when it is set, the account's otherwise
+    const QString login = Impostazione::Testo(t, Chiave::UserNameAuth);
+    p.server.Utente = login.isEmpty() ? Impostazione::Testo(t, Chiave::NomeAccount) : login;
+    p.server.Password = login.isEmpty() ? Impostazione::Testo(t, Chiave::Password) : Impostazione::Testo(t, Chiave::PasswordAuth);
+    p.nome = Impostazione::Testo(t, Chiave::DescrAccount);
+    p.indirizzo = Impostazione::Testo(t, Chiave::Indirizzo).trimmed();
+    return p;
+}
+
+DatiReport caricaDati(int utente, const NodoRVM &r, Posta *posta = nullptr)
 {
     const QString parametro = r.ValoreDi("ParametroArchivio");
     if (!DatabaseRaggiungibile(CartellaProgramma() + "user/user.fdb"))
@@ -129,6 +155,8 @@ DatiReport caricaDati(int utente, const NodoRVM &r)
         }
     }
     tr->Commit();
+    if (posta)
+        *posta = leggiPosta(&contesto);
     // The attachment closes with the context, before the caller drops the tables.
     return dati;
 }
@@ -168,6 +196,47 @@ void stampa(QPrinter &printer, const ProgettoReport &p, const DatiReport &dati, 
     Disegna(p, dati, titolo, &printer);
 }
 
+// The document's PDF attached to a mail: true once the server accepted it, or
+// once the mail program took it over.
+bool inviaMail(const NodoRVM &r, const Posta &posta, const ProgettoReport &progetto, const DatiReport &dati,
+               const QString &titolo, QWidget *finestra)
+{
+    const QString file = r.ValoreDi("FileExport");
+    if (file.isEmpty() || file.endsWith('/'))
+        throw Errore("File PDF da allegare alla mail non impostato");
+    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+        throw Errore("Impossibile creare la cartella del file " + file);
+    scriviPDF(file, progetto, dati, titolo);
+
+    // texts leave the system with their apostrophes back
+    const QString oggetto = AcutoInApostrofo(r.ValoreDi("OggettoMail"));
+    const QString corpo = AcutoInApostrofo(r.ValoreDi("CorpoMail"));
+    const QStringList destinatari = IndirizziPosta(r.ValoreDi("IndirizzoMail"));
+    if (r.ValoreDi("UsaApplicativoMailDiDefault") == QLatin1String("1")) {
+        // arguments, not a command line: no text reaches a shell
+        QStringList argomenti{"--utf8", "--subject", oggetto, "--body", corpo, "--attach", file};
+        for (const QString &a : destinatari) {
+            if (!IndirizzoPostaValido(a))
+                throw Errore("Indirizzo e-mail non valido: " + a);
+            argomenti << a;
+        }
+        if (!QProcess::startDetached(QStringLiteral("xdg-email"), argomenti))
+            throw Errore(QStringLiteral("Impossibile avviare il programma di posta (xdg-email)"));
+        return true;
+    }
+    if (posta.server.Host.isEmpty())
+        throw Errore(QStringLiteral("Server SMTP non impostato"));
+    MessaggioPosta m;
+    m.NomeMittente = AcutoInApostrofo(posta.nome);
+    m.IndirizzoMittente = posta.indirizzo;
+    m.Destinatari = destinatari;
+    m.Oggetto = oggetto;
+    m.Corpo = corpo;
+    m.Allegati = {file};
+    TFinestraMail f(posta.server, m, finestra);
+    return ExecModal(&f) == QDialog::Accepted;
+}
+
 // Whether output came out: the report shown, printed or written as PDF.
 bool esegui(int utente, const QString &testo, QWidget *finestra)
 {
@@ -177,7 +246,9 @@ bool esegui(int utente, const QString &testo, QWidget *finestra)
         throw Errore("Richiesta non valida: " + motivo);
     const QString titolo = r.ValoreDi("TitoloStampa");
     const QString report = r.ValoreDi("NomeReport");
-    const DatiReport dati = caricaDati(utente, r);
+    const bool mail = r.ValoreDi("MailConPDFDiretta") == QLatin1String("1");
+    Posta posta;
+    const DatiReport dati = caricaDati(utente, r, mail ? &posta : nullptr);
 
     if (r.ValoreDi("EditaReportDiretto") == QLatin1String("1")) {
         ProgettoReport modello = ProgettoReport::Predefinito(dati);
@@ -193,10 +264,8 @@ bool esegui(int utente, const QString &testo, QWidget *finestra)
         scriviPDF(r.ValoreDi("FilePDFStorico"), progetto, dati, titolo);
         scritto = true;
     }
-    if (r.ValoreDi("MailConPDFDiretta") == QLatin1String("1") && !r.ValoreDi("FileExport").isEmpty()) {
-        scriviPDF(r.ValoreDi("FileExport"), progetto, dati, titolo);
-        scritto = true;
-    }
+    if (mail)
+        return inviaMail(r, posta, progetto, dati, titolo, finestra);
 
     const bool stampaDiretta = r.ValoreDi("StampaDiretta") == QLatin1String("1");
     const bool conOpzioni = r.ValoreDi("StampaMultiOpzDiretta") == QLatin1String("1");

@@ -34,9 +34,6 @@ const QString PrefissoTabelle = QStringLiteral("TMP_ST_USER");
 // The comment of the form's print tables, followed by the attachment that made them.
 const QString MarcaTabelle = QStringLiteral("Stampa fatture, attacco ");
 
-const QString NonDisponibileMail =
-    QStringLiteral("L'invio della fattura per e-mail con allegato PDF non è ancora disponibile");
-
 // A whole number of a setting, or the default when it is missing or not a number.
 int intero(const QString &testo, int predefinito)
 {
@@ -272,20 +269,23 @@ TRichiestaStampa TStFattureForm::Richiesta(Azione azione)
     case Stampa: r.Modo = TRichiestaStampa::Stampa; break;
     case StampaMultiOpz: r.Modo = TRichiestaStampa::StampaConOpzioni; break;
     case Edita: r.Modo = TRichiestaStampa::Progettazione; break;
+    case Mail: {
+        r.Modo = TRichiestaStampa::Nessuna;
+        const ValoriMail v = ValoriMailDocumento();
+        r.Mail.Attiva = true;
+        r.Mail.Oggetto = v.Oggetto;
+        r.Mail.Corpo = v.Corpo;
+        r.Mail.Indirizzi = v.Indirizzi;
+        r.Mail.UsaApplicativoDefault = v.UsaApplicativo;
+        r.Mail.FileExport = v.FileExport;
+        break;
     }
-    // Preview and print add the archive copy (FilePDFStorico) when
-    // AbilitaGeneraPDF answers true: never yet.
+    }
     r.Copie = azione == Stampa ? NumeroCopie : 1;
     r.ChiediProdotto = true;
     // the library's own reason ("Nessuna stampante predefinita") tells the user what to mend
     r.DettaglioErrore = true;
     return r;
-}
-
-bool TStFattureForm::AbilitaGeneraPDF()
-{
-    // no PDF archive of the documents yet
-    return false;
 }
 
 void TStFattureForm::GestisciFTElettronica()
@@ -321,6 +321,9 @@ void TStFattureForm::esegui(Azione azione)
             if (azione != Edita)
                 GestisciFTElettronica();
             TRichiestaStampa richiesta = Richiesta(azione);
+            QString pdf;
+            if ((azione == Anteprima || azione == Stampa) && AbilitaGeneraPDF(pdf))
+                richiesta.FilePDFStorico = pdf;
             richiesta.EseguiSuTabelle(tabellaTestate_, tabellaRighe_);
             if (azione == Edita)
                 DataModule()->PuliziaFileTemporaneiStampa(progetto_);
@@ -340,10 +343,8 @@ void TStFattureForm::ButtonStampaClick() { esegui(Stampa); }
 void TStFattureForm::ButtonStampaMultiOpzClick() { esegui(StampaMultiOpz); }
 void TStFattureForm::ButtonEditaClick() { esegui(Edita); }
 
-void TStFattureForm::ButtonMailConPdfClick()
-{
-    MessageDlg(NonDisponibileMail, TipoMsg::Warning, mbOK);
-}
+// Sent, or handed to the mail program: the document counts as printed.
+void TStFattureForm::ButtonMailConPdfClick() { esegui(Mail); }
 
 void TStFattureForm::ButtonChiudiClick() { close(); }
 

@@ -5,6 +5,7 @@
 // construction to close (or to the caller's EliminaTabelle when the form is
 // used for a direct print without being shown).
 #include <QString>
+#include <QStringList>
 
 #include "foundation/FormCuravel.h"
 #include "foundation/RichiestaStampa.h"
@@ -39,7 +40,9 @@ public:
     bool PopolaTabelleNormale();
     bool PopolaTabelleBasic();
     bool SvuotaTabelle();
-    bool AbilitaGeneraPDF();
+    // The path of the document's PDF copy when it is archived now: the copy
+    // is due and registered (false: none, with any warning already shown).
+    bool AbilitaGeneraPDF(QString &percorso);
     void GestisciFTElettronica();
     void ButtonAnteprimaClick();
     void ButtonStampaClick();
@@ -48,9 +51,18 @@ public:
     void ButtonMailConPdfClick();
     void ButtonChiudiClick();
 
-    enum Azione { Anteprima, Stampa, StampaMultiOpz, Edita };
+    enum Azione { Anteprima, Stampa, StampaMultiOpz, Edita, Mail };
     // The request of an action over the form's tables, asking whether output came out.
     TRichiestaStampa Richiesta(Azione azione);
+
+    // What "Mail Con &PDF" asks the library to send.
+    struct ValoriMail {
+        QString Oggetto, Corpo;
+        QStringList Indirizzi;   // the client's, then the copy address; none without the client's
+        QString UsaApplicativo;  // AppInvioMail as stored
+        QString FileExport;      // the PDF to create and attach
+    };
+    ValoriMail ValoriMailDocumento();
 
     // ---- state
     int Tipo() const { return tipo_; }

@@ -11,6 +11,7 @@
 #include "documents/FattureForm.h"
 #include "documents/FinestreDocumento.h"
 #include "documents/FrameFattureEdit1.h"
+#include "documents/StampaConCopie.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
@@ -32,6 +33,46 @@ int copieDa(const QString &testo)
     return ok ? n : 1;
 }
 } // namespace
+
+void StampaConCopie(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &id, int tipo, IBQuery &query)
+{
+    const DescrittoreDocumento *d = Descrittore(tipo);
+    if (!d)
+        return;
+    // the copies proposed: the kind's setting, or the professional's own number
+    TTabXForm *t = (*rifDataModule)->TabX();
+    int copieProfessionista = -1;
+    if (tipo == TipoFatturaProf) {
+        query.Close();
+        query.SQL = {QStringLiteral("SELECT B.NOTE FROM FTPROF A LEFT JOIN PROFESS B ON "
+                                    "(A.CODICEPROFESSIONISTA=B.CODICE) WHERE A.ID=:ID")};
+        query.SetParam(QStringLiteral("ID"), id.toLongLong());
+        query.Open();
+        const QString note = query.Eof() ? QString() : query.FieldByName(QStringLiteral("NOTE")).AsString();
+        query.Close();
+        const int posizione = note.toUpper().indexOf(QLatin1String("<NCOPIEFT "));
+        if (posizione >= 0) {
+            const QChar cifra = posizione + 10 < note.size() ? note.at(posizione + 10) : QChar();
+            if (cifra.isDigit())
+                copieProfessionista = cifra.digitValue();
+        }
+    }
+    const QString parametro = QString::fromLatin1(d->finestra.parametroCopie);
+    const int proposte = copieProfessionista >= 0 ? copieProfessionista : copieDa(t->CaricaParametro(parametro));
+    TConfStFtForm conferma(owner);
+    conferma.SpinNCopie->setValue(proposte);
+    if (ExecModal(&conferma) != mrOk)
+        return;
+    const int scelte = conferma.SpinNCopie->value();
+    if (copieProfessionista < 0)
+        t->ScriviParametroPlimbar(t->Ditta, parametro, QString::number(scelte));
+
+    TStFattureForm stampa(owner, rifDataModule, id, tipo);
+    if (copieProfessionista >= 0)
+        stampa.NumeroCopie = scelte;
+    stampa.ButtonStampa->click();
+    stampa.EliminaTabelle();
+}
 
 bool TFattureForm::completaDocumento()
 {
@@ -133,39 +174,7 @@ void TFattureForm::stampa(bool anteprima)
         return;
     }
 
-    // the copies proposed: the kind's setting, or the professional's own number
-    TTabXForm *t = TabX();
-    int copieProfessionista = -1;
-    if (TipoDocumento == TipoFatturaProf) {
-        QueryAux1->Close();
-        QueryAux1->SQL = {QStringLiteral("SELECT B.NOTE FROM FTPROF A LEFT JOIN PROFESS B ON "
-                                         "(A.CODICEPROFESSIONISTA=B.CODICE) WHERE A.ID=:ID")};
-        QueryAux1->SetParam(QStringLiteral("ID"), CodiceCorrente.toLongLong());
-        QueryAux1->Open();
-        const QString note = QueryAux1->Eof() ? QString() : QueryAux1->FieldByName(QStringLiteral("NOTE")).AsString();
-        QueryAux1->Close();
-        const int posizione = note.toUpper().indexOf(QLatin1String("<NCOPIEFT "));
-        if (posizione >= 0) {
-            const QChar cifra = posizione + 10 < note.size() ? note.at(posizione + 10) : QChar();
-            if (cifra.isDigit())
-                copieProfessionista = cifra.digitValue();
-        }
-    }
-    const QString parametro = QString::fromLatin1(tipo_->finestra.parametroCopie);
-    const int proposte = copieProfessionista >= 0 ? copieProfessionista : copieDa(t->CaricaParametro(parametro));
-    TConfStFtForm conferma(this);
-    conferma.SpinNCopie->setValue(proposte);
-    if (ExecModal(&conferma) != mrOk)
-        return;
-    const int scelte = conferma.SpinNCopie->value();
-    if (copieProfessionista < 0)
-        t->ScriviParametroPlimbar(t->Ditta, parametro, QString::number(scelte));
-
-    TStFattureForm stampa(this, RifDataModule, CodiceCorrente, TipoDocumento);
-    if (copieProfessionista >= 0)
-        stampa.NumeroCopie = scelte;
-    stampa.ButtonStampa->click();
-    stampa.EliminaTabelle();
+    StampaConCopie(this, RifDataModule, CodiceCorrente, TipoDocumento, *QueryAux1);
 }
 
 bool TFattureForm::GestisciNFTProf()

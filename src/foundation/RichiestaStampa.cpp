@@ -62,7 +62,9 @@ QString TRichiestaStampa::Richiesta() const
     if (Mail.Attiva) {
         s.Elemento("OggettoMail", Mail.Oggetto);
         s.Elemento("CorpoMail", Mail.Corpo);
-        s.Elemento("IndirizzoMail", Mail.Indirizzi.join(';'));
+        // no recipients: the operator writes them in the library's mail window
+        if (!Mail.Indirizzi.isEmpty())
+            s.Elemento("IndirizzoMail", Mail.Indirizzi.join(';'));
         s.Elemento("UsaApplicativoMailDiDefault", Mail.UsaApplicativoDefault);
         s.Elemento("FileExport", Mail.FileExport);
         s.Elemento("TabXInizializzato", 1);

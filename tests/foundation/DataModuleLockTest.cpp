@@ -101,8 +101,8 @@ const CasoLock kCasiLock[] = {
      [](TDataModuleCuravelF &d, bool b) { return d.CheckLockColori("R", b); }, AvvisoRecord},
     {"Persone", {"INSERT INTO PERSONE (CODICE) VALUES ('0001')"},
      [](TDataModuleCuravelF &d, bool b) { return d.CheckLockPersone("0001", b); }, AvvisoRecord},
-    {"Referti", {"INSERT INTO REFERTI (CODICE) VALUES ('R1')"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockReferti("R1", b); }, AvvisoRecord},
+    {"Referti", {"INSERT INTO REFERTI (CODICE) VALUES ('41')"},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockReferti("41", b); }, AvvisoRecord},
     {"TimbMul", {"INSERT INTO TIMBMUL (CODICE) VALUES ('T1')"},
      [](TDataModuleCuravelF &d, bool b) { return d.CheckLockTimbMul("T1", "Timbratura in uso", b); },
      "Timbratura in uso"},
@@ -338,7 +338,7 @@ TEST_F(DataModuleLockTest, ErroreDiversoDalConflittoRiferitoComeConflitto)
     // a table that is not there
     inst.SQLArchivio("DROP TABLE REFERTI");
     copione->Messaggio(AvvisoRecord);
-    EXPECT_FALSE(mario.dm->CheckLockReferti("R1", true));
+    EXPECT_FALSE(mario.dm->CheckLockReferti("41", true));
 }
 
 TEST_F(DataModuleLockTest, AltroProcessoTieneIlLock)

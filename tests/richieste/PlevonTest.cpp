@@ -138,15 +138,20 @@ TEST_F(Plevon, TabellaUnicaEMoltePagine)
     EXPECT_GE(t.count("DESCRIZIONE"), 2);
 }
 
-TEST_F(Plevon, MailScriveSoloIlPDF)
+// The mail writes its attachment before its window opens; cancelled, nothing is sent.
+TEST_F(Plevon, MailScriveIlPDFPrimaDellaFinestra)
 {
+    ASSERT_TRUE(tabX->SettaValoreTabX("Smtp", "127.0.0.1", false));
     TRichiestaStampa s(tabX.get());
     appuntamenti(s);
     s.Modo = TRichiestaStampa::Nessuna;
     s.Mail.Attiva = true;
     s.Mail.Indirizzi = {"a@b.it"};
     s.Mail.FileExport = inst.temp + "allegato.pdf";
+    s.ChiediProdotto = true;
+    copione->Modale("MailPlevon", [](QDialog *) { return int(mrCancel); });
     EXPECT_TRUE(s.Esegui());
+    EXPECT_FALSE(s.Prodotto());
     EXPECT_TRUE(TestoPDF(s.Mail.FileExport).contains("ROSSI MARIO"));
 }
 

@@ -245,8 +245,8 @@ TEST_F(FormStampa, Guasti)
     EXPECT_EQ(righeStampa(), 0);
 }
 
-// An unknown VAT kind: the warning once, an empty project in the requests.
-// Mail is refused with its message and no request.
+// An unknown VAT kind: the warning once, an empty project in the requests,
+// the mail's too.
 TEST_F(FormStampa, TipoIvaSconosciutoEMail)
 {
     Sostituto plevon(inst, "libPlevon.so");
@@ -260,11 +260,12 @@ TEST_F(FormStampa, TipoIvaSconosciutoEMail)
     f->ButtonEdita->click();
     ASSERT_EQ(plevon.Chiamate().size(), 1);
     EXPECT_EQ(plevon.Richiesta(0), attesa("", "Editazione stampa fattura", "EditaReportDiretto"));
-    copione->MessaggioCon("non è ancora disponibile");
+    // the mail goes to the library; sent, the document counts as printed
     f->ButtonMailConPdf->click();
     VerificaCopione();
-    EXPECT_EQ(plevon.Chiamate().size(), 1);
-    EXPECT_EQ(stampato(TipoFattura, 1), QVariant());
+    ASSERT_EQ(plevon.Chiamate().size(), 2);
+    EXPECT_TRUE(plevon.Richiesta(1).contains("<MailConPDFDiretta>1</MailConPDFDiretta>"));
+    EXPECT_EQ(stampato(TipoFattura, 1), QVariant(1));
 }
 
 // The options read at opening (rows per page kept within 1-99, 30 for a

@@ -1,0 +1,243 @@
+#include "platform/Posta.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUuid>
+#include <curl/curl.h>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace curavel {
+
+namespace {
+
+void inizializzaCurl()
+{
+    static std::once_flag fatto;
+    std::call_once(fatto, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool soloAscii(const QString &t)
+{
+    for (QChar c : t)
+        if (c.unicode() > 126 || c.unicode() < 32)
+            return false;
+    return true;
+}
+
+// A header text on one line: breaks and other control characters become spaces,
+// so that no value can add a header or a command.
+QString suUnaRiga(const QString &t)
+{
+    QString r = t;
+    for (QChar &c : r)
+        if (c.unicode() < 32 || c.unicode() == 127)
+            c = ' ';
+    return r.trimmed();
+}
+
+// RFC 2047 encoded words, cut between characters.
+QString parolaCodificata(const QString &t)
+{
+    const QByteArray utf8 = t.toUtf8();
+    QStringList parole;
+    qsizetype i = 0;
+    while (i < utf8.size()) {
+        qsizetype n = qMin<qsizetype>(45, utf8.size() - i);
+        while (i + n < utf8.size() && (uchar(utf8[i + n]) & 0xC0) == 0x80)
+            --n;
+        parole << "=?UTF-8?B?" + QString::fromLatin1(utf8.mid(i, n).toBase64()) + "?=";
+        i += n;
+    }
+    return parole.join(' ');
+}
+
+QString testoIntestazione(const QString &t)
+{
+    const QString r = suUnaRiga(t);
+    return soloAscii(r) ? r : parolaCodificata(r);
+}
+
+QString mittente(const MessaggioPosta &m)
+{
+    const QString nome = suUnaRiga(m.NomeMittente);
+    if (nome.isEmpty())
+        return m.IndirizzoMittente;
+    static const QRegularExpression speciali(QStringLiteral("[()<>@,;:\\\\\".\\[\\]]"));
+    QString n;
+    if (!soloAscii(nome))
+        n = parolaCodificata(nome);
+    else if (nome.contains(speciali))
+        n = '"' + QString(nome).replace('\\', "\\\\").replace('"', "\\\"") + '"';
+    else
+        n = nome;
+    return n + " <" + m.IndirizzoMittente + ">";
+}
+
+QByteArray righeCRLF(const QString &t)
+{
+    QString r = t;
+    r.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n').replace('\n', QStringLiteral("\r\n"));
+    return r.toUtf8();
+}
+
+QString motivo(CURLcode c, const char *dettaglio, const QString &host)
+{
+    const QString d = QString::fromUtf8(dettaglio).trimmed();
+    switch (c) {
+    case CURLE_COULDNT_RESOLVE_HOST: return "Server SMTP non trovato: " + host;
+    case CURLE_COULDNT_CONNECT: return "Impossibile connettersi al server SMTP " + host;
+    case CURLE_OPERATION_TIMEDOUT: return "Il server SMTP " + host + " non risponde";
+    case CURLE_LOGIN_DENIED: return "Il server SMTP ha rifiutato il nome utente o la password";
+    case CURLE_USE_SSL_FAILED: return "Il server SMTP " + host + " non offre una connessione cifrata";
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+        return "Connessione cifrata con il server SMTP non riuscita" + (d.isEmpty() ? QString() : ": " + d);
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+        // a command the server answered with a refusal ("RCPT failed: 550")
+        if (d.contains(QRegularExpression(QStringLiteral("failed: \\d{3}"))))
+            return "Il server SMTP non ha accettato il messaggio: " + d;
+        return "Connessione con il server SMTP " + host + " interrotta";
+    case CURLE_READ_ERROR: return QStringLiteral("Impossibile leggere un allegato del messaggio");
+    default:
+        return "Il server SMTP non ha accettato il messaggio" +
+               (d.isEmpty() ? ": " + QString::fromUtf8(curl_easy_strerror(c)) : ": " + d);
+    }
+}
+
+struct LiberaCurl {
+    void operator()(CURL *c) const { curl_easy_cleanup(c); }
+};
+struct LiberaMime {
+    void operator()(curl_mime *m) const { curl_mime_free(m); }
+};
+struct LiberaLista {
+    void operator()(curl_slist *l) const { curl_slist_free_all(l); }
+};
+
+class Lista {
+public:
+    void Aggiungi(const QString &t) { l_.reset(curl_slist_append(l_.release(), t.toUtf8().constData())); }
+    curl_slist *get() const { return l_.get(); }
+
+private:
+    std::unique_ptr<curl_slist, LiberaLista> l_;
+};
+
+} // namespace
+
+bool IndirizzoPostaValido(const QString &indirizzo)
+{
+    static const QRegularExpression re(QStringLiteral("^[^\\s@<>()\\[\\],;:\"\\\\]+@[^\\s@<>()\\[\\],;:\"\\\\]+\\.[^\\s@<>()\\[\\],;:\"\\\\.]+$"));
+    if (indirizzo.size() > 254)
+        return false;
+    for (QChar c : indirizzo)
+        if (c.unicode() < 32 || c.unicode() == 127)
+            return false;
+    return re.match(indirizzo).hasMatch() && !indirizzo.contains(QStringLiteral(".."));
+}
+
+QStringList IndirizziPosta(const QString &elenco)
+{
+    QStringList r;
+    for (const QString &p : elenco.split(QRegularExpression(QStringLiteral("[;,]"))))
+        if (!p.trimmed().isEmpty())
+            r << p.trimmed();
+    return r;
+}
+
+QString InviaPosta(const ServerPosta &server, const MessaggioPosta &m)
+{
+    static const QRegularExpression nomeHost(QStringLiteral("^[A-Za-z0-9.-]+$"));
+    if (server.Host.isEmpty())
+        return QStringLiteral("Server SMTP non impostato");
+    if (!nomeHost.match(server.Host).hasMatch())
+        return "Nome del server SMTP non valido: " + suUnaRiga(server.Host);
+    if (server.Porta <= 0 || server.Porta > 65535)
+        return "Porta del server SMTP non valida: " + QString::number(server.Porta);
+    if (!IndirizzoPostaValido(m.IndirizzoMittente))
+        return "Indirizzo del mittente non valido: " + suUnaRiga(m.IndirizzoMittente);
+    if (m.Destinatari.isEmpty())
+        return QStringLiteral("Nessun destinatario");
+    for (const QString &a : m.Destinatari + m.Copia)
+        if (!IndirizzoPostaValido(a))
+            return "Indirizzo e-mail non valido: " + suUnaRiga(a);
+    for (const QString &f : m.Allegati)
+        if (!QFileInfo(f).isFile() || !QFileInfo(f).isReadable())
+            return "Impossibile leggere l'allegato " + f;
+
+    inizializzaCurl();
+    std::unique_ptr<CURL, LiberaCurl> curl(curl_easy_init());
+    if (!curl)
+        return QStringLiteral("Impossibile preparare l'invio dell'e-mail");
+    CURL *c = curl.get();
+    char errore[CURL_ERROR_SIZE] = {};
+
+    const QByteArray url = QStringLiteral("%1://%2:%3")
+                               .arg(server.Porta == 465 ? QStringLiteral("smtps") : QStringLiteral("smtp"), server.Host)
+                               .arg(server.Porta)
+                               .toUtf8();
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errore);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(server.AttesaConnessione));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, long(server.AttesaTotale));
+    curl_easy_setopt(c, CURLOPT_USE_SSL,
+                     server.TLS == ServerPosta::Obbligatoria ? long(CURLUSESSL_ALL)
+                     : server.TLS == ServerPosta::SeOfferta  ? long(CURLUSESSL_TRY)
+                                                              : long(CURLUSESSL_NONE));
+    const QByteArray utente = server.Utente.toUtf8(), password = server.Password.toUtf8();
+    if (!server.Utente.isEmpty()) {
+        curl_easy_setopt(c, CURLOPT_USERNAME, utente.constData());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+    }
+
+    const QByteArray da = ("<" + m.IndirizzoMittente + ">").toUtf8();
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, da.constData());
+    Lista destinatari;
+    for (const QString &a : m.Destinatari + m.Copia)
+        destinatari.Aggiungi("<" + a + ">");
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, destinatari.get());
+
+    Lista intestazioni;
+    intestazioni.Aggiungi("Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date));
+    intestazioni.Aggiungi("From: " + mittente(m));
+    intestazioni.Aggiungi("To: " + m.Destinatari.join(QStringLiteral(", ")));
+    if (!m.Copia.isEmpty())
+        intestazioni.Aggiungi("Cc: " + m.Copia.join(QStringLiteral(", ")));
+    intestazioni.Aggiungi("Subject: " + testoIntestazione(m.Oggetto));
+    intestazioni.Aggiungi("Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "@" +
+                          m.IndirizzoMittente.section('@', 1) + ">");
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, intestazioni.get());
+
+    std::unique_ptr<curl_mime, LiberaMime> mime(curl_mime_init(c));
+    const QByteArray corpo = righeCRLF(m.Corpo);
+    curl_mimepart *testo = curl_mime_addpart(mime.get());
+    curl_mime_data(testo, corpo.constData(), size_t(corpo.size()));
+    curl_mime_type(testo, "text/plain; charset=UTF-8");
+    curl_mime_encoder(testo, "quoted-printable");
+    std::vector<QByteArray> file;
+    file.reserve(size_t(m.Allegati.size()));
+    for (const QString &f : m.Allegati) {
+        file.push_back(QFile::encodeName(f));
+        curl_mimepart *p = curl_mime_addpart(mime.get());
+        curl_mime_filedata(p, file.back().constData());
+        curl_mime_type(p, f.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? "application/pdf"
+                                                                                 : "application/octet-stream");
+        curl_mime_encoder(p, "base64");
+    }
+    curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+
+    const CURLcode esito = curl_easy_perform(c);
+    if (esito != CURLE_OK)
+        return motivo(esito, errore, server.Host);
+    return {};
+}
+
+} // namespace curavel
