@@ -4,6 +4,7 @@
 
 #include "clinical/ApritoriGrafica.h"
 #include "clinical/FinestreTerapie.h"
+#include "clinical/RefertiForm.h"
 #include "clinical/RipRadForm.h"
 #include "clinical/StEtRXForm.h"
 #include "clinical/StTerapieForm.h"
@@ -64,6 +65,7 @@ void InstallaApritoriClinica()
     RegistrazioneRadiografia() = registrazioneRadiografia;
     EtichetteRadiografie() = etichetteRadiografie;
     InstallaApritoriGrafica();
+    InstallaApritoriReferti();
 }
 
 } // namespace curavel
