@@ -14,6 +14,7 @@ namespace curavel {
 CURAVEL_APRITORE(ApriFinestraDocumento, RefertoDaDocumento, "Gestione referti non disponibile")
 CURAVEL_APRITORE(ApriFinestraDocumento, PrestazioniConsigliateDocumento, "Prestazioni consigliate non disponibili")
 CURAVEL_APRITORE(ApriFinestraDocumento, PianoTerapieDocumento, "Collegamento ai piani terapie non disponibile")
+CURAVEL_APRITORE(ApriRitornaBrimo, RitornaPreventivoBrimo, "Accettazione preventivo non disponibile")
 CURAVEL_APRITORE(ApriGraficaDocumento, GraficaDocumentoForm, "Mappa dentale non disponibile")
 
 namespace {

@@ -44,6 +44,7 @@ void TFattureForm::collegaComandi()
     Collega(e1->ButtonGeneroReferto, &QPushButton::clicked, this, [this] { GeneraReferto(); });
     Collega(e1->ButtonRipartizioni, &QPushButton::clicked, this, [this] { Ripartizioni(); });
     Collega(e1->ButtonPreFatture, &QPushButton::clicked, this, [this] { PreFatture(); });
+    Collega(e1->ButtonRitornaBrimo, &QPushButton::clicked, this, [this] { RitornaPreventivoBrimo()(this); });
     Collega(e2->ButtonMemorizza, &QPushButton::clicked, this, [this] { Memorizzazione(); });
     Collega(e2->ButtonAnnulla, &QPushButton::clicked, this, [this] { Annulla(); });
     Collega(e2->ButtonTesto, &QPushButton::clicked, this, [this] { TestoDaEditazione(); });

@@ -15,6 +15,7 @@ class QWidget;
 namespace curavel {
 
 class TDataModuleCuravelF;
+class TFattureForm;
 
 // A window on one document (ID and kind).
 using ApriFinestraDocumento =
@@ -26,6 +27,11 @@ ApriFinestraDocumento &RefertoDaDocumento();
 ApriFinestraDocumento &PrestazioniConsigliateDocumento();
 // The invoice's link to the client's closed therapy plan.
 ApriFinestraDocumento &PianoTerapieDocumento();
+
+// "Ritorna" of the browse frame: the current estimate accepted into the
+// clinical chart.
+using ApriRitornaBrimo = Apritore<void(TFattureForm *form)>;
+ApriRitornaBrimo &RitornaPreventivoBrimo();
 
 // The dental chart of a document on the document form's "Grafica" page.
 class GraficaDocumento {

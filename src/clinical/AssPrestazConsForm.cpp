@@ -1,0 +1,356 @@
+#include "clinical/AssPrestazConsForm.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "document_data/TipiDocumento.h"
+#include "foundation/CatalogoImpostazioni.h"
+#include "foundation/Comandi.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/IconaCuravel.h"
+#include "foundation/KitForm.h"
+#include "foundation/ModelloQuery.h"
+#include "foundation/RVMGrid.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+namespace {
+
+const char *const ColonneAss[] = {"ID",         "PrestazConsigliata", "MedicoConsigliato",  "MedicoInserimento",
+                                  "PrestazEsecuzione", "MedicoEsecuzione", "CodiceMedicoEsecuzione", "Quantita",
+                                  "ValoreUnitario", "ValoreTotale", "Percentuale", "S"};
+
+QVariant importoONull(const std::optional<Importo> &v) { return v ? QVariant(v->Formatta(2)) : QVariant(); }
+
+} // namespace
+
+TAssPrestazConsForm::TAssPrestazConsForm(QWidget *owner, TDataModuleCuravelF **rifDataModule,
+                                         const QString &idDocumento, int tipoDocumento)
+    : TFormCuravel(owner, rifDataModule), idDocumento_(idDocumento), tipo_(tipoDocumento)
+{
+    setObjectName(QStringLiteral("AssPrestazConsForm"));
+    setWindowTitle(QStringLiteral("Associazione prestazioni consigliate"));
+    auto *v = new QVBoxLayout(this);
+    auto *titoli = new QHBoxLayout;
+    LabelPrestazCons = Etichetta(this, QStringLiteral("LabelPrestazCons"),
+                                 QStringLiteral("Prestazioni consigliate non associate"));
+    LabelPrestazFT = Etichetta(this, QStringLiteral("LabelPrestazFT"), QStringLiteral("Prestazioni fattura corrente"));
+    titoli->addWidget(LabelPrestazCons, 1);
+    titoli->addWidget(LabelPrestazFT, 1);
+    v->addLayout(titoli);
+    auto *griglie = new QHBoxLayout;
+    GridPrestazCons = new TRVMGrid(this);
+    GridPrestazCons->setObjectName(QStringLiteral("GridPrestazCons"));
+    GridPrestazFT = new TRVMGrid(this);
+    GridPrestazFT->setObjectName(QStringLiteral("GridPrestazFT"));
+    for (TRVMGrid *g : {GridPrestazCons, GridPrestazFT}) {
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        g->AbilitaRicerca = false;
+        griglie->addWidget(g, 1);
+    }
+    v->addLayout(griglie, 1);
+    LabelAss = Etichetta(this, QStringLiteral("LabelAss"), QStringLiteral("Associazioni"));
+    v->addWidget(LabelAss);
+    GridAss = new QTableView(this);
+    GridAss->setObjectName(QStringLiteral("GridAss"));
+    GridAss->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridAss->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridAss->setSelectionMode(QAbstractItemView::SingleSelection);
+    modelloAss_ = new QStandardItemModel(0, int(std::size(ColonneAss)), this);
+    for (int c = 0; c < int(std::size(ColonneAss)); ++c)
+        modelloAss_->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(ColonneAss[c]));
+    GridAss->setModel(modelloAss_);
+    v->addWidget(GridAss, 1);
+    auto *pulsanti = new QHBoxLayout;
+    ButtonAssocia = Pulsante(this, QStringLiteral("ButtonAssocia"), QStringLiteral("A&ssocia"));
+    ButtonDissocia = Pulsante(this, QStringLiteral("ButtonDissocia"), QStringLiteral("&Dissocia"));
+    ButtonConferma = Pulsante(this, QStringLiteral("ButtonConferma"), QStringLiteral("&Conferma"));
+    ButtonAnnulla = Pulsante(this, QStringLiteral("ButtonAnnulla"), QStringLiteral("&Annulla"));
+    ButtonConferma->setDefault(true);
+    pulsanti->addWidget(ButtonAssocia);
+    pulsanti->addWidget(ButtonDissocia);
+    pulsanti->addStretch();
+    pulsanti->addWidget(ButtonConferma);
+    pulsanti->addWidget(ButtonAnnulla);
+    v->addLayout(pulsanti);
+    resize(900, 600);
+
+    TTabXForm *t = TabX();
+    QueryPrestazCons = new IBQuery(this, t->IBDatabase3, t->IBTransaction3);
+    QueryPrestazCons->setObjectName(QStringLiteral("QueryPrestazCons"));
+    QueryPrestazFT = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryPrestazFT->setObjectName(QStringLiteral("QueryPrestazFT"));
+
+    Collega(ButtonAssocia, &QPushButton::clicked, this, [this] { ButtonAssociaClick(); });
+    Collega(ButtonDissocia, &QPushButton::clicked, this, [this] { ButtonDissociaClick(); });
+    Collega(ButtonConferma, &QPushButton::clicked, this, [this] { ButtonConfermaClick(); });
+    Collega(ButtonAnnulla, &QPushButton::clicked, this, [this] { ButtonAnnullaClick(); });
+    Inizializzazione();
+}
+
+TAssPrestazConsForm::~TAssPrestazConsForm() = default;
+
+int TAssPrestazConsForm::PrestazioniConsigliate()
+{
+    return QueryPrestazCons->Active() ? QueryPrestazCons->RecordCount() : 0;
+}
+
+void TAssPrestazConsForm::Inizializzazione()
+{
+    CaricaIconaCuravel(this);
+    const DescrittoreDocumento *d = Descrittore(tipo_);
+    TTabXForm *t = TabX();
+    TDataModuleCuravelF *dm = DataModule();
+    // the register's archive, or the main one
+    t->IBDatabase3->Close();
+    const QString archivio = Impostazione::Testo(t, Chiave::ArchivioPrestazConsigliate);
+    if (!archivio.isEmpty()) {
+        if (!t->SetV(QStringLiteral("ArchivioPrestazConsigliate"), archivio))
+            t->Inserisci(QStringLiteral("PLX"), QStringLiteral("ArchivioPrestazConsigliate"), QString(), archivio,
+                         QString(), QString(), QString(), QString(), QString::number(t->GetNumUser()));
+        dm->ConnettiArchiviPrestazConsigliate();
+    } else {
+        t->ConnettiDatabase3(QStringLiteral("Archivio"));
+    }
+    t->IBTransaction3->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    if (!t->IBDatabase3->Connected() || !d)
+        return;
+    dm->TransactionLockPrestCons->Assicura();
+    t->IBTransaction3->Assicura();
+    t->IBTransaction1->Assicura();
+
+    {
+        IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
+        q.SQL = {QStringLiteral("SELECT DATAFATTURA,NFATTURA,CODICECLIENTE"), QStringLiteral("FROM ") + d->Testata(),
+                 QStringLiteral("WHERE ID=:ID")};
+        q.SetParam(QStringLiteral("ID"), idDocumento_.toLongLong());
+        q.Open();
+        if (!q.Eof()) {
+            data_ = q.Fields(0).AsDate();
+            numero_ = q.Fields(1).AsString();
+            cliente_ = q.Fields(2).AsString();
+        }
+    }
+    QueryPrestazCons->SQL = {QStringLiteral("SELECT ID,CODICEPRESTAZCONSIGLIATA,NOMEMEDICOCONSIGLIATO,"),
+                             QStringLiteral("CODICEMEDICOCONSIGLIATO,NOMEMEDICOINSERIMENTO"),
+                             QStringLiteral("FROM PRESTAZCONSIGLIATE"),
+                             QStringLiteral("WHERE (CODICEPAZIENTE=:CLIENTE)"),
+                             QStringLiteral("AND(DITTADESTINAZIONE=:DITTA)"),
+                             QStringLiteral("AND(CODICEMEDICOESECUZIONE IS NULL)"),
+                             QStringLiteral("AND(DATARIFESECUZIONE IS NULL)AND(NUMERORIFESECUZIONE IS NULL)"),
+                             QStringLiteral("ORDER BY ID")};
+    QueryPrestazCons->SetParam(QStringLiteral("CLIENTE"), cliente_);
+    QueryPrestazCons->SetParam(QStringLiteral("DITTA"), t->Ditta);
+    // the document and its internal documents: same date, number beginning with the document's
+    QueryPrestazFT->SQL = {QStringLiteral("SELECT A.CODICEPRESTAZIONE,B.DESCRIZIONE AS MEDICOPRESTAZIONE,"),
+                           QStringLiteral("B.CODICE,C.QUANTITA,C.PREZZOUNITARIO,C.IMPORTO,D.PERCENTUALE"),
+                           QStringLiteral("FROM ") + d->Testata() + QStringLiteral(" A LEFT JOIN PROFAPP B ON"),
+                           QStringLiteral("(A.CODICEPROFESSIONISTA=B.CODICECOLLEGAMENTO)"),
+                           QStringLiteral("LEFT JOIN ") + d->Righe() + QStringLiteral(" C ON"),
+                           QStringLiteral("(A.ID=C.IDFATTURA)"),
+                           QStringLiteral("AND(A.CODICEPRESTAZIONE=C.CODICEPRESTAZIONE)"),
+                           QStringLiteral("LEFT JOIN PRESTAZ D ON"),
+                           QStringLiteral("(A.CODICEPROFESSIONISTA=D.CODICEPROFESSIONISTA)"),
+                           QStringLiteral("AND(A.CODICEPRESTAZIONE=D.CODICEPRESTAZIONE)"),
+                           QStringLiteral("WHERE (A.DATAFATTURA=:DATA)"),
+                           QStringLiteral("AND(A.NFATTURA STARTING WITH :NUMERO)"),
+                           QStringLiteral("AND(A.CODICEPRESTAZIONE IS NOT NULL)"),
+                           QStringLiteral("ORDER BY A.NFATTURA,C.NRIGA")};
+    QueryPrestazFT->SetParam(QStringLiteral("DATA"), data_.isValid() ? QVariant(data_) : QVariant());
+    QueryPrestazFT->SetParam(QStringLiteral("NUMERO"), numero_);
+    // the grids' layouts live in the main archive
+    GridPrestazCons->DatabaseImpostazioni = t->IBDatabase1;
+    GridPrestazCons->SetSorgenteDati(QueryPrestazCons);
+    GridPrestazFT->SetSorgenteDati(QueryPrestazFT);
+    GridPrestazCons->Apri();
+    GridPrestazFT->Apri();
+
+    // automatic associations: the first service of the recommended service and professional
+    for (QueryPrestazCons->First(); !QueryPrestazCons->Eof(); QueryPrestazCons->Next()) {
+        const QString prestazione = QueryPrestazCons->FieldByName(QStringLiteral("CODICEPRESTAZCONSIGLIATA")).AsString();
+        const QString medico = QueryPrestazCons->FieldByName(QStringLiteral("CODICEMEDICOCONSIGLIATO")).AsString();
+        for (QueryPrestazFT->First(); !QueryPrestazFT->Eof(); QueryPrestazFT->Next())
+            if (QueryPrestazFT->FieldByName(QStringLiteral("CODICEPRESTAZIONE")).AsString() == prestazione
+                && QueryPrestazFT->FieldByName(QStringLiteral("CODICE")).AsString() == medico) {
+                MemTabAss.push_back(dallaCorrente(QStringLiteral("1")));
+                break;
+            }
+    }
+    for (const char *c : {"ID", "CODICEMEDICOCONSIGLIATO"})
+        if (const int i = GridPrestazCons->Modello()->ColonnaPerNome(QString::fromLatin1(c)); i >= 0)
+            GridPrestazCons->setColumnHidden(i, true);
+    if (const int i = GridPrestazFT->Modello()->ColonnaPerNome(QStringLiteral("CODICE")); i >= 0)
+        GridPrestazFT->setColumnHidden(i, true);
+    for (int c : {0, 6, 11})
+        GridAss->setColumnHidden(c, true);
+    QueryPrestazCons->First();
+    QueryPrestazFT->First();
+    if (GridPrestazCons->Modello()->rowCount() > 0)
+        GridPrestazCons->setCurrentIndex(GridPrestazCons->Modello()->index(0, 1));
+    if (GridPrestazFT->Modello()->rowCount() > 0)
+        GridPrestazFT->setCurrentIndex(GridPrestazFT->Modello()->index(0, 0));
+    mostraAssociazioni();
+}
+
+TAssPrestazConsForm::Associazione TAssPrestazConsForm::dallaCorrente(const QString &s) const
+{
+    Associazione a;
+    IBQuery *c = QueryPrestazCons, *f = QueryPrestazFT;
+    a.ID = c->FieldByName(QStringLiteral("ID")).AsInt64();
+    a.PrestazConsigliata = c->FieldByName(QStringLiteral("CODICEPRESTAZCONSIGLIATA")).AsString();
+    a.MedicoConsigliato = c->FieldByName(QStringLiteral("NOMEMEDICOCONSIGLIATO")).AsString();
+    a.MedicoInserimento = c->FieldByName(QStringLiteral("NOMEMEDICOINSERIMENTO")).AsString();
+    a.PrestazEsecuzione = f->FieldByName(QStringLiteral("CODICEPRESTAZIONE")).AsString();
+    a.MedicoEsecuzione = f->FieldByName(QStringLiteral("MEDICOPRESTAZIONE")).AsString();
+    a.CodiceMedicoEsecuzione = f->FieldByName(QStringLiteral("CODICE")).AsString();
+    if (const IBField q = f->FieldByName(QStringLiteral("QUANTITA")); !q.IsNull())
+        a.Quantita = qint64(q.AsImporto().Arrotondato(0).ToDouble());
+    auto importo = [f](const char *nome) -> std::optional<Importo> {
+        const IBField x = f->FieldByName(QString::fromLatin1(nome));
+        return x.IsNull() ? std::nullopt : std::optional<Importo>(x.AsImporto());
+    };
+    a.ValoreUnitario = importo("PREZZOUNITARIO");
+    a.ValoreTotale = importo("IMPORTO");
+    a.Percentuale = importo("PERCENTUALE");
+    a.S = s;
+    return a;
+}
+
+void TAssPrestazConsForm::mostraAssociazioni()
+{
+    modelloAss_->setRowCount(int(MemTabAss.size()));
+    for (int r = 0; r < int(MemTabAss.size()); ++r) {
+        const Associazione &a = MemTabAss[size_t(r)];
+        const QVariantList valori = {a.ID, a.PrestazConsigliata, a.MedicoConsigliato, a.MedicoInserimento,
+                                     a.PrestazEsecuzione, a.MedicoEsecuzione, a.CodiceMedicoEsecuzione,
+                                     a.Quantita ? QVariant(*a.Quantita) : QVariant(), importoONull(a.ValoreUnitario),
+                                     importoONull(a.ValoreTotale), importoONull(a.Percentuale), a.S};
+        // the automatic ones on the button-face colour
+        const QBrush sfondo = a.S == QLatin1String("1") ? palette().button() : palette().base();
+        for (int c = 0; c < valori.size(); ++c) {
+            auto *item = new QStandardItem(valori[c].toString());
+            item->setBackground(sfondo);
+            item->setForeground(QBrush(Qt::black));
+            modelloAss_->setItem(r, c, item);
+        }
+    }
+    if (!MemTabAss.empty() && !GridAss->currentIndex().isValid())
+        GridAss->setCurrentIndex(modelloAss_->index(0, 1));
+}
+
+void TAssPrestazConsForm::ButtonAssociaClick()
+{
+    if (!QueryPrestazCons->Active() || QueryPrestazCons->IsEmpty()) {
+        Avviso(QStringLiteral("Nessuna prestazione consigliata selezionata"), this);
+        return;
+    }
+    if (!QueryPrestazFT->Active() || QueryPrestazFT->IsEmpty()) {
+        Avviso(QStringLiteral("Nessuna prestazione fatturata selezionata"), this);
+        return;
+    }
+    const qint64 id = QueryPrestazCons->FieldByName(QStringLiteral("ID")).AsInt64();
+    for (const Associazione &a : MemTabAss)
+        if (a.ID == id) {
+            Avviso(QStringLiteral("Questa associazione è già stata effettuata"), this);
+            return;
+        }
+    MemTabAss.push_back(dallaCorrente(QStringLiteral("2")));
+    mostraAssociazioni();
+    GridAss->setCurrentIndex(modelloAss_->index(int(MemTabAss.size()) - 1, 1));
+}
+
+void TAssPrestazConsForm::ButtonDissociaClick()
+{
+    if (MemTabAss.empty()) {
+        Avviso(QStringLiteral("Nessuna associazione selezionata"), this);
+        return;
+    }
+    const int r = std::max(0, GridAss->currentIndex().row());
+    if (r >= int(MemTabAss.size()))
+        return;
+    if (MemTabAss[size_t(r)].S == QLatin1String("1")) {
+        Avviso(QStringLiteral("Attenzione: l'associazione corrente era già presente, non è possibile eliminarla"),
+               this);
+        return;
+    }
+    MemTabAss.erase(MemTabAss.begin() + r);
+    mostraAssociazioni();
+    if (!MemTabAss.empty())
+        GridAss->setCurrentIndex(modelloAss_->index(std::min(r, int(MemTabAss.size()) - 1), 1));
+}
+
+void TAssPrestazConsForm::ButtonConfermaClick()
+{
+    if (MemTabAss.empty()) {
+        Avviso(QStringLiteral("Nessuna associazione presente"), this);
+        return;
+    }
+    TTabXForm *t = TabX();
+    IBTransaction *tr = t->IBTransaction3;
+    IBQuery q(nullptr, t->IBDatabase3, tr);
+    q.SQL = {QStringLiteral("UPDATE PRESTAZCONSIGLIATE SET"),
+             QStringLiteral("DATARIFESECUZIONE=:DATA,"),
+             QStringLiteral("NUMERORIFESECUZIONE=:NUMERO,"),
+             QStringLiteral("TIPORIFESECUZIONE='FATTURA',"),
+             QStringLiteral("CODICEPRESTAZESECUZIONE=:PRESTAZIONE,"),
+             QStringLiteral("CODICEMEDICOESECUZIONE=:MEDICO,"),
+             QStringLiteral("QUANTITA=:QUANTITA,"),
+             QStringLiteral("VALOREUNITARIO=:VALOREUNITARIO,"),
+             QStringLiteral("VALORETOTALE=:VALORETOTALE,"),
+             QStringLiteral("PERCENTUALE=:PERCENTUALE"),
+             QStringLiteral("WHERE ID=:ID")};
+    bool ok = true;
+    try {
+        tr->Assicura();
+        for (const Associazione &a : MemTabAss) {
+            q.SetParam(QStringLiteral("DATA"), data_.isValid() ? QVariant(data_) : QVariant());
+            q.SetParam(QStringLiteral("NUMERO"), numero_);
+            q.SetParam(QStringLiteral("PRESTAZIONE"), a.PrestazEsecuzione);
+            q.SetParam(QStringLiteral("MEDICO"), ApostrofoInAcuto(a.CodiceMedicoEsecuzione));
+            // what the document leaves empty is stored as NULL
+            q.SetParam(QStringLiteral("QUANTITA"), a.Quantita ? QVariant(*a.Quantita) : QVariant());
+            for (const auto &[nome, valore] : {std::pair{"VALOREUNITARIO", a.ValoreUnitario},
+                                               std::pair{"VALORETOTALE", a.ValoreTotale},
+                                               std::pair{"PERCENTUALE", a.Percentuale}}) {
+                if (valore)
+                    q.SetParam(QString::fromLatin1(nome), *valore);
+                else
+                    q.SetParam(QString::fromLatin1(nome), QVariant());
+            }
+            q.SetParam(QStringLiteral("ID"), a.ID);
+            q.ExecSQL();
+        }
+    } catch (const IBError &) {
+        ok = false;
+        MessageDlg(QStringLiteral("Errore interno durante il salvataggio delle associazioni"), TipoMsg::Error, mbOK,
+                   this);
+    }
+    q.Close();
+    if (tr->InTransaction()) {
+        try {
+            if (ok)
+                tr->CommitRetaining();
+            else
+                tr->RollbackRetaining();
+        } catch (const IBError &) {
+            ok = false;
+        }
+    }
+    if (!MemTabAss.empty())
+        GridAss->setCurrentIndex(modelloAss_->index(0, 1));
+    if (ok)
+        done(mrOk);
+}
+
+void TAssPrestazConsForm::ButtonAnnullaClick() { done(mrCancel); }
+
+} // namespace curavel

@@ -1,0 +1,227 @@
+#include "clinical/FatturePianoTerapieForm.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "foundation/Comandi.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/IconaCuravel.h"
+#include "foundation/KitForm.h"
+#include "foundation/ModelloQuery.h"
+#include "foundation/RVMGrid.h"
+#include "foundation/TabXForm.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+TFatturePianoTerapieForm::TFatturePianoTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule,
+                                                   const QString &idDocumento)
+    : TFormCuravel(owner, rifDataModule), idDocumento_(idDocumento)
+{
+    setObjectName(QStringLiteral("FatturePianoTerapieForm"));
+    CaricaIconaCuravel(this);
+    TTabXForm *t = TabX();
+    setWindowTitle(QStringLiteral("Piani terapie collegati al paziente - Utente: ") + t->GetNomeUser()
+                   + QStringLiteral(" - Ditta: ") + t->Ditta);
+
+    auto *v = new QVBoxLayout(this);
+    LabelTerapie = Etichetta(this, QStringLiteral("LabelTerapie"), QStringLiteral("Piani terapie collegati al paziente:"));
+    v->addWidget(LabelTerapie);
+    GridTerapie = new TRVMGrid(this);
+    GridTerapie->setObjectName(QStringLiteral("GridTerapie"));
+    v->addWidget(GridTerapie, 1);
+    auto *h1 = new QHBoxLayout;
+    ButtonAssocia = Pulsante(this, QStringLiteral("ButtonAssocia"), QStringLiteral("Associa piano a fattura"));
+    ButtonDissocia = Pulsante(this, QStringLiteral("ButtonDissocia"), QStringLiteral("Dissocia piano da fattura"));
+    h1->addWidget(ButtonAssocia);
+    h1->addWidget(ButtonDissocia);
+    h1->addStretch();
+    v->addLayout(h1);
+    LabelPrestazioni = Etichetta(this, QStringLiteral("LabelPrestazioni"), QStringLiteral("Prestazioni piano terapie:"));
+    v->addWidget(LabelPrestazioni);
+    GridPrestazioni = new TRVMGrid(this);
+    GridPrestazioni->setObjectName(QStringLiteral("GridPrestazioni"));
+    v->addWidget(GridPrestazioni, 1);
+    auto *h2 = new QHBoxLayout;
+    ButtonOk = Pulsante(this, QStringLiteral("ButtonOk"), QStringLiteral("Chiudi confermando associazioni"));
+    ButtonCancel = Pulsante(this, QStringLiteral("ButtonCancel"), QStringLiteral("Chiudi annullando associazioni"));
+    h2->addStretch();
+    h2->addWidget(ButtonOk);
+    h2->addWidget(ButtonCancel);
+    v->addLayout(h2);
+    EditIDTerapia = new QLineEdit(this);
+    EditIDTerapia->setObjectName(QStringLiteral("EditIDTerapia"));
+    EditIDTerapia->hide();
+    for (TRVMGrid *g : {GridTerapie, GridPrestazioni}) {
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        g->AbilitaRicerca = false;
+    }
+    resize(800, 600);
+
+    TimerPrestazioni = new QTimer(this);
+    TimerPrestazioni->setObjectName(QStringLiteral("TimerPrestazioni"));
+    TimerPrestazioni->setSingleShot(true);
+    TimerPrestazioni->setInterval(400);
+
+    QueryTerapie = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryTerapie->setObjectName(QStringLiteral("QueryTerapie"));
+    QueryPrestazioni = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryPrestazioni->setObjectName(QStringLiteral("QueryPrestazioni"));
+    QueryPrestazioni->SQL = {
+        QStringLiteral("SELECT"),
+        QStringLiteral("   A.NUMERORIGA AS RIGA,"),
+        QStringLiteral("   A.DATA,"),
+        QStringLiteral("   A.ORA,"),
+        QStringLiteral("   A.PROFESSIONISTA AS CODICE_PROF,"),
+        QStringLiteral("   COALESCE(A.PROFPERS,B.DESCRIZIONE) AS NOME_PROF,"),
+        QStringLiteral("   A.PRESTAZIONE AS CODICE_PRESTAZ,"),
+        QStringLiteral("   COALESCE(A.DESCRPERS,C.DESCRIZIONE1) AS DESCRIZIONE_PRESTAZ,"),
+        QStringLiteral("   COALESCE(A.IMPORTOPERS,C.PREZZOUNITARIO) AS IMPORTO,"),
+        QStringLiteral("   CASE WHEN A.AGE_IDSCHEDA IS NOT NULL AND A.AGE_ORA IS NOT NULL"),
+        QStringLiteral("     AND A.AGE_CODICESTANZA IS NOT NULL THEN 'SI' ELSE 'NO' END AS APPUNTAMENTO"),
+        QStringLiteral("FROM"),
+        QStringLiteral("   RIGHTER A"),
+        QStringLiteral("   LEFT JOIN PROFAPP B ON"),
+        QStringLiteral("   (A.PROFESSIONISTA=B.CODICE)"),
+        QStringLiteral("   LEFT JOIN PRESTAZ C ON"),
+        QStringLiteral("   (B.CODICECOLLEGAMENTO=C.CODICEPROFESSIONISTA)"),
+        QStringLiteral("   AND(A.PRESTAZIONE=C.CODICEPRESTAZIONE)"),
+        QStringLiteral("WHERE"),
+        QStringLiteral("   A.IDTERAPIA=:IDTERAPIA"),
+        QStringLiteral("ORDER BY"),
+        QStringLiteral("   A.NUMERORIGA")};
+
+    ImpostaFormatoImporto(QueryPrestazioni, {QStringLiteral("IMPORTO")}, 2);
+
+    Collega(ButtonAssocia, &QPushButton::clicked, this, [this] { ButtonAssociaClick(); });
+    Collega(ButtonDissocia, &QPushButton::clicked, this, [this] { ButtonDissociaClick(); });
+    Collega(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
+    Collega(ButtonCancel, &QPushButton::clicked, this, [this] { ButtonCancelClick(); });
+    Collega(EditIDTerapia, &QLineEdit::textChanged, this, [this] { EditIDTerapiaChange(); });
+    Collega(TimerPrestazioni, &QTimer::timeout, this, [this] { TimerPrestazioniTimer(); });
+
+    // the invoice's link counts only while its plan is closed
+    t->IBTransaction1->Assicura();
+    {
+        IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
+        q.SQL = {QStringLiteral("SELECT"), QStringLiteral("   A.CODICECLIENTE,"), QStringLiteral("   A.PIANOTERAPIE,"),
+                 QStringLiteral("   B.STATUS"), QStringLiteral("FROM"), QStringLiteral("   FATTURE A"),
+                 QStringLiteral("   LEFT JOIN TERAPIE B ON"), QStringLiteral("   (A.PIANOTERAPIE=B.ID)"),
+                 QStringLiteral("WHERE"), QStringLiteral("   A.ID=:ID")};
+        q.SetParam(QStringLiteral("ID"), idDocumento_.toLongLong());
+        q.Open();
+        if (!q.Eof() && !q.Fields(1).IsNull() && q.Fields(2).AsString().trimmed() == QLatin1String("2"))
+            piano_ = q.Fields(1).AsString();
+    }
+    QueryTerapie->SQL = {QStringLiteral("SELECT"),
+                         QStringLiteral("   B.ID,"),
+                         QStringLiteral("   B.DATA,"),
+                         QStringLiteral("   B.NUMERO,"),
+                         QStringLiteral("   B.DATAINIZIALE,"),
+                         QStringLiteral("   B.DATAFINALE,"),
+                         QStringLiteral("   B.TITOLO,"),
+                         QStringLiteral("   CASE"),
+                         QStringLiteral("     WHEN B.STATUS=1 THEN 'APERTO'"),
+                         QStringLiteral("     WHEN B.STATUS=2 THEN 'CHIUSO'"),
+                         QStringLiteral("     ELSE 'DA DEFINIRE'"),
+                         QStringLiteral("   END AS STATUS"),
+                         QStringLiteral("FROM"),
+                         QStringLiteral("   FATTURE A"),
+                         QStringLiteral("   LEFT JOIN TERAPIE B"),
+                         QStringLiteral("   ON(A.CODICECLIENTE=B.CLIENTE)"),
+                         QStringLiteral("WHERE"),
+                         QStringLiteral("   A.ID=:ID"),
+                         QStringLiteral("ORDER BY"),
+                         QStringLiteral("   B.DATA,B.NUMERO")};
+    QueryTerapie->SetParam(QStringLiteral("ID"), idDocumento_.toLongLong());
+    GridTerapie->SetSorgenteDati(QueryTerapie);
+    GridPrestazioni->SetSorgenteDati(QueryPrestazioni);
+    GridTerapie->Apri();
+    Collega(GridTerapie->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { pianoCorrente(); });
+    Collega(GridTerapie->Modello(), &QAbstractItemModel::modelReset, this, [this] { pianoCorrente(); });
+    pianoCorrente();
+}
+
+TFatturePianoTerapieForm::~TFatturePianoTerapieForm() = default;
+
+void TFatturePianoTerapieForm::pianoCorrente()
+{
+    const bool riga = QueryTerapie->Active() && !QueryTerapie->Eof();
+    EditIDTerapia->setText(riga ? QueryTerapie->FieldByName(QStringLiteral("ID")).AsString() : QString());
+}
+
+void TFatturePianoTerapieForm::EditIDTerapiaChange()
+{
+    TimerPrestazioni->stop();
+    GridPrestazioni->Chiudi();
+    TimerPrestazioni->start();
+}
+
+void TFatturePianoTerapieForm::TimerPrestazioniTimer()
+{
+    TimerPrestazioni->stop();
+    const QString id = EditIDTerapia->text();
+    if (id.isEmpty())
+        return;
+    QueryPrestazioni->SetParam(QStringLiteral("IDTERAPIA"), id.toLongLong());
+    GridPrestazioni->Apri();
+}
+
+void TFatturePianoTerapieForm::ButtonAssociaClick()
+{
+    if (!QueryTerapie->Active() || QueryTerapie->IsEmpty()) {
+        Avviso(QStringLiteral("Nessun piano terapia selezionato"), this);
+        return;
+    }
+    if (!piano_.isEmpty()) {
+        Avviso(QStringLiteral("Attenzione: è già associato un piano terapia.\rEffettuare prima la dissociazione"), this);
+        return;
+    }
+    if (QueryTerapie->FieldByName(QStringLiteral("STATUS")).AsString().trimmed() != QLatin1String("CHIUSO")) {
+        Avviso(QStringLiteral("Attenzione: è possibile associare solo piani terapia chiusi"), this);
+        return;
+    }
+    piano_ = QueryTerapie->FieldByName(QStringLiteral("ID")).AsString();
+    GridTerapie->viewport()->update();
+}
+
+void TFatturePianoTerapieForm::ButtonDissociaClick()
+{
+    if (piano_.isEmpty()) {
+        Avviso(QStringLiteral("Nessun piano associato"), this);
+        return;
+    }
+    piano_.clear();
+    GridTerapie->viewport()->update();
+}
+
+void TFatturePianoTerapieForm::ButtonOkClick()
+{
+    TTabXForm *t = TabX();
+    IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
+    q.SQL = {QStringLiteral("UPDATE FATTURE SET"), QStringLiteral("   PIANOTERAPIE=:PIANO"), QStringLiteral("WHERE"),
+             QStringLiteral("   ID=:ID")};
+    try {
+        q.SetParam(QStringLiteral("PIANO"), piano_.isEmpty() ? QVariant() : QVariant(piano_.toLongLong()));
+        q.SetParam(QStringLiteral("ID"), idDocumento_.toLongLong());
+        q.ExecSQL();
+        t->IBTransaction1->CommitRetaining();
+    } catch (const IBError &e) {
+        try {
+            t->IBTransaction1->RollbackRetaining();
+        } catch (const IBError &) {
+        }
+        MessageDlg(QStringLiteral("Errore interno durante il salvataggio delle modifiche:\r") + e.Messaggio(),
+                   TipoMsg::Error, mbOK, this);
+    }
+    done(mrOk);
+}
+
+void TFatturePianoTerapieForm::ButtonCancelClick() { done(mrCancel); }
+
+} // namespace curavel

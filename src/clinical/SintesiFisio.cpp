@@ -1,0 +1,297 @@
+#include "clinical/SintesiFisio.h"
+
+#include <QAbstractItemModel>
+#include <QCursor>
+#include <QMenu>
+#include <QTableView>
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "clinical/TerapieForm.h"
+#include "foundation/Comandi.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/KitForm.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+#include "platform/Importo.h"
+
+namespace curavel {
+
+CURAVEL_APRITORE(ApriSelezioneRangeDate, SelezioneRangeDate, "Selezione range date non disponibile")
+
+namespace {
+
+const QString ErroreSintesi = QStringLiteral("Errore interno durante la sintesi");
+
+// The professional's physiotherapy lines of the plan.
+const QString Righe = QStringLiteral("WHERE (IDTERAPIA=:ID) AND (PRESTFIS=1) AND (PROFESSIONISTA=:PROF)");
+
+// The current line when it qualifies; otherwise its refusal is shown.
+const RigaTerapia *rigaValida(TTerapieForm *form, bool professionistaPrima)
+{
+    const int i = form->RigaCorrente();
+    if (form->TableLista.empty() || i < 0 || i >= int(form->TableLista.size())) {
+        Avviso(QStringLiteral("Nessuna riga presente"), form);
+        return nullptr;
+    }
+    const RigaTerapia &r = form->TableLista[size_t(i)];
+    if (!r.PrestFis) {
+        Avviso(QStringLiteral("Selezionare una prestazione di fisioterapia"), form);
+        return nullptr;
+    }
+    const bool senzaData = !r.Data.isValid(), senzaProf = r.Professionista.trimmed().isEmpty();
+    const QString data = QStringLiteral("Selezionare una prestazione di fisioterapia con data");
+    const QString prof = QStringLiteral("Selezionare una prestazione di fisioterapia con professionista");
+    if (professionistaPrima ? senzaProf : senzaData) {
+        Avviso(professionistaPrima ? prof : data, form);
+        return nullptr;
+    }
+    if (professionistaPrima ? senzaData : senzaProf) {
+        Avviso(professionistaPrima ? data : prof, form);
+        return nullptr;
+    }
+    return &r;
+}
+
+void parametri(IBQuery &q, const QString &id, const RigaTerapia &r)
+{
+    q.SetParam(QStringLiteral("ID"), id.toLongLong());
+    q.SetParam(QStringLiteral("PROF"), ApostrofoInAcuto(r.Professionista));
+}
+
+int lineeDelGiorno(IBQuery &q, const QString &id, const RigaTerapia &r)
+{
+    q.Close();
+    q.SQL = {QStringLiteral("SELECT COUNT(*) FROM RIGHTER"), Righe, QStringLiteral("AND (DATA=:DATA)")};
+    parametri(q, id, r);
+    q.SetParam(QStringLiteral("DATA"), r.Data);
+    q.Open();
+    const int n = q.Fields(0).AsInteger();
+    q.Close();
+    return n;
+}
+
+QString elenco(const std::vector<int> &numeri)
+{
+    QStringList l;
+    for (int n : numeri)
+        l << QString::number(n);
+    return l.join(QLatin1Char(','));
+}
+
+// The update of the kept lines and the deletion of the others, committed
+// together; on failure both are undone and the error reported.
+struct Scrittura {
+    QString profPers, descrPers;
+    std::optional<Importo> importo;
+    bool conProfPers = false;
+};
+bool scrivi(TTerapieForm *form, IBTransaction &tr, IBQuery &q, const QString &id, const std::vector<int> &tenute,
+            const std::vector<int> &eliminate, const Scrittura &s)
+{
+    try {
+        q.Close();
+        q.SQL = {QStringLiteral("UPDATE RIGHTER SET"), QStringLiteral("PRESTAZIONE=NULL,")};
+        if (s.conProfPers)
+            q.SQL << QStringLiteral("PROFPERS=:PROFPERS,");
+        q.SQL << QStringLiteral("DESCRPERS=:DESCRPERS,") << QStringLiteral("IMPORTOPERS=:IMPORTOPERS,")
+              << QStringLiteral("AGE_IDSCHEDA=NULL,") << QStringLiteral("AGE_ORA=NULL,")
+              << QStringLiteral("AGE_CODICESTANZA=NULL")
+              << QStringLiteral("WHERE (IDTERAPIA=:ID) AND (NUMERORIGA IN (%1))").arg(elenco(tenute));
+        q.SetParam(QStringLiteral("ID"), id.toLongLong());
+        if (s.conProfPers)
+            q.SetParam(QStringLiteral("PROFPERS"), s.profPers.isEmpty() ? QVariant() : QVariant(s.profPers));
+        q.SetParam(QStringLiteral("DESCRPERS"), s.descrPers.isEmpty() ? QVariant() : QVariant(s.descrPers));
+        // a day without amounts keeps none
+        if (s.importo)
+            q.SetParam(QStringLiteral("IMPORTOPERS"), *s.importo);
+        else
+            q.SetParam(QStringLiteral("IMPORTOPERS"), QVariant());
+        q.ExecSQL();
+        q.Close();
+        if (!eliminate.empty()) {
+            q.SQL = {QStringLiteral("DELETE FROM RIGHTER"),
+                     QStringLiteral("WHERE (IDTERAPIA=:ID) AND (NUMERORIGA IN (%1))").arg(elenco(eliminate))};
+            q.SetParam(QStringLiteral("ID"), id.toLongLong());
+            q.ExecSQL();
+            q.Close();
+        }
+        tr.Commit();
+        return true;
+    } catch (const IBError &) {
+        q.Close();
+        try {
+            tr.Rollback();
+        } catch (const IBError &) {
+        }
+        MessageDlg(ErroreSintesi, TipoMsg::Error, mbOK, form);
+        return false;
+    }
+}
+
+// The saved lines again, numbered 1 to n in their order; the cursor on the
+// line that had the given number.
+void ricarica(TTerapieForm *form, const QString &id, int numero)
+{
+    form->CaricaLista(id);
+    int riga = form->TableLista.empty() ? -1 : 0;
+    QAbstractItemModel *m = form->GridListe->model();
+    for (size_t i = 0; i < form->TableLista.size(); ++i) {
+        RigaTerapia &r = form->TableLista[i];
+        if (r.NumeroRiga == numero)
+            riga = int(i);
+        r.NumeroRiga = int(i) + 1;
+        if (m && int(i) < m->rowCount())
+            m->setData(m->index(int(i), 0), QString::number(r.NumeroRiga));
+    }
+    form->VaiARiga(riga);
+}
+
+} // namespace
+
+bool SintesiFisioTerapia(TTerapieForm *form)
+{
+    const RigaTerapia *riga = rigaValida(form, false);
+    if (!riga)
+        return false;
+    const RigaTerapia r = *riga;
+    const QString id = form->IDTerapia();
+    TTabXForm *t = form->TabX();
+    IBTransaction tr(nullptr, t->IBDatabase1);
+    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    tr.StartTransaction();
+    IBQuery q(nullptr, t->IBDatabase1, &tr);
+    if (lineeDelGiorno(q, id, r) < 2) {
+        Avviso(QStringLiteral("Nella data indicata non ci sono prestazioni di fisioterapia da sintetizzare per il "
+                              "professionista ")
+                   + r.Professionista,
+               form);
+        return false;
+    }
+    QString nome = r.DescrPers;
+    if (!InputQuery(QStringLiteral("Sintesi fisioterapie"), QStringLiteral("indicare il nome del raggruppamento:"),
+                    nome, form))
+        return false;
+    Scrittura s;
+    s.descrPers = ApostrofoInAcuto(nome);
+    std::vector<int> eliminate;
+    q.SQL = {QStringLiteral("SELECT NUMERORIGA,IMPORTOPERS FROM RIGHTER"), Righe, QStringLiteral("AND (DATA=:DATA)")};
+    parametri(q, id, r);
+    q.SetParam(QStringLiteral("DATA"), r.Data);
+    for (q.Open(); !q.Eof(); q.Next()) {
+        if (!q.Fields(1).IsNull())
+            s.importo = s.importo.value_or(Importo()) + q.Fields(1).AsImporto();
+        if (q.Fields(0).AsInteger() != r.NumeroRiga)
+            eliminate.push_back(q.Fields(0).AsInteger());
+    }
+    q.Close();
+    if (!scrivi(form, tr, q, id, {r.NumeroRiga}, eliminate, s))
+        return false;
+    ricarica(form, id, r.NumeroRiga);
+    return true;
+}
+
+bool SintesiFisioTerapieRange(TTerapieForm *form)
+{
+    const RigaTerapia *riga = rigaValida(form, true);
+    if (!riga)
+        return false;
+    const RigaTerapia modello = *riga;
+    const QString id = form->IDTerapia();
+    TTabXForm *t = form->TabX();
+    IBTransaction tr(nullptr, t->IBDatabase1);
+    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    tr.StartTransaction();
+    IBQuery q(nullptr, t->IBDatabase1, &tr);
+    if (lineeDelGiorno(q, id, modello) > 1) {
+        Avviso(QStringLiteral("Attenzione: per avviare la procedura di sintesi da data a data è necessario "
+                              "posizionarsi su una riga di fisioterapia che sia l'unica presente in quella data "
+                              "(riga eventualmente prodotta da una sintesi precedente)"),
+               form);
+        return false;
+    }
+    QDate inizio = modello.Data, fine = modello.Data;
+    if (!SelezioneRangeDate()(form, inizio, fine))
+        return false;
+    // each day of the range with more than one line keeps its lowest number
+    std::vector<int> tenute, eliminate;
+    q.SQL = {QStringLiteral("SELECT DATA,NUMERORIGA FROM RIGHTER"), Righe,
+             QStringLiteral("AND (DATA>=:INIZIO) AND (DATA<=:FINE)"),
+             QStringLiteral("AND DATA IN (SELECT DATA FROM RIGHTER"), Righe,
+             QStringLiteral("  AND (DATA>=:INIZIO) AND (DATA<=:FINE) GROUP BY DATA HAVING COUNT(*)>1)"),
+             QStringLiteral("ORDER BY DATA,NUMERORIGA")};
+    parametri(q, id, modello);
+    q.SetParam(QStringLiteral("INIZIO"), inizio);
+    q.SetParam(QStringLiteral("FINE"), fine);
+    QDate giorno;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        const QDate d = q.Fields(0).AsDate();
+        if (d != giorno) {
+            giorno = d;
+            tenute.push_back(q.Fields(1).AsInteger());
+        } else
+            eliminate.push_back(q.Fields(1).AsInteger());
+    }
+    q.Close();
+    if (tenute.empty()) {
+        Avviso(QStringLiteral("nel range selezionato non ci sono prestazioni di fisioterapia da sintetizzare per il "
+                              "professionista ")
+                   + modello.Professionista,
+               form);
+        return false;
+    }
+    Scrittura s;
+    s.conProfPers = true;
+    s.profPers = ApostrofoInAcuto(modello.ProfPers);
+    s.descrPers = ApostrofoInAcuto(modello.DescrPers);
+    s.importo = modello.ImportoPers;
+    if (!scrivi(form, tr, q, id, tenute, eliminate, s))
+        return false;
+    ricarica(form, id, modello.NumeroRiga);
+    return true;
+}
+
+namespace {
+
+void comando(TTerapieForm *form, bool (*sintesi)(TTerapieForm *))
+{
+    if (form->ListaSolaLettura()) {
+        Avviso(QStringLiteral("Testo in sola lettura"), form);
+        return;
+    }
+    if (form->ListaModificata() && !form->MemorizzazioneLista())
+        return;
+    // the write needs the plan's rows the lock holds
+    TDataModuleCuravelF *dm = form->DataModule();
+    const QString id = form->IDTerapia();
+    dm->CheckLockTerapie(id, false);
+    if (sintesi(form))
+        MessageDlg(QStringLiteral("Sintesi effettuata"), TipoMsg::Information, mbOK, form);
+    dm->CheckLockTerapie(id, true);
+}
+
+} // namespace
+
+void Sintesifisioterapia1Click(TTerapieForm *form) { comando(form, &SintesiFisioTerapia); }
+
+void Sintesifisioterapiedalal1Click(TTerapieForm *form) { comando(form, &SintesiFisioTerapieRange); }
+
+QMenu *PopupSintesiFisioterapia(QWidget *owner, TTerapieForm *form)
+{
+    auto *menu = new QMenu(owner ? owner : form);
+    menu->setObjectName(QStringLiteral("PopupSintesi"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *giorno = menu->addAction(QStringLiteral("Sintesi fisioterapia"));
+    giorno->setObjectName(QStringLiteral("Sintesifisioterapia1"));
+    QAction *range = menu->addAction(QStringLiteral("Sintesi fisioterapia dal ... al ..."));
+    range->setObjectName(QStringLiteral("Sintesifisioterapiedalal1"));
+    Collega(giorno, &QAction::triggered, form, [form] { Sintesifisioterapia1Click(form); });
+    Collega(range, &QAction::triggered, form, [form] { Sintesifisioterapiedalal1Click(form); });
+    menu->popup(QCursor::pos());
+    return menu;
+}
+
+} // namespace curavel

@@ -1,0 +1,219 @@
+// The recommended services of a document, through the document form's opener:
+// on a recommendations archive of its own and on the main archive; automatic
+// and manual associations, the confirmation all or nothing.
+#include <QPushButton>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+#include "Installazione.h"
+#include "clinical/ApritoriClinica4.h"
+#include "clinical/AssPrestazConsForm.h"
+#include "documents/FinestreDocumento.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/ModelloQuery.h"
+#include "foundation/RVMGrid.h"
+#include "foundation/TabXForm.h"
+#include "platform/IBDatabase.h"
+
+using namespace curavel;
+using namespace curavel::test;
+
+namespace {
+
+const QString NonDissociabile = "Attenzione: l'associazione corrente era già presente, non è possibile eliminarla";
+
+class PrestazioniConsigliate : public ConContesto {
+protected:
+    QString consigliate;   // the recommendations' archive
+
+    void SetUp() override
+    {
+        ConContesto::SetUp();
+        InstallaApritoriClinica4();
+        for (const char *s : {
+                 "INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('C1', 'ROSSI MARIO')",
+                 "INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('P1', 'UNO')",
+                 "INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('P2', 'DUE')",
+                 "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, CODICECOLLEGAMENTO) VALUES ('A1', 'Dott. Uno', 'P1')",
+                 "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, CODICECOLLEGAMENTO) VALUES ('A2', 'Dott. Due', 'P2')",
+                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1, PERCENTUALE) VALUES "
+                 "('P1', 'ECO', 'Ecografia', 40)",
+                 // an invoice split with an internal document whose service has no row
+                 "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, CODICEPROFESSIONISTA, "
+                 "CODICEPRESTAZIONE, TIPOFATT) VALUES (30, '2026-05-01', '00030', 'C1', 'P1', 'ECO', 'STD MOLTI')",
+                 "INSERT INTO RIGHE (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO, "
+                 "CODICEPRESTAZIONE) VALUES (30, 1, 2, 'Ecografia', 50, 100, 'ECO')",
+                 "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, CODICEPROFESSIONISTA, "
+                 "CODICEPRESTAZIONE, TIPOFATT) VALUES (31, '2026-05-01', '00030INT', 'C1', 'P2', 'VIS', 'INT UNO')",
+                 "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, CODICEPROFESSIONISTA, "
+                 "CODICEPRESTAZIONE) VALUES (32, '2026-05-01', '00031', 'C1', 'P2', 'ECO')",
+                 "INSERT INTO PREFATT (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, CODICEPROFESSIONISTA, "
+                 "CODICEPRESTAZIONE) VALUES (40, '2026-05-02', '00040', 'C1', 'P2', 'ECO')",
+                 "INSERT INTO PRERIGH (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO, "
+                 "CODICEPRESTAZIONE) VALUES (40, 1, 1, 'Ecografia', 70, 70, 'ECO')",
+             })
+            inst.SQLArchivio(QString::fromUtf8(s));
+    }
+    // The recommendations of C1 on a database: R1 and R2 of ECO by A1, R3 of
+    // VIS by A2, R4 of ECO by A2; R5 for another company; R6 executed.
+    void raccomandazioni(const QString &db)
+    {
+        const QString ditta = inst.ditta;
+        for (const QString &v : QStringList{"1, 'ECO', 'A1', 'Dott. Uno', '" + ditta + "', NULL",
+                                 "2, 'ECO', 'A1', 'Dott. Uno', '" + ditta + "', NULL",
+                                 "3, 'VIS', 'A2', 'Dott. Due', '" + ditta + "', NULL",
+                                 "4, 'ECO', 'A2', 'Dott. Due', '" + ditta + "', NULL",
+                                 "5, 'ECO', 'A1', 'Dott. Uno', 'ALTRA', NULL",
+                                 "6, 'ECO', 'A1', 'Dott. Uno', '" + ditta + "', 'A1'"})
+            SQLSu(db, "INSERT INTO PRESTAZCONSIGLIATE (ID, CODICEPRESTAZCONSIGLIATA, CODICEMEDICOCONSIGLIATO, "
+                      "NOMEMEDICOCONSIGLIATO, DITTADESTINAZIONE, CODICEMEDICOESECUZIONE, CODICEPAZIENTE, "
+                      "NOMEMEDICOINSERIMENTO) VALUES ("
+                          + v + ", 'C1', 'Dott. Tre')");
+    }
+    static void SQLSu(const QString &db, const QString &sql) { LeggiRighe(db, sql); }
+    void apri(const QString &id, int tipo, std::function<int(TAssPrestazConsForm *)> azione)
+    {
+        copione->Modale("AssPrestazConsForm",
+                        [azione](QDialog *d) { return azione(static_cast<TAssPrestazConsForm *>(d)); });
+        PrestazioniConsigliateDocumento()(nullptr, contesto->CellaDataModule, id, tipo);
+        VerificaCopione();
+    }
+    QList<QVariantList> esecuzioni(const QString &db)
+    {
+        return LeggiRighe(db, "SELECT ID, DATARIFESECUZIONE, NUMERORIFESECUZIONE, TIPORIFESECUZIONE, "
+                              "CODICEPRESTAZESECUZIONE, CODICEMEDICOESECUZIONE, QUANTITA, VALOREUNITARIO, "
+                              "VALORETOTALE, PERCENTUALE FROM PRESTAZCONSIGLIATE WHERE ID<5 ORDER BY ID");
+    }
+};
+
+void scegliRaccomandazione(TAssPrestazConsForm *f, int id)
+{
+    TModelloQuery *m = f->GridPrestazCons->Modello();
+    const int c = m->ColonnaPerNome("ID");
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->data(m->index(r, c)).toInt() == id) {
+            f->GridPrestazCons->setCurrentIndex(m->index(r, 1));
+            return;
+        }
+    ADD_FAILURE() << "recommendation " << id << " not listed";
+}
+
+// On an archive of their own: R1 and R2 go with the document's ECO line, R3
+// with the internal document's service (no row: nothing but its codes), R4 by
+// hand; automatic ones stay; the confirmation writes the four, and the
+// patient has none open the next time.
+TEST_F(PrestazioniConsigliate, ArchivioProprioAutomaticheEManuali)
+{
+    consigliate = inst.ArchivioPrestazConsigliate();
+    raccomandazioni(consigliate);
+    ApriContesto();
+    ASSERT_TRUE(dm->TabX()->SettaValoreTabX("ArchivioPrestazConsigliate", consigliate, false));
+    apri("30", 0, [this](TAssPrestazConsForm *f) {
+        EXPECT_EQ(f->PrestazioniConsigliate(), 4);
+        EXPECT_EQ(f->QueryPrestazFT->RecordCount(), 2) << "the document and its internal document";
+        EXPECT_EQ(f->QueryPrestazCons->Database(), dm->TabX()->IBDatabase3);
+        EXPECT_EQ(dm->TabX()->IBDatabase3->DatabaseName, consigliate);
+        if (f->MemTabAss.size() != 3u) {
+            ADD_FAILURE() << f->MemTabAss.size();
+            f->ButtonAnnulla->click();
+            return f->result();
+        }
+        EXPECT_EQ(f->MemTabAss[0].ID, 1);
+        EXPECT_EQ(f->MemTabAss[1].ID, 2);
+        EXPECT_EQ(f->MemTabAss[1].PrestazEsecuzione, "ECO");
+        EXPECT_EQ(f->MemTabAss[2].ID, 3);
+        EXPECT_EQ(f->MemTabAss[2].S, "1");
+        EXPECT_FALSE(f->MemTabAss[2].Quantita.has_value());
+        f->GridAss->setCurrentIndex(f->GridAss->model()->index(1, 1));
+        copione->Messaggio(NonDissociabile);
+        f->ButtonDissocia->click();
+        scegliRaccomandazione(f, 1);
+        copione->Messaggio("Questa associazione è già stata effettuata");
+        f->ButtonAssocia->click();
+        // R4 by hand, with the first service whatever its professional
+        scegliRaccomandazione(f, 4);
+        f->ButtonAssocia->click();
+        EXPECT_EQ(f->MemTabAss.size(), 4u);
+        EXPECT_EQ(f->MemTabAss[3].S, "2");
+        f->ButtonDissocia->click();
+        EXPECT_EQ(f->MemTabAss.size(), 3u);
+        scegliRaccomandazione(f, 4);
+        f->ButtonAssocia->click();
+        f->ButtonConferma->click();
+        return f->result();
+    });
+    const QList<QVariantList> righe = esecuzioni(consigliate);
+    ASSERT_EQ(righe.size(), 4);
+    for (const QVariantList &r : righe) {
+        EXPECT_EQ(r[1].toDate(), QDate(2026, 5, 1));
+        EXPECT_EQ(r[2].toString(), "00030");
+        EXPECT_EQ(r[3].toString(), "FATTURA");
+    }
+    EXPECT_EQ(righe[0][5].toString(), "A1");
+    EXPECT_EQ(righe[0][6].toDouble(), 2);
+    EXPECT_EQ(righe[0][7].toDouble(), 50);
+    EXPECT_EQ(righe[0][8].toDouble(), 100);
+    EXPECT_EQ(righe[0][9].toDouble(), 40);
+    // the internal document's service: codes, and NULL where it has no values
+    EXPECT_EQ(righe[2][4].toString(), "VIS");
+    EXPECT_EQ(righe[2][5].toString(), "A2");
+    for (int c = 6; c < 10; ++c)
+        EXPECT_TRUE(righe[2][c].isNull()) << c;
+    EXPECT_EQ(righe[3][4].toString(), "ECO");
+    EXPECT_EQ(righe[3][5].toString(), "A1");
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT COUNT(*) FROM PRESTAZCONSIGLIATE").toInt(), 0);
+
+    // nothing open any more: the dialog is not shown, for any document
+    PrestazioniConsigliateDocumento()(nullptr, contesto->CellaDataModule, "32", 0);
+    VerificaCopione();
+}
+
+// On the main archive and a pre-invoice: cancelling writes nothing; another workstation holding one
+// recommendation fails the confirmation and none is written.
+TEST_F(PrestazioniConsigliate, ArchivioPrincipaleTuttoONiente)
+{
+    raccomandazioni(inst.archivio);
+    ApriContesto();
+    apri("40", 1, [this](TAssPrestazConsForm *f) {
+        EXPECT_EQ(dm->TabX()->IBDatabase3->DatabaseName, dm->TabX()->IBDatabase1->DatabaseName);
+        // the estimate's professional has no agenda code of R1/R2: R4 is automatic
+        EXPECT_EQ(f->MemTabAss.size(), 1u);
+        EXPECT_TRUE(!f->MemTabAss.empty() && f->MemTabAss[0].ID == 4);
+        f->ButtonAnnulla->click();
+        return f->result();
+    });
+    EXPECT_TRUE(esecuzioni(inst.archivio)[3][2].isNull());
+
+    {
+        LockEsterno lock(inst.archivio, "UPDATE PRESTAZCONSIGLIATE SET ID=ID WHERE ID=2");
+        apri("40", 1, [this](TAssPrestazConsForm *f) {
+            for (int id : {1, 2}) {
+                scegliRaccomandazione(f, id);
+                f->ButtonAssocia->click();
+            }
+            copione->Messaggio("Errore interno durante il salvataggio delle associazioni");
+            f->ButtonConferma->click();
+            EXPECT_EQ(f->MemTabAss.size(), 3u) << "the dialog keeps its associations";
+            f->ButtonAnnulla->click();
+            return f->result();
+        });
+    }
+    for (const QVariantList &r : esecuzioni(inst.archivio))
+        EXPECT_TRUE(r[2].isNull()) << r[0].toInt();
+
+    // a manual association on a pre-invoice is written as "FATTURA"
+    apri("40", 1, [](TAssPrestazConsForm *f) {
+        scegliRaccomandazione(f, 1);
+        f->ButtonAssocia->click();
+        f->ButtonConferma->click();
+        return f->result();
+    });
+    const QList<QVariantList> righe = esecuzioni(inst.archivio);
+    EXPECT_EQ(righe[0][2].toString(), "00040");
+    EXPECT_EQ(righe[0][3].toString(), "FATTURA");
+    EXPECT_EQ(righe[0][5].toString(), "A2");
+    EXPECT_EQ(righe[3][3].toString(), "FATTURA");
+    EXPECT_TRUE(righe[1][2].isNull());
+}
+
+} // namespace
