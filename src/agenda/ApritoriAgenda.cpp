@@ -1,8 +1,10 @@
 #include "agenda/ApritoriAgenda.h"
 
 #include "agenda/DataModuleAgenda.h"
+#include "agenda/DialoghiAgenda.h"
 #include "agenda/FtCicloForm.h"
 #include "agenda/ProfAppForm.h"
+#include "clinical/SintesiFisio.h"
 #include "foundation/FatturazioneAgenda.h"
 #include "foundation/FinestreRegistri.h"
 #include "platform/Dialoghi.h"
@@ -24,6 +26,18 @@ void profiloAgenda(QWidget *owner, TDataModuleCuravelF **dm, const QString &codi
     ExecModal(&profili);
 }
 
+bool selezioneRangeDate(QWidget *owner, QDate &inizio, QDate &fine)
+{
+    TSelData2Form d(owner);
+    d.EditGiornoInizio->setDate(inizio);
+    d.EditGiornoFine->setDate(fine);
+    if (ExecModal(&d) != mrOk)
+        return false;
+    inizio = d.EditGiornoInizio->date();
+    fine = d.EditGiornoFine->date();
+    return true;
+}
+
 // installed when the library loads
 [[maybe_unused]] const bool g_apritori = (InstallaApritoriAgenda(), true);
 
@@ -33,6 +47,7 @@ void InstallaApritoriAgenda()
 {
     FatturazioneCiclo() = fatturazioneCiclo;
     ProfiloAgendaProfessionista() = profiloAgenda;
+    SelezioneRangeDate() = selezioneRangeDate;
     InstallaScrittureAppuntamenti();
     RegistraRiferimentiAgenda();
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "clinical/ApritoriClinica4.h"
 #include "clinical/ApritoriGrafica.h"
 #include "clinical/FinestreTerapie.h"
 #include "clinical/RefertiForm.h"
@@ -66,6 +67,7 @@ void InstallaApritoriClinica()
     EtichetteRadiografie() = etichetteRadiografie;
     InstallaApritoriGrafica();
     InstallaApritoriReferti();
+    InstallaApritoriClinica4();
 }
 
 } // namespace curavel

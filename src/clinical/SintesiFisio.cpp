@@ -148,6 +148,9 @@ void ricarica(TTerapieForm *form, const QString &id, int numero)
             m->setData(m->index(int(i), 0), QString::number(r.NumeroRiga));
     }
     form->VaiARiga(riga);
+    // the archive keeps the old numbers until the page is saved
+    if (!form->TableLista.empty())
+        form->SegnaListaModificata();
 }
 
 } // namespace

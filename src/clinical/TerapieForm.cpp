@@ -402,6 +402,8 @@ TTerapieForm::TTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     Collega(ButtonFissaAppuntamenti, &QPushButton::clicked, this, [this] { FissaAppuntamenti(); });
     Collega(ButtonLiberaApp, &QPushButton::clicked, this, [this] { LiberaAppuntamentoCorrente(); });
     Collega(ButtonLiberaTutti, &QPushButton::clicked, this, [this] { LiberaTuttiAppuntamenti(); });
+    GridListe->setContextMenuPolicy(Qt::CustomContextMenu);
+    Collega(GridListe, &QWidget::customContextMenuRequested, this, [this] { SintesiFisioterapia()(this, this); });
     Collega(GridListe->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &indice) {
                 if (mostrando_ || !indice.isValid() || indice.row() == corrente_)

@@ -96,6 +96,8 @@ public:
     int RigaCorrente() const { return corrente_; }
     void VaiARiga(int riga);
     bool ListaModificata() const { return modificata_; }
+    // The page differs from the archive (a synthesis renumbered it): saved before the next write.
+    void SegnaListaModificata() { modificata(); }
     bool ListaSolaLettura() const { return solaLettura_; }
     QString IDTerapia() const { return idTerapia_; }
     bool ListaAperta() const;

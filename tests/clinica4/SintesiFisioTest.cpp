@@ -137,12 +137,13 @@ TEST_F(SintesiFisio, Giorno)
     ASSERT_FALSE(riga(7).isEmpty());
     EXPECT_TRUE(riga(7)[5].isNull());
     EXPECT_EQ(riga(7)[4].toString(), "Vuoto");
+    EXPECT_TRUE(f->ListaModificata()); // renumbered: the next synthesis saves it first
 
     su(3);
     copione->Input(Prompt, "Fisio d'oggi").Messaggio(Fatto);
     voce("Sintesifisioterapia1");
     VerificaCopione();
-    EXPECT_EQ(numeriArchivio(), (QList<int>{1, 3, 5, 6, 7, 9, 10, 11, 12}));
+    EXPECT_EQ(numeriArchivio(), (QList<int>{1, 3, 5, 6, 7, 8, 9, 10, 11}));
     const QVariantList r = riga(3);
     ASSERT_FALSE(r.isEmpty());
     EXPECT_TRUE(r[3].isNull());
