@@ -11,6 +11,7 @@
 #include "foundation/ApriDatabase.h"
 #include "foundation/QelIn2Form.h"
 #include "platform/IniFile.h"
+#include "platform/UtenteDatabase.h"
 
 using namespace curavel;
 using curavel::test::ConCopione;
@@ -379,6 +380,75 @@ TEST(PasswordServer, DaAmbienteOPredefinita)
         qputenv("ISC_PASSWORD", prima);
     else
         qunsetenv("ISC_PASSWORD");
+}
+
+// The session's user setting, changed for a test and given back.
+struct UtenteSessione {
+    QByteArray prima = qgetenv("ISC_USER");
+    bool cera = qEnvironmentVariableIsSet("ISC_USER");
+    explicit UtenteSessione(const char *utente)
+    {
+        if (utente)
+            qputenv("ISC_USER", utente);
+        else
+            qunsetenv("ISC_USER");
+    }
+    ~UtenteSessione()
+    {
+        if (cera)
+            qputenv("ISC_USER", prima);
+        else
+            qunsetenv("ISC_USER");
+    }
+};
+
+// The user of an attachment that names none: the session's through a server,
+// SYSDBA when the session names none and always in this process's engine.
+TEST(UtentePredefinito, DallaSessioneSoloAttraversoUnServer)
+{
+    struct Caso {
+        const char *sessione;
+        const char *database;
+        const char *utente;
+    };
+    const Caso casi[] = {
+        {nullptr, "server:/srv/dati/archivio.fdb", "SYSDBA"},
+        {"", "server:/srv/dati/archivio.fdb", "SYSDBA"},
+        {"STUDIO", "server:/srv/dati/archivio.fdb", "STUDIO"},
+        {"STUDIO", "127.0.0.1/3051:/srv/dati/archivio.fdb", "STUDIO"},
+        {"STUDIO", "/home/studio/dati/archivio.fdb", "SYSDBA"},
+        {"STUDIO", "\\\\pc\\dati\\archivio.fdb", "SYSDBA"},
+    };
+    for (const Caso &c : casi) {
+        UtenteSessione sessione(c.sessione);
+        EXPECT_EQ(UtentePredefinito(QString::fromUtf8(c.database)), c.utente)
+            << (c.sessione ? c.sessione : "(nessuno)") << " " << c.database;
+    }
+}
+
+// An installation on this machine is the same whatever user the session
+// names: the archive it finds opens as SYSDBA, the one it creates is SYSDBA's.
+TEST_F(ApriDatabaseTest, LocaleIndipendenteDallUtenteDellaSessione)
+{
+    UtenteSessione sessione("STUDIO");
+    auto valore = [this](const QString &sql) {
+        IBTransaction tr(nullptr, &db);
+        IBQuery q(nullptr, &db, &tr);
+        q.SQL = {sql};
+        q.Open();
+        return q.Fields(0).AsString().trimmed();
+    };
+    CreaConTabella(cartella + "dati.fdb");
+    ASSERT_TRUE(ApriDatabaseArchivio(&db, cartella, "dati.fdb", "", "", nullptr));
+    EXPECT_TRUE(db.Params.contains("user_name=SYSDBA"));
+    EXPECT_EQ(valore("SELECT CURRENT_USER FROM RDB$DATABASE"), "SYSDBA");
+    EXPECT_EQ(valore("SELECT COUNT(*) FROM PROVA"), "0");
+    db.Close();
+
+    copione->Messaggio(kMsgCreazione);
+    ASSERT_TRUE(ApriDatabaseArchivio(&db, cartella, "nuovo.fdb", "", "", nullptr));
+    EXPECT_EQ(valore("SELECT MON$OWNER FROM MON$DATABASE"), "SYSDBA");
+    EXPECT_EQ(valore("SELECT CURRENT_USER FROM RDB$DATABASE"), "SYSDBA");
 }
 
 } // namespace
