@@ -33,6 +33,7 @@
 #include "foundation/KitForm.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
+#include "migration/ArchivioVecchio.h"
 #include "migration/ElencoTabelle.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
@@ -234,33 +235,7 @@ void TImportDatiForm::Inizializzazione()
     CaricaPosizione();
 }
 
-// The older archive is only opened: a missing file is never laid down as an
-// empty archive (its rows stay unreadable instead).
-bool TImportDatiForm::apriArchivioVecchio()
-{
-    IBDatabase *db = TabX()->IBDatabase2;
-    db->Close();
-    const QString percorso = TabX()->GetV(QStringLiteral("ArchivioVintrelOld"));
-    if (percorso.isEmpty())
-        return false;
-    const int separatore = std::max(percorso.lastIndexOf('/'), percorso.lastIndexOf('\\'));
-    const QString cartella = percorso.left(separatore + 1);
-    IniFile ini(cartella + "dati.ini");
-    const QString server = ini.ReadString(QStringLiteral("CONFIG"), QStringLiteral("Nome Server"));
-    if (server.isEmpty() && !QFileInfo(percorso).isFile()) {
-        MessageDlg(QStringLiteral("Errore apertura archivio"), TipoMsg::Error, mbOK, this);
-        return false;
-    }
-    db->LoginPrompt = false;
-    db->Params = QStringList{QStringLiteral("user_name=SYSDBA"), "password=" + PasswordServerPredefinita()};
-    db->DatabaseName =
-        NomeDatabase(percorso, server, ini.ReadString(QStringLiteral("CONFIG"), QStringLiteral("Lettera Disco Server")));
-    if (!db->TryOpen()) {
-        MessageDlg(QStringLiteral("Errore apertura archivio"), TipoMsg::Error, mbOK, this);
-        return false;
-    }
-    return true;
-}
+bool TImportDatiForm::apriArchivioVecchio() { return ApriArchivioVecchio(TabX(), this); }
 
 void TImportDatiForm::InizializzaElencoImport()
 {

@@ -1,0 +1,40 @@
+#include "migration/ArchivioVecchio.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+#include "foundation/ApriDatabase.h"
+#include "foundation/TabXForm.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+#include "platform/IniFile.h"
+
+namespace curavel {
+
+bool ApriArchivioVecchio(TTabXForm *tabX, QWidget *parent)
+{
+    IBDatabase *db = tabX->IBDatabase2;
+    db->Close();
+    const QString percorso = tabX->GetV(QStringLiteral("ArchivioVintrelOld"));
+    if (percorso.isEmpty())
+        return false;
+    const int separatore = std::max(percorso.lastIndexOf('/'), percorso.lastIndexOf('\\'));
+    const QString cartella = percorso.left(separatore + 1);
+    IniFile ini(cartella + "dati.ini");
+    const QString server = ini.ReadString(QStringLiteral("CONFIG"), QStringLiteral("Nome Server"));
+    if (server.isEmpty() && !QFileInfo(percorso).isFile()) {
+        MessageDlg(QStringLiteral("Errore apertura archivio"), TipoMsg::Error, mbOK, parent);
+        return false;
+    }
+    db->LoginPrompt = false;
+    db->Params = QStringList{QStringLiteral("user_name=SYSDBA"), "password=" + PasswordServerPredefinita()};
+    db->DatabaseName =
+        NomeDatabase(percorso, server, ini.ReadString(QStringLiteral("CONFIG"), QStringLiteral("Lettera Disco Server")));
+    if (!db->TryOpen()) {
+        MessageDlg(QStringLiteral("Errore apertura archivio"), TipoMsg::Error, mbOK, parent);
+        return false;
+    }
+    return true;
+}
+
+} // namespace curavel
