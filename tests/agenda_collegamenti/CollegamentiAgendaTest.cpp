@@ -186,6 +186,9 @@ protected:
 
 TEST_F(Collegamenti, VociEWindowsNonAncoraDisponibili)
 {
+    // the library installs the x-ray windows when it loads: without them
+    RegistrazioneRadiografia() = nullptr;
+    EtichetteRadiografie() = nullptr;
     apri();
     QStringList voci;
     for (QAction *a : f->PopupMenuDettagli->actions())

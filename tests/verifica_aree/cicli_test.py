@@ -86,7 +86,9 @@ class VerificaAree(unittest.TestCase):
              lambda a: (sostituisci(tabella(a), registri, registri_e_agenda),
                         aggiungi_include(os.path.join(a, "src", "registries", "StanzeForm.cpp"),
                                          '"agenda/ColoriForm.h"')),
-             ["ciclo di inclusioni fra le aree: agenda -> registries -> agenda (src/agenda/",
+             # the agenda reaches the registries through more than one path: the
+             # cycle is named from the agenda, and ends with the planted include
+             ["ciclo di inclusioni fra le aree: agenda -> ", "-> registries -> agenda (src/agenda/",
               "src/registries/StanzeForm.cpp:1 include \"agenda/ColoriForm.h\")"]),
             # an area includes a header of an area above it
             ("inclusione verso l'alto",
