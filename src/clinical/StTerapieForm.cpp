@@ -139,13 +139,6 @@ const char *tipoDi(const std::pair<const char *, const char *> *colonne, size_t 
     return "";
 }
 
-void riavvia(IBTransaction &tr)
-{
-    if (tr.InTransaction())
-        tr.Rollback();
-    tr.StartTransaction();
-}
-
 } // namespace
 
 TStTerapieForm::TStTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &idTerapia)

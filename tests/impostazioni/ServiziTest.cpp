@@ -63,8 +63,9 @@ TEST_F(Servizi, ScritturaELetturaDelleImpostazioni)
         EXPECT_EQ(righe(p.nome), p.righe) << p.nome << " " << p.valore;
         TTabXForm *altro = p.tx == t1.get() ? t2.get() : t1.get();
         altro->IBTransaction1->Rollback(); // a fresh snapshot
-        if (p.lettoGlobale)
+        if (p.lettoGlobale) {
             EXPECT_EQ(altro->ValoreTabX(p.nome, false), QString::fromUtf8(p.lettoGlobale)) << p.nome << " " << p.valore;
+        }
     }
     EXPECT_EQ(t2->ValoreTabX("Tema", true), "medio");
 }
