@@ -21,10 +21,6 @@ namespace curavel {
 namespace {
 
 const QString Progetto = QStringLiteral("Referti1.LST");
-const QString ErroreEliminazioneTestate =
-    QStringLiteral("Errore interno durante l'eliminazione della tabella testate di appoggio per la stampa");
-const QString ErroreEliminazioneRighe =
-    QStringLiteral("Errore interno durante l'eliminazione della tabella righe di appoggio per la stampa");
 
 QVariant testoONull(const QString &t, int massimo)
 {
@@ -88,24 +84,7 @@ void TStRefertiForm::Inizializzazione()
 
 bool TStRefertiForm::EliminaTabelle()
 {
-    bool ok = true;
-    if (Transazione2->InTransaction())
-        Transazione2->Commit();
-    Transazione2->StartTransaction();
-    for (const auto &[tabella, messaggio] :
-         {std::pair{tabellaTestate_, ErroreEliminazioneTestate}, std::pair{tabellaRighe_, ErroreEliminazioneRighe}}) {
-        IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
-        try {
-            EliminaTabellaStampa(q, tabella);
-            Transazione2->CommitRetaining();
-        } catch (const IBError &) {
-            if (Transazione2->InTransaction())
-                Transazione2->RollbackRetaining();
-            MessageDlg(messaggio, TipoMsg::Error, mbOK);
-            ok = false;
-        }
-    }
-    return ok;
+    return EliminaTabelleStampa(TabX(), Transazione2, tabellaTestate_, tabellaRighe_);
 }
 
 void TStRefertiForm::CreaTabelle()
@@ -208,24 +187,7 @@ bool TStRefertiForm::PopolaTabelle()
 
 void TStRefertiForm::SvuotaTabelle()
 {
-    if (Transazione2->InTransaction())
-        Transazione2->Rollback();
-    Transazione2->StartTransaction();
-    for (const auto &[tabella, messaggio] :
-         {std::pair{tabellaTestate_, ErroreEliminazioneTestate}, std::pair{tabellaRighe_, ErroreEliminazioneRighe}}) {
-        IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
-        q.ParamCheck = false;
-        q.SQL = {"DELETE FROM " + tabella};
-        try {
-            q.ExecSQL();
-            Transazione2->CommitRetaining();
-        } catch (const IBError &) {
-            if (Transazione2->InTransaction())
-                Transazione2->RollbackRetaining();
-            MessageDlg(messaggio, TipoMsg::Error, mbOK);
-            return;
-        }
-    }
+    SvuotaTabelleStampa(TabX(), Transazione2, tabellaTestate_, tabellaRighe_);
 }
 
 namespace {

@@ -21,10 +21,6 @@ namespace curavel {
 
 namespace {
 
-const QString ErroreEliminazioneTestate =
-    QStringLiteral("Errore interno durante l'eliminazione della tabella testate di appoggio per la stampa");
-const QString ErroreEliminazioneRighe =
-    QStringLiteral("Errore interno durante l'eliminazione della tabella righe di appoggio per la stampa");
 const QString ErroreRiversamento =
     QStringLiteral("Errore interno durante il riversamento dei dati nella tabella temporanea di stampa");
 const QString ErrorePopolamento = QStringLiteral("Errore interno durante il popolamento della tabella di stampa:\r");
@@ -105,24 +101,7 @@ void lega(IBQuery &scrivi, const IBQuery &leggi, const QStringList &nomi, QVaria
 
 bool TStFattureForm::EliminaTabelle()
 {
-    bool ok = true;
-    if (Transazione2->InTransaction())
-        Transazione2->Commit();
-    Transazione2->StartTransaction();
-    for (const auto &[tabella, messaggio] :
-         {std::pair{tabellaTestate_, ErroreEliminazioneTestate}, std::pair{tabellaRighe_, ErroreEliminazioneRighe}}) {
-        IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
-        try {
-            EliminaTabellaStampa(q, tabella);
-            Transazione2->CommitRetaining();
-        } catch (const IBError &) {
-            if (Transazione2->InTransaction())
-                Transazione2->RollbackRetaining();
-            MessageDlg(messaggio, TipoMsg::Error, mbOK);
-            ok = false;
-        }
-    }
-    return ok;
+    return EliminaTabelleStampa(TabX(), Transazione2, tabellaTestate_, tabellaRighe_);
 }
 
 void TStFattureForm::CreaTabelle()
@@ -161,25 +140,7 @@ bool TStFattureForm::PopolaTabelle()
 
 bool TStFattureForm::SvuotaTabelle()
 {
-    if (Transazione2->InTransaction())
-        Transazione2->Rollback();
-    Transazione2->StartTransaction();
-    for (const auto &[tabella, messaggio] :
-         {std::pair{tabellaTestate_, ErroreEliminazioneTestate}, std::pair{tabellaRighe_, ErroreEliminazioneRighe}}) {
-        IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
-        q.ParamCheck = false;
-        q.SQL = {"DELETE FROM " + tabella};
-        try {
-            q.ExecSQL();
-            Transazione2->CommitRetaining();
-        } catch (const IBError &) {
-            if (Transazione2->InTransaction())
-                Transazione2->RollbackRetaining();
-            MessageDlg(messaggio, TipoMsg::Error, mbOK);
-            return false;
-        }
-    }
-    return true;
+    return SvuotaTabelleStampa(TabX(), Transazione2, tabellaTestate_, tabellaRighe_);
 }
 
 // ---------------------------------------------------------------- normal layout

@@ -236,6 +236,60 @@ void EliminaTabellaStampa(IBQuery &q, const QString &tabella)
     q.ExecSQL();
 }
 
+namespace {
+
+const QString ErroreEliminazioneTestate =
+    QStringLiteral("Errore interno durante l'eliminazione della tabella testate di appoggio per la stampa");
+const QString ErroreEliminazioneRighe =
+    QStringLiteral("Errore interno durante l'eliminazione della tabella righe di appoggio per la stampa");
+
+} // namespace
+
+bool EliminaTabelleStampa(TTabXForm *tabX, IBTransaction *tr, const QString &testate, const QString &righe)
+{
+    bool ok = true;
+    if (tr->InTransaction())
+        tr->Commit();
+    tr->StartTransaction();
+    for (const auto &[tabella, messaggio] :
+         {std::pair{testate, ErroreEliminazioneTestate}, std::pair{righe, ErroreEliminazioneRighe}}) {
+        IBQuery q(nullptr, tabX->IBDatabase1, tr);
+        try {
+            EliminaTabellaStampa(q, tabella);
+            tr->CommitRetaining();
+        } catch (const IBError &) {
+            if (tr->InTransaction())
+                tr->RollbackRetaining();
+            MessageDlg(messaggio, TipoMsg::Error, mbOK);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool SvuotaTabelleStampa(TTabXForm *tabX, IBTransaction *tr, const QString &testate, const QString &righe)
+{
+    if (tr->InTransaction())
+        tr->Rollback();
+    tr->StartTransaction();
+    for (const auto &[tabella, messaggio] :
+         {std::pair{testate, ErroreEliminazioneTestate}, std::pair{righe, ErroreEliminazioneRighe}}) {
+        IBQuery q(nullptr, tabX->IBDatabase1, tr);
+        q.ParamCheck = false;
+        q.SQL = {"DELETE FROM " + tabella};
+        try {
+            q.ExecSQL();
+            tr->CommitRetaining();
+        } catch (const IBError &) {
+            if (tr->InTransaction())
+                tr->RollbackRetaining();
+            MessageDlg(messaggio, TipoMsg::Error, mbOK);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TRichiestaStampa::eliminaTabelle()
 {
     const QStringList tabelle = Tabelle();

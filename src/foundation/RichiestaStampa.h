@@ -12,12 +12,20 @@
 namespace curavel {
 
 class IBQuery;
+class IBTransaction;
 class TTabXForm;
 
 // Drops a print table of the main archive when it exists, through q and its
 // transaction, which it neither starts nor ends; a failure raises, q holding
 // the statement that failed.
 void EliminaTabellaStampa(IBQuery &q, const QString &tabella);
+
+// A print window's heads and rows tables through its own transaction tr,
+// restarted first; each table is committed on its own, and a failure is
+// rolled back and told. Dropping goes on to the other table; emptying stops.
+// False when a table failed.
+bool EliminaTabelleStampa(TTabXForm *tabX, IBTransaction *tr, const QString &testate, const QString &righe);
+bool SvuotaTabelleStampa(TTabXForm *tabX, IBTransaction *tr, const QString &testate, const QString &righe);
 
 class TRichiestaStampa {
 public:
