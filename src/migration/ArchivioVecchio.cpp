@@ -8,6 +8,7 @@
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 #include "platform/IniFile.h"
+#include "platform/Paradox.h"
 
 namespace curavel {
 
@@ -35,6 +36,34 @@ bool ApriArchivioVecchio(TTabXForm *tabX, QWidget *parent)
         return false;
     }
     return true;
+}
+
+bool ApriTabellaVecchia(TabellaParadox &t, const QString &cartella, const QString &file)
+{
+    t.Chiudi();
+    try {
+        const QString percorso = PercorsoParadox(cartella, QString(), file);
+        if (!QFileInfo(percorso).isFile())
+            return false;
+        t.Apri(percorso);
+        return true;
+    } catch (const ParadoxError &) {
+        t.Chiudi();
+        return false;
+    }
+}
+
+bool TabellaPresente(IBDatabase *db, const QString &tabella)
+{
+    if (!db->Connected())
+        return false;
+    try {
+        LetturaIsolata l(db);
+        IBQuery &q = l.Apri({"SELECT * FROM RDB$RELATIONS", "WHERE RDB$RELATION_NAME=:NOME"}, {{"NOME", tabella}});
+        return !q.Eof();
+    } catch (const IBError &) {
+        return false;
+    }
 }
 
 } // namespace curavel

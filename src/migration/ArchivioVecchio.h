@@ -2,12 +2,21 @@
 // The older Vintrel archive named by ArchivioVintrelOld, on the context's
 // second connection. It is only opened: a missing file is never laid down as
 // an empty archive ("Errore apertura archivio" tells it).
+class QString;
 class QWidget;
 
 namespace curavel {
 
+class IBDatabase;
+class TabellaParadox;
 class TTabXForm;
 
 bool ApriArchivioVecchio(TTabXForm *tabX, QWidget *parent);
+
+// The checks of both migration windows: an old Paradox table opened into t
+// (closed when missing or unreadable), and a table present in an archive
+// (false when the archive is not connected or cannot answer).
+bool ApriTabellaVecchia(TabellaParadox &t, const QString &cartella, const QString &file);
+bool TabellaPresente(IBDatabase *db, const QString &tabella);
 
 } // namespace curavel

@@ -277,41 +277,17 @@ void TImportDatiForm::AbilitaControlliImport(bool abilita)
 
 bool TImportDatiForm::CheckTabellaPX(const QString &cartella, const QString &file)
 {
-    TableBDE1.Chiudi();
-    try {
-        const QString percorso = PercorsoParadox(cartella, QString(), file);
-        if (!QFileInfo(percorso).isFile())
-            return false;
-        TableBDE1.Apri(percorso);
-        return true;
-    } catch (const ParadoxError &) {
-        TableBDE1.Chiudi();
-        return false;
-    }
+    return ApriTabellaVecchia(TableBDE1, cartella, file);
 }
 
 bool TImportDatiForm::CheckTabellaFDBVintrelOld(const QString &tabella)
 {
-    if (!TabX()->IBDatabase2->Connected())
-        return false;
-    try {
-        LetturaIsolata l(TabX()->IBDatabase2);
-        IBQuery &q = l.Apri({"SELECT * FROM RDB$RELATIONS", "WHERE RDB$RELATION_NAME=:NOME"}, {{"NOME", tabella}});
-        return !q.Eof();
-    } catch (const IBError &) {
-        return false;
-    }
+    return TabellaPresente(TabX()->IBDatabase2, tabella);
 }
 
 bool TImportDatiForm::CheckTabellaFDB(const QString &tabella)
 {
-    try {
-        LetturaIsolata l(TabX()->IBDatabase1);
-        IBQuery &q = l.Apri({"SELECT * FROM RDB$RELATIONS", "WHERE RDB$RELATION_NAME=:NOME"}, {{"NOME", tabella}});
-        return !q.Eof();
-    } catch (const IBError &) {
-        return false;
-    }
+    return TabellaPresente(TabX()->IBDatabase1, tabella);
 }
 
 void TImportDatiForm::Riga(const QString &testo)

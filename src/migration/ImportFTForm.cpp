@@ -297,43 +297,17 @@ bool TImportFTForm::CheckTabellaPX(const QString &cartella, const QString &file)
 
 bool TImportFTForm::apri(TabellaParadox &t, const QString &cartella, const QString &file)
 {
-    t.Chiudi();
-    try {
-        const QString percorso = PercorsoParadox(cartella, QString(), file);
-        if (!QFileInfo(percorso).isFile())
-            return false;
-        t.Apri(percorso);
-        return true;
-    } catch (const ParadoxError &) {
-        t.Chiudi();
-        return false;
-    }
+    return ApriTabellaVecchia(t, cartella, file);
 }
 
 bool TImportFTForm::CheckTabellaFDB(const QString &tabella)
 {
-    if (!TabX()->IBDatabase1->Connected())
-        return false;
-    try {
-        LetturaIsolata l(TabX()->IBDatabase1);
-        IBQuery &q = l.Apri({"SELECT * FROM RDB$RELATIONS", "WHERE RDB$RELATION_NAME=:NOME"}, {{"NOME", tabella}});
-        return !q.Eof();
-    } catch (const IBError &) {
-        return false;
-    }
+    return TabellaPresente(TabX()->IBDatabase1, tabella);
 }
 
 bool TImportFTForm::CheckTabellaFDBVintrelOld(const QString &tabella)
 {
-    if (!TabX()->IBDatabase2->Connected())
-        return false;
-    try {
-        LetturaIsolata l(TabX()->IBDatabase2);
-        IBQuery &q = l.Apri({"SELECT * FROM RDB$RELATIONS", "WHERE RDB$RELATION_NAME=:NOME"}, {{"NOME", tabella}});
-        return !q.Eof();
-    } catch (const IBError &) {
-        return false;
-    }
+    return TabellaPresente(TabX()->IBDatabase2, tabella);
 }
 
 // ---------------------------------------------------------------- the proposed range
