@@ -39,6 +39,7 @@
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
+#include "query/ApriQuery.h"
 #include "query/QelIn1Form.h"
 
 namespace curavel {
@@ -656,10 +657,12 @@ void TClientiForm::Stampa()
     r.Transazione = t->IBTransaction1;
     r.Tabella = QStringLiteral("CLIENTI");
     r.DirectoryBin = t->GetV(QStringLiteral("BinDir"));
-    r.DirectoryLavoro = t->GetV(QStringLiteral("Archivio"));
+    r.DirectoryLavoro = t->GetV(QStringLiteral("TabTempDir"));
     r.NomeDitta = t->Ditta;
     r.Modo = 0;
-    r.Utente = t->GetNumUser();
+    // the query library's own INI and no user, as its plain entry opens it
+    r.FileIni = IniQueryPredefinito;
+    r.Utente = 0;
     gestore(r);
 }
 

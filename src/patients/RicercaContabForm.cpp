@@ -17,6 +17,7 @@
 #include "foundation/KitForm.h"
 #include "foundation/RicercaDatoGenerico.h"
 #include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 #include "platform/IniFile.h"
 
@@ -313,7 +314,8 @@ void TRicercaContabForm::ApriQuerySuRiga()
     r.ChiaveStorico1 = 1000;
     r.ChiaveStorico2 = 2;
     r.RigaCondizione = 1;
-    r.Condizione = "(Codice = '" + (Tabella.Aperta() ? Tabella.Testo("Codice") : QString()) + "')";
+    // a code is a literal of the condition: an apostrophe in it is doubled
+    r.Condizione = "(Codice = " + LetteraleSQL(Tabella.Aperta() ? Tabella.Testo("Codice") : QString()) + ")";
     r.EseguiAllAttivazione = true;
     r.UnRecordAllaVolta = true;
     r.CartellaTabelle = TabX()->GetV("ContabDir");

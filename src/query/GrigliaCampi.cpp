@@ -201,14 +201,21 @@ void TGrigliaCampi::LeggiParadox(TabellaParadox &t)
 
 // ---- model ---------------------------------------------------------------------
 
-TModelloGriglia::TModelloGriglia(TGrigliaCampi *griglia, QObject *parent) : QAbstractTableModel(parent), g_(griglia)
+TModelloGriglia::TModelloGriglia(TGrigliaCampi *griglia, QObject *parent)
+    : QAbstractTableModel(parent), g_(griglia), righe_(griglia->Conta())
 {
     g_->Cambiata = [this] { Ricarica(); };
 }
 
 void TModelloGriglia::Ricarica()
 {
+    // an edit of the rows in place keeps the view's current cell; rows added or removed reset it
+    if (g_->Conta() == righe_ && righe_ > 0) {
+        emit dataChanged(index(0, 0), index(righe_ - 1, columnCount() - 1));
+        return;
+    }
     beginResetModel();
+    righe_ = g_->Conta();
     endResetModel();
 }
 

@@ -124,6 +124,7 @@ public:
 
 private:
     TGrigliaCampi *g_;
+    int righe_ = 0; // the rows the view was last told of
 };
 
 } // namespace curavel

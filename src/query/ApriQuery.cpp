@@ -1,0 +1,186 @@
+#include "query/ApriQuery.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+
+#include "foundation/Comandi.h"
+#include "foundation/FinestraQuery.h"
+#include "foundation/KitForm.h"
+#include "foundation/RVMGrid.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+#include "platform/IniFile.h"
+#include "platform/Paradox.h"
+#include "query/QueryForm.h"
+
+namespace curavel {
+
+QString PercorsoLocale(const QString &percorso)
+{
+    QString p = percorso;
+    p.replace('\\', '/');
+    static const QString windows = QStringLiteral("c:/windows");
+    if (p.compare(windows, Qt::CaseInsensitive) == 0)
+        return CartellaProgramma();
+    if (p.startsWith(windows + '/', Qt::CaseInsensitive))
+        return CartellaProgramma() + p.mid(windows.size() + 1);
+    return p;
+}
+
+QString LeggiIni(const QString &file, const QString &sezione, const QString &chiave, const QString &predefinito)
+{
+    const QString percorso = PercorsoLocale(file);
+    if (percorso.isEmpty())
+        return predefinito;
+    return IniFile(percorso).ReadString(sezione, chiave, predefinito);
+}
+
+void ApriQueryIB(const QString &tabella, IBTransaction *transazione, IBDatabase *db, const QString &cartellaBin,
+                 const QString &cartellaLavoro, const QString &ditta, bool eseguiAllApertura)
+{
+    ApriQueryIBIni(tabella, transazione, db, cartellaBin, cartellaLavoro, ditta, eseguiAllApertura,
+                   IniQueryPredefinito);
+}
+
+void ApriQueryIBIni(const QString &tabella, IBTransaction *transazione, IBDatabase *db, const QString &cartellaBin,
+                    const QString &cartellaLavoro, const QString &ditta, bool eseguiAllApertura,
+                    const QString &fileIni)
+{
+    ApriQueryIBConnessione(tabella, transazione, db, cartellaBin, cartellaLavoro, ditta, eseguiAllApertura, fileIni, 0);
+}
+
+namespace {
+
+// The caller's transaction parameters, read-only: the window only reads.
+OpzioniTransazione sololettura(const IBTransaction *t)
+{
+    OpzioniTransazione o;
+    if (t)
+        for (OpzioneTransazione x : t->Params)
+            if (x != OpzioneTransazione::Write && x != OpzioneTransazione::Read)
+                o << x;
+    if (o.isEmpty())
+        o << OpzioneTransazione::Concurrency << OpzioneTransazione::NoWait;
+    o << OpzioneTransazione::Read;
+    return o;
+}
+
+bool tabellaEsiste(IBDatabase &db, IBTransaction &tr, const QString &tabella)
+{
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = QStringList{QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :TABELLA")};
+    q.SetParam(QStringLiteral("TABELLA"), tabella);
+    q.Open();
+    return q.Fields(0).AsInteger() > 0;
+}
+
+} // namespace
+
+void ApriQueryIBConnessione(const QString &tabella, IBTransaction *transazione, IBDatabase *db,
+                            const QString &cartellaBin, const QString &cartellaLavoro, const QString &ditta,
+                            bool eseguiAllApertura, const QString &fileIni, int utente)
+{
+    if (!db)
+        return;
+    // a connection of the window's own, so that nothing of the caller's is touched
+    IBDatabase privata;
+    privata.DatabaseName = db->DatabaseName;
+    privata.Params = db->Params;
+    privata.SQLDialect = db->SQLDialect;
+    privata.LoginPrompt = false;
+    IBTransaction tr(nullptr, &privata);
+    tr.Params = sololettura(transazione);
+    privata.SetDefaultTransaction(&tr);
+    QString errore;
+    if (!privata.TryOpen(&errore)) {
+        MessageDlg(QStringLiteral("Impossibile collegarsi all'archivio per la Query:\r\n") + errore, TipoMsg::Error,
+                   mbOK);
+        return;
+    }
+    try {
+        tr.StartTransaction();
+        if (!tabellaEsiste(privata, tr, tabella)) {
+            MessageDlg(QStringLiteral("Attenzione: la tabella %1 non esiste nell'archivio: impossibile aprire la Query.")
+                           .arg(tabella),
+                       TipoMsg::Warning, mbOK);
+            return;
+        }
+    } catch (const IBError &e) {
+        MessageDlg(QStringLiteral("Impossibile aprire la tabella %1 per la Query:\r\n").arg(tabella) + e.Messaggio(),
+                   TipoMsg::Error, mbOK);
+        return;
+    }
+
+    const QString windows = QStringLiteral("C:\\WINDOWS");
+    const QString lavoro = ConSeparatore(PercorsoLocale(
+        cartellaLavoro.isEmpty() ? LeggiIni(fileIni, ditta, QStringLiteral("Directory di lavoro"), windows) : cartellaLavoro));
+    const QString bin = ConSeparatore(PercorsoLocale(
+        cartellaBin.isEmpty() ? LeggiIni(fileIni, ditta, QStringLiteral("Directory bin"), windows) : cartellaBin));
+
+    TIBLQueryForm f(nullptr, tabella, bin, lavoro, ditta, &privata, utente);
+    f.EseguiAllApertura = eseguiAllApertura;
+    f.FileIni = fileIni;
+    ExecModal(&f);
+}
+
+namespace {
+
+RispostaFinestraQuery finestraQuery(QWidget *owner, const RichiestaFinestraQuery &r)
+{
+    RispostaFinestraQuery risposta;
+    if (!r.Tabella || !r.Tabella->Aperta()) {
+        MessageDlg(QStringLiteral("Attenzione: la tabella non è aperta: impossibile aprire la Query."), TipoMsg::Warning,
+                   mbOK, owner);
+        return risposta;
+    }
+    TQelQueryForm f(owner, r.Tabella, r.CartellaLavoro, r.CartellaBin, r.NomeDitta);
+    if (r.ConRitorna) {
+        QPushButton *strutt = f.ButtonRitornaQuery;
+        strutt->setText(r.TestoRitornaQuery);
+        strutt->resize(67, strutt->height());
+        QPushButton *ritorna = Pulsante(f.Panel3, QStringLiteral("ButtonRitorna"), QStringLiteral("&Ritorna"));
+        ritorna->setGeometry(strutt->x() + strutt->width(), 4, 67, 25);
+        Collega(ritorna, &QPushButton::clicked, &f, [&] {
+            const auto codice = f.ValoreRisposta(QStringLiteral("Codice"));
+            if (codice)
+                risposta.Codice = codice->toString();
+            risposta.Ritorna = true;
+            f.Chiudi();
+        });
+    }
+    f.ModalitaStorico = r.Storico;
+    f.Codice1Storico = r.ChiaveStorico1;
+    f.Codice2Storico = r.ChiaveStorico2;
+    f.NumeroCampoCondizione = r.RigaCondizione;
+    f.CondizioneIniziale = r.Condizione;
+    f.EseguiAllApertura = r.EseguiAllAttivazione;
+    f.ApriSuUnRecord = r.UnRecordAllaVolta;
+    f.CartellaDati = r.CartellaTabelle;
+    if (r.Dimensioni.isValid() && !r.Dimensioni.isEmpty())
+        f.resize(r.Dimensioni);
+    if (r.Centrata)
+        if (QScreen *s = QGuiApplication::primaryScreen())
+            f.move(s->availableGeometry().center() - f.rect().center());
+    ExecModal(&f);
+    return risposta;
+}
+
+void queryGriglia(const TRichiestaQueryGriglia &r)
+{
+    ApriQueryIBConnessione(r.Tabella, r.Transazione, r.Database, r.DirectoryBin, r.DirectoryLavoro, r.NomeDitta,
+                           r.Modo != 0, r.FileIni, r.Utente);
+}
+
+// installed when the library loads: the grids and the look-ups reach the windows however they were opened
+[[maybe_unused]] const bool g_apritori = (InstallaApritoriQuery(), true);
+
+} // namespace
+
+void InstallaApritoriQuery()
+{
+    GestoreQueryGriglia() = queryGriglia;
+    FinestraQuery() = finestraQuery;
+}
+
+} // namespace curavel

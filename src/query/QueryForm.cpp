@@ -1,0 +1,1321 @@
+#include "query/QueryForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "foundation/Comandi.h"
+#include "foundation/KitForm.h"
+#include "foundation/ModelloQuery.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+#include "platform/IniFile.h"
+#include "platform/Paradox.h"
+#include "query/ApriQuery.h"
+#include "query/MotoreQuery.h"
+#include "query/SQLParadox.h"
+
+namespace curavel {
+
+// ---- the answer as the grid paints it ------------------------------------------------
+
+// The engine's answer with the window's grouping formats and titles cut to
+// the fields' display widths.
+class TModelloRisposta : public QIdentityProxyModel {
+public:
+    explicit TModelloRisposta(TQueryForm *f) : QIdentityProxyModel(f), f_(f) {}
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        if (role == Qt::DisplayRole)
+            return f_->TestoRisposta(index.row(), index.column());
+        if (role == Qt::TextAlignmentRole)
+            return raggruppato(index.column()) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                                               : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
+        if (role == Qt::EditRole)
+            return QIdentityProxyModel::data(index, Qt::DisplayRole);
+        return QIdentityProxyModel::data(index, role);
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        const auto &campi = f_->CampiRisposta();
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < int(campi.size())) {
+            const CampoRisposta &c = campi[size_t(section)];
+            return c.Larghezza < c.Nome.size() ? c.Nome.left(c.Larghezza) : c.Nome;
+        }
+        return QIdentityProxyModel::headerData(section, o, role);
+    }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return QIdentityProxyModel::flags(index) & ~Qt::ItemIsEditable;
+    }
+
+private:
+    bool raggruppato(int campo) const
+    {
+        const auto &campi = f_->CampiRisposta();
+        if (campo < 0 || campo >= int(campi.size()))
+            return false;
+        const auto tipo = campi[size_t(campo)].Tipo;
+        const bool numero = tipo == CampoRisposta::Virgola || (!f_->Paradox() && tipo == CampoRisposta::Decimale);
+        return numero && f_->RaggruppamentoCampo(campo) != 0;
+    }
+    TQueryForm *f_;
+};
+
+// RECTMP: NomeCampo and Dato of the one-record view.
+class TModelloRecTmp : public QAbstractTableModel {
+public:
+    TModelloRecTmp(const std::vector<RigaRecord> *righe, QObject *parent) : QAbstractTableModel(parent), r_(righe) {}
+    void Ricarica()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(r_->size()); }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 2; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        const RigaRecord &r = (*r_)[size_t(index.row())];
+        return index.column() == 0 ? r.NomeCampo : r.Dato;
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole)
+            return section == 0 ? QStringLiteral("NomeCampo") : QStringLiteral("Dato");
+        return QAbstractTableModel::headerData(section, o, role);
+    }
+
+private:
+    const std::vector<RigaRecord> *r_;
+};
+
+// The field grid's view: a condition being typed can be written into the grid
+// before a command reads it.
+class TVistaGriglia : public QTableView {
+public:
+    using QTableView::QTableView;
+    void Posta()
+    {
+        if (state() != EditingState)
+            return;
+        // the cell editor is the widget with the focus while the user types
+        QWidget *editor = QApplication::focusWidget();
+        if (editor && editor != this && isAncestorOf(editor)) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+};
+
+namespace {
+
+const QString kIniPlimbar = QStringLiteral("c:\\windows\\plimbar.ini");
+
+// Firebird's SQL types of the answer's columns.
+constexpr int SqlVarying = 448, SqlText = 452, SqlDouble = 480, SqlFloat = 482, SqlLong = 496, SqlShort = 500,
+              SqlTimestamp = 510, SqlBlob = 520, SqlDFloat = 530, SqlTime = 560, SqlDate = 570, SqlInt64 = 580;
+
+CampoRisposta campoFirebird(const IBQuery::Colonna &c)
+{
+    CampoRisposta r;
+    r.Nome = c.nome;
+    const int tipo = c.tipo & ~1;
+    switch (tipo) {
+    case SqlVarying:
+    case SqlText:
+        r.Larghezza = std::max(1, c.charset == 4 ? c.lunghezza / 4 : c.lunghezza);
+        break;
+    case SqlDouble:
+    case SqlFloat:
+    case SqlDFloat:
+        r.Tipo = CampoRisposta::Virgola;
+        r.Larghezza = 10;
+        break;
+    case SqlShort:
+    case SqlLong:
+    case SqlInt64:
+        if (c.scala < 0) {
+            r.Tipo = CampoRisposta::Decimale;
+            r.Larghezza = 18;
+        } else {
+            r.Larghezza = tipo == SqlShort ? 6 : tipo == SqlLong ? 11 : 20;
+        }
+        break;
+    case SqlBlob:
+        r.Tipo = c.sottotipo == 1 ? CampoRisposta::Memo : CampoRisposta::Blob;
+        r.Larghezza = 10;
+        break;
+    case SqlDate:
+        r.Larghezza = 10;
+        break;
+    case SqlTime:
+        r.Larghezza = 10;
+        break;
+    case SqlTimestamp:
+        r.Larghezza = 18;
+        break;
+    default:
+        r.Larghezza = 10;
+    }
+    return r;
+}
+
+CampoRisposta campoParadox(const QString &nome, const TabellaParadox *t, const TRispostaParadox *risposta, int indice)
+{
+    CampoRisposta r;
+    r.Nome = nome;
+    const int i = t && t->Aperta() ? t->IndiceCampo(nome) : -1;
+    if (i >= 0) {
+        const CampoParadox &c = t->Campi()[size_t(i)];
+        switch (c.tipo) {
+        case TipoCampoParadox::Alfa:
+            r.Larghezza = std::max(1, c.lunghezza);
+            break;
+        case TipoCampoParadox::Numero:
+        case TipoCampoParadox::Valuta:
+            r.Tipo = CampoRisposta::Virgola;
+            break;
+        case TipoCampoParadox::BCD:
+            r.Tipo = CampoRisposta::Decimale;
+            break;
+        case TipoCampoParadox::Memo:
+            r.Tipo = CampoRisposta::Memo;
+            break;
+        case TipoCampoParadox::Blob:
+            r.Tipo = CampoRisposta::Blob;
+            break;
+        case TipoCampoParadox::Breve:
+            r.Larghezza = 6;
+            break;
+        case TipoCampoParadox::Lungo:
+        case TipoCampoParadox::AutoIncremento:
+            r.Larghezza = 11;
+            break;
+        default:
+            break;
+        }
+        return r;
+    }
+    // a computed column: its kind from its first value
+    for (int riga = 0; riga < risposta->rowCount(); ++riga) {
+        const QVariant v = risposta->Valore(riga, indice);
+        if (v.isNull())
+            continue;
+        if (v.typeId() == QMetaType::Double)
+            r.Tipo = CampoRisposta::Virgola;
+        break;
+    }
+    return r;
+}
+
+bool numerico(const CampoRisposta &c, bool paradox)
+{
+    return c.Tipo == CampoRisposta::Virgola || (!paradox && c.Tipo == CampoRisposta::Decimale);
+}
+
+// Thousands separators and no decimals, "0" for zero.
+QString conSeparatori(qint64 n)
+{
+    const QString f = FormattaIntero(double(n));
+    return f.isEmpty() ? QStringLiteral("0") : f;
+}
+
+} // namespace
+
+// ---- the tools that later parts install ------------------------------------------------
+
+std::map<QString, TQueryForm::Strumento> &TQueryForm::Strumenti()
+{
+    static std::map<QString, Strumento> strumenti;
+    return strumenti;
+}
+
+void TQueryForm::EseguiStrumento(const QString &nome)
+{
+    const auto it = Strumenti().find(nome);
+    if (it == Strumenti().end() || !it->second) {
+        MessageDlg(MsgStrumentoNonDisponibile, TipoMsg::Information, mbOK, this);
+        return;
+    }
+    it->second(*this);
+}
+
+// ---- construction ----------------------------------------------------------------------
+
+TQueryForm::TQueryForm(QWidget *owner, Gemello gemello, const QString &ditta, const QString &cartellaBin,
+                       const QString &cartellaLavoro)
+    : QDialog(owner), Ditta(ditta), CartellaLavoro(cartellaLavoro), CartellaBin(cartellaBin), gemello_(gemello)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowTitle(QStringLiteral("Query - Ditta: ") + Ditta);
+    QFont f = font();
+    f.setBold(true);
+    f.setPixelSize(12);
+    setFont(f);
+    resize(640, Paradox() ? 473 : 480);
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+    costruisci();
+}
+
+void TQueryForm::costruisci()
+{
+    auto *principale = new QVBoxLayout(this);
+    principale->setContentsMargins(0, 0, 0, 0);
+    principale->setSpacing(0);
+
+    // top: the answer's tools
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFixedHeight(33);
+    auto *l2 = new QHBoxLayout(Panel2);
+    l2->setContentsMargins(4, 0, 4, 0);
+    if (Paradox()) {
+        StaticTotaleRecord = Etichetta(Panel2, QStringLiteral("StaticTotaleRecord"), QStringLiteral(".........."));
+        l2->addWidget(StaticTotaleRecord);
+    } else {
+        ButtonNumeroRecord = Pulsante(Panel2, QStringLiteral("ButtonNumeroRecord"), QStringLiteral("N.Rec."));
+        l2->addWidget(ButtonNumeroRecord);
+    }
+    l2->addStretch();
+    Panel3 = new QWidget(Panel2);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setFixedSize(600, 33);
+    l2->addWidget(Panel3);
+    auto posto = [this](const QString &nome, const QString &testo, int x, int w) {
+        QPushButton *b = Pulsante(Panel3, nome, testo);
+        b->setGeometry(x, 4, w, 25);
+        return b;
+    };
+    ButtonFont = posto(QStringLiteral("ButtonFont"), QStringLiteral("A"), 6, 25);
+    ButtonCappotta = posto(QStringLiteral("ButtonCappotta"), QStringLiteral("1"), 31, 25);
+    ButtonCappotta->setToolTip(QStringLiteral("Un record"));
+    ButtonSomma = posto(QStringLiteral("ButtonSomma"), QStringLiteral("So&mma"), 58, 70);
+    ButtonOrdina = posto(QStringLiteral("ButtonOrdina"), QStringLiteral("&Ord./Tot."), 130, 75);
+    ButtonGrafico = posto(QStringLiteral("ButtonGrafico"), QStringLiteral("&Grafico"), 207, 70);
+    ButtonStampa = posto(QStringLiteral("ButtonStampa"), QStringLiteral("&Stampa"), 278, 70);
+    ButtonEsporta = posto(QStringLiteral("ButtonEsporta"), QStringLiteral("&Esporta"), 350, 70);
+    ButtonRitornaQuery = posto(QStringLiteral("ButtonRitornaQuery"), QStringLiteral("&Ritorna a Query"), 422, 110);
+    ButtonChiudi1 = posto(QStringLiteral("ButtonChiudi1"), QStringLiteral("&Chiudi"), 493, 70);
+    ButtonChiudi1->hide();
+    ButtonChiudi1->setEnabled(false);
+    principale->addWidget(Panel2);
+
+    auto *centro = new QHBoxLayout;
+    centro->setSpacing(0);
+    principale->addLayout(centro, 1);
+
+    // centre: the field grid and, in the same place, the answer grid
+    Panel5 = new QWidget(this);
+    Panel5->setObjectName(QStringLiteral("Panel5"));
+    auto *l5 = new QVBoxLayout(Panel5);
+    l5->setContentsMargins(0, 0, 0, 0);
+    DBGrid1 = new TVistaGriglia(Panel5);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    ModelloGriglia = new TModelloGriglia(&TabIntTmp, this);
+    if (Paradox())
+        ModelloGriglia->LunghezzaCondizione = TGrigliaCampi::LunghezzaCondizioneParadox;
+    DBGrid1->setModel(ModelloGriglia);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
+                             | QAbstractItemView::SelectedClicked);
+    DBGrid1->setTabKeyNavigation(true);
+    DBGrid1->installEventFilter(this);
+    DBGrid2 = new QTableView(Panel5);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    modelloRisposta_ = new TModelloRisposta(this);
+    modelloRecord_ = new TModelloRecTmp(&record_, this);
+    DBGrid2->setModel(modelloRisposta_);
+    DBGrid2->horizontalHeader()->setSectionsMovable(true);
+    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid2->installEventFilter(this);
+    DBGrid2->hide();
+    l5->addWidget(DBGrid1);
+    l5->addWidget(DBGrid2);
+    centro->addWidget(Panel5, 1);
+
+    // right: the field grid's tools and the legends
+    Panel4 = new QWidget(this);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->setFixedWidth(150);
+    auto *l4 = new QVBoxLayout(Panel4);
+    l4->setContentsMargins(4, 4, 4, 4);
+    l4->setSpacing(2);
+    auto pulsante = [&](const QString &nome, const QString &testo) {
+        QPushButton *b = Pulsante(Panel4, nome, testo);
+        l4->addWidget(b);
+        return b;
+    };
+    ButtonEseguiInterrogazione = pulsante(QStringLiteral("ButtonEseguiInterrogazione"), QStringLiteral("&Esegui Query"));
+    ButtonSelezionaTutto = pulsante(QStringLiteral("ButtonSelezionaTutto"), QStringLiteral("&Seleziona Tutto"));
+    ButtonDeselezionaTutto = pulsante(QStringLiteral("ButtonDeselezionaTutto"), QStringLiteral("&Deselez. Tutto"));
+    ButtonAggiungiT = pulsante(QStringLiteral("ButtonAggiungiT"), QStringLiteral("&Aggiungi tabella"));
+    ButtonEliminaT = pulsante(QStringLiteral("ButtonEliminaT"), QStringLiteral("E&limina tabella "));
+    ButtonElabAvanzate = pulsante(QStringLiteral("ButtonElabAvanzate"), QStringLiteral("Elab. a&vanzate"));
+    ButtonChiudi = pulsante(QStringLiteral("ButtonChiudi"), QStringLiteral("&Chiudi"));
+    int n = 0;
+    auto legenda = [&](const QString &testo, const QColor &colore = {}) {
+        QLabel *l = Etichetta(Panel4, QStringLiteral("Label%1").arg(++n), testo);
+        if (colore.isValid())
+            l->setStyleSheet(QStringLiteral("color: %1").arg(colore.name()));
+        l4->addWidget(l);
+        return l;
+    };
+    for (const char *t : {"F3 Selez/Deselez", "F4 ins.parentesi", "F5 ins.nome campo", "F6 ins. range", "F7 ins. formule",
+                          "F8 Estr.Anni/Mesi", "F9 Editor condiz.", "F10 Ins. valore", "OPERATORI:", "like, IS NULL",
+                          "<, >, =, <>", "AND, OR, NOT", "+,-,*,/", "FORMATO DATE:", "'gg/mm/aaaa'"})
+        legenda(QString::fromUtf8(t));
+    LabelF11 = legenda(QStringLiteral("F11 Prec."), QColor(255, 0, 255));
+    LabelF11->setObjectName(QStringLiteral("LabelF11"));
+    LabelF12 = legenda(QStringLiteral("F12 Succ."), QColor(255, 0, 255));
+    LabelF12->setObjectName(QStringLiteral("LabelF12"));
+    LabelF11->hide();
+    LabelF12->hide();
+    l4->addStretch();
+    centro->addWidget(Panel4);
+
+    // bottom: the answer grid's keys
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto *l1 = new QHBoxLayout(Panel1);
+    l1->setContentsMargins(4, 2, 4, 2);
+    LabelF3 = Etichetta(Panel1, QStringLiteral("LabelF3"), QStringLiteral("F3: elimina campo"));
+    LabelF4 = Etichetta(Panel1, QStringLiteral("LabelF4"), QStringLiteral("F4: aspetto base"));
+    LabelF5 = Etichetta(Panel1, QStringLiteral("LabelF5"), QStringLiteral("F5: raggruppa cifre"));
+    LabelF6 = Etichetta(Panel1, QStringLiteral("LabelF6"), QStringLiteral("F6: stringi campo"));
+    for (QLabel *l : {LabelF3, LabelF4, LabelF5, LabelF6})
+        l1->addWidget(l);
+    l1->addStretch();
+    LabelF6->hide();
+    principale->addWidget(Panel1);
+    Panel1->hide();
+    Panel2->hide();
+
+    // the window's popup menu, on the field grid
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Precedente1 = PopupMenu1->addAction(QStringLiteral("Precedente"));
+    Precedente1->setObjectName(QStringLiteral("Precedente1"));
+    Successiva1 = PopupMenu1->addAction(QStringLiteral("Successiva"));
+    Successiva1->setObjectName(QStringLiteral("Successiva1"));
+    if (!Paradox()) {
+        Precedente1->setShortcut(Qt::Key_F11);
+        Successiva1->setShortcut(Qt::Key_F12);
+    }
+    CopiaSqlnelclipboard1 = PopupMenu1->addAction(Paradox() ? QStringLiteral("Copia SQL nel Clipboard")
+                                                            : QStringLiteral("Copia Sql nel clipboard"));
+    CopiaSqlnelclipboard1->setObjectName(Paradox() ? QStringLiteral("CopiaSQLnelClipboard1")
+                                                   : QStringLiteral("CopiaSqlnelclipboard1"));
+    if (!Paradox()) {
+        Inseriscisommaconraggruppamentocorrente1 =
+            PopupMenu1->addAction(QStringLiteral("Inserisci somma con raggruppamento corrente"));
+        Inseriscisommaconraggruppamentocorrente1->setObjectName(
+            QStringLiteral("Inseriscisommaconraggruppamentocorrente1"));
+    }
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+
+    // commands
+    Collega(ButtonEseguiInterrogazione, &QPushButton::clicked, this, &TQueryForm::EseguiQuery);
+    Collega(ButtonSelezionaTutto, &QPushButton::clicked, this, &TQueryForm::SelezionaTutto);
+    Collega(ButtonDeselezionaTutto, &QPushButton::clicked, this, &TQueryForm::DeselezionaTutto);
+    Collega(ButtonChiudi, &QPushButton::clicked, this, &TQueryForm::Chiudi);
+    Collega(ButtonChiudi1, &QPushButton::clicked, this, &TQueryForm::Chiudi);
+    Collega(ButtonRitornaQuery, &QPushButton::clicked, this, &TQueryForm::RitornaAQuery);
+    Collega(ButtonCappotta, &QPushButton::clicked, this, &TQueryForm::ButtonCappottaClick);
+    if (ButtonNumeroRecord)
+        Collega(ButtonNumeroRecord, &QPushButton::clicked, this, &TQueryForm::NumeroRecord);
+    Collega(CopiaSqlnelclipboard1, &QAction::triggered, this, &TQueryForm::CopiaSqlNelClipboard);
+    const std::pair<QPushButton *, const char *> strumenti[] = {
+        {ButtonAggiungiT, "AggiungiTabella"}, {ButtonEliminaT, "EliminaTabella"}, {ButtonElabAvanzate, "ElabAvanzate"},
+        {ButtonFont, "Font"},                 {ButtonSomma, "Somma"},             {ButtonOrdina, "Ordina"},
+        {ButtonGrafico, "Grafico"},           {ButtonStampa, "Stampa"},           {ButtonEsporta, "Esporta"}};
+    for (const auto &[b, nome] : strumenti) {
+        const QString s = QString::fromLatin1(nome);
+        Collega(b, &QPushButton::clicked, this, [this, s] {
+            postaGriglia();
+            EseguiStrumento(s);
+        });
+    }
+    Collega(Precedente1, &QAction::triggered, this, [this] { EseguiStrumento(QStringLiteral("Precedente")); });
+    Collega(Successiva1, &QAction::triggered, this, [this] { EseguiStrumento(QStringLiteral("Successiva")); });
+    if (Inseriscisommaconraggruppamentocorrente1)
+        Collega(Inseriscisommaconraggruppamentocorrente1, &QAction::triggered, this,
+                [this] { EseguiStrumento(QStringLiteral("InserisciSomma")); });
+    Collega(DBGrid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &) {
+        if (!QueryBloccata)
+            SelezionaRigaInt();
+    });
+    connect(DBGrid2->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { ProgettoReportAttuale = false; });
+}
+
+void TQueryForm::Inizializza(std::unique_ptr<TMotoreQuery> motore)
+{
+    motore_ = std::move(motore);
+    TabIntTmp.ModificaInterna = true;
+    // the Paradox work tables: INTTMP by the engine's layout, RECTMP and ASPRTMP by the window's
+    if (Paradox())
+        preparaTabelleParadox();
+    aspetto_.clear();
+    record_.clear();
+    motore_->RiempiTabIntTmp(TabIntTmp);
+    if (Paradox() && inttmp_.Tabella.Aperta()) {
+        try {
+            TabIntTmp.ScriviParadox(inttmp_.Tabella);
+        } catch (const ParadoxError &) {
+            // the grid still works in memory; the file is only the window's copy
+        }
+    }
+    TabIntTmp.ModificaInterna = false;
+    DBGrid1->setColumnWidth(TModelloGriglia::ColNome, 21 * fontMetrics().averageCharWidth() + 8);
+    DBGrid1->setColumnWidth(TModelloGriglia::ColMostra, fontMetrics().averageCharWidth() + 14);
+    mostraLegenda(false);
+    F11Abilitato = F12Abilitato = false;
+    aggiornaLarghezze();
+}
+
+void TQueryForm::preparaTabelleParadox()
+{
+    const QString base = ConSeparatore(CartellaLavoro) + QStringLiteral("QUERY/");
+    inttmp_.Cartella = base + QStringLiteral("INTTMP");
+    inttmp_.Nome = QStringLiteral("INTTMP.DB");
+    asprtmp_.Cartella = base + QStringLiteral("RISPTMP/ASPRTMP");
+    asprtmp_.Nome = QStringLiteral("ASPRTMP.DB");
+    rectmp_.Cartella = base + QStringLiteral("RISPTMP/RECTMP");
+    rectmp_.Nome = QStringLiteral("RECTMP.DB");
+    const std::vector<CampoParadox> aspetto = {{QStringLiteral("NCampo"), TipoCampoParadox::Breve, 0},
+                                               {QStringLiteral("NomeCampo"), TipoCampoParadox::Alfa, 27},
+                                               {QStringLiteral("Dim"), TipoCampoParadox::Breve, 0},
+                                               {QStringLiteral("Vis"), TipoCampoParadox::Breve, 0},
+                                               {QStringLiteral("Pos"), TipoCampoParadox::Breve, 0},
+                                               {QStringLiteral("Raggruppa"), TipoCampoParadox::Breve, 0}};
+    const std::vector<CampoParadox> record = {{QStringLiteral("NomeCampo"), TipoCampoParadox::Alfa, 27},
+                                              {QStringLiteral("Dato"), TipoCampoParadox::Alfa, 100}};
+    auto prepara = [](TabellaLavoro &t, const std::function<void(const QString &)> &crea) {
+        try {
+            // a free table (the standard one or a numbered one) comes back open and empty
+            if (StatoTabella(t) == StatoEsisteLibera || t.Tabella.Aperta())
+                return;
+            QDir().mkpath(t.Cartella);
+            crea(t.Percorso());
+            if (!t.Tabella.ApriEsclusivaSeLibera(t.Percorso()))
+                t.Tabella.Chiudi();
+        } catch (const ParadoxError &) {
+            t.Tabella.Chiudi();
+        }
+    };
+    prepara(inttmp_, [](const QString &p) { TGrigliaCampi::CreaTabellaParadox(p); });
+    prepara(asprtmp_, [&](const QString &p) { TabellaParadox::Crea(p, aspetto, 0); });
+    prepara(rectmp_, [&](const QString &p) { TabellaParadox::Crea(p, record, 0); });
+}
+
+void TQueryForm::chiudiTabelleParadox()
+{
+    if (!Paradox())
+        return;
+    const std::pair<TabellaLavoro *, const char *> tabelle[] = {
+        {&inttmp_, "INTTMP.DB"}, {&asprtmp_, "ASPRTMP.DB"}, {&rectmp_, "RECTMP.DB"}};
+    for (const auto &[t, standard] : tabelle) {
+        if (t->Nome.isEmpty())
+            continue;
+        try {
+            t->Tabella.Chiudi();
+            EliminaTabella(*t, QString::fromLatin1(standard));
+        } catch (const ParadoxError &) {
+            // a substitute that cannot be deleted now is emptied by the next window that takes it
+        }
+    }
+}
+
+TQueryForm::~TQueryForm()
+{
+    applicaChiusura();
+}
+
+void TQueryForm::applicaChiusura()
+{
+    if (chiusa_)
+        return;
+    chiusa_ = true;
+    if (motore_)
+        motore_->ChiudiRisposta();
+    chiudiTabelleParadox();
+    ContestoPrivato.reset();
+}
+
+void TQueryForm::done(int r)
+{
+    applicaChiusura();
+    QDialog::done(r);
+    emit Chiusa();
+}
+
+void TQueryForm::closeEvent(QCloseEvent *e)
+{
+    // the border's close skips the closing checks
+    applicaChiusura();
+    QDialog::closeEvent(e);
+}
+
+TIBLQueryForm::TIBLQueryForm(QWidget *owner, const QString &tabella, const QString &cartellaBin,
+                             const QString &cartellaLavoro, const QString &ditta, IBDatabase *db, int utente)
+    : TQueryForm(owner, Gemello::Firebird, ditta, cartellaBin, cartellaLavoro), db_(db)
+{
+    setObjectName(QStringLiteral("IBLQueryForm"));
+    NomeTabella = tabella;
+    Inizializza(std::make_unique<TIBFQuerForm>(this, utente, db, &TabIntTmp, tabella, CartellaDati, CartellaLavoro,
+                                               Ditta, CartellaBin));
+    if (utente != 0) {
+        ContestoPrivato = std::make_unique<TTabXForm>();
+        ContestoPrivato->SetUserPerNum(utente);
+    }
+}
+
+TQelQueryForm::TQelQueryForm(QWidget *owner, TabellaParadox *tabella, const QString &cartellaTemp,
+                             const QString &cartellaBin, const QString &ditta)
+    : TQueryForm(owner, Gemello::Paradox, ditta, cartellaBin, cartellaTemp)
+{
+    setObjectName(QStringLiteral("QelQueryForm"));
+    tabellaParadox_ = tabella;
+    if (tabella && tabella->Aperta()) {
+        const QFileInfo fi(tabella->Percorso());
+        NomeTabella = fi.fileName();
+        CartellaTabella = fi.path() + '/';
+    }
+    Inizializza(std::make_unique<TFunzQuerForm>(this, &TabIntTmp, tabella, CartellaDati, CartellaLavoro, Ditta,
+                                                CartellaBin));
+}
+
+// ---- activation --------------------------------------------------------------------------
+
+void TQueryForm::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (!attivata_)
+        FormActivate();
+}
+
+void TQueryForm::changeEvent(QEvent *e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && attivata_)
+        FormActivate();
+}
+
+void TQueryForm::FormActivate()
+{
+    if (!Paradox() && AttivazioneSospesa)
+        return;
+    SettaggioControlli();
+    if (Paradox()) {
+        const bool dati = !CartellaDati.isEmpty();
+        for (QPushButton *b : {ButtonAggiungiT, ButtonEliminaT, ButtonElabAvanzate}) {
+            b->setVisible(dati);
+            b->setEnabled(dati && Panel4->isVisibleTo(this));
+        }
+    }
+    if (attivata_)
+        return;
+    // the presets act once: a later activation (a dialog of the window closing) leaves the view alone
+    attivata_ = true;
+    motore_->CartellaDati = CartellaDati;
+    if (ModalitaStorico) {
+        const auto it = Strumenti().find(QStringLiteral("CheckArchiviStorico"));
+        if (it != Strumenti().end() && it->second)
+            it->second(*this);
+    }
+    if (NumeroCampoCondizione > 0 && !CondizioneIniziale.isEmpty()) {
+        const int i = TabIntTmp.IndiceDiNumero(NumeroCampoCondizione);
+        if (i >= 0) {
+            TabIntTmp.ModificaInterna = true;
+            TabIntTmp.ImpostaCondizione(i, CondizioneIniziale.left(ModelloGriglia->LunghezzaCondizione));
+            TabIntTmp.ModificaInterna = false;
+        }
+    }
+    if (EseguiAllApertura) {
+        if (motore_->EseguiInterrogazione(PartiGriglia(TabIntTmp.Righe()).size() > 1))
+            SettaFormRisposta();
+        // without an answer there is no record to show
+        if (ApriSuUnRecord && RispostaAperta())
+            MostraUnRecord();
+    }
+}
+
+void TQueryForm::SettaggioControlli()
+{
+    const bool risposta = Panel2->isVisibleTo(this);
+    for (QPushButton *b : {ButtonSomma, ButtonOrdina, ButtonGrafico, ButtonStampa, ButtonEsporta, ButtonCappotta,
+                           ButtonChiudi1, ButtonRitornaQuery})
+        b->setEnabled(risposta);
+    const bool griglia = Panel4->isVisibleTo(this);
+    for (QPushButton *b : {ButtonEseguiInterrogazione, ButtonSelezionaTutto, ButtonDeselezionaTutto, ButtonAggiungiT,
+                           ButtonEliminaT, ButtonElabAvanzate, ButtonChiudi})
+        b->setEnabled(griglia);
+    if (Paradox() && CartellaDati.isEmpty())
+        for (QPushButton *b : {ButtonAggiungiT, ButtonEliminaT, ButtonElabAvanzate})
+            b->setEnabled(false);
+}
+
+void TQueryForm::MostraF11F12()
+{
+    LabelF11->setVisible(F11Abilitato);
+    LabelF12->setVisible(F12Abilitato);
+}
+
+void TQueryForm::mostraLegenda(bool visibili)
+{
+    for (QLabel *l : {LabelF3, LabelF4, LabelF5})
+        l->setVisible(visibili);
+}
+
+// ---- the field grid ------------------------------------------------------------------------
+
+int TQueryForm::RigaCorrente() const
+{
+    const QModelIndex i = DBGrid1->currentIndex();
+    return i.isValid() && i.row() < TabIntTmp.Conta() ? i.row() : -1;
+}
+
+void TQueryForm::VaiARiga(int indice)
+{
+    if (indice >= 0 && indice < TabIntTmp.Conta())
+        DBGrid1->setCurrentIndex(ModelloGriglia->index(indice, TModelloGriglia::ColCondizione));
+}
+
+void TQueryForm::postaGriglia()
+{
+    // a condition being typed is written into the grid
+    static_cast<TVistaGriglia *>(DBGrid1)->Posta();
+    if (Paradox() && inttmp_.Tabella.Aperta()) {
+        try {
+            TabIntTmp.ScriviParadox(inttmp_.Tabella);
+        } catch (const ParadoxError &) {
+        }
+    }
+}
+
+void TQueryForm::SelezionaRigaInt()
+{
+    postaGriglia();
+    const int i = RigaCorrente();
+    if (i < 0)
+        return;
+    const int m = TabIntTmp.Riga(i).Mostra;
+    if (m == Mostra::Mostrato)
+        TabIntTmp.ImpostaMostra(i, Mostra::Nascosto);
+    else if (m == Mostra::Nascosto)
+        TabIntTmp.ImpostaMostra(i, Mostra::Mostrato);
+    VaiARiga(i);
+}
+
+void TQueryForm::MettiParentesi()
+{
+    postaGriglia();
+    const int i = RigaCorrente();
+    if (i < 0)
+        return;
+    const QString c = TabIntTmp.Riga(i).Condizione;
+    bool edita = true;
+    QString nuova;
+    if (c.isEmpty()) {
+        nuova = QStringLiteral("(");
+    } else if (c.startsWith('(')) {
+        nuova = c + ')';
+        edita = false;
+    } else {
+        nuova = '(' + c;
+    }
+    TabIntTmp.ImpostaCondizione(i, nuova.left(ModelloGriglia->LunghezzaCondizione));
+    VaiARiga(i);
+    if (edita && isActiveWindow())
+        DBGrid1->edit(ModelloGriglia->index(i, TModelloGriglia::ColCondizione));
+}
+
+void TQueryForm::InserisciNomeCampo()
+{
+    postaGriglia();
+    const int i = RigaCorrente();
+    if (i < 0)
+        return;
+    const RigaGriglia &r = TabIntTmp.Riga(i);
+    TabIntTmp.ImpostaCondizione(i, (r.Condizione + r.Nome).left(ModelloGriglia->LunghezzaCondizione));
+    VaiARiga(i);
+}
+
+void TQueryForm::SelezionaTutto()
+{
+    if (QueryBloccata) {
+        MessageDlg(MsgQueryBloccata, TipoMsg::Warning, mbOK, this);
+        return;
+    }
+    postaGriglia();
+    for (int i = 0; i < TabIntTmp.Conta(); ++i)
+        if (TabIntTmp.Riga(i).Mostra == Mostra::Nascosto)
+            TabIntTmp.ImpostaMostra(i, Mostra::Mostrato);
+    VaiARiga(TabIntTmp.Conta() - 1);
+}
+
+void TQueryForm::DeselezionaTutto()
+{
+    if (QueryBloccata) {
+        MessageDlg(MsgQueryBloccata, TipoMsg::Warning, mbOK, this);
+        return;
+    }
+    postaGriglia();
+    for (int i = 0; i < TabIntTmp.Conta(); ++i)
+        if (TabIntTmp.Riga(i).Mostra == Mostra::Mostrato)
+            TabIntTmp.ImpostaMostra(i, Mostra::Nascosto);
+    VaiARiga(0);
+}
+
+void TQueryForm::EliminaRigaCorrente()
+{
+    const int i = RigaCorrente();
+    if (i < 0)
+        return;
+    // linked tables, joins, locks and links hold the query together: only field rows go
+    if (!RigaModificabile(TabIntTmp.Riga(i).Mostra))
+        return;
+    if (MessageDlg(QStringLiteral("Eliminare il record?"), TipoMsg::Confirmation, mbOK | mbCancel, this) != mrOk)
+        return;
+    TabIntTmp.ModificaInterna = true;
+    TabIntTmp.Elimina(i);
+    TabIntTmp.ModificaInterna = false;
+    postaGriglia();
+    VaiARiga(std::min(i, TabIntTmp.Conta() - 1));
+}
+
+void TQueryForm::TastoGriglia(int tasto)
+{
+    const int i = RigaCorrente();
+    if (tasto == Qt::Key_F9) {
+        if (!QueryBloccata)
+            EseguiStrumento(QStringLiteral("EditorCondizione"));
+        return;
+    }
+    if (tasto == Qt::Key_F11 || tasto == Qt::Key_F12) {
+        if (Paradox())
+            EseguiStrumento(tasto == Qt::Key_F11 ? QStringLiteral("Precedente") : QStringLiteral("Successiva"));
+        else if ((tasto == Qt::Key_F11 && F11Abilitato) || (tasto == Qt::Key_F12 && F12Abilitato))
+            (tasto == Qt::Key_F11 ? Precedente1 : Successiva1)->trigger();
+        return;
+    }
+    if (i < 0 || !RigaModificabile(TabIntTmp.Riga(i).Mostra))
+        return;
+    switch (tasto) {
+    case Qt::Key_F3:
+        if (!QueryBloccata)
+            SelezionaRigaInt();
+        break;
+    case Qt::Key_F4:
+        MettiParentesi();
+        break;
+    case Qt::Key_F5:
+        InserisciNomeCampo();
+        break;
+    case Qt::Key_F6:
+        EseguiStrumento(QStringLiteral("InserisciRange"));
+        break;
+    case Qt::Key_F7:
+        if (!QueryBloccata)
+            EseguiStrumento(QStringLiteral("InserisciFormule"));
+        break;
+    case Qt::Key_F8:
+        if (!QueryBloccata)
+            EseguiStrumento(QStringLiteral("RaggruppaMesi"));
+        break;
+    case Qt::Key_F10:
+        EseguiStrumento(QStringLiteral("InserisciValore"));
+        break;
+    default:
+        break;
+    }
+}
+
+bool TQueryForm::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyRelease || e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        const int tasto = k->key();
+        const bool funzione = tasto >= Qt::Key_F3 && tasto <= Qt::Key_F12;
+        if (o == DBGrid1) {
+            if (e->type() == QEvent::KeyPress && tasto == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) {
+                EseguiComando(this, [this] { EliminaRigaCorrente(); });
+                return true;
+            }
+            if (funzione && e->type() == QEvent::KeyRelease && !k->isAutoRepeat()) {
+                EseguiComando(this, [this, tasto] { TastoGriglia(tasto); });
+                return true;
+            }
+            if (funzione)
+                return true;
+        } else if (o == DBGrid2) {
+            if (funzione && e->type() == QEvent::KeyRelease && !k->isAutoRepeat()) {
+                EseguiComando(this, [this, tasto] { TastoRisposta(tasto); });
+                return true;
+            }
+            if (funzione)
+                return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+QString TQueryForm::EliminaInvio2(const QString &testo)
+{
+    QString s = testo;
+    s.remove('\r');
+    s.remove('\n');
+    return s;
+}
+
+// ---- running ----------------------------------------------------------------------------------
+
+void TQueryForm::EseguiQuery()
+{
+    postaGriglia();
+    motore_->ModoCopiaSql = false;
+    motore_->CartellaDati = CartellaDati;
+    if (!motore_->TestQueryCollegate())
+        return;
+    if (motore_->EseguiInterrogazione(PartiGriglia(TabIntTmp.Righe()).size() > 1))
+        SettaFormRisposta();
+    if (UnRecordDopoEsecuzione) {
+        UnRecordDopoEsecuzione = false;
+        if (RispostaAperta())
+            MostraUnRecord();
+    }
+}
+
+void TQueryForm::RitornaAQuery()
+{
+    if (ModalitaStorico && Codice1Storico != 1000)
+        EseguiStrumento(QStringLiteral("SalvaAspetto"));
+    mostraLegenda(false);
+    Panel1->hide();
+    Panel2->hide();
+    Panel4->show();
+    SettaggioControlli();
+    if (Paradox())
+        FormActivate();
+    DBGrid1->show();
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    aggiornaLarghezze();
+    DBGrid2->hide();
+    DBGrid1->setFocus();
+}
+
+void TQueryForm::Chiudi()
+{
+    // the history's checks come with the history; without them the window leaves at once
+    if (LivelloSuccessiva > 0) {
+        EseguiStrumento(QStringLiteral("PassaAQueryPrecedente"));
+        return;
+    }
+    uscita();
+}
+
+void TQueryForm::uscita() { done(mrOk); }
+
+QString TQueryForm::CaricaParametro(const QString &nome)
+{
+    if (ContestoPrivato)
+        return ContestoPrivato->CaricaParametro(nome);
+    return LeggiIni(kIniPlimbar, Ditta, nome);
+}
+
+// ---- the answer face ---------------------------------------------------------------------------
+
+QAbstractItemModel *TQueryForm::TabRispTmp() const { return motore_ ? motore_->ModelloRisposta() : nullptr; }
+bool TQueryForm::RispostaAperta() const { return motore_ && motore_->RispostaAperta(); }
+
+int TQueryForm::RigaCorrenteRisposta() const
+{
+    if (!RispostaAperta())
+        return -1;
+    if (VistaUnRecord)
+        return rigaUnRecord_;
+    const QModelIndex i = DBGrid2->currentIndex();
+    if (i.isValid() && DBGrid2->model() == modelloRisposta_)
+        return i.row();
+    return TabRispTmp()->rowCount() > 0 ? 0 : -1;
+}
+
+int TQueryForm::IndiceCampoRisposta(const QString &nome) const
+{
+    for (size_t i = 0; i < campi_.size(); ++i)
+        if (campi_[i].Nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+std::optional<QVariant> TQueryForm::ValoreRisposta(const QString &campo) const
+{
+    const int c = IndiceCampoRisposta(campo);
+    const int r = RigaCorrenteRisposta();
+    if (c < 0 || r < 0)
+        return std::nullopt;
+    return valore(r, c);
+}
+
+QVariant TQueryForm::valore(int riga, int campo) const
+{
+    if (auto *fb = dynamic_cast<TIBFQuerForm *>(motore_.get()))
+        return fb->RISPTMP()->ValoreRiga(riga, campo);
+    if (auto *px = dynamic_cast<TFunzQuerForm *>(motore_.get()))
+        return px->Risposta()->Valore(riga, campo);
+    return {};
+}
+
+int TQueryForm::RaggruppamentoCampo(int campo) const
+{
+    return campo >= 0 && campo < int(motore_->CodiciRaggruppa.size()) ? motore_->CodiciRaggruppa[size_t(campo)] : 0;
+}
+
+QString TQueryForm::TestoRisposta(int riga, int campo) const
+{
+    if (campo < 0 || campo >= int(campi_.size()))
+        return {};
+    const QVariant v = valore(riga, campo);
+    const CampoRisposta &c = campi_[size_t(campo)];
+    if (numerico(c, Paradox()) && !v.isNull()) {
+        const int modo = RaggruppamentoCampo(campo);
+        if (modo == 1)
+            return FormattaImporto(v.toDouble());
+        if (modo == 2)
+            return FormattaIntero(v.toDouble());
+    }
+    return TModelloQuery::Testo(v);
+}
+
+int TQueryForm::ContaRisposta()
+{
+    if (auto *fb = dynamic_cast<TIBFQuerForm *>(motore_.get()))
+        return fb->RISPTMP()->Active() ? fb->RISPTMP()->RecordCount() : 0;
+    return TabRispTmp() ? TabRispTmp()->rowCount() : 0;
+}
+
+void TQueryForm::leggiCampiRisposta()
+{
+    campi_.clear();
+    if (auto *fb = dynamic_cast<TIBFQuerForm *>(motore_.get())) {
+        for (const IBQuery::Colonna &c : fb->RISPTMP()->Colonne())
+            campi_.push_back(campoFirebird(c));
+    } else if (auto *px = dynamic_cast<TFunzQuerForm *>(motore_.get())) {
+        const QStringList nomi = px->Risposta()->NomiCampi();
+        for (int i = 0; i < nomi.size(); ++i)
+            campi_.push_back(campoParadox(nomi[i], tabellaParadox_, px->Risposta(), i));
+    }
+}
+
+void TQueryForm::SettaFormRisposta()
+{
+    Panel4->hide();
+    Panel1->show();
+    Panel2->show();
+    SettaggioControlli();
+    mostraLegenda(true);
+    DBGrid1->hide();
+    DBGrid1->setContextMenuPolicy(Qt::NoContextMenu);
+    ProgettoReportAttuale = false;
+    MemoEstesi = false;
+    NumeraPagine = true;
+    TipoUltimoProgetto = 1;
+    // the answer in its base aspect
+    leggiCampiRisposta();
+    modelloRisposta_->setSourceModel(TabRispTmp());
+    DBGrid2->setModel(modelloRisposta_);
+    aspettoBase();
+    DBGrid2->setFont(font());
+    DBGrid2->horizontalHeader()->setFont(font());
+    DBGrid2->show();
+    VistaUnRecord = false;
+    if (StaticTotaleRecord)
+        StaticTotaleRecord->setText(FormattaIntero(ContaRisposta()));
+    if (modelloRisposta_->rowCount() > 0)
+        DBGrid2->setCurrentIndex(modelloRisposta_->index(0, 0));
+    DBGrid2->setFocus();
+}
+
+void TQueryForm::aspettoBase()
+{
+    QHeaderView *h = DBGrid2->horizontalHeader();
+    const QSignalBlocker blocco(h);
+    for (int c = 0; c < h->count(); ++c)
+        if (h->visualIndex(c) != c)
+            h->moveSection(h->visualIndex(c), c);
+    const int car = DBGrid2->fontMetrics().averageCharWidth();
+    for (int c = 0; c < modelloRisposta_->columnCount(); ++c) {
+        DBGrid2->setColumnHidden(c, false);
+        const int larghezza = c < int(campi_.size()) ? std::max(campi_[size_t(c)].Larghezza, 4) : 10;
+        DBGrid2->setColumnWidth(c, std::min(larghezza, 60) * car + 10);
+    }
+}
+
+void TQueryForm::TastoRisposta(int tasto)
+{
+    // in the one-record view the keys act on the answer's field at the selected column's position
+    const int colonna = DBGrid2->currentIndex().isValid() ? DBGrid2->currentIndex().column() : 0;
+    switch (tasto) {
+    case Qt::Key_F3: {
+        int visibili = 0;
+        for (int c = 0; c < int(campi_.size()); ++c)
+            if (!DBGrid2->isColumnHidden(c) || VistaUnRecord)
+                ++visibili;
+        if (!VistaUnRecord && visibili > 1 && colonna < int(campi_.size())) {
+            DBGrid2->setColumnHidden(colonna, true);
+            // the cursor goes to the next visible column
+            for (int v = 0; v < DBGrid2->horizontalHeader()->count(); ++v) {
+                const int c = DBGrid2->horizontalHeader()->logicalIndex(v);
+                if (!DBGrid2->isColumnHidden(c)) {
+                    DBGrid2->setCurrentIndex(modelloRisposta_->index(std::max(0, RigaCorrenteRisposta()), c));
+                    break;
+                }
+            }
+        }
+        ProgettoReportAttuale = false;
+        break;
+    }
+    case Qt::Key_F4:
+        if (!VistaUnRecord)
+            aspettoBase();
+        ProgettoReportAttuale = false;
+        break;
+    case Qt::Key_F5:
+        if (colonna >= 0 && colonna < int(campi_.size())) {
+            const int modo = (RaggruppamentoCampo(colonna) + 1) % 3;
+            motore_->CodiciRaggruppa[size_t(colonna)] = modo;
+            DBGrid2->viewport()->update();
+        }
+        ProgettoReportAttuale = false;
+        break;
+    case Qt::Key_F7:
+        MostraUnRecord();
+        break;
+    default:
+        break;
+    }
+}
+
+bool TQueryForm::memoEstesi()
+{
+    if (!Paradox())
+        return true;
+    return LeggiIni(kIniPlimbar, Ditta, QStringLiteral("StampaMemoEstesi"), QStringLiteral("No"))
+               .compare(QStringLiteral("Si"), Qt::CaseInsensitive)
+           == 0;
+}
+
+void TQueryForm::rimettiStrumentiRisposta(bool visibili)
+{
+    for (QPushButton *b : {ButtonSomma, ButtonOrdina, ButtonEsporta, ButtonGrafico, ButtonRitornaQuery}) {
+        b->setVisible(visibili);
+        b->setEnabled(visibili);
+    }
+}
+
+void TQueryForm::posizioniUnRecord(bool unRecord)
+{
+    ButtonStampa->move(unRecord ? 419 : 278, 4);
+    ButtonCappotta->move(unRecord ? 393 : 31, 4);
+    ButtonFont->move(unRecord ? 368 : 6, 4);
+}
+
+void TQueryForm::MostraUnRecord()
+{
+    if (VistaUnRecord) {
+        rimettiStrumentiRisposta(true);
+        Panel1->show();
+        Panel2->show();
+        SettaggioControlli();
+        DBGrid2->setModel(modelloRisposta_);
+        // the answer's aspect as it was before the view
+        DBGrid2->horizontalHeader()->restoreState(statoRisposta_);
+        if (rigaUnRecord_ >= 0 && rigaUnRecord_ < modelloRisposta_->rowCount())
+            DBGrid2->setCurrentIndex(modelloRisposta_->index(rigaUnRecord_, 0));
+        VistaUnRecord = false;
+        mostraLegenda(true);
+        ButtonChiudi1->hide();
+        ButtonChiudi1->setEnabled(false);
+        posizioniUnRecord(false);
+        return;
+    }
+    const int riga = RigaCorrenteRisposta();
+    record_.clear();
+    LunghezzaMassimaDato = 0;
+    const bool memo = memoEstesi();
+    if (riga >= 0) {
+        // the visible fields in the answer's order
+        QHeaderView *h = DBGrid2->horizontalHeader();
+        for (int v = 0; v < h->count(); ++v) {
+            const int c = h->logicalIndex(v);
+            if (c < 0 || c >= int(campi_.size()) || DBGrid2->isColumnHidden(c))
+                continue;
+            const CampoRisposta &campo = campi_[size_t(c)];
+            const QVariant val = valore(riga, c);
+            QString ultimo;
+            const bool espandi = campo.Tipo == CampoRisposta::Memo || (!Paradox() && campo.Tipo == CampoRisposta::Blob);
+            if (espandi && memo) {
+                const QString testo = val.typeId() == QMetaType::QByteArray ? QString::fromUtf8(val.toByteArray())
+                                                                             : val.toString();
+                if (testo.isEmpty()) {
+                    record_.push_back({campo.Nome, QString()});
+                } else {
+                    int inizio = 0;
+                    while (inizio < testo.size()) {
+                        QString linea;
+                        const int consumati = EstraiRigaTesto(testo, linea, inizio, 100);
+                        if (consumati <= 0)
+                            break;
+                        inizio += consumati;
+                        record_.push_back({campo.Nome, linea});
+                        ultimo = linea;
+                    }
+                }
+            } else {
+                ultimo = SostituisciACapo(TestoRisposta(riga, c).left(100));
+                record_.push_back({campo.Nome, ultimo});
+            }
+            LunghezzaMassimaDato = std::max(LunghezzaMassimaDato, int(ultimo.size()));
+        }
+    }
+    rigaUnRecord_ = riga;
+    statoRisposta_ = DBGrid2->horizontalHeader()->saveState();
+    scriviRecTmpParadox();
+    modelloRecord_->Ricarica();
+    DBGrid2->setModel(modelloRecord_);
+    VistaUnRecord = true;
+    rimettiStrumentiRisposta(false);
+    Panel1->show();
+    Panel2->show();
+    SettaggioControlli();
+    mostraLegenda(false);
+    ButtonChiudi1->setGeometry(493, 4, 70, 25);
+    ButtonChiudi1->show();
+    ButtonChiudi1->setEnabled(true);
+    posizioniUnRecord(true);
+    aggiornaLarghezze();
+    if (modelloRecord_->rowCount() > 0)
+        DBGrid2->setCurrentIndex(modelloRecord_->index(0, 0));
+}
+
+void TQueryForm::scriviRecTmpParadox()
+{
+    if (!Paradox() || !rectmp_.Tabella.Aperta())
+        return;
+    try {
+        TabellaParadox::SessioneScrittura sessione(rectmp_.Tabella);
+        rectmp_.Tabella.Svuota();
+        for (const RigaRecord &r : record_) {
+            rectmp_.Tabella.Append();
+            rectmp_.Tabella.SetValore(QStringLiteral("NomeCampo"), r.NomeCampo.left(27));
+            rectmp_.Tabella.SetValore(QStringLiteral("Dato"), r.Dato.left(100));
+            rectmp_.Tabella.Post();
+        }
+        sessione.Conferma();
+    } catch (const ParadoxError &) {
+        // the view shows the rows in memory all the same
+    }
+}
+
+void TQueryForm::ButtonCappottaClick()
+{
+    ProgettoReportAttuale = false;
+    if (!ApriSuUnRecord) {
+        MostraUnRecord();
+        return;
+    }
+    UnRecordDopoEsecuzione = true;
+    MostraUnRecord();
+    RitornaAQuery();
+}
+
+void TQueryForm::NumeroRecord()
+{
+    MessageDlg(QStringLiteral("Numero record presenti: ") + conSeparatori(ContaRisposta()), TipoMsg::Information, mbOK,
+               this);
+}
+
+void TQueryForm::CopiaSqlNelClipboard()
+{
+    motore_->ModoCopiaSql = true;
+    postaGriglia();
+    motore_->CartellaDati = CartellaDati;
+    if (!motore_->TestQueryCollegate())
+        return;
+    if (!motore_->EseguiInterrogazione(PartiGriglia(TabIntTmp.Righe()).size() > 1))
+        return;
+    if (ExecModal(motore_.get()) == mrOk)
+        MessageDlg(MsgSqlCopiato, TipoMsg::Information, mbOK, this);
+}
+
+int TQueryForm::DeterminaNumeroMassimoRighe()
+{
+    const int riga = RigaCorrenteRisposta();
+    if (riga < 0)
+        return 0;
+    int massimo = 0;
+    for (int c = 0; c < int(campi_.size()); ++c) {
+        const CampoRisposta &campo = campi_[size_t(c)];
+        if (!(campo.Tipo == CampoRisposta::Memo || (!Paradox() && campo.Tipo == CampoRisposta::Blob)))
+            continue;
+        int larghezza = VistaUnRecord && c == 1 ? LunghezzaMassimaDato : campo.Larghezza;
+        larghezza = std::clamp(std::max(larghezza, int(campo.Nome.size())), 1, 255);
+        const QVariant v = valore(riga, c);
+        const QString testo = v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
+        int righe = 0, inizio = 0;
+        while (inizio < testo.size()) {
+            QString linea;
+            const int consumati = EstraiRigaTesto(testo, linea, inizio, larghezza);
+            if (consumati <= 0)
+                break;
+            inizio += consumati;
+            if (!linea.isEmpty())
+                ++righe;
+        }
+        massimo = std::max(massimo, righe);
+    }
+    return massimo;
+}
+
+void TQueryForm::aggiornaLarghezze()
+{
+    const int car = std::max(1, fontMetrics().averageCharWidth());
+    const int condizione = (DBGrid1->width() - 230) / 8 + 1;
+    DBGrid1->setColumnWidth(TModelloGriglia::ColCondizione, std::max(condizione, 10) * car);
+    if (VistaUnRecord) {
+        const int dato = (DBGrid2->width() - 270) / 8 + 1;
+        DBGrid2->setColumnWidth(0, 27 * car);
+        DBGrid2->setColumnWidth(1, std::max(dato, 10) * car);
+    }
+}
+
+void TQueryForm::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    aggiornaLarghezze();
+}
+
+} // namespace curavel

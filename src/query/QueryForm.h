@@ -1,0 +1,248 @@
+#pragma once
+// The query window: one class for both archives. It opens on one table with
+// a row per field in the field grid (DBGrid1), lets the user mark the fields
+// to show and write conditions, runs the grid through its engine and turns
+// to the answer face (DBGrid2), with the one-record view inside it.
+//
+// TIBLQueryForm works on a Firebird table through a private connection that
+// the entries of ApriQuery.h make; its work tables live in memory.
+// TQelQueryForm works on an open Paradox table of the accounting program;
+// its work tables are Paradox files under the work folder, with numbered
+// substitutes while another window holds the standard files.
+#include <QByteArray>
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "foundation/TabelleLavoro.h"
+#include "query/GrigliaCampi.h"
+
+class QAbstractItemModel;
+class QLabel;
+class QMenu;
+class QAction;
+class QPushButton;
+class QTableView;
+class QWidget;
+
+namespace curavel {
+
+class IBDatabase;
+class TabellaParadox;
+class TMotoreQuery;
+class TTabXForm;
+class TModelloRisposta;
+class TModelloRecTmp;
+
+inline const QString MsgQueryBloccata = QStringLiteral("Attenzione: operazione non possibile, la Query è bloccata!");
+inline const QString MsgSqlCopiato = QStringLiteral("Script SQL copiato!");
+inline const QString MsgStrumentoNonDisponibile =
+    QStringLiteral("Strumento non ancora disponibile in questa versione della Query");
+
+// A row of the aspect table ASPRTMP.
+struct RigaAspetto {
+    int NCampo = 0;
+    QString NomeCampo;
+    int Dim = 0, Vis = 1, Pos = 0, Raggruppa = 0;
+};
+
+// A row of the one-record table RECTMP.
+struct RigaRecord {
+    QString NomeCampo, Dato;
+};
+
+// What the window knows of an answer field.
+struct CampoRisposta {
+    enum Genere { Altro, Virgola, Decimale, Memo, Blob };
+    QString Nome;
+    Genere Tipo = Altro;
+    int Larghezza = 10; // display width, in characters
+};
+
+class TQueryForm : public QDialog {
+    Q_OBJECT
+public:
+    enum class Gemello { Firebird, Paradox };
+    ~TQueryForm() override;
+
+    Gemello Tipo() const { return gemello_; }
+    bool Paradox() const { return gemello_ == Gemello::Paradox; }
+
+    // ---- settings (a caller may set them between creation and showing)
+    QString Ditta, CartellaLavoro, CartellaBin, CartellaDati;
+    QString NomeTabella, CartellaTabella;
+    QString FileIni; // the INI kept for the export
+    bool ModalitaStorico = false;
+    int Codice1Storico = 0;
+    double Codice2Storico = 0;
+    int LivelloSuccessiva = 0;
+    double Codice2Successiva = 0;
+    bool QuerySuccessiva = false, QueryBloccata = false, QueryAffiancata = false;
+    int NumeroCampoCondizione = 0;
+    QString CondizioneIniziale;
+    bool EseguiAllApertura = false;
+    bool ApriSuUnRecord = false;
+    bool VistaUnRecord = false, UnRecordDopoEsecuzione = false;
+    int LunghezzaMassimaDato = 100;
+    bool AttivazioneSospesa = false;
+    bool F11Abilitato = false, F12Abilitato = false;
+    bool ProgettoReportAttuale = false;
+    // print choices remembered from the last print
+    bool MemoEstesi = false, NumeraPagine = true;
+    int TipoUltimoProgetto = 1;
+
+    std::unique_ptr<TTabXForm> ContestoPrivato;
+
+    // ---- components
+    TGrigliaCampi TabIntTmp;
+    TModelloGriglia *ModelloGriglia;
+    QTableView *DBGrid1, *DBGrid2;
+    QWidget *Panel1, *Panel2, *Panel3, *Panel4, *Panel5;
+    QPushButton *ButtonEseguiInterrogazione, *ButtonSelezionaTutto, *ButtonDeselezionaTutto, *ButtonAggiungiT,
+        *ButtonEliminaT, *ButtonElabAvanzate, *ButtonChiudi;
+    QPushButton *ButtonNumeroRecord = nullptr; // Firebird
+    QLabel *StaticTotaleRecord = nullptr;      // Paradox
+    QPushButton *ButtonFont, *ButtonCappotta, *ButtonSomma, *ButtonOrdina, *ButtonGrafico, *ButtonStampa,
+        *ButtonEsporta, *ButtonRitornaQuery, *ButtonChiudi1;
+    QLabel *LabelF3, *LabelF4, *LabelF5, *LabelF6, *LabelF11, *LabelF12;
+    QMenu *PopupMenu1;
+    QAction *Precedente1, *Successiva1, *CopiaSqlnelclipboard1, *Inseriscisommaconraggruppamentocorrente1 = nullptr;
+
+    TMotoreQuery *Motore() const { return motore_.get(); }
+    // The answer TabRispTmp: its model, fields and current row.
+    QAbstractItemModel *TabRispTmp() const;
+    const std::vector<CampoRisposta> &CampiRisposta() const { return campi_; }
+    bool RispostaAperta() const;
+    int RigaCorrenteRisposta() const;
+    int IndiceCampoRisposta(const QString &nome) const; // any case; -1 when absent
+    // The value of a field at the current answer row; none without such a field or row.
+    std::optional<QVariant> ValoreRisposta(const QString &campo) const;
+    // The visible text of an answer cell, as the grid paints it.
+    QString TestoRisposta(int riga, int campo) const;
+    // The answer's rows (all of them fetched).
+    int ContaRisposta();
+    int RaggruppamentoCampo(int campo) const;
+
+    const std::vector<RigaAspetto> &TabAspRTmp() const { return aspetto_; }
+    const std::vector<RigaRecord> &TabRecTmp() const { return record_; }
+    // The Paradox work tables' current files (a numbered one while another window holds the standard).
+    QString FileIntTmp() const { return inttmp_.Percorso(); }
+    QString FileAspRTmp() const { return asprtmp_.Percorso(); }
+    QString FileRecTmp() const { return rectmp_.Percorso(); }
+
+    // ---- operations used by the tools
+    void SettaggioControlli();
+    void SettaFormRisposta();
+    void MostraUnRecord();
+    void MostraF11F12();
+    int DeterminaNumeroMassimoRighe();
+    QString CaricaParametro(const QString &nome);
+    static QString EliminaInvio2(const QString &testo);
+
+    // field grid
+    void SelezionaRigaInt();
+    void MettiParentesi();
+    void InserisciNomeCampo();
+    void SelezionaTutto();
+    void DeselezionaTutto();
+    // Ctrl+Delete: the current row after the grid's confirmation, field rows only.
+    void EliminaRigaCorrente();
+
+    // window
+    void FormActivate();
+    void EseguiQuery();
+    void RitornaAQuery();
+    void Chiudi();
+    void CopiaSqlNelClipboard();
+    void NumeroRecord();
+    void ButtonCappottaClick();
+    void TastoRisposta(int tasto);
+    void TastoGriglia(int tasto);
+
+    // The later tools, by name, with the window they act on: until a tool is
+    // installed its button or key says it is not available and changes nothing.
+    using Strumento = std::function<void(TQueryForm &)>;
+    static std::map<QString, Strumento> &Strumenti();
+    void EseguiStrumento(const QString &nome);
+
+    // The field grid's current row index, -1 when none.
+    int RigaCorrente() const;
+    void VaiARiga(int indice);
+
+signals:
+    void Chiusa();
+
+protected:
+    TQueryForm(QWidget *owner, Gemello gemello, const QString &ditta, const QString &cartellaBin,
+               const QString &cartellaLavoro);
+    // The second half of the construction, once the engine exists.
+    void Inizializza(std::unique_ptr<TMotoreQuery> motore);
+    // The table the Paradox engine reads.
+    TabellaParadox *tabellaParadox_ = nullptr;
+
+    void done(int r) override;
+    void showEvent(QShowEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void costruisci();
+    void preparaTabelleParadox();
+    void chiudiTabelleParadox();
+    void leggiCampiRisposta();
+    void postaGriglia();
+    void mostraLegenda(bool visibili);
+    void posizioniUnRecord(bool unRecord);
+    void rimettiStrumentiRisposta(bool visibili);
+    void aggiornaLarghezze();
+    void applicaChiusura();
+    void scriviRecTmpParadox();
+    bool memoEstesi();
+    QString valoreUnRecord(int campo, int riga, QStringList &righe) const;
+    void uscita();
+    void aspettoBase();
+    QVariant valore(int riga, int campo) const;
+
+    Gemello gemello_;
+    std::unique_ptr<TMotoreQuery> motore_;
+    TModelloRisposta *modelloRisposta_;
+    TModelloRecTmp *modelloRecord_;
+    std::vector<CampoRisposta> campi_;
+    std::vector<RigaAspetto> aspetto_;
+    std::vector<RigaRecord> record_;
+    TabellaLavoro inttmp_, asprtmp_, rectmp_;
+    int rigaUnRecord_ = -1;
+    QByteArray statoRisposta_;
+    bool attivata_ = false;
+    bool chiusa_ = false;
+};
+
+class TIBLQueryForm : public TQueryForm {
+    Q_OBJECT
+public:
+    // The table of the private connection db; a user number gives the window
+    // a context of its own (ContestoPrivato).
+    TIBLQueryForm(QWidget *owner, const QString &tabella, const QString &cartellaBin, const QString &cartellaLavoro,
+                  const QString &ditta, IBDatabase *db, int utente);
+    IBDatabase *Database() const { return db_; }
+
+private:
+    IBDatabase *db_;
+};
+
+class TQelQueryForm : public TQueryForm {
+    Q_OBJECT
+public:
+    // The caller's open Paradox table; the work tables under cartellaTemp's "QUERY" folder.
+    TQelQueryForm(QWidget *owner, TabellaParadox *tabella, const QString &cartellaTemp, const QString &cartellaBin,
+                  const QString &ditta);
+};
+
+} // namespace curavel
