@@ -243,6 +243,9 @@ QVariant TModelloGriglia::data(const QModelIndex &index, int role) const
         const QColor c = ColoreRiga(r.Mostra);
         return c.isValid() ? QVariant(c) : QVariant();
     }
+    case Qt::ForegroundRole:
+        // the coloured rows are written in black
+        return ColoreRiga(r.Mostra).isValid() ? QVariant(QColor(Qt::black)) : QVariant();
     default:
         return {};
     }

@@ -569,7 +569,6 @@ void TQueryForm::done(int r)
 {
     applicaChiusura();
     QDialog::done(r);
-    emit Chiusa();
 }
 
 void TQueryForm::closeEvent(QCloseEvent *e)

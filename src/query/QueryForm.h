@@ -174,9 +174,6 @@ public:
     int RigaCorrente() const;
     void VaiARiga(int indice);
 
-signals:
-    void Chiusa();
-
 protected:
     TQueryForm(QWidget *owner, Gemello gemello, const QString &ditta, const QString &cartellaBin,
                const QString &cartellaLavoro);

@@ -811,6 +811,12 @@ TEST_F(FinestraParadox, MemoEstesiSoloDaIni)
     EXPECT_EQ(note, QStringList({"Scadenza a fine mese, salvo accordi"}));
     tasto(f.DBGrid2, Qt::Key_F7);
     clic(f.ButtonRitornaQuery);
+    // an empty answer leaves the count label empty
+    scrivi(f, "Codice", "ZZZ");
+    clic(f.ButtonEseguiInterrogazione);
+    ASSERT_TRUE(f.RispostaAperta());
+    EXPECT_EQ(f.StaticTotaleRecord->text(), "");
+    clic(f.ButtonRitornaQuery);
     clic(f.ButtonChiudi);
 }
 
