@@ -295,12 +295,15 @@ void TQueryForm::costruisci()
         l2->addWidget(StaticTotaleRecord);
     } else {
         ButtonNumeroRecord = Pulsante(Panel2, QStringLiteral("ButtonNumeroRecord"), QStringLiteral("N.Rec."));
+        ButtonNumeroRecord->setFixedWidth(60);
         l2->addWidget(ButtonNumeroRecord);
     }
     l2->addStretch();
     Panel3 = new QWidget(Panel2);
     Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setFixedSize(600, 33);
+    // the answer's tools in their places, within the window's 640 pixels
+    l2->setSpacing(2);
+    Panel3->setFixedSize(566, 33);
     l2->addWidget(Panel3);
     auto posto = [this](const QString &nome, const QString &testo, int x, int w) {
         QPushButton *b = Pulsante(Panel3, nome, testo);
@@ -315,7 +318,7 @@ void TQueryForm::costruisci()
     ButtonGrafico = posto(QStringLiteral("ButtonGrafico"), QStringLiteral("&Grafico"), 207, 70);
     ButtonStampa = posto(QStringLiteral("ButtonStampa"), QStringLiteral("&Stampa"), 278, 70);
     ButtonEsporta = posto(QStringLiteral("ButtonEsporta"), QStringLiteral("&Esporta"), 350, 70);
-    ButtonRitornaQuery = posto(QStringLiteral("ButtonRitornaQuery"), QStringLiteral("&Ritorna a Query"), 422, 110);
+    ButtonRitornaQuery = posto(QStringLiteral("ButtonRitornaQuery"), QStringLiteral("&Ritorna a Query"), 422, 112);
     ButtonChiudi1 = posto(QStringLiteral("ButtonChiudi1"), QStringLiteral("&Chiudi"), 493, 70);
     ButtonChiudi1->hide();
     ButtonChiudi1->setEnabled(false);
@@ -349,6 +352,7 @@ void TQueryForm::costruisci()
     DBGrid2->setModel(modelloRisposta_);
     DBGrid2->horizontalHeader()->setSectionsMovable(true);
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid2->setWordWrap(false);
     DBGrid2->installEventFilter(this);
     DBGrid2->hide();
     l5->addWidget(DBGrid1);

@@ -442,6 +442,7 @@ TEST_F(FinestraFirebird, ImmagineDellaRisposta)
         ASSERT_TRUE(f.RispostaAperta());
         colonna(f, "PREZZO");
         tasto(f.DBGrid2, Qt::Key_F5);
+        EXPECT_EQ(f.size(), QSize(640, 480));
         const QImage img = f.grab().toImage();
         EXPECT_EQ(img.size(), f.size() * img.devicePixelRatio());
         const QString file = QDir(CURAVEL_BUILD_DIR).filePath("finestraquery-risposta.png");
