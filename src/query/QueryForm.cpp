@@ -914,8 +914,11 @@ void TQueryForm::EseguiQuery()
 
 void TQueryForm::RitornaAQuery()
 {
-    if (ModalitaStorico && Codice1Storico != 1000)
-        EseguiStrumento(QStringLiteral("SalvaAspetto"));
+    if (ModalitaStorico && Codice1Storico != 1000) {
+        const auto it = Strumenti().find(QStringLiteral("SalvaAspetto"));
+        if (it != Strumenti().end() && it->second)
+            it->second(*this);
+    }
     mostraLegenda(false);
     Panel1->hide();
     Panel2->hide();
@@ -1107,7 +1110,7 @@ void TQueryForm::TastoRisposta(int tasto)
         ProgettoReportAttuale = false;
         break;
     case Qt::Key_F5:
-        if (colonna >= 0 && colonna < int(campi_.size())) {
+        if (colonna >= 0 && colonna < int(campi_.size()) && colonna < int(motore_->CodiciRaggruppa.size())) {
             const int modo = (RaggruppamentoCampo(colonna) + 1) % 3;
             motore_->CodiciRaggruppa[size_t(colonna)] = modo;
             DBGrid2->viewport()->update();

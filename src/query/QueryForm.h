@@ -166,6 +166,13 @@ public:
 
     // The later tools, by name, with the window they act on: until a tool is
     // installed its button or key says it is not available and changes nothing.
+    // Field grid: "InserisciRange" (F6), "InserisciFormule" (F7), "RaggruppaMesi"
+    // (F8), "EditorCondizione" (F9), "InserisciValore" (F10), "AggiungiTabella",
+    // "EliminaTabella", "ElabAvanzate", "Precedente" (F11), "Successiva" (F12),
+    // "InserisciSomma". Answer: "Font", "Somma", "Ordina", "Grafico", "Stampa",
+    // "Esporta". History, silent until installed: "CheckArchiviStorico" (first
+    // activation), "SalvaAspetto" (back to the grid); "PassaAQueryPrecedente"
+    // (closing a successive query).
     using Strumento = std::function<void(TQueryForm &)>;
     static std::map<QString, Strumento> &Strumenti();
     void EseguiStrumento(const QString &nome);
