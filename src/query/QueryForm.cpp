@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -125,6 +126,22 @@ public:
             closeEditor(editor, QAbstractItemDelegate::NoHint);
         }
     }
+};
+
+// The cell editors hand the window's keys to the window, as the grid does.
+class TDelegatoGriglia : public QStyledItemDelegate {
+public:
+    TDelegatoGriglia(QObject *filtro, QObject *parent) : QStyledItemDelegate(parent), filtro_(filtro) {}
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (editor)
+            editor->installEventFilter(filtro_);
+        return editor;
+    }
+
+private:
+    QObject *filtro_;
 };
 
 namespace {
@@ -344,6 +361,7 @@ void TQueryForm::costruisci()
     DBGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
                              | QAbstractItemView::SelectedClicked);
     DBGrid1->setTabKeyNavigation(true);
+    DBGrid1->setItemDelegate(new TDelegatoGriglia(this, DBGrid1));
     DBGrid1->installEventFilter(this);
     DBGrid2 = new QTableView(Panel5);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
@@ -863,8 +881,10 @@ bool TQueryForm::eventFilter(QObject *o, QEvent *e)
         auto *k = static_cast<QKeyEvent *>(e);
         const int tasto = k->key();
         const bool funzione = tasto >= Qt::Key_F3 && tasto <= Qt::Key_F12;
-        if (o == DBGrid1) {
-            if (e->type() == QEvent::KeyPress && tasto == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) {
+        auto *w = qobject_cast<QWidget *>(o);
+        const bool editor = w && w != DBGrid1 && DBGrid1->isAncestorOf(w);
+        if (o == DBGrid1 || editor) {
+            if (!editor && e->type() == QEvent::KeyPress && tasto == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) {
                 EseguiComando(this, [this] { EliminaRigaCorrente(); });
                 return true;
             }

@@ -234,6 +234,38 @@ TEST_F(FinestraFirebird, GrigliaDeiCampiTastiEPulsanti)
     });
 }
 
+// A condition typed into its cell and not yet left reaches the run and the keys.
+TEST_F(FinestraFirebird, CondizioneDigitataNellaCella)
+{
+    apri("QPAZ", [&](TIBLQueryForm &f) {
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.DBGrid1->setFocus();
+        riga(f, "CODICE");
+        QTest::keyClicks(f.DBGrid1, "2");
+        ASSERT_NE(QApplication::focusWidget(), f.DBGrid1); // the cell editor
+        clic(f.ButtonDeselezionaTutto);
+        riga(f, "COGNOME");
+        tasto(f.DBGrid1, Qt::Key_F3);
+        clic(f.ButtonEseguiInterrogazione);
+        ASSERT_TRUE(f.RispostaAperta());
+        EXPECT_EQ(risposta(f), QStringList({"D'AMICO"}));
+        clic(f.ButtonRitornaQuery);
+
+        // F4 opens the editor on "(", the typed text and a second F4 close it
+        riga(f, "PREZZO");
+        tasto(f.DBGrid1, Qt::Key_F4);
+        ASSERT_NE(QApplication::focusWidget(), f.DBGrid1);
+        QTest::keyClicks(QApplication::focusWidget(), "PREZZO>5");
+        tasto(QApplication::focusWidget(), Qt::Key_F4);
+        EXPECT_EQ(f.TabIntTmp.Riga(3).Condizione, "(PREZZO>5");
+        // the editor is open again on the new text: F4 closes the bracket
+        tasto(QApplication::focusWidget(), Qt::Key_F4);
+        EXPECT_EQ(f.TabIntTmp.Riga(3).Condizione, "(PREZZO>5)");
+        clic(f.ButtonChiudi);
+    });
+}
+
 // Ctrl+Delete removes a field row after the confirmation; the rows that hold
 // the query together (linked table, join) are never removed.
 TEST_F(FinestraFirebird, CtrlCancRimuoveSoloLeRigheDeiCampi)
