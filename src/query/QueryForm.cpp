@@ -146,7 +146,6 @@ private:
 
 namespace {
 
-const QString kIniPlimbar = QStringLiteral("c:\\windows\\plimbar.ini");
 
 // Firebird's SQL types of the answer's columns.
 constexpr int SqlVarying = 448, SqlText = 452, SqlDouble = 480, SqlFloat = 482, SqlLong = 496, SqlShort = 500,
@@ -969,7 +968,7 @@ QString TQueryForm::CaricaParametro(const QString &nome)
 {
     if (ContestoPrivato)
         return ContestoPrivato->CaricaParametro(nome);
-    return LeggiIni(kIniPlimbar, Ditta, nome);
+    return LeggiIni(IniQueryPredefinito, Ditta, nome);
 }
 
 // ---- the answer face ---------------------------------------------------------------------------
@@ -1149,7 +1148,7 @@ bool TQueryForm::memoEstesi()
 {
     if (!Paradox())
         return true;
-    return LeggiIni(kIniPlimbar, Ditta, QStringLiteral("StampaMemoEstesi"), QStringLiteral("No"))
+    return LeggiIni(IniQueryPredefinito, Ditta, QStringLiteral("StampaMemoEstesi"), QStringLiteral("No"))
                .compare(QStringLiteral("Si"), Qt::CaseInsensitive)
            == 0;
 }
