@@ -1,11 +1,14 @@
 // The check of the "STD MOLTI" documents: its summary lines and the internal
 // documents it collects, the dates it refuses, and the correction button.
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "Manutenzione.h"
+#include "foundation/InfoElabForm.h"
 #include "platform/Importo.h"
 #include "settings/CorrIntForm.h"
 
@@ -78,7 +81,17 @@ TEST_F(Verifica, CasiDelControllo)
     QTest::keyClicks(f->EditDataFinale, "310326");
     EXPECT_EQ(f->EditDataIniziale->text(), "01/03/2026");
     EXPECT_EQ(f->EditDataFinale->text(), "31/03/2026");
+    // the progress window as it shows once the check has started
+    QStringList progresso;
+    QTimer::singleShot(0, f, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *i = qobject_cast<TInfoElabForm *>(w); i && i->isVisible())
+                progresso << i->Label1->text() << i->Label2->text() << QString::number(i->ButtonAnnulla->isVisible());
+    });
     verifica(f->EditDataIniziale->text(), f->EditDataFinale->text());
+    EXPECT_EQ(progresso, QStringList({"Verifica in corso", "Fatture (fase 1 di 4)", "0"}));
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TInfoElabForm *>(w) && w->isVisible());
     EXPECT_EQ(righe(), QStringList({
                            "--- Inizio controllo regolarità fatture ---",
                            "La fattura del 03/03/2026 n° 00002 non ha interne collegate",
