@@ -6,7 +6,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -52,6 +54,26 @@ QFrame *riquadro(QWidget *parent, const QColor &colore)
     f->setPalette(p);
     return f;
 }
+
+// Each cell keeps its row's colour when the row is the current one, which a
+// frame marks instead.
+class DelegatoStato : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *p, const QStyleOptionViewItem &opzione, const QModelIndex &indice) const override
+    {
+        QStyleOptionViewItem o(opzione);
+        const bool scelta = o.state & QStyle::State_Selected;
+        o.state &= ~QStyle::State_Selected;
+        QStyledItemDelegate::paint(p, o, indice);
+        if (scelta) {
+            p->save();
+            p->setPen(QPen(Qt::black, 1, Qt::DotLine));
+            p->drawRect(o.rect.adjusted(0, 0, -1, -1));
+            p->restore();
+        }
+    }
+};
 
 // Only the header tables that the check lists can be named by a row.
 bool lineaCorreggibile(const QString &linea)
@@ -132,6 +154,7 @@ TCorrIntForm::TCorrIntForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
     GridInt->verticalHeader()->hide();
     modello_ = new TModelloInterne(this);
     GridInt->setModel(modello_);
+    GridInt->setItemDelegate(new DelegatoStato(GridInt));
     v->addWidget(GridInt);
 
     auto *legenda = new QGridLayout;
@@ -170,6 +193,7 @@ void TCorrIntForm::SourceInt(TMemTabInterne *tabella)
 {
     tabella_ = tabella;
     modello_->Imposta(tabella);
+    GridInt->resizeColumnsToContents();
     if (modello_->rowCount() > 0)
         GridInt->setCurrentIndex(modello_->index(0, 0));
 }
