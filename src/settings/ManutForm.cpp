@@ -324,6 +324,13 @@ void TManutForm::ButtonVerificaClick()
     if (!Conferma(QStringLiteral("Eseguire la verifica?"), this))
         return;
 
+    // the progress window lets events run from here on: the window stays until the check ends
+    verificaInCorso_ = true;
+    struct Fine {
+        bool &inCorso;
+        ~Fine() { inCorso = false; }
+    } fine_{verificaInCorso_};
+
     // one snapshot for the four phases, and nothing written through it
     IBTransaction tr(nullptr, TabX()->IBDatabase1);
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait, OpzioneTransazione::Read};
@@ -338,15 +345,8 @@ void TManutForm::ButtonVerificaClick()
     info.Mostra();
 
     MemTabInterne.Riapri();
-    verificaInCorso_ = true;
-    try {
-        for (int n = 0; n < 4; ++n)
-            fase(&tr, n, *inizio, *fine, info);
-    } catch (...) {
-        verificaInCorso_ = false;
-        throw;
-    }
-    verificaInCorso_ = false;
+    for (int n = 0; n < 4; ++n)
+        fase(&tr, n, *inizio, *fine, info);
     info.close();
     tr.Rollback();
     MessageDlg(QStringLiteral("Elaborazione terminata"), TipoMsg::Information, mbOK, this);

@@ -274,3 +274,24 @@ TEST_F(Verifica, PulsanteCorrezione)
     verifica();
     EXPECT_EQ(f->MemTabInterne.Righe.size(), 3u);
 }
+
+// The check lets pending events run: closing the window meanwhile is refused
+// and the check ends normally; afterwards the window closes.
+TEST_F(Verifica, ChiusuraDuranteLaVerifica)
+{
+    casi();
+    ASSERT_NE(apri(), nullptr);
+    bool visibile = false;
+    QTimer::singleShot(0, f, [&] {
+        f->close();
+        visibile = f->isVisible();
+    });
+    verifica();
+    EXPECT_TRUE(visibile);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->MemTabInterne.Righe.size(), 4u);
+    f->close();
+    EXPECT_FALSE(f->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    f = nullptr;
+}
