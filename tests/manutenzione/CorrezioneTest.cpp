@@ -119,6 +119,24 @@ TEST_F(Correzione, AutomaticaConRigaBloccata)
         EXPECT_EQ(professionista(id), "BIANCHI") << id;
 }
 
+// An internal document deleted since the check is not reported as corrected:
+// the run stops with its warning and commits nothing.
+TEST_F(Correzione, InternaEliminataDopoLaVerifica)
+{
+    treCorreggibili();
+    ASSERT_NE(apri(), nullptr);
+    verifica();
+    apriCorrezione();
+    inst.SQLArchivio("DELETE FROM FATTURE WHERE ID=31");
+    copione->Messaggio("Correggere automaticamente le interne che lo consentono?", mrYes)
+        .Messaggio("Errore interno durante la correzione del documento 00003INT01 in data 04/03/2026 della linea FATTURE");
+    c->ButtonCorrAuto->click();
+    VerificaCopione();
+    EXPECT_EQ(stati(), QStringList({"1", "1", "1"}));
+    EXPECT_EQ(professionista(11), "");
+    EXPECT_EQ(professionista(21), "");
+}
+
 // By hand, on the grid's current row: the state's warnings without any query
 // or look-up, the look-up restricted to the professionals offering the
 // service, a cancelled look-up, a held document, the correction.
