@@ -379,15 +379,16 @@ void TManutForm::fase(IBTransaction *tr, int n, const QDate &inizio, const QDate
         registra(QString::fromUtf8(f.nessunDocumento));
 
     // a document's internal documents: its date, and its number followed by INT
+    // (a prefix that may be longer than any number: it then matches none)
     IBQuery importi(nullptr, db, tr);
     importi.SQL = QStringList{QStringLiteral("SELECT COUNT(*) AS N,SUM(TOTALEFATTURA) AS TOTDOC,"),
                               QStringLiteral("SUM(IMPORTOIVA) AS TOTIVA"), "FROM " + tabella,
                               QStringLiteral("WHERE (DATAFATTURA=:DATA)AND"),
-                              QStringLiteral("(NFATTURA STARTING WITH :PREFISSO)")};
+                              QStringLiteral("(NFATTURA STARTING WITH CAST(:PREFISSO AS VARCHAR(20)))")};
     IBQuery mancanti(nullptr, db, tr);
     mancanti.SQL = QStringList{QStringLiteral("SELECT ID,DATAFATTURA,NFATTURA,CODICEPRESTAZIONE"), "FROM " + tabella,
                                QStringLiteral("WHERE (DATAFATTURA=:DATA)AND"),
-                               QStringLiteral("(NFATTURA STARTING WITH :PREFISSO)AND"),
+                               QStringLiteral("(NFATTURA STARTING WITH CAST(:PREFISSO AS VARCHAR(20)))AND"),
                                QStringLiteral("(CODICEPROFESSIONISTA IS NULL)")};
     IBQuery servizio(nullptr, db, tr);
     servizio.SQL = QStringList{QStringLiteral("SELECT A.CODICEPRESTAZIONE,B.CODICE,B.RAGSOC"),

@@ -53,6 +53,8 @@ protected:
         documento("FATTURE", 19, "2026-03-12", "AB1INT01", "INT UNO", "'VERDI'", "VISINT", 20, 0, 20);
         documento("FATTURE", 20, "2026-03-12", "D''1", "STD MOLTI", "'VERDI'", "VISINT", 20, 0, 20);
         documento("FATTURE", 21, "2026-03-12", "D''1INT01", "INT UNO", "'VERDI'", "VISINT", 20, 0, 20);
+        // a long number: with INT after it the prefix is longer than any number
+        documento("FATTURE", 22, "2026-03-13", "2026/000123", "STD MOLTI", "'VERDI'", "VISINT", 20, 0, 20);
         // line 2: one regular document
         documento("FATTUR2", 1, "2026-03-10", "00001", "STD MOLTI", "'VERDI'", "VISINT", 50, 0, 50);
         documento("FATTUR2", 2, "2026-03-10", "00001INT01", "INT UNO", "'VERDI'", "VISINT", 50, 0, 50);
@@ -100,6 +102,7 @@ TEST_F(Verifica, CasiDelControllo)
                            "La fattura del 07/03/2026 n° 00006 ha almeno un'interna senza professionista",
                            "La fattura del 08/03/2026 n° 00007 ha almeno un'interna senza professionista",
                            "La fattura del 12/03/2026 n° A_1 non ha interne collegate",
+                           "La fattura del 13/03/2026 n° 2026/000123 non ha interne collegate",
                            "--- Inizio controllo regolarità prefatture ---",
                            "Non sono state trovate prefatture da analizzare nel periodo indicato",
                            "--- Inizio controllo regolarità fatture 2 ---",
