@@ -57,6 +57,9 @@ const Genere Generi[] = {
      &TDataModuleCuravelF::SituazioneRVMGridRicFtProf, &TDataModuleCuravelF::VerificaEsistenzaFtProf},
 };
 
+// The length of NFATTURA in the header tables.
+constexpr int LunghezzaNumero = 12;
+
 // The four lines the check examines; line 3 is not among them.
 struct Fase {
     const char *tabella, *intestazione, *nessunDocumento, *nessunaIrregolare, *nome;
@@ -379,16 +382,15 @@ void TManutForm::fase(IBTransaction *tr, int n, const QDate &inizio, const QDate
         registra(QString::fromUtf8(f.nessunDocumento));
 
     // a document's internal documents: its date, and its number followed by INT
-    // (a prefix that may be longer than any number: it then matches none)
     IBQuery importi(nullptr, db, tr);
     importi.SQL = QStringList{QStringLiteral("SELECT COUNT(*) AS N,SUM(TOTALEFATTURA) AS TOTDOC,"),
                               QStringLiteral("SUM(IMPORTOIVA) AS TOTIVA"), "FROM " + tabella,
                               QStringLiteral("WHERE (DATAFATTURA=:DATA)AND"),
-                              QStringLiteral("(NFATTURA STARTING WITH CAST(:PREFISSO AS VARCHAR(20)))")};
+                              QStringLiteral("(NFATTURA STARTING WITH :PREFISSO)")};
     IBQuery mancanti(nullptr, db, tr);
     mancanti.SQL = QStringList{QStringLiteral("SELECT ID,DATAFATTURA,NFATTURA,CODICEPRESTAZIONE"), "FROM " + tabella,
                                QStringLiteral("WHERE (DATAFATTURA=:DATA)AND"),
-                               QStringLiteral("(NFATTURA STARTING WITH CAST(:PREFISSO AS VARCHAR(20)))AND"),
+                               QStringLiteral("(NFATTURA STARTING WITH :PREFISSO)AND"),
                                QStringLiteral("(CODICEPROFESSIONISTA IS NULL)")};
     IBQuery servizio(nullptr, db, tr);
     servizio.SQL = QStringList{QStringLiteral("SELECT A.CODICEPRESTAZIONE,B.CODICE,B.RAGSOC"),
@@ -408,10 +410,16 @@ void TManutForm::fase(IBTransaction *tr, int n, const QDate &inizio, const QDate
         const QString prefisso = numero + QStringLiteral("INT");
         const QString documento = nome + FormatiLibreria().DateToStr(data) + QStringLiteral(" n° ") + numero;
 
-        importi.SetParam(QStringLiteral("DATA"), data);
-        importi.SetParam(QStringLiteral("PREFISSO"), prefisso);
-        importi.Open();
-        if (importi.FieldByName(QStringLiteral("N")).AsInt64() == 0) {
+        // a prefix longer than the numbers' column names no document, and cannot be bound to it
+        const bool cercabile = prefisso.size() <= LunghezzaNumero;
+        qint64 quante = 0;
+        if (cercabile) {
+            importi.SetParam(QStringLiteral("DATA"), data);
+            importi.SetParam(QStringLiteral("PREFISSO"), prefisso);
+            importi.Open();
+            quante = importi.FieldByName(QStringLiteral("N")).AsInt64();
+        }
+        if (quante == 0) {
             registra(documento + QStringLiteral(" non ha interne ") + QStringLiteral("collegate"));
             trovate = true;
         } else if (ImportiInterneIrregolari(importi.FieldByName(QStringLiteral("TOTDOC")).AsImporto(), totaleImporti,
@@ -420,7 +428,7 @@ void TManutForm::fase(IBTransaction *tr, int n, const QDate &inizio, const QDate
             trovate = true;
         }
         importi.Close();
-        if (!f.interne)
+        if (!f.interne || !cercabile)
             continue;
 
         mancanti.SetParam(QStringLiteral("DATA"), data);
