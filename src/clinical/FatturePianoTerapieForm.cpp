@@ -1,5 +1,6 @@
 #include "clinical/FatturePianoTerapieForm.h"
 
+#include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,6 +98,7 @@ TFatturePianoTerapieForm::TFatturePianoTerapieForm(QWidget *owner, TDataModuleCu
         QStringLiteral("   A.NUMERORIGA")};
 
     ImpostaFormatoImporto(QueryPrestazioni, {QStringLiteral("IMPORTO")}, 2);
+    ImpostaFormatoOra(QueryPrestazioni, {QStringLiteral("ORA")});
 
     Collega(ButtonAssocia, &QPushButton::clicked, this, [this] { ButtonAssociaClick(); });
     Collega(ButtonDissocia, &QPushButton::clicked, this, [this] { ButtonDissociaClick(); });
@@ -141,6 +143,11 @@ TFatturePianoTerapieForm::TFatturePianoTerapieForm(QWidget *owner, TDataModuleCu
     QueryTerapie->SetParam(QStringLiteral("ID"), idDocumento_.toLongLong());
     GridTerapie->SetSorgenteDati(QueryTerapie);
     GridPrestazioni->SetSorgenteDati(QueryPrestazioni);
+    // the plan linked to the invoice stands out in lime
+    GridTerapie->Modello()->ImpostaColoreRiga([this](int riga) {
+        return !piano_.isEmpty() && QueryTerapie->ValoreRiga(riga, 0).toString() == piano_ ? QColor(Qt::green)
+                                                                                          : QColor();
+    });
     GridTerapie->Apri();
     Collega(GridTerapie->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { pianoCorrente(); });
     Collega(GridTerapie->Modello(), &QAbstractItemModel::modelReset, this, [this] { pianoCorrente(); });

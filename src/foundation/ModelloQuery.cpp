@@ -135,6 +135,13 @@ void TModelloQuery::AzzeraColoriTitoli()
         emit headerDataChanged(Qt::Horizontal, 0, int(colonne_.size()) - 1);
 }
 
+void TModelloQuery::ImpostaColoreRiga(std::function<QColor(int)> colore)
+{
+    coloreRiga_ = std::move(colore);
+    if (righe_ > 0 && !colonne_.empty())
+        emit dataChanged(index(0, 0), index(righe_ - 1, int(colonne_.size()) - 1), {Qt::BackgroundRole});
+}
+
 int TModelloQuery::LarghezzaNascosta(int colonna) const
 {
     return valida(colonna) ? colonne_[size_t(colonna)].larghezzaNascosta : 0;
@@ -164,6 +171,15 @@ QString TModelloQuery::Testo(const QVariant &v)
 
 namespace {
 const char *const proprietaFormati = "curavel_formati_importo";
+const char *const proprietaOre = "curavel_formati_ora";
+}
+
+void ImpostaFormatoOra(IBQuery *q, const QStringList &campi)
+{
+    QStringList ore = q->property(proprietaOre).toStringList();
+    for (const QString &c : campi)
+        ore << c.toUpper();
+    q->setProperty(proprietaOre, ore);
 }
 
 void ImpostaFormatoImporto(IBQuery *q, const QStringList &campi, int decimali)
@@ -176,6 +192,8 @@ void ImpostaFormatoImporto(IBQuery *q, const QStringList &campi, int decimali)
 
 QString TestoCampo(const IBQuery *q, const QString &campo, const QVariant &v)
 {
+    if (v.typeId() == QMetaType::QTime && q->property(proprietaOre).toStringList().contains(campo.toUpper()))
+        return v.toTime().toString(QStringLiteral("hh:mm"));
     if (!v.isNull() && v.typeId() != QMetaType::QString && v.canConvert<double>()) {
         const QVariant d = q->property(proprietaFormati).toMap().value(campo.toUpper());
         if (d.isValid())
@@ -199,6 +217,11 @@ QVariant TModelloQuery::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return q_->ValoreRiga(index.row(), c.campo);
     case Qt::BackgroundRole:
+        if (coloreRiga_) {
+            const QColor r = coloreRiga_(index.row());
+            if (r.isValid())
+                return r;
+        }
         return c.colore.isValid() ? QVariant(c.colore) : QVariant();
     case Qt::TextAlignmentRole:
         if (Genere(index.column()) == GenereCampo::Numero)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 class QTableView;
@@ -50,6 +51,9 @@ public:
     QColor ColoreTitolo(int colonna) const;
     void ImpostaColoreTitolo(int colonna, const QColor &colore);
     void AzzeraColoriTitoli();
+    // The background of a whole row, asked row by row (an invalid colour
+    // leaves the column's or the grid's own); repaints at once.
+    void ImpostaColoreRiga(std::function<QColor(int riga)> colore);
     int LarghezzaNascosta(int colonna) const;
     void ImpostaLarghezzaNascosta(int colonna, int larghezza);
 
@@ -73,6 +77,7 @@ private:
     };
     IBQuery *q_ = nullptr;
     std::vector<Colonna> colonne_;
+    std::function<QColor(int)> coloreRiga_;
     int righe_ = 0;
     bool valida(int colonna) const { return colonna >= 0 && colonna < int(colonne_.size()); }
 };
@@ -82,6 +87,8 @@ private:
 // named are amounts shown with the thousands separator and that many
 // decimals. They last as long as the query, across reopenings.
 void ImpostaFormatoImporto(IBQuery *q, const QStringList &campi, int decimali);
+// The fields named are times shown as hours and minutes ("hh:nn").
+void ImpostaFormatoOra(IBQuery *q, const QStringList &campi);
 // The display text of a value of the query's field: its format, or Testo.
 QString TestoCampo(const IBQuery *q, const QString &campo, const QVariant &v);
 

@@ -219,6 +219,14 @@ TEST_F(AccettaPreventivo, Controlli)
     VerificaCopione();
     EXPECT_TRUE(stato(20).isNull());
     EXPECT_EQ(cartella("C1").size(), 2);
+
+    // an estimate without patient is refused before anything is read
+    inst.SQLArchivio("INSERT INTO PREFATT (ID, DATAFATTURA, NFATTURA) VALUES (23, '2026-05-04', '00023')");
+    apri("", "23");
+    copione->Messaggio("Il documento non è intestato");
+    f->FrameFattureEdit1_1->ButtonRitornaBrimo->click();
+    VerificaCopione();
+    EXPECT_TRUE(stato(23).isNull());
 }
 
 } // namespace

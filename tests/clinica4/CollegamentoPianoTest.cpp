@@ -113,6 +113,12 @@ TEST_F(CollegamentoPiano, CollegaRifiutaEScollega)
         f->QueryPrestazioni->Next();
         EXPECT_EQ(f->QueryPrestazioni->FieldByName("IMPORTO").AsImporto(), Importo::DaInteri(12));
         EXPECT_EQ(f->QueryPrestazioni->FieldByName("APPUNTAMENTO").AsString(), "SI");
+        {
+            TModelloQuery *m = f->GridPrestazioni->Modello();
+            const int ora = m->ColonnaPerNome("ORA");
+            EXPECT_EQ(m->index(0, ora).data().toString(), "09:00");
+            EXPECT_EQ(m->index(1, ora).data().toString(), "09:30");
+        }
 
         // open and undefined plans refused
         for (const char *p : {"2", "3"}) {
@@ -125,6 +131,18 @@ TEST_F(CollegamentoPiano, CollegaRifiutaEScollega)
         scegli(f, "1");
         f->ButtonAssocia->click();
         EXPECT_EQ(f->PianoCollegato(), "1");
+        // the linked plan's row alone is lime
+        {
+            TModelloQuery *m = f->GridTerapie->Modello();
+            const int id = m->ColonnaPerNome("ID");
+            for (int r = 0; r < m->rowCount(); ++r) {
+                const QVariant sfondo = m->index(r, 1).data(Qt::BackgroundRole);
+                if (m->index(r, id).data(Qt::EditRole).toString() == "1")
+                    EXPECT_EQ(sfondo.value<QColor>(), QColor(Qt::green));
+                else
+                    EXPECT_FALSE(sfondo.isValid()) << r;
+            }
+        }
         scegli(f, "4");
         copione->Messaggio(GiaAssociato);
         f->ButtonAssocia->click();
