@@ -64,23 +64,100 @@ QFont fontCella(const ProgettoReport &progetto, const DatiReport &dati, const st
     return f;
 }
 
+// The fonts and the pen of the placed texts and frames.
+struct Caratteri {
+    QFont normale, grassetto, grande, piccolo;
+    QPen sottile;
+};
+
+// Device units in a millimetre of the printable area.
+double millimetro(QPagedPaintDevice *dispositivo)
+{
+    return dispositivo->width() / dispositivo->pageLayout().paintRect(QPageLayout::Millimeter).width();
+}
+
+Caratteri caratteriPosti(double mm)
+{
+    Caratteri c;
+    c.normale = QFont(QStringLiteral("DejaVu Sans"), 9);
+    // no ligatures: the archived PDF's text is searched and copied as typed
+    c.normale.setStyleStrategy(QFont::PreferNoShaping);
+    c.grassetto = c.normale;
+    c.grassetto.setBold(true);
+    c.grande = c.grassetto;
+    c.grande.setPointSize(14);
+    c.piccolo = c.normale;
+    c.piccolo.setPointSize(7);
+    c.sottile = QPen(Qt::black, 0.25 * mm);
+    return c;
+}
+
+// The texts and frames whose condition holds for the row, placed from the
+// origin (millimetres), their {FIELD} places filled from the row.
+void disegnaElementi(QPainter &p, QPagedPaintDevice *dispositivo, const std::vector<ProgettoReport::Elemento> &elementi,
+                     const std::vector<std::pair<QString, QString>> &testa, QPointF origine, double mm,
+                     const Caratteri &c)
+{
+    for (const auto &e : elementi) {
+        if (!VerificaCondizione(e.condizione, testa))
+            continue;
+        const double x = origine.x() + e.x, y = origine.y() + e.y;
+        if (e.riquadro) {
+            p.setPen(c.sottile);
+            p.setBrush(Qt::NoBrush);
+            if (e.altezza <= 0)
+                p.drawLine(QPointF(x * mm, y * mm), QPointF((x + e.larghezza) * mm, y * mm));
+            else
+                p.drawRect(QRectF(x * mm, y * mm, e.larghezza * mm, e.altezza * mm));
+            continue;
+        }
+        const QString testo = Componi(e.testo, testa).trimmed();
+        if (testo.isEmpty())
+            continue;
+        const QFont &f = e.stile == 'T' ? c.grande : e.stile == 'G' ? c.grassetto : e.stile == 'P' ? c.piccolo : c.normale;
+        p.setFont(f);
+        p.setPen(Qt::black);
+        const QFontMetricsF fm(f, dispositivo);
+        const QRectF r(x * mm, y * mm, e.larghezza * mm, fm.height() * 1.2);
+        const Qt::Alignment a = e.allineamento == 'C' ? Qt::AlignHCenter
+                                : e.allineamento == 'D' ? Qt::AlignRight
+                                                         : Qt::AlignLeft;
+        p.drawText(r, a | Qt::AlignVCenter, fm.elidedText(testo, Qt::ElideRight, r.width()));
+    }
+}
+
+// A label sheet: each row of the rows table on a label of its own, across
+// then down, a new page when the sheet is full.
+void DisegnaEtichette(const ProgettoReport &progetto, const DatiReport &dati, QPagedPaintDevice *dispositivo)
+{
+    QPainter p(dispositivo);
+    const double mm = millimetro(dispositivo);
+    const Caratteri caratteri = caratteriPosti(mm);
+    const auto &f = *progetto.etichette;
+    const size_t perFoglio = size_t(f.colonne) * size_t(f.righe);
+    for (size_t r = 0; r < dati.righe.size(); ++r) {
+        const size_t posto = r % perFoglio;
+        if (r > 0 && posto == 0)
+            dispositivo->newPage();
+        std::vector<std::pair<QString, QString>> riga;
+        for (size_t k = 0; k < dati.colonne.size(); ++k)
+            riga.emplace_back(dati.colonne[k].nome, dati.righe[r][k]);
+        const QPointF origine(double(posto % size_t(f.colonne)) * (f.larghezza + f.spazioX),
+                              double(posto / size_t(f.colonne)) * (f.altezza + f.spazioY));
+        disegnaElementi(p, dispositivo, progetto.elementi, riga, origine, mm, caratteri);
+    }
+}
+
 // A form: one page per head row, with what the project places on it.
 void DisegnaModulo(const ProgettoReport &progetto, const DatiReport &dati, const QString &titoloStampa,
                    QPagedPaintDevice *dispositivo)
 {
     QPainter p(dispositivo);
-    const double mm = dispositivo->width() / dispositivo->pageLayout().paintRect(QPageLayout::Millimeter).width();
-    QFont normale(QStringLiteral("DejaVu Sans"), 9);
-    // no ligatures: the archived PDF's text is searched and copied as typed
-    normale.setStyleStrategy(QFont::PreferNoShaping);
-    QFont grassetto = normale;
-    grassetto.setBold(true);
-    QFont grande = grassetto;
-    grande.setPointSize(14);
-    QFont piccolo = normale;
-    piccolo.setPointSize(7);
+    const double mm = millimetro(dispositivo);
+    const Caratteri caratteri = caratteriPosti(mm);
+    const QFont &normale = caratteri.normale, &grassetto = caratteri.grassetto;
     const QColor ombra(225, 225, 225), fondoTitoli(238, 238, 238);
-    const QPen sottile(Qt::black, 0.25 * mm);
+    const QPen &sottile = caratteri.sottile;
 
     std::vector<std::pair<int, std::vector<std::pair<QString, QString>>>> pagine = dati.testatePagine;
     if (pagine.empty())
@@ -96,31 +173,7 @@ void DisegnaModulo(const ProgettoReport &progetto, const DatiReport &dati, const
         testa.emplace_back(QStringLiteral("ULTIMAPAGINA"), n + 1 == pagine.size() ? QStringLiteral("1") : QStringLiteral("0"));
         testa.emplace_back(QStringLiteral("TITOLOSTAMPA"), titoloStampa);
 
-        for (const auto &e : progetto.elementi) {
-            if (!VerificaCondizione(e.condizione, testa))
-                continue;
-            if (e.riquadro) {
-                p.setPen(sottile);
-                p.setBrush(Qt::NoBrush);
-                if (e.altezza <= 0)
-                    p.drawLine(QPointF(e.x * mm, e.y * mm), QPointF((e.x + e.larghezza) * mm, e.y * mm));
-                else
-                    p.drawRect(QRectF(e.x * mm, e.y * mm, e.larghezza * mm, e.altezza * mm));
-                continue;
-            }
-            const QString testo = Componi(e.testo, testa).trimmed();
-            if (testo.isEmpty())
-                continue;
-            const QFont &f = e.stile == 'T' ? grande : e.stile == 'G' ? grassetto : e.stile == 'P' ? piccolo : normale;
-            p.setFont(f);
-            p.setPen(Qt::black);
-            const QFontMetricsF fm(f, dispositivo);
-            const QRectF r(e.x * mm, e.y * mm, e.larghezza * mm, fm.height() * 1.2);
-            const Qt::Alignment a = e.allineamento == 'C' ? Qt::AlignHCenter
-                                    : e.allineamento == 'D' ? Qt::AlignRight
-                                                             : Qt::AlignLeft;
-            p.drawText(r, a | Qt::AlignVCenter, fm.elidedText(testo, Qt::ElideRight, r.width()));
-        }
+        disegnaElementi(p, dispositivo, progetto.elementi, testa, {}, mm, caratteri);
 
         if (!progetto.tabella || !VerificaCondizione(progetto.tabella->condizione, testa))
             continue;
@@ -214,6 +267,10 @@ void DisegnaModulo(const ProgettoReport &progetto, const DatiReport &dati, const
 void Disegna(const ProgettoReport &progetto, const DatiReport &dati, const QString &titoloStampa,
              QPagedPaintDevice *dispositivo)
 {
+    if (progetto.etichette) {
+        DisegnaEtichette(progetto, dati, dispositivo);
+        return;
+    }
     if (progetto.modulo) {
         DisegnaModulo(progetto, dati, titoloStampa, dispositivo);
         return;

@@ -46,6 +46,18 @@
 //                                       top, then the page's rows, their height
 //                                       shrunk when they do not all fit
 //
+// A label sheet places every row of the rows table on a label of its own:
+//
+//   ETICHETTE|across|down|w|h[|gapx|gapy]
+//                                       labels w x h millimetres, across x down a
+//                                       page, filled left to right and top to
+//                                       bottom, gapx and gapy apart; the TESTO and
+//                                       RIQUADRO lines are placed in each label (x, y
+//                                       from its top left), their {FIELD} places and
+//                                       conditions taken from the label's row. The
+//                                       COLONNA lines name the fields the labels need
+//                                       and are not drawn.
+//
 // A condition is made of terms joined by "&": FIELD (set and not 0), !FIELD
 // (empty or 0), or FIELD op value with op one of = <> > < >= <=; numbers are
 // compared as numbers, texts without regard to case. The fields are those of
@@ -272,6 +284,26 @@ bool ProgettoReport::Leggi(const QString &testo, ProgettoReport &progetto, QStri
             progetto.stiliRiga.push_back(st);
         } else if (cosa == QLatin1String("MODULO") && c.size() == 1)
             progetto.modulo = true;
+        else if (cosa == QLatin1String("ETICHETTE") && (c.size() == 5 || c.size() == 7)) {
+            Foglio f;
+            bool ok1 = false, ok2 = false;
+            f.colonne = c[1].toInt(&ok1);
+            f.righe = c[2].toInt(&ok2);
+            if (!ok1 || !ok2 || f.colonne < 1 || f.righe < 1)
+                return rifiuta("numero di etichette non valido");
+            double m[4] = {0, 0, 0, 0};
+            for (int k = 0; k + 3 < c.size(); ++k) {
+                bool ok = false;
+                m[k] = c[k + 3].toDouble(&ok);
+                if (!ok || m[k] < 0 || (k < 2 && m[k] <= 0))
+                    return rifiuta("misura non valida");
+            }
+            f.larghezza = m[0];
+            f.altezza = m[1];
+            f.spazioX = m[2];
+            f.spazioY = m[3];
+            progetto.etichette = f;
+        }
         else if ((cosa == QLatin1String("TESTO") && c.size() >= 5 && c.size() <= 8) ||
                  ((cosa == QLatin1String("RIQUADRO") || cosa == QLatin1String("TABELLA")) && (c.size() == 5 || c.size() == 6))) {
             const bool testoPosto = cosa == QLatin1String("TESTO");
@@ -357,6 +389,14 @@ QString ProgettoReport::Testo() const
                  (st.colonne.isEmpty() ? QString() : "|" + st.colonne.join(','));
     if (modulo)
         r << QStringLiteral("MODULO");
+    if (etichette)
+        r << QStringLiteral("ETICHETTE|%1|%2|%3|%4|%5|%6")
+                 .arg(etichette->colonne)
+                 .arg(etichette->righe)
+                 .arg(etichette->larghezza)
+                 .arg(etichette->altezza)
+                 .arg(etichette->spazioX)
+                 .arg(etichette->spazioY);
     auto misure = [](double x, double y, double l, double a) {
         return QStringLiteral("|%1|%2|%3|%4").arg(x).arg(y).arg(l).arg(a);
     };

@@ -84,6 +84,12 @@ struct ProgettoReport {
     bool modulo = false;
     std::vector<Elemento> elementi;
     std::optional<Area> tabella;      // where the page's rows go; none: no table
+    // A label sheet: each row of the rows table one label, drawn by the elements.
+    struct Foglio {
+        int colonne = 1, righe = 1;   // labels across and down a page
+        double larghezza = 0, altezza = 0, spazioX = 0, spazioY = 0;  // millimetres
+    };
+    std::optional<Foglio> etichette;
 
     // Reads a project; false (and the reason) when the text does not follow the format.
     static bool Leggi(const QString &testo, ProgettoReport &progetto, QString *motivo = nullptr);

@@ -1,6 +1,6 @@
-// The invoice report projects drawn by the real report library from print
-// tables filled here as the invoice print fills them: the PDF read back page
-// by page.
+// The invoice report projects, and the x-ray label sheets, drawn by the real
+// report library from print tables filled here as their print forms fill
+// them: the PDF read back page by page.
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -35,7 +35,8 @@ protected:
         FormatiLibreria().ImpostaFormatiLibreria();
         ASSERT_TRUE(QFile::copy(FileCompilato("libPlevon.so"), inst.host + "libPlevon.so"));
         QDir().mkpath(inst.bin + "Report");
-        for (const char *p : {"Fatt0.LST", "Fatt1.LST", "Fatt2.LST", "Fat0Prof.LST", "commt3.lst"})
+        for (const char *p : {"Fatt0.LST", "Fatt1.LST", "Fatt2.LST", "Fat0Prof.LST", "commt3.lst", "PRETRX.LBL",
+                              "PRETRX2.LBL"})
             ASSERT_TRUE(QFile::copy(FileCompilato(QString("Report/") + p), inst.bin + "Report/" + p)) << p;
     }
 
@@ -124,7 +125,9 @@ protected:
     }
 
     // The project drawn into a PDF through the library's archive copy: the text of each page.
-    QStringList stampa(const QString &progetto, const QString &titolo = "Stampa fattura")
+    // With tabellaUnica the rows come from that one table, as the label print names it.
+    QStringList stampa(const QString &progetto, const QString &titolo = "Stampa fattura",
+                       const QString &tabellaUnica = {})
     {
         const QString file = inst.temp + "documento.pdf";
         QFile::remove(file);
@@ -134,10 +137,12 @@ protected:
             .Elemento("NomeReport", inst.bin + "Report/" + progetto)
             .Elemento("TitoloStampa", titolo)
             .Elemento("PercorsoTemporaneo", inst.temp)
-            .Elemento("NascondiOpzioniPrint", 1)
-            .Elemento("TabellaTestate", Testate)
-            .Elemento("TabellaRighe", Righe)
-            .Elemento("GeneraPDFStorico", 1)
+            .Elemento("NascondiOpzioniPrint", 1);
+        if (tabellaUnica.isEmpty())
+            w.Elemento("TabellaTestate", Testate).Elemento("TabellaRighe", Righe);
+        else
+            w.Elemento("SQLStampa", "SELECT * FROM " + tabellaUnica);
+        w.Elemento("GeneraPDFStorico", 1)
             .Elemento("FilePDFStorico", file)
             .Chiudi("RVMForm");
         LibreriaPerChiamata lib(QString::fromLatin1(LibreriaStampe));
@@ -372,4 +377,39 @@ TEST_F(ProgettiFatture, TotaleDiColonnaAlCentesimo)
         if (c.riga)
             contiene(pagine[0], {c.riga});
     }
+}
+
+// The x-ray labels on their sheets: the rectangular ones two a patient, 16 a
+// page side by side, the 17th on a new page; the CD ones eight a page.
+TEST_F(ProgettiFatture, EtichetteRadiografieSuFoglio)
+{
+    const char *const tabella = "TMP_ST_USER1_9";
+    inst.SQLArchivio(QString("CREATE TABLE ") + tabella +
+                     " (DATA DATE, CODICEPRESTAZIONE VARCHAR(10), CODICECLIENTE VARCHAR(10), COGNOMENOME VARCHAR(64),"
+                     " CITTA VARCHAR(32), DESCRIZIONEPRESTAZIONE VARCHAR(50), ORAPRESTAZIONE TIME, DATANASCITA DATE,"
+                     " SESSO VARCHAR(1), TIPOSTAMPA INTEGER)");
+    for (int i = 1; i <= 9; ++i)
+        for (int tipo = 1; tipo <= 2; ++tipo)
+            inst.SQLArchivio(QString("INSERT INTO %1 VALUES ('2026-03-%2', 'RX', 'C%2', 'PAZIENTE%2 ROSSI', 'MILANO',"
+                                     " 'Ortopanoramica', '09:30', '1980-01-%2', 'F', %3)")
+                                 .arg(tabella)
+                                 .arg(i, 2, 10, QChar('0'))
+                                 .arg(tipo));
+    const QStringList pagine = stampa("PRETRX.LBL", "Stampa etichette radiografie", tabella);
+    ASSERT_EQ(pagine.size(), 2);
+    // the two labels of a patient on one line of the sheet, each with its data
+    for (const QString &riga : pagine[0].split('\n'))
+        if (riga.contains("PAZIENTE01"))
+            EXPECT_EQ(riga.count("PAZIENTE01 ROSSI"), 2) << riga.toStdString();
+    contiene(pagine[0], {"PAZIENTE08 ROSSI", "Nato il 08/01/1980", "Sesso F", "Ortopanoramica", "Et. 1", "Et. 2"},
+             {"PAZIENTE09", "Paziente"});
+    EXPECT_EQ(pagine[0].count("Ortopanoramica"), 16);
+    EXPECT_EQ(pagine[1].count("PAZIENTE09 ROSSI"), 2);
+
+    inst.SQLArchivio(QString("DELETE FROM ") + tabella + " WHERE TIPOSTAMPA = 2");
+    const QStringList cd = stampa("PRETRX2.LBL", "Stampa etichette radiografie", tabella);
+    ASSERT_EQ(cd.size(), 2);
+    EXPECT_EQ(cd[0].count("Ortopanoramica"), 8);
+    contiene(cd[0], {"PAZIENTE01 ROSSI", "Paziente C01"}, {"PAZIENTE09"});
+    contiene(cd[1], {"PAZIENTE09 ROSSI", "Paziente C09"});
 }
