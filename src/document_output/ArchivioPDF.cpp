@@ -119,10 +119,14 @@ bool TStFattureForm::AbilitaGeneraPDF(QString &percorso)
         avviso(SenzaBase);
         return false;
     }
+    // the reads share the action's snapshot (the print tables were just filled
+    // in it), so a registration costs one transaction of its own
+    if (!Transazione2->InTransaction())
+        Transazione2->StartTransaction();
     QString cartella;
     bool decodificata = false;
     try {
-        decodificata = DataModule()->DecodificaPercorsoBase(base, cartella);
+        decodificata = DataModule()->DecodificaPercorsoBase(base, cartella, Transazione2);
     } catch (const IBError &) {
         // an identifier that is not a number names no base folder
     }
@@ -139,7 +143,6 @@ bool TStFattureForm::AbilitaGeneraPDF(QString &percorso)
         }
     }
 
-    riavvia();
     QueryAux1->Close();
     QueryAux1->SQL = {QStringLiteral("SELECT DATAFATTURA,NFATTURA"), "FROM " + d_->Testata(), QStringLiteral("WHERE ID=:ID")};
     const auto id = curavel::IdDocumento(id_);

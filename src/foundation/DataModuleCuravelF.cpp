@@ -246,19 +246,25 @@ void TDataModuleCuravelF::PuliziaFileTemporaneiStampa(const QString &nomeFile)
         QFile::remove(base + ext);
 }
 
-bool TDataModuleCuravelF::DecodificaPercorsoBase(const QString &id, QString &percorso)
+bool TDataModuleCuravelF::DecodificaPercorsoBase(const QString &id, QString &percorso, IBTransaction *tr)
 {
-    LetturaIsolata l(TabX()->IBDatabase1);
-    IBQuery &q = l.Apri({"SELECT COALESCE(B.PERCORSO,A.PERCORSO) AS PERCORSO_DIR FROM PERCORSIBASE A",
-                         "LEFT JOIN PERCORSIUTENTI B ON (B.IDUTENTE=:UTENTE) AND (A.ID=B.IDPERCORSO)",
-                         "WHERE A.ID=:ID"},
-                        {{"UTENTE", TabX()->GetNumUser()}, {"ID", id}});
-    if (q.Eof()) {
-        percorso.clear();
-        return false;
+    const QStringList sql{"SELECT COALESCE(B.PERCORSO,A.PERCORSO) AS PERCORSO_DIR FROM PERCORSIBASE A",
+                          "LEFT JOIN PERCORSIUTENTI B ON (B.IDUTENTE=:UTENTE) AND (A.ID=B.IDPERCORSO)",
+                          "WHERE A.ID=:ID"};
+    auto leggi = [&](IBQuery &q) {
+        percorso = q.Eof() ? QString() : q.Fields(0).AsString();
+        return !q.Eof();
+    };
+    if (tr) {
+        IBQuery q(nullptr, TabX()->IBDatabase1, tr);
+        q.SQL = sql;
+        q.SetParam("UTENTE", TabX()->GetNumUser());
+        q.SetParam("ID", id);
+        q.Open();
+        return leggi(q);
     }
-    percorso = q.Fields(0).AsString();
-    return true;
+    LetturaIsolata l(TabX()->IBDatabase1);
+    return leggi(l.Apri(sql, {{"UTENTE", TabX()->GetNumUser()}, {"ID", id}}));
 }
 
 bool TDataModuleCuravelF::DecodificaGrPrest(const QString &codice, QString &descrizione)

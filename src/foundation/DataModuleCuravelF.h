@@ -83,7 +83,8 @@ public:
     int OttieniColore(const QString &codice);
     bool VerificaEsistenzaColore(const QString &codice);
     void PuliziaFileTemporaneiStampa(const QString &nomeFile);
-    bool DecodificaPercorsoBase(const QString &id, QString &percorso);
+    // Read in tr when given (a caller already reading in a fresh snapshot), else in a read of its own.
+    bool DecodificaPercorsoBase(const QString &id, QString &percorso, IBTransaction *tr = nullptr);
     bool DecodificaGrPrest(const QString &codice, QString &descrizione);
 
     // ---- optional archives, three tries over alternative drive letters
