@@ -650,6 +650,10 @@ TEST_F(Registro, ProponiDallaConsultazione)
 
 TEST_F(Registro, TerapieSMSEStampaAttraversoGliApritori)
 {
+    // the library installs its openers when it loads: first without them
+    TerapieCliente() = nullptr;
+    SMSSingolo() = nullptr;
+    GestoreQueryGriglia() = nullptr;
     apri();
     ASSERT_TRUE(f->Localizza("0000001"));
     copione->Messaggio("Gestione terapie non disponibile")

@@ -177,7 +177,8 @@ TEST_F(Ricerche, FinestraQueryRitornaIlCodiceOAvvisaSeManca)
 {
     ApriContesto();
     TRBancaForm f(nullptr, cella());
-    // without the query library
+    // without the query library (it installs its window when it loads)
+    FinestraQuery() = nullptr;
     copione->Messaggio("Query non disponibile");
     clic(f.ButtonQuery);
     copione->Messaggio("Query non disponibile");
