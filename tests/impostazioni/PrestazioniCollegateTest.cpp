@@ -4,6 +4,8 @@
 // and the expense types, pre-loaded once and then handed to the table editor.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -97,7 +99,7 @@ protected:
     };
     // "&Nuovo" with the dialog filled and confirmed; `avviso`: the warning
     // that keeps it open (then cancelled).
-    void nuova(const Digitato &d, const QString &avviso = {})
+    void nuova(const Digitato &d, const QString &avviso = {}, const QString &erroreDopo = {})
     {
         copione->Modale("NPrCollForm", [this, d, avviso](QDialog *w) {
             auto *n = static_cast<TNPrCollForm *>(w);
@@ -112,6 +114,8 @@ protected:
             n->ButtonOk->click();
             return n->result() == mrOk ? int(mrOk) : int(mrCancel);
         });
+        if (!erroreDopo.isEmpty())
+            copione->Messaggio(erroreDopo);
         f->ButtonNuovo->click();
         VerificaCopione();
     }
@@ -181,6 +185,19 @@ TEST_F(PrestazioniCollegate, NuovaRegolaRifiutata)
         EXPECT_EQ(conta("SELECT * FROM PRCOLL"), 1);
     }
     EXPECT_EQ(righeGriglia(), 1);
+
+    // another workstation entering the same pair, not yet committed: the
+    // archive's key refuses ours, its statement left in Errore.sql
+    {
+        LockEsterno altro(inst.archivio, "INSERT INTO PRCOLL (CODICEPROFESSIONISTA, CODICEPRESTPRINCIPALE, "
+                                         "CODICEPRESTCOLLEGATA) VALUES ('ROSSI', 'VIS', 'ECO')");
+        nuova({"ROSSI", "VIS", "ENPAM", "", ""}, {}, "Errore interno durante l'inserimento della prestazione collegata");
+    }
+    EXPECT_EQ(conta("SELECT * FROM PRCOLL"), 1);
+    QFile errore(QDir::current().filePath("Errore.sql"));
+    ASSERT_TRUE(errore.open(QIODevice::ReadOnly));
+    const QString testo = QString::fromUtf8(errore.readAll());
+    EXPECT_TRUE(testo.contains("INSERT INTO PRCOLL")) << testo.toStdString();
 }
 
 // Rules inserted at once (also with "Cancel" afterwards): the percentage with
