@@ -203,7 +203,7 @@ TStFattureForm::ValoriMail TStFattureForm::ValoriMailDocumento()
     if (!cartella.isEmpty()) {
         const QString c = ConSeparatore(cartella);
         // an absolute folder stands alone; any other lies under the temporary folder
-        if (c.startsWith('/'))
+        if (!Impostazione::CartellaRelativa(cartella))
             v.FileExport = c + file;
         else if (!file.isEmpty())
             v.FileExport = t->GetV(QStringLiteral("TabTempDir")) + c + file;

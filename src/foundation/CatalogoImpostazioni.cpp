@@ -576,6 +576,12 @@ QString TestoDi(TTabXForm *tx, const QString &nome)
     return leggi(tx, *d, nome);
 }
 
+bool CartellaRelativa(const QString &cartella)
+{
+    return !cartella.contains(QLatin1Char(':')) && !cartella.startsWith(QLatin1String("\\\\")) &&
+           !cartella.startsWith(QLatin1Char('/'));
+}
+
 bool FlagAcceso(GenereImpostazione genere, const QString &testo)
 {
     if (genere == G::FlagNonZero)

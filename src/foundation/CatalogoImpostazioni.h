@@ -263,6 +263,11 @@ const VoceImpVar *VoceImpVarDi(const QString &nome);
 // The page's word in the save message ("Pagina 1", "Pagina 5.", "Mail." ...).
 QString ParolaPagina(const VoceImpVar &voce);
 
+// Whether a mail PDF folder (PDFTmp<line>Dir) lies under the temporary tables
+// folder: one holding neither ":" nor a leading "\\" nor a leading "/".
+// Values written the Windows way keep their meaning: absolute.
+bool CartellaRelativa(const QString &cartella);
+
 // What a kind makes of a stored text (used by the reads above).
 bool FlagAcceso(GenereImpostazione genere, const QString &testo);
 

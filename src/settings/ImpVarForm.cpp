@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QInputDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,12 +34,15 @@
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/FormRegistro.h"
 #include "foundation/KitForm.h"
+#include "foundation/RVMGrid.h"
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
+#include "platform/Importo.h"
+#include "settings/NPrCollForm.h"
 #include "settings/OrarioLForm.h"
 #include "settings/SelDirForm.h"
 
@@ -341,6 +345,28 @@ void TImpVarForm::aggiungiExtra(const VoceImpVar &v, QWidget *pagina, QGridLayou
         VirgolaDecimale(Cerca<QLineEdit>(nome));
         g->addWidget(Pulsante(pagina, QStringLiteral("ButtonEditaTipiSpesa"), QStringLiteral("Edita &Tipi Spesa")),
                      r + 1, 0);
+    } else if (nome == QLatin1String("CheckAbGestPrestColl")) {
+        auto *gruppo = new QGroupBox(QStringLiteral(" Gestione prestazioni collegate "), pagina);
+        gruppo->setObjectName(QStringLiteral("GroupPrColl"));
+        auto *l = new QGridLayout(gruppo);
+        QCheckBox *c = Cerca<QCheckBox>(nome);
+        g->removeWidget(c);
+        c->setParent(gruppo);
+        l->addWidget(c, 0, 0, 1, 2);
+        GridPrColl = new TRVMGrid(gruppo);
+        GridPrColl->setObjectName(QStringLiteral("GridPrColl"));
+        GridPrColl->setMinimumHeight(160);
+        l->addWidget(GridPrColl, 1, 0, 3, 1);
+        ButtonNuovo = Pulsante(gruppo, QStringLiteral("ButtonNuovo"), QStringLiteral("&Nuovo"));
+        ButtonElimina = Pulsante(gruppo, QStringLiteral("ButtonElimina"), QStringLiteral("&Elimina"));
+        l->addWidget(ButtonNuovo, 1, 1);
+        l->addWidget(ButtonElimina, 2, 1);
+        l->setRowStretch(3, 1);
+        QLabel *nota = Etichetta(gruppo, QStringLiteral("LabelNotaPrColl"),
+                                 QStringLiteral("Nota: Questa sezione è nata per automatizzare la gestione dei "
+                                                "contributi previdenziali."));
+        l->addWidget(nota, 4, 0, 1, 2);
+        g->addWidget(gruppo, r, 0, 1, 3);
     } else if (nome == QLatin1String("CheckDatiCompletiF10")) {
         g->addWidget(Pulsante(pagina, QStringLiteral("ButtonAltreOpzAgenda"), QStringLiteral("Altre &opzioni Agenda")),
                      r + 1, 0);
@@ -376,6 +402,7 @@ void TImpVarForm::Inizializzazione()
         Transazione2->Commit();
     Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     Transazione2->StartTransaction();
+    preparaGridPrColl();
     CaricaDati();
     CaricaPosizione();
 }
@@ -525,6 +552,8 @@ void TImpVarForm::ApplicaRegola(const QString &nome)
     };
     if (nome == QLatin1String("CheckCollInfortunistica")) {
         segue(nome, {"CheckAbilitaCodiceInf"});
+    } else if (nome == QLatin1String("CheckAbGestPrestColl")) {
+        CheckAbGestPrestCollClick();
     } else if (nome == QLatin1String("CheckAttivaBrimo")) {
         segue(nome, {"ButtonDirectoryBrimo", "EditDirectoryBrimo"});
     } else if (nome == QLatin1String("CheckNascondiNomePazienteAuto")) {
@@ -794,6 +823,9 @@ void TImpVarForm::collegaComandi()
     clic(QStringLiteral("ButtonAltreOpzAgenda"), [this] { ButtonAltreOpzAgendaClick(); });
     clic(QStringLiteral("ButtonAppNum"), [this] { ButtonAppNumClick(); });
     clic(QStringLiteral("ButtonProponiFraseConsenso730_0"), [this] { ButtonProponiFraseConsenso730_0Click(); });
+    clic(QStringLiteral("ButtonNuovo"), [this] { ButtonNuovoClick(); });
+    clic(QStringLiteral("ButtonElimina"), [this] { ButtonEliminaClick(); });
+    clic(QStringLiteral("ButtonEditaTipiSpesa"), [this] { ButtonEditaTipiSpesaClick(); });
     for (const char *e : {"EditProfessRigaPersAge", "EditDottoreDefault"})
         Cerca<QLineEdit>(QString::fromLatin1(e))->installEventFilter(this);
 }
@@ -816,6 +848,8 @@ void TImpVarForm::closeEvent(QCloseEvent *e)
         Cerca<QLineEdit>(QString::fromLatin1(n))->removeEventFilter(this);
     for (QTimer *t : findChildren<QTimer *>())
         t->stop();
+    // the rules' query closes with the window, keeping the grid's layout
+    GridPrColl->Chiudi();
     TFormCuravel::closeEvent(e);
 }
 
@@ -1038,6 +1072,229 @@ void TImpVarForm::ButtonProponiFraseConsenso730_0Click()
         ->setPlainText(QStringLiteral("I dati della presente fattura, su richiesta dell´interessato, non saranno inviati al "
                                       "Sistema Tessera Sanitaria, così come previsto dal D.Lgs.Vo 175/2014 e successivi "
                                       "provvedimenti"));
+}
+
+// ---------------------------------------------------------------- linked services
+
+void TImpVarForm::preparaGridPrColl()
+{
+    TDataModuleCuravelF *d = DataModule();
+    TTabXForm *tx = TabX();
+    GridPrColl->CodiceProgetto = d->CodiceProgetto;
+    GridPrColl->Situazione = d->SituazioneRVMGridPrColl;
+    GridPrColl->Utente = tx->GetNumUser();
+    GridPrColl->NomeTabella = QStringLiteral("PRCOLL");
+    GridPrColl->TabellaPiccola = true;
+    GridPrColl->AbilitaRicerca = true;
+    GridPrColl->DirectoryBin = tx->GetV(QStringLiteral("BinDir"));
+    GridPrColl->NomeDitta = tx->Ditta;
+    // the grid re-queries by itself during a search: its text and layout stay
+    GridPrColl->BeforeOpen = [this] {
+        if (GridPrColl->Tag == 1)
+            return;
+        QueryPrColl->SQL = {QStringLiteral("SELECT * FROM PRCOLL")};
+        GridPrColl->SQLIniziale = QueryPrColl->SQL;
+    };
+    GridPrColl->BeforeClose = [this] {
+        if (GridPrColl->Tag != 1 && QueryPrColl->Active() && !GridPrColl->RipristinoInCorso())
+            GridPrColl->SalvaAspettoGriglia();
+    };
+    GridPrColl->OnInizioRicerca = [this] { GridPrColl->Tag = 1; };
+    GridPrColl->OnFineRicerca = [this] { GridPrColl->Tag = 0; };
+    GridPrColl->SetSorgenteDati(QueryPrColl);
+}
+
+void TImpVarForm::CheckAbGestPrestCollClick()
+{
+    const bool acceso = Cerca<QCheckBox>(QStringLiteral("CheckAbGestPrestColl"))->isChecked();
+    for (QWidget *w : std::initializer_list<QWidget *>{GridPrColl, ButtonNuovo, ButtonElimina})
+        w->setVisible(acceso);
+    if (!acceso) {
+        GridPrColl->Chiudi();
+        return;
+    }
+    if (QueryPrColl->Active())
+        return;
+    TabX()->IBTransaction1->Assicura();
+    GridPrColl->Apri();
+}
+
+void TImpVarForm::PosizionaPrColl(int riga)
+{
+    TModelloQuery *m = GridPrColl->Modello();
+    while (m->rowCount() <= riga && m->canFetchMore({}))
+        m->fetchMore({});
+    if (riga < 0 || riga >= m->rowCount())
+        return;
+    const int colonna = std::max(0, GridPrColl->currentIndex().column());
+    GridPrColl->setCurrentIndex(m->index(riga, std::min(colonna, std::max(0, m->columnCount() - 1))));
+    QueryPrColl->MoveTo(riga);
+}
+
+void TImpVarForm::ButtonNuovoClick()
+{
+    TNPrCollForm dialogo(this, RifDataModule);
+    if (ExecModal(&dialogo) != mrOk)
+        return;
+    const QString professionista = ApostrofoInAcuto(dialogo.EditCodiceProfessionista->text());
+    const QString principale = ApostrofoInAcuto(dialogo.EditCodicePrestPrincipale->text());
+    const QString percentuale = dialogo.EditPercentuale->text();
+    const QString testo = dialogo.MemoTestoAlternativo->toPlainText();
+    TTabXForm *tx = TabX();
+    try {
+        IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+        q.SQL = {"INSERT INTO PRCOLL (CODICEPROFESSIONISTA,", "CODICEPRESTPRINCIPALE,CODICEPRESTCOLLEGATA,PERCENTUALE,",
+                 "TESTOALTERNATIVO) VALUES(", ":PROFESSIONISTA,:PRINCIPALE,:COLLEGATA,:PERCENTUALE,:TESTO)"};
+        q.SetParam("PROFESSIONISTA", professionista);
+        q.SetParam("PRINCIPALE", principale);
+        q.SetParam("COLLEGATA", ApostrofoInAcuto(dialogo.EditCodicePrestCollegata->text()));
+        if (percentuale.isEmpty())
+            q.SetParam("PERCENTUALE", QVariant());
+        else
+            q.SetParam("PERCENTUALE", *Importo::DaTesto(percentuale)); // checked by the dialog
+        q.SetParam("TESTO", testo.isEmpty() ? QVariant() : QVariant(ApostrofoInAcuto(testo)));
+        tx->IBTransaction1->Assicura();
+        q.ExecSQL();
+        tx->IBTransaction1->CommitRetaining();
+    } catch (const IBError &) {
+        // the statement's text is in Errore.sql already
+        MessageDlg(QStringLiteral("Errore interno durante l'inserimento della prestazione collegata"), TipoMsg::Error,
+                   mbOK, this);
+        return;
+    }
+    GridPrColl->Chiudi();
+    tx->IBTransaction1->Assicura();
+    GridPrColl->Apri();
+    if (QueryPrColl->Locate({QStringLiteral("CODICEPROFESSIONISTA"), QStringLiteral("CODICEPRESTPRINCIPALE")},
+                            {professionista, principale}))
+        PosizionaPrColl(QueryPrColl->RecNo() - 1);
+}
+
+void TImpVarForm::ButtonEliminaClick()
+{
+    if (!QueryPrColl->Active() || QueryPrColl->IsEmpty()) {
+        Avviso(QStringLiteral("La tabella è vuota"), this);
+        return;
+    }
+    const QString professionista = QueryPrColl->FieldByName(QStringLiteral("CODICEPROFESSIONISTA")).AsString();
+    const QString principale = QueryPrColl->FieldByName(QStringLiteral("CODICEPRESTPRINCIPALE")).AsString();
+    const auto condizioni = [&](IBQuery &q) {
+        q.SQL << "WHERE (CODICEPROFESSIONISTA=:PROFESSIONISTA)" << "AND(CODICEPRESTPRINCIPALE=:PRINCIPALE)";
+        q.SetParam("PROFESSIONISTA", professionista);
+        q.SetParam("PRINCIPALE", principale);
+    };
+    // read again in a fresh snapshot: another workstation may have deleted it
+    if (Transazione2->InTransaction())
+        Transazione2->Commit();
+    Transazione2->StartTransaction();
+    QueryAux2->Close();
+    QueryAux2->SQL = {QStringLiteral("SELECT * FROM PRCOLL")};
+    condizioni(*QueryAux2);
+    QueryAux2->Open();
+    const bool esiste = !QueryAux2->Eof();
+    QueryAux2->Close();
+    if (!esiste) {
+        Avviso(QStringLiteral("Il record selezionato è già stato cancellato da un altro utente"), this);
+        return;
+    }
+    if (!Conferma(QStringLiteral("Eliminare il record selezionato?"), this))
+        return;
+    const int riga = QueryPrColl->RecNo() - 1;
+    TTabXForm *tx = TabX();
+    try {
+        IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+        q.SQL = {QStringLiteral("DELETE FROM PRCOLL")};
+        condizioni(q);
+        tx->IBTransaction1->Assicura();
+        q.ExecSQL();
+        tx->IBTransaction1->CommitRetaining();
+    } catch (const IBError &) {
+        try {
+            tx->IBTransaction1->RollbackRetaining();
+        } catch (const IBError &) {
+        }
+        MessageDlg(QStringLiteral("Errore interno: impossibile eliminare il record selezionato"), TipoMsg::Error, mbOK,
+                   this);
+        return;
+    }
+    GridPrColl->Chiudi();
+    tx->IBTransaction1->Assicura();
+    GridPrColl->Apri();
+    PosizionaPrColl(std::min(riga, QueryPrColl->RecordCount() - 1));
+}
+
+void TImpVarForm::ButtonEditaTipiSpesaClick()
+{
+    struct Tipo {
+        const char *codice, *descrizione, *note;
+    };
+    static const Tipo standard[] = {
+        {"TK", "Ticket",
+         "Quota fissa e/o Differenza con il prezzo di riferimento. Franchigia. Pronto Soccorso e accesso diretto"},
+        {"FC", "Farmaco, anche omeopatico. Dispositivi medici CE", nullptr},
+        {"FV", "Farmaco per uso veterinario", nullptr},
+        {"AD", "Acquisto o affito di dispositivo medico CE", nullptr},
+        {"AS", "Spese sanitarie varie",
+         "Spese sanitarie relative ad ECG, spirometria, Holter pressorio e cardiaco, test per glicemia, colesterolo e "
+         "trigliceridi o misurazione della pressione sanguigna, prestazioni previste dalla farmacia dei servizi e simili "
+         "sanguigna"},
+        {"SR", "Spese prestazioni assistenza specialistica ambulatoriale",
+         "Spese prestazioni assistenza specialistica ambulatoriale esclusi interventi di chirurgia estetica. Visita "
+         "medica generica e specialistica o prestazioni diagnostiche e strumentali. Prestazione chirurgica ad "
+         "esclusione della chirurgia estetica. Ricoveri ospedalieri, al netto del comfort. Certificazione medica."},
+        {"CT", "Cure termali", nullptr},
+        {"PI", "Protesica e integrativa", nullptr},
+        {"IC", "Intervento di chirurgia estetica ambulatoriale o ospedaliero", nullptr},
+        {"AA", "Altre spese", nullptr},
+    };
+    {
+        IBTransaction tr(nullptr, TabX()->IBDatabase1);
+        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+        IBQuery q(nullptr, TabX()->IBDatabase1, &tr);
+        try {
+            tr.StartTransaction();
+            q.SQL = {"SELECT RDB$RELATION_NAME", "FROM RDB$RELATIONS", "WHERE RDB$RELATION_NAME=:NOME"};
+            q.SetParam("NOME", QStringLiteral("TIPISPESA"));
+            q.Open();
+            const bool tabella = !q.Eof();
+            q.Close();
+            if (!tabella) {
+                tr.Rollback();
+                Avviso(QStringLiteral("Tabella TIPISPESA mancante: istruzioni DB da eseguire"), this);
+                return;
+            }
+            q.SQL = {"SELECT COUNT(*) AS TOT", "FROM TIPISPESA"};
+            q.Open();
+            const bool vuota = q.FieldByName(QStringLiteral("TOT")).AsInteger() == 0;
+            q.Close();
+            if (vuota) {
+                Avviso(QStringLiteral("La tabella è vuota: verranno pre-caricati i valori standard"), this);
+                q.SQL = {"INSERT INTO TIPISPESA(", "CODICE,", "DESCRIZIONE,", "NOTE", ")", "VALUES(", ":CODICE,",
+                         ":DESCRIZIONE,", ":NOTE", ")"};
+                q.Prepare();
+                for (const Tipo &t : standard) {
+                    q.SetParam("CODICE", QString::fromLatin1(t.codice));
+                    q.SetParam("DESCRIZIONE", QString::fromUtf8(t.descrizione));
+                    q.SetParam("NOTE", t.note ? QVariant(QString::fromUtf8(t.note)) : QVariant());
+                    q.ExecSQL();
+                }
+            }
+            tr.Commit();
+        } catch (const IBError &e) {
+            q.Close();
+            if (tr.InTransaction())
+                tr.Rollback();
+            MessageDlg("Errore interno durante il precaricamento tabella\r" + e.Messaggio(), TipoMsg::Error, mbOK, this);
+            return;
+        }
+    }
+    TDataModuleCuravelF *d = DataModule();
+    RichiestaEditazioneRVM r;
+    r.NomeTabella = QStringLiteral("TIPISPESA");
+    r.SituazioneForm = d->SituazioneFormTabTipiSpesa;
+    r.SituazioneRVMGrid = d->SituazioneRVMGridTabTipiSpesa;
+    r.CampiVis = {{"CODICE", "Codice"}, {"DESCRIZIONE", "Descrizione"}, {"NOTE", "Note"}};
+    EseguiEditazioneRVM(TabX()->GetNumUser(), this, r.Testo(), true);
 }
 
 void AvviaImpVarForm(int utente, int finestra)

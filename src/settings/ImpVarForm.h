@@ -27,6 +27,7 @@ namespace curavel {
 class IBQuery;
 class IBTransaction;
 class TGruppoRadio;
+class TRVMGrid;
 struct VoceImpVar;
 
 class TImpVarForm : public TFormCuravel {
@@ -41,6 +42,9 @@ public:
     QPushButton *ButtonOk, *ButtonCancel;
     IBTransaction *Transazione2;
     IBQuery *QueryAux1, *QueryDecod, *QueryPrColl, *QueryAux2;
+    // Page 3: the linked-service rules, shown while their box is ticked.
+    TRVMGrid *GridPrColl = nullptr;
+    QPushButton *ButtonNuovo = nullptr, *ButtonElimina = nullptr;
 
     // One control per row of the catalogue's table, in its order.
     struct Controllo {
@@ -86,6 +90,14 @@ public:
     void ButtonAppNumClick();
     void ButtonProponiFraseConsenso730_0Click();
     bool UscitaProfessionista(QLineEdit *campo);
+    // The linked-service rules (committed at once, whatever "Ok" or "Cancel"
+    // do later) and the expense types.
+    void CheckAbGestPrestCollClick();
+    void ButtonNuovoClick();
+    void ButtonEliminaClick();
+    void ButtonEditaTipiSpesaClick();
+    // Puts the rules' grid on a row of its query (0-based), fetching up to it.
+    void PosizionaPrColl(int riga);
     // The base folder decoded for the last partial-folder choice.
     QString PercorsoBasePDF;
     QColorDialog *DialogColore;
@@ -102,6 +114,7 @@ private:
     bool controllaPDF(const QString &parola, const QString &minuscola, const QString &linea);
     void dipingi(const QString &pannello, int colore);
     void collegaComandi();
+    void preparaGridPrColl();
     bool lineeCaricate_ = false;
 };
 
