@@ -70,7 +70,7 @@ bool TRichiamiForm::FiltraRichiami()
     }
     QueryInviaRichiami->Close();
     modelloInvio_->Ricarica();
-    QStringList sql = {QStringLiteral("SELECT * FROM RICHIAMI"), QStringLiteral("WHERE (ID IS NOT NULL)")};
+    QStringList sql = {QStringLiteral("WHERE (ID IS NOT NULL)")};
     std::vector<std::pair<QString, QVariant>> parametri;
     if (inizio) {
         sql << QStringLiteral("AND(DATARICHIAMO>=:INIZIO)");
@@ -95,7 +95,9 @@ bool TRichiamiForm::FiltraRichiami()
     }
     sql << QStringLiteral("AND(STATUS=:STATUS)");
     parametri.emplace_back(QStringLiteral("STATUS"), Stati.value(std::max(0, RadioStatusInvio->ItemIndex())));
-    QueryInviaRichiami->SQL = sql;
+    filtro_ = sql;
+    parametriFiltro_ = parametri;
+    QueryInviaRichiami->SQL = QStringList{QStringLiteral("SELECT * FROM RICHIAMI")} + sql;
     for (const auto &[nome, valore] : parametri)
         QueryInviaRichiami->SetParam(nome, valore);
     QueryInviaRichiami->Transaction()->Assicura();
@@ -206,14 +208,45 @@ bool TRichiamiForm::bloccaSelezionati(Canale canale, QList<RigaInvio> &righe)
     if (tr->InTransaction())
         tr->Rollback();
     tr->StartTransaction();
+    QHash<QString, RigaInvio> lette;
+    // the whole list selected: locked and read by its own conditions, in one
+    // statement each; rows others added to it meanwhile are held too, not sent
+    if (QueryInviaRichiami->Active() && ordine.size() == QueryInviaRichiami->RecordCount()) {
+        try {
+            IBQuery tutte(nullptr, tr->DefaultDatabase(), tr);
+            tutte.SQL = QStringList{QStringLiteral("UPDATE RICHIAMI SET ID=ID")} + filtro_;
+            for (const auto &[nome, valore] : parametriFiltro_)
+                tutte.SetParam(nome, valore);
+            tutte.ExecSQL();
+            tutte.Close();
+            tutte.SQL = QStringList{QStringLiteral("SELECT ID,NOMECLIENTE,NUMCELL,EMAIL,TESTOSUGGERITO FROM RICHIAMI")} +
+                        filtro_;
+            for (const auto &[nome, valore] : parametriFiltro_)
+                tutte.SetParam(nome, valore);
+            for (tutte.Open(); !tutte.Eof(); tutte.Next())
+                lette.insert(tutte.Fields(0).AsString(),
+                             RigaInvio{tutte.Fields(0).AsString(), tutte.Fields(1).AsString(),
+                                       tutte.Fields(2).AsString(), tutte.Fields(3).AsString(),
+                                       tutte.Fields(4).AsString()});
+        } catch (const IBError &) {
+            // a row held elsewhere: the batches below name it
+            tr->Rollback();
+            tr->StartTransaction();
+            lette.clear();
+        }
+    }
+    // the rest (or all) by their IDs; a row changed meanwhile out of the conditions too
+    QStringList daBloccare;
+    for (const QString &id : ordine)
+        if (!lette.contains(id))
+            daBloccare << id;
     IBQuery blocca(nullptr, tr->DefaultDatabase(), tr);
     blocca.SQL = {"UPDATE RICHIAMI SET ID=ID WHERE ID IN (" + segnaposti() + ")"};
     IBQuery leggi(nullptr, tr->DefaultDatabase(), tr);
     leggi.SQL = {QStringLiteral("SELECT ID,NOMECLIENTE,NUMCELL,EMAIL,TESTOSUGGERITO FROM RICHIAMI"),
                  "WHERE ID IN (" + segnaposti() + ")"};
-    QHash<QString, RigaInvio> lette;
-    for (qsizetype inizio = 0; inizio < ordine.size(); inizio += Lotto) {
-        const QStringList lotto = ordine.mid(inizio, Lotto);
+    for (qsizetype inizio = 0; inizio < daBloccare.size(); inizio += Lotto) {
+        const QStringList lotto = daBloccare.mid(inizio, Lotto);
         try {
             lega(blocca, lotto);
             blocca.ExecSQL();

@@ -7,6 +7,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <utility>
+#include <vector>
 
 #include "foundation/FormRegistro.h"
 #include "platform/Posta.h"
@@ -112,6 +115,9 @@ private:
     IBTransaction *transazioneInvio_;
     TModelloQuery *modelloInvio_;
     QString collegamento_;   // the linked professional of the edit frame's agenda professional
+    // The send list's conditions and their values, as last opened.
+    QStringList filtro_;
+    std::vector<std::pair<QString, QVariant>> parametriFiltro_;
 };
 
 // Starter of the exported entry: the register, modeless.
