@@ -458,7 +458,9 @@ TEST_F(Invio, EMail)
     EXPECT_EQ(stati()[4], stato(5, "DA SEGNALARE", false));
 }
 
-// A recall held by another workstation stops the e-mails before the first one.
+// A recall held by another workstation stops the e-mails before the first
+// one, whether part of the list or all of it is selected; what another
+// workstation changed meanwhile is what leaves.
 TEST_F(Invio, EMailConRichiamoInUso)
 {
     ServerSMTP server("utente", "pwd");
@@ -468,13 +470,43 @@ TEST_F(Invio, EMailConRichiamoInUso)
     imposta(Chiave::Password, "pwd");
     imposta(Chiave::Indirizzo, "studio@esempio.it");
     apri();
+    f->EditNomeProfessionista->setText("verdi");
     f->ButtonMostra->click();
-    f3("1");
-    f3("2");
-    LockEsterno altro(inst.archivio, "UPDATE RICHIAMI SET ID=ID WHERE ID=2");
-    copione->Messaggio("Attenzione: il richiamo 2 è già in uso da parte di un altro operatore");
+    ASSERT_EQ(lista(), (QStringList{"1", "2"}));
+    for (bool tutti : {false, true}) {
+        SCOPED_TRACE(tutti);
+        if (tutti) {
+            f->ButtonSelTutto->click();
+        } else {
+            f3("1");
+            f3("2");
+        }
+        LockEsterno altro(inst.archivio, "UPDATE RICHIAMI SET ID=ID WHERE ID=2");
+        copione->Messaggio("Attenzione: il richiamo 2 è già in uso da parte di un altro operatore");
+        f->ButtonInviaEMail->click();
+        VerificaCopione();
+        EXPECT_TRUE(server.Messaggi().isEmpty());
+        EXPECT_EQ(stati()[0], stato(1, "DA SEGNALARE", false));
+        f->ButtonDeselTutto->click();
+    }
+    // the whole list sent; the text another workstation saved after the list was read
+    inst.SQLArchivio("UPDATE RICHIAMI SET TESTOSUGGERITO='Testo nuovo' WHERE ID=2");
+    f->ButtonSelTutto->click();
+    copione->Messaggio("Confermare invio e-mail?", mrYes);
+    copione->Messaggio(Effettuato);
     f->ButtonInviaEMail->click();
     VerificaCopione();
-    EXPECT_TRUE(server.Messaggi().isEmpty());
-    EXPECT_EQ(stati()[0], stato(1, "DA SEGNALARE", false));
+    ASSERT_EQ(server.Messaggi().size(), 2);
+    EXPECT_EQ(server.Messaggi()[1]["testo"].toString().trimmed(), "Testo nuovo");
+    EXPECT_EQ(stati().mid(0, 2), (QList<QVariantList>{stato(1, "SEGNALATO", true), stato(2, "SEGNALATO", true)}));
+    // deleted meanwhile: named, nothing leaves
+    f->EditNomeProfessionista->clear();
+    f->ButtonMostra->click();
+    f->ButtonSelTutto->click();
+    inst.SQLArchivio("UPDATE RICHIAMI SET EMAIL='neri@esempio.it' WHERE ID=4");
+    inst.SQLArchivio("DELETE FROM RICHIAMI WHERE ID=5");
+    copione->Messaggio("Attenzione: il richiamo 5 è stato cancellato da un altro utente");
+    f->ButtonInviaEMail->click();
+    VerificaCopione();
+    EXPECT_EQ(server.Messaggi().size(), 2);
 }
