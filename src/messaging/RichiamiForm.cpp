@@ -548,6 +548,10 @@ void TRichiamiForm::DopoSettaggio(StatoEdit stato)
 
 void TRichiamiForm::DopoCambioPagina(int pagina)
 {
+    // the frame not shown takes no height: the browse frame leaves the grid the room the edit frame needs
+    const bool inEdit = NotebookEdit->currentIndex() == 1;
+    FrameEditazione->setSizePolicy(QSizePolicy::Preferred, inEdit ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    FrameConsultazione->setSizePolicy(QSizePolicy::Preferred, inEdit ? QSizePolicy::Ignored : QSizePolicy::Preferred);
     const bool consultazione = pagina == 0 && NotebookEdit->currentIndex() == 0;
     const bool editazione = pagina == 0 && NotebookEdit->currentIndex() == 1;
     for (QPushButton *b : {ButtonRichiamiBrimo, ButtonInviaRichiami})

@@ -76,6 +76,10 @@ TEST_F(DemoRichiami, SiApreSuiRichiamiDellaDemo)
     titoliLeggibili(f->Griglia);
     EXPECT_LE(f->width(), 1366);
     EXPECT_LE(f->height(), 768);
+    // the layout as the event loop leaves it
+    QCoreApplication::processEvents();
+    // the browse frame leaves the grid most of the window
+    EXPECT_GT(f->Griglia->height(), 300);
     foto(f, "richiami.png");
 
     f->ButtonInviaRichiami->click();
@@ -85,6 +89,13 @@ TEST_F(DemoRichiami, SiApreSuiRichiamiDellaDemo)
     titoliLeggibili(f->GridInviaRichiami);
     f->ButtonSelTutto->click();
     EXPECT_EQ(f->RichiamiSelezionati().size(), 3);
+    QCoreApplication::processEvents();
     foto(f, "richiami-invio.png");
+    // editing, the whole edit frame shows above the grid
     f->ButtonChiudiInvio->click();
+    f->ButtonEdit->click();
+    QCoreApplication::processEvents();
+    EXPECT_GE(f->FrameEditazione->height(), f->FrameEditazione->minimumSizeHint().height());
+    foto(f, "richiami-edit.png");
+    f->ButtonAnnulla->click();
 }
