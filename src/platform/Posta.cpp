@@ -152,7 +152,10 @@ QStringList IndirizziPosta(const QString &elenco)
     return r;
 }
 
-QString InviaPosta(const ServerPosta &server, const MessaggioPosta &m)
+namespace {
+
+// The server's settings as libcurl would use them; empty when they can be used.
+QString controlloServer(const ServerPosta &server)
 {
     static const QRegularExpression nomeHost(QStringLiteral("^[A-Za-z0-9.-]+$"));
     if (server.Host.isEmpty())
@@ -161,6 +164,11 @@ QString InviaPosta(const ServerPosta &server, const MessaggioPosta &m)
         return "Nome del server SMTP non valido: " + suUnaRiga(server.Host);
     if (server.Porta <= 0 || server.Porta > 65535)
         return "Porta del server SMTP non valida: " + QString::number(server.Porta);
+    return {};
+}
+
+QString controlloMessaggio(const MessaggioPosta &m)
+{
     if (!IndirizzoPostaValido(m.IndirizzoMittente))
         return "Indirizzo del mittente non valido: " + suUnaRiga(m.IndirizzoMittente);
     if (m.Destinatari.isEmpty())
@@ -171,32 +179,96 @@ QString InviaPosta(const ServerPosta &server, const MessaggioPosta &m)
     for (const QString &f : m.Allegati)
         if (!QFileInfo(f).isFile() || !QFileInfo(f).isReadable())
             return "Impossibile leggere l'allegato " + f;
+    return {};
+}
 
-    inizializzaCurl();
-    std::unique_ptr<CURL, LiberaCurl> curl(curl_easy_init());
-    if (!curl)
-        return QStringLiteral("Impossibile preparare l'invio dell'e-mail");
-    CURL *c = curl.get();
+// What the server answers to a command is not kept.
+size_t scarta(char *, size_t dimensione, size_t numero, void *) { return dimensione * numero; }
+
+} // namespace
+
+struct SessionePosta::Dati {
+    ServerPosta server;
+    std::unique_ptr<CURL, LiberaCurl> curl;
     char errore[CURL_ERROR_SIZE] = {};
+    bool connessa = false;
 
-    const QByteArray url = QStringLiteral("%1://%2:%3")
-                               .arg(server.Porta == 465 ? QStringLiteral("smtps") : QStringLiteral("smtp"), server.Host)
-                               .arg(server.Porta)
-                               .toUtf8();
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errore);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(server.AttesaConnessione));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, long(server.AttesaTotale));
-    curl_easy_setopt(c, CURLOPT_USE_SSL,
-                     server.TLS == ServerPosta::Obbligatoria ? long(CURLUSESSL_ALL)
-                     : server.TLS == ServerPosta::SeOfferta  ? long(CURLUSESSL_TRY)
-                                                              : long(CURLUSESSL_NONE));
-    const QByteArray utente = server.Utente.toUtf8(), password = server.Password.toUtf8();
-    if (!server.Utente.isEmpty()) {
-        curl_easy_setopt(c, CURLOPT_USERNAME, utente.constData());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+    // The handle with the server's options, made once: its connection stays
+    // in it from one transfer to the next.
+    CURL *handle()
+    {
+        if (curl)
+            return curl.get();
+        inizializzaCurl();
+        curl.reset(curl_easy_init());
+        CURL *c = curl.get();
+        if (!c)
+            return nullptr;
+        const QByteArray url = QStringLiteral("%1://%2:%3")
+                                   .arg(server.Porta == 465 ? QStringLiteral("smtps") : QStringLiteral("smtp"),
+                                        server.Host)
+                                   .arg(server.Porta)
+                                   .toUtf8();
+        curl_easy_setopt(c, CURLOPT_URL, url.constData());
+        curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errore);
+        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, scarta);
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(server.AttesaConnessione));
+        curl_easy_setopt(c, CURLOPT_TIMEOUT, long(server.AttesaTotale));
+        curl_easy_setopt(c, CURLOPT_USE_SSL,
+                         server.TLS == ServerPosta::Obbligatoria ? long(CURLUSESSL_ALL)
+                         : server.TLS == ServerPosta::SeOfferta  ? long(CURLUSESSL_TRY)
+                                                                  : long(CURLUSESSL_NONE));
+        if (!server.Utente.isEmpty()) {
+            // libcurl keeps its own copies of the texts
+            curl_easy_setopt(c, CURLOPT_USERNAME, server.Utente.toUtf8().constData());
+            curl_easy_setopt(c, CURLOPT_PASSWORD, server.Password.toUtf8().constData());
+            if (!server.Meccanismo.isEmpty())
+                curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, ("AUTH=" + server.Meccanismo).toUtf8().constData());
+        }
+        return c;
     }
+};
+
+SessionePosta::SessionePosta(const ServerPosta &server) : d_(std::make_unique<Dati>()) { d_->server = server; }
+
+SessionePosta::~SessionePosta() = default;
+
+bool SessionePosta::Connessa() const { return d_->connessa; }
+
+void SessionePosta::Chiudi()
+{
+    // the cleanup says QUIT on the open connection
+    d_->curl.reset();
+    d_->connessa = false;
+}
+
+QString SessionePosta::Connetti()
+{
+    if (const QString r = controlloServer(d_->server); !r.isEmpty())
+        return r;
+    CURL *c = d_->handle();
+    if (!c)
+        return QStringLiteral("Impossibile preparare l'invio dell'e-mail");
+    d_->errore[0] = '\0';
+    // greeting, encryption and login, then a command that changes nothing
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "NOOP");
+    const CURLcode esito = curl_easy_perform(c);
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, static_cast<char *>(nullptr));
+    d_->connessa = esito == CURLE_OK;
+    return d_->connessa ? QString() : motivo(esito, d_->errore, d_->server.Host);
+}
+
+QString SessionePosta::Invia(const MessaggioPosta &m)
+{
+    if (QString r = controlloServer(d_->server); !r.isEmpty())
+        return r;
+    if (QString r = controlloMessaggio(m); !r.isEmpty())
+        return r;
+    CURL *c = d_->handle();
+    if (!c)
+        return QStringLiteral("Impossibile preparare l'invio dell'e-mail");
+    d_->errore[0] = '\0';
 
     const QByteArray da = ("<" + m.IndirizzoMittente + ">").toUtf8();
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, da.constData());
@@ -235,9 +307,21 @@ QString InviaPosta(const ServerPosta &server, const MessaggioPosta &m)
     curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
 
     const CURLcode esito = curl_easy_perform(c);
+    // the lists and the message go now: the handle keeps nothing that points at them
+    curl_easy_setopt(c, CURLOPT_MIMEPOST, static_cast<curl_mime *>(nullptr));
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, static_cast<curl_slist *>(nullptr));
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, static_cast<curl_slist *>(nullptr));
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, static_cast<char *>(nullptr));
     if (esito != CURLE_OK)
-        return motivo(esito, errore, server.Host);
+        return motivo(esito, d_->errore, d_->server.Host);
+    d_->connessa = true;
     return {};
+}
+
+QString InviaPosta(const ServerPosta &server, const MessaggioPosta &m)
+{
+    SessionePosta sessione(server);
+    return sessione.Invia(m);
 }
 
 } // namespace curavel

@@ -6,6 +6,7 @@
 // layer gives back or writes carries them.
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace curavel {
 
@@ -17,6 +18,9 @@ struct ServerPosta {
     // STARTTLS: used when the server offers it, required, or never asked.
     enum Cifratura { SeOfferta, Obbligatoria, Nessuna };
     Cifratura TLS = SeOfferta;
+    // The one authentication mechanism to use ("LOGIN"); empty: the best one
+    // that both sides know.
+    QString Meccanismo;
     // Seconds to connect and for the whole exchange.
     int AttesaConnessione = 20, AttesaTotale = 120;
 };
@@ -40,5 +44,27 @@ QStringList IndirizziPosta(const QString &elenco);
 
 // Checks the message and sends it; empty when the server accepted it.
 QString InviaPosta(const ServerPosta &server, const MessaggioPosta &messaggio);
+
+// One connection to the server for several messages: Connetti greets it (and
+// authenticates) once, each Invia sends one message on it (connecting again
+// only when the server has dropped it), Chiudi or the destructor says QUIT.
+class SessionePosta {
+public:
+    explicit SessionePosta(const ServerPosta &server);
+    ~SessionePosta();
+    SessionePosta(const SessionePosta &) = delete;
+    SessionePosta &operator=(const SessionePosta &) = delete;
+
+    // Empty when the server answered the greeting and the login; else the reason.
+    QString Connetti();
+    bool Connessa() const;
+    // Checks the message and sends it; empty when the server accepted it.
+    QString Invia(const MessaggioPosta &messaggio);
+    void Chiudi();
+
+private:
+    struct Dati;
+    std::unique_ptr<Dati> d_;
+};
 
 } // namespace curavel

@@ -1,0 +1,164 @@
+// The recalls' send page over 100,000 recalls: the filter of ten days
+// ("&Mostra", 2,000 recalls to be signalled), "&Sel. Tutto", and "&Invia SMS"
+// up to the list written (the selected recalls locked and read as stored);
+// the upload then finds no server and nothing is marked. Beside it the bare
+// SELECT of the same rows on the same archive and the same list text written
+// to a plain file. Same run; each the minimum of 9 rounds. The archive keeps
+// forced writes on, as a real one has them: the locks of the 2,000 recalls
+// (and their release, since nothing was sent) are page writes the bare
+// SELECT does not make.
+//
+//   QT_QPA_PLATFORM=offscreen taskset -c 6,7 ./bench/bench_richiami
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "AvvioBench.h"
+
+#include "foundation/Avvio.h"
+#include "foundation/CatalogoImpostazioni.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/EditData.h"
+#include "foundation/TabXForm.h"
+#include "messaging/CodificaAnsi.h"
+#include "messaging/RichiamiForm.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+
+using namespace curavel;
+
+namespace {
+
+constexpr int richiami = 100000;
+const QDate primo(2027, 1, 1);
+
+struct Ambiente {
+    QTemporaryDir dir;
+    QString cartella, archivio;
+    std::unique_ptr<ContestoFinestra> contesto;
+    std::unique_ptr<TRichiamiForm> finestra;
+
+    Ambiente()
+    {
+        cartella = dir.path() + "/";
+        for (const char *s : {"dati", "bin", "temp", "user", "esporta"})
+            QDir().mkpath(cartella + s);
+        archivio = cartella + "dati/archivio.fdb";
+        {
+            IBDatabase db;
+            CreaArchivio(db, archivio);
+            // a hundred days of 1,000 recalls, one in five still to be signalled
+            IBTransaction tr(nullptr, &db);
+            IBQuery q(nullptr, &db, &tr);
+            q.SQL = {"INSERT INTO RICHIAMI (ID, DATACREAZIONE, DATARICHIAMO, TIPOINVIO, STATUS, CODICECLIENTE, "
+                     "NOMECLIENTE, CODICEPROFESSIONISTA, NOMEPROFESSIONISTA, CODICEPRESTAZIONE, NOMEPRESTAZIONE, "
+                     "NUMCELL, TESTOSUGGERITO) VALUES (:ID, :CREATO, :DATA, 'SMS', :STATUS, :CLIENTE, :NOME, 'A1', "
+                     "'DOTT. VERDI', 'ECG', 'Elettrocardiogramma', :CELL, :TESTO)"};
+            for (int i = 1; i <= richiami; ++i) {
+                q.SetParam("ID", i);
+                q.SetParam("CREATO", primo.addDays(-30));
+                q.SetParam("DATA", primo.addDays(i % 100));
+                q.SetParam("STATUS", i % 5 == 0 ? "DA SEGNALARE" : "SEGNALATO");
+                q.SetParam("CLIENTE", QString::number(i % 9000));
+                q.SetParam("NOME", QStringLiteral("PAZIENTE %1").arg(i));
+                q.SetParam("CELL", QStringLiteral("333%1").arg(i, 7, 10, QChar('0')));
+                q.SetParam("TESTO", QStringLiteral("Gentile paziente %1, è l´ora del controllo annuale con il "
+                                                   "Dott. Verdi. Studio Rossi")
+                                        .arg(i));
+                q.ExecSQL();
+            }
+            tr.Commit();
+            db.Close();
+        }
+        PreparaUtenti(cartella, archivio);
+        contesto = std::make_unique<ContestoFinestra>(1);
+        TTabXForm *t = (*contesto->CellaDataModule)->TabX();
+        Impostazione::Scrivi(t, Chiave::MittenteSMS, "sms@studiorossi.it");
+        Impostazione::Scrivi(t, Chiave::OggettoSMS, "Richiamo");
+        Impostazione::Scrivi(t, Chiave::PrefissoSMS, "+39");
+        Impostazione::Scrivi(t, Chiave::DirectoryEsportazioneSMS, cartella + "esporta/");
+        // a port nobody listens on: the second engine gives up the upload at once
+        Impostazione::Scrivi(t, Chiave::HostFTP, "127.0.0.1:9");
+        Impostazione::Scrivi(t, Chiave::TipoFTP, "1");
+        finestra = std::make_unique<TRichiamiForm>(nullptr, contesto->CellaDataModule);
+        finestra->ButtonInviaRichiami->click();
+        finestra->EditDataIniRich->setText(FormatiLibreria().DateToStr(primo.addDays(20)));
+        finestra->EditDataFineRich->setText(FormatiLibreria().DateToStr(primo.addDays(29)));
+    }
+    ~Ambiente()
+    {
+        finestra.reset();
+        contesto.reset();
+    }
+};
+
+std::unique_ptr<Ambiente> g_ambiente;
+
+void BM_Richiami_Finestra(benchmark::State &state)
+{
+    TRichiamiForm *f = g_ambiente->finestra.get();
+    for (auto _ : state) {
+        CopioneDialoghi copione;
+        copione.Messaggio("Confermare invio SMS?", mrYes);
+        f->ButtonMostra->click();
+        f->ButtonSelTutto->click();
+        f->ButtonInviaSMS->click();
+        if (f->RichiamiSelezionati().size() != 2000 || !copione.Errori().isEmpty()) {
+            state.SkipWithError(("invio non riuscito: " + copione.Errori().join("; ")).toStdString().c_str());
+            break;
+        }
+    }
+    state.counters["righe"] = double(f->RichiamiSelezionati().size());
+}
+BENCHMARK(BM_Richiami_Finestra)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+// The same rows read by one SELECT and their list written to a plain file.
+void BM_Richiami_Nudo(benchmark::State &state)
+{
+    TTabXForm *t = (*g_ambiente->contesto->CellaDataModule)->TabX();
+    const QString file = g_ambiente->cartella + "esporta/nudo.xml";
+    int righe = 0;
+    for (auto _ : state) {
+        IBTransaction tr(nullptr, t->IBDatabase1);
+        tr.Params = {OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion, OpzioneTransazione::NoWait};
+        IBQuery q(nullptr, t->IBDatabase1, &tr);
+        q.SQL = {"SELECT * FROM RICHIAMI WHERE (ID IS NOT NULL) AND (DATARICHIAMO>=:INIZIO) AND "
+                 "(DATARICHIAMO<=:FINE) AND (STATUS='DA SEGNALARE')"};
+        q.SetParam("INIZIO", primo.addDays(20));
+        q.SetParam("FINE", primo.addDays(29));
+        QString testo = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n<lista>\r\n");
+        righe = 0;
+        for (q.Open(); !q.Eof(); q.Next(), ++righe)
+            testo += "<messaggio tipo=\"sms\" from=\"sms@studiorossi.it\">\r\n<oggetto>Richiamo</oggetto>\r\n<testo>" +
+                     q.FieldByName("TESTOSUGGERITO").AsString() +
+                     "</testo>\r\n<contatti prefisso=\"+39\" suffisso=\"\">\r\n<contatto nome=\"" +
+                     q.FieldByName("NOMECLIENTE").AsString() + "\">" + q.FieldByName("NUMCELL").AsString() +
+                     "</contatto>\r\n</contatti>\r\n</messaggio>\r\n";
+        testo += "</lista>\r\n";
+        q.Close();
+        tr.Commit();
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly) || f.write(TestoWindows1252(testo)) < 0) {
+            state.SkipWithError("file non scritto");
+            break;
+        }
+    }
+    state.counters["righe"] = righe;
+}
+BENCHMARK(BM_Richiami_Nudo)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return EseguiBenchmark(
+        argc, argv,
+        [] {
+            FormatiLibreria().ImpostaFormatiLibreria();
+            g_ambiente = std::make_unique<Ambiente>();
+        },
+        [] { g_ambiente.reset(); });
+}

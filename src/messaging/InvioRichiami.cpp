@@ -1,0 +1,430 @@
+// The send page of the recalls register: the filter, the selection of the
+// recalls to be signalled and their sending by the SMS list or by e-mail.
+//
+// The selected recalls are locked, in a transaction of the sending's own,
+// before anything leaves, and their marks are written in that same
+// transaction: an editor on another workstation is named before the list or
+// the first message goes, and can no longer refuse a mark afterwards.
+#include <QCoreApplication>
+#include <QHash>
+#include <QSet>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include "foundation/CatalogoImpostazioni.h"
+#include "foundation/EditData.h"
+#include "foundation/KitForm.h"
+#include "foundation/ModelloQuery.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "messaging/DataModuleSMS.h"
+#include "messaging/RichiamiForm.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+namespace {
+
+const QString NessunoSelezionato = QStringLiteral("Nessun richiamo selezionato");
+const QString ErroreStatus = QStringLiteral("Errore interno durante il settaggio dello status dei richiami");
+const QString InvioEffettuato = QStringLiteral("Inivio effettuato");
+
+// The sending's transaction ends on every way out that did not commit it.
+struct FineInvio {
+    IBTransaction *tr;
+    ~FineInvio()
+    {
+        try {
+            if (tr->InTransaction())
+                tr->Rollback();
+        } catch (const IBError &) {
+        }
+    }
+};
+
+} // namespace
+
+void TRichiamiForm::InviaRichiami() { CambiaPagina(2); }
+
+void TRichiamiForm::ChiudiInvio() { CambiaPagina(0); }
+
+// ---------------------------------------------------------------- the filter
+
+bool TRichiamiForm::FiltraRichiami()
+{
+    const auto inizio = FormatiLibreria().StrToDate(EditDataIniRich->text().trimmed());
+    if (!EditDataIniRich->text().trimmed().isEmpty() && !inizio) {
+        EditDataIniRich->setFocus();
+        Avviso(QStringLiteral("Impostare una data inizio valida"), this);
+        return false;
+    }
+    const auto fine = FormatiLibreria().StrToDate(EditDataFineRich->text().trimmed());
+    if (!EditDataFineRich->text().trimmed().isEmpty() && !fine) {
+        EditDataFineRich->setFocus();
+        Avviso(QStringLiteral("Impostare una data fine valida"), this);
+        return false;
+    }
+    QueryInviaRichiami->Close();
+    modelloInvio_->Ricarica();
+    QStringList sql = {QStringLiteral("WHERE (ID IS NOT NULL)")};
+    std::vector<std::pair<QString, QVariant>> parametri;
+    if (inizio) {
+        sql << QStringLiteral("AND(DATARICHIAMO>=:INIZIO)");
+        parametri.emplace_back(QStringLiteral("INIZIO"), *inizio);
+    }
+    if (fine) {
+        sql << QStringLiteral("AND(DATARICHIAMO<=:FINE)");
+        parametri.emplace_back(QStringLiteral("FINE"), *fine);
+    }
+    // codes are matched as contained text, like names
+    const std::pair<QLineEdit *, const char *> contiene[] = {
+        {EditCodProfessionista, "CODICEPROFESSIONISTA"}, {EditNomeProfessionista, "NOMEPROFESSIONISTA"},
+        {EditCodPrestazione, "CODICEPRESTAZIONE"},       {EditNomePrestazione, "NOMEPRESTAZIONE"},
+        {EditCodPaziente, "CODICECLIENTE"},              {EditNomePaziente, "NOMECLIENTE"}};
+    int n = 0;
+    for (const auto &[campo, colonna] : contiene) {
+        if (campo->text().isEmpty())
+            continue;
+        const QString nome = QStringLiteral("T%1").arg(n++);
+        sql << "AND(UPPER(" + QString::fromLatin1(colonna) + ") LIKE :" + nome + ")";
+        parametri.emplace_back(nome, "%" + ApostrofoInAcuto(campo->text().toUpper()) + "%");
+    }
+    sql << QStringLiteral("AND(STATUS=:STATUS)");
+    parametri.emplace_back(QStringLiteral("STATUS"), Stati.value(std::max(0, RadioStatusInvio->ItemIndex())));
+    filtro_ = sql;
+    parametriFiltro_ = parametri;
+    QueryInviaRichiami->SQL = QStringList{QStringLiteral("SELECT * FROM RICHIAMI")} + sql;
+    for (const auto &[nome, valore] : parametri)
+        QueryInviaRichiami->SetParam(nome, valore);
+    QueryInviaRichiami->Transaction()->Assicura();
+    QueryInviaRichiami->Open();
+    modelloInvio_->Ricarica();
+    TitoliRichiami(modelloInvio_);
+    return true;
+}
+
+void TRichiamiForm::MostraRichiami()
+{
+    selezionati_.clear();
+    FiltraRichiami();
+    GridInviaRichiami->viewport()->update();
+}
+
+// ---------------------------------------------------------------- selection
+
+void TRichiamiForm::SelezionaCorrente()
+{
+    if (!QueryInviaRichiami->Active() || QueryInviaRichiami->IsEmpty())
+        return;
+    const int riga = std::max(0, GridInviaRichiami->currentIndex().row());
+    if (!QueryInviaRichiami->MoveTo(riga))
+        return;
+    if (QueryInviaRichiami->FieldByName(QStringLiteral("STATUS")).AsString() != Stati[0]) {
+        Avviso(QStringLiteral("E' possibile selezionare solo richiami con status \"DA SEGNALARE\""), this);
+        return;
+    }
+    const QString id = QueryInviaRichiami->FieldByName(QStringLiteral("ID")).AsString();
+    if (!selezionati_.removeOne(id))
+        selezionati_ << id;
+    GridInviaRichiami->viewport()->update();
+}
+
+void TRichiamiForm::SelezionaTutto()
+{
+    selezionati_.clear();
+    if (QueryInviaRichiami->Active() && !QueryInviaRichiami->IsEmpty()) {
+        GridInviaRichiami->setUpdatesEnabled(false);
+        for (QueryInviaRichiami->First(); !QueryInviaRichiami->Eof(); QueryInviaRichiami->Next())
+            if (QueryInviaRichiami->FieldByName(QStringLiteral("STATUS")).AsString() == Stati[0])
+                selezionati_ << QueryInviaRichiami->FieldByName(QStringLiteral("ID")).AsString();
+        QueryInviaRichiami->First();
+        GridInviaRichiami->setUpdatesEnabled(true);
+    }
+    if (selezionati_.isEmpty())
+        Avviso(QStringLiteral("Nessnu richiamo selezionabile"), this);
+    GridInviaRichiami->viewport()->update();
+}
+
+void TRichiamiForm::DeselezionaTutto()
+{
+    if (selezionati_.isEmpty()) {
+        Avviso(NessunoSelezionato, this);
+        return;
+    }
+    selezionati_.clear();
+    GridInviaRichiami->viewport()->update();
+}
+
+// ---------------------------------------------------------------- locking and marks
+
+namespace {
+
+// Recalls locked, read and marked a batch at a time: one statement per batch,
+// its IDs bound; a short batch repeats its last ID, so the statement is
+// prepared once.
+constexpr int Lotto = 200;
+
+QString segnaposti()
+{
+    QStringList p;
+    for (int i = 0; i < Lotto; ++i)
+        p << QStringLiteral(":I%1").arg(i);
+    return p.join(',');
+}
+
+void lega(IBQuery &q, const QStringList &lotto)
+{
+    for (int i = 0; i < Lotto; ++i)
+        q.SetParam(QStringLiteral("I%1").arg(i), lotto.value(i, lotto.last()).toLongLong());
+}
+
+} // namespace
+
+bool TRichiamiForm::bloccaSelezionati(Canale canale, QList<RigaInvio> &righe)
+{
+    righe.clear();
+    // the send list's order; the selection's own when the list is closed
+    QStringList ordine;
+    if (QueryInviaRichiami->Active()) {
+        for (QueryInviaRichiami->First(); !QueryInviaRichiami->Eof(); QueryInviaRichiami->Next()) {
+            const QString id = QueryInviaRichiami->FieldByName(QStringLiteral("ID")).AsString();
+            if (selezionati_.contains(id))
+                ordine << id;
+        }
+        QueryInviaRichiami->First();
+    }
+    if (ordine.size() < selezionati_.size()) {
+        const QSet<QString> presenti(ordine.begin(), ordine.end());
+        for (const QString &id : selezionati_)
+            if (!presenti.contains(id))
+                ordine << id;
+    }
+
+    IBTransaction *tr = transazioneInvio_;
+    if (tr->InTransaction())
+        tr->Rollback();
+    tr->StartTransaction();
+    QHash<QString, RigaInvio> lette;
+    // the whole list selected: locked and read by its own conditions, in one
+    // statement each; rows others added to it meanwhile are held too, not sent
+    if (QueryInviaRichiami->Active() && ordine.size() == QueryInviaRichiami->RecordCount()) {
+        try {
+            IBQuery tutte(nullptr, tr->DefaultDatabase(), tr);
+            tutte.SQL = QStringList{QStringLiteral("UPDATE RICHIAMI SET ID=ID")} + filtro_;
+            for (const auto &[nome, valore] : parametriFiltro_)
+                tutte.SetParam(nome, valore);
+            tutte.ExecSQL();
+            tutte.Close();
+            tutte.SQL = QStringList{QStringLiteral("SELECT ID,NOMECLIENTE,NUMCELL,EMAIL,TESTOSUGGERITO FROM RICHIAMI")} +
+                        filtro_;
+            for (const auto &[nome, valore] : parametriFiltro_)
+                tutte.SetParam(nome, valore);
+            for (tutte.Open(); !tutte.Eof(); tutte.Next())
+                lette.insert(tutte.Fields(0).AsString(),
+                             RigaInvio{tutte.Fields(0).AsString(), tutte.Fields(1).AsString(),
+                                       tutte.Fields(2).AsString(), tutte.Fields(3).AsString(),
+                                       tutte.Fields(4).AsString()});
+        } catch (const IBError &) {
+            // a row held elsewhere: the batches below name it
+            tr->Rollback();
+            tr->StartTransaction();
+            lette.clear();
+        }
+    }
+    // the rest (or all) by their IDs; a row changed meanwhile out of the conditions too
+    QStringList daBloccare;
+    for (const QString &id : ordine)
+        if (!lette.contains(id))
+            daBloccare << id;
+    IBQuery blocca(nullptr, tr->DefaultDatabase(), tr);
+    blocca.SQL = {"UPDATE RICHIAMI SET ID=ID WHERE ID IN (" + segnaposti() + ")"};
+    IBQuery leggi(nullptr, tr->DefaultDatabase(), tr);
+    leggi.SQL = {QStringLiteral("SELECT ID,NOMECLIENTE,NUMCELL,EMAIL,TESTOSUGGERITO FROM RICHIAMI"),
+                 "WHERE ID IN (" + segnaposti() + ")"};
+    for (qsizetype inizio = 0; inizio < daBloccare.size(); inizio += Lotto) {
+        const QStringList lotto = daBloccare.mid(inizio, Lotto);
+        try {
+            lega(blocca, lotto);
+            blocca.ExecSQL();
+        } catch (const IBError &) {
+            // the failed statement changed nothing: each of the batch, to name the one held
+            QString tenuto = lotto.first();
+            IBQuery prova(nullptr, tr->DefaultDatabase(), tr);
+            prova.SQL = {QStringLiteral("UPDATE RICHIAMI SET ID=ID WHERE ID=:ID")};
+            for (const QString &id : lotto) {
+                try {
+                    prova.SetParam(QStringLiteral("ID"), id.toLongLong());
+                    prova.ExecSQL();
+                } catch (const IBError &) {
+                    tenuto = id;
+                    break;
+                }
+            }
+            tr->Rollback();
+            Avviso("Attenzione: il richiamo " + tenuto + " è già in uso da parte di un altro operatore", this);
+            return false;
+        }
+        leggi.Close();
+        lega(leggi, lotto);
+        for (leggi.Open(); !leggi.Eof(); leggi.Next())
+            lette.insert(leggi.Fields(0).AsString(),
+                         RigaInvio{leggi.Fields(0).AsString(), leggi.Fields(1).AsString(), leggi.Fields(2).AsString(),
+                                   leggi.Fields(3).AsString(), leggi.Fields(4).AsString()});
+        leggi.Close();
+    }
+    bool senzaContatto = false;
+    for (const QString &id : ordine) {
+        const auto r = lette.constFind(id);
+        if (r == lette.constEnd()) {
+            tr->Rollback();
+            Avviso("Attenzione: il richiamo " + id + " è stato cancellato da un altro utente", this);
+            return false;
+        }
+        const QString &contatto = canale == Canale::SMS ? r->cellulare : r->email;
+        senzaContatto = senzaContatto || contatto.trimmed().isEmpty();
+        righe << *r;
+    }
+    if (senzaContatto) {
+        tr->Rollback();
+        Avviso(canale == Canale::SMS ? QStringLiteral("Tra i richiami selezionati ce ne sono uno o più senza numero di "
+                                                      "cellulare. Non sarà possibile inviare i richiami")
+                                     : QStringLiteral("Tra i richiami selezionati ce ne sono uno o più senza indirizzo "
+                                                      "mail. Non sarà possibile inviare i richiami"),
+               this);
+        return false;
+    }
+    return true;
+}
+
+void TRichiamiForm::segna(IBQuery &q, const QString &id)
+{
+    q.SetParam(QStringLiteral("OGGI"), QDate::currentDate());
+    q.SetParam(QStringLiteral("ID"), id.toLongLong());
+    q.ExecSQL();
+}
+
+void TRichiamiForm::dopoInvio()
+{
+    // the main transaction starts again: both lists show the marks
+    Aggiorna();
+    modelloInvio_->Ricarica();
+    MostraRichiami();
+}
+
+// ---------------------------------------------------------------- SMS
+
+void TRichiamiForm::InvioSMS()
+{
+    MemoRiepilogo->clear();
+    if (selezionati_.isEmpty()) {
+        Avviso(NessunoSelezionato, this);
+        return;
+    }
+    const FineInvio fine{transazioneInvio_};
+    QList<RigaInvio> righe;
+    if (!bloccaSelezionati(Canale::SMS, righe))
+        return;
+    if (!Conferma(QStringLiteral("Confermare invio SMS?"), this))
+        return;
+    // the list as the recalls are stored
+    QList<MessaggioLista> messaggi;
+    for (const RigaInvio &r : righe)
+        messaggi << MessaggioLista{r.testo, r.nome, r.cellulare};
+    TDataModuleSMS &sms = SMS(DataModule());
+    sms.GeneraXMLInvio(messaggi, TDataModuleSMS::TestiLista::ComeMemorizzati);
+    if (!sms.InvioSMS(MemoBuffer, QStringLiteral("Lista.xml")))
+        return;
+    IBQuery q(nullptr, transazioneInvio_->DefaultDatabase(), transazioneInvio_);
+    q.SQL = {QStringLiteral("UPDATE RICHIAMI SET"), QStringLiteral("STATUS='SEGNALATO',"),
+             QStringLiteral("DATAINVIO=:OGGI"), "WHERE ID IN (" + segnaposti() + ")"};
+    try {
+        QStringList id;
+        for (const RigaInvio &r : righe)
+            id << r.id;
+        for (qsizetype inizio = 0; inizio < id.size(); inizio += Lotto) {
+            q.SetParam(QStringLiteral("OGGI"), QDate::currentDate());
+            lega(q, id.mid(inizio, Lotto));
+            q.ExecSQL();
+        }
+        transazioneInvio_->Commit();
+    } catch (const IBError &) {
+        transazioneInvio_->Rollback();
+        MessageDlg(ErroreStatus, TipoMsg::Error, mbOK, this);
+        return;
+    }
+    MessageDlg(InvioEffettuato, TipoMsg::Information, mbOK, this);
+    dopoInvio();
+}
+
+// ---------------------------------------------------------------- e-mail
+
+void TRichiamiForm::InvioEMail()
+{
+    MemoRiepilogo->clear();
+    if (selezionati_.isEmpty()) {
+        Avviso(NessunoSelezionato, this);
+        return;
+    }
+    const FineInvio fine{transazioneInvio_};
+    QList<RigaInvio> righe;
+    if (!bloccaSelezionati(Canale::Posta, righe))
+        return;
+    SessionePosta sessione(server_);
+    if (!sessione.Connetti().isEmpty()) {
+        Avviso("Attenzione: Impossibile connettersi al server SMTP " + server_.Host, this);
+        return;
+    }
+    if (!Conferma(QStringLiteral("Confermare invio e-mail?"), this))
+        return;
+    TTabXForm *tx = TabX();
+    MessaggioPosta m;
+    m.NomeMittente = Impostazione::Testo(tx, Chiave::DescrAccount);
+    m.IndirizzoMittente = Impostazione::Testo(tx, Chiave::Indirizzo).trimmed();
+    m.Oggetto = Impostazione::Testo(tx, Chiave::OggettoDefault);
+
+    IBQuery q(nullptr, transazioneInvio_->DefaultDatabase(), transazioneInvio_);
+    q.SQL = {QStringLiteral("UPDATE RICHIAMI SET"), QStringLiteral("STATUS='SEGNALATO',"),
+             QStringLiteral("DATAINVIO=:OGGI"), QStringLiteral("WHERE ID=:ID")};
+    QString nonInviato, nonSegnato;
+    int segnati = 0;
+    for (const RigaInvio &r : righe) {
+        m.Corpo = r.testo;
+        m.Destinatari = IndirizziPosta(r.email);
+        if (!sessione.Invia(m).isEmpty()) {
+            nonInviato = r.id;
+            break;
+        }
+        try {
+            segna(q, r.id);
+            ++segnati;
+        } catch (const IBError &) {
+            nonSegnato = r.id;
+            break;
+        }
+        QCoreApplication::processEvents();
+    }
+    sessione.Chiudi();
+    // the marks of the messages that left are kept whatever happened next
+    try {
+        transazioneInvio_->Commit();
+    } catch (const IBError &) {
+        transazioneInvio_->Rollback();
+        MessageDlg(ErroreStatus, TipoMsg::Error, mbOK, this);
+        return;
+    }
+    if (!nonInviato.isEmpty())
+        MessageDlg("Attenzione: Errore durante l'invio dell'e-mail per il richiamo " + nonInviato, TipoMsg::Error,
+                   mbOK, this);
+    else if (!nonSegnato.isEmpty())
+        MessageDlg(ErroreStatus, TipoMsg::Error, mbOK, this);
+    else
+        MessageDlg(InvioEffettuato, TipoMsg::Information, mbOK, this);
+    if (segnati > 0)
+        dopoInvio();
+}
+
+} // namespace curavel
