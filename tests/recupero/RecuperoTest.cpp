@@ -710,3 +710,23 @@ TEST_F(Recupero, MoltiDocumentiInLotti)
         copiati << r[0].toString();
     EXPECT_EQ(copiati, attesi);
 }
+
+// A main archive whose highest client code is no number gives no new code:
+// the run stops instead of writing a client under an empty code.
+TEST_F(Recupero, CodiceNuovoImpossibileFermaLaSincronizzazione)
+{
+    uff(cliente("ZZZ", "CODICE A MANO", QString(), "ZZZCF"));
+    sqlRif(cliente("R3", "NUOVO UNO", QString(), "NVOUNO"));
+    ASSERT_NE(apriSuRif(), nullptr);
+    f->CheckSincroAppuntamenti->setChecked(false);
+    f->CheckSincroFatture->setChecked(false);
+    analizza();
+    ASSERT_EQ(f->MappaClienti.size(), 1u);
+    copione->Messaggio("Effettuare la sincronizzazione?", mrYes)
+        .Messaggio("Problemi nell'autoincremento codice")
+        .Messaggio("Elaborazione interrotta");
+    QTest::mouseClick(f->ButtonSincronizza, Qt::LeftButton);
+    VerificaCopione();
+    EXPECT_EQ(righeUff("SELECT CODICE FROM CLIENTI"), (QList<QVariantList>{{"ZZZ"}}));
+    EXPECT_TRUE(f->ButtonSincronizza->isEnabled());
+}
