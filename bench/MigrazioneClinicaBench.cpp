@@ -7,8 +7,9 @@
 // Same run and same archive; each the minimum of 5 rounds.
 //
 // The old tables are written once through the Paradox layer, which writes
-// record by record with pxlib: about a minute for these sizes. CURAVEL_BENCH_PIANI
-// and CURAVEL_BENCH_RIGHE_PER_PIANO give other sizes for a quick look.
+// record by record with pxlib: a few minutes for these sizes, before the
+// first round. CURAVEL_BENCH_PIANI and CURAVEL_BENCH_RIGHE_PER_PIANO give
+// other sizes for a quick look (2,000 plans of 15 lines: under a minute).
 //
 //   QT_QPA_PLATFORM=offscreen taskset -c 6,7 ./bench/bench_migrazione_clinica
 #include <QApplication>
