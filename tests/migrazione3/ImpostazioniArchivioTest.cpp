@@ -108,6 +108,13 @@ TEST_F(ImpostazioniArchivio, PrimaRigaDiEntrambeEPasswordMaiMostrata)
     EXPECT_TRUE(Impostazione::Attiva(f->TabX(), Chiave::PassivoFTP));
     EXPECT_EQ(Impostazione::Testo(f->TabX(), Chiave::TestoSMS), "Gentile cliente, l´appuntamento");
     EXPECT_FALSE(memo().join('\n').contains("s3gr"));
+
+    // a second run leaves the same keys
+    const auto sms = chiavi(ChiaviSMS), ftp = chiavi(ChiaviFTP);
+    scegli({"CONFSMS", "FTPPARAM"});
+    importa("Avviare l'importazione delle 2 tabelle selezionate?");
+    EXPECT_EQ(chiavi(ChiaviSMS), sms);
+    EXPECT_EQ(chiavi(ChiaviFTP), ftp);
 }
 
 // No rows: every mapped key empty. CONFSMS without the recall text keeps it.
