@@ -431,8 +431,13 @@ bool TImportDatiForm::Importa(const RigaTabelle &riga)
                                   ? ElencoClienti(riga.Percorso != kFirebird)
                                   : ElencoTabelle[i];
         if (riga.Nome == QLatin1String(v.nome)
-            && (riga.Percorso == kFirebird) == (QLatin1String(v.percorso) == QLatin1String("FIREBIRD")))
-            return v.membro ? ImportaTabella(v.membro()) : ImportaSoloMessaggio(riga.Nome);
+            && (riga.Percorso == kFirebird) == (QLatin1String(v.percorso) == QLatin1String("FIREBIRD"))) {
+            if (v.membro)
+                return ImportaTabella(v.membro());
+            if (const Importatore imp = ImportatoreImpostazioni(riga.Nome))
+                return (this->*imp)();
+            return ImportaSoloMessaggio(riga.Nome);
+        }
     }
     return ImportaSoloMessaggio(riga.Nome);
 }
@@ -595,6 +600,8 @@ bool TImportDatiForm::ImportaTabella(const MembroImport &m)
     }
     if (esito)
         esegui(QStringList{"DELETE FROM " + m.tabella});
+    if (esito && !m.generatoreRighe.isEmpty())
+        esegui(QStringList{"SET GENERATOR " + m.generatoreRighe + " TO 0"});
 
     std::unique_ptr<Sorgente> sorgente;
     if (esito) {
@@ -668,6 +675,7 @@ bool TImportDatiForm::ImportaTabella(const MembroImport &m)
         const QSet<QString> esclusi(duplicati.begin(), duplicati.end());
         const int chiaveDup = m.campoDuplicati.isEmpty() ? -1 : sorgente->Campo(m.campoDuplicati);
         const int chiaveGen = m.campoGeneratore.isEmpty() ? -1 : sorgente->Campo(m.campoGeneratore);
+        const int obbligatorio = m.campoObbligatorio.isEmpty() ? -1 : sorgente->Campo(m.campoObbligatorio);
         trovati = sorgente->Conteggio();
         QueryFDB1->Close();
         QueryFDB1->SQL = IstruzioneMembro(m);
@@ -679,6 +687,8 @@ bool TImportDatiForm::ImportaTabella(const MembroImport &m)
             if (chiaveGen >= 0 && intero(sorgente->Testo(chiaveGen), codice))
                 piuAlta = std::max(piuAlta, codice);
             if (chiaveDup >= 0 && esclusi.contains(sorgente->Testo(chiaveDup)))
+                continue;
+            if (obbligatorio >= 0 && sorgente->Testo(obbligatorio).isEmpty())
                 continue;
             for (size_t i = 0; i < m.colonne.size() && esito; ++i) {
                 const ColonnaImport &c = m.colonne[i];
@@ -735,7 +745,7 @@ bool TImportDatiForm::ImportaTabella(const MembroImport &m)
         esegui(m.pulizia);
     }
     if (esito) {
-        if (!m.campoDuplicati.isEmpty() && paradox)
+        if ((!m.campoDuplicati.isEmpty() && paradox) || !m.campoObbligatorio.isEmpty())
             Riga("Riversamento dati " + m.tabella + " completato: importati " + QString::number(scritti) + " su "
                  + QString::number(trovati) + " record trovati");
         else
@@ -777,6 +787,8 @@ bool TImportDatiForm::ImportaTabella(const MembroImport &m)
             esito = false;
         }
     }
+    if (!esito && !m.generatoreRighe.isEmpty())
+        riallineaGeneratore(m.generatoreRighe, m.tabella, m.colonnaGeneratore);
     QueryFDBVintrelOld->Close();
     if (QueryFDBVintrelOld->Transaction()->Active()) {
         try {
@@ -787,6 +799,41 @@ bool TImportDatiForm::ImportaTabella(const MembroImport &m)
     }
     TableBDE1.Chiudi();
     return esito;
+}
+
+// The rolled-back target holds its rows and their identifiers again, while
+// the generator may stand where the failed import left it (the engine does
+// not promise to take a generator back with the transaction): it never stays
+// below the highest identifier, or the next new row would take one in use.
+void TImportDatiForm::riallineaGeneratore(const QString &generatore, const QString &tabella, const QString &colonna)
+{
+    qint64 massimo = 0, valore = 0;
+    try {
+        LetturaIsolata l(TabX()->IBDatabase1);
+        IBQuery &q = l.Apri({"SELECT MAX(" + colonna + "), GEN_ID(" + generatore + ",0)", "FROM " + tabella});
+        if (q.Eof())
+            return;
+        massimo = q.Fields(0).Value().toLongLong();
+        valore = q.Fields(1).Value().toLongLong();
+    } catch (const IBError &) {
+        return; // the layer has written the statement to "Errore.sql"
+    }
+    if (valore >= massimo)
+        return;
+    IBTransaction *tr = QueryFDB1->Transaction();
+    QueryFDB1->Close();
+    QueryFDB1->SQL = QStringList{"SET GENERATOR " + generatore + " TO " + LetteraleSQL(massimo)};
+    try {
+        QueryFDB1->ExecSQL();
+        tr->Commit();
+    } catch (const IBError &) {
+        try {
+            if (tr->Active())
+                tr->Rollback();
+        } catch (const IBError &) {
+        }
+        Riga("Attenzione: il generatore " + generatore + " è rimasto sotto il codice più alto di " + tabella);
+    }
 }
 
 // ---------------------------------------------------------------- start-up

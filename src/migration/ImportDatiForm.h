@@ -26,6 +26,7 @@ class QTimer;
 namespace curavel {
 
 class IBQuery;
+struct MembroImpostazioni;
 
 // One row of the list: the old table, its folder under LavoroDir
 // ("FIREBIRD" for the older archive), and S: 1 chosen, 0 not, -1 unreadable.
@@ -86,6 +87,21 @@ public:
     bool ImportaTabella(const MembroImport &membro);
     bool ImportaSoloMessaggio(const QString &nome);
 
+    // The old tables that hold settings: each field into a company-wide key.
+    bool ImportaIMPVAR();
+    bool ImportaIMPPROF();
+    bool ImportaINICONT();
+    bool ImportaINICONT2();
+    bool ImportaINICONTP();
+    bool ImportaINIPDF();
+    bool ImportaDITTA();
+    bool ImportaPERSMENU();
+    bool ImportaCONFSMS();
+    bool ImportaFTPPARAM();
+    using Importatore = bool (TImportDatiForm::*)();
+    // The settings member of a list row's name; null when the row is none of them.
+    static Importatore ImportatoreImpostazioni(const QString &nome);
+
 
     void ButtonSelTuttoClick();
     void ButtonDeselTuttoClick();
@@ -108,6 +124,10 @@ private:
     // Step F: the failed statement in the memo, the table's writes undone, the box.
     void fallimento(const QStringList &righe);
     bool apriArchivioVecchio();
+    bool importaImpostazioniParadox(const MembroImpostazioni &membro);
+    bool importaImpostazioniArchivio(const MembroImpostazioni &membro);
+    bool scriviImpostazione(const QString &nome, const QString &valore);
+    void riallineaGeneratore(const QString &generatore, const QString &tabella, const QString &colonna);
     int rigaCorrente() const;
 
     QString ricerca_;

@@ -120,6 +120,12 @@ ValoreImport ValoreDaRegola(Regola regola, const QVariant &grezzo, const QString
             v = -v;
         return {QVariant::fromValue(Importo::DaDecimillesimi(v)), {}};
     }
+    case Regola::DecimaleTesto: {
+        if (vuoto)
+            return {QVariant(), {}};
+        QString t = testo;
+        return {t.replace(QLatin1Char(','), QLatin1Char('.')), {}};
+    }
     case Regola::Fissa:
     case Regola::DatiIncompleti:
     case Regola::Classificazione1:

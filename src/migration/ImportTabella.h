@@ -31,6 +31,7 @@ enum class Regola {
     // copied by the column's `altrimenti` rule.
     DatiIncompleti,
     Classificazione1,
+    DecimaleTesto, // the field's text with its decimal comma as a point; NULL when empty
 };
 
 struct ColonnaImport {
@@ -56,6 +57,13 @@ struct MembroImport {
     // Rows of a document: the header table and the rows' link column, to
     // list the rows left without a header once they are imported.
     QString testata, colonnaTestata;
+    // Records whose field is empty are left out; the summary then counts
+    // the rows inserted against the records found.
+    QString campoObbligatorio;
+    // The generator the rows take their identifiers from (GEN_ID in the
+    // head): set to 0 once the target is emptied; after a failure it is put
+    // back to at least the highest `colonnaGeneratore` the target holds again.
+    QString generatoreRighe;
 };
 
 // A value by its rule: what is bound, or the reason it cannot be (an empty
@@ -107,5 +115,15 @@ const MembroImport &MembroMACPRES();
 const MembroImport &MembroPERSONE();
 const MembroImport &MembroCONTIPR();
 const MembroImport &MembroRICHIAMI();
+// Clinical records and radiology.
+const MembroImport &MembroTERAPIE();
+const MembroImport &MembroRIGHTER();
+const MembroImport &MembroREFERTI();
+const MembroImport &MembroSTORAD();
+const MembroImport &MembroNOMIRAD();
+const MembroImport &MembroPETICRX();
+const MembroImport &MembroCLRAD1();
+const MembroImport &MembroCLRAD2();
+const MembroImport &MembroGRPREST();
 
 } // namespace curavel

@@ -3,6 +3,7 @@
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/UtenteDatabase.h"
+#include "platform/ValoriRiservati.h"
 
 #include <QApplication>
 #include <QDir>
@@ -731,6 +732,8 @@ QString letterale(const QVariant &v)
     if (v.metaType() == QMetaType::fromType<Importo>())
         return v.value<Importo>().NumeroSQL();
     auto testo = [](QString t) { return '\'' + t.replace('\'', QStringLiteral("''")) + '\''; };
+    if (v.typeId() == QMetaType::QString && Riservato(v.toString()))
+        return QStringLiteral("'***'");
     switch (v.typeId()) {
     case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
     case QMetaType::Short: case QMetaType::UShort:

@@ -1,0 +1,229 @@
+// The migration of an older installation's therapy plans: TERAPIE.DB of
+// 20,000 plans (each diagnosis a memo in the .MB file) and RIGHTER.DB of
+// 300,000 treatment lines, imported by the migration window's two members
+// (RIGHTER, then TERAPIE with its generator and orphan clean-up), beside the
+// bare work of the same import: pxlib's read of both files (records and the
+// memo file) plus the prepared INSERTs of the same rows in one transaction.
+// Same run and same archive; each the minimum of 5 rounds.
+//
+// The old tables are written once through the Paradox layer, which writes
+// record by record with pxlib: a few minutes for these sizes, before the
+// first round. CURAVEL_BENCH_PIANI and CURAVEL_BENCH_RIGHE_PER_PIANO give
+// other sizes for a quick look (2,000 plans of 15 lines: under a minute).
+//
+//   QT_QPA_PLATFORM=offscreen taskset -c 6,7 ./bench/bench_migrazione_clinica
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+#include "AvvioBench.h"
+
+#include "foundation/Avvio.h"
+#include "migration/ImportDatiForm.h"
+#include "platform/Formati.h"
+#include "platform/IBDatabase.h"
+#include "platform/Paradox.h"
+
+extern "C" {
+#include <paradox.h>
+}
+
+using namespace curavel;
+
+namespace {
+
+int dimensione(const char *variabile, int predefinita)
+{
+    const int v = std::atoi(std::getenv(variabile) ? std::getenv(variabile) : "");
+    return v > 0 ? v : predefinita;
+}
+
+const int piani = dimensione("CURAVEL_BENCH_PIANI", 20000);
+const int righePerPiano = dimensione("CURAVEL_BENCH_RIGHE_PER_PIANO", 15);
+
+using T = TipoCampoParadox;
+
+struct Installazione {
+    QTemporaryDir dir;
+    QString archivio, terapie, righter;
+    std::vector<std::vector<QVariant>> rigaTerapie, rigaRighter;
+    Installazione()
+    {
+        const QString c = dir.path() + "/";
+        for (const char *s : {"dati", "bin", "temp", "user", "vecchia/Terapie/Righter"})
+            QDir().mkpath(c + s);
+        archivio = c + "dati/archivio.fdb";
+        IBDatabase db;
+        CreaArchivio(db, archivio);
+        db.Close();
+
+        const std::vector<CampoParadox> campiTerapie{
+            {"Codice", T::Alfa, 10},           {"Data", T::Data, 0},        {"Numero", T::Alfa, 5},
+            {"Cliente", T::Alfa, 10},          {"NumeroImpegnativaA", T::Alfa, 20},
+            {"NumeroImpegnativaB", T::Alfa, 20}, {"DataImpegnativa", T::Data, 0}, {"Diagnosi", T::Memo, 20},
+            {"DataIniziale", T::Data, 0},      {"DataFinale", T::Data, 0},  {"SoloEseguito", T::Alfa, 1}};
+        const std::vector<CampoParadox> campiRighter{
+            {"CodiceTerapia", T::Lungo, 0}, {"NumeroRiga", T::Breve, 0},     {"Data", T::Data, 0},
+            {"Ora", T::Ora, 0},             {"Professionista", T::Alfa, 10}, {"Prestazione", T::Alfa, 10},
+            {"Note", T::Alfa, 15},          {"PC", T::Alfa, 2}};
+        const QDate base(2015, 1, 1);
+        for (int p = 1; p <= piani; ++p) {
+            const QDate d = base.addDays(p % 3000);
+            rigaTerapie.push_back({QString::number(p), d, QString("%1").arg(p % 100000, 5, 10, QChar('0')),
+                                   QString("C%1").arg(p % 5000, 6, 10, QChar('0')), QString("IMP%1").arg(p), QVariant(),
+                                   d.addDays(-3),
+                                   QString("Diagnosi del piano %1: lombalgia dell'anziano, cicli di fisioterapia e "
+                                           "controllo a fine ciclo")
+                                       .arg(p),
+                                   d, d.addDays(60), QString(p % 2 ? "1" : "0")});
+            for (int r = 1; r <= righePerPiano; ++r)
+                rigaRighter.push_back({p, r, d.addDays(r * 2), QTime(8 + r % 10, (r * 5) % 60), QString("FIS"),
+                                       QString("LAS"), r % 4 == 0 ? QVariant(QString("seduta n'%1").arg(r)) : QVariant(),
+                                       QString(r % 3 ? "P" : "")});
+        }
+        terapie = c + "vecchia/Terapie/Terapie.db";
+        righter = c + "vecchia/Terapie/Righter/Righter.db";
+        TabellaParadox::Crea(terapie, campiTerapie, 0, rigaTerapie);
+        TabellaParadox::Crea(righter, campiRighter, 0, rigaRighter);
+        PreparaUtenti(c, archivio, {{"Directory di lavoro Curavel", c + "vecchia/"}});
+    }
+};
+
+Installazione &installazione()
+{
+    static Installazione inst;
+    return inst;
+}
+
+qint64 conta(const QString &archivio, const QString &tabella)
+{
+    IBDatabase db;
+    db.DatabaseName = archivio;
+    db.Open();
+    IBTransaction tr(nullptr, &db);
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {"SELECT COUNT(*) FROM " + tabella};
+    q.Open();
+    const qint64 n = q.Fields(0).AsInt64();
+    q.Close();
+    tr.Commit();
+    db.Close();
+    return n;
+}
+
+void svuota(const QString &archivio)
+{
+    IBDatabase db;
+    db.DatabaseName = archivio;
+    db.Open();
+    esegui(db, "DELETE FROM RIGHTER");
+    esegui(db, "DELETE FROM TERAPIE");
+    db.Close();
+}
+
+// The migration window's two members, RIGHTER then TERAPIE, as a run calls them.
+void BM_ImportazioneFinestra(benchmark::State &state)
+{
+    FormatiLibreria().ImpostaFormatiLibreria();
+    Installazione &inst = installazione();
+    for (auto _ : state) {
+        svuota(inst.archivio);
+        auto contesto = std::make_unique<ContestoFinestra>(1);
+        TImportDatiForm f(nullptr, contesto->CellaDataModule); // the list's checks, not timed
+        RigaTabelle righter, terapie;
+        for (const RigaTabelle &r : f.TabTabelle) {
+            if (r.Nome == QLatin1String("RIGHTER.DB"))
+                righter = r;
+            if (r.Nome == QLatin1String("TERAPIE.DB"))
+                terapie = r;
+        }
+        QElapsedTimer t;
+        t.start();
+        const bool ok = f.Importa(righter) && f.Importa(terapie);
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        if (!ok)
+            state.SkipWithError("importazione fallita");
+    }
+    if (conta(inst.archivio, "TERAPIE") != piani || conta(inst.archivio, "RIGHTER") != qint64(piani) * righePerPiano)
+        state.SkipWithError("righe mancanti");
+    state.counters["piani"] = piani;
+    state.counters["righe"] = double(piani) * righePerPiano;
+}
+BENCHMARK(BM_ImportazioneFinestra)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<5>);
+
+// pxlib's bare read of both tables: every record, and the memo file read whole.
+void BM_LetturaNuda(benchmark::State &state)
+{
+    Installazione &inst = installazione();
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        qint64 letti = 0;
+        for (const QString &file : {inst.terapie, inst.righter}) {
+            pxdoc_t *p = PX_new();
+            PX_open_file(p, QFile::encodeName(file).constData());
+            QByteArray record(PX_get_recordsize(p), '\0');
+            const int n = PX_get_num_records(p);
+            for (int i = 0; i < n; ++i)
+                letti += PX_get_record(p, i, record.data()) != nullptr;
+            PX_close(p);
+            PX_delete(p);
+        }
+        QFile mb(inst.terapie.left(inst.terapie.size() - 3) + ".mb");
+        mb.open(QIODevice::ReadOnly);
+        const QByteArray memo = mb.readAll();
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        if (letti != piani + qint64(piani) * righePerPiano || memo.isEmpty())
+            state.SkipWithError("lettura incompleta");
+    }
+}
+BENCHMARK(BM_LetturaNuda)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<5>);
+
+// The bare prepared INSERTs of the same rows, already converted, in one transaction.
+void BM_InsertNudo(benchmark::State &state)
+{
+    FormatiLibreria().ImpostaFormatiLibreria();
+    Installazione &inst = installazione();
+    for (auto _ : state) {
+        svuota(inst.archivio);
+        IBDatabase db;
+        db.DatabaseName = inst.archivio;
+        db.Open();
+        QElapsedTimer t;
+        t.start();
+        IBTransaction tr(nullptr, &db);
+        tr.StartTransaction();
+        IBQuery q(nullptr, &db, &tr);
+        q.SQL = {"INSERT INTO RIGHTER(IDTERAPIA,NUMERORIGA,DATA,ORA,PROFESSIONISTA,PRESTAZIONE,NOTE,PC)",
+                 "VALUES(:V1,:V2,:V3,:V4,:V5,:V6,:V7,:V8)"};
+        for (const auto &r : inst.rigaRighter) {
+            for (int i = 0; i < 8; ++i)
+                q.SetParam("V" + QString::number(i + 1), r[size_t(i)]);
+            q.ExecSQL();
+        }
+        q.Close();
+        q.SQL = {"INSERT INTO TERAPIE(ID,DATA,NUMERO,CLIENTE,NUMEROIMPEGNATIVAA,NUMEROIMPEGNATIVAB,DATAIMPEGNATIVA,",
+                 "DIAGNOSI,DATAINIZIALE,DATAFINALE,SOLOESEGUITO)",
+                 "VALUES(:V1,:V2,:V3,:V4,:V5,:V6,:V7,:V8,:V9,:V10,:V11)"};
+        for (const auto &r : inst.rigaTerapie) {
+            for (int i = 0; i < 11; ++i)
+                q.SetParam("V" + QString::number(i + 1), r[size_t(i)]);
+            q.ExecSQL();
+        }
+        q.Close();
+        tr.Commit();
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        db.Close();
+    }
+    if (conta(inst.archivio, "RIGHTER") != qint64(piani) * righePerPiano)
+        state.SkipWithError("righe mancanti");
+}
+BENCHMARK(BM_InsertNudo)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<5>);
+
+} // namespace
+
+int main(int argc, char **argv) { return EseguiBenchmark(argc, argv, [] { installazione(); }); }
