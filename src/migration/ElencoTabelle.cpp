@@ -79,7 +79,7 @@ const VoceElenco ElencoTabelle[] = {
     {"RATE.DB", "PREFATT\\RATE\\", nullptr},
     {"REFERTI.DB", "REFERTI\\", &MembroREFERTI},
     {"RFTPROF.DB", "FTPROF\\RFTPROF\\", &MembroRFTPROF},
-    {"RICHIAMI", "FIREBIRD", nullptr}, // the archive's RICHIAMI lacks columns of the older one
+    {"RICHIAMI", "FIREBIRD", &MembroRICHIAMI},
     {"RIGHE.DB", "FATTURE\\RIGHE\\", &MembroRIGHE},
     {"RIGHE2.DB", "FATTUR2\\RIGHE2\\", &MembroRIGHE2},
     {"RIGHTER.DB", "TERAPIE\\RIGHTER\\", &MembroRIGHTER},

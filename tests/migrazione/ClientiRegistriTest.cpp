@@ -104,6 +104,34 @@ TEST_F(ImportClienti, ClientiDallArchivioVecchioComeStanno)
     EXPECT_EQ(clienti()[1][2], QVariant());
 }
 
+// The older archive's recalls come over whole, under their own IDs, and the
+// next new recall numbers after the highest of them.
+TEST_F(ImportClienti, RichiamiDallArchivioVecchio)
+{
+    vecchia->ArchivioVecchio();
+    vecchia->SQLVecchio({"INSERT INTO RICHIAMI (ID, DATACREAZIONE, DATARICHIAMO, TIPOINVIO, CODICECLIENTE, NOMECLIENTE, "
+                         "CODICEPRESTAZIONE, STATUS, TESTOSUGGERITO, NUMCELL, IDLANCIO, TITOLOLANCIO) VALUES (7, "
+                         "'2025-01-02', '2025-02-03', 'SMS', 'C1', 'ROSSI MARIO', 'IGI', 'DA SEGNALARE', "
+                         "'Gentile paziente, è ora del controllo', '333 1', 'L1', 'Igiene annuale')",
+                         "INSERT INTO RICHIAMI (ID, DATARICHIAMO, DATAINVIO, TIPOINVIO, CODICECLIENTE, STATUS, "
+                         "TESTOINVIATO, EMAIL, NUMTEL) VALUES (12, '2025-03-04', '2025-03-01', 'EMAIL', 'C2', 'SEGNALATO', "
+                         "'Le ricordiamo la visita', 'anna@example.it', '02 1')"});
+    apri();
+    scegli({"RICHIAMI"});
+    importa("Avviare l'importazione della tabella selezionata?");
+    EXPECT_EQ(righe("SELECT ID, DATACREAZIONE, DATARICHIAMO, DATAINVIO, TIPOINVIO, CODICECLIENTE, NOMECLIENTE, "
+                    "CODICEPRESTAZIONE, STATUS, TESTOSUGGERITO, TESTOINVIATO, NUMCELL, NUMTEL, EMAIL, IDLANCIO, "
+                    "TITOLOLANCIO FROM RICHIAMI ORDER BY ID"),
+              (QList<QVariantList>{{7, QDate(2025, 1, 2), QDate(2025, 2, 3), QVariant(), "SMS", "C1", "ROSSI MARIO", "IGI",
+                                    "DA SEGNALARE", "Gentile paziente, è ora del controllo", QVariant(), "333 1",
+                                    QVariant(), QVariant(), "L1", "Igiene annuale"},
+                                   {12, QVariant(), QDate(2025, 3, 4), QDate(2025, 3, 1), "EMAIL", "C2", QVariant(),
+                                    QVariant(), "SEGNALATO", QVariant(), "Le ricordiamo la visita", QVariant(), "02 1",
+                                    "anna@example.it", QVariant(), QVariant()}}));
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT GEN_ID(IDRICHIAMICOUNTER, 1) FROM RDB$DATABASE").toInt(), 13);
+    EXPECT_TRUE(memo().contains("Riversamento dati RICHIAMI completato: importati 2 record."));
+}
+
 // A code given twice: the second INSERT refused, the clients as they were.
 TEST_F(ImportClienti, CodiceClienteDoppioAnnullaLaTabella)
 {
