@@ -63,6 +63,8 @@ protected:
                  "INSERT INTO PREFATT (ID, DATAFATTURA, NFATTURA, CODICECLIENTE) VALUES (21, '2026-05-02', '00021', 'C1')",
                  "INSERT INTO PRERIGH (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, CODICEPRESTAZIONE) "
                  "VALUES (21, 1, 1, 'Altro', 'XXX')",
+                 // estimate 23: no patient
+                 "INSERT INTO PREFATT (ID, DATAFATTURA, NFATTURA) VALUES (23, '2026-05-04', '00023')",
                  // estimate 22: a patient without chart rows
                  "INSERT INTO PREFATT (ID, DATAFATTURA, NFATTURA, CODICECLIENTE) VALUES (22, '2026-05-03', '00022', 'C2')",
                  "INSERT INTO PRERIGH (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, CODICEPRESTAZIONE, "
@@ -221,7 +223,6 @@ TEST_F(AccettaPreventivo, Controlli)
     EXPECT_EQ(cartella("C1").size(), 2);
 
     // an estimate without patient is refused before anything is read
-    inst.SQLArchivio("INSERT INTO PREFATT (ID, DATAFATTURA, NFATTURA) VALUES (23, '2026-05-04', '00023')");
     apri("", "23");
     copione->Messaggio("Il documento non è intestato");
     f->FrameFattureEdit1_1->ButtonRitornaBrimo->click();

@@ -43,7 +43,7 @@ protected:
             ASSERT_NO_THROW(EseguiScriptSQL(db, TestoSchema(s))) << s.toStdString();
         // the therapy prints' report projects the demo names, as the check looks for them
         QDir().mkpath(inst.bin + "Report");
-        for (const char *r : {"Terapie2.lst", "Terapie3.lst"}) {
+        for (const char *r : {"Terapie2.LST", "Terapie3.LST"}) {
             QFile f(inst.bin + "Report/" + r);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         }

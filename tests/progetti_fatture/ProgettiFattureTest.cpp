@@ -398,9 +398,11 @@ TEST_F(ProgettiFatture, EtichetteRadiografieSuFoglio)
     const QStringList pagine = stampa("PRETRX.LBL", "Stampa etichette radiografie", tabella);
     ASSERT_EQ(pagine.size(), 2);
     // the two labels of a patient on one line of the sheet, each with its data
-    for (const QString &riga : pagine[0].split('\n'))
-        if (riga.contains("PAZIENTE01"))
+    for (const QString &riga : pagine[0].split('\n')) {
+        if (riga.contains("PAZIENTE01")) {
             EXPECT_EQ(riga.count("PAZIENTE01 ROSSI"), 2) << riga.toStdString();
+        }
+    }
     contiene(pagine[0], {"PAZIENTE08 ROSSI", "Nato il 08/01/1980", "Sesso F", "Ortopanoramica", "Et. 1", "Et. 2"},
              {"PAZIENTE09", "Paziente"});
     EXPECT_EQ(pagine[0].count("Ortopanoramica"), 16);
