@@ -53,10 +53,6 @@ public:
         if (role == Qt::BackgroundRole)
             return QApplication::palette().color(form_->Selezionata(index.row()) ? QPalette::Highlight
                                                                                    : QPalette::Base);
-        if (role == Qt::DisplayRole && NomeCampo(index.column()).compare(QLatin1String("ORA"), Qt::CaseInsensitive) == 0) {
-            const QVariant v = TModelloQuery::data(index, Qt::EditRole);
-            return v.isNull() ? QString() : v.toTime().toString(QStringLiteral("hh:mm"));
-        }
         return TModelloQuery::data(index, role);
     }
 
@@ -118,6 +114,7 @@ TFtCicloForm::TFtCicloForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     GridAnteprima->setSelectionMode(QAbstractItemView::NoSelection);
     GridAnteprima->verticalHeader()->setDefaultSectionSize(18);
     SourceAnteprima = new TModelloCiclo(this);
+    ImpostaFormatoOra(QueryAnteprima, {QStringLiteral("ORA")});
     SourceAnteprima->SetQuery(QueryAnteprima);
     GridAnteprima->setModel(SourceAnteprima);
     GridAnteprima->installEventFilter(this);

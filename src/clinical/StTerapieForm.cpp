@@ -395,13 +395,29 @@ Importo somma(IBDatabase *db, IBTransaction &tr, const QString &id, const QStrin
 }
 } // namespace
 
-bool TStTerapieForm::PopolaTabelleA()
+// The print tables filled in a transaction of their own: all or nothing, a
+// failure told once.
+bool TStTerapieForm::riversa(const std::function<void(IBDatabase *, IBTransaction &)> &corpo)
 {
     IBDatabase *db = TabX()->IBDatabase1;
     IBTransaction tr(nullptr, db);
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     try {
         tr.StartTransaction();
+        corpo(db, tr);
+        tr.Commit();
+        return true;
+    } catch (const IBError &) {
+        if (tr.InTransaction())
+            tr.Rollback();
+        MessageDlg(ErroreRiversamento, TipoMsg::Error, mbOK, this);
+        return false;
+    }
+}
+
+bool TStTerapieForm::PopolaTabelleA()
+{
+    return riversa([this](IBDatabase *db, IBTransaction &tr) {
         const QString fis = QStringLiteral("AND(COALESCE(PRESTFIS,0)=1)");
         const QString nonFis = QStringLiteral("AND(COALESCE(PRESTFIS,0)=0)");
         scriviTestata(tr, 1, QVariant(), QVariant::fromValue(somma(db, tr, id_, fis)),
@@ -450,23 +466,12 @@ bool TStTerapieForm::PopolaTabelleA()
             l.Close();
             riga({}, {}, QStringLiteral("Totale"), "= " + Euro + " " + TestoBreve(totale.Arrotondato(2)), {});
         }
-        tr.Commit();
-        return true;
-    } catch (const IBError &) {
-        if (tr.InTransaction())
-            tr.Rollback();
-        MessageDlg(ErroreRiversamento, TipoMsg::Error, mbOK, this);
-        return false;
-    }
+    });
 }
 
 bool TStTerapieForm::PopolaTabelleB()
 {
-    IBDatabase *db = TabX()->IBDatabase1;
-    IBTransaction tr(nullptr, db);
-    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    try {
-        tr.StartTransaction();
+    return riversa([this](IBDatabase *db, IBTransaction &tr) {
         const QString fis = QStringLiteral("AND(COALESCE(PRESTFIS,0)=1)");
         const QString nonFis = QStringLiteral("AND(COALESCE(PRESTFIS,0)=0)");
         const Importo sommaFis = somma(db, tr, id_, fis), sommaNonFis = somma(db, tr, id_, nonFis);
@@ -477,14 +482,7 @@ bool TStTerapieForm::PopolaTabelleB()
         scriviRighe(tr, 1, QStringLiteral("AND(COALESCE(A.PRESTFIS,0)=0)"), QStringLiteral("ORDER BY A.DATA"), n);
         n = 1;
         scriviRighe(tr, 2, QStringLiteral("AND(COALESCE(A.PRESTFIS,0)=1)"), QStringLiteral("ORDER BY A.DATA"), n);
-        tr.Commit();
-        return true;
-    } catch (const IBError &) {
-        if (tr.InTransaction())
-            tr.Rollback();
-        MessageDlg(ErroreRiversamento, TipoMsg::Error, mbOK, this);
-        return false;
-    }
+    });
 }
 
 bool TStTerapieForm::PopolaTabelleC()

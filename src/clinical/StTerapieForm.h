@@ -6,6 +6,7 @@
 // prints without being shown) and are empty between actions.
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 #include "foundation/FormCuravel.h"
 
@@ -15,6 +16,7 @@ class QSpinBox;
 
 namespace curavel {
 
+class IBDatabase;
 class IBTransaction;
 
 class TStTerapieForm : public TFormCuravel {
@@ -59,6 +61,7 @@ private:
     bool scriviTestata(IBTransaction &tr, int pagina, const QVariant &numeroPagina, const QVariant &fisio,
                        const QVariant &nonFisio, const QVariant &totale);
     bool scriviRighe(IBTransaction &tr, int pagina, const QString &condizione, const QString &ordine, int &n);
+    bool riversa(const std::function<void(IBDatabase *, IBTransaction &)> &corpo);
 
     QString id_;
     int modo_ = 0;

@@ -824,6 +824,12 @@ TEST_F(Ciclo, FermatoAlTerzoOAUnaRigaTenutaAltrove)
 {
     fallisceAlla = 3;
     auto w = apriCiclo();
+    // the appointments' times as hours and minutes
+    {
+        TModelloQuery *m = w->SourceAnteprima;
+        ASSERT_GT(m->rowCount(), 0);
+        EXPECT_EQ(m->index(0, m->ColonnaPerNome("ORA")).data().toString(), "10:00");
+    }
     copione->Messaggio("Avviare la fatturazione ciclo?", mrYes);
     w->ButtonGeneraFattura->click();
     VerificaCopione(); // no "Elaborazione completata"
