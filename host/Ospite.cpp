@@ -151,6 +151,50 @@ void preparaCartellaBrimo(IBDatabase &db, const QString &cartella)
            {cartella});
 }
 
+// The data recovery's reference: the demo archive as another office kept it,
+// with one appointment booked there after the copy, named in the settings.
+void preparaRiferimento(const QString &archivio, const QString &riferimento)
+{
+    QFile::remove(riferimento);
+    if (!QFile::copy(archivio, riferimento))
+        return;
+    IBDatabase rif;
+    rif.DatabaseName = riferimento;
+    rif.Open();
+    // what the copy holds the archive holds too
+    esegui(rif, "UPDATE LOGAGENDA SET ELABORATO = 1", {});
+    QVariantList posto;
+    {
+        IBTransaction tr(nullptr, &rif);
+        IBQuery q(nullptr, &rif, &tr);
+        q.SQL = {QStringLiteral("SELECT FIRST 1 R.IDSCHEDA, R.ORA, R.CODICESTANZA FROM AGERIG R "
+                                "JOIN AGETEST T ON T.ID = R.IDSCHEDA "
+                                "WHERE T.CODICEPROFESSIONISTA = 'BIANCHI' AND R.DATA > CURRENT_DATE "
+                                "AND R.CODICECLIENTE IS NULL ORDER BY R.DATA, R.ORA")};
+        q.Open();
+        if (!q.Eof())
+            posto = {q.Fields(0).AsInteger(), q.Fields(1).Value(), q.Fields(2).AsInteger()};
+        q.Close();
+        // a client the recovery can match (by VAT number or fiscal code)
+        q.SQL = {QStringLiteral("SELECT FIRST 1 CODICE FROM CLIENTI WHERE CF > '' OR PI > '' ORDER BY CODICE")};
+        q.Open();
+        if (q.Eof())
+            posto.clear();
+        else
+            posto.prepend(q.Fields(0).AsString());
+        q.Close();
+        tr.Commit();
+    }
+    if (!posto.isEmpty())
+        esegui(rif,
+               "UPDATE AGERIG SET CODICEPRESTAZIONE = 'VISORT', CODICECLIENTE = :CLIENTE, "
+               "COGNOMENOME = (SELECT RAGSOC FROM CLIENTI WHERE CODICE = :CLIENTE2), "
+               "NOTE = 'Prenotata nell''altro studio', OPERATORE = 1, DATAULTIMAMODIFICA = CURRENT_DATE "
+               "WHERE IDSCHEDA = :S AND ORA = :O AND CODICESTANZA = :C",
+               {posto[0], posto[0], posto[1], posto[2], posto[3]});
+    rif.Close();
+}
+
 } // namespace
 
 bool TabelleOspite(const QString &cartella, QString *errore)
@@ -202,6 +246,7 @@ bool PreparaDemo(const QString &sorgente, const QString &cartella, QString *erro
         }
 
         const QString archivio = cartella + "dati/archivio.fdb";
+        bool creato = false;
         {
             IBDatabase db;
             db.DatabaseName = archivio;
@@ -231,8 +276,13 @@ bool PreparaDemo(const QString &sorgente, const QString &cartella, QString *erro
                 } catch (const ParadoxError &) {
                     // the demo goes on without the clinical-chart link
                 }
+                esegui(db, "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), "
+                           "'DatabaseRifSincroDati', :R)", {cartella + "dati/riferimento.fdb"});
+                creato = true;
             }
         }
+        if (creato)
+            preparaRiferimento(archivio, cartella + "dati/riferimento.fdb");
 
         const bool nuovo = !QFileInfo::exists(cartella + "user/user.fdb");
         if (!TabelleOspite(cartella, errore))

@@ -81,7 +81,7 @@ QString NomeDatabase(const QString &percorso, const QString &server, const QStri
 
 bool ConnettiOCreaDatabase(IBDatabase *database, const QString &percorso, const QString &server,
                            const QString &lettera, const QString &utente, const QString &password,
-                           QWidget *proprietario)
+                           QWidget *proprietario, bool crea)
 {
     database->Close();
     database->LoginPrompt = false;
@@ -92,7 +92,7 @@ bool ConnettiOCreaDatabase(IBDatabase *database, const QString &percorso, const 
         database->Open();
         return true;
     } catch (const IBError &e) {
-        if (!SiPuoCreare(database->DatabaseName, e))
+        if (!crea || !SiPuoCreare(database->DatabaseName, e))
             return false;
     }
     database->Params = QStringList{"USER \"" + Utente(utente, database->DatabaseName) + "\"",
@@ -168,8 +168,10 @@ void LeggiServerDatabase(QString &server, QString &lettera, const QString &carte
 }
 
 bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const QString &nomeFile,
-                          const QString &utente, const QString &password, QWidget *proprietario)
+                          const QString &utente, const QString &password, QWidget *proprietario,
+                          bool soloApertura)
 {
+    const bool crea = !soloApertura;
     const QString file = nomeFile.isEmpty() ? kArchivioPredefinito : nomeFile;
     IniFile ini(cartella + "dati.ini");
     const QString nomeServer = ini.ReadString(kSezione, "Nome Server");
@@ -178,7 +180,7 @@ bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const Q
 
     if (!nomeServer.isEmpty() && !alias.isEmpty()) {
         esito = ConnettiOCreaDatabase(database, nomeServer + ":" + alias, QString(), QString(), utente, password,
-                                      proprietario);
+                                      proprietario, crea);
         if (esito)
             return true;
     }
@@ -189,7 +191,7 @@ bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const Q
         if (!percorso.endsWith('\\'))
             percorso += '\\';
         return ConnettiOCreaDatabase(database, percorso + file, QString(), QString(), utente, password,
-                                     proprietario);
+                                     proprietario, crea);
     }
 
     QString percorso = cartella;
@@ -208,11 +210,13 @@ bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const Q
     // against the server and every other workstation.
     if (!nomeServer.isEmpty() && !cartella.contains(kMarcaRete))
         return ConnettiOCreaDatabase(database, percorso + file, nomeServer,
-                                     ini.ReadString(kSezione, "Lettera Disco Server"), utente, password, proprietario);
+                                     ini.ReadString(kSezione, "Lettera Disco Server"), utente, password, proprietario,
+                                     crea);
 
-    esito = ConnettiOCreaDatabase(database, percorso + file, QString(), QString(), utente, password, proprietario);
-    if (esito)
-        return true;
+    esito = ConnettiOCreaDatabase(database, percorso + file, QString(), QString(), utente, password, proprietario,
+                                  crea);
+    if (esito || soloApertura)
+        return esito;
     if (condivisioneConNome) {
         ShowMessage(QStringLiteral("Errore: nonostante le configurazioni, il particolare percorso di rete sta "
                                    "rendendo impossibile l'attivazione del database"),

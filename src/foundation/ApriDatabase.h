@@ -24,13 +24,17 @@ bool DatabaseRaggiungibile(const QString &percorso);
 
 // Opens database on cartella + nomeFile ("archivio.fdb" when empty); cartella
 // ends with its separator. True when the database is connected at the end.
+// soloApertura: an archive that must already exist (a reference, a peer's):
+// nothing is created, locally or by the server, and no server is asked for.
 bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const QString &nomeFile,
-                          const QString &utente, const QString &password, QWidget *proprietario);
+                          const QString &utente, const QString &password, QWidget *proprietario,
+                          bool soloApertura = false);
 
-// One connection attempt; the database is created when its file does not exist.
+// One connection attempt; the database is created when its file does not
+// exist, unless crea is false.
 bool ConnettiOCreaDatabase(IBDatabase *database, const QString &percorso, const QString &server,
                            const QString &lettera, const QString &utente, const QString &password,
-                           QWidget *proprietario);
+                           QWidget *proprietario, bool crea = true);
 
 // The name an attempt opens: server + ":" + path (the path's first character
 // replaced by the server's drive letter when one is given), or the path itself.

@@ -354,7 +354,7 @@ bool TSincroDatiForm::ConnettiDatabaseRif(const QString &percorso)
     const QString file = percorso.mid(separatore + 1);
     // only opened: a reference that is gone must not come back as an empty archive
     const bool connesso = !file.isEmpty() && DatabaseRaggiungibile(percorso) &&
-                          ApriDatabaseArchivio(DatabaseRif, cartella, file, QString(), QString(), this);
+                          ApriDatabaseArchivio(DatabaseRif, cartella, file, QString(), QString(), this, true);
     if (!connesso) {
         DatabaseRif->Close();
         MessageDlg(QStringLiteral("Impossibile connettersi al database di riferimento"), TipoMsg::Error, mbOK, this);

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -129,6 +130,18 @@ TEST(Ospite, InstallazioneDimostrativa)
                      "SELECT VALORE FROM TABPLIMBAR WHERE UTENTE='1' AND PARAMETRO='Archivio Curavel'").toString(),
               demo + "dati/archivio.fdb");
     EXPECT_TRUE(tabelle(demo + "dati/archivio.fdb").contains("TABX"));
+    // the data recovery's reference, named in the settings, with one booking
+    // the archive lacks, made after everything the archive holds
+    const QString rif = demo + "dati/riferimento.fdb";
+    EXPECT_EQ(LeggiValore(demo + "dati/archivio.fdb", "SELECT TESTO FROM TABX WHERE NOME='DatabaseRifSincroDati'").toString(), rif);
+    EXPECT_EQ(LeggiValore(rif, "SELECT LIST(OPERAZIONE) FROM LOGAGENDA WHERE COALESCE(ELABORATO, 0) = 0").toString(),
+              QString("MODIFICA"));
+    // a client the recovery matches by fiscal code or VAT number
+    EXPECT_EQ(LeggiValore(rif, "SELECT COUNT(*) FROM LOGAGENDA L JOIN CLIENTI C ON C.CODICE = L.NEW_CODICECLIENTE "
+                               "WHERE COALESCE(L.ELABORATO, 0) = 0 AND (C.CF > '' OR C.PI > '')").toInt(), 1);
+    const QDateTime registrata = LeggiValore(rif, "SELECT DATAORA FROM LOGAGENDA WHERE COALESCE(ELABORATO, 0) = 0").toDateTime();
+    EXPECT_GE(registrata, LeggiValore(demo + "dati/archivio.fdb", "SELECT MAX(DATAORAULTIMAMODIFICA) FROM AGERIG").toDateTime());
+    EXPECT_EQ(LeggiValore(demo + "dati/archivio.fdb", "SELECT COUNT(*) FROM AGERIG WHERE NOTE = 'Prenotata nell''altro studio'").toInt(), 0);
     // laid out again, what is there is kept
     IBDatabase db;
     db.DatabaseName = demo + "dati/archivio.fdb";

@@ -205,6 +205,33 @@ TEST_F(AvvioSuServer, DomandaDelServer)
     db.Close();
 }
 
+// An archive that must exist already (the data recovery's reference): opened
+// through the server when there, never created by it nor by this process, and
+// no server asked for when the folder names none.
+TEST_F(AvvioSuServer, SoloAperturaNonCreaNulla)
+{
+    Installazione inst;
+    const QString cartella = inst.host + "rif/";
+    QDir().mkpath(cartella);
+    NominaServer(cartella, srv().Nome());
+    IBDatabase db;
+    EXPECT_FALSE(ApriDatabaseArchivio(&db, cartella, "perso.fdb", "", "", nullptr, true));
+    EXPECT_FALSE(db.Connected());
+    EXPECT_FALSE(QFileInfo::exists(cartella + "perso.fdb"));
+
+    ASSERT_TRUE(QFile::copy(inst.archivio, cartella + "rif.fdb"));
+    ASSERT_TRUE(ApriDatabaseArchivio(&db, cartella, "rif.fdb", "", "", nullptr, true));
+    EXPECT_EQ(db.DatabaseName, srv().NomeDatabase(cartella + "rif.fdb"));
+    db.Close();
+
+    const QString senzaIni = inst.host + "altrove/";
+    QDir().mkpath(senzaIni);
+    EXPECT_FALSE(ApriDatabaseArchivio(&db, senzaIni, "perso.fdb", "", "", nullptr, true));
+    EXPECT_FALSE(QFileInfo::exists(senzaIni + "perso.fdb"));
+    EXPECT_FALSE(QFileInfo::exists(senzaIni + "dati.ini"));
+    EXPECT_TRUE(copione->Mostrati().isEmpty()) << copione->Mostrati().join(" | ").toStdString();
+}
+
 // ---- a server that is down, a password it refuses
 
 namespace {
