@@ -12,7 +12,8 @@
 //   ImpVar_AperturaEOk       the entry and "Ok": every key checked and written,
 //                            each committed (user 2, link off);
 //   Nudo_SelectEUpdate       the same keys by a bare prepared SELECT and UPDATE
-//                            each, each committed.
+//                            each, each committed; with /1 the archive
+//                            attached first, as the entry attaches it.
 // Closing and freeing the window are outside the measure. Each the minimum of
 // 9 rounds.
 //
@@ -324,14 +325,21 @@ void BM_ImpVar_AperturaEOk(benchmark::State &state)
 BENCHMARK(BM_ImpVar_AperturaEOk)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 // Each key read by its SELECT, then written back by its UPDATE and committed
-// (retaining), as the store writes one key at a time.
+// (retaining), as the store writes one key at a time; with /1 the archive is
+// attached inside the measure, as the entry attaches it.
 void BM_Nudo_SelectEUpdate(benchmark::State &state)
 {
+    const bool attacca = state.range(0) != 0;
     const std::vector<Chiave_> chiavi = chiaviFinestra();
     IBDatabase db;
     db.DatabaseName = g_inst->archivio;
-    db.Open();
     for (auto _ : state) {
+        if (!attacca)
+            state.PauseTiming();
+        if (!db.Connected())
+            db.Open();
+        if (!attacca)
+            state.ResumeTiming();
         IBTransaction tr(nullptr, &db);
         tr.StartTransaction();
         // one prepared statement per column and scope: TESTO, MEMO, TESTO of a user
@@ -362,9 +370,11 @@ void BM_Nudo_SelectEUpdate(benchmark::State &state)
             tr.CommitRetaining();
         }
         tr.Commit();
+        if (attacca)
+            db.Close();
     }
 }
-BENCHMARK(BM_Nudo_SelectEUpdate)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+BENCHMARK(BM_Nudo_SelectEUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 } // namespace
 
