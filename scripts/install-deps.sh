@@ -17,6 +17,7 @@ PKGS=(
   libcurl4-openssl-dev # mail, FTP and web calls
   curl nlohmann-json3-dev   # the SMS gateway: its tool and its JSON answers
   libxlsxwriter-dev    # answers exported as spreadsheets
+  libshp-dev           # answers exported as dBase tables (shapelib's DBF module)
   libsqlite3-dev       # SQL over the accounting program's Paradox tables
   qt6-charts-dev       # charts of the answers
   python3-aiosmtpd python3-pyftpdlib   # the SMTP and FTP servers the tests start
