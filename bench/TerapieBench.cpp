@@ -2,7 +2,10 @@
 // 1,000,000 time rows (20 agenda professionals, half of them physiotherapy,
 // five years of day sheets, 5,000 clients):
 // - the plans window built and shown, beside the bare SELECT of its own list
-//   statement fetching the same rows and reading every field;
+//   statement fetching the same rows and reading every field, and beside the
+//   window a Qt developer would write instead: as many line edits, labels,
+//   buttons, check boxes, combo boxes, text boxes and grids, the list in a
+//   QTableView over QSqlQueryModel on QIBASE;
 // - "Gen. List. &Terapie" on a six-month plan whose client has three
 //   physiotherapy appointments a week (the lines read from the agenda and
 //   saved at once), beside the bare SELECT of the same appointments plus the
@@ -11,14 +14,24 @@
 //
 //   QT_QPA_PLATFORM=offscreen taskset -c 6,7 ./bench/bench_terapie
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <map>
 #include <memory>
 
 #include "AvvioBench.h"
+#include "ConnessioneQIBASE.h"
 #include "FirebirdNudo.h"
 
 #include "clinical/TerapieForm.h"
@@ -49,7 +62,7 @@ struct Ambiente {
     std::map<QString, QVariant> parametri;
     int righeLista = 0;
     int righeGenerate = 0;
-    double minimoFinestra = 0, minimoLista = 0, minimoGenera = 0, minimoGeneraNudo = 0;
+    double minimoFinestra = 0, minimoLista = 0, minimoGenera = 0, minimoGeneraNudo = 0, minimoPari = 0;
 
     Ambiente()
     {
@@ -222,6 +235,125 @@ void BM_Terapie_SelectListaNuda(benchmark::State &state)
 }
 BENCHMARK(BM_Terapie_SelectListaNuda)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<9>);
 
+// ---------------------------------------------------------------- the peer window
+
+// The standard widgets of the plans window, by kind, visible or not once shown;
+// a composite's own parts (scroll bars, headers, viewports) are its own.
+enum Tipo { Edit, Etichetta, Pulsante, Spunta, Combo, Testo, Griglia, Tipi };
+const char *const classi[Tipi] = {"QLineEdit", "QLabel", "QAbstractButton", "QCheckBox",
+                                  "QComboBox", "QPlainTextEdit", "QTableView"};
+
+struct Censimento {
+    int visibili[Tipi] = {}, nascosti[Tipi] = {};
+    QSize dimensione;
+};
+
+Censimento censisci()
+{
+    Ambiente &a = *g_ambiente;
+    auto f = std::make_unique<TTerapieForm>(nullptr, a.contesto->CellaDataModule);
+    f->show();
+    QCoreApplication::processEvents();
+    Censimento c;
+    c.dimensione = f->size();
+    for (QWidget *w : f->findChildren<QWidget *>()) {
+        if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        // the most specific kind first: a check box is a button too
+        for (int t : {int(Spunta), int(Pulsante), int(Edit), int(Etichetta), int(Combo), int(Testo), int(Griglia)})
+            if (w->inherits(classi[t])) {
+                ++(w->isVisibleTo(f.get()) ? c.visibili : c.nascosti)[t];
+                break;
+            }
+    }
+    f.reset();
+    QCoreApplication::processEvents();
+    return c;
+}
+
+const QString connessionePari = QStringLiteral("bench_terapie_pari");
+
+void BM_Terapie_Pari(benchmark::State &state)
+{
+    Ambiente &a = *g_ambiente;
+    const Censimento c = censisci();
+    if (a.sql.isEmpty()) {
+        TTerapieForm f(nullptr, a.contesto->CellaDataModule);
+        a.righeLista = f.QueryTerapie->FetchedCount();
+        a.sql = f.QueryTerapie->SQL;
+        a.parametri = f.QueryTerapie->ValoriParametri();
+    }
+    const QString errore = qibase::Apri(connessionePari, a.archivio);
+    QSqlDatabase db;
+    if (!qibase::Connessione(state, connessionePari, errore, db))
+        return;
+    int righe = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        auto w = std::make_unique<QWidget>();
+        w->resize(c.dimensione);
+        auto *g = new QGridLayout(w.get());
+        auto *nascosto = new QWidget(w.get());
+        auto *gn = new QGridLayout(nascosto);
+        int n = 0, nn = 0;
+        QTableView *lista = nullptr;
+        for (int tipo = 0; tipo < Tipi; ++tipo)
+            for (const bool visibile : {true, false})
+                for (int i = 0; i < (visibile ? c.visibili : c.nascosti)[tipo]; ++i) {
+                    QWidget *x = nullptr;
+                    QWidget *padre = visibile ? w.get() : nascosto;
+                    switch (tipo) {
+                    case Edit: x = new QLineEdit(QStringLiteral("Valore"), padre); break;
+                    case Etichetta: x = new QLabel(QStringLiteral("Etichetta"), padre); break;
+                    case Pulsante: x = new QPushButton(QStringLiteral("Pulsante"), padre); break;
+                    case Spunta: x = new QCheckBox(QStringLiteral("Spunta"), padre); break;
+                    case Combo: x = new QComboBox(padre); break;
+                    case Testo: x = new QPlainTextEdit(padre); break;
+                    default: {
+                        auto *v = new QTableView(padre);
+                        if (!lista && visibile)
+                            lista = v;
+                        x = v;
+                    }
+                    }
+                    if (visibile)
+                        g->addWidget(x, n / 6, n % 6), ++n;
+                    else
+                        gn->addWidget(x, nn / 6, nn % 6), ++nn;
+                }
+        nascosto->hide();
+        if (lista) {
+            auto *modello = new QSqlQueryModel(lista);
+            QSqlQuery q(db);
+            q.prepare(a.sql.join('\n'));
+            for (const auto &[nome, valore] : a.parametri)
+                q.bindValue(QLatin1Char(':') + nome, valore);
+            q.exec();
+            modello->setQuery(std::move(q));
+            lista->setModel(modello);
+            righe = modello->rowCount();
+        }
+        w->show();
+        QCoreApplication::processEvents();
+        const double tempo = secondi(t);
+        w.reset();
+        QCoreApplication::processEvents();
+        state.SetIterationTime(tempo);
+        if (a.minimoPari == 0 || tempo < a.minimoPari)
+            a.minimoPari = tempo;
+    }
+    int visibili = 0, nascosti = 0;
+    for (int t = 0; t < Tipi; ++t)
+        visibili += c.visibili[t], nascosti += c.nascosti[t];
+    state.counters["righe"] = righe;
+    state.counters["widget_visibili"] = visibili;
+    state.counters["widget_nascosti"] = nascosti;
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connessionePari);
+}
+BENCHMARK(BM_Terapie_Pari)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<9>);
+
 // ---------------------------------------------------------------- generation
 
 void svuotaPiano(Ambiente &a)
@@ -376,6 +508,9 @@ int main(int argc, char **argv)
                 std::printf("finestra / SELECT nuda: %.2f (%.1f ms / %.1f ms, %d righe)\n",
                             a.minimoFinestra / a.minimoLista, a.minimoFinestra * 1e3, a.minimoLista * 1e3,
                             a.righeLista);
+            if (a.minimoFinestra > 0 && a.minimoPari > 0)
+                std::printf("finestra / finestra pari su QIBASE: %.2f (%.1f ms / %.1f ms)\n",
+                            a.minimoFinestra / a.minimoPari, a.minimoFinestra * 1e3, a.minimoPari * 1e3);
             if (a.minimoGenera > 0 && a.minimoGeneraNudo > 0)
                 std::printf("generazione / SELECT e INSERT nudi: %.2f (%.1f ms / %.1f ms, %d righe)\n",
                             a.minimoGenera / a.minimoGeneraNudo, a.minimoGenera * 1e3, a.minimoGeneraNudo * 1e3,
