@@ -6,7 +6,8 @@
 // to a plain file. Same run; each the minimum of 9 rounds. The archive keeps
 // forced writes on, as a real one has them: the locks of the 2,000 recalls
 // (and their release, since nothing was sent) are page writes the bare
-// SELECT does not make.
+// SELECT does not make. BM_Richiami_Nudo/1 does the same bare work with that
+// lock: the same UPDATE, the SELECT, the file, the rollback.
 //
 //   QT_QPA_PLATFORM=offscreen taskset -c 6,7 ./bench/bench_richiami
 #include <QDir>
@@ -115,9 +116,12 @@ void BM_Richiami_Finestra(benchmark::State &state)
 }
 BENCHMARK(BM_Richiami_Finestra)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
-// The same rows read by one SELECT and their list written to a plain file.
+// The same rows read by one SELECT and their list written to a plain file;
+// with /1 held first by the same bare UPDATE the sending makes to lock them,
+// and let go (rolled back) at the end, as when nothing leaves.
 void BM_Richiami_Nudo(benchmark::State &state)
 {
+    const bool blocca = state.range(0) != 0;
     TTabXForm *t = (*g_ambiente->contesto->CellaDataModule)->TabX();
     const QString file = g_ambiente->cartella + "esporta/nudo.xml";
     int righe = 0;
@@ -127,6 +131,14 @@ void BM_Richiami_Nudo(benchmark::State &state)
         IBQuery q(nullptr, t->IBDatabase1, &tr);
         q.SQL = {"SELECT * FROM RICHIAMI WHERE (ID IS NOT NULL) AND (DATARICHIAMO>=:INIZIO) AND "
                  "(DATARICHIAMO<=:FINE) AND (STATUS='DA SEGNALARE')"};
+        if (blocca) {
+            IBQuery u(nullptr, t->IBDatabase1, &tr);
+            u.SQL = {"UPDATE RICHIAMI SET ID=ID WHERE (ID IS NOT NULL) AND (DATARICHIAMO>=:INIZIO) AND "
+                     "(DATARICHIAMO<=:FINE) AND (STATUS='DA SEGNALARE')"};
+            u.SetParam("INIZIO", primo.addDays(20));
+            u.SetParam("FINE", primo.addDays(29));
+            u.ExecSQL();
+        }
         q.SetParam("INIZIO", primo.addDays(20));
         q.SetParam("FINE", primo.addDays(29));
         QString testo = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n<lista>\r\n");
@@ -139,7 +151,10 @@ void BM_Richiami_Nudo(benchmark::State &state)
                      "</contatto>\r\n</contatti>\r\n</messaggio>\r\n";
         testo += "</lista>\r\n";
         q.Close();
-        tr.Commit();
+        if (blocca)
+            tr.Rollback();
+        else
+            tr.Commit();
         QFile f(file);
         if (!f.open(QIODevice::WriteOnly) || f.write(TestoWindows1252(testo)) < 0) {
             state.SkipWithError("file non scritto");
@@ -148,7 +163,7 @@ void BM_Richiami_Nudo(benchmark::State &state)
     }
     state.counters["righe"] = righe;
 }
-BENCHMARK(BM_Richiami_Nudo)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+BENCHMARK(BM_Richiami_Nudo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 } // namespace
 
