@@ -239,6 +239,123 @@ BENCHMARK(BM_Documenti_InserimentoNumerazioneTotali)
     ->Iterations(1)
     ->Apply(MinimoDi<3>);
 
+// The same documents by bare prepared statements with the commits the
+// numbering needs: the header inserted, the guard generator bumped, the year's
+// highest number read in a snapshot of its own (started and committed), the
+// number written and committed with the header, the guard read again; then the
+// rows, the sums by VAT group read back and the totals written, committed.
+void BM_Documenti_NudoConNumerazione(benchmark::State &state)
+{
+    FormatiLibreria().ImpostaFormatiLibreria();
+    for (auto _ : state) {
+        Installazione inst(state.range(0) != 0);
+        IBDatabase db;
+        db.DatabaseName = inst.archivio;
+        db.Open();
+        IBTransaction tr(nullptr, &db), lettura(nullptr, &db);
+        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+        lettura.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait, OpzioneTransazione::Read};
+        IBQuery gen(nullptr, &db, &tr), guardia(nullptr, &db, &tr), guardiaLeggi(nullptr, &db, &tr);
+        gen.SQL = {"SELECT GEN_ID(IDFATTURECOUNTER, 1) FROM RDB$DATABASE"};
+        guardia.SQL = {"SELECT GEN_ID(GENSUPPFATTURE, 1) FROM RDB$DATABASE"};
+        guardiaLeggi.SQL = {"SELECT GEN_ID(GENSUPPFATTURE, 0) FROM RDB$DATABASE"};
+        IBQuery testata(nullptr, &db, &tr);
+        testata.SQL = {"INSERT INTO FATTURE (ID, DATAFATTURA, TIPOFATT, TIPOIVA, PUNTEGGIO, FLAG2, FLAG3, OP1, "
+                       "PAGAMENTO, BOLLOVIRTUALE, ANNONUMERO) VALUES (:ID, :DATA, 'STD UNO', 2, 0, 0, 0, 1, 0, 0, "
+                       ":ANNO)"};
+        IBQuery piuAlto(nullptr, &db, &lettura);
+        piuAlto.SQL = {"SELECT FIRST 1 DATAFATTURA,NFATTURA FROM FATTURE "
+                       "WHERE (COALESCE(ANNONUMERO,EXTRACT(YEAR FROM DATAFATTURA))||NFATTURA STARTING WITH :ANNO) "
+                       "ORDER BY COALESCE(ANNONUMERO,EXTRACT(YEAR FROM DATAFATTURA))||NFATTURA DESC"};
+        IBQuery numero(nullptr, &db, &tr);
+        numero.SQL = {"UPDATE FATTURE SET NFATTURA=:N WHERE ID=:ID"};
+        IBQuery riga(nullptr, &db, &tr);
+        riga.SQL = {"INSERT INTO RIGHE (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO, "
+                    "ALIQUOTAIVA) VALUES (:ID, :N, :Q, :D, :P, :I, :A)"};
+        IBQuery gruppi(nullptr, &db, &tr);
+        gruppi.SQL = {"SELECT COALESCE(ALIQUOTAIVA,0) AS PERCIVA, SUM(COALESCE(IMPORTO,0)) AS IMPONIBILE FROM RIGHE "
+                      "WHERE (IDFATTURA=:ID) GROUP BY COALESCE(ALIQUOTAIVA,0) ORDER BY IMPONIBILE DESC"};
+        IBQuery totali(nullptr, &db, &tr);
+        totali.SQL = {"UPDATE FATTURE SET TOTALEIMPORTI=:SOMMA, TOTALEFATTURA=:TOTALE, IMPONIBILE1=:I1, "
+                      "IMPONIBILE2=:I2, IMPONIBILE3=:I3, ALIQUOTA1=:A1, ALIQUOTA2=:A2, ALIQUOTA3=:A3, IMPOSTA1=:T1, "
+                      "IMPOSTA2=:T2, IMPOSTA3=:T3 WHERE ID=:ID"};
+        tr.StartTransaction();
+        QElapsedTimer t;
+        t.start();
+        for (int k = 0; k < documenti; ++k) {
+            gen.Open();
+            const qint64 id = gen.Fields(0).AsInt64();
+            gen.Close();
+            testata.SetParam("ID", id);
+            testata.SetParam("DATA", oggi);
+            testata.SetParam("ANNO", oggi.year());
+            testata.ExecSQL();
+            guardia.Open();
+            const qint64 prima = guardia.Fields(0).AsInt64();
+            guardia.Close();
+            lettura.StartTransaction();
+            piuAlto.SetParam("ANNO", QString::number(oggi.year()));
+            piuAlto.Open();
+            const int alto = piuAlto.Eof() ? 0 : piuAlto.Fields(1).AsString().left(5).toInt();
+            piuAlto.Close();
+            lettura.Commit();
+            numero.SetParam("N", QString::number(alto + 1).rightJustified(5, '0'));
+            numero.SetParam("ID", id);
+            numero.ExecSQL();
+            tr.CommitRetaining();
+            guardiaLeggi.Open();
+            benchmark::DoNotOptimize(guardiaLeggi.Fields(0).AsInt64() == prima);
+            guardiaLeggi.Close();
+            int n = 0;
+            for (const Riga &r : righe()) {
+                riga.SetParam("ID", id);
+                riga.SetParam("N", ++n);
+                riga.SetParam("Q", r.quantita);
+                riga.SetParam("D", QStringLiteral("Prestazione"));
+                riga.SetParam("P", r.prezzo);
+                riga.SetParam("I", r.importo);
+                riga.SetParam("A", r.aliquota);
+                riga.ExecSQL();
+            }
+            Importo imponibile[3], aliquota[3], imposta[3], somma, totale;
+            gruppi.SetParam("ID", id);
+            int g = 0;
+            for (gruppi.Open(); !gruppi.Eof() && g < 3; gruppi.Next(), ++g) {
+                aliquota[g] = gruppi.Fields(0).AsImporto();
+                imponibile[g] = gruppi.Fields(1).AsImporto();
+                imposta[g] = imponibile[g].Percentuale(aliquota[g]).Arrotondato(2);
+                somma += imponibile[g];
+                totale += imponibile[g] + imposta[g];
+            }
+            gruppi.Close();
+            totali.SetParam("ID", id);
+            totali.SetParam("SOMMA", somma);
+            totali.SetParam("TOTALE", totale);
+            for (int i = 0; i < 3; ++i) {
+                totali.SetParam(QStringLiteral("I%1").arg(i + 1), imponibile[i]);
+                totali.SetParam(QStringLiteral("A%1").arg(i + 1), aliquota[i]);
+                totali.SetParam(QStringLiteral("T%1").arg(i + 1), imposta[i]);
+            }
+            totali.ExecSQL();
+            tr.CommitRetaining();
+        }
+        state.SetIterationTime(t.elapsed() / 1000.0);
+        tr.Commit();
+        db.Close();
+        if (!numerazioneCompleta(inst.archivio))
+            state.SkipWithError("documenti o numeri mancanti");
+    }
+    state.counters["documenti"] = documenti;
+}
+BENCHMARK(BM_Documenti_NudoConNumerazione)
+    ->ArgName("scrittureForzate")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Apply(MinimoDi<3>);
+
 // The same headers and rows by bare prepared inserts: identifiers from the
 // generator, numbers and totals worked out beforehand, one commit per document.
 void BM_Documenti_InserimentoNudo(benchmark::State &state)
