@@ -246,6 +246,16 @@ void TMotoreQuery::AggTipoRaggruppamento(int colonna, const QString &testo)
     ImpostaCodice(colonna, cifre.toInt());
 }
 
+void TMotoreQuery::InizializzaRaggruppa(TabellaParadox &aspetto, int codice1, double codice2)
+{
+    std::fill(CodiciRaggruppa.begin(), CodiciRaggruppa.end(), 0);
+    aspetto.SetIndice();
+    aspetto.SetRange({codice1, codice2}, {codice1, codice2});
+    for (aspetto.First(); !aspetto.Eof(); aspetto.Next())
+        ImpostaCodice(aspetto.Valore(QStringLiteral("NCampo")).toInt(), aspetto.Valore(QStringLiteral("Raggruppa")).toInt());
+    aspetto.CancelRange();
+}
+
 bool TMotoreQuery::RiapriRisposta(const QStringList &sql, QString &errore)
 {
     if (ChiedeGeneratore(sql.join('\n'))) {

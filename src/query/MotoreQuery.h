@@ -64,6 +64,10 @@ public:
     bool ControlloSuTotali(int colonna) const;
     // Digit 5 of the column's code becomes the first character of `testo`.
     void AggTipoRaggruppamento(int colonna, const QString &testo);
+    // The codes stored with an aspect: every code 0, then the code of each
+    // stored row's column (NCampo) its Raggruppa; the aspect table's primary
+    // index starts with Codice1 and Codice2.
+    void InizializzaRaggruppa(TabellaParadox &aspetto, int codice1, double codice2);
 
     // The answer, whatever holds it: all its rows, their values by position,
     // the names and type codes (TipoCampo) of its columns.

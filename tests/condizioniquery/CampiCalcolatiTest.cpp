@@ -220,6 +220,31 @@ TEST_F(FinestraParadox, CodiciDiRaggruppamento)
     });
 }
 
+// The codes stored with an aspect come back for the key asked.
+TEST_F(FinestraParadox, CodiciDaUnAspettoSalvato)
+{
+    apri([&](TQueryForm &f) {
+        const QString stoasp = cartella + "STOASP.DB";
+        TabellaParadox::Crea(stoasp,
+                             {{"Codice1", TipoCampoParadox::Breve, 0}, {"Codice2", TipoCampoParadox::Numero, 0},
+                              {"NCampo", TipoCampoParadox::Breve, 0}, {"NomeCampo", TipoCampoParadox::Alfa, 27},
+                              {"Dim", TipoCampoParadox::Breve, 0}, {"Vis", TipoCampoParadox::Breve, 0},
+                              {"Pos", TipoCampoParadox::Breve, 0}, {"Raggruppa", TipoCampoParadox::Breve, 0}},
+                             3,
+                             {{0, 5.0, 0, "CODICE", 10, 1, 0, 10100}, {0, 5.0, 2, "IMPORTO", 10, 1, 2, 12},
+                              {0, 6.0, 1, "CLIENTE", 10, 1, 1, 201}, {2000, 5.0, 0, "CODICE", 10, 1, 0, 1}});
+        TabellaParadox t;
+        t.Apri(stoasp);
+        TMotoreQuery *m = f.Motore();
+        m->ImpostaCodice(1, 11111);
+        m->InizializzaRaggruppa(t, 0, 5);
+        EXPECT_EQ(m->Codice(0), 10100);
+        EXPECT_EQ(m->Codice(1), 0);
+        EXPECT_EQ(m->Codice(2), 12);
+        EXPECT_EQ(t.RecordCount(), 4); // the table whole again
+    });
+}
+
 // The helpers of the computed columns on a table of their own.
 TEST(CampiCalcolati, NomiOrdinamentoEParti)
 {
