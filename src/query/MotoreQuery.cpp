@@ -331,9 +331,6 @@ bool TMotoreQuery::interroga(int primo, int ultimo, bool &segnalato, bool calcol
         dialetto(), griglia_->Righe(), primo, ultimo, NomeTabella(), CartellaDati,
         [this](const QString &n) { return DeterminaTipoCampo(n); },
         [this](const QStringList &sql) -> std::optional<QString> {
-            // the copy mode shows the statement as built, the total left to the run
-            if (ModoCopiaSql)
-                return std::nullopt;
             if (ChiedeGeneratore(sql.join('\n'))) {
                 scriviErrore(sql);
                 avvisa(MsgErroreSumNoGroup, parentWidget());

@@ -6,6 +6,7 @@
 
 #include "Finestre.h"
 #include "query/CampiCalcolati.h"
+#include "query/CostruzioneSQL.h"
 #include "query/SQLParadox.h"
 
 using namespace curavel;
@@ -272,4 +273,31 @@ TEST(CampiCalcolati, NomiOrdinamentoEParti)
         r << QString("%1|%2|%3").arg(x[1].toString(), x[2].toString(), x[3].toString());
     // empty first (adding nothing); equal keys keep their order; -0.5 truncates to 0, not -0
     EXPECT_EQ(r, QStringList({"2|2|2", "|2|0", "1.5|3.5|1", "-0.5|3|0"}));
+}
+
+// SUMNOGROUP: the total's statement has the query's tables and filters and
+// SUM in place of the keyword; the total takes the place of the call, whose
+// argument ends at its first closing parenthesis.
+TEST(CampiCalcolati, SumNoGroupNelloStatement)
+{
+    const std::vector<RigaGriglia> righe = {{1, "CODICE", 1, ""},
+                                            {2, "CLIENTE", 0, "rossi"},
+                                            {3, "IMPORTO", 0, "(CALC (SumNoGroup(IMPORTO)) AS TOTALE)"},
+                                            {4, "PREZZO", 0, "(CALC (SUMNOGROUP(ABS(PREZZO))) AS T2)"}};
+    std::vector<QStringList> chieste;
+    const auto tipi = [](const QString &) { return TipoCampo::Testo; };
+    const SQLInterrogazione s =
+        CostruisciSQL(Dialetto::Firebird, righe, 1, 4, "QFATT", {}, tipi, [&](const QStringList &sql) {
+            chieste.push_back(sql);
+            return std::optional<QString>(QString("1520.5"));
+        });
+    ASSERT_EQ(chieste.size(), 2u);
+    EXPECT_EQ(chieste[0], QStringList({"SELECT ", " (SUM(IMPORTO)) AS TOTALE", "FROM ", "\"QFATT\" XX ", "WHERE ",
+                                       "((UPPER (CAST(XX.CLIENTE AS CHARACTER(256)) ) LIKE UPPER('%ROSSI%')))"}));
+    EXPECT_EQ(s.Righe.mid(0, 4), QStringList({"SELECT", "XX.CODICE,", " (1520.5) AS TOTALE,", " (1520.5)) AS T2"}));
+    EXPECT_FALSE(s.Raggruppa);
+    // without a total the column is left out
+    const SQLInterrogazione senza = CostruisciSQL(Dialetto::Firebird, righe, 1, 3, "QFATT", {}, tipi,
+                                                  [](const QStringList &) { return std::optional<QString>(); });
+    EXPECT_EQ(senza.Righe.mid(0, 3), QStringList({"SELECT", "XX.CODICE", "FROM "}));
 }
