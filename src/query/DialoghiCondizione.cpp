@@ -272,21 +272,23 @@ TFormuleForm::TFormuleForm(QWidget *owner, const TGrigliaCampi *griglia, int cor
     setFixedSize(632, 453);
     EditNomiCampi = new QComboBox(this);
     EditNomiCampi->setObjectName(QStringLiteral("EditNomiCampi"));
-    EditNomiCampi->setGeometry(16, 16, 240, 24);
+    EditNomiCampi->setGeometry(16, 12, 240, 24);
     ButtonAggiungiCampo = pulsanteIn(this, QStringLiteral("ButtonAggiungiCampo"),
-                                     QStringLiteral("Aggiungi campo alla formula"), QRect(268, 16, 200, 25));
-    Etichetta(this, QStringLiteral("Label1"), QStringLiteral("Formula:"))->setGeometry(16, 56, 200, 16);
+                                     QStringLiteral("Aggiungi campo alla formula"), QRect(268, 12, 200, 25));
+    Etichetta(this, QStringLiteral("Label1"), QStringLiteral("Formula:"))->setGeometry(16, 44, 200, 16);
     EditFormula = Campo(this, QStringLiteral("EditFormula"));
-    EditFormula->setGeometry(16, 74, 600, 21);
-    Etichetta(this, QStringLiteral("Label2"), QStringLiteral("Nome campo di risposta:"))->setGeometry(16, 106, 200, 16);
+    EditFormula->setGeometry(16, 60, 600, 21);
+    Etichetta(this, QStringLiteral("Label2"), QStringLiteral("Nome campo di risposta:"))->setGeometry(16, 88, 200, 16);
     EditNomeCampoRisposta = Campo(this, QStringLiteral("EditNomeCampoRisposta"));
-    EditNomeCampoRisposta->setGeometry(16, 124, 240, 21);
+    EditNomeCampoRisposta->setGeometry(16, 104, 240, 21);
 
     // the legend of operators and functions
     auto *aiuto = new QWidget(this);
     aiuto->setObjectName(QStringLiteral("PanelAiuto"));
-    aiuto->setGeometry(16, 158, 600, 248);
+    aiuto->setGeometry(16, 132, 600, 280);
     auto *g = new QGridLayout(aiuto);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setVerticalSpacing(0);
     const QStringList colonne[] = {
         {QStringLiteral("Operatori"), QStringLiteral("fra numeri:"), QStringLiteral("x+y"), QStringLiteral("x-y"),
          QStringLiteral("x/y"), QStringLiteral("x*y")},

@@ -4,6 +4,7 @@
 // chosen, the answer's layout kept; the sum of a column.
 #include <QListWidget>
 #include <QComboBox>
+#include <QFile>
 
 #include "Finestre.h"
 #include "foundation/KitForm.h"
@@ -304,4 +305,37 @@ TEST(Ordinamento, RimozioneDelleRighe)
     EXPECT_EQ(TogliOrdinamento({"SELECT", "A", "FROM", "T", "ORDER BY", "1, ", "2"}),
               QStringList({"SELECT", "A", "FROM", "T"}));
     EXPECT_EQ(TogliOrdinamento({"SELECT *"}), QStringList());
+}
+
+// The sort dialog and the formula dialog as the user sees them, kept as
+// pictures beside the build.
+TEST_F(FinestraFirebird, ImmaginiDeiDialoghi)
+{
+    apri([&](TQueryForm &f) {
+        mostra(f, {"CODICE", "CLIENTE", "DATAFATTURA", "IMPORTO"});
+        clic(f.ButtonEseguiInterrogazione);
+        ASSERT_TRUE(f.RispostaAperta());
+        copione->Modale("OrdETotForm", [&](QDialog *d) {
+            auto *m = static_cast<TOrdETotForm *>(d);
+            m->show();
+            doppioClic(m->ListBox1, "DATAFATTURA");
+            const QString file = QDir(CURAVEL_BUILD_DIR).filePath("condizioniquery-ordinamento.png");
+            EXPECT_TRUE(m->grab().toImage().save(file));
+            EXPECT_GT(QFile(file).size(), 2000);
+            m->ButtonChiudi->click();
+            return mrCancel;
+        });
+        clic(f.ButtonOrdina);
+        clic(f.ButtonRitornaQuery);
+        riga(f, "PREZZO");
+        copione->Modale("FormuleForm", [&](QDialog *d) {
+            d->show();
+            const QString file = QDir(CURAVEL_BUILD_DIR).filePath("condizioniquery-formule.png");
+            EXPECT_TRUE(d->grab().toImage().save(file));
+            EXPECT_GT(QFile(file).size(), 2000);
+            return mrCancel;
+        });
+        tasto(f.DBGrid1, Qt::Key_F7);
+        clic(f.ButtonChiudi);
+    });
 }
