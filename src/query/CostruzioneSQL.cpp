@@ -37,6 +37,7 @@ struct Costruttore {
     std::vector<const RigaGriglia *> r; // the rows of the range
     QString tabella, cartellaDati;
     const FonteTipiCampo &tipo;
+    const FonteTotale &totale;
     SQLInterrogazione out;
 
     bool fb() const { return d == Dialetto::Firebird; }
@@ -135,6 +136,8 @@ struct Costruttore {
             } else if (c.toUpper().contains(QLatin1String("INTERORVM"))) {
                 c.clear();
                 out.Intero = true;
+            } else if (c.toUpper().contains(QLatin1String("SUMNOGROUP"))) {
+                c = sumNoGroup(c);
             }
             if (c.isEmpty())
                 c = EstraiExtract(x->Condizione);
@@ -171,9 +174,31 @@ struct Costruttore {
         return in;
     }
 
-    void from()
+    // The CALC text with its first SUMNOGROUP(...) replaced by the total over
+    // the query's tables and filters; empty without a total.
+    QString sumNoGroup(const QString &x) const
     {
-        out.Righe << QStringLiteral("FROM ");
+        if (!totale)
+            return {};
+        const int p = x.indexOf(QLatin1String("SUMNOGROUP"), 0, Qt::CaseInsensitive);
+        QString somma = x.left(p) + QStringLiteral("SUM") + x.mid(p + 10);
+        const int set = somma.indexOf(QLatin1String("(Set)"), 0, Qt::CaseInsensitive);
+        if (set >= 0)
+            somma.replace(set, 5, QStringLiteral("(\"") + tabella + QStringLiteral("\".\"Set\")"));
+        const std::optional<QString> t = totale(QStringList{QStringLiteral("SELECT ")} << somma << righeFrom()
+                                                                                      << righeWhere());
+        if (!t)
+            return {};
+        // the expression inside ends at its first closing parenthesis
+        const int chiusa = x.indexOf(')', p);
+        return x.left(p) + *t + (chiusa < 0 ? QString() : x.mid(chiusa + 1));
+    }
+
+    void from() { out.Righe << righeFrom(); }
+
+    QStringList righeFrom() const
+    {
+        QStringList righe{QStringLiteral("FROM ")};
         QStringList l;
         l << (fb() ? '"' + tabella + QStringLiteral("\" XX ") : '"' + tabella + '"');
         int j = 0;
@@ -219,11 +244,14 @@ struct Costruttore {
                 l[l.size() - 3] += ')';
             }
         }
-        out.Righe << l;
+        return righe << l;
     }
 
-    void where()
+    void where() { out.Righe << righeWhere(); }
+
+    QStringList righeWhere() const
     {
+        QStringList righe;
         const std::vector<bool> p = blocchiP();
         auto filtro = [&](size_t i) {
             const RigaGriglia &x = *r[i];
@@ -233,8 +261,8 @@ struct Costruttore {
         for (size_t i = 0; i < r.size() && !presente; ++i)
             presente = filtro(i);
         if (!presente)
-            return;
-        out.Righe << (fb() ? QStringLiteral("WHERE ") : QStringLiteral("WHERE"));
+            return righe;
+        righe << (fb() ? QStringLiteral("WHERE ") : QStringLiteral("WHERE"));
         QString attesa;
         for (size_t i = 0; i < r.size(); ++i) {
             if (!filtro(i))
@@ -248,11 +276,12 @@ struct Costruttore {
                     v = QualificaCampo(v, x.Nome);
             }
             if (!attesa.isEmpty())
-                out.Righe << '(' + attesa + QStringLiteral(") and");
+                righe << '(' + attesa + QStringLiteral(") and");
             attesa = elemento(x, v);
         }
         if (!attesa.isEmpty())
-            out.Righe << '(' + attesa + ')';
+            righe << '(' + attesa + ')';
+        return righe;
     }
 
     void groupBy()
@@ -386,9 +415,10 @@ QStringList RaddoppiaApostrofi(const QStringList &righe)
 }
 
 SQLInterrogazione CostruisciSQL(Dialetto dialetto, const std::vector<RigaGriglia> &righe, int primo, int ultimo,
-                                const QString &tabella, const QString &cartellaDati, const FonteTipiCampo &tipo)
+                                const QString &tabella, const QString &cartellaDati, const FonteTipiCampo &tipo,
+                                const FonteTotale &totale)
 {
-    Costruttore c{dialetto, righe, {}, tabella, cartellaDati, tipo, {}};
+    Costruttore c{dialetto, righe, {}, tabella, cartellaDati, tipo, totale, {}};
     for (const RigaGriglia &x : righe)
         if (x.Numero >= primo && x.Numero <= ultimo)
             c.r.push_back(&x);

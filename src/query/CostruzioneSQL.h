@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,10 @@ inline constexpr int Lungo = 25;
 
 // The type code of a field named as the grid names it ("COGNOME", "A.CODICE").
 using FonteTipiCampo = std::function<int(const QString &nome)>;
+// The total of a SUMNOGROUP: runs the lines given (one SUM over the query's
+// tables and filters) and answers it as a number with a point; none when it
+// failed, the column then left out.
+using FonteTotale = std::function<std::optional<QString>(const QStringList &sql)>;
 
 struct SQLInterrogazione {
     QStringList Righe;
@@ -46,8 +51,11 @@ struct SQLInterrogazione {
 
 // The grid rows whose Numero lies from `primo` to `ultimo`, over `tabella`.
 // `cartellaDati`: the folder of the Paradox linked tables named relatively.
+// A CALC holding SUMNOGROUP(x) has it replaced by the total that `totale`
+// gives (without one, the column is left out).
 SQLInterrogazione CostruisciSQL(Dialetto dialetto, const std::vector<RigaGriglia> &righe, int primo, int ultimo,
-                                const QString &tabella, const QString &cartellaDati, const FonteTipiCampo &tipo);
+                                const QString &tabella, const QString &cartellaDati, const FonteTipiCampo &tipo,
+                                const FonteTotale &totale = {});
 
 // The parts of a grid of several parts, as (first, last) Numero pairs.
 std::vector<std::pair<int, int>> PartiGriglia(const std::vector<RigaGriglia> &righe);

@@ -7,12 +7,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "foundation/Comandi.h"
 #include "foundation/ModelloQuery.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 #include "platform/Paradox.h"
+#include "foundation/TabelleLavoro.h"
+#include "foundation/Utilita.h"
+#include "platform/Formati.h"
+#include "platform/IniFile.h"
+#include "query/CampiCalcolati.h"
 #include "query/SQLParadox.h"
 
 namespace curavel {
@@ -83,7 +89,83 @@ QString nomeTabellaDi(const RigaGriglia &r)
     return uguale < 0 ? r.Nome : r.Nome.left(uguale);
 }
 
+// Firebird's SQL types of an answer's columns.
+constexpr int SqlVarying = 448, SqlText = 452, SqlDouble = 480, SqlFloat = 482, SqlLong = 496, SqlShort = 500,
+              SqlTimestamp = 510, SqlBlob = 520, SqlDFloat = 530, SqlTime = 560, SqlDate = 570, SqlInt64 = 580,
+              SqlBoolean = 32764;
+
+TipoCampoParadox paradoxDiTipo(int tipo)
+{
+    switch (tipo) {
+    case TipoCampo::Breve:
+        return TipoCampoParadox::Breve;
+    case TipoCampo::Intero:
+    case TipoCampo::Lungo:
+        return TipoCampoParadox::Lungo;
+    case TipoCampo::Virgola:
+        return TipoCampoParadox::Numero;
+    case TipoCampo::Valuta:
+        return TipoCampoParadox::Valuta;
+    case TipoCampo::Decimale:
+        return TipoCampoParadox::BCD;
+    case TipoCampo::Data:
+        return TipoCampoParadox::Data;
+    case TipoCampo::Ora:
+        return TipoCampoParadox::Ora;
+    case TipoCampo::DataOra:
+        return TipoCampoParadox::DataOra;
+    case TipoCampo::Logico:
+        return TipoCampoParadox::Logico;
+    case TipoCampo::Memo:
+        return TipoCampoParadox::Memo;
+    case TipoCampo::Blob:
+        return TipoCampoParadox::Blob;
+    default:
+        return TipoCampoParadox::Alfa;
+    }
+}
+
 } // namespace
+
+QString CifreCodice(int codice)
+{
+    const QString t = QStringLiteral("00000") + QString::number(codice < 0 ? -codice : codice);
+    return t.right(5);
+}
+
+int EstraiPosizioneOrdinamento(int codice) { return CifreCodice(codice).mid(1, 2).toInt(); }
+int EstraiStampaTotale(int codice) { return CifreCodice(codice).mid(3, 1).toInt(); }
+
+int TipoCampoColonna(const IBQuery::Colonna &c)
+{
+    switch (c.tipo & ~1) {
+    case SqlVarying:
+    case SqlText:
+        return TipoCampo::Testo;
+    case SqlDouble:
+    case SqlFloat:
+    case SqlDFloat:
+        return TipoCampo::Virgola;
+    case SqlShort:
+        return c.scala < 0 ? TipoCampo::Decimale : TipoCampo::Breve;
+    case SqlLong:
+        return c.scala < 0 ? TipoCampo::Decimale : TipoCampo::Intero;
+    case SqlInt64:
+        return c.scala < 0 ? TipoCampo::Decimale : TipoCampo::Lungo;
+    case SqlTimestamp:
+        return TipoCampo::DataOra;
+    case SqlDate:
+        return TipoCampo::Data;
+    case SqlTime:
+        return TipoCampo::Ora;
+    case SqlBlob:
+        return c.sottotipo == 1 ? TipoCampo::Memo : TipoCampo::Blob;
+    case SqlBoolean:
+        return TipoCampo::Logico;
+    default:
+        return TipoCampo::NonTrovato;
+    }
+}
 
 int TipoCampoFirebird(int tipo, int sottotipo, int scala)
 {
@@ -138,6 +220,53 @@ TMotoreQuery::TMotoreQuery(QWidget *owner, TGrigliaCampi *griglia, const QString
 
 TMotoreQuery::~TMotoreQuery() = default;
 
+int TMotoreQuery::Codice(int colonna) const
+{
+    return colonna >= 0 && size_t(colonna) < CodiciRaggruppa.size() ? CodiciRaggruppa[size_t(colonna)] : 0;
+}
+
+void TMotoreQuery::ImpostaCodice(int colonna, int codice)
+{
+    if (colonna < 0)
+        return;
+    if (size_t(colonna) >= CodiciRaggruppa.size())
+        CodiciRaggruppa.resize(size_t(colonna) + 1, 0);
+    CodiciRaggruppa[size_t(colonna)] = codice;
+}
+
+int TMotoreQuery::TipoRaggruppamento(int colonna) const { return CifreCodice(Codice(colonna)).mid(4, 1).toInt(); }
+bool TMotoreQuery::ControlloSuTotali(int colonna) const { return EstraiStampaTotale(Codice(colonna)) == 1; }
+
+void TMotoreQuery::AggTipoRaggruppamento(int colonna, const QString &testo)
+{
+    if (testo.isEmpty() || !testo.at(0).isDigit())
+        return;
+    QString cifre = CifreCodice(Codice(colonna));
+    cifre[4] = testo.at(0);
+    ImpostaCodice(colonna, cifre.toInt());
+}
+
+void TMotoreQuery::InizializzaRaggruppa(TabellaParadox &aspetto, int codice1, double codice2)
+{
+    std::fill(CodiciRaggruppa.begin(), CodiciRaggruppa.end(), 0);
+    aspetto.SetIndice();
+    aspetto.SetRange({codice1, codice2}, {codice1, codice2});
+    for (aspetto.First(); !aspetto.Eof(); aspetto.Next())
+        ImpostaCodice(aspetto.Valore(QStringLiteral("NCampo")).toInt(), aspetto.Valore(QStringLiteral("Raggruppa")).toInt());
+    aspetto.CancelRange();
+}
+
+bool TMotoreQuery::RiapriRisposta(const QStringList &sql, QString &errore)
+{
+    if (ChiedeGeneratore(sql.join('\n'))) {
+        scriviErrore(sql);
+        errore = MsgGeneratoreQuery;
+        return false;
+    }
+    sql_ = sql;
+    return apriRisposta(sql_, errore);
+}
+
 void TMotoreQuery::ButtonOkClick()
 {
     MemoPerClipboard->selectAll();
@@ -166,7 +295,8 @@ bool TMotoreQuery::EseguiInterrogazione(bool piuParti)
         ok = true;
         for (const auto &[primo, ultimo] : PartiGriglia(righe)) {
             OrdinamentoApplicato = false;
-            if (!interroga(primo, ultimo, segnalato)) {
+            // the parts' statements are joined: computed columns belong to a single query
+            if (!interroga(primo, ultimo, segnalato, false)) {
                 ok = false;
                 break;
             }
@@ -194,11 +324,20 @@ bool TMotoreQuery::Interroga(int primo, int ultimo)
     return interroga(primo, ultimo, segnalato);
 }
 
-bool TMotoreQuery::interroga(int primo, int ultimo, bool &segnalato)
+bool TMotoreQuery::interroga(int primo, int ultimo, bool &segnalato, bool calcola)
 {
     ChiudiRisposta();
-    const SQLInterrogazione s = CostruisciSQL(dialetto(), griglia_->Righe(), primo, ultimo, NomeTabella(), CartellaDati,
-                                              [this](const QString &n) { return DeterminaTipoCampo(n); });
+    const SQLInterrogazione s = CostruisciSQL(
+        dialetto(), griglia_->Righe(), primo, ultimo, NomeTabella(), CartellaDati,
+        [this](const QString &n) { return DeterminaTipoCampo(n); },
+        [this](const QStringList &sql) -> std::optional<QString> {
+            if (ChiedeGeneratore(sql.join('\n'))) {
+                scriviErrore(sql);
+                avvisa(MsgErroreSumNoGroup, parentWidget());
+                return std::nullopt;
+            }
+            return totale(sql);
+        });
     if (!s.Errore.isEmpty()) {
         sql_.clear();
         avvisa(s.Errore, parentWidget());
@@ -217,7 +356,73 @@ bool TMotoreQuery::interroga(int primo, int ultimo, bool &segnalato)
         return false;
     }
     QString errore;
-    return apriRisposta(sql_, errore);
+    if (!apriRisposta(sql_, errore))
+        return false;
+    if (calcola && (s.SommaProg || s.Intero))
+        return campiCalcolati(primo, ultimo, segnalato);
+    return true;
+}
+
+bool TMotoreQuery::campiCalcolati(int primo, int ultimo, bool &segnalato)
+{
+    QStringList somme, interi;
+    for (const RigaGriglia &r : griglia_->Righe()) {
+        if (r.Numero < primo || r.Numero > ultimo)
+            continue;
+        const QString c = EstraiCalc(r.Condizione);
+        if (c.toUpper().contains(QLatin1String("SOMMAPROG")))
+            somme << c;
+        else if (c.toUpper().contains(QLatin1String("INTERORVM")))
+            interi << c;
+    }
+    // one copy of the answer in memory, whichever archive it came from
+    TabellaCalcolata t;
+    t.Nomi = NomiCampiRisposta();
+    for (int c = 0; c < t.Nomi.size(); ++c)
+        t.Tipi.push_back(TipoCampoRisposta(c));
+    const int n = ContaRisposta();
+    t.Righe.reserve(size_t(n));
+    for (int r = 0; r < n; ++r) {
+        std::vector<QVariant> riga(size_t(t.Nomi.size()));
+        for (int c = 0; c < t.Nomi.size(); ++c)
+            riga[size_t(c)] = ValoreRisposta(r, c);
+        t.Righe.push_back(std::move(riga));
+    }
+    auto fallito = [&](const QString &testo) {
+        avvisa(testo, parentWidget());
+        segnalato = true;
+        return false;
+    };
+    auto campoMancante = [&](const QString &campo) {
+        return fallito(QStringLiteral("Il campo %1 non è un campo della risposta.").arg(campo));
+    };
+    QString errore;
+    if (!somme.isEmpty()) {
+        // the last request's ordering counts; only names of the answer's fields are taken
+        QString ordinamento, campo;
+        for (const QString &c : somme)
+            EstraiNomeCampoDaSommare(c, ordinamento, campo);
+        if (!ordinamento.isEmpty() && !OrdinaTabellaCalcolata(t, ordinamento))
+            avvisa(MsgOrdinamentoSommaProg, parentWidget());
+        for (const QString &c : somme) {
+            QString o;
+            EstraiNomeCampoDaSommare(c, o, campo);
+            if (!AggiungiSommaProgressiva(t, campo, EstraiNomeCampoSommaProg(c)))
+                return campoMancante(campo);
+        }
+        if (!pubblicaCalcolata(t, QStringLiteral("SUMPROG"), sql_, errore))
+            return fallito(errore);
+    }
+    if (!interi.isEmpty()) {
+        for (const QString &c : interi) {
+            const QString campo = EstraiNomeCampoDaCalcolareIntero(c);
+            if (!AggiungiParteIntera(t, campo, EstraiNomeCampoSommaProg(c)))
+                return campoMancante(campo);
+        }
+        if (!pubblicaCalcolata(t, QStringLiteral("INTERO"), sql_, errore))
+            return fallito(errore);
+    }
+    return true;
 }
 
 // ---- Firebird ---------------------------------------------------------------------
@@ -245,15 +450,100 @@ TIBFQuerForm::~TIBFQuerForm()
         lettura_->Rollback();
 }
 
-QAbstractItemModel *TIBFQuerForm::ModelloRisposta() const { return modello_.get(); }
-bool TIBFQuerForm::RispostaAperta() const { return risposta_->Active(); }
+QAbstractItemModel *TIBFQuerForm::ModelloRisposta() const
+{
+    return calcolata_ ? static_cast<QAbstractItemModel *>(calcolata_.get()) : modello_.get();
+}
+
+bool TIBFQuerForm::RispostaAperta() const { return calcolata_ ? calcolata_->Attiva() : risposta_->Active(); }
 
 void TIBFQuerForm::ChiudiRisposta()
 {
+    // a new run reads the archive again
+    calcolata_.reset();
+    colonneCalcolate_.clear();
     if (risposta_->Active()) {
         risposta_->Close();
         modello_->Ricarica();
     }
+}
+
+int TIBFQuerForm::ContaRisposta()
+{
+    if (calcolata_)
+        return calcolata_->Attiva() ? calcolata_->rowCount() : 0;
+    return risposta_->Active() ? risposta_->RecordCount() : 0;
+}
+
+QVariant TIBFQuerForm::ValoreRisposta(int riga, int colonna)
+{
+    if (calcolata_)
+        return calcolata_->Valore(riga, colonna);
+    return risposta_->Active() ? risposta_->ValoreRiga(riga, colonna) : QVariant();
+}
+
+std::vector<IBQuery::Colonna> TIBFQuerForm::ColonneRisposta() const
+{
+    if (calcolata_)
+        return calcolata_->Attiva() ? colonneCalcolate_ : std::vector<IBQuery::Colonna>{};
+    return risposta_->Active() ? risposta_->Colonne() : std::vector<IBQuery::Colonna>{};
+}
+
+QStringList TIBFQuerForm::NomiCampiRisposta() const
+{
+    QStringList nomi;
+    for (const IBQuery::Colonna &c : ColonneRisposta())
+        nomi << c.nome;
+    return nomi;
+}
+
+int TIBFQuerForm::TipoCampoRisposta(int colonna)
+{
+    const auto colonne = ColonneRisposta();
+    return colonna >= 0 && size_t(colonna) < colonne.size() ? TipoCampoColonna(colonne[size_t(colonna)])
+                                                            : TipoCampo::NonTrovato;
+}
+
+std::optional<QString> TIBFQuerForm::totale(const QStringList &sql)
+{
+    try {
+        LetturaIsolata l(db_, {OpzioneTransazione::Read, OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait});
+        IBQuery &q = l.Apri(sql, {});
+        if (q.Eof() || q.Fields(0).IsNull())
+            return QStringLiteral("0");
+        const auto &c = q.Colonne()[0];
+        if (c.scala < 0)
+            return q.Fields(0).AsImporto().NumeroSQL();
+        return Formati::NumeroSQL(q.Fields(0).AsFloat());
+    } catch (const IBError &) {
+        avvisa(MsgErroreSumNoGroup, parentWidget());
+        return std::nullopt;
+    }
+}
+
+bool TIBFQuerForm::pubblicaCalcolata(const TabellaCalcolata &t, const QString &nome, QStringList &sql, QString &)
+{
+    // the work table lives in memory: the answer reads it as a table of its own
+    std::vector<IBQuery::Colonna> colonne = ColonneRisposta();
+    for (int c = int(colonne.size()); c < t.Nomi.size(); ++c) {
+        IBQuery::Colonna nuova;
+        nuova.nome = t.Nomi[c];
+        nuova.tipo = SqlDouble;
+        colonne.push_back(nuova);
+    }
+    std::vector<TipoCampoParadox> tipi;
+    for (int tipo : t.Tipi)
+        tipi.push_back(paradoxDiTipo(tipo));
+    auto nuova = std::make_unique<TRispostaParadox>();
+    nuova->ImpostaTabella(nome, t.Nomi, tipi, t.Righe);
+    calcolata_ = std::move(nuova);
+    colonneCalcolate_ = std::move(colonne);
+    risposta_->Close();
+    if (lettura_->InTransaction())
+        lettura_->Commit();
+    modello_->Ricarica();
+    sql = calcolata_->SQL;
+    return true;
 }
 
 std::vector<std::pair<QString, int>> TIBFQuerForm::CampiTabella(const QString &tabella)
@@ -317,6 +607,13 @@ bool TIBFQuerForm::RiempiTabIntTmp(TGrigliaCampi &griglia)
 
 bool TIBFQuerForm::apriRisposta(const QStringList &sql, QString &errore)
 {
+    if (calcolata_) {
+        calcolata_->SQL = sql;
+        if (calcolata_->Apri(errore))
+            return true;
+        scriviErrore(sql);
+        return false;
+    }
     risposta_->Close();
     // every run reads a fresh snapshot
     if (lettura_->InTransaction())
@@ -366,7 +663,92 @@ void TFunzQuerForm::CreaTabIntTmp2(const QString &cartella, const QString &nome)
 
 QAbstractItemModel *TFunzQuerForm::ModelloRisposta() const { return risposta_.get(); }
 bool TFunzQuerForm::RispostaAperta() const { return risposta_->Attiva(); }
-void TFunzQuerForm::ChiudiRisposta() { risposta_->Chiudi(); }
+
+void TFunzQuerForm::ChiudiRisposta()
+{
+    risposta_->Chiudi();
+    // a new run reads the table's folder again
+    cartellaRisposta_.clear();
+    fileCalcolato_.clear();
+}
+
+int TFunzQuerForm::ContaRisposta() { return risposta_->Attiva() ? risposta_->rowCount() : 0; }
+QVariant TFunzQuerForm::ValoreRisposta(int riga, int colonna) { return risposta_->Valore(riga, colonna); }
+QStringList TFunzQuerForm::NomiCampiRisposta() const { return risposta_->NomiCampi(); }
+
+int TFunzQuerForm::TipoCampoRisposta(int colonna)
+{
+    if (colonna < 0 || colonna >= risposta_->NomiCampi().size())
+        return TipoCampo::NonTrovato;
+    return tipoParadox(risposta_->TipoColonna(colonna));
+}
+
+std::optional<QString> TFunzQuerForm::totale(const QStringList &sql)
+{
+    TRispostaParadox t;
+    t.SQL = sql;
+    t.Cartella = cartellaTabella();
+    QString errore;
+    if (!t.Apri(errore) || t.columnCount() < 1) {
+        scriviErrore(sql);
+        avvisa(MsgErroreSumNoGroup, parentWidget());
+        return std::nullopt;
+    }
+    const QVariant v = t.Valore(0, 0);
+    return Formati::NumeroSQL(v.isNull() ? 0.0 : v.toDouble());
+}
+
+bool TFunzQuerForm::pubblicaCalcolata(const TabellaCalcolata &t, const QString &nome, QStringList &sql,
+                                      QString &errore)
+{
+    // the work table of the answer's columns and the computed ones, in the
+    // window's work folder; a numbered one while another window holds it
+    std::vector<CampoParadox> campi;
+    QStringList visti;
+    for (int c = 0; c < t.Nomi.size(); ++c) {
+        CampoParadox campo;
+        // a table names each field once
+        campo.nome = t.Nomi[c].left(25);
+        for (int k = 1; visti.contains(campo.nome, Qt::CaseInsensitive); ++k)
+            campo.nome = t.Nomi[c].left(22) + QStringLiteral("_%1").arg(k);
+        visti << campo.nome;
+        campo.tipo = paradoxDiTipo(t.Tipi[size_t(c)]);
+        if (campo.tipo == TipoCampoParadox::Alfa) {
+            int lunghezza = 1;
+            for (const auto &r : t.Righe)
+                lunghezza = std::max(lunghezza, int(r[size_t(c)].toString().size()));
+            if (lunghezza > 255) {
+                campo.tipo = TipoCampoParadox::Memo;
+                campo.lunghezza = 10;
+            } else {
+                campo.lunghezza = lunghezza;
+            }
+        } else if (campo.tipo == TipoCampoParadox::Memo) {
+            campo.lunghezza = 10;
+        }
+        campi.push_back(campo);
+    }
+    TabellaLavoro w;
+    w.Cartella = ConSeparatore(CartellaLavoro) + QStringLiteral("QUERY/RISPTMP/") + nome;
+    w.Nome = nome + QStringLiteral(".DB");
+    try {
+        QDir().mkpath(w.Cartella);
+        StatoTabella(w);
+        w.Tabella.Chiudi();
+        if (TabellaParadox::Esiste(w.Percorso()))
+            TabellaParadox::Elimina(w.Percorso());
+        TabellaParadox::Crea(w.Percorso(), campi, 0, t.Righe);
+    } catch (const ParadoxError &e) {
+        errore = e.Messaggio();
+        return false;
+    }
+    cartellaRisposta_ = ConSeparatore(w.Cartella);
+    fileCalcolato_ = w.Percorso();
+    sql = QStringList{QStringLiteral("SELECT *"), QStringLiteral("FROM \"") + w.Nome + '"'};
+    if (apriRisposta(sql, errore))
+        return true;
+    return false;
+}
 
 QString TFunzQuerForm::NomeTabella() const { return tabella_ ? QFileInfo(tabella_->Percorso()).fileName() : QString(); }
 QString TFunzQuerForm::cartellaTabella() const { return tabella_ ? QFileInfo(tabella_->Percorso()).path() + '/' : QString(); }
@@ -413,7 +795,7 @@ bool TFunzQuerForm::RiempiTabIntTmp(TGrigliaCampi &griglia)
 bool TFunzQuerForm::apriRisposta(const QStringList &sql, QString &errore)
 {
     risposta_->SQL = sql;
-    risposta_->Cartella = cartellaTabella();
+    risposta_->Cartella = cartellaRisposta_.isEmpty() ? cartellaTabella() : cartellaRisposta_;
     if (risposta_->Apri(errore))
         return true;
     scriviErrore(sql);

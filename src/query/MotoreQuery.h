@@ -12,12 +12,14 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
-#include <array>
+#include <QVariant>
 #include <map>
 #include <memory>
 
 #include "query/CostruzioneSQL.h"
+#include "platform/IBDatabase.h"
 #include "query/GrigliaCampi.h"
+#include <optional>
 
 class QAbstractItemModel;
 class QPlainTextEdit;
@@ -30,6 +32,7 @@ class IBQuery;
 class IBTransaction;
 class TabellaParadox;
 class TModelloQuery;
+struct TabellaCalcolata;
 class TRispostaParadox;
 
 inline const QString MsgSintassiQuery =
@@ -49,8 +52,32 @@ public:
 
     bool ModoCopiaSql = false;
     bool OrdinamentoApplicato = false;
-    std::array<int, 256> CodiciRaggruppa{};
+    // The grouping and sort code of each answer column, by position from 0
+    // (five digits: descending, two of sort place, totalled, digit grouping).
+    // It grows with the answers; a column beyond it has code 0.
+    std::vector<int> CodiciRaggruppa;
     QString CartellaDati, CartellaLavoro;
+
+    int Codice(int colonna) const;
+    void ImpostaCodice(int colonna, int codice);
+    int TipoRaggruppamento(int colonna) const;
+    bool ControlloSuTotali(int colonna) const;
+    // Digit 5 of the column's code becomes the first character of `testo`.
+    void AggTipoRaggruppamento(int colonna, const QString &testo);
+    // The codes stored with an aspect: every code 0, then the code of each
+    // stored row's column (NCampo) its Raggruppa; the aspect table's primary
+    // index starts with Codice1 and Codice2.
+    void InizializzaRaggruppa(TabellaParadox &aspetto, int codice1, double codice2);
+
+    // The answer, whatever holds it: all its rows, their values by position,
+    // the names and type codes (TipoCampo) of its columns.
+    virtual int ContaRisposta() = 0;
+    virtual QVariant ValoreRisposta(int riga, int colonna) = 0;
+    virtual QStringList NomiCampiRisposta() const = 0;
+    virtual int TipoCampoRisposta(int colonna) = 0;
+    // The answer opened again on these lines (a sort added or removed): the
+    // same source it read last, its columns unchanged. False with the reason.
+    bool RiapriRisposta(const QStringList &sql, QString &errore);
 
     TGrigliaCampi *Griglia() const { return griglia_; }
     // Runs the grid: one part, or (several parts) each part and then their union.
@@ -83,9 +110,16 @@ protected:
     // The source table can be read; otherwise a message for the user.
     virtual QString verificaTabella() = 0;
     virtual void inizioEsecuzione() {}
+    // The total of a SUMNOGROUP, as a number with a point; none after a failure (told).
+    virtual std::optional<QString> totale(const QStringList &sql) = 0;
+    // The answer re-pointed to a work table holding these rows ("SUMPROG",
+    // "INTERO"); `sql` receives the statement that now reads it.
+    virtual bool pubblicaCalcolata(const TabellaCalcolata &t, const QString &nome, QStringList &sql,
+                                   QString &errore) = 0;
 
 private:
-    bool interroga(int primo, int ultimo, bool &segnalato);
+    bool interroga(int primo, int ultimo, bool &segnalato, bool calcola = true);
+    bool campiCalcolati(int primo, int ultimo, bool &segnalato);
     TGrigliaCampi *griglia_;
     QStringList sql_;
 };
@@ -110,6 +144,15 @@ public:
     bool RispostaAperta() const override;
     void ChiudiRisposta() override;
     QString NomeTabella() const override { return tabella_; }
+    int ContaRisposta() override;
+    QVariant ValoreRisposta(int riga, int colonna) override;
+    QStringList NomiCampiRisposta() const override;
+    int TipoCampoRisposta(int colonna) override;
+    // The answer's columns as the archive describes them; after computed
+    // columns, the query's own followed by one double per computed column.
+    std::vector<IBQuery::Colonna> ColonneRisposta() const;
+    // The answer reads the rows of its computed columns' work table.
+    TRispostaParadox *RispostaCalcolata() const { return calcolata_.get(); }
 
     // The fields of a table of the archive in their order, with their type codes.
     std::vector<std::pair<QString, int>> CampiTabella(const QString &tabella);
@@ -119,6 +162,9 @@ protected:
     bool apriRisposta(const QStringList &sql, QString &errore) override;
     QStringList testoCopia(const QStringList &sql) const override { return RaddoppiaApostrofi(sql); }
     QString verificaTabella() override;
+    std::optional<QString> totale(const QStringList &sql) override;
+    bool pubblicaCalcolata(const TabellaCalcolata &t, const QString &nome, QStringList &sql,
+                           QString &errore) override;
 
 private:
     int utente_;
@@ -127,6 +173,9 @@ private:
     std::unique_ptr<IBTransaction> lettura_;
     std::unique_ptr<IBQuery> risposta_;
     std::unique_ptr<TModelloQuery> modello_;
+    // computed columns: the work table in memory, and the columns it describes
+    std::unique_ptr<TRispostaParadox> calcolata_;
+    std::vector<IBQuery::Colonna> colonneCalcolate_;
     // the fields of the tables read so far, for the window's life
     std::map<QString, std::vector<std::pair<QString, int>>> tipi_;
 };
@@ -152,21 +201,45 @@ public:
     bool RispostaAperta() const override;
     void ChiudiRisposta() override;
     QString NomeTabella() const override;
+    int ContaRisposta() override;
+    QVariant ValoreRisposta(int riga, int colonna) override;
+    QStringList NomiCampiRisposta() const override;
+    int TipoCampoRisposta(int colonna) override;
+    // The work table the answer reads after computed columns; empty otherwise.
+    QString FileTabellaCalcolata() const { return fileCalcolato_; }
 
 protected:
     Dialetto dialetto() const override { return Dialetto::Paradox; }
     bool apriRisposta(const QStringList &sql, QString &errore) override;
     QStringList testoCopia(const QStringList &sql) const override;
     QString verificaTabella() override;
+    std::optional<QString> totale(const QStringList &sql) override;
+    bool pubblicaCalcolata(const TabellaCalcolata &t, const QString &nome, QStringList &sql,
+                           QString &errore) override;
 
 private:
     QString cartellaTabella() const;
     TabellaParadox *tabella_;
     QString ditta_, bin_;
     std::unique_ptr<TRispostaParadox> risposta_;
+    // the folder the answer reads: the table's, or the work table's after computed columns
+    QString cartellaRisposta_, fileCalcolato_;
 };
 
 // The type code of a Firebird column (RDB$FIELD_TYPE, sub-type, scale).
 int TipoCampoFirebird(int tipo, int sottotipo, int scala);
+// The type code of an answer column (its SQL type, sub-type and scale).
+int TipoCampoColonna(const IBQuery::Colonna &c);
+
+inline const QString MsgErroreSumNoGroup = QStringLiteral("Errore nell' esecuzione di SUMNOGROUP");
+inline const QString MsgOrdinamentoSommaProg =
+    QStringLiteral("Errore impostazioni campi ordinamento! Verificare e correggere");
+
+// A grouping code's five digits as text ("00000" for 0; of a longer number the last five).
+QString CifreCodice(int codice);
+// Digits 2 and 3: the place in the sort key, 0 when not sorted.
+int EstraiPosizioneOrdinamento(int codice);
+// Digit 4: 1 when the column is totalled.
+int EstraiStampaTotale(int codice);
 
 } // namespace curavel

@@ -1007,16 +1007,12 @@ std::optional<QVariant> TQueryForm::ValoreRisposta(const QString &campo) const
 
 QVariant TQueryForm::valore(int riga, int campo) const
 {
-    if (auto *fb = dynamic_cast<TIBFQuerForm *>(motore_.get()))
-        return fb->RISPTMP()->ValoreRiga(riga, campo);
-    if (auto *px = dynamic_cast<TFunzQuerForm *>(motore_.get()))
-        return px->Risposta()->Valore(riga, campo);
-    return {};
+    return motore_ ? motore_->ValoreRisposta(riga, campo) : QVariant();
 }
 
 int TQueryForm::RaggruppamentoCampo(int campo) const
 {
-    return campo >= 0 && campo < int(motore_->CodiciRaggruppa.size()) ? motore_->CodiciRaggruppa[size_t(campo)] : 0;
+    return motore_->TipoRaggruppamento(campo);
 }
 
 QString TQueryForm::TestoRisposta(int riga, int campo) const
@@ -1035,18 +1031,13 @@ QString TQueryForm::TestoRisposta(int riga, int campo) const
     return TModelloQuery::Testo(v);
 }
 
-int TQueryForm::ContaRisposta()
-{
-    if (auto *fb = dynamic_cast<TIBFQuerForm *>(motore_.get()))
-        return fb->RISPTMP()->Active() ? fb->RISPTMP()->RecordCount() : 0;
-    return TabRispTmp() ? TabRispTmp()->rowCount() : 0;
-}
+int TQueryForm::ContaRisposta() { return motore_ ? motore_->ContaRisposta() : 0; }
 
 void TQueryForm::leggiCampiRisposta()
 {
     campi_.clear();
     if (auto *fb = dynamic_cast<TIBFQuerForm *>(motore_.get())) {
-        for (const IBQuery::Colonna &c : fb->RISPTMP()->Colonne())
+        for (const IBQuery::Colonna &c : fb->ColonneRisposta())
             campi_.push_back(campoFirebird(c));
     } else if (auto *px = dynamic_cast<TFunzQuerForm *>(motore_.get())) {
         const QStringList nomi = px->Risposta()->NomiCampi();
@@ -1129,9 +1120,9 @@ void TQueryForm::TastoRisposta(int tasto)
         ProgettoReportAttuale = false;
         break;
     case Qt::Key_F5:
-        if (colonna >= 0 && colonna < int(campi_.size()) && colonna < int(motore_->CodiciRaggruppa.size())) {
+        if (colonna >= 0 && colonna < int(campi_.size())) {
             const int modo = (RaggruppamentoCampo(colonna) + 1) % 3;
-            motore_->CodiciRaggruppa[size_t(colonna)] = modo;
+            motore_->AggTipoRaggruppamento(colonna, QString::number(modo));
             DBGrid2->viewport()->update();
         }
         ProgettoReportAttuale = false;

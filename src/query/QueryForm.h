@@ -177,6 +177,8 @@ public:
     static std::map<QString, Strumento> &Strumenti();
     void EseguiStrumento(const QString &nome);
 
+    // A condition being typed is written into the grid first.
+    void PostaGriglia() { postaGriglia(); }
     // The field grid's current row index, -1 when none.
     int RigaCorrente() const;
     void VaiARiga(int indice);

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sqlite3.h>
@@ -28,30 +29,23 @@ using Stmt = std::unique_ptr<sqlite3_stmt, ChiudiStmt>;
 
 QString erroreSqlite(sqlite3 *db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
+// Each Paradox type declares a name of its own, which keeps SQLite's
+// affinity and lets the answer tell its columns' types again.
+const std::pair<TipoCampoParadox, const char *> g_tipi[] = {
+    {TipoCampoParadox::Alfa, "TEXT"},         {TipoCampoParadox::Memo, "MEMO_TEXT"},
+    {TipoCampoParadox::Data, "DATE"},         {TipoCampoParadox::DataOra, "TIMESTAMP"},
+    {TipoCampoParadox::Ora, "TIME"},          {TipoCampoParadox::Breve, "SMALLINT"},
+    {TipoCampoParadox::Lungo, "INTEGER"},     {TipoCampoParadox::AutoIncremento, "AUTOINC_INTEGER"},
+    {TipoCampoParadox::Byte, "BYTE_INTEGER"}, {TipoCampoParadox::Logico, "LOGICAL_INTEGER"},
+    {TipoCampoParadox::Valuta, "MONEY_REAL"}, {TipoCampoParadox::Numero, "REAL"},
+    {TipoCampoParadox::BCD, "BCD_REAL"},      {TipoCampoParadox::Blob, "BLOB"}};
+
 QString tipoSqlite(TipoCampoParadox t)
 {
-    switch (t) {
-    case TipoCampoParadox::Data:
-        return QStringLiteral("DATE");
-    case TipoCampoParadox::DataOra:
-        return QStringLiteral("TIMESTAMP");
-    case TipoCampoParadox::Ora:
-        return QStringLiteral("TIME");
-    case TipoCampoParadox::Breve:
-    case TipoCampoParadox::Lungo:
-    case TipoCampoParadox::AutoIncremento:
-    case TipoCampoParadox::Byte:
-    case TipoCampoParadox::Logico:
-        return QStringLiteral("INTEGER");
-    case TipoCampoParadox::Valuta:
-    case TipoCampoParadox::Numero:
-    case TipoCampoParadox::BCD:
-        return QStringLiteral("REAL");
-    case TipoCampoParadox::Blob:
-        return QStringLiteral("BLOB");
-    default:
-        return QStringLiteral("TEXT");
-    }
+    for (const auto &[tipo, nome] : g_tipi)
+        if (tipo == t)
+            return QString::fromLatin1(nome);
+    return QStringLiteral("TEXT");
 }
 
 void lega(sqlite3_stmt *s, int i, const QVariant &v, TipoCampoParadox t)
@@ -101,40 +95,55 @@ void lega(sqlite3_stmt *s, int i, const QVariant &v, TipoCampoParadox t)
     }
 }
 
-// Copies a Paradox table into the SQLite table `nome`.
-void carica(sqlite3 *db, const QString &percorso, const QString &nome)
+void esegui(sqlite3 *db, const QString &sql)
 {
-    TabellaParadox t;
-    t.Apri(percorso);
-    const auto &campi = t.Campi();
+    char *msg = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
+        const QString e = QString::fromUtf8(msg ? msg : "");
+        sqlite3_free(msg);
+        throw ParadoxError(e);
+    }
+}
+
+// Copies rows into the SQLite table `nome`.
+void caricaRighe(sqlite3 *db, const QString &nome, const QStringList &campi, const std::vector<TipoCampoParadox> &tipi,
+                 int righe, const std::function<QVariant(int riga, int campo)> &valore)
+{
     QStringList colonne, segnaposto;
-    for (const CampoParadox &c : campi) {
-        colonne << '"' + QString(c.nome).replace('"', QStringLiteral("\"\"")) + QStringLiteral("\" ") + tipoSqlite(c.tipo);
+    for (int c = 0; c < campi.size(); ++c) {
+        colonne << '"' + QString(campi[c]).replace('"', QStringLiteral("\"\"")) + QStringLiteral("\" ")
+                       + tipoSqlite(tipi[size_t(c)]);
         segnaposto << QStringLiteral("?");
     }
-    auto esegui = [&](const QString &sql) {
-        char *msg = nullptr;
-        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
-            const QString e = QString::fromUtf8(msg ? msg : "");
-            sqlite3_free(msg);
-            throw ParadoxError(e);
-        }
-    };
-    esegui(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(nome, colonne.join(QStringLiteral(", "))));
+    esegui(db, QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(nome, colonne.join(QStringLiteral(", "))));
     sqlite3_stmt *grezzo = nullptr;
     const QByteArray ins = QStringLiteral("INSERT INTO \"%1\" VALUES (%2)").arg(nome, segnaposto.join(',')).toUtf8();
     if (sqlite3_prepare_v2(db, ins.constData(), -1, &grezzo, nullptr) != SQLITE_OK)
         throw ParadoxError(erroreSqlite(db));
     Stmt s(grezzo);
-    esegui(QStringLiteral("BEGIN"));
-    for (int r = 0; r < t.RecordCount(); ++r) {
-        for (size_t c = 0; c < campi.size(); ++c)
-            lega(s.get(), int(c) + 1, t.ValoreRiga(r, int(c)), campi[c].tipo);
+    esegui(db, QStringLiteral("BEGIN"));
+    for (int r = 0; r < righe; ++r) {
+        for (int c = 0; c < campi.size(); ++c)
+            lega(s.get(), c + 1, valore(r, c), tipi[size_t(c)]);
         if (sqlite3_step(s.get()) != SQLITE_DONE)
             throw ParadoxError(erroreSqlite(db));
         sqlite3_reset(s.get());
     }
-    esegui(QStringLiteral("COMMIT"));
+    esegui(db, QStringLiteral("COMMIT"));
+}
+
+// Copies a Paradox table into the SQLite table `nome`.
+void carica(sqlite3 *db, const QString &percorso, const QString &nome)
+{
+    TabellaParadox t;
+    t.Apri(percorso);
+    QStringList campi;
+    std::vector<TipoCampoParadox> tipi;
+    for (const CampoParadox &c : t.Campi()) {
+        campi << c.nome;
+        tipi.push_back(c.tipo);
+    }
+    caricaRighe(db, nome, campi, tipi, t.RecordCount(), [&](int r, int c) { return t.ValoreRiga(r, c); });
 }
 
 QString percorsoTabella(const QString &riferimento, const QString &cartella)
@@ -162,6 +171,71 @@ QString dataIso(const QString &letterale)
     return d.isValid() ? d.toString(Qt::ISODate) : QString();
 }
 
+// The end of a quoted text starting at i (the index after its closing quote).
+int dopoVirgolette(const QString &s, int i)
+{
+    const int f = s.indexOf(s.at(i), i + 1);
+    return f < 0 ? int(s.size()) : f + 1;
+}
+
+// EXTRACT(part FROM x), which the local SQL knows and SQLite does not, as
+// the number strftime gives for the part.
+QString traduciExtract(const QString &s)
+{
+    static const std::pair<const char *, const char *> parti[] = {
+        {"YEAR", "%Y"}, {"MONTH", "%m"}, {"DAY", "%d"}, {"HOUR", "%H"}, {"MINUTE", "%M"}, {"SECOND", "%S"},
+        {"WEEKDAY", "%w"}};
+    QString out;
+    for (int i = 0; i < s.size();) {
+        const QChar c = s.at(i);
+        if (c == '\'' || c == '"') {
+            const int f = dopoVirgolette(s, i);
+            out += s.mid(i, f - i);
+            i = f;
+            continue;
+        }
+        const bool inizioParola = c.isLetter() && (i == 0 || !(s.at(i - 1).isLetterOrNumber() || s.at(i - 1) == '_'));
+        if (inizioParola && s.mid(i, 7).compare(QLatin1String("EXTRACT"), Qt::CaseInsensitive) == 0
+            && (i + 7 >= s.size() || !(s.at(i + 7).isLetterOrNumber() || s.at(i + 7) == '_'))) {
+            static const QRegularExpression testa(QStringLiteral("^EXTRACT\\s*\\(\\s*([A-Za-z]+)\\s+FROM\\s"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+            const auto m = testa.match(s.mid(i));
+            const char *formato = nullptr;
+            if (m.hasMatch())
+                for (const auto &[parte, f] : parti)
+                    if (m.captured(1).compare(QLatin1String(parte), Qt::CaseInsensitive) == 0)
+                        formato = f;
+            if (formato) {
+                // the expression runs to the parenthesis that closes EXTRACT(
+                int k = i + int(m.capturedLength());
+                const int inizio = k;
+                int profondita = 0;
+                while (k < s.size()) {
+                    const QChar x = s.at(k);
+                    if (x == '\'' || x == '"') {
+                        k = dopoVirgolette(s, k);
+                        continue;
+                    }
+                    if (x == '(')
+                        ++profondita;
+                    else if (x == ')' && profondita-- == 0)
+                        break;
+                    ++k;
+                }
+                if (k < s.size()) {
+                    out += QStringLiteral("CAST(strftime('") + QLatin1String(formato) + QStringLiteral("', ")
+                           + traduciExtract(s.mid(inizio, k - inizio)) + QStringLiteral(") AS INTEGER)");
+                    i = k + 1;
+                    continue;
+                }
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
 bool precedutoDaTabella(const QString &s, int i)
 {
     // FROM or JOIN before it, opening parentheses and blanks between
@@ -185,6 +259,7 @@ void TRispostaParadox::Chiudi()
     beginResetModel();
     attiva_ = false;
     campi_.clear();
+    tipi_.clear();
     righe_.clear();
     endResetModel();
 }
@@ -193,7 +268,7 @@ bool TRispostaParadox::Apri(QString &errore)
 {
     Chiudi();
     tabelle_.clear();
-    const QString testo = SQL.join('\n');
+    const QString testo = traduciExtract(SQL.join('\n'));
     sqlite3 *grezzo = nullptr;
     if (sqlite3_open(":memory:", &grezzo) != SQLITE_OK) {
         errore = QStringLiteral("Impossibile preparare l'esecuzione della query");
@@ -223,7 +298,11 @@ bool TRispostaParadox::Apri(QString &errore)
                 const QString dentro = testo.mid(i + 1, f - i - 1);
                 const bool qualificatore = f + 1 < testo.size() && testo.at(f + 1) == '.';
                 QString percorso;
-                if (qualificatore || precedutoDaTabella(testo, i)) {
+                const auto mem = memoria_.find(dentro.toUpper());
+                const bool tabella = qualificatore || precedutoDaTabella(testo, i);
+                if (tabella && mem != memoria_.end()) {
+                    percorso = QStringLiteral(":memoria:") + mem->first;
+                } else if (tabella) {
                     percorso = percorsoTabella(dentro, Cartella);
                     if (percorso.isEmpty() && precedutoDaTabella(testo, i))
                         throw ParadoxError(QStringLiteral("La tabella %1 non esiste").arg(dentro));
@@ -232,7 +311,13 @@ bool TRispostaParadox::Apri(QString &errore)
                     auto it = nomi.find(percorso);
                     if (it == nomi.end()) {
                         const QString nome = QStringLiteral("t%1").arg(nomi.size() + 1);
-                        carica(db.get(), percorso, nome);
+                        if (mem != memoria_.end() && tabella) {
+                            const TabellaMemoria &m = mem->second;
+                            caricaRighe(db.get(), nome, m.campi, m.tipi, int(m.righe.size()),
+                                        [&](int r, int c) { return m.righe[size_t(r)][size_t(c)]; });
+                        } else {
+                            carica(db.get(), percorso, nome);
+                        }
                         tabelle_ << percorso;
                         it = nomi.emplace(percorso, nome).first;
                     }
@@ -241,6 +326,18 @@ bool TRispostaParadox::Apri(QString &errore)
                     riscritto += testo.mid(i, f - i + 1);
                 }
                 i = f + 1;
+                continue;
+            }
+            if (c.isLetter() || c == '_') {
+                int f = i;
+                while (f < testo.size() && (testo.at(f).isLetterOrNumber() || testo.at(f) == '_'))
+                    ++f;
+                const QString parola = testo.mid(i, f - i);
+                const QString su = parola.toUpper();
+                riscritto += su == QLatin1String("DESCENDING") ? QStringLiteral("DESC")
+                             : su == QLatin1String("ASCENDING") ? QStringLiteral("ASC")
+                                                                : parola;
+                i = f;
                 continue;
             }
             riscritto += c;
@@ -305,10 +402,62 @@ bool TRispostaParadox::Apri(QString &errore)
     }
     beginResetModel();
     campi_ = campi;
+    tipi_ = std::move(tipi);
     righe_ = std::move(righe);
     attiva_ = true;
     endResetModel();
     return true;
+}
+
+void TRispostaParadox::ImpostaTabella(const QString &nome, const QStringList &campi,
+                                      const std::vector<TipoCampoParadox> &tipi,
+                                      std::vector<std::vector<QVariant>> righe)
+{
+    beginResetModel();
+    TabellaMemoria &m = memoria_[nome.toUpper()];
+    m.campi = campi;
+    m.tipi = tipi;
+    m.righe = std::move(righe);
+    SQL = QStringList{QStringLiteral("SELECT *"), QStringLiteral("FROM \"") + nome + '"'};
+    campi_ = campi;
+    tipi_.clear();
+    for (TipoCampoParadox t : tipi)
+        tipi_.push_back(tipoSqlite(t));
+    righe_ = m.righe;
+    tabelle_ = QStringList{QStringLiteral(":memoria:") + nome.toUpper()};
+    attiva_ = true;
+    endResetModel();
+}
+
+TipoCampoParadox TRispostaParadox::TipoColonna(int colonna) const
+{
+    if (colonna >= 0 && size_t(colonna) < tipi_.size())
+        for (const auto &[tipo, nome] : g_tipi)
+            if (tipi_[size_t(colonna)] == QLatin1String(nome))
+                return tipo;
+    for (const auto &r : righe_) {
+        const QVariant &v = r[size_t(colonna)];
+        if (v.isNull() || !v.isValid())
+            continue;
+        switch (v.typeId()) {
+        case QMetaType::Double:
+            return TipoCampoParadox::Numero;
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+            return TipoCampoParadox::Lungo;
+        case QMetaType::QDate:
+            return TipoCampoParadox::Data;
+        case QMetaType::QDateTime:
+            return TipoCampoParadox::DataOra;
+        case QMetaType::QTime:
+            return TipoCampoParadox::Ora;
+        case QMetaType::QByteArray:
+            return TipoCampoParadox::Blob;
+        default:
+            return TipoCampoParadox::Alfa;
+        }
+    }
+    return TipoCampoParadox::Alfa;
 }
 
 QVariant TRispostaParadox::Valore(int riga, int colonna) const

@@ -3,12 +3,17 @@
 // between double quotation marks (a file of the answer's folder, or a path)
 // are read through the Paradox layer into an in-memory SQLite database, the
 // names rewritten to them, and the statement run there. Quoted dates written
-// 'mm/dd/yyyy' compare as dates. The answer is a read-only table model.
+// 'mm/dd/yyyy' compare as dates; ASCENDING and DESCENDING are read as ASC and
+// DESC. A table may also be one held in memory under a name (the computed
+// columns of the main archive's answer). The answer is a read-only table model.
 #include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <map>
 #include <vector>
+
+#include "platform/Paradox.h"
 
 namespace curavel {
 
@@ -31,15 +36,31 @@ public:
     QStringList TabelleLette() const { return tabelle_; }
     const QStringList &NomiCampi() const { return campi_; }
     QVariant Valore(int riga, int colonna) const;
+    // The Paradox type of a column read straight from a table's field; for
+    // an expression the kind of its first value (Alfa when all are empty).
+    TipoCampoParadox TipoColonna(int colonna) const;
+
+    // A table held in memory under `nome`, and the answer made its whole
+    // selection ("SELECT *" and "FROM" the name) without running anything.
+    void ImpostaTabella(const QString &nome, const QStringList &campi, const std::vector<TipoCampoParadox> &tipi,
+                        std::vector<std::vector<QVariant>> righe);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
 
+    struct TabellaMemoria {
+        QStringList campi;
+        std::vector<TipoCampoParadox> tipi;
+        std::vector<std::vector<QVariant>> righe;
+    };
+
 private:
     bool attiva_ = false;
     QStringList campi_, tabelle_;
+    std::vector<QString> tipi_; // declared types of the columns
+    std::map<QString, TabellaMemoria> memoria_; // by upper-case name
     std::vector<std::vector<QVariant>> righe_;
 };
 
