@@ -43,6 +43,8 @@ RAPPORTI = [
      "BM_StampaFatture_Normale", "BM_StampaFatture_NormaleNudo", 2.0),
     ("tabelle di stampa basic di una prefattura di 2.000 righe / INSERT preparati nudi delle stesse righe",
      "BM_StampaFatture_Basic", "BM_StampaFatture_BasicNudo", 2.0),
+    ("SOMMAPROG su 500.000 righe per data / SUM() OVER nella SELECT nuda", "BM_SommaProgressiva_Nostra",
+     "BM_SommaProgressiva_SumOver", 2.0),
 ]
 
 
