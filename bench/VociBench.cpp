@@ -190,6 +190,26 @@ void BM_Attacco_Archivio(benchmark::State &state)
 }
 BENCHMARK(BM_Attacco_Archivio)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
+// The start-up's two attachments through our layer, the users database then
+// the archive, as the entry makes them; the detaches are outside the measure.
+void BM_Attacco_UtentiEArchivio(benchmark::State &state)
+{
+    const QString archivio = installazione().archivio;
+    const QString utenti = installazione().host + "user/user.fdb";
+    for (auto _ : state) {
+        IBDatabase u, a;
+        u.DatabaseName = utenti;
+        a.DatabaseName = archivio;
+        u.Open();
+        a.Open();
+        state.PauseTiming();
+        a.Close();
+        u.Close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Attacco_UtentiEArchivio)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
 } // namespace
 
 int main(int argc, char **argv)
