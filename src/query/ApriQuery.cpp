@@ -14,6 +14,7 @@
 #include "platform/Paradox.h"
 #include "query/QueryForm.h"
 #include "query/StrumentiCondizioni.h"
+#include "query/TabelleCollegate.h"
 
 namespace curavel {
 
@@ -183,6 +184,7 @@ void InstallaApritoriQuery()
     GestoreQueryGriglia() = queryGriglia;
     FinestraQuery() = finestraQuery;
     InstallaStrumentiCondizioni();
+    InstallaStrumentiTabelle();
 }
 
 } // namespace curavel

@@ -215,7 +215,9 @@ struct Costruttore {
                 testa = (t.Mostra == Mostra::TabellaLeft ? QStringLiteral("LEFT JOIN \"") : QStringLiteral("RIGHT JOIN \""))
                         + (p ? QString() : t.Condizione) + nomeTab + QStringLiteral("\" ") + lettera;
             } else {
-                const QString cartella = t.Condizione.contains(':') ? t.Condizione : cartellaDati + t.Condizione;
+                // a folder with a drive, or from the root, is whole; any other lies below the data folder
+                const bool intera = t.Condizione.contains(':') || t.Condizione.startsWith('/');
+                const QString cartella = intera ? t.Condizione : cartellaDati + t.Condizione;
                 testa = QStringLiteral("LEFT JOIN \"") + cartella + nomeTab + QStringLiteral("\" ") + lettera;
             }
             QString on = QStringLiteral("(");

@@ -62,19 +62,33 @@ int TGrigliaCampi::IndiceDiNome(const QString &nome) const
 
 int TGrigliaCampi::GeneraNumero() const { return righe_.empty() ? 1 : righe_.back().Numero + 1; }
 
+QChar LetteraRiga(const RigaGriglia &r)
+{
+    QChar lettera;
+    if (RigaTabellaCollegata(r.Mostra)) {
+        if (r.Nome.size() > 4 && r.Nome.mid(r.Nome.size() - 4, 3) == QLatin1String(" = "))
+            lettera = r.Nome.back();
+    } else if (r.Nome.size() > 1 && r.Nome.at(1) == '.') {
+        lettera = r.Nome.at(0);
+    }
+    return lettera >= 'A' && lettera <= 'Z' ? lettera : QChar();
+}
+
 QString TGrigliaCampi::ProssimoIdentificatore() const
 {
-    if (!righe_.empty()) {
-        const QString &nome = righe_.back().Nome;
-        QChar lettera;
-        if (RigaTabellaCollegata(righe_.back().Mostra))
-            lettera = nome.isEmpty() ? QChar() : nome.back();
-        else if (nome.size() > 1 && nome.at(1) == '.')
-            lettera = nome.at(0);
-        if (lettera.isLetter())
-            return QString(QChar(lettera.toUpper().unicode() + 1)) + '.';
+    // the letter after the highest in use anywhere: the last row may be a lock
+    // or link row, and a letter taken again would give two tables one alias
+    char piuAlta = 0;
+    for (const RigaGriglia &r : righe_) {
+        const QChar l = LetteraRiga(r);
+        if (!l.isNull())
+            piuAlta = std::max(piuAlta, char(l.unicode()));
     }
-    return QStringLiteral("A.");
+    if (piuAlta == 0)
+        return QStringLiteral("A.");
+    if (piuAlta == 'Z')
+        return {};
+    return QString(QChar(piuAlta + 1)) + '.';
 }
 
 bool TGrigliaCampi::Aggiungi(const QString &nome, int mostra, const QString &condizione)

@@ -41,13 +41,17 @@ bool RigaModificabile(int mostra);
 bool RigaCampo(int mostra);
 bool RigaMostrata(int mostra);
 bool RigaTabellaCollegata(int mostra);
+// The letter of a linked table a row carries: the last of "CLIENTI = A", the
+// first of "A.CODICE"; none for the main table's rows and the special rows.
+QChar LetteraRiga(const RigaGriglia &r);
 // The fill colour of a row code; invalid for the grid's own painting.
 QColor ColoreRiga(int mostra);
 
 class TGrigliaCampi {
 public:
-    // The widths inside; the Paradox grid and the stored grids hold fewer.
-    static constexpr int LunghezzaNome = 31, LunghezzaCondizione = 1024;
+    // The widths inside (a Firebird name of 31 with a linked table's "A."
+    // before it); the Paradox grid and the stored grids hold fewer.
+    static constexpr int LunghezzaNome = 33, LunghezzaCondizione = 1024;
     static constexpr int LunghezzaNomeParadox = 27, LunghezzaCondizioneParadox = 255;
 
     // On for the program's own edits (appending rows, changing special rows).
@@ -62,7 +66,7 @@ public:
     // 1 for an empty grid, otherwise the last Numero plus 1.
     int GeneraNumero() const;
     // The identifier of the next linked table: "A." for the first, then the
-    // letter after the one the last row carries.
+    // letter after the highest any row carries; empty past "Z.".
     QString ProssimoIdentificatore() const;
 
     // Program edits (refused unless ModificaInterna is on): a row appended

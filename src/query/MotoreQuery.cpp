@@ -769,10 +769,15 @@ int TFunzQuerForm::DeterminaTipoCampo(const QString &nome)
     const RigaGriglia *t = tabellaDelCampo(*Griglia(), nome, false);
     if (!t)
         return TipoCampo::NonTrovato;
-    const QString cartella = t->Condizione.contains(':') ? t->Condizione : CartellaDati + t->Condizione;
+    const bool intera = t->Condizione.contains(':') || t->Condizione.startsWith('/');
+    const QString cartella = intera ? t->Condizione : CartellaDati + t->Condizione;
+    // the linked-table row names the file with its extension
+    QString file = nomeTabellaDi(*t);
+    if (!file.endsWith(QLatin1String(".DB"), Qt::CaseInsensitive))
+        file += QStringLiteral(".DB");
     try {
         TabellaParadox collegata;
-        collegata.Apri(PercorsoParadox(cartella, QString(), nomeTabellaDi(*t) + QStringLiteral(".DB")));
+        collegata.Apri(PercorsoParadox(cartella, QString(), file));
         const int i = collegata.IndiceCampo(nome.mid(2));
         return i < 0 ? TipoCampo::NonTrovato : tipoParadox(collegata.Campi()[size_t(i)].tipo);
     } catch (const ParadoxError &) {

@@ -228,7 +228,8 @@ TEST_F(FinestraFirebird, GrigliaDeiCampiTastiEPulsanti)
         }
         copione->Messaggio(MsgStrumentoNonDisponibile);
         clic(f.ButtonElabAvanzate);
-        copione->Messaggio(MsgStrumentoNonDisponibile);
+        // the linked tables' dialog, closed without a table, changes nothing either
+        copione->Modale("IBAggForm", [](QDialog *) { return int(mrCancel); });
         clic(f.ButtonAggiungiT);
         EXPECT_EQ(righe(f), prima);
         clic(f.ButtonChiudi);
