@@ -41,6 +41,14 @@ using namespace curavel::test;
 
 namespace {
 
+// The tools installed at load set aside while a test checks the window without
+// them, then given back to the tests that follow.
+struct StrumentiSospesi {
+    std::map<QString, TQueryForm::Strumento> salvati = TQueryForm::Strumenti();
+    StrumentiSospesi() { TQueryForm::Strumenti().clear(); }
+    ~StrumentiSospesi() { TQueryForm::Strumenti() = salvati; }
+};
+
 void clic(QPushButton *b)
 {
     ASSERT_TRUE(b->isVisible() || !b->window()->isVisible()) << b->objectName().toStdString();
@@ -220,14 +228,16 @@ TEST_F(FinestraFirebird, GrigliaDeiCampiTastiEPulsanti)
         f.QueryBloccata = false;
 
         // the later tools say so and change nothing
-        TQueryForm::Strumenti().clear();
         const QStringList prima = righe(f);
-        for (int k : {Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9, Qt::Key_F10}) {
+        {
+            const StrumentiSospesi sospesi;
+            for (int k : {Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9, Qt::Key_F10}) {
+                copione->Messaggio(MsgStrumentoNonDisponibile);
+                tasto(f.DBGrid1, k);
+            }
             copione->Messaggio(MsgStrumentoNonDisponibile);
-            tasto(f.DBGrid1, k);
+            clic(f.ButtonElabAvanzate);
         }
-        copione->Messaggio(MsgStrumentoNonDisponibile);
-        clic(f.ButtonElabAvanzate);
         // the linked tables' dialog, closed without a table, changes nothing either
         copione->Modale("IBAggForm", [](QDialog *) { return int(mrCancel); });
         clic(f.ButtonAggiungiT);
@@ -411,10 +421,12 @@ TEST_F(FinestraFirebird, RispostaTastiUnRecordNumeroRecord)
         tasto(f.DBGrid2, Qt::Key_F7);
 
         // the later tools of the answer
-        TQueryForm::Strumenti().clear();
-        for (QPushButton *b : {f.ButtonSomma, f.ButtonStampa, f.ButtonEsporta, f.ButtonGrafico, f.ButtonOrdina}) {
-            copione->Messaggio(MsgStrumentoNonDisponibile);
-            clic(b);
+        {
+            const StrumentiSospesi sospesi;
+            for (QPushButton *b : {f.ButtonSomma, f.ButtonStampa, f.ButtonEsporta, f.ButtonGrafico, f.ButtonOrdina}) {
+                copione->Messaggio(MsgStrumentoNonDisponibile);
+                clic(b);
+            }
         }
 
         // back to the grid, which still holds the condition
