@@ -1296,9 +1296,10 @@ void TQueryForm::CopiaSqlNelClipboard()
         MessageDlg(MsgSqlCopiato, TipoMsg::Information, mbOK, this);
 }
 
-int TQueryForm::DeterminaNumeroMassimoRighe()
+int TQueryForm::DeterminaNumeroMassimoRighe() { return DeterminaNumeroMassimoRighe(RigaCorrenteRisposta()); }
+
+int TQueryForm::DeterminaNumeroMassimoRighe(int riga)
 {
-    const int riga = RigaCorrenteRisposta();
     if (riga < 0)
         return 0;
     int massimo = 0;
