@@ -29,6 +29,7 @@
 #include "platform/Paradox.h"
 #include "query/ApriQuery.h"
 #include "query/MotoreQuery.h"
+#include "query/ParametriQuery.h"
 #include "query/SQLParadox.h"
 
 namespace curavel {
@@ -966,9 +967,7 @@ void TQueryForm::uscita() { done(mrOk); }
 
 QString TQueryForm::CaricaParametro(const QString &nome)
 {
-    if (ContestoPrivato)
-        return ContestoPrivato->CaricaParametro(nome);
-    return LeggiIni(IniQueryPredefinito, Ditta, nome);
+    return LeggiParametroQuery(*this, nome);
 }
 
 // ---- the answer face ---------------------------------------------------------------------------
