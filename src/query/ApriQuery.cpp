@@ -15,6 +15,7 @@
 #include "query/QueryForm.h"
 #include "query/StrumentiCondizioni.h"
 #include "query/TabelleCollegate.h"
+#include "query/StampaQuery.h"
 
 namespace curavel {
 
@@ -185,6 +186,7 @@ void InstallaApritoriQuery()
     FinestraQuery() = finestraQuery;
     InstallaStrumentiCondizioni();
     InstallaStrumentiTabelle();
+    InstallaStrumentiStampa();
 }
 
 } // namespace curavel
