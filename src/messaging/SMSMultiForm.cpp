@@ -487,6 +487,8 @@ void TSMSMultiForm::Anteprima()
     QList<RigaAnteprima> righe;
     QSet<std::pair<QString, QDate>> giorniCliente;
     QSet<QString> professionisti;
+    // the operator's choice stays as it was: a professional added is no choice
+    const QString scelto = ComboSelProf->currentText();
     for (int i = 0; i < ComboSelProf->count(); ++i)
         professionisti.insert(ComboSelProf->itemText(i));
     QStringList riepilogo;
@@ -529,6 +531,7 @@ void TSMSMultiForm::Anteprima()
         righe << std::move(r);
     }
     q.Close();
+    ComboSelProf->setEditText(scelto);
 
     // 8. totals, the first row
     const int conCellulare = int(righe.size());

@@ -371,6 +371,11 @@ TEST_F(AvvisiSMS, SegniEColori)
     apri();
     anteprima();
     ASSERT_EQ(righe().size(), 6);
+    // the professionals met are offered, none chosen: every row is marked
+    EXPECT_EQ(f->ComboSelProf->currentText(), "");
+    f->ButtonDeselTutto->click();
+    f->ButtonSelProf->click();
+    EXPECT_EQ(segni(), (QList<int>{1, 1, 1, 1, 1, 1}));
     const QColor bianco(Qt::white);
     const QColor segnata = indice(0).data(Qt::BackgroundRole).value<QColor>();
     EXPECT_NE(segnata, bianco);
