@@ -35,3 +35,7 @@ INSERT INTO RICHIAMI (ID, DATACREAZIONE, DATARICHIAMO, TIPOINVIO, CODICECLIENTE,
   VALUES (GEN_ID(IDRICHIAMICOUNTER, 1), CURRENT_DATE - 365, CURRENT_DATE - 40, 'LETTERA', '000006', 'COLOMBO SOFIA',
           'BIANCHI', 'Dott. Luca Bianchi', 'INFILT', 'Infiltrazione articolare', 'VISITA EFFETTUATA',
           'Lettera di richiamo per il ciclo di infiltrazioni');
+
+-- The appointment reminders: one agenda client has refused them, so that
+-- "Solo con consensi" and "Tutti" preview different rows.
+UPDATE CLIENTI SET CONSENSO2AVVISOVISITE = '0' WHERE CODICE = '000007';

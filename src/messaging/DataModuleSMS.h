@@ -5,6 +5,7 @@
 // gateway sends, and the list file that the web site sends, with its upload.
 #include <QList>
 #include <QString>
+#include <QTime>
 #include <memory>
 
 #include "foundation/DataModuleCuravelF.h"
@@ -51,6 +52,10 @@ public:
     // The reminder of an appointment from TestoSMS; empty for an empty
     // template. A time that is no time throws std::invalid_argument.
     QString ComponiTestoSMS(const QString &data, const QString &ora, const QString &ragSoc);
+    // The same from a template read once, for many appointments.
+    QString ModelloSMS();
+    static QString ComponiTestoSMS(const QString &modello, const QString &data, const QTime &ora,
+                                   const QString &ragSoc);
     // The recall from TestoRichiamiSMS, "´" kept as stored.
     QString ComponiTestoRichiami(const QString &nomeVisita, const QString &nomeProfessionista);
     static QString PuliziaNumeroCell(const QString &numero);

@@ -26,6 +26,7 @@
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
+#include "messaging/InsRichiamoForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -766,6 +767,10 @@ void registroRichiami(QWidget *owner, TDataModuleCuravelF **dm, int idRichiamo)
 
 } // namespace
 
-void InstallaApritoriRichiami() { RegistroRichiami() = registroRichiami; }
+void InstallaApritoriRichiami()
+{
+    RegistroRichiami() = registroRichiami;
+    InstallaApritoreInserimentoRichiamo();
+}
 
 } // namespace curavel

@@ -122,7 +122,7 @@ private:
 
 // Starter of the exported entry: the register, modeless.
 void AvviaRichiamiForm(int utente, int finestra);
-// The agenda's opener of the register on one recall.
+// The agenda's openers: the recall dialog and the register on one recall.
 void InstallaApritoriRichiami();
 
 } // namespace curavel

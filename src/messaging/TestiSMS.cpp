@@ -28,17 +28,28 @@ TDataModuleSMS::TDataModuleSMS(TDataModuleCuravelF *dm) : dm_(dm) {}
 
 TDataModuleSMS::~TDataModuleSMS() = default;
 
+QString TDataModuleSMS::ModelloSMS() { return Impostazione::Testo(dm_->TabX(), Chiave::TestoSMS); }
+
 QString TDataModuleSMS::ComponiTestoSMS(const QString &data, const QString &ora, const QString &ragSoc)
 {
-    QString testo = Impostazione::Testo(dm_->TabX(), Chiave::TestoSMS);
-    if (testo.isEmpty())
+    const QString modello = ModelloSMS();
+    if (modello.isEmpty())
         return {};
-    testo.replace(QStringLiteral("RAGSOC"), ragSoc);
-    testo.replace(QStringLiteral("DATAAPPUNTAMENTO"), data);
     const std::optional<QTime> t = FormatiLibreria().StrToTime(ora);
     if (!t)
         throw std::invalid_argument(QStringLiteral("'%1' non è un orario valido").arg(ora).toStdString());
-    testo.replace(QStringLiteral("ORAAPPUNTAMENTO"), t->toString(QStringLiteral("hh:mm")));
+    return ComponiTestoSMS(modello, data, *t, ragSoc);
+}
+
+QString TDataModuleSMS::ComponiTestoSMS(const QString &modello, const QString &data, const QTime &ora,
+                                        const QString &ragSoc)
+{
+    if (modello.isEmpty())
+        return {};
+    QString testo = modello;
+    testo.replace(QStringLiteral("RAGSOC"), ragSoc);
+    testo.replace(QStringLiteral("DATAAPPUNTAMENTO"), data);
+    testo.replace(QStringLiteral("ORAAPPUNTAMENTO"), ora.toString(QStringLiteral("hh:mm")));
     return AcutoInApostrofo(testo);
 }
 

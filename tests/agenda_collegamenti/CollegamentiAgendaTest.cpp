@@ -186,9 +186,10 @@ protected:
 
 TEST_F(Collegamenti, VociEWindowsNonAncoraDisponibili)
 {
-    // the library installs the x-ray windows when it loads: without them
+    // the library installs the x-ray windows and the recall dialog when it loads: without them
     RegistrazioneRadiografia() = nullptr;
     EtichetteRadiografie() = nullptr;
+    InserimentoRichiamo() = nullptr;
     apri();
     QStringList voci;
     for (QAction *a : f->PopupMenuDettagli->actions())

@@ -1,0 +1,86 @@
+// The reminders window on the demo installation, as the demo opens it: the
+// coming week's appointments previewed with their messages; with
+// CURAVEL_SCHERMATE set, a picture of the window is left in that folder.
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+#include "Installazione.h"
+#include "foundation/EditData.h"
+#include "foundation/FormCuravel.h"
+#include "foundation/KitForm.h"
+#include "messaging/SMSMultiForm.h"
+#include "platform/Formati.h"
+
+extern "C" int ShowSMSMultiFormX(int utente, int finestra);
+
+using namespace curavel;
+using namespace curavel::test;
+
+namespace {
+
+class DemoAvvisi : public ConCopione {
+protected:
+    Installazione inst;
+
+    void SetUp() override
+    {
+        IBDatabase db;
+        db.DatabaseName = inst.archivio;
+        db.Open();
+        for (const QString &f :
+             QDir(QStringLiteral(CURAVEL_SCHEMA_DIR)).entryList({"demo*.sql"}, QDir::Files, QDir::Name))
+            EseguiScriptSQL(db, TestoSchema(f));
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<TFormCuravel *>(w))
+                f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ConCopione::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(DemoAvvisi, AnteprimaDellaSettimana)
+{
+    EXPECT_EQ(ShowSMSMultiFormX(1, 1), 0);
+    TSMSMultiForm *f = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *s = qobject_cast<TSMSMultiForm *>(w); s && s->isVisible())
+            f = s;
+    ASSERT_NE(f, nullptr);
+    const QDate oggi = QDate::currentDate();
+    f->EditDataIniziale->setText(FormatiLibreria().DateToStr(oggi));
+    f->EditDataFinale->setText(FormatiLibreria().DateToStr(oggi.addDays(7)));
+
+    // a client who refused reminders is left out unless "Tutti" is chosen
+    copione->MessaggioCon("richiami doppi", mrYes);
+    f->ButtonAnteprima->click();
+    VerificaCopione();
+    const int conConsenso = f->TabAnteprima->rowCount();
+    f->RadioOpzioneConsensi->Voce(1)->click();
+    copione->MessaggioCon("richiami doppi", mrYes);
+    f->ButtonAnteprima->click();
+    VerificaCopione();
+    EXPECT_GT(conConsenso, 0);
+    EXPECT_GT(f->TabAnteprima->rowCount(), conConsenso);
+    EXPECT_GE(f->StaticTotApp->text().toInt(), f->TabAnteprima->rowCount());
+    const RigaAnteprima &r = f->TabAnteprima->Righe().first();
+    EXPECT_TRUE(r.Testo.startsWith("Gentile " + r.RagSoc + ", le ricordiamo l'appuntamento del ")) << r.Testo.toStdString();
+    EXPECT_FALSE(r.Cell.isEmpty());
+    EXPECT_LE(f->width(), 1366);
+    EXPECT_LE(f->height(), 768);
+
+    QCoreApplication::processEvents();
+    const QImage immagine = f->grab().toImage();
+    EXPECT_FALSE(immagine.isNull());
+    if (const QString cartella = qEnvironmentVariable("CURAVEL_SCHERMATE"); !cartella.isEmpty())
+        immagine.save(QDir(cartella).filePath("avvisi-sms.png"));
+}
