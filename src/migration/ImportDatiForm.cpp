@@ -180,6 +180,8 @@ TImportDatiForm::TImportDatiForm(QWidget *owner, TDataModuleCuravelF **rifDataMo
         p->setObjectName(QString::fromLatin1(nome));
         NotebookImportDati->addWidget(p);
     }
+    creaPaginaIntegrazione(NotebookImportDati->widget(1));
+    creaPaginaPrestazConsigliate(NotebookImportDati->widget(2));
 
     TimerRicerca = new QTimer(this);
     TimerRicerca->setObjectName(QStringLiteral("TimerRicerca"));
@@ -198,13 +200,7 @@ TImportDatiForm::TImportDatiForm(QWidget *owner, TDataModuleCuravelF **rifDataMo
     Collega(GridTabelle, &QTableView::doubleClicked, this, &TImportDatiForm::GridTabelleDblClick);
     Collega(TimerRicerca, &QTimer::timeout, this, &TImportDatiForm::TimerRicercaTimer);
     Collega(CheckClientiPX, &QCheckBox::clicked, this, &TImportDatiForm::CheckClientiPXClick);
-    Collega(TabSetImportDati, &QTabBar::currentChanged, this, [this](int i) {
-        NotebookImportDati->setCurrentIndex(i);
-        // only the buttons of the page shown work
-        AbilitaControlliImport(false);
-        if (i == 0)
-            AbilitaControlliImport(true);
-    });
+    Collega(TabSetImportDati, &QTabBar::currentChanged, this, &TImportDatiForm::cambioPagina);
 
     resize(900, 560);
     Inizializzazione();
@@ -230,6 +226,7 @@ void TImportDatiForm::Inizializzazione()
     info.Mostra();
 
     NotebookImportDati->setCurrentIndex(0);
+    cambioPagina(0);
     InizializzaElencoImport();
     info.hide();
     CaricaPosizione();
@@ -676,6 +673,7 @@ bool TImportDatiForm::ImportaTabella(const MembroImport &m)
         const int chiaveDup = m.campoDuplicati.isEmpty() ? -1 : sorgente->Campo(m.campoDuplicati);
         const int chiaveGen = m.campoGeneratore.isEmpty() ? -1 : sorgente->Campo(m.campoGeneratore);
         const int obbligatorio = m.campoObbligatorio.isEmpty() ? -1 : sorgente->Campo(m.campoObbligatorio);
+        const int saltaVuoto = m.campoSaltaVuoto.isEmpty() ? -1 : sorgente->Campo(m.campoSaltaVuoto);
         trovati = sorgente->Conteggio();
         QueryFDB1->Close();
         QueryFDB1->SQL = IstruzioneMembro(m);
@@ -689,6 +687,8 @@ bool TImportDatiForm::ImportaTabella(const MembroImport &m)
             if (chiaveDup >= 0 && esclusi.contains(sorgente->Testo(chiaveDup)))
                 continue;
             if (obbligatorio >= 0 && sorgente->Testo(obbligatorio).isEmpty())
+                continue;
+            if (saltaVuoto >= 0 && sorgente->Testo(saltaVuoto).isEmpty())
                 continue;
             for (size_t i = 0; i < m.colonne.size() && esito; ++i) {
                 const ColonnaImport &c = m.colonne[i];

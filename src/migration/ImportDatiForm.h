@@ -13,7 +13,10 @@
 #include "platform/Paradox.h"
 
 class QCheckBox;
+class QFileDialog;
 class QFrame;
+class QGroupBox;
+class QLineEdit;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -25,7 +28,9 @@ class QTimer;
 
 namespace curavel {
 
+class IBDatabase;
 class IBQuery;
+class TInfoElabForm;
 struct MembroImpostazioni;
 
 // One row of the list: the old table, its folder under LavoroDir
@@ -74,6 +79,18 @@ public:
     std::vector<RigaTabelle> TabTabelle;
     TModelloTabelle *SourceTabelle;
 
+    // Page "Integrazione": one group per document table.
+    QFrame *PanelIntegrazione;
+    QGroupBox *GroupIntegrazione1, *GroupIntegrazione2, *GroupIntegrazione3, *GroupIntegrazione4;
+    QPushButton *ButtonIntegrazione1, *ButtonIntegrazione2, *ButtonIntegrazione3, *ButtonIntegrazione4;
+    // Page "Prestaz. Consigliate".
+    QFrame *PanelPrestazConsigliate;
+    QLabel *Label6;
+    QPushButton *ButtonOriginePrCons, *ButtonDestinazionePrCons, *ButtonAzzeraPrCons, *ButtonImportPrCons;
+    QLineEdit *EditOriginePrCons, *EditDestinazionePrCons;
+    // The progress window of the run under way on either page; null otherwise.
+    TInfoElabForm *InfoElab = nullptr;
+
     void Inizializzazione();
     void InizializzaElencoImport();
     void AbilitaControlliImport(bool abilita);
@@ -103,6 +120,19 @@ public:
     static Importatore ImportatoreImpostazioni(const QString &nome);
 
 
+    void AbilitaControlliIntegrazione(bool abilita);
+    void AbilitaControlliPrestazConsigliate(bool abilita);
+    // The integration of one document table (0 FTPROF, 1 FATTURE, 2 FATTUR2, 3 PREFATT).
+    void Integrazione(int gruppo);
+    void ButtonIntegrazione1Click() { Integrazione(0); }
+    void ButtonIntegrazione2Click() { Integrazione(1); }
+    void ButtonIntegrazione3Click() { Integrazione(2); }
+    void ButtonIntegrazione4Click() { Integrazione(3); }
+    void ButtonOriginePrConsClick();
+    void ButtonDestinazionePrConsClick();
+    void ButtonAzzeraPrConsClick();
+    void ButtonImportPrConsClick();
+
     void ButtonSelTuttoClick();
     void ButtonDeselTuttoClick();
     void ButtonImportaClick();
@@ -115,6 +145,8 @@ public:
 
 protected:
     int SituazioneForm() const override;
+    // A run of the integration or of the transfer lets events in: the window stays until it ends.
+    bool PuoChiudere() override { return !inCorso_; }
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
 
 private:
@@ -129,10 +161,20 @@ private:
     bool scriviImpostazione(const QString &nome, const QString &valore);
     void riallineaGeneratore(const QString &generatore, const QString &tabella, const QString &colonna);
     int rigaCorrente() const;
+    void creaPaginaIntegrazione(QWidget *pagina);
+    void creaPaginaPrestazConsigliate(QWidget *pagina);
+    void cambioPagina(int pagina);
+    // The window's controls while a run of either page lets events in.
+    void bloccaControlli(bool blocca);
+    void scegliArchivio(QLineEdit *campo);
+    // An archive of the page's edit opened on a connection of its own, after
+    // the checks of its path; false after the message.
+    bool apriArchivioPrCons(IBDatabase &db, const QString &percorso, bool origine);
 
     QString ricerca_;
     RigaTabelle inImport_;
     int percentuale2_ = -1;
+    bool inCorso_ = false;
 };
 
 void AvviaImportDatiForm(int utente, int finestra);

@@ -60,6 +60,10 @@ struct MembroImport {
     // Records whose field is empty are left out; the summary then counts
     // the rows inserted against the records found.
     QString campoObbligatorio;
+    // Records whose field is empty are passed over without a statement; the
+    // summary still counts the old table's records, as it does for a table
+    // without this field.
+    QString campoSaltaVuoto;
     // The generator the rows take their identifiers from (GEN_ID in the
     // head): set to 0 once the target is emptied; after a failure it is put
     // back to at least the highest `colonnaGeneratore` the target holds again.
@@ -125,5 +129,10 @@ const MembroImport &MembroPETICRX();
 const MembroImport &MembroCLRAD1();
 const MembroImport &MembroCLRAD2();
 const MembroImport &MembroGRPREST();
+// Print presets, stamp presets and stock phrases.
+const MembroImport &MembroFRASI();
+const MembroImport &MembroINTFATT();
+const MembroImport &MembroINTFAT2();
+const MembroImport &MembroTIMBMUL();
 
 } // namespace curavel

@@ -23,7 +23,7 @@ TEST_F(ImportDati, OgniMembroParadoxScriveLaSuaRiga)
         if (v.membro && QString(v.percorso) != "FIREBIRD")
             membri.push_back({v.nome, v.percorso, &v.membro()});
     }
-    ASSERT_EQ(membri.size(), 40u);
+    ASSERT_EQ(membri.size(), 44u);
     QStringList nomi;
     for (const Membro &x : membri) {
         std::vector<CampoParadox> campi;

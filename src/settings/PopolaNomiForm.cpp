@@ -1,0 +1,276 @@
+#include "settings/PopolaNomiForm.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "foundation/Avvio.h"
+#include "foundation/Comandi.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/IconaCuravel.h"
+#include "foundation/InfoElabForm.h"
+#include "foundation/KitForm.h"
+#include "foundation/TabXForm.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+QStringList ParoleRagioneSociale(const QString &ragioneSociale)
+{
+    QStringList parole;
+    QString parola;
+    for (const QChar c : ragioneSociale) {
+        if (c == QLatin1Char(' ')) {
+            parole << parola;
+            parola.clear();
+        } else {
+            parola += c;
+        }
+    }
+    if (!parola.isEmpty())
+        parole << parola;
+    return parole;
+}
+
+bool ContieneLettere(const QString &testo, const QString &lettere)
+{
+    for (const QChar c : lettere)
+        if (!testo.contains(c, Qt::CaseSensitive))
+            return false;
+    return true;
+}
+
+namespace {
+
+struct Cliente {
+    QString codice, ragSoc, cf;
+};
+
+enum class Separazione { Riuscita, PocheParole, CognomeMancante, NomeMancante };
+
+// The matching of the words against the surname and name letters.
+Separazione separa(const QStringList &parole, const QString &lettereCognome, const QString &lettereNome,
+                   QString &cognome, QString &nome)
+{
+    if (parole.size() < 2)
+        return Separazione::PocheParole;
+    if (parole.size() == 2) {
+        if (!ContieneLettere(parole[0], lettereCognome))
+            return Separazione::CognomeMancante;
+        if (!ContieneLettere(parole[1], lettereNome))
+            return Separazione::NomeMancante;
+        cognome = parole[0];
+        nome = parole[1];
+        return Separazione::Riuscita;
+    }
+    if (ContieneLettere(parole[0], lettereCognome)) {
+        if (!ContieneLettere(parole[1] + parole[2], lettereNome))
+            return Separazione::NomeMancante;
+        cognome = parole[0];
+        nome = parole[1] + " " + parole[2];
+        return Separazione::Riuscita;
+    }
+    // a surname of two words: the name letters are not looked for
+    if (!ContieneLettere(parole[0] + parole[1], lettereCognome))
+        return Separazione::CognomeMancante;
+    cognome = parole[0] + " " + parole[1];
+    nome = parole[2];
+    return Separazione::Riuscita;
+}
+
+bool conCifre(const QString &testo)
+{
+    for (const QChar c : testo)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TPopolaNomiForm::TPopolaNomiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TFormCuravel(owner, rifDataModule)
+{
+    setObjectName(QStringLiteral("PopolaNomiForm"));
+    auto *v = new QVBoxLayout(this);
+    Label1 = Etichetta(this, QStringLiteral("Label1"),
+                       QStringLiteral("Questa elaborazione valorizza i campi COGNOME e NOME dell'anagrafica clienti"));
+    v->addWidget(Label1);
+    auto *h = new QHBoxLayout;
+    ButtonElabora = Pulsante(this, QStringLiteral("ButtonElabora"), QStringLiteral("&Elabora"));
+    ButtonChiudi = Pulsante(this, QStringLiteral("ButtonChiudi"), QStringLiteral("&Chiudi"));
+    h->addWidget(ButtonElabora);
+    h->addWidget(ButtonChiudi);
+    h->addStretch(1);
+    v->addLayout(h);
+    MemoRiepilogo = new QPlainTextEdit(this);
+    MemoRiepilogo->setObjectName(QStringLiteral("MemoRiepilogo"));
+    MemoRiepilogo->setReadOnly(true);
+    MemoRiepilogo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    v->addWidget(MemoRiepilogo, 1);
+    Collega(ButtonElabora, &QPushButton::clicked, this, &TPopolaNomiForm::ButtonElaboraClick);
+    Collega(ButtonChiudi, &QPushButton::clicked, this, &TPopolaNomiForm::ButtonChiudiClick);
+    resize(640, 420);
+    Inizializzazione();
+}
+
+int TPopolaNomiForm::SituazioneForm() const { return DataModule()->SituazioneFormPopolaNomi; }
+
+void TPopolaNomiForm::Inizializzazione()
+{
+    CaricaIconaCuravel(this);
+    ImpostaTitolo(QStringLiteral("Popola cognome e nome"));
+    AperturaAutonoma = false;
+    CaricaPosizione();
+}
+
+void TPopolaNomiForm::registra(const QString &riga) { MemoRiepilogo->appendPlainText(riga); }
+
+void TPopolaNomiForm::ButtonElaboraClick()
+{
+    TTabXForm *t = TabX();
+    IBTransaction *tr = t->IBTransaction1;
+    const QString dove = QStringLiteral("WHERE (COGNOME IS NULL)AND(NOME IS NULL)AND(CF IS NOT NULL)");
+    IBQuery q(nullptr, t->IBDatabase1, tr);
+    qint64 totale = 0;
+    std::vector<Cliente> clienti;
+    try {
+        // a fresh snapshot: the clients entered since the window opened are candidates too
+        if (tr->Active())
+            tr->Commit();
+        tr->Assicura();
+        q.SQL = {QStringLiteral("SELECT COUNT(*) AS TOT FROM CLIENTI"), dove};
+        q.Open();
+        totale = q.Fields(0).AsInt64();
+        q.Close();
+    } catch (const IBError &) {
+        MessageDlg(QStringLiteral("Errore interno durante il popolamento"), TipoMsg::Error, mbOK, this);
+        return;
+    }
+    if (totale == 0) {
+        MessageDlg(QStringLiteral("Nessun cliente da elaborare"), TipoMsg::Information, mbOK, this);
+        return;
+    }
+    if (!Conferma("Avviare l'elaborazione per i " + QString::number(totale) + " clienti con codice fiscale?", this))
+        return;
+
+    TInfoElabForm info(this);
+    info.setWindowIcon(windowIcon());
+    info.ButtonAnnulla->hide();
+    info.Label1->setText(QStringLiteral("Elaborazione in corso..."));
+    info.BarraProgresso->setValue(0);
+    info.Mostra();
+    MemoRiepilogo->clear();
+    registra(QStringLiteral("Inizio popolamento cognome e nome"));
+
+    // the candidates are read once: the updates of the run do not change the list walked
+    IBQuery aggiorna(nullptr, t->IBDatabase1, tr);
+    aggiorna.SQL = {QStringLiteral("UPDATE CLIENTI SET"), QStringLiteral("COGNOME=:COGNOME,"),
+                    QStringLiteral("NOME=:NOME"), QStringLiteral("WHERE CODICE=:CODICE")};
+    bool riuscito = true;
+    qint64 valorizzati = 0, contatore = 0;
+    int percentuale = -1;
+    try {
+        q.SQL = {QStringLiteral("SELECT CODICE,RAGSOC,CF FROM CLIENTI"), dove};
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            clienti.push_back({q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString()});
+        q.Close();
+    } catch (const IBError &) {
+        riuscito = false;
+    }
+    // the run takes no input until it ends: it only repaints its progress
+    for (const Cliente &c : clienti) {
+        if (!riuscito)
+            break;
+        ++contatore;
+        const int p = int(std::lround(double(contatore) * 100.0 / double(totale)));
+        if (p != percentuale) {
+            percentuale = p;
+            info.BarraProgresso->setValue(std::min(p, 100));
+            info.BarraProgresso->repaint();
+        }
+        // a code shorter than six characters cannot be split by its letters either
+        if (c.cf.size() < 6 || conCifre(c.cf.left(6))) {
+            registra("Il codice fiscale del cliente " + c.codice + " non è utilizzabile per la separazione di cognome e "
+                     + "nome " + "(" + c.cf + ")");
+            continue;
+        }
+        const QStringList parole = ParoleRagioneSociale(c.ragSoc);
+        if (parole.size() > 3) {
+            registra("Il cliente " + c.codice + " contiene troppe parole nella ragione sociale per "
+                     + "la separazione cognome nome automatica. Unire parole " + "del nome o del cognome con trattino");
+            continue;
+        }
+        QString cognome, nome;
+        const QString pezzi = " (" + c.ragSoc + ") " + "utilizzando il suo codice fiscale: " + c.cf;
+        switch (separa(parole, c.cf.mid(0, 3), c.cf.mid(3, 3), cognome, nome)) {
+        case Separazione::PocheParole:
+            // nothing to split: the client stays as it is, and is offered again next time
+            registra("Il cliente " + c.codice + " (" + c.ragSoc + ") ha meno di due parole nella ragione sociale: "
+                     + "cognome e nome non valorizzati");
+            continue;
+        case Separazione::CognomeMancante:
+            registra("Non è possibile individuare il cognome per il cliente " + c.codice + pezzi);
+            continue;
+        case Separazione::NomeMancante:
+            registra("Non è possibile individuare il nome per il cliente " + c.codice + pezzi);
+            continue;
+        case Separazione::Riuscita:
+            break;
+        }
+        aggiorna.SetParam(QStringLiteral("COGNOME"), cognome.isEmpty() ? QVariant() : QVariant(cognome));
+        aggiorna.SetParam(QStringLiteral("NOME"), nome.isEmpty() ? QVariant() : QVariant(nome));
+        aggiorna.SetParam(QStringLiteral("CODICE"), c.codice);
+        try {
+            aggiorna.ExecSQL();
+            ++valorizzati;
+        } catch (const IBError &) {
+            riuscito = false;
+            registra(QStringLiteral("Errore interno SQL:"));
+            registra(aggiorna.TestoConValori());
+        }
+    }
+    info.close();
+    if (!riuscito) {
+        try {
+            if (tr->Active())
+                tr->RollbackRetaining();
+        } catch (const IBError &) {
+        }
+        MessageDlg(QStringLiteral("Errore interno durante il popolamento"), TipoMsg::Error, mbOK, this);
+        return;
+    }
+    try {
+        if (tr->Active())
+            tr->CommitRetaining();
+    } catch (const IBError &e) {
+        registra(QStringLiteral("Errore interno SQL:"));
+        registra(e.Messaggio());
+        try {
+            tr->RollbackRetaining();
+        } catch (const IBError &) {
+        }
+        MessageDlg(QStringLiteral("Errore interno durante il popolamento"), TipoMsg::Error, mbOK, this);
+        return;
+    }
+    registra(QStringLiteral("Elaborazione terminata"));
+    registra("Valorizzati " + QString::number(valorizzati) + " clienti su " + QString::number(totale));
+    MessageDlg(QStringLiteral("Elaborazione completata"), TipoMsg::Information, mbOK, this);
+}
+
+void AvviaPopolaNomiForm(int utente, int finestra)
+{
+    Avvio a;
+    a.controlli = ControlloArchivio;
+    a.creaForm = [](TDataModuleCuravelF **dm) -> TFormCuravel * { return new TPopolaNomiForm(nullptr, dm); };
+    AvviaFinestra(utente, finestra, a);
+}
+
+} // namespace curavel

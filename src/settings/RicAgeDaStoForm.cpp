@@ -1,0 +1,293 @@
+#include "settings/RicAgeDaStoForm.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/Avvio.h"
+#include "foundation/CatalogoImpostazioni.h"
+#include "foundation/Comandi.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/IconaCuravel.h"
+#include "foundation/InfoElabForm.h"
+#include "foundation/KitForm.h"
+#include "foundation/RVMGrid.h"
+#include "foundation/RichiestaRicerca.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+TRicAgeDaStoForm::TRicAgeDaStoForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
+    : TFormCuravel(owner, rifDataModule)
+{
+    setObjectName(QStringLiteral("RicAgeDaStoForm"));
+    auto *v = new QVBoxLayout(this);
+    auto *g = new QGridLayout;
+    v->addLayout(g);
+    const auto data = [this](const char *nome) {
+        auto *d = new QDateEdit(this);
+        d->setObjectName(QString::fromLatin1(nome));
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        return d;
+    };
+    EditDataInizio = data("EditDataInizio");
+    EditDataFine = data("EditDataFine");
+    ButtonDataInizio = PulsanteDidascalia(this, QStringLiteral("ButtonDataInizio"), QStringLiteral("Data iniziale"),
+                                          EditDataInizio);
+    ButtonDataFine = PulsanteDidascalia(this, QStringLiteral("ButtonDataFine"), QStringLiteral("Data finale"), EditDataFine);
+    EditProfessionista = Campo(this, QStringLiteral("EditProfessionista"), 10);
+    ButtonProfessionista = PulsanteDidascalia(this, QStringLiteral("ButtonProfessionista"), QStringLiteral("&Professionista"));
+    StaticProfessionista = CampoSolaLettura(this, QStringLiteral("StaticProfessionista"));
+    StaticProfessionista->setFocusPolicy(Qt::NoFocus);
+    {
+        QPalette p = StaticProfessionista->palette();
+        p.setColor(QPalette::Base, p.color(QPalette::Window));
+        StaticProfessionista->setPalette(p);
+    }
+    g->addWidget(ButtonDataInizio, 0, 0);
+    g->addWidget(EditDataInizio, 0, 1);
+    g->addWidget(ButtonDataFine, 0, 2);
+    g->addWidget(EditDataFine, 0, 3);
+    g->addWidget(ButtonProfessionista, 1, 0);
+    g->addWidget(EditProfessionista, 1, 1);
+    g->addWidget(StaticProfessionista, 1, 2, 1, 2);
+    g->setColumnStretch(3, 1);
+
+    auto *conta = new QHBoxLayout;
+    conta->addWidget(Etichetta(this, QStringLiteral("LabelRecordTrovati"), QStringLiteral("Record trovati:")));
+    LabelTotRecord = Etichetta(this, QStringLiteral("LabelTotRecord"), QStringLiteral("0"));
+    QFont grassetto = LabelTotRecord->font();
+    grassetto.setBold(true);
+    LabelTotRecord->setFont(grassetto);
+    conta->addWidget(LabelTotRecord);
+    conta->addStretch(1);
+    v->addLayout(conta);
+
+    GridAnteprima = new TRVMGrid(this);
+    GridAnteprima->setObjectName(QStringLiteral("GridAnteprima"));
+    v->addWidget(GridAnteprima, 2);
+    v->addWidget(Etichetta(this, QStringLiteral("LabelRiepilogo"), QStringLiteral("Riepilogo:")));
+    MemoRiepilogo = new QPlainTextEdit(this);
+    MemoRiepilogo->setObjectName(QStringLiteral("MemoRiepilogo"));
+    v->addWidget(MemoRiepilogo, 1);
+
+    auto *pulsanti = new QHBoxLayout;
+    ButtonAnteprima = Pulsante(this, QStringLiteral("ButtonAnteprima"), QStringLiteral("&Anteprima"));
+    ButtonElabora = Pulsante(this, QStringLiteral("ButtonElabora"), QStringLiteral("&Elabora"));
+    ButtonChiudi = Pulsante(this, QStringLiteral("ButtonChiudi"), QStringLiteral("&Chiudi"));
+    pulsanti->addStretch(1);
+    pulsanti->addWidget(ButtonAnteprima);
+    pulsanti->addWidget(ButtonElabora);
+    pulsanti->addWidget(ButtonChiudi);
+    v->addLayout(pulsanti);
+
+    TimerProfessionista = TimerDigitazione(this, QStringLiteral("TimerProfessionista"));
+    TTabXForm *t = TabX();
+    QueryAnteprima = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryAnteprima->setObjectName(QStringLiteral("QueryAnteprima"));
+
+    Collega(ButtonProfessionista, &QPushButton::clicked, this, &TRicAgeDaStoForm::ButtonProfessionistaClick);
+    Collega(EditProfessionista, &QLineEdit::textChanged, this, &TRicAgeDaStoForm::EditProfessionistaChange);
+    Collega(TimerProfessionista, &QTimer::timeout, this, &TRicAgeDaStoForm::TimerProfessionistaTimer);
+    Collega(ButtonAnteprima, &QPushButton::clicked, this, &TRicAgeDaStoForm::ButtonAnteprimaClick);
+    Collega(ButtonElabora, &QPushButton::clicked, this, &TRicAgeDaStoForm::ButtonElaboraClick);
+    Collega(ButtonChiudi, &QPushButton::clicked, this, &TRicAgeDaStoForm::ButtonChiudiClick);
+    resize(820, 600);
+    Inizializzazione();
+}
+
+TRicAgeDaStoForm::~TRicAgeDaStoForm() = default;
+
+int TRicAgeDaStoForm::SituazioneForm() const { return DataModule()->SituazioneFormRicAgeDaSto; }
+
+void TRicAgeDaStoForm::Inizializzazione()
+{
+    CaricaIconaCuravel(this);
+    ImpostaTitolo(QStringLiteral("Ricostruzione agenda da storico"));
+    AperturaAutonoma = false;
+    TDataModuleCuravelF *dm = DataModule();
+    TTabXForm *t = TabX();
+    GridAnteprima->CodiceProgetto = dm->CodiceProgetto;
+    GridAnteprima->Situazione = dm->SituazioneFormRicAgeDaSto;
+    GridAnteprima->Utente = t->GetNumUser();
+    GridAnteprima->NomeTabella = QStringLiteral("STOAGE");
+    GridAnteprima->DirectoryBin = t->GetV(QStringLiteral("BinDir"));
+    GridAnteprima->NomeDitta = t->Ditta;
+    // the preview keeps its own order, by date and professional
+    GridAnteprima->OrderBy = false;
+    GridAnteprima->OrdinaPerChiave = false;
+    GridAnteprima->AbilitaOrdinamento = false;
+    GridAnteprima->SetSorgenteDati(QueryAnteprima);
+    EditDataInizio->setDate(QDate::currentDate());
+    EditDataFine->setDate(QDate::currentDate());
+    CaricaPosizione(t->IBTransaction1);
+}
+
+// ---------------------------------------------------------------- the professional
+
+void TRicAgeDaStoForm::EditProfessionistaChange()
+{
+    TimerProfessionista->stop();
+    StaticProfessionista->clear();
+    TimerProfessionista->start();
+}
+
+void TRicAgeDaStoForm::TimerProfessionistaTimer()
+{
+    TimerProfessionista->stop();
+    const QString codice = EditProfessionista->text();
+    if (codice.isEmpty())
+        return;
+    TTabXForm *t = TabX();
+    IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
+    q.SQL = {QStringLiteral("SELECT DESCRIZIONE"), QStringLiteral("FROM PROFAPP"), QStringLiteral("WHERE CODICE=:CODICE")};
+    q.SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
+    try {
+        t->IBTransaction1->Assicura();
+        q.Open();
+        if (!q.Eof())
+            StaticProfessionista->setText(q.Fields(0).AsString());
+    } catch (const IBError &) {
+        // a code longer than the column names no professional
+    }
+}
+
+void TRicAgeDaStoForm::ButtonProfessionistaClick()
+{
+    TDataModuleCuravelF *dm = DataModule();
+    RichiestaRicercaRVM r;
+    r.NomeTabella = QStringLiteral("PROFAPP");
+    r.CodiceProgettoForm = r.CodiceProgetto = dm->CodiceProgetto;
+    r.SituazioneForm = dm->SituazioneFormRicProfApp;
+    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicProfApp;
+    r.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")},
+                  {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione")}};
+    r.FocusIniziale = QStringLiteral("CODICE");
+    r.CampiRitorno = {QStringLiteral("CODICE")};
+    r.Posiziona = {{QStringLiteral("CODICE"), ValoreRVM(EditProfessionista->text())}};
+    const QString codice = EstraiElementoW(EseguiRicercaRVM(TabX()->GetNumUser(), this, r.Testo()), 1, ';');
+    EditProfessionista->setFocus();
+    if (!codice.isEmpty())
+        EditProfessionista->setText(codice);
+}
+
+// ---------------------------------------------------------------- preview and walk
+
+void TRicAgeDaStoForm::ButtonAnteprimaClick()
+{
+    const QString codice = EditProfessionista->text();
+    if (codice.isEmpty()) {
+        Avviso(QStringLiteral("Specificare un professionista collegato all'agenda"), this);
+        EditProfessionista->setFocus();
+        return;
+    }
+    const QString professionista = ApostrofoInAcuto(codice);
+    if (!DataModule()->VerificaEsistenzaProfApp(professionista)) {
+        Avviso(QStringLiteral("Specificare un professionista collegato all'agenda esistente"), this);
+        return;
+    }
+    // the history of the professional asked for, in the range
+    const QStringList criteri{QStringLiteral("WHERE (DATA>=:DATAINIZIO)"), QStringLiteral("AND(DATA<=:DATAFINE)"),
+                              QStringLiteral("AND(CODICEPROFESSIONISTA=:PROFESSIONISTA)")};
+    TTabXForm *t = TabX();
+    GridAnteprima->Chiudi();
+    // a fresh snapshot: the history written since the window opened is listed too
+    if (t->IBTransaction1->Active())
+        t->IBTransaction1->Commit();
+    IBQuery conta(nullptr, t->IBDatabase1, t->IBTransaction1);
+    conta.SQL = QStringList{QStringLiteral("SELECT COUNT(*) AS TOT FROM STOAGE")} + criteri;
+    for (IBQuery *q : {&conta, QueryAnteprima}) {
+        q->SetParam(QStringLiteral("DATAINIZIO"), EditDataInizio->date());
+        q->SetParam(QStringLiteral("DATAFINE"), EditDataFine->date());
+        q->SetParam(QStringLiteral("PROFESSIONISTA"), professionista);
+    }
+    t->IBTransaction1->Assicura();
+    conta.Open();
+    LabelTotRecord->setText(QString::number(conta.Fields(0).AsInt64()));
+    LabelTotRecord->repaint();
+    conta.Close();
+    const QStringList sql =
+        QStringList{QStringLiteral("SELECT * FROM STOAGE")} + criteri + QStringList{QStringLiteral("ORDER BY DATA,CODICEPROFESSIONISTA")};
+    QueryAnteprima->SQL = sql;
+    GridAnteprima->SQLIniziale = sql;
+    GridAnteprima->Apri();
+}
+
+void TRicAgeDaStoForm::ButtonElaboraClick()
+{
+    if (!QueryAnteprima->Active()) {
+        Avviso(QStringLiteral("Eseguire l'anteprima"), this);
+        return;
+    }
+    if (QueryAnteprima->IsEmpty()) {
+        Avviso(QStringLiteral("Nessun record da elaborare"), this);
+        return;
+    }
+    if (!Conferma(QStringLiteral("Effettuare la ricostruzione dell'agenda dallo storico?"), this))
+        return;
+
+    {
+        TInfoElabForm info(this);
+        info.setWindowIcon(windowIcon());
+        info.ButtonAnnulla->hide();
+        info.Label1->setText(QStringLiteral("Ricostruzione da storico"));
+        info.BarraProgresso->setValue(0);
+        InfoElab = &info;
+        info.Mostra();
+        const qint64 totale = LabelTotRecord->text().toLongLong();
+        // the grid does not follow the rows while they are walked
+        GridAnteprima->setUpdatesEnabled(false);
+        qint64 n = 0;
+        QStringList operazioni;
+        for (QueryAnteprima->First(); !QueryAnteprima->Eof(); QueryAnteprima->Next()) {
+            ++n;
+            info.Label2->setText("Giorno " + QueryAnteprima->FieldByName(QStringLiteral("DATA")).AsString());
+            info.Label2->repaint();
+            const int p = totale > 0 ? int(std::lround(double(n) * 100.0 / double(totale))) : 100;
+            info.BarraProgresso->setValue(std::min(p, 100));
+            info.BarraProgresso->repaint();
+            // read only: what a rebuild would write into the agenda is not decided here
+            operazioni << QueryAnteprima->FieldByName(QStringLiteral("OPERAZIONE")).AsString();
+        }
+        InfoElab = nullptr;
+        info.close();
+        GridAnteprima->setUpdatesEnabled(true);
+    }
+    ButtonAnteprimaClick();
+    MessageDlg(QStringLiteral("Elaborazione completata: lo storico è stato letto, l'agenda non è stata modificata"),
+               TipoMsg::Information, mbOK, this);
+}
+
+void AvviaRicAgeDaStoForm(int utente, int finestra)
+{
+    Avvio a;
+    a.controlli = ControlloArchivio;
+    a.condizione = [](TDataModuleCuravelF *dm) {
+        bool abilitato = false;
+        try {
+            abilitato = Impostazione::Attiva(dm->TabX(), Chiave::AbStoricoAge);
+        } catch (const IBError &) {
+        }
+        if (abilitato)
+            return true;
+        Avviso(QStringLiteral("Lo storico agenda non è abilitato"));
+        return false;
+    };
+    a.creaForm = [](TDataModuleCuravelF **dm) -> TFormCuravel * { return new TRicAgeDaStoForm(nullptr, dm); };
+    AvviaFinestra(utente, finestra, a);
+}
+
+} // namespace curavel
