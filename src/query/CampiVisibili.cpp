@@ -237,28 +237,29 @@ QString TCamVisForm::RecuperaCondizione(const QString &nome) const
 void TCamVisForm::RiempiTabCVTmp2()
 {
     preparaCV2();
-    cv2_->Svuota();
+    std::vector<std::vector<QVariant>> righe;
     for (int t = 0; t < cv1_->Conta(); ++t) {
         if (cv1_->Intero(t, Selezione) != 1)
             continue;
-        cv2_->Aggiungi({intestazione(t), StatoCampo::Intestazione});
+        righe.push_back({intestazione(t), StatoCampo::Intestazione});
         const QString lettera = cv1_->Testo(t, Lettera);
         const QString prefisso = lettera.isEmpty() ? QString() : lettera + '.';
         for (const QString &campo : campiTabella(cv1_->Testo(t, NomeTabella), cv1_->Testo(t, PercorsoTabella))) {
             const QString nome = prefisso + campo;
             const int i = rigaCampo(nome);
             if (i < 0) {
-                cv2_->Aggiungi({nome, StatoCampo::Assente});
+                righe.push_back({nome, StatoCampo::Assente});
                 continue;
             }
             const RigaGriglia &r = griglia_->Riga(i);
             // a stored row shown like 1 (Mostra 5) is in use as well: the user's mark stays
             if (RigaMostrata(r.Mostra) || !r.Condizione.isEmpty())
-                cv2_->Aggiungi({nome, StatoCampo::InUso});
+                righe.push_back({nome, StatoCampo::InUso});
             else if (r.Mostra == Mostra::Nascosto)
-                cv2_->Aggiungi({nome, StatoCampo::Presente});
+                righe.push_back({nome, StatoCampo::Presente});
         }
     }
+    cv2_->Riempi(std::move(righe));
     cv2_->Scrivi();
     if (cv2_->Conta() > 0)
         DBGrid2->setCurrentIndex(cv2_->index(0, 0));

@@ -94,6 +94,15 @@ void TListaLavoro::Aggiungi(const std::vector<QVariant> &valori)
     endInsertRows();
 }
 
+void TListaLavoro::Riempi(std::vector<std::vector<QVariant>> righe)
+{
+    for (auto &r : righe)
+        r.resize(colonne_.size());
+    beginResetModel();
+    righe_ = std::move(righe);
+    endResetModel();
+}
+
 void TListaLavoro::Imposta(int riga, const QString &colonna, const QVariant &valore)
 {
     const int c = Colonna(colonna);

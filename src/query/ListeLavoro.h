@@ -52,6 +52,8 @@ public:
 
     void Svuota();
     void Aggiungi(const std::vector<QVariant> &valori);
+    // Every row at once (one change for the grid, however many rows).
+    void Riempi(std::vector<std::vector<QVariant>> righe);
     void Imposta(int riga, const QString &colonna, const QVariant &valore);
     // Writes the rows into the file, when there is one.
     void Scrivi();

@@ -266,9 +266,11 @@ void TAggForm::EditNomeTabellaChange()
     espandi(true);
     preparaLavoro();
     tabQuTmp1_->Svuota();
-    tabQuTmp2_->Svuota();
+    std::vector<std::vector<QVariant>> righe;
+    righe.reserve(size_t(campi.size()));
     for (const QString &c : campi)
-        tabQuTmp2_->Aggiungi({c, 0});
+        righe.push_back({c, 0});
+    tabQuTmp2_->Riempi(std::move(righe));
     tabQuTmp1_->Scrivi();
     tabQuTmp2_->Scrivi();
     if (tabQuTmp2_->Conta() > 0)
