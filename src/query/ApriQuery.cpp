@@ -14,6 +14,7 @@
 #include "platform/Paradox.h"
 #include "query/GraficoForm.h"
 #include "query/QueryForm.h"
+#include "query/StampaQuery.h"
 #include "query/StrumentiCondizioni.h"
 
 namespace curavel {
@@ -184,6 +185,7 @@ void InstallaApritoriQuery()
     GestoreQueryGriglia() = queryGriglia;
     FinestraQuery() = finestraQuery;
     InstallaStrumentiCondizioni();
+    InstallaStrumentiStampa();
     InstallaStrumentiReport();
 }
 
