@@ -34,6 +34,7 @@
 #include "query/CostruzioneSQL.h"
 #include "query/MotoreQuery.h"
 #include "query/ProgettoRisposta.h"
+#include "query/StampaListe.h"
 #include "query/QueryForm.h"
 
 namespace curavel {
@@ -515,6 +516,7 @@ void TGraficoForm::mostraGrafico(const QString &modello)
 
 void InstallaStrumentiReport()
 {
+    InstallaStampaRispostaQuery();
     TQueryForm::Strumenti()[QStringLiteral("Grafico")] = [](TQueryForm &f) {
         TGraficoForm g(&f, f.Ditta, f.CartellaBin, f.CartellaLavoro, &f);
         g.setFont(f.font());

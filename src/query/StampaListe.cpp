@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTableView>
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,9 @@
 #include "query/GraficoForm.h"
 #include "query/MotoreQuery.h"
 #include "query/QueryForm.h"
+#include "query/GenTabStForm.h"
+#include "query/StampaQuery.h"
+#include "query/TitStForm.h"
 
 namespace curavel {
 
@@ -376,6 +380,23 @@ void StampaReportLSTStandard(TQueryForm &, int opzioni, const QString &progettoD
     finePreview(m, progetto, opzioni, o);
 }
 
+bool LeggiTabelleTesto(TabellaParadox &t, TabellaParadox &r, std::vector<int> &pagine, std::vector<RigaTesto> &righe)
+{
+    pagine.clear();
+    righe.clear();
+    try {
+        for (t.First(); !t.Eof(); t.Next())
+            pagine.push_back(t.Valore(QStringLiteral("NumeroPagina")).toInt());
+        for (r.First(); !r.Eof(); r.Next())
+            righe.push_back({r.Valore(QStringLiteral("NumeroPagina")).toInt(),
+                             r.Valore(QStringLiteral("NumeroRiga")).toInt(), r.Testo(QStringLiteral("Descrizione"))});
+    } catch (const ParadoxError &e) {
+        MessageDlg(QString::fromUtf8(e.what()), TipoMsg::Error, mbOK);
+        return false;
+    }
+    return true;
+}
+
 bool LeggiTabelleTesto(const QString &fileTestate, const QString &fileRighe, std::vector<int> &pagine,
                        std::vector<RigaTesto> &righe)
 {
@@ -401,6 +422,15 @@ bool LeggiTabelleTesto(const QString &fileTestate, const QString &fileRighe, std
 void StampaReportCrystal(TQueryForm &f, const QString &modello, const QString &fileTestate, const QString &fileRighe,
                          const OpzioniStampaLista &o)
 {
+    std::vector<int> pagine;
+    std::vector<RigaTesto> righe;
+    if (LeggiTabelleTesto(fileTestate, fileRighe, pagine, righe))
+        StampaReportCrystal(f, modello, pagine, righe, o);
+}
+
+void StampaReportCrystal(TQueryForm &f, const QString &modello, const std::vector<int> &pagine,
+                         const std::vector<RigaTesto> &righe, const OpzioniStampaLista &o)
+{
     QString progetto;
     if (QFileInfo(modello).completeBaseName().compare(QLatin1String("TEXT"), Qt::CaseInsensitive) == 0) {
         // the lines as they were laid out, column under column
@@ -421,12 +451,70 @@ void StampaReportCrystal(TQueryForm &f, const QString &modello, const QString &f
             return;
         }
     }
-    std::vector<int> pagine;
-    std::vector<RigaTesto> righe;
-    if (!LeggiTabelleTesto(fileTestate, fileRighe, pagine, righe))
-        return;
     StampaReportLSTStandard(f, OpzioneAnteprima, progetto, pagine, righe, o);
 }
+
+namespace {
+
+FontStampa fontDi(const QFont &q)
+{
+    FontStampa f;
+    if (!q.family().isEmpty())
+        f.Nome = q.family();
+    if (q.pointSize() > 0)
+        f.Punti = q.pointSize();
+    f.Grassetto = q.bold();
+    f.Corsivo = q.italic();
+    f.Sottolineato = q.underline();
+    f.Barrato = q.strikeOut();
+    f.ColoreTestoFinestra = true;
+    return f;
+}
+
+bool stampaRisposta(QWidget *w, const RichiestaStampaQuery &r)
+{
+    if (!r.Finestra || !r.Opzioni)
+        return false;
+    TQueryForm &f = *r.Finestra;
+    OpzioniStampaLista o;
+    o.Titolo = f.TitoloStampa;
+    o.Note = f.NoteStampa;
+    o.NumeraPagine = f.NumeraPagine;
+    o.Orizzontale = r.Opzioni->Orientamento() == 1;
+    o.Font = fontDi(r.Opzioni->FontStampa);
+    o.Finestra = w;
+    if (r.Cosa == RichiestaStampaQuery::Operazione::EditaReport) {
+        ButtonEditReportClick(f, r.Opzioni->EditNomeReport->text().trimmed(), o);
+        return true;
+    }
+    std::vector<int> pagine;
+    std::vector<RigaTesto> righe;
+    switch (r.Tipo) {
+    case 0:
+        if (r.GeneraProgetto && !CreaFileLSTAvanzato(f, r.Progetto, o.Orizzontale, o.Font))
+            return false;
+        StampaReportLstAvanzato(f, OpzioneAnteprima, r.Progetto, o);
+        return true;
+    case 1:
+        if (!r.Tabelle || !LeggiTabelleTesto(r.Tabelle->TabTestatT.Tabella, r.Tabelle->TabRigheT.Tabella, pagine, righe))
+            return false;
+        if (r.GeneraProgetto && !CreaFileLSTStandard(f, r.Progetto, o.Font))
+            return false;
+        StampaReportLSTStandard(f, OpzioneAnteprima, r.Progetto, pagine, righe, o);
+        return true;
+    case 2:
+        if (!r.Tabelle || !LeggiTabelleTesto(r.Tabelle->TabTestatT.Tabella, r.Tabelle->TabRigheT.Tabella, pagine, righe))
+            return false;
+        StampaReportCrystal(f, r.Progetto, pagine, righe, o);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void InstallaStampaRispostaQuery() { StampaRispostaQuery() = stampaRisposta; }
 
 void ButtonEditReportClick(TQueryForm &f, const QString &nomeReport, const OpzioniStampaLista &o)
 {

@@ -14,6 +14,7 @@ class QWidget;
 namespace curavel {
 
 class TQueryForm;
+class TabellaParadox;
 
 // What the print options dialog hands to a print.
 struct OpzioniStampaLista {
@@ -55,6 +56,15 @@ bool LeggiTabelleTesto(const QString &fileTestate, const QString &fileRighe, std
 // is printed.
 void StampaReportCrystal(TQueryForm &f, const QString &modello, const QString &fileTestate, const QString &fileRighe,
                          const OpzioniStampaLista &o);
+void StampaReportCrystal(TQueryForm &f, const QString &modello, const std::vector<int> &pagine,
+                         const std::vector<RigaTesto> &righe, const OpzioniStampaLista &o);
+
+// The same over the tables as the print flow's writer holds them open.
+bool LeggiTabelleTesto(TabellaParadox &testate, TabellaParadox &righe, std::vector<int> &pagine,
+                       std::vector<RigaTesto> &righeLette);
+
+// Installs the three print kinds and "Edita report" as the print flow's renderer.
+void InstallaStampaRispostaQuery();
 
 // "Edita report": the generated project (written first when it is not
 // current) or the named one, opened in the library's designer.

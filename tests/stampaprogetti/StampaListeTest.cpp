@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -24,6 +25,8 @@
 #include "query/MotoreQuery.h"
 #include "query/QueryForm.h"
 #include "query/StampaListe.h"
+#include "query/TitStForm.h"
+#include "foundation/KitForm.h"
 
 using namespace curavel;
 using namespace curavel::test;
@@ -331,5 +334,32 @@ TEST_F(StampaListe, EditaReportApreIlDesigner)
         EXPECT_TRUE(c.contains("LlDefineFieldExtA|1|Descrizione|Riga di prova|" + T + "|(null)"));
         EXPECT_FALSE(c.join('\n').contains("COGNOME"));
         EXPECT_TRUE(c.contains("LlDefineLayoutA|1|0|Design Lists|2|" + f.CartellaBin + "Report/Mio.lst"));
+    });
+}
+
+// "&Stampa" of the window: each kind of the options dialog reaches its print.
+TEST_F(StampaListe, DalPulsanteStampaAiTreTipi)
+{
+    Sostituto plevon(inst, "libPlevon.so");
+    conRisposta([&](TIBLQueryForm &f) {
+        for (int tipo : {0, 1, 2}) {
+            QFile::remove(plevon.file + ".liste");
+            copione->Modale("TitStForm", [&](QDialog *d) {
+                auto *t = static_cast<TTitStForm *>(d);
+                t->show();
+                t->RadioGroup1->Voce(tipo)->click();
+                t->EditNomeReport->setText(tipo == 2 ? "TEXT" : "");
+                t->OKBtn->click();
+                return t->result();
+            });
+            f.ButtonStampa->click();
+            const QStringList c = chiamate(plevon);
+            EXPECT_TRUE(soloNomi(c).contains("LlPrintEnd")) << tipo;
+            if (tipo == 0)
+                EXPECT_TRUE(c.contains("LlDefineFieldExtA|1|COGNOME|ROSSI|" + T + "|(null)"));
+            else
+                EXPECT_TRUE(c.filter(QRegularExpression("^LlDefineFieldExtA\\|1\\|Descrizione\\|\\|1 +\\|ROSSI ")).size() == 1)
+                    << tipo << c.join('\n').toStdString();
+        }
     });
 }
