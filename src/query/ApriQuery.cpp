@@ -12,10 +12,13 @@
 #include "platform/IBDatabase.h"
 #include "platform/IniFile.h"
 #include "platform/Paradox.h"
+#include "query/GraficoForm.h"
 #include "query/QueryForm.h"
 #include "query/StrumentiCondizioni.h"
 #include "query/TabelleCollegate.h"
 #include "query/StampaQuery.h"
+#include "query/StampaQuery.h"
+#include "query/StrumentiCondizioni.h"
 
 namespace curavel {
 
@@ -187,6 +190,8 @@ void InstallaApritoriQuery()
     InstallaStrumentiCondizioni();
     InstallaStrumentiTabelle();
     InstallaStrumentiStampa();
+    InstallaStrumentiStampa();
+    InstallaStrumentiReport();
 }
 
 } // namespace curavel

@@ -1,0 +1,287 @@
+#include "query/ProgettoRisposta.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QSaveFile>
+#include <QTableView>
+#include <algorithm>
+
+#include "platform/Dialoghi.h"
+#include "query/CostruzioneSQL.h"
+#include "query/MotoreQuery.h"
+#include "query/QueryForm.h"
+
+namespace curavel {
+
+namespace {
+
+bool numerico(int tipo)
+{
+    switch (tipo) {
+    case TipoCampo::Breve:
+    case TipoCampo::Intero:
+    case TipoCampo::Lungo:
+    case TipoCampo::Valuta:
+    case TipoCampo::Decimale:
+    case TipoCampo::Virgola:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Thousandths of a millimetre as millimetres: "11.6", "20".
+QString mm(int millesimi) { return QString::number(millesimi / 1000.0, 'g', 10); }
+
+QString carattere(const FontStampa &f, bool grassetto)
+{
+    QString stili;
+    if (f.Grassetto || grassetto)
+        stili += 'G';
+    if (f.Corsivo)
+        stili += 'C';
+    if (f.Sottolineato)
+        stili += 'S';
+    if (f.Barrato)
+        stili += 'B';
+    if (stili.isEmpty())
+        stili = QStringLiteral("N");
+    const QColor c = f.ColoreTestoFinestra || !f.Colore.isValid() ? QColor(Qt::black) : f.Colore;
+    return QStringLiteral("%1|%2|%3|%4,%5,%6")
+        .arg(QString(f.Nome).remove('|'))
+        .arg(f.Punti)
+        .arg(stili)
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue());
+}
+
+// A column's width: 2 mm per display character, narrow fields 20 mm.
+int larghezzaColonna(const CampoStampa &c) { return c.Larghezza <= 2 ? 20000 : c.Larghezza * 2000; }
+
+QString allineamento(const CampoStampa &c) { return numerico(c.Tipo) ? QStringLiteral("D") : QStringLiteral("S"); }
+
+// Columns are written while their running width stays below the usable
+// width; once one is left out, so are all after it.
+class Taglio {
+public:
+    explicit Taglio(int utile) : utile_(utile) {}
+    bool Entra(const CampoStampa &c)
+    {
+        somma_ += larghezzaColonna(c);
+        return somma_ < utile_;
+    }
+
+private:
+    int utile_, somma_ = 0;
+};
+
+} // namespace
+
+bool TotaliPresenti(const DescrizioneStampa &d)
+{
+    if (d.UnRecord)
+        return false;
+    for (const CampoStampa &c : d.Campi)
+        if (c.Visibile && c.Totale)
+            return true;
+    return false;
+}
+
+QString FormattazioneCampoReportLSTAvanzato(const CampoStampa &c, const QString &riga)
+{
+    const QString base = riga == QLatin1String("TOTALI") ? "Totale." + c.Nome : c.Nome;
+    if (!numerico(c.Tipo))
+        return base;
+    auto fstr = [&](const QString &formato) { return "Fstr$(" + base + ",\"" + formato + "\",1)"; };
+    switch (c.Raggruppamento) {
+    case 1:
+        return fstr(QStringLiteral("---,---,---,--&.##"));
+    case 2:
+        return fstr(QStringLiteral("---,---,---,---"));
+    default:
+        break;
+    }
+    if (c.Tipo == TipoCampo::Virgola)
+        return fstr(QStringLiteral("---,---,---,--&.######"));
+    if (c.Tipo == TipoCampo::Decimale) {
+        const int d = c.Decimali;
+        return fstr("---,---,---,--&." + QString(d >= 1 && d <= 6 && d != 2 ? d : 2, '#'));
+    }
+    return base;
+}
+
+QString TestoProgettoAvanzato(const DescrizioneStampa &d)
+{
+    const bool totali = TotaliPresenti(d);
+    const int utile = d.Orizzontale ? 257800 : 182000;
+    QStringList r{QStringLiteral("PLEVON 1"), QStringLiteral("# Stampa record per record di una risposta della query"),
+                  QStringLiteral("LISTA|Report")};
+    r << (d.Orizzontale ? QStringLiteral("PAGINA|ORIZZONTALE") : QStringLiteral("PAGINA|VERTICALE"));
+    r << (d.Orizzontale ? QStringLiteral("FOGLIO|296.3|210") : QStringLiteral("FOGLIO|210|296.3"));
+    r << (d.Orizzontale ? QStringLiteral("ELENCO|11.6|27.4|269.4|193.6") : QStringLiteral("ELENCO|11.6|27.4|193.6|269.4"));
+    r << "CARATTERE|" + carattere(d.Font, false);
+    const QString cornici = QStringLiteral("CORNICI|%1").arg(d.Griglia.size());
+
+    // data line
+    r << QStringLiteral("RIGA|DETTAGLI|TipoRiga='DETTAGLI'");
+    {
+        Taglio t(utile);
+        for (const CampoStampa &c : d.Campi) {
+            if (!c.Visibile || !t.Entra(c))
+                continue;
+            const bool estesa = d.MemoEstesi && (c.Tipo == TipoCampo::Memo || c.Tipo == TipoCampo::Blob);
+            r << "CELLA|" + mm(larghezzaColonna(c)) + "|" + allineamento(c) + "|" +
+                     FormattazioneCampoReportLSTAvanzato(c, QStringLiteral("DETTAGLI")) + (estesa ? "|A" : "");
+        }
+    }
+    r << cornici;
+
+    // totals line, not in the one-record view
+    if (!d.UnRecord) {
+        r << QStringLiteral("RIGA|TOTALI|TipoRiga='TOTALI'");
+        r << "CARATTERERIGA|" + carattere(d.Font, true);
+        Taglio t(utile);
+        for (const CampoStampa &c : d.Campi) {
+            if (!c.Visibile || !t.Entra(c))
+                continue;
+            const QString e = totali && c.Totale ? FormattazioneCampoReportLSTAvanzato(c, QStringLiteral("TOTALI"))
+                                                 : QStringLiteral("\" \"");
+            r << "CELLA|" + mm(larghezzaColonna(c)) + "|" + allineamento(c) + "|" + e;
+        }
+        r << cornici;
+    }
+
+    // header line, the grid's columns in display order
+    r << QStringLiteral("RIGA|INTESTAZIONE");
+    {
+        Taglio t(utile);
+        for (int i : d.Griglia) {
+            const CampoStampa &c = d.Campi[size_t(i)];
+            if (!t.Entra(c))
+                continue;
+            r << "CELLA|" + mm(larghezzaColonna(c)) + "|S|\"" + c.Nome + "\"";
+        }
+    }
+    int visibili = 0;
+    for (int i : d.Griglia)
+        if (d.Campi[size_t(i)].Visibile)
+            ++visibili;
+    r << QStringLiteral("CORNICI|%1").arg(visibili);
+
+    if (d.NumeraPagine)
+        r << (d.Orizzontale ? QStringLiteral("TESTOLISTA|242.5|196.7|269.4|204.1|")
+                            : QStringLiteral("TESTOLISTA|161.6|276.7|188.5|284.1|")) +
+                 QStringLiteral("\"Pagina n° \"+str$(Page(),2,0)");
+    r << QStringLiteral("TESTOLISTA|12.2|7.9|194.4|13.4|Titolo");
+    r << QStringLiteral("TESTOLISTA|12.2|17|194.4|25.4|Note");
+    return r.join('\n') + '\n';
+}
+
+QString TestoProgettoStandard(const FontStampa &font)
+{
+    QStringList r{QStringLiteral("PLEVON 1"), QStringLiteral("# Stampa delle righe di testo di una risposta della query"),
+                  QStringLiteral("LISTA|Stampa Query"), QStringLiteral("PAGINA|VERTICALE"),
+                  QStringLiteral("FOGLIO|210|296.9"), QStringLiteral("ELENCO|12|6|196.7|276.7")};
+    r << "CARATTERE|" + carattere(font, false);
+    r << QStringLiteral("RIGA|DETTAGLI") << QStringLiteral("CELLA|269|S|Descrizione") << QStringLiteral("CORNICI|4");
+    return r.join('\n') + '\n';
+}
+
+DescrizioneStampa DescriviStampa(TQueryForm &f, bool orizzontale, const FontStampa &font)
+{
+    DescrizioneStampa d;
+    d.Orizzontale = orizzontale;
+    d.NumeraPagine = f.NumeraPagine;
+    d.MemoEstesi = f.MemoEstesi;
+    d.Font = font;
+    d.UnRecord = f.VistaUnRecord;
+    if (f.VistaUnRecord) {
+        d.Campi.push_back({QStringLiteral("NomeCampo"), TipoCampo::Testo, 27, true, false, 0, 0});
+        d.Campi.push_back({QStringLiteral("Dato"), TipoCampo::Testo, std::clamp(f.LunghezzaMassimaDato, 45, 100), true,
+                           false, 0, 0});
+        d.Griglia = {0, 1};
+        return d;
+    }
+    TMotoreQuery *m = f.Motore();
+    std::vector<int> decimali(f.CampiRisposta().size(), 0);
+    if (auto *fb = dynamic_cast<TIBFQuerForm *>(m)) {
+        const auto colonne = fb->ColonneRisposta();
+        for (size_t i = 0; i < colonne.size() && i < decimali.size(); ++i)
+            decimali[i] = colonne[i].scala < 0 ? -colonne[i].scala : 0;
+    }
+    const auto &campi = f.CampiRisposta();
+    for (int i = 0; i < int(campi.size()); ++i) {
+        CampoStampa c;
+        c.Nome = campi[size_t(i)].Nome;
+        c.Tipo = m->TipoCampoRisposta(i);
+        c.Larghezza = campi[size_t(i)].Larghezza;
+        c.Visibile = !f.DBGrid2->isColumnHidden(i);
+        c.Totale = m->ControlloSuTotali(i);
+        c.Raggruppamento = m->TipoRaggruppamento(i);
+        c.Decimali = decimali[size_t(i)];
+        d.Campi.push_back(c);
+    }
+    const QHeaderView *h = f.DBGrid2->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int c = h->logicalIndex(v);
+        if (c >= 0 && c < int(d.Campi.size()) && d.Campi[size_t(c)].Visibile)
+            d.Griglia.push_back(c);
+    }
+    return d;
+}
+
+QString FileSenzaMaiuscole(const QString &file)
+{
+    const QFileInfo info(file);
+    const QDir cartella = info.absoluteDir();
+    if (cartella.exists())
+        for (const QString &n : cartella.entryList(QDir::Files))
+            if (n.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+                return cartella.filePath(n);
+    return file;
+}
+
+namespace {
+
+bool scrivi(const QString &nome, const QString &testo)
+{
+    const QString file = FileSenzaMaiuscole(nome);
+    const QFileInfo info(file);
+    if (!QDir().mkpath(info.absolutePath())) {
+        MessageDlg("Errore durante la creazione della cartella " + QDir::toNativeSeparators(info.absolutePath()),
+                   TipoMsg::Error, mbOK);
+        return false;
+    }
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(testo.toUtf8()) < 0 || !f.commit()) {
+        MessageDlg("Errore durante la scrittura del file " + QDir::toNativeSeparators(file) + ":\r\n" + f.errorString(),
+                   TipoMsg::Error, mbOK);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CreaFileLSTAvanzato(TQueryForm &f, const QString &file, bool orizzontale, const FontStampa &font)
+{
+    if (!scrivi(file, TestoProgettoAvanzato(DescriviStampa(f, orizzontale, font))))
+        return false;
+    f.ProgettoReportAttuale = true;
+    f.TipoUltimoProgetto = 0;
+    return true;
+}
+
+bool CreaFileLSTStandard(TQueryForm &f, const QString &file, const FontStampa &font)
+{
+    if (!scrivi(file, TestoProgettoStandard(font)))
+        return false;
+    f.ProgettoReportAttuale = true;
+    f.TipoUltimoProgetto = 1;
+    return true;
+}
+
+} // namespace curavel
