@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "AvvioBench.h"
+#include "FirebirdNudo.h"
 #include "MigrazioneParadox.h"
 
 #include "foundation/Avvio.h"
@@ -80,6 +81,9 @@ struct Installazione {
         IBDatabase db;
         CreaArchivio(db, archivio);
         db.Close();
+        // without forced writes: on a machine shared with other builds the disk's
+        // syncs would swamp the work compared, the same engine work on both sides
+        nudo::ScrittureForzate(archivio, false);
         lavoro = c + "vecchia/";
         agerig = lavoro + "AGETEST/AGERIG/AGERIG.DB";
         fattureDb = lavoro + "FATTURE/FATTURE.DB";
