@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QTime>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -151,6 +153,281 @@ void preparaCartellaBrimo(IBDatabase &db, const QString &cartella)
            {cartella});
 }
 
+// The practice's previous installation, for the migration windows: its
+// Paradox tables under vecchia/ (clients, professionals and services, invoices
+// with their lines, a few code tables, a week of agenda) and its older Firebird
+// archive (clients and recalls). The old invoices end with three made after
+// the newest invoice of the demo archive, for a professional and a client the
+// archive lacks, so that the old-invoice import proposes them; the one before
+// them is that newest invoice itself, which the import finds already there.
+void preparaVecchiaInstallazione(IBDatabase &db, const QString &vecchia)
+{
+    using T = TipoCampoParadox;
+    using Righe = std::vector<std::vector<QVariant>>;
+    auto tabella = [&](const QString &percorso, const std::vector<CampoParadox> &campi, int chiavi, Righe righe) {
+        QDir().mkpath(QFileInfo(vecchia + percorso).path());
+        TabellaParadox::Crea(vecchia + percorso, campi, chiavi, std::move(righe));
+    };
+    auto alfa = [](const char *nome, int lunghezza) { return CampoParadox{QString::fromLatin1(nome), T::Alfa, lunghezza}; };
+
+    // the newest invoice of the archive, and a client it has
+    QDate ultimaData = QDate::currentDate();
+    QString ultimoNumero, clientePresente = QStringLiteral("000001");
+    {
+        IBTransaction tr(nullptr, &db);
+        IBQuery q(nullptr, &db, &tr);
+        q.SQL = {QStringLiteral("SELECT FIRST 1 DATAFATTURA, NFATTURA, CODICECLIENTE FROM FATTURE "
+                                "ORDER BY DATAFATTURA DESC, NFATTURA DESC")};
+        q.Open();
+        if (!q.Eof()) {
+            ultimaData = q.Fields(0).AsDate();
+            ultimoNumero = q.Fields(1).AsString();
+            clientePresente = q.Fields(2).AsString();
+        }
+        q.Close();
+        tr.Commit();
+    }
+    bool numerico = false;
+    const int ultimo = ultimoNumero.toInt(&numerico);
+    auto numeroDopo = [&](int k) {
+        return numerico ? QString::number(ultimo + k).rightJustified(ultimoNumero.size(), QLatin1Char('0'))
+                        : ultimoNumero + "/" + QString::number(k);
+    };
+
+    // clients: the Paradox table (32 fields) and the older archive's (37 columns)
+    std::vector<CampoParadox> campiClienti;
+    for (const char *n : {"Codice", "RagSoc", "Pi", "Cf", "Indirizzo", "Cap", "Citta", "Provincia", "Telefono",
+                          "Pagamento", "Banca", "TelAb", "TelUff", "TelCel", "TelFax", "Note", "InviatoDa",
+                          "MedicoCurante", "DataNascita", "LuogoNascita", "DatiIncompleti", "Status", "DataRichiamo",
+                          "MotivoRichiamo", "AzioneRichiamo", "Classificazione1", "Classificazione2",
+                          "NumeroLibrettoSanitario", "NumeroAsl", "CodiceRegionaleMedico", "Esenzione", "Sesso"}) {
+        const QString nome = QString::fromLatin1(n);
+        campiClienti.push_back({nome, nome == QLatin1String("DataNascita") || nome == QLatin1String("DataRichiamo") ? T::Data : T::Alfa,
+                                nome.startsWith(QLatin1String("Data")) && nome != QLatin1String("DatiIncompleti") ? 0 : 40});
+    }
+    struct Cliente {
+        const char *codice, *ragSoc, *cf, *indirizzo, *cap, *citta, *telefono;
+        QDate nascita;
+        const char *sesso;
+    };
+    const Cliente clienti[] = {
+        {"090001", "Dell'Orto Marco", "DLLMRC58C12I829P", "Via Lungo Mallero 7", "23100", "Sondrio", "0342 512233",
+         QDate(1958, 3, 12), "M"},
+        {"090002", "Valsecchi Anna", "VLSNNA74H50F712Q", "Via Ninguarda 21", "23017", "Morbegno", "0342 610412",
+         QDate(1974, 6, 10), "F"},
+        {"090003", "Gianoli Pietro", "GNLPTR81A01L175D", "Via Roma 3", "23037", "Tirano", "0342 701560",
+         QDate(1981, 1, 1), "M"},
+    };
+    Righe righeClienti;
+    for (const Cliente &c : clienti) {
+        std::vector<QVariant> r(campiClienti.size());
+        r[0] = QString::fromLatin1(c.codice);
+        r[1] = QString::fromLatin1(c.ragSoc);
+        r[3] = QString::fromLatin1(c.cf);
+        r[4] = QString::fromLatin1(c.indirizzo);
+        r[5] = QString::fromLatin1(c.cap);
+        r[6] = QString::fromLatin1(c.citta);
+        r[7] = QStringLiteral("SO");
+        r[8] = QString::fromLatin1(c.telefono);
+        r[18] = c.nascita;
+        r[31] = QString::fromLatin1(c.sesso);
+        righeClienti.push_back(std::move(r));
+    }
+    tabella(QStringLiteral("CLIENTI/CLIENTI.DB"), campiClienti, 1, righeClienti);
+
+    // a dermatologist the archive lacks, with his two services
+    std::vector<CampoParadox> campiProfess{alfa("Codice", 10)};
+    for (const char *c : {"RagSoc", "Titolo", "Specialita", "IscrOM", "Pi", "Cf", "Indirizzo", "Cap", "Citta",
+                          "Provincia", "Telefono", "TelAb", "TelUff", "TelCel", "TelFax"}) {
+        campiProfess.push_back(alfa(c, 40));
+        campiProfess.push_back({"T" + QString::fromLatin1(c), T::Alfa, 1});
+    }
+    campiProfess.push_back(alfa("Note", 60));
+    campiProfess.push_back({"DataNascita", T::Data, 0});
+    campiProfess.push_back(alfa("LuogoNascita", 40));
+    std::vector<QVariant> gialli(campiProfess.size());
+    gialli[0] = QStringLiteral("GIALLI");
+    gialli[1] = QStringLiteral("GIALLI MARTA");
+    gialli[3] = QStringLiteral("Dott.");
+    gialli[5] = QStringLiteral("Dermatologia");
+    gialli[7] = QStringLiteral("SO 1187");
+    for (int i = 2; i < 31; i += 2)
+        gialli[size_t(i)] = QStringLiteral("S");
+    tabella(QStringLiteral("PROFESS/PROFESS.DB"), campiProfess, 1, {gialli});
+    tabella(QStringLiteral("PROFESS/PRESTAZ/PRESTAZ.DB"),
+            {alfa("CodiceProfessionista", 10), alfa("CodicePrestazione", 10), alfa("Descrizione1", 40),
+             alfa("Descrizione2", 40), {"PrezzoUnitario", T::Valuta, 0}, {"Percentuale", T::Numero, 0},
+             {"Punteggio", T::Breve, 0}},
+            2,
+            {{QStringLiteral("GIALLI"), QStringLiteral("VISDER"), QStringLiteral("Visita dermatologica"),
+              QStringLiteral("Dermatologia"), 90.0, QVariant(), QVariant()},
+             {QStringLiteral("GIALLI"), QStringLiteral("MAPNEI"), QStringLiteral("Mappatura dei nei"),
+              QStringLiteral("Dermatologia"), 60.0, QVariant(), QVariant()}});
+
+    // invoices with their lines: two of a year before, the archive's newest, three after it
+    std::vector<CampoParadox> campiFatture{{"Codice", T::Lungo, 0}, {"DataFattura", T::Data, 0}, alfa("NFattura", 12),
+                                           alfa("CodiceCliente", 10), alfa("CodiceProfessionista", 10),
+                                           alfa("CodicePrestazione", 10), {"TipoIVA", T::Breve, 0},
+                                           {"TotaleImporti", T::Valuta, 0}, {"PercIVA", T::Numero, 0},
+                                           {"ImportoIVA", T::Valuta, 0}, {"TotaleFattura", T::Valuta, 0},
+                                           {"GeneratoTimbroProf", T::Breve, 0}, {"GenerataPrestazione", T::Breve, 0},
+                                           alfa("TipoFatt", 10)};
+    for (const char *c : {"Imponibile1", "Aliquota1", "Imposta1", "Imponibile2", "Aliquota2", "Imposta2",
+                          "Imponibile3", "Aliquota3", "Imposta3"})
+        campiFatture.push_back({QString::fromLatin1(c), c[1] == 'l' ? T::Numero : T::Valuta, 0});
+    campiFatture.push_back({"Punteggio", T::Breve, 0});
+    campiFatture.push_back({"Flag1", T::Numero, 0});
+    campiFatture.push_back({"Flag2", T::Breve, 0});
+    struct Fattura {
+        QDate data;
+        QString numero, cliente, professionista, prestazione;
+        std::vector<std::pair<QString, double>> righe; // service and price
+    };
+    const QString visita = QStringLiteral("VISDER"), mappatura = QStringLiteral("MAPNEI");
+    const QDate annoPrima = ultimaData.addYears(-1);
+    const std::vector<Fattura> fatture{
+        {annoPrima, QStringLiteral("00001"), QStringLiteral("090001"), QStringLiteral("GIALLI"), visita, {{visita, 90.0}}},
+        {annoPrima.addDays(2), QStringLiteral("00002"), QStringLiteral("090002"), QStringLiteral("GIALLI"), visita,
+         {{visita, 90.0}, {mappatura, 60.0}}},
+        {ultimaData, ultimoNumero.isEmpty() ? QStringLiteral("00003") : ultimoNumero, clientePresente,
+         QStringLiteral("GIALLI"), visita, {{visita, 90.0}}},
+        {ultimaData, numeroDopo(1), QStringLiteral("090001"), QStringLiteral("GIALLI"), mappatura, {{mappatura, 60.0}}},
+        {ultimaData, numeroDopo(2), QStringLiteral("090003"), QStringLiteral("GIALLI"), visita,
+         {{visita, 90.0}, {mappatura, 60.0}}},
+        {ultimaData, numeroDopo(3), clientePresente, QStringLiteral("GIALLI"), visita, {{visita, 90.0}}},
+    };
+    const QHash<QString, QString> descrizioni{{visita, QStringLiteral("Visita dermatologica")},
+                                              {mappatura, QStringLiteral("Mappatura dei nei con dermatoscopio")}};
+    Righe righeFatture, righeRighe;
+    for (int i = 0; i < int(fatture.size()); ++i) {
+        const Fattura &f = fatture[size_t(i)];
+        double totale = 0;
+        for (int k = 0; k < int(f.righe.size()); ++k) {
+            totale += f.righe[size_t(k)].second;
+            righeRighe.push_back({i + 1, k + 1, 1.0, descrizioni.value(f.righe[size_t(k)].first),
+                                  f.righe[size_t(k)].second, f.righe[size_t(k)].second, f.righe[size_t(k)].first,
+                                  QVariant(), QVariant()});
+        }
+        righeRighe.push_back({i + 1, int(f.righe.size()) + 1, QVariant(), QStringLiteral("Prestazione effettuata da:")});
+        righeRighe.back().resize(9);
+        righeRighe.push_back({i + 1, int(f.righe.size()) + 2, QVariant(), QStringLiteral("Dott. GIALLI MARTA")});
+        righeRighe.back().resize(9);
+        std::vector<QVariant> t(campiFatture.size());
+        t[0] = i + 1;
+        t[1] = f.data;
+        t[2] = f.numero;
+        t[3] = f.cliente;
+        t[4] = f.professionista;
+        t[5] = f.prestazione;
+        t[6] = 0;
+        t[7] = totale;
+        t[10] = totale + 2;
+        t[11] = 0;
+        t[12] = 0;
+        t[13] = QStringLiteral("STD UNO");
+        t[24] = 2.0;
+        t[25] = 0;
+        righeFatture.push_back(std::move(t));
+    }
+    tabella(QStringLiteral("FATTURE/FATTURE.DB"), campiFatture, 0, righeFatture);
+    tabella(QStringLiteral("FATTURE/RIGHE/RIGHE.DB"),
+            {{"CodiceFattura", T::Lungo, 0}, {"NRiga", T::Breve, 0}, {"Quantita", T::Numero, 0}, alfa("Descrizione", 50),
+             {"PrezzoUnitario", T::Valuta, 0}, {"Importo", T::Valuta, 0}, alfa("CodicePrestazione", 10),
+             {"Percentuale", T::Numero, 0}, {"AliquotaIVA", T::Numero, 0}},
+            2, righeRighe);
+
+    // a week of the dermatologist's agenda, a year before: half-hour slots of a
+    // morning, every other one booked
+    Righe schede, appuntamenti;
+    for (int g = 0; g < 5; ++g) {
+        const QDate giorno = annoPrima.addDays(g);
+        schede.push_back({g + 1, giorno, QStringLiteral("GIALLI"), 30, 0, 0});
+        for (int s = 0; s < 8; ++s) {
+            const bool prenotato = (s + g) % 2 == 0;
+            const Cliente &c = clienti[(s + g) % 3];
+            appuntamenti.push_back({g + 1, QTime(9, 0).addSecs(s * 1800), 2, giorno, QVariant(),
+                                    prenotato ? QVariant(s % 4 ? visita : mappatura) : QVariant(),
+                                    prenotato ? QVariant(QString::fromLatin1(c.codice)) : QVariant(), QVariant(),
+                                    QVariant(), prenotato && s == 0 ? QVariant(QStringLiteral("Prima visita")) : QVariant(),
+                                    1, giorno.addDays(-7),
+                                    prenotato ? QVariant(QString::fromLatin1(c.ragSoc)) : QVariant(),
+                                    prenotato ? QVariant(QString::fromLatin1(c.telefono)) : QVariant()});
+        }
+    }
+    tabella(QStringLiteral("AGETEST/AGETEST.DB"),
+            {{"CodiceInterno", T::Lungo, 0}, {"Data", T::Data, 0}, alfa("CodiceProfessionista", 10),
+             {"TipoTempo", T::Breve, 0}, {"FlagCollegamento", T::Breve, 0}, {"Status", T::Breve, 0}},
+            0, schede);
+    tabella(QStringLiteral("AGETEST/AGERIG/AGERIG.DB"),
+            {{"CodiceScheda", T::Lungo, 0}, {"Ora", T::Ora, 0}, {"CodiceStanza", T::Breve, 0}, {"Data", T::Data, 0},
+             alfa("Colore", 1), alfa("CodicePrestazione", 10), alfa("CodiceCliente", 10),
+             {"CodiceCollegamento", T::Lungo, 0}, alfa("TipoPrestazione", 2), alfa("Note", 40),
+             {"Operatore", T::Breve, 0}, {"DataUltimaModifica", T::Data, 0}, alfa("CognomeNome", 64), alfa("Tel", 30)},
+            3, appuntamenti);
+
+    // code tables of the clients' card
+    const std::vector<CampoParadox> codice{alfa("Codice", 10), alfa("Descrizione", 40)};
+    tabella(QStringLiteral("INITAB/ASL/ASL.DB"), {alfa("Codice", 10), alfa("Descrizione", 40), alfa("CodiceIstat", 6)}, 1,
+            {{QStringLiteral("301"), QStringLiteral("ASL della Provincia di Sondrio"), QStringLiteral("030301")},
+             {QStringLiteral("302"), QStringLiteral("ASL di Vallecamonica-Sebino"), QStringLiteral("030302")}});
+    tabella(QStringLiteral("INITAB/MOTIVI/MOTIVI.DB"), codice, 1,
+            {{QStringLiteral("CONTR"), QStringLiteral("Controllo annuale")},
+             {QStringLiteral("NEI"), QStringLiteral("Controllo dei nei")}});
+    tabella(QStringLiteral("INITAB/AZIONE/AZIONE.DB"), codice, 1,
+            {{QStringLiteral("TEL"), QStringLiteral("Telefonata")}, {QStringLiteral("LET"), QStringLiteral("Lettera")}});
+    tabella(QStringLiteral("INITAB/STATUS/STATUS.DB"), codice, 1,
+            {{QStringLiteral("ATT"), QStringLiteral("Attivo")}, {QStringLiteral("TRA"), QStringLiteral("Trasferito")}});
+
+    // the older archive: its clients and two recalls
+    const QString archivio = vecchia + "vintrel/vecchio.fdb";
+    QDir().mkpath(vecchia + "vintrel");
+    QFile::remove(archivio); // what a demo laid out before left
+    IBDatabase v;
+    v.DatabaseName = archivio;
+    v.Params = {"PAGE_SIZE 4096"};
+    v.CreateDatabase();
+    EseguiScriptSQL(v, "CREATE TABLE CLIENTI (CODICE VARCHAR(10) NOT NULL PRIMARY KEY, RAGSOC VARCHAR(64), "
+                       "PI VARCHAR(11), CF VARCHAR(16), INDIRIZZO VARCHAR(32), CAP VARCHAR(6), CITTA VARCHAR(32), "
+                       "PROVINCIA VARCHAR(4), TELEFONO VARCHAR(40), PAGAMENTO VARCHAR(10), BANCA VARCHAR(10), "
+                       "TELAB VARCHAR(15), TELUFF VARCHAR(15), TELCEL VARCHAR(15), TELFAX VARCHAR(15), "
+                       "CELLRICHIAMIEAVVISI VARCHAR(15), NOTE BLOB SUB_TYPE 1, INVIATODA VARCHAR(10), "
+                       "MEDICOCURANTE VARCHAR(10), DATANASCITA DATE, LUOGONASCITA VARCHAR(32), "
+                       "DATIINCOMPLETI VARCHAR(1), STATUS VARCHAR(40), DATARICHIAMO DATE, MOTIVORICHIAMO VARCHAR(40), "
+                       "AZIONERICHIAMO VARCHAR(40), CLASSIFICAZIONE1 VARCHAR(40), CLASSIFICAZIONE2 VARCHAR(40), "
+                       "NUMEROLIBRETTOSANITARIO VARCHAR(15), NUMEROASL INTEGER, CODICEREGIONALEMEDICO VARCHAR(4), "
+                       "ESENZIONE VARCHAR(3), SESSO VARCHAR(1), EMAIL VARCHAR(64), CONSENSO1RICHIAMI VARCHAR(1), "
+                       "CONSENSO2AVVISOVISITE VARCHAR(1), CONSENSO3VARIE VARCHAR(1));\n"
+                       "CREATE TABLE RICHIAMI (ID INTEGER NOT NULL PRIMARY KEY, DATACREAZIONE DATE, DATARICHIAMO DATE, "
+                       "DATAINVIO DATE, TIPOINVIO VARCHAR(20), CODICECLIENTE VARCHAR(10), NOMECLIENTE VARCHAR(64), "
+                       "CODICEPROFESSIONISTA VARCHAR(10), NOMEPROFESSIONISTA VARCHAR(64), CODICEPRESTAZIONE VARCHAR(10), "
+                       "NOMEPRESTAZIONE VARCHAR(50), STATUS VARCHAR(20), TESTOSUGGERITO BLOB SUB_TYPE 1, "
+                       "TESTOINVIATO BLOB SUB_TYPE 1, NUMCELL VARCHAR(15), NUMTEL VARCHAR(15), EMAIL VARCHAR(128), "
+                       "IDLANCIO VARCHAR(20), TITOLOLANCIO VARCHAR(100));\n");
+    for (const Cliente &c : clienti)
+        esegui(v,
+               "INSERT INTO CLIENTI (CODICE, RAGSOC, CF, INDIRIZZO, CAP, CITTA, PROVINCIA, TELEFONO, DATANASCITA, SESSO, "
+               "CONSENSO1RICHIAMI) VALUES (:C, :R, :CF, :I, :CAP, :CITTA, 'SO', :T, :D, :S, '1')",
+               {QString::fromLatin1(c.codice), QString::fromLatin1(c.ragSoc).replace(QLatin1Char('\''), QChar(0xB4)),
+                QString::fromLatin1(c.cf), QString::fromLatin1(c.indirizzo), QString::fromLatin1(c.cap),
+                QString::fromLatin1(c.citta), QString::fromLatin1(c.telefono), c.nascita, QString::fromLatin1(c.sesso)});
+    const QDate oggi = QDate::currentDate();
+    esegui(v,
+           "INSERT INTO RICHIAMI (ID, DATACREAZIONE, DATARICHIAMO, TIPOINVIO, CODICECLIENTE, NOMECLIENTE, "
+           "CODICEPROFESSIONISTA, NOMEPROFESSIONISTA, CODICEPRESTAZIONE, NOMEPRESTAZIONE, STATUS, TESTOSUGGERITO, NUMCELL) "
+           "VALUES (:ID, :DC, :DR, 'SMS', :C, :N, 'GIALLI', 'GIALLI MARTA', 'MAPNEI', 'Mappatura dei nei', 'DA INVIARE', "
+           ":T, :CELL)",
+           {1, annoPrima, oggi.addDays(20), QStringLiteral("090002"), QStringLiteral("Valsecchi Anna"),
+            QStringLiteral("Gentile cliente, è tempo del controllo annuale dei nei."), QStringLiteral("347 5512090")});
+    esegui(v,
+           "INSERT INTO RICHIAMI (ID, DATACREAZIONE, DATARICHIAMO, TIPOINVIO, CODICECLIENTE, NOMECLIENTE, "
+           "CODICEPROFESSIONISTA, NOMEPROFESSIONISTA, CODICEPRESTAZIONE, NOMEPRESTAZIONE, STATUS, TESTOSUGGERITO, NUMCELL) "
+           "VALUES (:ID, :DC, :DR, 'SMS', :C, :N, 'GIALLI', 'GIALLI MARTA', 'VISDER', 'Visita dermatologica', 'DA INVIARE', "
+           ":T, :CELL)",
+           {2, annoPrima.addDays(2), oggi.addDays(45), QStringLiteral("090001"), QStringLiteral("Dell´Orto Marco"),
+            QStringLiteral("Gentile cliente, le ricordiamo la visita di controllo."), QStringLiteral("338 4410771")});
+    v.Close();
+}
+
 // The data recovery's reference: the demo archive as another office kept it,
 // with one appointment booked there after the copy, named in the settings.
 void preparaRiferimento(const QString &archivio, const QString &riferimento)
@@ -276,6 +553,11 @@ bool PreparaDemo(const QString &sorgente, const QString &cartella, QString *erro
                 } catch (const ParadoxError &) {
                     // the demo goes on without the clinical-chart link
                 }
+                try {
+                    preparaVecchiaInstallazione(db, cartella + "vecchia/");
+                } catch (const ParadoxError &) {
+                    // the migration windows then list the old tables as missing
+                }
                 esegui(db, "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), "
                            "'DatabaseRifSincroDati', :R)", {cartella + "dati/riferimento.fdb"});
                 creato = true;
@@ -296,7 +578,9 @@ bool PreparaDemo(const QString &sorgente, const QString &cartella, QString *erro
                 {"Archivio Curavel", archivio},
                 {"Directory bin", cartella + "bin/"},
                 {"Directory tabelle temporanee", cartella + "temp/"},
-                {"Directory di lavoro Curavel", cartella + "temp/"},
+                // the previous installation the migration windows import from
+                {"Directory di lavoro Curavel", cartella + "vecchia/"},
+                {"Archivio Vintrel Old", cartella + "vecchia/vintrel/vecchio.fdb"},
             };
             int progressivo = 1;
             for (const auto &[nome, valore] : parametri)

@@ -9,6 +9,13 @@
 
 #include "Installazione.h"
 #include "Ospite.h"
+#include "migration/ImportDatiForm.h"
+#include "foundation/EditData.h"
+#include "migration/ImportFTForm.h"
+#include "platform/Paradox.h"
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 using namespace curavel;
 using namespace curavel::test;
@@ -142,6 +149,33 @@ TEST(Ospite, InstallazioneDimostrativa)
     const QDateTime registrata = LeggiValore(rif, "SELECT DATAORA FROM LOGAGENDA WHERE COALESCE(ELABORATO, 0) = 0").toDateTime();
     EXPECT_GE(registrata, LeggiValore(demo + "dati/archivio.fdb", "SELECT MAX(DATAORAULTIMAMODIFICA) FROM AGERIG").toDateTime());
     EXPECT_EQ(LeggiValore(demo + "dati/archivio.fdb", "SELECT COUNT(*) FROM AGERIG WHERE NOTE = 'Prenotata nell''altro studio'").toInt(), 0);
+    // the previous installation, named by the settings the migration windows read
+    for (const auto &[parametro, valore] : {std::pair<const char *, QString>{"Directory di lavoro Curavel", demo + "vecchia/"},
+                                            {"Archivio Vintrel Old", demo + "vecchia/vintrel/vecchio.fdb"}})
+        EXPECT_EQ(LeggiValore(demo + "user/user.fdb",
+                              QString("SELECT VALORE FROM TABPLIMBAR WHERE UTENTE='1' AND PARAMETRO='%1'").arg(QString::fromLatin1(parametro)))
+                      .toString(),
+                  valore);
+    for (const char *f : {"CLIENTI/CLIENTI.DB", "PROFESS/PROFESS.DB", "PROFESS/PRESTAZ/PRESTAZ.DB", "FATTURE/FATTURE.DB",
+                          "FATTURE/RIGHE/RIGHE.DB", "AGETEST/AGETEST.DB", "AGETEST/AGERIG/AGERIG.DB", "INITAB/ASL/ASL.DB",
+                          "vintrel/vecchio.fdb"})
+        EXPECT_TRUE(QFile::exists(demo + "vecchia/" + f)) << f;
+    // its last invoices come after the archive's newest one, which it holds too
+    {
+        TabellaParadox fatture;
+        fatture.Apri(demo + "vecchia/FATTURE/FATTURE.DB");
+        fatture.SetIndice("DataNumero", {"DataFattura", "NFattura"});
+        const int n = fatture.RecordCount();
+        ASSERT_EQ(n, 6);
+        const QVariantList ultima = LeggiRighe(demo + "dati/archivio.fdb",
+                                               "SELECT FIRST 1 DATAFATTURA, NFATTURA FROM FATTURE "
+                                               "ORDER BY DATAFATTURA DESC, NFATTURA DESC").value(0);
+        ASSERT_EQ(ultima.size(), 2);
+        EXPECT_EQ(fatture.ValoreRiga(2, fatture.IndiceCampo("DataFattura")).toDate(), ultima[0].toDate());
+        EXPECT_EQ(fatture.TestoRiga(2, fatture.IndiceCampo("NFattura")), ultima[1].toString());
+        EXPECT_EQ(fatture.ValoreRiga(5, fatture.IndiceCampo("DataFattura")).toDate(), ultima[0].toDate());
+        EXPECT_GT(fatture.TestoRiga(3, fatture.IndiceCampo("NFattura")), ultima[1].toString());
+    }
     // laid out again, what is there is kept
     IBDatabase db;
     db.DatabaseName = demo + "dati/archivio.fdb";
@@ -206,4 +240,85 @@ TEST(Ospite, SegnaleDurantePreparazioneDemo)
     // the last script of the archive ran, and the user is there
     EXPECT_GT(ContaRighe(demo + "dati/archivio.fdb", "SELECT * FROM STOASP1"), 0);
     EXPECT_EQ(LeggiValore(demo + "user/user.fdb", "SELECT NOMEUTENTE FROM UTENTI WHERE CODICE=1").toString(), QString("DEMO"));
+}
+
+namespace {
+
+// A workstation's context on the demo installation: its archive, its previous
+// installation and older archive named in the workstation's settings.
+class MigrazioneDemo : public ConContesto {
+protected:
+    QString demo, archivio;
+    void SetUp() override
+    {
+        ConContesto::SetUp();
+        demo = inst.path("demo/");
+        QString errore;
+        ASSERT_TRUE(Ospite::PreparaDemo(QStringLiteral(CURAVEL_BUILD_DIR) + "/", demo, &errore)) << errore.toStdString();
+        archivio = demo + "dati/archivio.fdb";
+        inst.SQLUtenti("UPDATE TABPLIMBAR SET VALORE='" + archivio + "' WHERE UTENTE='1' AND PARAMETRO='Archivio Curavel'");
+        inst.Parametro(1, "Directory di lavoro Curavel", demo + "vecchia/");
+        inst.Parametro(1, "Archivio Vintrel Old", demo + "vecchia/vintrel/vecchio.fdb");
+        ApriContesto();
+    }
+    qint64 numero(const QString &sql) { return LeggiValore(archivio, sql).toLongLong(); }
+};
+
+} // namespace
+
+// The old-invoice import opens on the invoices the previous installation made
+// after the archive's newest one, and imports them with their client,
+// professional and services.
+TEST_F(MigrazioneDemo, ImportFattureProponeLeUltime)
+{
+    const qint64 fatture = numero("SELECT COUNT(*) FROM FATTURE");
+    const QVariantList ultima =
+        LeggiRighe(archivio, "SELECT FIRST 1 DATAFATTURA, NFATTURA FROM FATTURE ORDER BY DATAFATTURA DESC, NFATTURA DESC")
+            .value(0);
+    ASSERT_EQ(ultima.size(), 2);
+    auto f = std::make_unique<TImportFTForm>(nullptr, contesto->CellaDataModule);
+    VerificaCopione();
+    EXPECT_TRUE(f->ButtonImporta->isEnabled());
+    EXPECT_EQ(f->EditDataInizio->text(), ultima[0].toDate().toString("dd/MM/yyyy"));
+    EXPECT_GT(f->EditNumeroInizio->text(), ultima[1].toString());
+    EXPECT_EQ(f->MemoRiepilogo->toPlainText(), QString());
+    copione->Messaggio("Importare le 3 fatture individuate?", mrYes);
+    copione->Messaggio("Elaborazione completata");
+    f->ButtonImporta->click();
+    EXPECT_TRUE(copione->Errori().isEmpty()) << f->MemoRiepilogo->toPlainText().toStdString();
+    VerificaCopione();
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM FATTURE"), fatture + 3);
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM FATTURE WHERE CODICEPROFESSIONISTA='GIALLI'"), 3);
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM RIGHE R JOIN FATTURE F ON F.ID=R.IDFATTURA WHERE F.CODICEPROFESSIONISTA='GIALLI'"), 10);
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM CLIENTI WHERE CODICE IN ('090001', '090003')"), 2);
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM PROFESS WHERE CODICE='GIALLI'"), 1);
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM PRESTAZ WHERE CODICEPROFESSIONISTA='GIALLI'"), 2);
+}
+
+// The migration window lists the previous installation's tables as readable
+// and imports them all.
+TEST_F(MigrazioneDemo, ImportDatiImportaLeTabelleVecchie)
+{
+    auto f = std::make_unique<TImportDatiForm>(nullptr, contesto->CellaDataModule);
+    QStringList leggibili;
+    for (const RigaTabelle &r : f->TabTabelle)
+        if (r.S == 1)
+            leggibili << r.Nome;
+    EXPECT_EQ(leggibili, (QStringList{"AGERIG.DB", "AGETEST.DB", "ASL.DB", "AZIONE.DB", "CLIENTI", "FATTURE.DB",
+                                      "MOTIVI.DB", "PRESTAZ.DB", "PROFESS.DB", "RICHIAMI", "RIGHE.DB", "STATUS.DB"}));
+    copione->Messaggio("Avviare l'importazione delle 12 tabelle selezionate?", mrYes);
+    copione->Messaggio("Elaborazione completata");
+    f->ButtonImporta->click();
+    EXPECT_TRUE(copione->Errori().isEmpty()) << f->MemoRiepilogo->toPlainText().toStdString();
+    VerificaCopione();
+    for (const auto &[sql, attesi] : std::vector<std::pair<const char *, qint64>>{
+             {"SELECT COUNT(*) FROM AGETEST WHERE CODICEPROFESSIONISTA='GIALLI'", 5},
+             {"SELECT COUNT(*) FROM AGERIG", 40},
+             {"SELECT COUNT(*) FROM CLIENTI", 3},
+             {"SELECT COUNT(*) FROM FATTURE", 6},
+             {"SELECT COUNT(*) FROM RIGHE", 20},
+             {"SELECT COUNT(*) FROM PRESTAZ", 2},
+             {"SELECT COUNT(*) FROM RICHIAMI", 2},
+             {"SELECT COUNT(*) FROM ASL", 2}})
+        EXPECT_EQ(numero(sql), attesi) << sql;
 }

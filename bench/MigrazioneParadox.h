@@ -1,0 +1,147 @@
+#pragma once
+// Big old Paradox tables for the migration benchmarks, written with bare
+// pxlib calls (appended records, no index) in seconds rather than minutes.
+//
+// pxlib writes a new data block one byte at a time and every one of its
+// writes ends with an fseek; on a FILE open for reading and writing glibc's
+// fseek drops the buffer and reads 4 KB again, so each record costs about a
+// hundred read and lseek calls (and the header is written again after each
+// record). Here pxlib's stream is pointed at memory once the empty table is
+// made, and the file is written whole at the end: the same bytes pxlib would
+// have left on the disk.
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+extern "C" {
+#include <paradox.h>
+}
+
+namespace migrazione_bench {
+
+struct CampoPx {
+    const char *nome;
+    char tipo;
+    int lunghezza;
+};
+
+// The file being written, in memory; pxlib's stream reads, seeks and writes here.
+struct FileInMemoria {
+    QByteArray dati;
+    long posizione = 0;
+};
+inline FileInMemoria *&fileAttuale()
+{
+    static thread_local FileInMemoria *f = nullptr;
+    return f;
+}
+
+inline size_t leggiMemoria(pxdoc_t *, pxstream_t *, size_t n, void *buffer)
+{
+    FileInMemoria &f = *fileAttuale();
+    const long resto = std::max(0L, long(f.dati.size()) - f.posizione);
+    const size_t letti = std::min(n, size_t(resto));
+    std::memcpy(buffer, f.dati.constData() + f.posizione, letti);
+    f.posizione += long(letti);
+    return letti;
+}
+
+inline int spostaMemoria(pxdoc_t *, pxstream_t *, long scarto, int da)
+{
+    FileInMemoria &f = *fileAttuale();
+    f.posizione = (da == SEEK_SET ? 0 : da == SEEK_CUR ? f.posizione : long(f.dati.size())) + scarto;
+    return 0;
+}
+
+inline long posizioneMemoria(pxdoc_t *, pxstream_t *) { return fileAttuale()->posizione; }
+
+inline size_t scriviMemoria(pxdoc_t *, pxstream_t *, size_t n, void *buffer)
+{
+    FileInMemoria &f = *fileAttuale();
+    const long fine = f.posizione + long(n);
+    if (fine > f.dati.size()) {
+        if (fine > f.dati.capacity())
+            f.dati.reserve(std::max<qsizetype>(fine, f.dati.capacity() * 2));
+        f.dati.resize(fine, '\0');
+    }
+    std::memcpy(f.dati.data() + f.posizione, buffer, n);
+    f.posizione = fine;
+    return n;
+}
+
+// A table of `righe` records, each built by `riempi(r, alfa, lungo, breve,
+// doppio)` field by field at its offset.
+template <class Riempi>
+void ScriviTabella(const QString &file, const std::vector<CampoPx> &campi, int righe, Riempi riempi)
+{
+    pxdoc_t *p = PX_new();
+    // pxlib takes the fields over and frees them with the document
+    auto *f = static_cast<pxfield_t *>(std::malloc(sizeof(pxfield_t) * campi.size()));
+    for (size_t i = 0; i < campi.size(); ++i) {
+        f[i].px_fname = PX_strdup(p, campi[i].nome);
+        f[i].px_ftype = campi[i].tipo;
+        f[i].px_flen = campi[i].lunghezza;
+        f[i].px_fdc = 0;
+    }
+    if (PX_create_file(p, f, int(campi.size()), QFile::encodeName(file).constData(), pxfFileTypNonIndexDB) < 0)
+        throw std::runtime_error("PX_create_file: " + file.toStdString());
+    // the empty table pxlib has made, taken into memory; the stream works there from now on
+    FileInMemoria memoria;
+    pxstream_t *s = p->px_stream;
+    std::FILE *fp = s->s.fp;
+    std::fflush(fp);
+    std::fseek(fp, 0, SEEK_END);
+    memoria.dati.resize(std::ftell(fp));
+    std::rewind(fp);
+    if (std::fread(memoria.dati.data(), 1, size_t(memoria.dati.size()), fp) != size_t(memoria.dati.size()))
+        throw std::runtime_error("lettura di " + file.toStdString());
+    std::fseek(fp, 0, SEEK_SET);
+    memoria.posizione = 0;
+    fileAttuale() = &memoria;
+    s->read = leggiMemoria;
+    s->seek = spostaMemoria;
+    s->tell = posizioneMemoria;
+    s->write = scriviMemoria;
+    const bool chiudi = s->close;
+    s->close = 0;
+
+    PX_set_parameter(p, "tablename", QFileInfo(file).completeBaseName().toLatin1().constData());
+    PX_set_value(p, "codepage", 1252.0f);
+    int dimensione = 0;
+    std::vector<int> offset;
+    for (const CampoPx &c : campi) {
+        offset.push_back(dimensione);
+        dimensione += c.lunghezza;
+    }
+    QByteArray record(dimensione, '\0');
+    auto alfa = [&](int campo, const QByteArray &t) {
+        QByteArray v = t;
+        PX_put_data_alpha(p, record.data() + offset[size_t(campo)], campi[size_t(campo)].lunghezza, v.data());
+    };
+    auto lungo = [&](int campo, int v) { PX_put_data_long(p, record.data() + offset[size_t(campo)], 4, v); };
+    auto breve = [&](int campo, int v) { PX_put_data_short(p, record.data() + offset[size_t(campo)], 2, short(v)); };
+    auto doppio = [&](int campo, double v) { PX_put_data_double(p, record.data() + offset[size_t(campo)], 8, v); };
+    for (int r = 0; r < righe; ++r) {
+        std::memset(record.data(), 0, size_t(record.size()));
+        riempi(r, alfa, lungo, breve, doppio);
+        if (PX_put_record(p, record.data()) < 0)
+            throw std::runtime_error("PX_put_record: " + file.toStdString());
+    }
+    PX_close(p);
+    PX_delete(p);
+    fileAttuale() = nullptr;
+    if (chiudi)
+        std::fclose(fp);
+    QFile uscita(file);
+    if (!uscita.open(QIODevice::WriteOnly | QIODevice::Truncate) || uscita.write(memoria.dati) != memoria.dati.size())
+        throw std::runtime_error("scrittura di " + file.toStdString());
+}
+
+} // namespace migrazione_bench
