@@ -19,7 +19,7 @@ PKGS=(
   libxlsxwriter-dev    # answers exported as spreadsheets
   libshp-dev           # answers exported as dBase tables (shapelib's DBF module)
   libsqlite3-dev       # SQL over the accounting program's Paradox tables
-  qt6-charts-dev       # charts of the answers
+  qt6-charts-dev libqt6opengl6-dev   # charts of the answers (Qt Charts' CMake files need Qt OpenGL)
   python3-aiosmtpd python3-pyftpdlib   # the SMTP and FTP servers the tests start
 )
 missing=()

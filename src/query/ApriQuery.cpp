@@ -14,11 +14,9 @@
 #include "platform/Paradox.h"
 #include "query/GraficoForm.h"
 #include "query/QueryForm.h"
+#include "query/StampaQuery.h"
 #include "query/StrumentiCondizioni.h"
 #include "query/TabelleCollegate.h"
-#include "query/StampaQuery.h"
-#include "query/StampaQuery.h"
-#include "query/StrumentiCondizioni.h"
 
 namespace curavel {
 
@@ -189,7 +187,6 @@ void InstallaApritoriQuery()
     FinestraQuery() = finestraQuery;
     InstallaStrumentiCondizioni();
     InstallaStrumentiTabelle();
-    InstallaStrumentiStampa();
     InstallaStrumentiStampa();
     InstallaStrumentiReport();
 }
