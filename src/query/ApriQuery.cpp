@@ -13,6 +13,7 @@
 #include "platform/IniFile.h"
 #include "platform/Paradox.h"
 #include "query/QueryForm.h"
+#include "query/StoricoQuery.h"
 
 namespace curavel {
 
@@ -181,6 +182,7 @@ void InstallaApritoriQuery()
 {
     GestoreQueryGriglia() = queryGriglia;
     FinestraQuery() = finestraQuery;
+    InstallaStrumentiStorico();
 }
 
 } // namespace curavel

@@ -220,6 +220,7 @@ TEST_F(FinestraFirebird, GrigliaDeiCampiTastiEPulsanti)
         f.QueryBloccata = false;
 
         // the later tools say so and change nothing
+        TQueryForm::Strumenti().clear();
         const QStringList prima = righe(f);
         for (int k : {Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9, Qt::Key_F10}) {
             copione->Messaggio(MsgStrumentoNonDisponibile);
@@ -409,6 +410,7 @@ TEST_F(FinestraFirebird, RispostaTastiUnRecordNumeroRecord)
         tasto(f.DBGrid2, Qt::Key_F7);
 
         // the later tools of the answer
+        TQueryForm::Strumenti().clear();
         for (QPushButton *b : {f.ButtonSomma, f.ButtonStampa, f.ButtonEsporta, f.ButtonGrafico, f.ButtonOrdina}) {
             copione->Messaggio(MsgStrumentoNonDisponibile);
             clic(b);
@@ -766,6 +768,7 @@ TEST_F(FinestraParadox, PulsanteRecordApreSuUnRecord)
             EXPECT_FALSE(f->VistaUnRecord);
             clic(f->ButtonEseguiInterrogazione);
             EXPECT_TRUE(f->VistaUnRecord);
+            copione->Messaggio("Aggiornare lo storico interrogazioni?", mrCancel);
             clic(f->ButtonChiudi1);
             return mrOk;
         });
