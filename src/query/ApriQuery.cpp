@@ -12,6 +12,7 @@
 #include "platform/IBDatabase.h"
 #include "platform/IniFile.h"
 #include "platform/Paradox.h"
+#include "query/EsportaQuery.h"
 #include "query/QueryForm.h"
 #include "query/StoricoQuery.h"
 
@@ -183,6 +184,7 @@ void InstallaApritoriQuery()
     GestoreQueryGriglia() = queryGriglia;
     FinestraQuery() = finestraQuery;
     InstallaStrumentiStorico();
+    InstallaStrumentiEsporta();
 }
 
 } // namespace curavel
