@@ -208,7 +208,8 @@ QStringList righeParadox(const std::vector<ColonnaTesto> &colonne, const std::fu
 // A file written whole or not at all: removed when the export fails.
 class FileTesto {
 public:
-    explicit FileTesto(const QString &percorso) : f_(percorso)
+    explicit FileTesto(const QString &percorso)
+        : f_(percorso), codifica_("windows-1252", QStringConverter::Flag::Stateless)
     {
         if (!f_.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw std::runtime_error(
@@ -224,9 +225,9 @@ public:
     }
     void Riga(const QString &testo)
     {
-        buffer_ += ansi(testo);
-        buffer_ += "\r\n";
-        if (buffer_.size() >= (1 << 16))
+        buffer_ += testo;
+        buffer_ += QLatin1String("\r\n");
+        if (buffer_.size() >= (1 << 15))
             svuota();
     }
     void Chiudi()
@@ -240,15 +241,20 @@ public:
     }
 
 private:
+    // the text is made into single bytes a block at a time
     void svuota()
     {
-        if (!buffer_.isEmpty() && f_.write(buffer_) != buffer_.size())
+        if (buffer_.isEmpty())
+            return;
+        const QByteArray byte = codifica_.isValid() ? QByteArray(codifica_.encode(buffer_)) : buffer_.toLatin1();
+        if (f_.write(byte) != byte.size())
             throw std::runtime_error(
                 QStringLiteral("Impossibile scrivere il file %1: %2").arg(f_.fileName(), f_.errorString()).toStdString());
         buffer_.clear();
     }
     QFile f_;
-    QByteArray buffer_;
+    QStringEncoder codifica_;
+    QString buffer_;
     bool chiuso_ = false;
 };
 
