@@ -14,6 +14,7 @@
 #include "platform/Paradox.h"
 #include "query/EsportaQuery.h"
 #include "query/QueryForm.h"
+#include "query/StampaQuery.h"
 #include "query/StoricoQuery.h"
 
 namespace curavel {
@@ -183,6 +184,7 @@ void InstallaApritoriQuery()
 {
     GestoreQueryGriglia() = queryGriglia;
     FinestraQuery() = finestraQuery;
+    InstallaStrumentiStampa();
     InstallaStrumentiStorico();
     InstallaStrumentiEsporta();
 }

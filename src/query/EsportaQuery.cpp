@@ -35,27 +35,19 @@
 #include "platform/Paradox.h"
 #include "query/ApriQuery.h"
 #include "query/MotoreQuery.h"
+#include "query/ParametriQuery.h"
 #include "query/QueryForm.h"
 
 namespace curavel {
 
 // ---- the export's keys -----------------------------------------------------------------
 
-// The window's two stores of the same keys.
-QString LeggiChiaveEsporta(const TQueryForm &f, const QString &chiave)
-{
-    if (f.ContestoPrivato)
-        return f.ContestoPrivato->CaricaParametro(chiave);
-    return LeggiIni(IniQueryPredefinito, f.Ditta, chiave);
-}
+// The window's two stores of the same keys, through the query library's one routine.
+QString LeggiChiaveEsporta(const TQueryForm &f, const QString &chiave) { return LeggiParametroQuery(f, chiave); }
 
 void ScriviChiaveEsporta(const TQueryForm &f, const QString &chiave, const QString &valore)
 {
-    if (f.ContestoPrivato) {
-        f.ContestoPrivato->ScriviParametroPlimbar(f.ContestoPrivato->Ditta, chiave, valore);
-        return;
-    }
-    IniFile(PercorsoLocale(IniQueryPredefinito)).WriteString(f.Ditta, chiave, valore);
+    ScriviParametroQuery(f, chiave, valore);
 }
 
 namespace {
@@ -1359,8 +1351,7 @@ TQEsportaForm::TQEsportaForm(QWidget *owner, const QString &ditta, const QString
     EditNomeFile->setText(proposto_);
     EditSeparatore->setText(QStringLiteral(";"));
     EditDirectory->setText(cartellaLavoro);
-    CheckMemoEstesi->setChecked(LeggiIni(IniQueryPredefinito, ditta, ChiaviEsporta::StampaMemoEstesi,
-                                         QStringLiteral("No")) == QStringLiteral("Si"));
+    CheckMemoEstesi->setChecked(LeggiIniQuery(ditta, IniQuery::StampaMemoEstesi) == QStringLiteral("Si"));
     RadioGroupTipo->SetItemIndex(0);
     connect(RadioGroupTipo, &TGruppoRadio::Scelta, this, &TQEsportaForm::RadioGroupTipoClick);
     connect(CheckLunghezzaFissa, &QCheckBox::toggled, this, [this](bool fissa) {
@@ -1405,8 +1396,7 @@ void TQEsportaForm::OKButtonClick()
     LunghezzaFissa = CheckLunghezzaFissa->isChecked();
     MemoEstesi = CheckMemoEstesi->isChecked();
     Tipo = std::max(0, RadioGroupTipo->ItemIndex());
-    IniFile(PercorsoLocale(IniQueryPredefinito))
-        .WriteString(ditta_, ChiaviEsporta::StampaMemoEstesi, MemoEstesi ? QStringLiteral("Si") : QStringLiteral("No"));
+    ScriviIniQuery(ditta_, {{IniQuery::StampaMemoEstesi, MemoEstesi ? QStringLiteral("Si") : QStringLiteral("No")}});
     Esito = mrOk;
     done(mrOk);
 }

@@ -29,6 +29,7 @@
 #include "platform/Paradox.h"
 #include "query/ApriQuery.h"
 #include "query/MotoreQuery.h"
+#include "query/ParametriQuery.h"
 #include "query/SQLParadox.h"
 
 namespace curavel {
@@ -980,9 +981,7 @@ void TQueryForm::uscita() { done(mrOk); }
 
 QString TQueryForm::CaricaParametro(const QString &nome)
 {
-    if (ContestoPrivato)
-        return ContestoPrivato->CaricaParametro(nome);
-    return LeggiIni(IniQueryPredefinito, Ditta, nome);
+    return LeggiParametroQuery(*this, nome);
 }
 
 // ---- the answer face ---------------------------------------------------------------------------
@@ -1330,9 +1329,10 @@ void TQueryForm::CopiaSqlNelClipboard()
         MessageDlg(MsgSqlCopiato, TipoMsg::Information, mbOK, this);
 }
 
-int TQueryForm::DeterminaNumeroMassimoRighe()
+int TQueryForm::DeterminaNumeroMassimoRighe() { return DeterminaNumeroMassimoRighe(RigaCorrenteRisposta()); }
+
+int TQueryForm::DeterminaNumeroMassimoRighe(int riga)
 {
-    const int riga = RigaCorrenteRisposta();
     if (riga < 0)
         return 0;
     int massimo = 0;

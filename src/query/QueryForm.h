@@ -11,6 +11,7 @@
 // substitutes while another window holds the standard files.
 #include <QByteArray>
 #include <QDialog>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -97,6 +98,11 @@ public:
     // print choices remembered from the last print
     bool MemoEstesi = false, NumeraPagine = true;
     int TipoUltimoProgetto = 1;
+    // the last print's title, note and font, and the text print's running
+    // totals by answer field
+    QString TitoloStampa, NoteStampa;
+    QFont FontStampa;
+    std::vector<long double> TotaliCampo;
 
     std::unique_ptr<TTabXForm> ContestoPrivato;
 
@@ -147,6 +153,7 @@ public:
     void MostraUnRecord();
     void MostraF11F12();
     int DeterminaNumeroMassimoRighe();
+    int DeterminaNumeroMassimoRighe(int riga); // at an answer row
     QString CaricaParametro(const QString &nome);
     static QString EliminaInvio2(const QString &testo);
 

@@ -1,0 +1,400 @@
+#include "query/StampaQuery.h"
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QDate>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <algorithm>
+
+#include "foundation/Comandi.h"
+#include "foundation/KitForm.h"
+#include "foundation/ModelloQuery.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/Formati.h"
+#include "platform/IniFile.h"
+#include "platform/Paradox.h"
+#include "query/ApriQuery.h"
+#include "query/GenTabStForm.h"
+#include "query/MotoreQuery.h"
+#include "query/QueryForm.h"
+#include "query/TitStForm.h"
+
+namespace curavel {
+
+Apritore<bool(QWidget *, const RichiestaStampaQuery &)> &StampaRispostaQuery()
+{
+    static Apritore<bool(QWidget *, const RichiestaStampaQuery &)> stampa{MsgStampaNonDisponibile};
+    return stampa;
+}
+
+QString CartellaBinStampa(const QString &cartellaBin)
+{
+    if (cartellaBin.isEmpty())
+        return CartellaProgramma();
+    return ConSeparatore(PercorsoLocale(cartellaBin));
+}
+
+namespace {
+
+// A project or template below the bin folder, found whatever the case of its names.
+QString percorsoReport(const QString &bin, const QString &cartella, const QString &file)
+{
+    return PercorsoParadox(bin, cartella, file);
+}
+
+// A column of the printed data set.
+struct ColonnaStampa {
+    int campo = 0;      // the field's position in the data set
+    QString nome;
+    int larghezza = 0;
+    bool numero = false; // formatted by its digit grouping
+    bool testoMemo = false; // its text wraps over the record's rows when memos are printed in full
+    QString etichetta;  // "Memo" or "Blob": the tag of a large field not printed in full
+    int raggruppa = 0;
+    bool totale = false;
+};
+
+// The printed data set: the answer, or the one-record view's rows.
+struct DatiStampa {
+    TQueryForm &f;
+    bool unRecord;
+    QAbstractItemModel *risposta = nullptr;
+    int Righe() const
+    {
+        return unRecord ? int(f.TabRecTmp().size()) : risposta ? risposta->rowCount() : 0;
+    }
+    QVariant Valore(int riga, int campo) const
+    {
+        if (unRecord) {
+            const RigaRecord &r = f.TabRecTmp()[size_t(riga)];
+            return campo == 0 ? r.NomeCampo : r.Dato;
+        }
+        return risposta->index(riga, campo).data(Qt::EditRole);
+    }
+};
+
+QString testoMemo(const QVariant &v)
+{
+    return v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
+}
+
+bool valoreNumerico(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return !v.isNull();
+    default:
+        return false;
+    }
+}
+
+// Digits 5 and 4 of a column's grouping code: its digit grouping, and whether it is totalled.
+int tipoRaggruppamento(int codice) { return codice % 10; }
+bool controlloSuTotali(int codice) { return (codice / 10) % 10 == 1; }
+
+QString riempi(const QString &testo, int larghezza)
+{
+    return testo.size() >= larghezza ? testo : testo + QString(larghezza - testo.size(), QLatin1Char(' '));
+}
+
+// The answer's visible columns in the order the grid shows them.
+std::vector<ColonnaStampa> colonneRisposta(TQueryForm &f)
+{
+    std::vector<ColonnaStampa> colonne;
+    const auto &campi = f.CampiRisposta();
+    QHeaderView *h = f.DBGrid2->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int c = h->logicalIndex(v);
+        if (c < 0 || c >= int(campi.size()) || f.DBGrid2->isColumnHidden(c))
+            continue;
+        const CampoRisposta &campo = campi[size_t(c)];
+        ColonnaStampa col;
+        col.campo = c;
+        col.nome = campo.Nome;
+        col.larghezza = std::max(campo.Larghezza, int(campo.Nome.size()));
+        col.numero = campo.Tipo == CampoRisposta::Virgola || (!f.Paradox() && campo.Tipo == CampoRisposta::Decimale);
+        // the Paradox window prints a blob as its tag only
+        col.testoMemo = campo.Tipo == CampoRisposta::Memo || (!f.Paradox() && campo.Tipo == CampoRisposta::Blob);
+        if (campo.Tipo == CampoRisposta::Memo)
+            col.etichetta = QStringLiteral("Memo");
+        else if (campo.Tipo == CampoRisposta::Blob)
+            col.etichetta = QStringLiteral("Blob");
+        const int codice = f.RaggruppamentoCampo(c);
+        col.raggruppa = tipoRaggruppamento(codice);
+        col.totale = controlloSuTotali(codice);
+        colonne.push_back(col);
+    }
+    return colonne;
+}
+
+// NomeCampo and Dato of the one-record view; the value column as wide as the view made it.
+std::vector<ColonnaStampa> colonneUnRecord(const TQueryForm &f)
+{
+    ColonnaStampa nome, dato;
+    nome.campo = 0;
+    nome.nome = QStringLiteral("NomeCampo");
+    nome.larghezza = 27;
+    dato.campo = 1;
+    dato.nome = QStringLiteral("Dato");
+    dato.larghezza = std::max(f.LunghezzaMassimaDato, int(dato.nome.size()));
+    return {nome, dato};
+}
+
+// The lines of a memo at a width, as the one-record view and the row count cut them.
+QStringList righeMemo(const QString &testo, int larghezza)
+{
+    QStringList righe;
+    const int n = std::clamp(larghezza, 1, 255);
+    int inizio = 0;
+    while (inizio < testo.size()) {
+        QString riga;
+        const int consumati = EstraiRigaTesto(testo, riga, inizio, n);
+        if (consumati <= 0)
+            break;
+        inizio += consumati;
+        righe << riga;
+    }
+    return righe;
+}
+
+// The cell of a total: amounts and grouped numbers right-aligned, any other a whole number.
+QString cellaTotale(const ColonnaStampa &c, long double totale)
+{
+    const double t = double(totale);
+    if (c.numero && c.raggruppa == 1)
+        return AllineaDestra(FormattaImporto(t), c.larghezza);
+    if (c.numero && c.raggruppa == 2)
+        return AllineaDestra(FormattaIntero(t), c.larghezza);
+    return riempi(FormattaIntero(t).left(c.larghezza), c.larghezza);
+}
+
+std::unique_ptr<TGenTabStForm> stampaTestoSuTabelle(TQueryForm &f, bool numeraPagine, bool memoEstesi,
+                                                    int righePerPagina)
+{
+    DatiStampa dati{f, f.VistaUnRecord};
+    if (!dati.unRecord && f.RispostaAperta()) {
+        dati.risposta = f.TabRispTmp();
+        while (dati.risposta->canFetchMore({}))
+            dati.risposta->fetchMore({});
+    }
+    const std::vector<ColonnaStampa> colonne = dati.unRecord ? colonneUnRecord(f) : colonneRisposta(f);
+    // the one-record view's rows are texts: nothing there to total
+    const bool totali =
+        !dati.unRecord && std::any_of(colonne.begin(), colonne.end(), [](const ColonnaStampa &c) { return c.totale; });
+
+    QString titoli = QStringLiteral("|");
+    for (const ColonnaStampa &c : colonne)
+        AggiungiCella(titoli, riempi(c.nome.left(c.larghezza), c.larghezza));
+    const QString trattini(titoli.size(), QLatin1Char('-'));
+    auto scrittore = std::make_unique<TGenTabStForm>(
+        QStringList{f.TitoloStampa, f.NoteStampa, QString(), titoli, trattini, QString()}, numeraPagine, f.Ditta,
+        f.CartellaLavoro, righePerPagina);
+
+    // the answer's fields that add up: numbers whose code asks for a total, visible or not
+    std::vector<int> sommati;
+    const auto &campi = f.CampiRisposta();
+    if (totali) {
+        f.TotaliCampo.assign(campi.size(), 0.0L);
+        for (int c = 0; c < int(campi.size()); ++c) {
+            const auto tipo = campi[size_t(c)].Tipo;
+            const bool ammesso = tipo == CampoRisposta::Virgola || tipo == CampoRisposta::Altro
+                                 || (!f.Paradox() && tipo == CampoRisposta::Decimale);
+            if (ammesso && controlloSuTotali(f.RaggruppamentoCampo(c)))
+                sommati.push_back(c);
+        }
+    }
+
+    const int righe = dati.Righe();
+    std::vector<QStringList> memo(colonne.size());
+    for (int r = 0; r < righe; ++r) {
+        int n = 1;
+        if (memoEstesi && !dati.unRecord) {
+            n = std::max(1, f.DeterminaNumeroMassimoRighe(r));
+            for (size_t i = 0; i < colonne.size(); ++i)
+                memo[i] = colonne[i].testoMemo ? righeMemo(testoMemo(dati.Valore(r, colonne[i].campo)),
+                                                           colonne[i].larghezza)
+                                               : QStringList();
+        }
+        for (int k = 0; k < n; ++k) {
+            QString riga = QStringLiteral("|");
+            for (size_t i = 0; i < colonne.size(); ++i) {
+                const ColonnaStampa &c = colonne[i];
+                QString cella;
+                if (c.testoMemo && memoEstesi && !dati.unRecord) {
+                    cella = memo[i].value(k);
+                } else if (k > 0) {
+                    cella.clear();
+                } else {
+                    const QVariant v = dati.Valore(r, c.campo);
+                    if (c.numero && c.raggruppa == 1)
+                        cella = AllineaDestra(FormattaImporto(v.toDouble()), c.larghezza);
+                    else if (c.numero && c.raggruppa == 2)
+                        cella = AllineaDestra(FormattaIntero(v.toDouble()), c.larghezza);
+                    else if (!c.etichetta.isEmpty()) {
+                        const bool piena = !v.isNull() && !testoMemo(v).isEmpty();
+                        cella = QLatin1Char('(') + (piena ? c.etichetta.toUpper() : c.etichetta) + QLatin1Char(')');
+                    } else
+                        cella = SostituisciACapo(TModelloQuery::Testo(v).left(c.larghezza));
+                }
+                AggiungiCella(riga, riempi(cella, c.larghezza));
+            }
+            scrittore->AggiungiRiga(riga);
+            if (k == 0)
+                for (int c : sommati) {
+                    const QVariant v = dati.Valore(r, c);
+                    if (valoreNumerico(v))
+                        f.TotaliCampo[size_t(c)] += static_cast<long double>(v.toDouble());
+                }
+        }
+    }
+    if (totali) {
+        scrittore->AggiungiRiga(trattini);
+        QString riga = QStringLiteral("|");
+        for (const ColonnaStampa &c : colonne)
+            AggiungiCella(riga, riempi(cellaTotale(c, f.TotaliCampo[size_t(c.campo)]), c.larghezza));
+        scrittore->AggiungiRiga(riga);
+    }
+    scrittore->TerminaUltimaPagina();
+    return scrittore;
+}
+
+// The window's handlers bound to the dialog: the options that make the generated project stale.
+void collegaOpzioni(TQueryForm &f, TTitStForm &d)
+{
+    TQueryForm *finestra = &f;
+    TTitStForm *dialogo = &d;
+    auto superato = [finestra] { finestra->ProgettoReportAttuale = false; };
+    Collega(d.CheckStampaMemoEstesi, &QCheckBox::clicked, &d, superato);
+    Collega(d.CheckNumeraPagine, &QCheckBox::clicked, &d, superato);
+    Collega(d.RadioGroup2, &TGruppoRadio::Scelta, &d, [superato](int) { superato(); });
+    Collega(d.ButtonFontStampa, &QPushButton::clicked, &d, [finestra, dialogo] {
+        dialogo->FontDialog1->setCurrentFont(dialogo->FontStampa);
+        if (ExecModal(dialogo->FontDialog1) != mrOk)
+            return;
+        dialogo->FontStampa = dialogo->FontDialog1->currentFont();
+        finestra->ProgettoReportAttuale = false;
+    });
+    Collega(d.ButtonEditReport, &QPushButton::clicked, &d, [finestra, dialogo] {
+        RichiestaStampaQuery r;
+        r.Cosa = RichiestaStampaQuery::Operazione::EditaReport;
+        r.Tipo = dialogo->TipoReport();
+        const QString nome = dialogo->EditNomeReport->text();
+        r.Progetto = percorsoReport(finestra->CartellaBin, QStringLiteral("Report"),
+                                    (nome.isEmpty() ? QStringLiteral("RVMTemp") : nome) + QStringLiteral(".lst"));
+        r.Finestra = finestra;
+        r.Opzioni = dialogo;
+        StampaRispostaQuery()(dialogo, r);
+    });
+}
+
+} // namespace
+
+std::unique_ptr<TGenTabStForm> ScriviTabelleTesto(TQueryForm &f, bool numeraPagine, bool memoEstesi,
+                                                  int righePerPagina)
+{
+    try {
+        return stampaTestoSuTabelle(f, numeraPagine, memoEstesi, righePerPagina);
+    } catch (const ParadoxError &e) {
+        // the writer has given back what it took: nothing half-written stays
+        MessageDlg(QStringLiteral("Impossibile scrivere le tabelle di stampa:\r\n") + e.Messaggio(), TipoMsg::Error,
+                   mbOK, &f);
+    }
+    return nullptr;
+}
+
+void ButtonStampaClick(TQueryForm &f)
+{
+    f.CartellaBin = CartellaBinStampa(f.CartellaBin);
+    f.LunghezzaMassimaDato = std::clamp(f.LunghezzaMassimaDato, 45, 100);
+    f.TitoloStampa = QStringLiteral("Ditta: ") + f.Ditta + QStringLiteral(" Tabella: ") + f.NomeTabella
+                     + QStringLiteral("  Data: ") + FormatiLibreria().DateToStr(QDate::currentDate());
+    f.NoteStampa.clear();
+    bool numeraPagine = true;
+    TTitStForm d(&f, f.TitoloStampa, numeraPagine, f.Ditta, f.NoteStampa);
+    if (!f.Paradox())
+        d.setFont(f.font());
+    collegaOpzioni(f, d);
+    d.CartellaReport = f.CartellaBin + QStringLiteral("Report");
+    d.OpenDialog1->setDirectory(d.CartellaReport);
+    // a font the user chose for the answer goes to the advanced print
+    const QFont scelto = f.DBGrid2->font();
+    if (scelto.family() != f.font().family()) {
+        d.FontBase = scelto;
+        if (d.TipoReport() == TTitStForm::TipoAvanzato)
+            d.FontStampa = scelto;
+    }
+    f.FontStampa = d.FontStampa;
+    ExecModal(&d);
+    f.FontStampa = d.FontStampa;
+
+    const int tipo = d.TipoReport();
+    if (tipo != f.TipoUltimoProgetto) {
+        f.TipoUltimoProgetto = tipo;
+        f.ProgettoReportAttuale = false;
+    }
+    f.NumeraPagine = d.CheckNumeraPagine->isChecked();
+    f.MemoEstesi = d.CheckStampaMemoEstesi->isChecked();
+    if (d.Esito != 1)
+        return;
+
+    const QString bin = f.CartellaBin;
+    const QString nome = d.EditNomeReport->text();
+    RichiestaStampaQuery r;
+    r.Tipo = tipo;
+    r.Finestra = &f;
+    r.Opzioni = &d;
+    if (tipo == TTitStForm::TipoSemplice || tipo == TTitStForm::TipoCrystal) {
+        std::unique_ptr<TGenTabStForm> tabelle =
+            ScriviTabelleTesto(f, numeraPagine, d.MemoEstesi == QStringLiteral("Si"), d.RighePerPagina());
+        if (!tabelle)
+            return;
+        r.Tabelle = tabelle.get();
+        if (tipo == TTitStForm::TipoCrystal) {
+            r.Progetto = percorsoReport(bin, QStringLiteral("report"), nome + QStringLiteral(".rpt"));
+        } else if (nome.isEmpty()) {
+            r.Progetto = percorsoReport(bin, QStringLiteral("Report"), QStringLiteral("RVMTemp.lst"));
+            r.GeneraProgetto = true;
+        } else {
+            r.Progetto = percorsoReport(bin, QStringLiteral("Report"), nome + QStringLiteral(".lst"));
+        }
+        StampaRispostaQuery()(&f, r);
+        return;
+    }
+    if (tipo != TTitStForm::TipoAvanzato)
+        return;
+    const QString generato = percorsoReport(bin, QStringLiteral("Report"), QStringLiteral("RVMTemp.lst"));
+    if (nome.isEmpty()) {
+        r.Progetto = generato;
+        r.GeneraProgetto = !f.ProgettoReportAttuale;
+    } else {
+        r.Progetto = percorsoReport(bin, QStringLiteral("Report"), nome + QStringLiteral(".lst"));
+        if (!QFile::exists(r.Progetto)) {
+            if (MessageDlg(MsgReportLstMancante, TipoMsg::Information, mbYesNo, &f) != mrYes)
+                return;
+            r.Progetto = generato;
+            r.GeneraProgetto = true;
+        }
+    }
+    StampaRispostaQuery()(&f, r);
+}
+
+void InstallaStrumentiStampa()
+{
+    TQueryForm::Strumenti()[QStringLiteral("Stampa")] = [](TQueryForm &f) { ButtonStampaClick(f); };
+}
+
+} // namespace curavel
