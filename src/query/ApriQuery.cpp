@@ -12,9 +12,11 @@
 #include "platform/IBDatabase.h"
 #include "platform/IniFile.h"
 #include "platform/Paradox.h"
+#include "query/EsportaQuery.h"
 #include "query/GraficoForm.h"
 #include "query/QueryForm.h"
 #include "query/StampaQuery.h"
+#include "query/StoricoQuery.h"
 #include "query/StrumentiCondizioni.h"
 #include "query/TabelleCollegate.h"
 
@@ -189,6 +191,8 @@ void InstallaApritoriQuery()
     InstallaStrumentiTabelle();
     InstallaStrumentiStampa();
     InstallaStrumentiReport();
+    InstallaStrumentiStorico();
+    InstallaStrumentiEsporta();
 }
 
 } // namespace curavel

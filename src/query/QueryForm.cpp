@@ -951,11 +951,25 @@ void TQueryForm::RitornaAQuery()
     aggiornaLarghezze();
     DBGrid2->hide();
     DBGrid1->setFocus();
+    if (ModalitaStorico && Codice1Storico != 1000 && !aspetto_.empty()) {
+        const auto it = Strumenti().find(QStringLiteral("StoricoAspetto"));
+        if (it != Strumenti().end() && it->second)
+            it->second(*this);
+    }
 }
 
 void TQueryForm::Chiudi()
 {
-    // the history's checks come with the history; without them the window leaves at once
+    // the history's checks may keep the window open; without them it leaves at once
+    if (ModalitaStorico) {
+        const auto it = Strumenti().find(QStringLiteral("ChiusuraStorico"));
+        if (it != Strumenti().end() && it->second) {
+            ProseguiChiusura = true;
+            it->second(*this);
+            if (!ProseguiChiusura)
+                return;
+        }
+    }
     if (LivelloSuccessiva > 0) {
         EseguiStrumento(QStringLiteral("PassaAQueryPrecedente"));
         return;
@@ -1253,6 +1267,26 @@ void TQueryForm::scriviRecTmpParadox()
     } catch (const ParadoxError &) {
         // the view shows the rows in memory all the same
     }
+}
+
+void TQueryForm::ImpostaAspetto(std::vector<RigaAspetto> righe)
+{
+    aspetto_ = std::move(righe);
+    if (!Paradox() || !asprtmp_.Tabella.Aperta())
+        return;
+    TabellaParadox::SessioneScrittura sessione(asprtmp_.Tabella);
+    asprtmp_.Tabella.Svuota();
+    for (const RigaAspetto &r : aspetto_) {
+        asprtmp_.Tabella.Append();
+        asprtmp_.Tabella.SetValore(QStringLiteral("NCampo"), r.NCampo);
+        asprtmp_.Tabella.SetValore(QStringLiteral("NomeCampo"), r.NomeCampo.left(27));
+        asprtmp_.Tabella.SetValore(QStringLiteral("Dim"), r.Dim);
+        asprtmp_.Tabella.SetValore(QStringLiteral("Vis"), r.Vis);
+        asprtmp_.Tabella.SetValore(QStringLiteral("Pos"), r.Pos);
+        asprtmp_.Tabella.SetValore(QStringLiteral("Raggruppa"), r.Raggruppa);
+        asprtmp_.Tabella.Post();
+    }
+    sessione.Conferma();
 }
 
 void TQueryForm::ButtonCappottaClick()

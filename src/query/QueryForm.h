@@ -92,6 +92,8 @@ public:
     int LunghezzaMassimaDato = 100;
     bool AttivazioneSospesa = false;
     bool F11Abilitato = false, F12Abilitato = false;
+    // Cleared by the closing checks of the history to keep the window open.
+    bool ProseguiChiusura = true;
     bool ProgettoReportAttuale = false;
     // print choices remembered from the last print
     bool MemoEstesi = false, NumeraPagine = true;
@@ -128,6 +130,8 @@ public:
     int IndiceCampoRisposta(const QString &nome) const; // any case; -1 when absent
     // The value of a field at the current answer row; none without such a field or row.
     std::optional<QVariant> ValoreRisposta(const QString &campo) const;
+    // The stored value of an answer cell.
+    QVariant ValoreCella(int riga, int campo) const { return valore(riga, campo); }
     // The visible text of an answer cell, as the grid paints it.
     QString TestoRisposta(int riga, int campo) const;
     // The answer's rows (all of them fetched).
@@ -135,6 +139,8 @@ public:
     int RaggruppamentoCampo(int campo) const;
 
     const std::vector<RigaAspetto> &TabAspRTmp() const { return aspetto_; }
+    // ASPRTMP replaced whole (the Paradox window writes its file too).
+    void ImpostaAspetto(std::vector<RigaAspetto> righe);
     const std::vector<RigaRecord> &TabRecTmp() const { return record_; }
     // The Paradox work tables' current files (a numbered one while another window holds the standard).
     QString FileIntTmp() const { return inttmp_.Percorso(); }
@@ -178,8 +184,9 @@ public:
     // "EliminaTabella", "ElabAvanzate", "Precedente" (F11), "Successiva" (F12),
     // "InserisciSomma". Answer: "Font", "Somma", "Ordina", "Grafico", "Stampa",
     // "Esporta". History, silent until installed: "CheckArchiviStorico" (first
-    // activation), "SalvaAspetto" (back to the grid); "PassaAQueryPrecedente"
-    // (closing a successive query).
+    // activation), "SalvaAspetto" (back to the grid), "StoricoAspetto" (the
+    // grid shown again), "ChiusuraStorico" (closing; clears ProseguiChiusura
+    // to stay); "PassaAQueryPrecedente" (closing a successive query).
     using Strumento = std::function<void(TQueryForm &)>;
     static std::map<QString, Strumento> &Strumenti();
     void EseguiStrumento(const QString &nome);

@@ -781,6 +781,7 @@ TEST_F(FinestraParadox, PulsanteRecordApreSuUnRecord)
             EXPECT_FALSE(f->VistaUnRecord);
             clic(f->ButtonEseguiInterrogazione);
             EXPECT_TRUE(f->VistaUnRecord);
+            copione->Messaggio("Aggiornare lo storico interrogazioni?", mrCancel);
             clic(f->ButtonChiudi1);
             return mrOk;
         });

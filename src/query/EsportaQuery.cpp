@@ -1,0 +1,1480 @@
+#include "query/EsportaQuery.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <cmath>
+#include <shapefil.h>
+#include <stdexcept>
+#include <xlsxwriter.h>
+
+#include "foundation/KitForm.h"
+#include "foundation/ModelloQuery.h"
+#include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
+#include "platform/IniFile.h"
+#include "platform/Paradox.h"
+#include "query/ApriQuery.h"
+#include "query/MotoreQuery.h"
+#include "query/ParametriQuery.h"
+#include "query/QueryForm.h"
+
+namespace curavel {
+
+// ---- the export's keys -----------------------------------------------------------------
+
+// The window's two stores of the same keys, through the query library's one routine.
+QString LeggiChiaveEsporta(const TQueryForm &f, const QString &chiave) { return LeggiParametroQuery(f, chiave); }
+
+void ScriviChiaveEsporta(const TQueryForm &f, const QString &chiave, const QString &valore)
+{
+    ScriviParametroQuery(f, chiave, valore);
+}
+
+namespace {
+
+// ---- single-byte text ----------------------------------------------------------------------
+
+QByteArray ansi(const QString &testo)
+{
+    QStringEncoder e("windows-1252", QStringConverter::Flag::Stateless);
+    if (!e.isValid())
+        return testo.toLatin1();
+    return e.encode(testo);
+}
+
+QString daAnsi(const QByteArray &byte)
+{
+    QStringDecoder d("windows-1252", QStringConverter::Flag::Stateless);
+    if (!d.isValid())
+        return QString::fromLatin1(byte);
+    return d.decode(byte);
+}
+
+// The text of a memo or binary value.
+QString testoMemo(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    return v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
+}
+
+bool memoOBlob(CampoRisposta::Genere g) { return g == CampoRisposta::Memo || g == CampoRisposta::Blob; }
+
+// ---- the text format -------------------------------------------------------------------
+
+struct ColonnaTesto {
+    QString nome;     // header text
+    int larghezza = 0;
+    CampoRisposta::Genere tipo = CampoRisposta::Altro;
+    bool numero = false; // a floating-point column
+    int modo = 0;        // formatting kind: 1 amount, 2 whole number
+    int indice = 0;      // the column of the rows read
+};
+
+struct OpzioniTesto {
+    QString separatore;
+    bool fissa = false, intestazioni = true, memoEstesi = false, rtf = false;
+    QString tag;
+    bool paradox = false; // separator after every value; numbers not aligned; memos by lines
+};
+
+QString formattaNumero(const ColonnaTesto &c, const QVariant &v)
+{
+    const double d = v.isNull() ? 0 : v.toDouble();
+    return c.modo == 1 ? FormattaImporto(d) : FormattaIntero(d);
+}
+
+QString chiudiValore(const QString &testo, int larghezza, bool fissa)
+{
+    return fissa ? testo.leftJustified(larghezza, ' ') : TogliSpaziFinali(testo);
+}
+
+// One value of the text format, made and padded or stripped.
+QString valoreTesto(const ColonnaTesto &c, const QVariant &v, const OpzioniTesto &o)
+{
+    if (c.numero && (c.modo == 1 || c.modo == 2)) {
+        const QString n = formattaNumero(c, v);
+        // right-aligned: the leading blanks stay, an empty value is empty unless fixed
+        return chiudiValore(o.paradox ? n : AllineaDestra(n, c.larghezza), c.larghezza, o.fissa);
+    }
+    if (!o.paradox && memoOBlob(c.tipo) && o.memoEstesi) {
+        QString t = testoMemo(v);
+        if (o.rtf)
+            t = EsportaRTFInChiaro(t);
+        t.replace(';', ',');
+        if (!o.tag.isEmpty())
+            t.replace(QStringLiteral("\r\n"), o.tag);
+        return chiudiValore(t, c.larghezza, o.fissa);
+    }
+    const QString t = memoOBlob(c.tipo) ? testoMemo(v) : TModelloQuery::Testo(v);
+    return chiudiValore(SostituisciACapo(t.left(c.larghezza)), c.larghezza, o.fissa);
+}
+
+QString intestazione(const std::vector<ColonnaTesto> &colonne, const OpzioniTesto &o, int ultimaRisposta)
+{
+    QString riga;
+    for (const ColonnaTesto &c : colonne) {
+        const QString t = chiudiValore(c.nome.left(c.larghezza), c.larghezza, o.fissa);
+        if (t.isEmpty())
+            continue;
+        riga += t;
+        if (o.paradox || c.indice != ultimaRisposta)
+            riga += o.separatore;
+    }
+    return riga;
+}
+
+QString rigaTesto(const std::vector<ColonnaTesto> &colonne, const std::function<QVariant(int)> &valore,
+                  const OpzioniTesto &o, int ultimaRisposta)
+{
+    QString riga;
+    for (const ColonnaTesto &c : colonne) {
+        riga += valoreTesto(c, valore(c.indice), o);
+        if (o.paradox || c.indice != ultimaRisposta)
+            riga += o.separatore;
+    }
+    return riga;
+}
+
+// The Paradox window's row: as many lines as its longest memo needs.
+QStringList righeParadox(const std::vector<ColonnaTesto> &colonne, const std::function<QVariant(int)> &valore,
+                         const OpzioniTesto &o)
+{
+    if (!o.memoEstesi)
+        return {rigaTesto(colonne, valore, o, -1)};
+    std::vector<QStringList> linee(colonne.size());
+    size_t massimo = 1;
+    for (size_t i = 0; i < colonne.size(); ++i) {
+        if (colonne[i].tipo != CampoRisposta::Memo)
+            continue;
+        const QString testo = testoMemo(valore(colonne[i].indice));
+        int inizio = 0;
+        while (inizio < testo.size()) {
+            QString linea;
+            const int consumati = EstraiRigaTesto(testo, linea, inizio, std::max(1, colonne[i].larghezza));
+            if (consumati <= 0)
+                break;
+            inizio += consumati;
+            linee[i] << linea;
+        }
+        massimo = std::max(massimo, size_t(linee[i].size()));
+    }
+    QStringList out;
+    for (size_t n = 0; n < massimo; ++n) {
+        QString riga;
+        for (size_t i = 0; i < colonne.size(); ++i) {
+            const ColonnaTesto &c = colonne[i];
+            QString t;
+            if (c.tipo == CampoRisposta::Memo)
+                t = n < size_t(linee[i].size()) ? chiudiValore(linee[i][qsizetype(n)], c.larghezza, o.fissa)
+                                                : chiudiValore({}, c.larghezza, o.fissa);
+            else
+                t = n == 0 ? valoreTesto(c, valore(c.indice), o) : chiudiValore({}, c.larghezza, o.fissa);
+            riga += t + o.separatore;
+        }
+        out << riga;
+    }
+    return out;
+}
+
+// A file written whole or not at all: removed when the export fails.
+class FileTesto {
+public:
+    explicit FileTesto(const QString &percorso)
+        : f_(percorso), codifica_("windows-1252", QStringConverter::Flag::Stateless)
+    {
+        if (!f_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw std::runtime_error(
+                QStringLiteral("Impossibile creare il file %1: %2").arg(percorso, f_.errorString()).toStdString());
+        buffer_.reserve(1 << 16);
+    }
+    ~FileTesto()
+    {
+        if (!chiuso_) {
+            f_.close();
+            f_.remove();
+        }
+    }
+    void Riga(const QString &testo)
+    {
+        buffer_ += testo;
+        buffer_ += QLatin1String("\r\n");
+        if (buffer_.size() >= (1 << 15))
+            svuota();
+    }
+    void Chiudi()
+    {
+        svuota();
+        if (!f_.flush())
+            throw std::runtime_error(
+                QStringLiteral("Impossibile scrivere il file %1: %2").arg(f_.fileName(), f_.errorString()).toStdString());
+        f_.close();
+        chiuso_ = true;
+    }
+
+private:
+    // the text is made into single bytes a block at a time
+    void svuota()
+    {
+        if (buffer_.isEmpty())
+            return;
+        const QByteArray byte = codifica_.isValid() ? QByteArray(codifica_.encode(buffer_)) : buffer_.toLatin1();
+        if (f_.write(byte) != byte.size())
+            throw std::runtime_error(
+                QStringLiteral("Impossibile scrivere il file %1: %2").arg(f_.fileName(), f_.errorString()).toStdString());
+        buffer_.clear();
+    }
+    QFile f_;
+    QStringEncoder codifica_;
+    QString buffer_;
+    bool chiuso_ = false;
+};
+
+bool numerico(const CampoRisposta &c, bool paradox)
+{
+    return c.Tipo == CampoRisposta::Virgola || (!paradox && c.Tipo == CampoRisposta::Decimale);
+}
+
+ColonnaTesto colonnaDi(const TQueryForm &f, int i, const QString &etichetta)
+{
+    const CampoRisposta &c = f.CampiRisposta()[size_t(i)];
+    ColonnaTesto t;
+    t.nome = etichetta;
+    t.larghezza = std::max(c.Larghezza, int(etichetta.size()));
+    t.tipo = c.Tipo;
+    t.numero = numerico(c, f.Paradox());
+    t.modo = f.RaggruppamentoCampo(i);
+    t.indice = i;
+    return t;
+}
+
+// The answer grid's visible columns in their order, with the labels it shows.
+std::vector<ColonnaTesto> colonneGriglia(const TQueryForm &f)
+{
+    std::vector<ColonnaTesto> colonne;
+    QHeaderView *h = f.DBGrid2->horizontalHeader();
+    QAbstractItemModel *m = f.DBGrid2->model();
+    for (int v = 0; v < h->count(); ++v) {
+        const int c = h->logicalIndex(v);
+        if (c < 0 || c >= int(f.CampiRisposta().size()) || f.DBGrid2->isColumnHidden(c))
+            continue;
+        colonne.push_back(colonnaDi(f, c, m->headerData(c, Qt::Horizontal).toString()));
+    }
+    return colonne;
+}
+
+QVariant valoreRisposta(TQueryForm &f, int riga, int campo) { return f.ValoreCella(riga, campo); }
+
+// Every row of the answer fetched; their number.
+int tuttaLaRisposta(TQueryForm &f) { return f.ContaRisposta(); }
+
+// The older text export, over the answer grid.
+void EsportaVecchio(TIBLQueryForm &f);
+
+// ---- the database-table copy ---------------------------------------------------------------
+
+// The column's type as DDL.
+QString tipoColonna(const IBQuery::Colonna &c)
+{
+    constexpr int SqlVarying = 448, SqlText = 452, SqlDouble = 480, SqlFloat = 482, SqlLong = 496, SqlShort = 500,
+                  SqlTimestamp = 510, SqlBlob = 520, SqlTime = 560, SqlDate = 570, SqlInt64 = 580, SqlBoolean = 32764;
+    const int tipo = c.tipo & ~1;
+    const int caratteri = std::max(1, c.charset == 4 ? c.lunghezza / 4 : c.lunghezza);
+    switch (tipo) {
+    case SqlVarying: return QStringLiteral("VARCHAR(%1)").arg(caratteri);
+    case SqlText: return QStringLiteral("CHAR(%1)").arg(caratteri);
+    case SqlDouble: return QStringLiteral("DOUBLE PRECISION");
+    case SqlFloat: return QStringLiteral("FLOAT");
+    case SqlShort:
+    case SqlLong:
+    case SqlInt64:
+        if (c.scala < 0)
+            return QStringLiteral("NUMERIC(18,%1)").arg(-c.scala);
+        return tipo == SqlShort ? QStringLiteral("SMALLINT") : tipo == SqlLong ? QStringLiteral("INTEGER")
+                                                                              : QStringLiteral("BIGINT");
+    case SqlTimestamp: return QStringLiteral("TIMESTAMP");
+    case SqlTime: return QStringLiteral("TIME");
+    case SqlDate: return QStringLiteral("DATE");
+    case SqlBlob: return QStringLiteral("BLOB SUB_TYPE %1").arg(c.sottotipo);
+    case SqlBoolean: return QStringLiteral("BOOLEAN");
+    default: return QStringLiteral("VARCHAR(255)");
+    }
+}
+
+QString identificatore(const QString &nome)
+{
+    QString n = nome;
+    n.replace('"', QStringLiteral("\"\""));
+    return '"' + n + '"';
+}
+
+const QRegularExpression NomeTabellaValido(QStringLiteral("^[A-Za-z0-9_]{1,31}$"));
+
+bool tabellaEsiste(IBDatabase *db, IBTransaction *tr, const QString &nome)
+{
+    IBQuery q(nullptr, db, tr);
+    q.SQL = QStringList{QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :NOME")};
+    q.SetParam(QStringLiteral("NOME"), nome);
+    q.Open();
+    return q.Fields(0).AsInteger() > 0;
+}
+
+// Thrown after the user was told why the new export cannot go on.
+struct RifiutoEsportazione : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void CreaCopiaTabellaExport(TIBLQueryForm &f, const QString &nomeTabella)
+{
+    auto *motore = dynamic_cast<TIBFQuerForm *>(f.Motore());
+    const QString nome = (nomeTabella.trimmed().isEmpty() ? QStringLiteral("EXPORT") : nomeTabella.trimmed()).toUpper();
+    if (!NomeTabellaValido.match(nome).hasMatch()) {
+        MessageDlg(MsgNomeTabellaNonValido + '"' + nome + '"', TipoMsg::Warning, mbOK, &f);
+        throw RifiutoEsportazione("nome tabella");
+    }
+    IBDatabase *db = f.Database();
+    IBTransaction scrittura(nullptr, db);
+    scrittura.Params = OpzioniTransazione() << OpzioneTransazione::Concurrency << OpzioneTransazione::Write
+                                            << OpzioneTransazione::NoWait;
+    scrittura.StartTransaction();
+    if (tabellaEsiste(db, &scrittura, nome)) {
+        scrittura.Rollback();
+        MessageDlg(MsgTabellaEsistente + '"' + nome + "\"", TipoMsg::Warning, mbOK, &f);
+        throw RifiutoEsportazione("tabella esistente");
+    }
+    // the answer's columns as the archive describes them
+    std::vector<IBQuery::Colonna> colonne;
+    {
+        IBQuery q(nullptr, db, motore->TransazioneLettura());
+        q.SQL = motore->SQLRisposta();
+        q.Prepare();
+        q.Open();
+        colonne = q.Colonne();
+        q.Close();
+    }
+    QStringList definizioni;
+    for (const IBQuery::Colonna &c : colonne)
+        definizioni << identificatore(c.nome) + ' ' + tipoColonna(c);
+    IBQuery crea(nullptr, db, &scrittura);
+    crea.ParamCheck = false;
+    crea.SQL = QStringList{QStringLiteral("CREATE TABLE ") + identificatore(nome) + " (" + definizioni.join(", ") + ")"};
+    crea.ExecSQL();
+    scrittura.CommitRetaining();
+
+    TStatBarForm barra(&f);
+    barra.setWindowTitle(QStringLiteral("Esportazione in corso..."));
+    barra.show();
+    QCoreApplication::processEvents();
+    IBQuery inserisci(nullptr, db, &scrittura);
+    inserisci.ParamCheck = false;
+    inserisci.SQL = QStringList{QStringLiteral("INSERT INTO ") + identificatore(nome) + ' '} + motore->SQLRisposta();
+    try {
+        inserisci.ExecSQL();
+        scrittura.CommitRetaining();
+    } catch (const IBError &) {
+        scrittura.RollbackRetaining();
+        QFile sql(QDir::current().filePath(QStringLiteral("queryib.sql")));
+        if (sql.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            sql.write(ansi(inserisci.TestoSQL()));
+        barra.close();
+        MessageDlg(MsgErroreEsportazione, TipoMsg::Error, mbOKCancel, &f);
+        return;
+    }
+    barra.close();
+    scrittura.Commit();
+}
+
+// ---- the workbook ---------------------------------------------------------------------------
+
+// Writes rows into a workbook: a bold header, at most `massimo` rows a sheet.
+class CartellaXlsx {
+public:
+    explicit CartellaXlsx(const QString &file) : file_(file)
+    {
+        const QByteArray nome = QFile::encodeName(file);
+        lxw_workbook_options opzioni{};
+        opzioni.constant_memory = LXW_TRUE;
+        wb_ = workbook_new_opt(nome.constData(), &opzioni);
+        if (!wb_)
+            throw std::runtime_error(QStringLiteral("Impossibile creare il file %1").arg(file).toStdString());
+        grassetto_ = workbook_add_format(wb_);
+        format_set_bold(grassetto_);
+        format_set_font_name(grassetto_, "Arial");
+        format_set_font_size(grassetto_, 10);
+        normale_ = workbook_add_format(wb_);
+        format_set_font_name(normale_, "Arial");
+        format_set_font_size(normale_, 10);
+        data_ = workbook_add_format(wb_);
+        format_set_font_name(data_, "Arial");
+        format_set_font_size(data_, 10);
+        format_set_num_format(data_, "dd/mm/yyyy");
+    }
+    ~CartellaXlsx()
+    {
+        if (wb_) {
+            workbook_close(wb_);
+            QFile::remove(file_);
+        }
+    }
+    void Intestazione(const QStringList &titoli, int massimo = 1048575)
+    {
+        titoli_ = titoli;
+        massimo_ = massimo;
+    }
+    void Riga(const std::function<QVariant(int)> &valore)
+    {
+        if (!ws_ || riga_ > massimo_)
+            foglio();
+        for (int c = 0; c < titoli_.size(); ++c)
+            cella(lxw_row_t(riga_), lxw_col_t(c), valore(c));
+        ++riga_;
+    }
+    void Chiudi()
+    {
+        if (!ws_)
+            foglio();
+        const lxw_error e = workbook_close(wb_);
+        wb_ = nullptr;
+        if (e != LXW_NO_ERROR) {
+            QFile::remove(file_);
+            throw std::runtime_error(
+                QStringLiteral("Impossibile scrivere il file %1: %2").arg(file_, QString::fromUtf8(lxw_strerror(e)))
+                    .toStdString());
+        }
+    }
+
+private:
+    void foglio()
+    {
+        ws_ = workbook_add_worksheet(wb_, nullptr);
+        if (!ws_)
+            throw std::runtime_error("foglio");
+        for (int c = 0; c < titoli_.size(); ++c) {
+            const QByteArray t = titoli_[c].toUtf8();
+            worksheet_write_string(ws_, 0, lxw_col_t(c), t.constData(), grassetto_);
+            worksheet_set_column(ws_, lxw_col_t(c), lxw_col_t(c), std::clamp(double(titoli_[c].size()) + 2, 8.0, 60.0),
+                                 nullptr);
+        }
+        riga_ = 1;
+    }
+    void cella(lxw_row_t r, lxw_col_t c, const QVariant &v)
+    {
+        if (v.isNull())
+            return;
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UInt:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            worksheet_write_number(ws_, r, c, v.toDouble(), normale_);
+            return;
+        case QMetaType::QDate: {
+            const QDate d = v.toDate();
+            lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
+            worksheet_write_datetime(ws_, r, c, &dt, data_);
+            return;
+        }
+        case QMetaType::QDateTime: {
+            const QDateTime d = v.toDateTime();
+            lxw_datetime dt{d.date().year(), d.date().month(), d.date().day(), d.time().hour(), d.time().minute(),
+                            double(d.time().second())};
+            worksheet_write_datetime(ws_, r, c, &dt, data_);
+            return;
+        }
+        default: {
+            const QString s = v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray())
+                                                                   : TModelloQuery::Testo(v);
+            if (s.isEmpty())
+                return;
+            const QByteArray t = s.left(32767).toUtf8();
+            worksheet_write_string(ws_, r, c, t.constData(), normale_);
+        }
+        }
+    }
+    QString file_;
+    lxw_workbook *wb_ = nullptr;
+    lxw_worksheet *ws_ = nullptr;
+    lxw_format *grassetto_ = nullptr, *normale_ = nullptr, *data_ = nullptr;
+    QStringList titoli_;
+    int riga_ = 0, massimo_ = 1048575;
+};
+
+int esportaXls(const char *sql, const char *database, const char *cartella, const char *file)
+{
+    if (!sql || !database || !file)
+        return -1;
+    try {
+        IBDatabase db;
+        db.DatabaseName = QString::fromLocal8Bit(database);
+        IBTransaction tr(nullptr, &db);
+        tr.Params = OpzioniTransazione() << OpzioneTransazione::Concurrency << OpzioneTransazione::Read
+                                         << OpzioneTransazione::NoWait;
+        db.SetDefaultTransaction(&tr);
+        db.Open();
+        tr.StartTransaction();
+        IBQuery q(nullptr, &db, &tr);
+        q.ParamCheck = false;
+        q.SQL = QString::fromLocal8Bit(sql).split(QStringLiteral("\r\n"));
+        q.Open();
+        const QString percorso = ConSeparatore(QString::fromLocal8Bit(cartella ? cartella : "")) +
+                                 QString::fromLocal8Bit(file);
+        CartellaXlsx wb(PercorsoLocale(percorso));
+        wb.Intestazione(q.NomiCampi());
+        for (q.First(); !q.Eof(); q.Next())
+            wb.Riga([&](int c) { return q.Fields(c).Value(); });
+        wb.Chiudi();
+        tr.Commit();
+        return 0;
+    } catch (const std::exception &) {
+        return -1;
+    }
+}
+
+// ---- the Firebird window's new export ---------------------------------------------------
+
+struct ScelteEsporta {
+    int esito = 0;
+    QString percorso, cartella, nome, preimpostato, tipo, tag, separatore;
+    bool memo = false, rtf = false, fissa = false, noIntestazioni = false;
+};
+
+ScelteEsporta dialogo(TIBLQueryForm &f)
+{
+    TQIBEspForm d(&f, &f, f.Ditta, f.CartellaLavoro);
+    ExecModal(&d);
+    ScelteEsporta s;
+    s.esito = d.Esito;
+    s.percorso = d.PercorsoFile;
+    s.cartella = d.Cartella;
+    s.nome = d.NomeFile;
+    s.preimpostato = d.Preimpostato;
+    s.tipo = d.TipoExport;
+    s.tag = d.Tag;
+    s.separatore = d.Separatore;
+    s.memo = d.MemoEstesi == QStringLiteral("Si");
+    s.rtf = d.RTFInChiaro;
+    s.fissa = d.LunghezzaFissa;
+    s.noIntestazioni = d.NoIntestazioni;
+    return s;
+}
+
+OpzioniTesto opzioni(const ScelteEsporta &s)
+{
+    OpzioniTesto o;
+    o.separatore = s.separatore;
+    o.fissa = s.fissa;
+    o.intestazioni = !s.noIntestazioni;
+    o.memoEstesi = s.memo;
+    o.rtf = s.rtf;
+    o.tag = s.tag;
+    return o;
+}
+
+// Clears the window's suspension however the text export ends.
+struct Sospensione {
+    explicit Sospensione(TQueryForm &f) : f_(f) { f_.AttivazioneSospesa = true; }
+    ~Sospensione() { f_.AttivazioneSospesa = false; }
+    TQueryForm &f_;
+};
+
+void esportaTesto(TIBLQueryForm &f, const ScelteEsporta &s)
+{
+    auto *motore = dynamic_cast<TIBFQuerForm *>(f.Motore());
+    Sospensione sospensione(f);
+    const QStringList sql = motore->SQLRisposta();
+    IBQuery conta(nullptr, f.Database(), motore->TransazioneLettura());
+    conta.ParamCheck = false;
+    conta.SQL = QStringList{QStringLiteral("SELECT COUNT(*) AS TOT FROM (")} + sql + QStringList{QStringLiteral(")")};
+    conta.Open();
+    const qint64 totale = conta.Fields(0).AsInt64();
+    conta.Close();
+    IBQuery q(nullptr, f.Database(), motore->TransazioneLettura());
+    q.ParamCheck = false;
+    q.SQL = sql;
+    q.Open();
+    std::vector<ColonnaTesto> colonne;
+    const int n = std::min(q.FieldCount(), int(f.CampiRisposta().size()));
+    for (int i = 0; i < n; ++i)
+        colonne.push_back(colonnaDi(f, i, q.Colonne()[size_t(i)].nome));
+    const OpzioniTesto o = opzioni(s);
+    TAvanzamentoForm avanzamento(&f);
+    avanzamento.show();
+    FileTesto file(PercorsoLocale(s.percorso));
+    if (o.intestazioni)
+        file.Riga(intestazione(colonne, o, n - 1));
+    qint64 fatte = 0;
+    int ultimo = -1;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const int percento = totale > 0 ? int(std::lround(double(fatte) * 100.0 / double(totale))) : 0;
+        ++fatte;
+        if (percento != ultimo) {
+            avanzamento.ProgressBar1->setValue(percento);
+            ultimo = percento;
+        }
+        QCoreApplication::processEvents();
+        file.Riga(rigaTesto(colonne, [&](int c) { return q.Fields(c).Value(); }, o, n - 1));
+    }
+    file.Chiudi();
+    avanzamento.close();
+    q.Close();
+    if (s.esito == mrOk)
+        MessageDlg(MsgExportFileTerminato, TipoMsg::Information, mbOK, &f);
+}
+
+bool esportaExcel(TIBLQueryForm &f, const ScelteEsporta &s, bool x)
+{
+    auto *motore = dynamic_cast<TIBFQuerForm *>(f.Motore());
+    const QString estensione = x ? QStringLiteral("xlsx") : QStringLiteral("xls");
+    bool ok = true;
+    try {
+        QString database = f.Database()->DatabaseName;
+        if (!x && !QFileInfo::exists(database)) {
+            // a server address: the server tells its file, which this computer must see too
+            IBQuery q(nullptr, f.Database(), motore->TransazioneLettura());
+            q.SQL = QStringList{QStringLiteral("SELECT MON$DATABASE_NAME AS FILENAME"), QStringLiteral("FROM MON$DATABASE")};
+            q.Open();
+            const QString nome = q.Fields(0).IsNull() ? QString() : q.Fields(0).AsString().trimmed();
+            if (nome.isEmpty() || !QFileInfo::exists(nome)) {
+                MessageDlg(QStringLiteral("Impossibile stabilire correttamente il percorso del database.\rPercorso di "
+                                          "riferimento:\r") +
+                               database + QStringLiteral("\r\rNOTA: verificare la configurazione di dati.ini"),
+                           TipoMsg::Warning, mbOK, &f);
+                MessageDlg(MsgExportExcelErrore, TipoMsg::Error, mbOK, &f);
+                return false;
+            }
+            database = nome;
+        }
+        const QByteArray sql = motore->SQLRisposta().join(QStringLiteral("\r\n")).toLocal8Bit();
+        const QByteArray db = database.toLocal8Bit(), cartella = s.cartella.toLocal8Bit(), nome = s.nome.toLocal8Bit(),
+                         preimpostato = s.preimpostato.toLocal8Bit();
+        auto testo = [](const QByteArray &b) { return b.isEmpty() ? nullptr : b.constData(); };
+        const int esito = x ? ExportXlsXAnsi(testo(sql), testo(db), testo(cartella), testo(nome), testo(preimpostato))
+                            : ExportXlsAnsi(testo(sql), testo(db), testo(cartella), testo(nome), testo(preimpostato));
+        ok = esito >= 0;
+    } catch (const IBError &e) {
+        const QString testo = QStringLiteral("Errore nell'accesso alla DLL esterna per la creazione del file ") +
+                              estensione;
+        MessageDlg(e.Messaggio().isEmpty() ? testo : testo + QStringLiteral("\r\r") + e.Messaggio(), TipoMsg::Error,
+                   mbOK, &f);
+        ok = false;
+    }
+    if (ok && s.esito == mrOk)
+        MessageDlg(MsgExportExcelTerminato, TipoMsg::Information, mbOK, &f);
+    else if (!ok)
+        MessageDlg(MsgExportExcelErrore, TipoMsg::Error, mbOK, &f);
+    return ok;
+}
+
+void apriExcel(TQueryForm &f, const QString &file)
+{
+    const QString programma = LeggiChiaveEsporta(f, ChiaviEsporta::ProgrammaRiferimentoExcel);
+    if (programma.isEmpty()) {
+        MessageDlg(MsgParametroExcel, TipoMsg::Error, mbOK, &f);
+        return;
+    }
+    // the program itself, the file its one argument: no shell in between
+    QProcess::startDetached(PercorsoLocale(programma), {PercorsoLocale(file)});
+}
+
+void EsportaNuovo(TIBLQueryForm &f)
+{
+    const ScelteEsporta s = dialogo(f);
+    if (s.esito != mrOk && s.esito != 8)
+        return;
+    if (s.tipo == QStringLiteral("Testo")) {
+        esportaTesto(f, s);
+    } else if (s.tipo == QStringLiteral("IB")) {
+        CreaCopiaTabellaExport(f, s.nome);
+        if (s.esito == mrOk)
+            MessageDlg(MsgExportIBTerminato, TipoMsg::Information, mbOK, &f);
+    } else {
+        esportaExcel(f, s, s.tipo == QStringLiteral("ExcelX"));
+    }
+    if (s.esito == 8)
+        apriExcel(f, s.percorso);
+}
+
+void EsportaVecchio(TIBLQueryForm &f)
+{
+    const ScelteEsporta s = dialogo(f);
+    if ((s.esito != mrOk && s.esito != 8) || s.tipo != QStringLiteral("Testo"))
+        return;
+    const int righe = tuttaLaRisposta(f);
+    const std::vector<ColonnaTesto> colonne = colonneGriglia(f);
+    OpzioniTesto o = opzioni(s);
+    const int ultima = int(f.CampiRisposta().size()) - 1;
+    FileTesto file(PercorsoLocale(s.percorso));
+    if (o.intestazioni)
+        file.Riga(intestazione(colonne, o, ultima));
+    for (int r = 0; r < righe; ++r)
+        file.Riga(rigaTesto(colonne, [&](int c) { return valoreRisposta(f, r, c); }, o, ultima));
+    file.Chiudi();
+    if (righe > 0)
+        f.DBGrid2->setCurrentIndex(f.DBGrid2->model()->index(0, 0));
+    if (s.esito == mrOk)
+        MessageDlg(MsgExportFileTerminato, TipoMsg::Information, mbOK, &f);
+}
+
+// ---- the Paradox window's tables ------------------------------------------------------------
+
+struct CampoUscita {
+    QString nome;
+    TipoCampoParadox tipo = TipoCampoParadox::Alfa;
+    int lunghezza = 0;
+};
+
+// The answer's structure, from its fields and values.
+std::vector<CampoUscita> strutturaRisposta(TQueryForm &f)
+{
+    std::vector<CampoUscita> campi;
+    const int righe = f.ContaRisposta();
+    for (int i = 0; i < int(f.CampiRisposta().size()); ++i) {
+        const CampoRisposta &c = f.CampiRisposta()[size_t(i)];
+        CampoUscita u{c.Nome, TipoCampoParadox::Alfa, std::clamp(c.Larghezza, 1, 255)};
+        if (c.Tipo == CampoRisposta::Virgola || c.Tipo == CampoRisposta::Decimale)
+            u.tipo = TipoCampoParadox::Numero;
+        else if (memoOBlob(c.Tipo))
+            u = {c.Nome, TipoCampoParadox::Memo, 10};
+        else
+            for (int r = 0; r < righe; ++r) {
+                const QVariant v = valoreRisposta(f, r, i);
+                if (v.isNull())
+                    continue;
+                switch (v.typeId()) {
+                case QMetaType::QDate: u.tipo = TipoCampoParadox::Data; break;
+                case QMetaType::QTime: u.tipo = TipoCampoParadox::Ora; break;
+                case QMetaType::QDateTime: u.tipo = TipoCampoParadox::DataOra; break;
+                case QMetaType::Int:
+                case QMetaType::Short:
+                case QMetaType::LongLong: u.tipo = TipoCampoParadox::Lungo; break;
+                case QMetaType::Double: u.tipo = TipoCampoParadox::Numero; break;
+                case QMetaType::Bool: u.tipo = TipoCampoParadox::Logico; break;
+                default: break;
+                }
+                break;
+            }
+        campi.push_back(u);
+    }
+    return campi;
+}
+
+void preparaCartella(const QString &cartella)
+{
+    if (!QDir(cartella).exists())
+        CreaDirectoryCorrente(cartella);
+}
+
+void esportaTabellaParadox(TQueryForm &f, const QString &percorso)
+{
+    const int n = tuttaLaRisposta(f);
+    const std::vector<CampoUscita> struttura = strutturaRisposta(f);
+    std::vector<CampoParadox> campi;
+    for (const CampoUscita &c : struttura)
+        campi.push_back({c.nome.left(25), c.tipo, c.tipo == TipoCampoParadox::Alfa ? c.lunghezza
+                                                  : c.tipo == TipoCampoParadox::Memo ? 10 : 0});
+    std::vector<std::vector<QVariant>> righe;
+    for (int r = 0; r < n; ++r) {
+        std::vector<QVariant> riga;
+        for (int c = 0; c < int(struttura.size()); ++c) {
+            QVariant v = valoreRisposta(f, r, c);
+            if (struttura[size_t(c)].tipo == TipoCampoParadox::Alfa && !v.isNull())
+                v = TModelloQuery::Testo(v).left(struttura[size_t(c)].lunghezza);
+            else if (struttura[size_t(c)].tipo == TipoCampoParadox::Memo && !v.isNull())
+                v = testoMemo(v);
+            riga.push_back(v);
+        }
+        righe.push_back(std::move(riga));
+    }
+    TabellaParadox::Crea(percorso, campi, 0, std::move(righe));
+}
+
+void esportaTabellaDBF(TQueryForm &f, const QString &percorso)
+{
+    const int n = tuttaLaRisposta(f);
+    const std::vector<CampoUscita> struttura = strutturaRisposta(f);
+    QFile::remove(percorso);
+    const QByteArray nomeFile = QFile::encodeName(percorso);
+    // code page 1252 named in the file, as the programs that read it expect
+    DBFHandle h = DBFCreateEx(nomeFile.constData(), "LDID/87");
+    if (!h)
+        throw std::runtime_error(QStringLiteral("Impossibile creare il file %1").arg(percorso).toStdString());
+    struct Chiusura {
+        DBFHandle h;
+        bool ok = false;
+        QString percorso;
+        ~Chiusura()
+        {
+            DBFClose(h);
+            if (!ok)
+                QFile::remove(percorso);
+        }
+    } chiusura{h, false, percorso};
+    QStringList usati;
+    std::vector<DBFFieldType> tipi;
+    for (const CampoUscita &c : struttura) {
+        // ten characters a name, each name once
+        QString nome = c.nome.toUpper().left(10);
+        for (int k = 1; usati.contains(nome); ++k)
+            nome = c.nome.toUpper().left(10 - QString::number(k).size()) + QString::number(k);
+        usati << nome;
+        const QByteArray n = ansi(nome);
+        int campo = -1;
+        DBFFieldType tipo = FTString;
+        switch (c.tipo) {
+        case TipoCampoParadox::Numero: tipo = FTDouble; campo = DBFAddField(h, n.constData(), FTDouble, 19, 4); break;
+        case TipoCampoParadox::Lungo: tipo = FTInteger; campo = DBFAddField(h, n.constData(), FTInteger, 11, 0); break;
+        case TipoCampoParadox::Data: tipo = FTDate; campo = DBFAddNativeFieldType(h, n.constData(), 'D', 8, 0); break;
+        case TipoCampoParadox::Logico: tipo = FTLogical; campo = DBFAddField(h, n.constData(), FTLogical, 1, 0); break;
+        case TipoCampoParadox::Memo: campo = DBFAddField(h, n.constData(), FTString, 254, 0); break;
+        default: campo = DBFAddField(h, n.constData(), FTString, std::clamp(c.lunghezza, 1, 254), 0); break;
+        }
+        if (campo < 0)
+            throw std::runtime_error(QStringLiteral("Impossibile creare il campo %1 in %2").arg(nome, percorso).toStdString());
+        tipi.push_back(tipo);
+    }
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < int(struttura.size()); ++c) {
+            const QVariant v = valoreRisposta(f, r, c);
+            int ok = 1;
+            if (v.isNull()) {
+                ok = DBFWriteNULLAttribute(h, r, c);
+            } else if (tipi[size_t(c)] == FTDouble) {
+                ok = DBFWriteDoubleAttribute(h, r, c, v.toDouble());
+            } else if (tipi[size_t(c)] == FTInteger) {
+                ok = DBFWriteIntegerAttribute(h, r, c, v.toInt());
+            } else if (tipi[size_t(c)] == FTDate) {
+                ok = DBFWriteStringAttribute(h, r, c, v.toDate().toString(QStringLiteral("yyyyMMdd")).toLatin1().constData());
+            } else if (tipi[size_t(c)] == FTLogical) {
+                ok = DBFWriteLogicalAttribute(h, r, c, v.toBool() ? 'T' : 'F');
+            } else {
+                const QString t = memoOBlob(f.CampiRisposta()[size_t(c)].Tipo) ? testoMemo(v) : TModelloQuery::Testo(v);
+                ok = DBFWriteStringAttribute(h, r, c, ansi(t.left(254)).constData());
+            }
+            if (!ok)
+                throw std::runtime_error(QStringLiteral("Impossibile scrivere il file %1").arg(percorso).toStdString());
+        }
+    }
+    chiusura.ok = true;
+}
+
+} // namespace
+
+// ---- RTF in clear -----------------------------------------------------------------------------
+
+QString EsportaRTFInChiaro(const QString &testoRtf)
+{
+    const QString rtf = AcutoInApostrofo(testoRtf);
+    if (!rtf.trimmed().startsWith(QStringLiteral("{\\rtf")))
+        return rtf;
+    QString out;
+    QByteArray byte; // \'hh bytes waiting to be decoded
+    auto svuota = [&] {
+        if (!byte.isEmpty()) {
+            out += daAnsi(byte);
+            byte.clear();
+        }
+    };
+    struct Gruppo {
+        bool salta = false;
+        int uc = 1;
+    };
+    std::vector<Gruppo> pila{{}};
+    int daSaltare = 0; // characters after \uN
+    static const QStringList destinazioni = {
+        "fonttbl", "colortbl", "stylesheet", "info", "pict", "header", "footer", "headerl", "headerr", "footerl",
+        "footerr", "object", "listtable", "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "themedata",
+        "latentstyles", "datastore", "colorschememapping", "fldinst"};
+    bool primoDelGruppo = false;
+    for (int i = 0; i < rtf.size(); ++i) {
+        const QChar ch = rtf[i];
+        if (ch == '{') {
+            pila.push_back(pila.back());
+            primoDelGruppo = true;
+            continue;
+        }
+        if (ch == '}') {
+            if (pila.size() > 1)
+                pila.pop_back();
+            primoDelGruppo = false;
+            continue;
+        }
+        const bool salta = pila.back().salta;
+        if (ch == '\\' && i + 1 < rtf.size()) {
+            const QChar c = rtf[i + 1];
+            if (c == '\\' || c == '{' || c == '}') {
+                ++i;
+                if (daSaltare > 0) {
+                    --daSaltare;
+                } else if (!salta) {
+                    svuota();
+                    out += c;
+                }
+                primoDelGruppo = false;
+                continue;
+            }
+            if (c == '\'') {
+                const bool ok = i + 3 < rtf.size();
+                const int valore = ok ? rtf.mid(i + 2, 2).toInt(nullptr, 16) : 0;
+                i += 3;
+                if (daSaltare > 0)
+                    --daSaltare;
+                else if (!salta)
+                    byte += char(valore);
+                primoDelGruppo = false;
+                continue;
+            }
+            if (c == '*') {
+                ++i;
+                pila.back().salta = true;
+                continue;
+            }
+            if (c == '\r' || c == '\n') {
+                ++i;
+                if (!salta) {
+                    svuota();
+                    out += QStringLiteral("\r\n");
+                }
+                continue;
+            }
+            if (!c.isLetter()) {
+                // other control symbols: \~ a blank, \- \_ hyphens
+                ++i;
+                if (!salta) {
+                    svuota();
+                    if (c == '~')
+                        out += ' ';
+                    else if (c == '_')
+                        out += '-';
+                }
+                continue;
+            }
+            int j = i + 1;
+            while (j < rtf.size() && rtf[j].isLetter())
+                ++j;
+            const QString parola = rtf.mid(i + 1, j - i - 1);
+            int k = j;
+            if (k < rtf.size() && (rtf[k] == '-' || rtf[k].isDigit())) {
+                ++k;
+                while (k < rtf.size() && rtf[k].isDigit())
+                    ++k;
+            }
+            const QString numero = rtf.mid(j, k - j);
+            if (k < rtf.size() && rtf[k] == ' ')
+                ++k;
+            i = k - 1;
+            if (primoDelGruppo && destinazioni.contains(parola))
+                pila.back().salta = true;
+            primoDelGruppo = false;
+            if (pila.back().salta)
+                continue;
+            if (parola == QStringLiteral("uc")) {
+                pila.back().uc = numero.toInt();
+            } else if (parola == QStringLiteral("u")) {
+                svuota();
+                int u = numero.toInt();
+                if (u < 0)
+                    u += 65536;
+                out += QChar(char16_t(u));
+                daSaltare = pila.back().uc;
+            } else if (parola == QStringLiteral("par") || parola == QStringLiteral("line")) {
+                svuota();
+                out += QStringLiteral("\r\n");
+            } else if (parola == QStringLiteral("tab")) {
+                svuota();
+                out += '\t';
+            } else if (parola == QStringLiteral("emdash") || parola == QStringLiteral("endash")) {
+                svuota();
+                out += parola == QStringLiteral("emdash") ? QChar(0x2014) : QChar(0x2013);
+            } else if (parola == QStringLiteral("lquote") || parola == QStringLiteral("rquote")) {
+                svuota();
+                out += '\'';
+            } else if (parola == QStringLiteral("ldblquote") || parola == QStringLiteral("rdblquote")) {
+                svuota();
+                out += '"';
+            }
+            continue;
+        }
+        primoDelGruppo = false;
+        if (ch == '\r' || ch == '\n')
+            continue;
+        if (daSaltare > 0) {
+            --daSaltare;
+            continue;
+        }
+        if (!salta) {
+            svuota();
+            out += ch;
+        }
+    }
+    svuota();
+    // the rich-edit control keeps no line break after the last paragraph
+    if (out.endsWith(QStringLiteral("\r\n")))
+        out.chop(2);
+    return out;
+}
+
+// ---- the stand-in for the spreadsheet library ------------------------------------------------
+
+int ExportXlsAnsi(const char *sql, const char *database, const char *cartella, const char *file, const char *)
+{
+    return esportaXls(sql, database, cartella, file);
+}
+
+int ExportXlsXAnsi(const char *sql, const char *database, const char *cartella, const char *file, const char *)
+{
+    return esportaXls(sql, database, cartella, file);
+}
+
+// ---- the progress windows -----------------------------------------------------------------
+
+TAvanzamentoForm::TAvanzamentoForm(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("AvanzamentoForm"));
+    setWindowTitle(QStringLiteral("Avanzamento"));
+    auto *l = new QVBoxLayout(this);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    l->addWidget(ProgressBar1);
+    resize(300, 60);
+}
+
+TStatBarForm::TStatBarForm(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("StatBarForm"));
+    auto *l = new QVBoxLayout(this);
+    Gauge1 = new QProgressBar(this);
+    Gauge1->setObjectName(QStringLiteral("Gauge1"));
+    Gauge1->setRange(0, 0);
+    Gauge1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: red; }"));
+    l->addWidget(Gauge1);
+    resize(300, 60);
+}
+
+// ---- the Firebird dialog -------------------------------------------------------------------
+
+TQIBEspForm::TQIBEspForm(QWidget *owner, TQueryForm *finestra, const QString &ditta, const QString &cartellaLavoro)
+    : QDialog(owner), finestra_(finestra)
+{
+    Q_UNUSED(cartellaLavoro);
+    setObjectName(QStringLiteral("QIBEspForm"));
+    setWindowTitle(QStringLiteral("Esporta - Ditta: ") + ditta);
+    auto *g = new QGridLayout(this);
+    EditNomeFile = Campo(this, QStringLiteral("EditNomeFile"), 12);
+    ButtonNomeFile = PulsanteDidascalia(this, QStringLiteral("ButtonNomeFile"), QStringLiteral("Nome del File"),
+                                        EditNomeFile);
+    EditSeparatore = Campo(this, QStringLiteral("EditSeparatore"), 1);
+    auto *labelSep = Etichetta(this, QStringLiteral("LabelSeparatore"), QStringLiteral("Simbolo di separazione campi"));
+    EditDirectory = Campo(this, QStringLiteral("EditDirectory"));
+    ButtonSelezPercorso = Pulsante(this, QStringLiteral("ButtonSelezPercorso"), QStringLiteral("&Selez.Percorso"));
+    EditEseguibileExcel = Campo(this, QStringLiteral("EditEseguibileExcel"));
+    ButtonEseguibileExcel = Pulsante(this, QStringLiteral("ButtonEseguibileExcel"), QStringLiteral("&Eseguibile Excel"));
+    EditExcelPreimpostato = Campo(this, QStringLiteral("EditExcelPreimpostato"));
+    ButtonExcelPreimpostato =
+        Pulsante(this, QStringLiteral("ButtonExcelPreimpostato"), QStringLiteral("Excel preimpostato"));
+    CheckLunghezzaFissa = new QCheckBox(QStringLiteral("Imposta i campi a lunghezza fissa"), this);
+    CheckLunghezzaFissa->setObjectName(QStringLiteral("CheckLunghezzaFissa"));
+    CheckNoIntestazioni = new QCheckBox(QStringLiteral("Non riportare le intestazioni colonne"), this);
+    CheckNoIntestazioni->setObjectName(QStringLiteral("CheckNoIntestazioni"));
+    CheckMemoEstesi = new QCheckBox(QStringLiteral("Esporta campi memo estesi"), this);
+    CheckMemoEstesi->setObjectName(QStringLiteral("CheckMemoEstesi"));
+    CheckRTFInChiaro = new QCheckBox(QStringLiteral("Esporta memo RTF in chiaro"), this);
+    CheckRTFInChiaro->setObjectName(QStringLiteral("CheckRTFInChiaro"));
+    LabelTag = Etichetta(this, QStringLiteral("LabelTag"),
+                         QStringLiteral("Tag (opzionale) per sostituzione ritorno a capo nei memo:"));
+    EditTag = Campo(this, QStringLiteral("EditTag"));
+    RadioGroupTipo = new TGruppoRadio(QStringLiteral("Formato"),
+                                      {QStringLiteral("Formato Testo"), QStringLiteral("Tabella Interbase"),
+                                       QStringLiteral("Excel"), QStringLiteral("Excel X")},
+                                      this, 1);
+    RadioGroupTipo->setObjectName(QStringLiteral("RadioGroupTipo"));
+    OKButton = Pulsante(this, QStringLiteral("OKButton"), QStringLiteral("OK"));
+    OKButton->setDefault(true);
+    CancelButton = Pulsante(this, QStringLiteral("CancelButton"), QStringLiteral("Annulla"));
+    ButtonApriExcel = Pulsante(this, QStringLiteral("ButtonApriExcel"), QStringLiteral("Apri Excel"));
+    int r = 0;
+    g->addWidget(ButtonNomeFile, r, 0);
+    g->addWidget(EditNomeFile, r++, 1);
+    g->addWidget(labelSep, r, 0);
+    g->addWidget(EditSeparatore, r++, 1);
+    g->addWidget(ButtonSelezPercorso, r, 0);
+    g->addWidget(EditDirectory, r++, 1);
+    g->addWidget(ButtonEseguibileExcel, r, 0);
+    g->addWidget(EditEseguibileExcel, r++, 1);
+    g->addWidget(ButtonExcelPreimpostato, r, 0);
+    g->addWidget(EditExcelPreimpostato, r++, 1);
+    g->addWidget(RadioGroupTipo, r++, 0, 1, 2);
+    g->addWidget(CheckLunghezzaFissa, r++, 0, 1, 2);
+    g->addWidget(CheckNoIntestazioni, r++, 0, 1, 2);
+    g->addWidget(CheckMemoEstesi, r++, 0, 1, 2);
+    g->addWidget(CheckRTFInChiaro, r++, 0, 1, 2);
+    g->addWidget(LabelTag, r++, 0, 1, 2);
+    g->addWidget(EditTag, r++, 0, 1, 2);
+    auto *pulsanti = new QHBoxLayout;
+    pulsanti->addStretch();
+    pulsanti->addWidget(ButtonApriExcel);
+    pulsanti->addWidget(OKButton);
+    pulsanti->addWidget(CancelButton);
+    g->addLayout(pulsanti, r, 0, 1, 2);
+
+    CaricaImpostazioni();
+    RadioGroupTipo->SetItemIndex(0);
+    CheckRTFInChiaro->setVisible(CheckMemoEstesi->isChecked());
+    connect(RadioGroupTipo, &TGruppoRadio::Scelta, this, &TQIBEspForm::RadioGroupTipoClick);
+    connect(CheckLunghezzaFissa, &QCheckBox::toggled, this, [this](bool fissa) {
+        if (fissa && EditSeparatore->text() == QStringLiteral(";"))
+            EditSeparatore->setText(QStringLiteral("|"));
+        else if (!fissa && EditSeparatore->text() == QStringLiteral("|"))
+            EditSeparatore->setText(QStringLiteral(";"));
+    });
+    connect(CheckMemoEstesi, &QCheckBox::toggled, CheckRTFInChiaro, &QWidget::setVisible);
+    connect(ButtonSelezPercorso, &QPushButton::clicked, this, &TQIBEspForm::SelezPercorsoClick);
+    connect(ButtonEseguibileExcel, &QPushButton::clicked, this, [this] {
+        QFileDialog d(this, QStringLiteral("Eseguibile Excel"));
+        d.setObjectName(QStringLiteral("DialogoEseguibileExcel"));
+        d.setNameFilter(QStringLiteral("File exe (*.exe)"));
+        d.setFileMode(QFileDialog::ExistingFile);
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        if (ExecModal(&d) == mrOk && !d.selectedFiles().isEmpty())
+            EditEseguibileExcel->setText(d.selectedFiles().constFirst());
+    });
+    connect(ButtonExcelPreimpostato, &QPushButton::clicked, this, [this] {
+        QFileDialog d(this, QStringLiteral("Excel preimpostato"));
+        d.setObjectName(QStringLiteral("DialogoExcelPreimpostato"));
+        d.setFileMode(QFileDialog::ExistingFile);
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        if (ExecModal(&d) == mrOk && !d.selectedFiles().isEmpty())
+            EditExcelPreimpostato->setText(d.selectedFiles().constFirst());
+    });
+    connect(OKButton, &QPushButton::clicked, this, &TQIBEspForm::OKButtonClick);
+    connect(ButtonApriExcel, &QPushButton::clicked, this, &TQIBEspForm::ApriExcelClick);
+    connect(CancelButton, &QPushButton::clicked, this, [this] {
+        Esito = mrCancel;
+        done(mrCancel);
+    });
+    EditNomeFile->setText(finestra_ ? finestra_->NomeTabella.toUpper() + QStringLiteral(".TXT") : QString());
+}
+
+void TQIBEspForm::CaricaImpostazioni()
+{
+    EditSeparatore->setText(QStringLiteral(";"));
+    QString cartella = LeggiChiaveEsporta(*finestra_, ChiaviEsporta::DirectoryExportQuery);
+    if (cartella.isEmpty()) {
+        // the work folder, or the program folder in its place
+        cartella = LeggiChiaveEsporta(*finestra_, ChiaviEsporta::DirectoryTabelleTemporanee);
+        if (cartella.isEmpty())
+            cartella = LeggiChiaveEsporta(*finestra_, ChiaviEsporta::DirectoryBin);
+    }
+    EditDirectory->setText(cartella);
+    EditEseguibileExcel->setText(LeggiChiaveEsporta(*finestra_, ChiaviEsporta::ProgrammaRiferimentoExcel));
+    EditExcelPreimpostato->setText(LeggiChiaveEsporta(*finestra_, ChiaviEsporta::ExcelPreimpostato));
+    CheckMemoEstesi->setChecked(LeggiChiaveEsporta(*finestra_, ChiaviEsporta::StampaMemoEstesi) ==
+                                QStringLiteral("Si"));
+    EditTag->setText(LeggiChiaveEsporta(*finestra_, ChiaviEsporta::StampaMemoEstesiTag));
+}
+
+void TQIBEspForm::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (proposto_.isEmpty())
+        proposto_ = EditNomeFile->text();
+}
+
+void TQIBEspForm::RadioGroupTipoClick(int indice)
+{
+    const bool testo = indice == 0, ib = indice == 1;
+    auto mostra = [](QWidget *w, bool si) {
+        w->setVisible(si);
+        w->setEnabled(si);
+    };
+    for (QWidget *w : std::initializer_list<QWidget *>{EditSeparatore, CheckLunghezzaFissa, CheckMemoEstesi})
+        mostra(w, testo);
+    if (QWidget *l = findChild<QWidget *>(QStringLiteral("LabelSeparatore")))
+        l->setVisible(testo);
+    CheckRTFInChiaro->setVisible(testo && CheckMemoEstesi->isChecked());
+    CheckNoIntestazioni->setVisible(testo);
+    mostra(EditDirectory, !ib);
+    mostra(ButtonSelezPercorso, !ib);
+    ButtonNomeFile->setText(ib ? QStringLiteral("Nome Tabella") : QStringLiteral("Nome del File"));
+    const QString proposto = proposto_.isEmpty() ? EditNomeFile->text() : proposto_;
+    if (testo) {
+        EditNomeFile->setText(proposto);
+    } else if (ib) {
+        EditNomeFile->setText(QStringLiteral("EXPORT"));
+    } else {
+        const QFileInfo fi(proposto);
+        const QString base = fi.completeSuffix().isEmpty() ? proposto : proposto.left(proposto.lastIndexOf('.'));
+        EditNomeFile->setText(base + (indice == 2 ? QStringLiteral(".xls") : QStringLiteral(".xlsx")));
+    }
+}
+
+void TQIBEspForm::SelezPercorsoClick()
+{
+    QFileDialog d(this, QStringLiteral("Selez.Percorso"));
+    d.setObjectName(QStringLiteral("DialogoSelezPercorso"));
+    d.setFileMode(QFileDialog::Directory);
+    d.setOption(QFileDialog::ShowDirsOnly);
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setDirectory(PercorsoLocale(EditDirectory->text()));
+    if (ExecModal(&d) != mrOk || d.selectedFiles().isEmpty())
+        return;
+    QString cartella = QDir::toNativeSeparators(d.selectedFiles().constFirst());
+    if (!cartella.endsWith(QDir::separator()))
+        cartella += QDir::separator();
+    EditDirectory->setText(cartella);
+    ScriviChiaveEsporta(*finestra_, ChiaviEsporta::DirectoryExportQuery, cartella);
+}
+
+void TQIBEspForm::copiaRisultati()
+{
+    Cartella = EditDirectory->text();
+    NomeFile = EditNomeFile->text();
+    Preimpostato = EditExcelPreimpostato->text();
+    PercorsoFile = Cartella + NomeFile;
+    Separatore = EditSeparatore->text();
+    static const QStringList tipi = {QStringLiteral("Testo"), QStringLiteral("IB"), QStringLiteral("Excel"),
+                                     QStringLiteral("ExcelX")};
+    TipoExport = tipi.value(RadioGroupTipo->ItemIndex(), tipi[0]);
+    MemoEstesi = CheckMemoEstesi->isChecked() ? QStringLiteral("Si") : QStringLiteral("No");
+    Tag = EditTag->text();
+    LunghezzaFissa = CheckLunghezzaFissa->isChecked();
+    NoIntestazioni = CheckNoIntestazioni->isChecked();
+    RTFInChiaro = CheckRTFInChiaro->isChecked();
+    ScriviChiaveEsporta(*finestra_, ChiaviEsporta::StampaMemoEstesi, MemoEstesi);
+    ScriviChiaveEsporta(*finestra_, ChiaviEsporta::StampaMemoEstesiTag, Tag);
+    ScriviChiaveEsporta(*finestra_, ChiaviEsporta::ProgrammaRiferimentoExcel, EditEseguibileExcel->text());
+    ScriviChiaveEsporta(*finestra_, ChiaviEsporta::ExcelPreimpostato, Preimpostato);
+}
+
+void TQIBEspForm::OKButtonClick()
+{
+    copiaRisultati();
+    Esito = mrOk;
+    done(mrOk);
+}
+
+void TQIBEspForm::ApriExcelClick()
+{
+    if (EditEseguibileExcel->text().isEmpty()) {
+        MessageDlg(MsgImpostareExcel, TipoMsg::Warning, mbOK, this);
+        return;
+    }
+    copiaRisultati();
+    Esito = 8;
+    done(8);
+}
+
+// ---- the Paradox dialog and its folder chooser -------------------------------------------
+
+TQelGDirForm::TQelGDirForm(QWidget *owner, const QString &ditta, const QString &cartella) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("QelGDirForm"));
+    setWindowTitle(QStringLiteral("Selezione directory file export - Ditta: ") + ditta);
+    auto *l = new QVBoxLayout(this);
+    LabelCartella = Etichetta(this, QStringLiteral("LabelCartella"), cartella);
+    EditCartella = Campo(this, QStringLiteral("EditCartella"));
+    EditCartella->setText(cartella);
+    connect(EditCartella, &QLineEdit::textChanged, LabelCartella, &QLabel::setText);
+    l->addWidget(LabelCartella);
+    l->addWidget(EditCartella);
+    l->addLayout(RigaOkCancel(this, OKButton, CancelButton, QStringLiteral("OK"), QStringLiteral("Annulla")));
+    connect(OKButton, &QPushButton::clicked, this, [this] { done(mrOk); });
+}
+
+QString TQelGDirForm::Cartella() const { return ConSeparatore(EditCartella->text()); }
+
+void TQelGDirForm::closeEvent(QCloseEvent *e)
+{
+    // closing the window counts as OK
+    e->accept();
+    done(mrOk);
+}
+
+TQEsportaForm::TQEsportaForm(QWidget *owner, const QString &ditta, const QString &cartellaLavoro,
+                             const QString &tabella)
+    : QDialog(owner), ditta_(ditta)
+{
+    setObjectName(QStringLiteral("QEsportaForm"));
+    setWindowTitle(QStringLiteral("Esporta - Ditta: ") + ditta);
+    auto *g = new QGridLayout(this);
+    EditNomeFile = Campo(this, QStringLiteral("EditNomeFile"), 12);
+    ButtonNomeFile = PulsanteDidascalia(this, QStringLiteral("ButtonNomeFile"), QStringLiteral("Nome del File"),
+                                        EditNomeFile);
+    EditSeparatore = Campo(this, QStringLiteral("EditSeparatore"), 1);
+    EditDirectory = Campo(this, QStringLiteral("EditDirectory"));
+    ButtonSelezPercorso = Pulsante(this, QStringLiteral("ButtonSelezPercorso"), QStringLiteral("&Selez.Percorso"));
+    CheckLunghezzaFissa = new QCheckBox(QStringLiteral("Imposta i campi a lunghezza fissa"), this);
+    CheckLunghezzaFissa->setObjectName(QStringLiteral("CheckLunghezzaFissa"));
+    CheckMemoEstesi = new QCheckBox(QStringLiteral("Esporta campi memo estesi"), this);
+    CheckMemoEstesi->setObjectName(QStringLiteral("CheckMemoEstesi"));
+    RadioGroupTipo = new TGruppoRadio(QStringLiteral("Formato"),
+                                      {QStringLiteral("Formato testo"), QStringLiteral("Tabella Paradox"),
+                                       QStringLiteral("Tabella DBF"), QStringLiteral("Excel")},
+                                      this, 1);
+    RadioGroupTipo->setObjectName(QStringLiteral("RadioGroupTipo"));
+    int r = 0;
+    g->addWidget(ButtonNomeFile, r, 0);
+    g->addWidget(EditNomeFile, r++, 1);
+    g->addWidget(Etichetta(this, QStringLiteral("LabelSeparatore"), QStringLiteral("Simbolo di separazione campi")), r, 0);
+    g->addWidget(EditSeparatore, r++, 1);
+    g->addWidget(ButtonSelezPercorso, r, 0);
+    g->addWidget(EditDirectory, r++, 1);
+    g->addWidget(RadioGroupTipo, r++, 0, 1, 2);
+    g->addWidget(CheckLunghezzaFissa, r++, 0, 1, 2);
+    g->addWidget(CheckMemoEstesi, r++, 0, 1, 2);
+    g->addLayout(RigaOkCancel(this, OKButton, CancelButton, QStringLiteral("OK"), QStringLiteral("Annulla")), r, 0, 1,
+                 2);
+
+    proposto_ = (tabella.size() > 3 ? tabella.left(tabella.size() - 3) : QString()).toUpper() + QStringLiteral(".TXT");
+    EditNomeFile->setText(proposto_);
+    EditSeparatore->setText(QStringLiteral(";"));
+    EditDirectory->setText(cartellaLavoro);
+    CheckMemoEstesi->setChecked(LeggiIniQuery(ditta, IniQuery::StampaMemoEstesi) == QStringLiteral("Si"));
+    RadioGroupTipo->SetItemIndex(0);
+    connect(RadioGroupTipo, &TGruppoRadio::Scelta, this, &TQEsportaForm::RadioGroupTipoClick);
+    connect(CheckLunghezzaFissa, &QCheckBox::toggled, this, [this](bool fissa) {
+        if (fissa && EditSeparatore->text() == QStringLiteral(";"))
+            EditSeparatore->setText(QStringLiteral("|"));
+        else if (!fissa && EditSeparatore->text() == QStringLiteral("|"))
+            EditSeparatore->setText(QStringLiteral(";"));
+    });
+    connect(ButtonSelezPercorso, &QPushButton::clicked, this, &TQEsportaForm::SelezPercorsoClick);
+    connect(OKButton, &QPushButton::clicked, this, &TQEsportaForm::OKButtonClick);
+    connect(CancelButton, &QPushButton::clicked, this, [this] { Esito = mrCancel; });
+}
+
+void TQEsportaForm::RadioGroupTipoClick(int indice)
+{
+    const bool testo = indice == 0;
+    for (QWidget *w : std::initializer_list<QWidget *>{EditSeparatore, CheckLunghezzaFissa, CheckMemoEstesi}) {
+        w->setVisible(testo);
+        w->setEnabled(testo);
+    }
+    if (QWidget *l = findChild<QWidget *>(QStringLiteral("LabelSeparatore")))
+        l->setVisible(testo);
+    // a workbook gets a workbook's name, never the dBase table's
+    static const QStringList nomi = {QString(), QStringLiteral("EXPORT.DB"), QStringLiteral("EXPORT.DBF"),
+                                     QStringLiteral("EXPORT.XLS")};
+    EditNomeFile->setText(testo ? proposto_ : nomi.value(indice));
+}
+
+void TQEsportaForm::SelezPercorsoClick()
+{
+    TQelGDirForm d(this, ditta_, EditDirectory->text());
+    if (ExecModal(&d) == mrOk)
+        EditDirectory->setText(d.Cartella());
+}
+
+void TQEsportaForm::OKButtonClick()
+{
+    Cartella = EditDirectory->text();
+    NomeFile = EditNomeFile->text();
+    PercorsoFile = Cartella + NomeFile;
+    Separatore = EditSeparatore->text();
+    LunghezzaFissa = CheckLunghezzaFissa->isChecked();
+    MemoEstesi = CheckMemoEstesi->isChecked();
+    Tipo = std::max(0, RadioGroupTipo->ItemIndex());
+    ScriviIniQuery(ditta_, {{IniQuery::StampaMemoEstesi, MemoEstesi ? QStringLiteral("Si") : QStringLiteral("No")}});
+    Esito = mrOk;
+    done(mrOk);
+}
+
+// ---- the windows' commands -------------------------------------------------------------------
+
+void EsportaFirebird(TIBLQueryForm &f)
+{
+    try {
+        EsportaNuovo(f);
+    } catch (const std::exception &) {
+        EsportaVecchio(f);
+    }
+}
+
+void ExportQuerySuFileExcel(TQueryForm &f, const QString &file)
+{
+    const int righe = tuttaLaRisposta(f);
+    QStringList titoli;
+    for (const CampoRisposta &c : f.CampiRisposta())
+        titoli << c.Nome.left(std::max(c.Larghezza, 1));
+    CartellaXlsx wb(PercorsoLocale(file));
+    wb.Intestazione(titoli, 65535);
+    for (int r = 0; r < righe; ++r)
+        wb.Riga([&](int c) { return valoreRisposta(f, r, c); });
+    wb.Chiudi();
+}
+
+void EsportaParadox(TQelQueryForm &f)
+{
+    TQEsportaForm d(&f, f.Ditta, f.CartellaLavoro, f.NomeTabella);
+    ExecModal(&d);
+    if (d.Esito != mrOk)
+        return;
+    const QString percorso = PercorsoLocale(d.PercorsoFile);
+    switch (d.Tipo) {
+    case 0: {
+        const int righe = tuttaLaRisposta(f);
+        OpzioniTesto o;
+        o.separatore = d.Separatore;
+        o.fissa = d.LunghezzaFissa;
+        o.memoEstesi = d.MemoEstesi;
+        o.paradox = true;
+        const std::vector<ColonnaTesto> colonne = colonneGriglia(f);
+        FileTesto file(percorso);
+        file.Riga(intestazione(colonne, o, -1));
+        for (int r = 0; r < righe; ++r)
+            for (const QString &riga : righeParadox(colonne, [&](int c) { return valoreRisposta(f, r, c); }, o))
+                file.Riga(riga);
+        file.Chiudi();
+        MessageDlg(MsgExportFileTerminato, TipoMsg::Information, mbOK, &f);
+        break;
+    }
+    case 1:
+        preparaCartella(PercorsoLocale(d.Cartella));
+        esportaTabellaParadox(f, percorso);
+        MessageDlg(MsgExportParadoxTerminato, TipoMsg::Information, mbOK, &f);
+        break;
+    case 2:
+        preparaCartella(PercorsoLocale(d.Cartella));
+        esportaTabellaDBF(f, percorso);
+        MessageDlg(MsgExportDBFTerminato, TipoMsg::Information, mbOK, &f);
+        break;
+    default:
+        ExportQuerySuFileExcel(f, percorso);
+        MessageDlg(MsgExportExcelTerminato, TipoMsg::Information, mbOK, &f);
+        break;
+    }
+}
+
+void InstallaStrumentiEsporta()
+{
+    TQueryForm::Strumenti()[QStringLiteral("Esporta")] = [](TQueryForm &f) {
+        if (auto *fb = dynamic_cast<TIBLQueryForm *>(&f))
+            EsportaFirebird(*fb);
+        else if (auto *px = dynamic_cast<TQelQueryForm *>(&f))
+            EsportaParadox(*px);
+    };
+}
+
+} // namespace curavel
