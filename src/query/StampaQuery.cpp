@@ -133,7 +133,7 @@ std::vector<ColonnaStampa> colonneRisposta(TQueryForm &f)
             col.etichetta = QStringLiteral("Memo");
         else if (campo.Tipo == CampoRisposta::Blob)
             col.etichetta = QStringLiteral("Blob");
-        const int codice = f.RaggruppamentoCampo(c);
+        const int codice = f.Motore()->Codice(c);
         col.raggruppa = tipoRaggruppamento(codice);
         col.totale = controlloSuTotali(codice);
         colonne.push_back(col);
@@ -213,7 +213,7 @@ std::unique_ptr<TGenTabStForm> stampaTestoSuTabelle(TQueryForm &f, bool numeraPa
             const auto tipo = campi[size_t(c)].Tipo;
             const bool ammesso = tipo == CampoRisposta::Virgola || tipo == CampoRisposta::Altro
                                  || (!f.Paradox() && tipo == CampoRisposta::Decimale);
-            if (ammesso && controlloSuTotali(f.RaggruppamentoCampo(c)))
+            if (ammesso && controlloSuTotali(f.Motore()->Codice(c)))
                 sommati.push_back(c);
         }
     }

@@ -707,7 +707,7 @@ TEST_F(StampaQuery, RispostaVuota)
     EXPECT_EQ(s.righe, Pagine(testata, 10, true).Pagina({}, true).Righe());
     EXPECT_EQ(s.righe.size(), 10);
 
-    f->Motore()->CodiciRaggruppa[0] = 10; // N totalled
+    f->Motore()->ImpostaCodice(0, 10); // N totalled
     stampaTesto(*f, 10, false);
     const QString vuota = "|" + pad("", 11) + "|" + pad("", 6) + "|";
     EXPECT_EQ(s.righe, Pagine(testata, 10, false).Pagina({testata[4], vuota}, true).Righe());
@@ -751,9 +751,9 @@ TEST_F(StampaQuery, MemoSuPiuRigheETotali)
     Stampata &s = registra();
     esegui(*f);
     TMotoreQuery *m = f->Motore();
-    m->CodiciRaggruppa[size_t(f->IndiceCampoRisposta("PREZZO"))] = 11;   // totalled, amounts
-    m->CodiciRaggruppa[size_t(f->IndiceCampoRisposta("IMPORTO"))] = 10;  // totalled, plain
-    m->CodiciRaggruppa[size_t(f->IndiceCampoRisposta("QUANTITA"))] = 12; // totalled, grouped without decimals
+    m->ImpostaCodice(f->IndiceCampoRisposta("PREZZO"), 11);   // totalled, amounts
+    m->ImpostaCodice(f->IndiceCampoRisposta("IMPORTO"), 10);  // totalled, plain
+    m->ImpostaCodice(f->IndiceCampoRisposta("QUANTITA"), 12); // totalled, grouped without decimals
     // CODICE, COGNOME and DESCRIZIONE1 hidden: the rest fits in a line
     for (const char *campo : {"CODICE", "COGNOME"})
         f->DBGrid2->setColumnHidden(f->IndiceCampoRisposta(campo), true);
@@ -974,8 +974,8 @@ TEST_F(StampaParadox, MemoEBlobEFontDelDialogo)
     f.show();
     Stampata &s = registra();
     esegui(f);
-    f.Motore()->CodiciRaggruppa[size_t(f.IndiceCampoRisposta("Importo"))] = 11;
-    f.Motore()->CodiciRaggruppa[size_t(f.IndiceCampoRisposta("Quantita"))] = 10;
+    f.Motore()->ImpostaCodice(f.IndiceCampoRisposta("Importo"), 11);
+    f.Motore()->ImpostaCodice(f.IndiceCampoRisposta("Quantita"), 10);
     stampa(f, [&](TTitStForm &t) {
         EXPECT_FALSE(t.font().bold());
         EXPECT_EQ(t.EditTitolo->text(), "Ditta: " + inst.ditta + " Tabella: PXSTAMPA.DB  Data: " + oggi());

@@ -335,8 +335,8 @@ TEST_F(Storico, AspettoCatturatoConfrontatoEMemorizzato)
     f.Codice2Storico = 7;
     f.CartellaDati = dati();
     f.show();
-    EXPECT_EQ(f.Motore()->CodiciRaggruppa[0], 1);
-    EXPECT_EQ(f.Motore()->CodiciRaggruppa[1], 0);
+    EXPECT_EQ(f.Motore()->Codice(0), 1);
+    EXPECT_EQ(f.Motore()->Codice(1), 0);
 }
 
 // The catalogue of stored queries is read as another program wrote it.
