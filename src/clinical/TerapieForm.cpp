@@ -24,8 +24,8 @@
 #include "foundation/MessaggiEditazione.h"
 #include "foundation/RVMGrid.h"
 #include "foundation/RegistroClienti.h"
-#include "foundation/RicercheAnagrafiche.h"
 #include "registries/PrestStdForm.h"
+#include "foundation/RicercheAnagrafiche.h"
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
@@ -1300,16 +1300,7 @@ void TTerapieForm::RicercaProfessionista()
     if (solaLettura_ || corrente_ < 0)
         return;
     TDataModuleCuravelF *dm = DataModule();
-    RichiestaRicercaRVM r;
-    r.NomeTabella = QStringLiteral("PROFAPP");
-    r.CodiceProgettoForm = r.CodiceProgetto = dm->CodiceProgetto;
-    r.SituazioneForm = dm->SituazioneFormRicProfApp;
-    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicProfApp;
-    r.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")},
-                  {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione")}};
-    r.FocusIniziale = QStringLiteral("CODICE");
-    r.CampiRitorno = {QStringLiteral("CODICE")};
-    r.Posiziona = {{QStringLiteral("CODICE"), ValoreRVM(EditProfessionista->text())}};
+    const RichiestaRicercaRVM r = RicercaProfessionistiAgenda(dm, EditProfessionista->text());
     const QString codice = EstraiElementoW(EseguiRicercaRVM(TabX()->GetNumUser(), nullptr, r.Testo()), 1, ';');
     EditProfessionista->setFocus();
     if (!codice.isEmpty())

@@ -25,6 +25,21 @@ RichiestaRicercaRVM RicercaProfessionisti(const TDataModuleCuravelF *dm, const Q
     return r;
 }
 
+RichiestaRicercaRVM RicercaProfessionistiAgenda(const TDataModuleCuravelF *dm, const QString &posiziona)
+{
+    RichiestaRicercaRVM r;
+    r.NomeTabella = QStringLiteral("PROFAPP");
+    r.CodiceProgettoForm = r.CodiceProgetto = dm->CodiceProgetto;
+    r.SituazioneForm = dm->SituazioneFormRicProfApp;
+    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicProfApp;
+    r.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")},
+                  {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione")}};
+    r.FocusIniziale = QStringLiteral("CODICE");
+    r.CampiRitorno = {QStringLiteral("CODICE")};
+    r.Posiziona = {{QStringLiteral("CODICE"), ValoreRVM(posiziona)}};
+    return r;
+}
+
 RichiestaRicercaRVM RicercaPrestazioniProfessionisti(const TDataModuleCuravelF *dm, const QStringList &professionisti,
                                                      const QString &posiziona)
 {

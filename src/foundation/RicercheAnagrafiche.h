@@ -24,6 +24,10 @@ RichiestaRicercaRVM RicercaClienti(const TDataModuleCuravelF *dm, const QString 
 // on a professional when one is given.
 RichiestaRicercaRVM RicercaProfessionisti(const TDataModuleCuravelF *dm, const QString &posiziona);
 
+// The agenda professionals' look-up (PROFAPP) on code and description,
+// returning the code, positioned on the given code even when it is empty.
+RichiestaRicercaRVM RicercaProfessionistiAgenda(const TDataModuleCuravelF *dm, const QString &posiziona);
+
 // The services of the given professionals' price lists (every list when none
 // is given), returning CODICEPRESTAZIONE; positioned on a service when one is
 // given.

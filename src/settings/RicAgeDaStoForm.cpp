@@ -21,6 +21,7 @@
 #include "foundation/InfoElabForm.h"
 #include "foundation/KitForm.h"
 #include "foundation/RVMGrid.h"
+#include "foundation/RicercheAnagrafiche.h"
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
@@ -168,16 +169,7 @@ void TRicAgeDaStoForm::TimerProfessionistaTimer()
 void TRicAgeDaStoForm::ButtonProfessionistaClick()
 {
     TDataModuleCuravelF *dm = DataModule();
-    RichiestaRicercaRVM r;
-    r.NomeTabella = QStringLiteral("PROFAPP");
-    r.CodiceProgettoForm = r.CodiceProgetto = dm->CodiceProgetto;
-    r.SituazioneForm = dm->SituazioneFormRicProfApp;
-    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicProfApp;
-    r.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")},
-                  {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione")}};
-    r.FocusIniziale = QStringLiteral("CODICE");
-    r.CampiRitorno = {QStringLiteral("CODICE")};
-    r.Posiziona = {{QStringLiteral("CODICE"), ValoreRVM(EditProfessionista->text())}};
+    const RichiestaRicercaRVM r = RicercaProfessionistiAgenda(dm, EditProfessionista->text());
     const QString codice = EstraiElementoW(EseguiRicercaRVM(TabX()->GetNumUser(), this, r.Testo()), 1, ';');
     EditProfessionista->setFocus();
     if (!codice.isEmpty())
