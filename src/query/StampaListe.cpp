@@ -117,6 +117,16 @@ bool numerico(int tipo)
            tipo == TipoCampo::Virgola || tipo == TipoCampo::Decimale || tipo == TipoCampo::Valuta;
 }
 
+// The Paradox window totals only floats, small and long integers and
+// currency: its BCD fields are printed as text.
+bool sommabile(int tipo, bool paradox)
+{
+    if (paradox)
+        return tipo == TipoCampo::Virgola || tipo == TipoCampo::Breve || tipo == TipoCampo::Valuta ||
+               tipo == TipoCampo::Intero;
+    return numerico(tipo);
+}
+
 QString numero(double v) { return FormatiLibreria().FloatToStr(v); }
 
 // A date as the library's day number: days since 30/12/1899.
@@ -152,7 +162,7 @@ struct Totale {
 // The printed data set and its declarations.
 class Stampa {
 public:
-    Stampa(TQueryForm &f, Motore &m, const OpzioniStampaLista &o) : f_(f), m_(m), o_(o)
+    Stampa(TQueryForm &f, Motore &m, const OpzioniStampaLista &o) : f_(f), m_(m), o_(o), paradox_(f.Paradox())
     {
         d_ = DescriviStampa(f, o.Orizzontale, o.Font);
         totali_ = curavel::TotaliPresenti(d_);
@@ -185,7 +195,7 @@ public:
             const CampoStampa &c = d_.Campi[i];
             const QVariant v = fine ? QVariant() : valore(riga, int(i));
             if (c.Tipo == TipoCampo::Breve || c.Tipo == TipoCampo::Intero || c.Tipo == TipoCampo::Lungo ||
-                c.Tipo == TipoCampo::Virgola || c.Tipo == TipoCampo::Decimale)
+                c.Tipo == TipoCampo::Virgola || (c.Tipo == TipoCampo::Decimale && !paradox_))
                 m_.Campo(c.Nome, v.isNull() ? QString() : numero(v.toDouble()), TipoNumero);
             else if (c.Tipo == TipoCampo::Logico)
                 m_.Campo(c.Nome, v.isNull() ? QString() : (v.toBool() ? "True" : "False"), TipoLogico);
@@ -202,7 +212,7 @@ public:
             return;
         for (size_t i = 0; i < d_.Campi.size(); ++i) {
             const CampoStampa &c = d_.Campi[i];
-            if (!numerico(c.Tipo) || !c.Totale)
+            if (!sommabile(c.Tipo, paradox_) || !c.Totale)
                 continue;
             if (!fine)
                 somme_[i].Aggiungi(valore(riga, int(i)));
@@ -231,6 +241,7 @@ private:
     TQueryForm &f_;
     Motore &m_;
     const OpzioniStampaLista &o_;
+    const bool paradox_;
     DescrizioneStampa d_;
     bool totali_ = false;
     int righe_ = 0;
@@ -238,7 +249,7 @@ private:
 };
 
 // The start and the options dialog; false when nothing is to be printed.
-bool avvia(Motore &m, const QString &progetto, int opzioni, const OpzioniStampaLista &o)
+bool avvia(Motore &m, const QString &progetto, int opzioni, const OpzioniStampaLista &o, bool paradox)
 {
     const QByteArray p = c(progetto, LunghezzaProgetto);
     const int esito = m.PrintWithBoxStart(m.Job(), OggettoLista, p.constData(), opzioni, ConBarraProgresso, o.Finestra,
@@ -246,8 +257,8 @@ bool avvia(Motore &m, const QString &progetto, int opzioni, const OpzioniStampaL
     if (esito == ProgettoNonTrovato)
         MessageDlg("Attenzione: file " + progetto + " non trovato, impossibile continuare", TipoMsg::Warning, mbOK);
     else if (esito != Riuscito)
-        MessageDlg("Attenzione: il file " + progetto + " non è un report valido per questa query\r\n"
-                                                       "Sugg.: controllare i campi con totali alla fine.",
+        MessageDlg("Attenzione: il file " + progetto + " non è un report valido per questa query" +
+                       (paradox ? QString() : QStringLiteral("\r\nSugg.: controllare i campi con totali alla fine.")),
                    TipoMsg::Warning, mbOK);
     m.PrintSetOption(m.Job(), OpzioneCopie, -32768);
     return m.PrintOptionsDialog(m.Job(), o.Finestra, "Configurazione parametri di stampa") == Riuscito;
@@ -309,7 +320,7 @@ void StampaReportLstAvanzato(TQueryForm &f, int opzioni, const QString &progetto
         int contatore = 1;
         s.Variabili();
         s.Campi(0);
-        if (avvia(m, progetto, opzioni, o)) {
+        if (avvia(m, progetto, opzioni, o, f.Paradox())) {
             s.AzzeraTotali();
             m.Print(m.Job());
             bool interrotta = false;
@@ -335,7 +346,7 @@ void StampaReportLstAvanzato(TQueryForm &f, int opzioni, const QString &progetto
     f.ProgettoReportAttuale = false;
 }
 
-void StampaReportLSTStandard(TQueryForm &, int opzioni, const QString &progettoDato, const std::vector<int> &pagine,
+void StampaReportLSTStandard(TQueryForm &f, int opzioni, const QString &progettoDato, const std::vector<int> &pagine,
                              const std::vector<RigaTesto> &righe, const OpzioniStampaLista &o)
 {
     const QString progetto = FileSenzaMaiuscole(progettoDato);
@@ -355,7 +366,7 @@ void StampaReportLSTStandard(TQueryForm &, int opzioni, const QString &progettoD
     };
     variabili(pagine.empty() ? 0 : pagine.front());
     campi(righe.empty() ? RigaTesto{} : righe.front());
-    if (!avvia(m, progetto, opzioni, o))
+    if (!avvia(m, progetto, opzioni, o, f.Paradox()))
         return;
     const int totale = int(pagine.size() * righe.size());
     int contatore = 1;

@@ -363,3 +363,43 @@ TEST_F(StampaListe, DalPulsanteStampaAiTreTipi)
         }
     });
 }
+
+// The Paradox window declares its BCD fields as text and totals only floats,
+// small and long integers and currency: a totalled BCD column gets no
+// "Totale." field, a totalled float column does.
+TEST_F(StampaListe, FinestraParadoxBCDComeTesto)
+{
+    Sostituto plevon(inst, "libPlevon.so");
+    const QString cartella = inst.host + "PX/";
+    QDir().mkpath(cartella);
+    TabellaParadox::Crea(cartella + "PXBCD.DB",
+                         {{"Codice", TipoCampoParadox::Alfa, 5},
+                          {"Importo", TipoCampoParadox::Numero, 0},
+                          {"Prezzo", TipoCampoParadox::BCD, 2}},
+                         1, {{"A1", 10.5, "1.25"}, {"A2", 1.0, "2.50"}});
+    TabellaParadox tabella;
+    tabella.Apri(cartella + "PXBCD.DB");
+    TQelQueryForm f(nullptr, &tabella, inst.temp, inst.bin, inst.ditta);
+    f.show();
+    f.ButtonEseguiInterrogazione->click();
+    ASSERT_TRUE(f.RispostaAperta());
+    f.Motore()->ImpostaCodice(f.IndiceCampoRisposta("Importo"), 10);
+    f.Motore()->ImpostaCodice(f.IndiceCampoRisposta("Prezzo"), 10);
+    const QString progetto = FileProgettoGenerato(f.CartellaBin);
+    ASSERT_TRUE(CreaFileLSTAvanzato(f, progetto, false, FontStampa{}));
+    StampaReportLstAvanzato(f, 512, progetto, opzioni());
+    const QStringList c = chiamate(plevon);
+    QStringList prezzi;
+    for (const QString &x : c)
+        if (x.startsWith("LlDefineFieldExtA|1|Prezzo|"))
+            prezzi << x.section('|', 4, 4);
+    ASSERT_FALSE(prezzi.isEmpty());
+    EXPECT_EQ(prezzi.count(T), prezzi.size());
+    EXPECT_TRUE(std::any_of(c.begin(), c.end(), [](const QString &x) {
+        return x.startsWith("LlDefineFieldExtA|1|Totale.Importo|");
+    }));
+    EXPECT_FALSE(std::any_of(c.begin(), c.end(), [](const QString &x) {
+        return x.startsWith("LlDefineFieldExtA|1|Totale.Prezzo|");
+    }));
+    f.close();
+}
