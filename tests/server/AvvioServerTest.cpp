@@ -14,6 +14,12 @@
 #include "foundation/Avvio.h"
 #include "foundation/QelIn2Form.h"
 #include "foundation/TabXForm.h"
+#include "foundation/FinestraQuery.h"
+#include "foundation/KitForm.h"
+#include "foundation/RVMGrid.h"
+#include "query/ApriQuery.h"
+#include "query/EsportaQuery.h"
+#include "query/QueryForm.h"
 #include "platform/Formati.h"
 #include "platform/IniFile.h"
 
@@ -230,6 +236,53 @@ TEST_F(AvvioSuServer, SoloAperturaNonCreaNulla)
     EXPECT_FALSE(QFileInfo::exists(senzaIni + "perso.fdb"));
     EXPECT_FALSE(QFileInfo::exists(senzaIni + "dati.ini"));
     EXPECT_TRUE(copione->Mostrati().isEmpty()) << copione->Mostrati().join(" | ").toStdString();
+}
+
+// The query window's "Excel" export on an archive reached through the
+// server: the server names its file, and a file this computer cannot see
+// (here removed while the server keeps it open) stops the export with the
+// warning about dati.ini; nothing is written.
+TEST_F(AvvioSuServer, EsportazioneExcelSenzaIlFileDelServer)
+{
+    Installazione inst;
+    ServiInstallazione(inst);
+    FormatiLibreria().ImpostaFormatiLibreria();
+    InstallaApritoriQuery();
+    const QString cartella = inst.temp + "EXPORT/";
+    QDir().mkpath(cartella);
+    {
+        ContestoFinestra contesto(1);
+        TTabXForm *tx = *contesto.CellaTabX;
+        ASSERT_TRUE(tx->IBDatabase1->Connected());
+        bool aperta = false;
+        copione->Modale("IBLQueryForm", [&](QDialog *d) {
+            aperta = true;
+            auto *f = static_cast<TIBLQueryForm *>(d);
+            f->show();
+            f->ButtonEseguiInterrogazione->click();
+            EXPECT_TRUE(f->RispostaAperta());
+            EXPECT_TRUE(QFile::remove(inst.archivio));
+            copione->Modale("QIBEspForm", [&](QDialog *e) {
+                auto *esp = static_cast<TQIBEspForm *>(e);
+                esp->show();
+                esp->EditDirectory->setText(cartella);
+                esp->RadioGroupTipo->Voce(2)->click();
+                esp->OKButton->click();
+                return esp->Esito;
+            });
+            copione->MessaggioCon("Impossibile stabilire correttamente il percorso del database.");
+            copione->Messaggio(MsgExportExcelErrore);
+            f->ButtonEsporta->click();
+            return int(mrOk);
+        });
+        ApriQueryIBConnessione("TABX", tx->IBTransaction1, tx->IBDatabase1, inst.bin, inst.temp, inst.ditta, false, {},
+                               0);
+        EXPECT_TRUE(aperta);
+        VerificaCopione();
+    }
+    EXPECT_TRUE(QDir(cartella).entryList(QDir::Files).isEmpty());
+    GestoreQueryGriglia() = nullptr;
+    FinestraQuery() = nullptr;
 }
 
 // ---- a server that is down, a password it refuses
