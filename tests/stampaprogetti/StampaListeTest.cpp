@@ -225,6 +225,17 @@ TEST_F(StampaListe, ProgettoMancanteEOpzioniAnnullate)
     Sostituto plevon(inst, "libPlevon.so");
     copioneSostituto(plevon, "annulla");
     conRisposta([&](TIBLQueryForm &f) {
+        // a project the library refuses: two lines in this window
+        const QString generato = FileProgettoGenerato(f.CartellaBin);
+        ASSERT_TRUE(CreaFileLSTAvanzato(f, generato, false, FontStampa{}));
+        copioneSostituto(plevon, "avvio=-1\nannulla");
+        copione->Messaggio("Attenzione: il file " + generato + " non è un report valido per questa query\r\n"
+                           "Sugg.: controllare i campi con totali alla fine.");
+        StampaReportLstAvanzato(f, 512, generato, opzioni());
+        VerificaCopione();
+        QFile::remove(plevon.file + ".liste");
+        copioneSostituto(plevon, "annulla");
+
         const QString progetto = f.CartellaBin + "Report/Manca.lst";
         copione->Messaggio("Attenzione: file " + progetto + " non trovato, impossibile continuare");
         StampaReportLstAvanzato(f, 512, progetto, opzioni(QString(300, 'x')));
@@ -389,6 +400,11 @@ TEST_F(StampaListe, FinestraParadoxBCDComeTesto)
     ASSERT_TRUE(CreaFileLSTAvanzato(f, progetto, false, FontStampa{}));
     StampaReportLstAvanzato(f, 512, progetto, opzioni());
     const QStringList c = chiamate(plevon);
+    // a project the library refuses: the Paradox window's message has one line
+    copioneSostituto(plevon, "avvio=-1\nannulla");
+    copione->Messaggio("Attenzione: il file " + progetto + " non è un report valido per questa query");
+    StampaReportLstAvanzato(f, 512, progetto, opzioni());
+    VerificaCopione();
     QStringList prezzi;
     for (const QString &x : c)
         if (x.startsWith("LlDefineFieldExtA|1|Prezzo|"))

@@ -2,7 +2,8 @@
 // to "<its own file>.liste" (one line: the call and its arguments joined by
 // "|"), and "<its own file>.copione" says how to answer: "righe=N" answers
 // "page full" once a page holds N records ("righe=0": every time),
-// "annulla" cancels the options dialog. A missing project answers -22.
+// "annulla" cancels the options dialog, "avvio=N" answers N to the start
+// (a project that does not fit). A missing project answers -22.
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -98,7 +99,11 @@ int LlPrintWithBoxStartA(int job, int tipoOggetto, const char *progetto, int opz
 {
     registra("LlPrintWithBoxStartA", job, tipoOggetto, t(progetto), opzioni, tipoBox, finestra ? 1 : 0, t(titolo));
     struct stat s {};
-    return progetto && stat(progetto, &s) == 0 ? 0 : ProgettoNonTrovato;
+    if (!progetto || stat(progetto, &s) != 0)
+        return ProgettoNonTrovato;
+    const std::string c = copione();
+    const auto p = c.find("avvio=");
+    return p == std::string::npos ? 0 : std::atoi(c.c_str() + p + 6);
 }
 int LlPrintSetOption(int job, int opzione, int valore)
 {
