@@ -71,9 +71,22 @@ bool perValori(int t)
            t == TipoCampo::Valuta || t == TipoCampo::Decimale;
 }
 
-// A formula's text: a quoted literal, its apostrophes doubled so that a
-// title like "Visite dell'anno" stays one literal; handled up to 128 characters.
-QString letterale(const QString &testo) { return ("'" + QString(testo).replace('\'', "''") + "'").left(128); }
+// A formula's text: a quoted literal, its apostrophes doubled so that a title
+// like "Visite dell'anno" stays one literal, within the formula's 128
+// characters: the text is cut, never the closing quote nor half of a pair.
+QString letterale(const QString &testo)
+{
+    QString r = QStringLiteral("'");
+    for (const QChar c : testo) {
+        const int serve = c == QLatin1Char('\'') ? 2 : 1;
+        if (r.size() + serve + 1 > 128)
+            break;
+        r += c;
+        if (serve == 2)
+            r += c;
+    }
+    return r + QLatin1Char('\'');
+}
 
 } // namespace
 

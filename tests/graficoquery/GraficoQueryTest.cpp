@@ -216,6 +216,7 @@ TEST_F(Grafici, OrdineOriginaleEFormule)
         copione->Modale("StampaGrafico", [&](QDialog *) { return int(QDialog::Accepted); });
         g.ButtonVisualizza->click();
         EXPECT_EQ(g.Formule().value(0).size(), 128);
+        EXPECT_TRUE(g.Formule().value(0).endsWith(QLatin1Char('\'')));
     });
 }
 
