@@ -4,17 +4,32 @@
 //    "Tabella da aggiungere", the table list of the archive read and shown,
 //    the table of 300 columns chosen with "Apri", the dialog set up for it
 //    (its fields in the linked-field list and in the field list);
-//  - the peer: SELECT of the tables from RDB$RELATIONS and of that table's
-//    columns from RDB$RELATION_FIELDS, each in a transaction of its own, every
-//    row read as text.
+//  - the bare statements: SELECT of the tables from RDB$RELATIONS and of that
+//    table's columns from RDB$RELATION_FIELDS, each in a transaction of its
+//    own, every row read as text;
+//  - the peer window a Qt developer would write instead: the same two dialogs
+//    with as many buttons, labels, edits, combo boxes, grids and radio
+//    buttons, the table list in a QListWidget and the fields in the combo box
+//    and in a QTableView over a QStandardItemModel, both read through Qt's
+//    QIBASE driver, shown the same way.
 // Goal: within 1.5x. Each the minimum of 9 rounds.
 //
 //   QT_QPA_PLATFORM=offscreen ./bench/bench_query_tabelle
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include "AvvioBench.h"
+#include "ConnessioneQIBASE.h"
 
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
@@ -53,6 +68,7 @@ void prepara()
 
 void chiudi()
 {
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_query_tabelle_pari"));
     if (g_db)
         g_db->Close();
     delete g_db;
@@ -124,6 +140,151 @@ void BM_AggiungiTabella_SelectNude(benchmark::State &state)
     }
 }
 BENCHMARK(BM_AggiungiTabella_SelectNude)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+// The peer dialogs, as plain Qt.
+QPushButton *pulsante(QWidget *p, const QString &testo, QLayout *l)
+{
+    auto *b = new QPushButton(testo, p);
+    l->addWidget(b);
+    return b;
+}
+
+QWidget *navigatore(QWidget *p)
+{
+    auto *n = new QWidget(p);
+    auto *l = new QHBoxLayout(n);
+    l->setContentsMargins(0, 0, 0, 0);
+    for (const char *t : {"|<", "<", ">", ">|"})
+        pulsante(n, QString::fromLatin1(t), l)->setFixedWidth(28);
+    return n;
+}
+
+const QString connessionePari = QStringLiteral("bench_query_tabelle_pari");
+
+void BM_AggiungiTabella_FinestraPari(benchmark::State &state)
+{
+    static const QString errore = qibase::Apri(connessionePari, g_db->DatabaseName);
+    QSqlDatabase db;
+    if (!qibase::Connessione(state, connessionePari, errore, db))
+        return;
+    int voci = 0, campi = 0;
+    for (auto _ : state) {
+        QDialog agg;
+        agg.setWindowTitle(QStringLiteral("Aggiungi tabella - Ditta: STUDIO"));
+        auto *l = new QVBoxLayout(&agg);
+        auto *testa = new QGridLayout;
+        auto *nomeTabella = new QPushButton(QStringLiteral("Tabella da aggiungere"), &agg);
+        auto *editNome = new QLineEdit(&agg);
+        auto *editPercorso = new QLineEdit(&agg);
+        editNome->setReadOnly(true);
+        editPercorso->setReadOnly(true);
+        testa->addWidget(nomeTabella, 0, 0);
+        testa->addWidget(editNome, 0, 1);
+        testa->addWidget(new QPushButton(QStringLiteral("Ch&iudi"), &agg), 0, 2);
+        testa->addWidget(editPercorso, 1, 1);
+        l->addLayout(testa);
+        auto *pannello = new QWidget(&agg);
+        auto *g = new QGridLayout(pannello);
+        g->addWidget(new QLabel(QStringLiteral("Impostazione Join"), pannello), 0, 0, 1, 2);
+        g->addWidget(new QLabel(QStringLiteral("Campi tabella principale"), pannello), 1, 0);
+        g->addWidget(new QLabel(QStringLiteral("Campi tabella collegata"), pannello), 1, 1);
+        auto *principale = new QComboBox(pannello);
+        auto *collegata = new QComboBox(pannello);
+        g->addWidget(principale, 2, 0);
+        g->addWidget(collegata, 2, 1);
+        g->addWidget(new QPushButton(QStringLiteral("Aggiungi alla tabella"), pannello), 2, 2);
+        auto *join = new QStandardItemModel(0, 2, pannello);
+        auto *riporta = new QStandardItemModel(0, 2, pannello);
+        auto *griglia1 = new QTableView(pannello);
+        griglia1->setModel(join);
+        auto *griglia2 = new QTableView(pannello);
+        griglia2->setModel(riporta);
+        g->addWidget(griglia1, 3, 0, 1, 2);
+        g->addWidget(navigatore(pannello), 4, 0, 1, 2);
+        g->addWidget(new QLabel(QStringLiteral("Campi da riportare:"), pannello), 5, 0);
+        g->addWidget(griglia2, 6, 0, 1, 2);
+        g->addWidget(navigatore(pannello), 7, 0, 1, 2);
+        auto *comandi = new QVBoxLayout;
+        for (const char *t : {"&Riporta", "&Annulla", "&Seleziona Tutto", "&Deseleziona Tutto"})
+            pulsante(pannello, QString::fromLatin1(t), comandi);
+        g->addLayout(comandi, 6, 2);
+        auto *modalita = new QWidget(pannello);
+        auto *lm = new QVBoxLayout(modalita);
+        for (const char *t : {"Left", "Right (con buchi)", "Left (con condizioni prima)"})
+            lm->addWidget(new QRadioButton(QString::fromLatin1(t), modalita));
+        g->addWidget(modalita, 8, 0, 1, 2);
+        auto *nota = new QLabel(QStringLiteral("Nota"), pannello);
+        nota->setWordWrap(true);
+        g->addWidget(nota, 9, 0, 1, 3);
+        l->addWidget(pannello);
+        pannello->hide();
+        for (const char *c : {"CODICE", "COGNOME", "CODPROF"})
+            principale->addItem(QString::fromLatin1(c));
+        agg.show();
+
+        QObject::connect(nomeTabella, &QPushButton::clicked, &agg, [&] {
+            QDialog lista(&agg);
+            auto *ll = new QVBoxLayout(&lista);
+            auto *voce = new QListWidget(&lista);
+            ll->addWidget(voce);
+            auto *riga = new QHBoxLayout;
+            auto *apri = pulsante(&lista, QStringLiteral("Apri"), riga);
+            pulsante(&lista, QStringLiteral("Annulla"), riga);
+            ll->addLayout(riga);
+            QObject::connect(apri, &QPushButton::clicked, &lista, &QDialog::accept);
+            db.transaction();
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            q.exec(QStringLiteral("Select RDB$RELATION_NAME from RDB$RELATIONS where RDB$VIEW_BLR is NULL and "
+                                  "RDB$SYSTEM_FLAG = 0 ORDER BY RDB$RELATION_NAME"));
+            QStringList nomi;
+            while (q.next())
+                nomi << q.value(0).toString().trimmed();
+            q.finish();
+            db.commit();
+            voce->addItems(nomi);
+            lista.resize(260, 360);
+            lista.show();
+            voci = voce->count();
+            voce->setCurrentItem(voce->findItems(larga, Qt::MatchExactly).value(0));
+            apri->click();
+            if (lista.result() == QDialog::Accepted)
+                editNome->setText(voce->currentItem()->text());
+        });
+        QObject::connect(editNome, &QLineEdit::textChanged, &agg, [&](const QString &tabella) {
+            db.transaction();
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            q.prepare(QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, "
+                                     "F.RDB$FIELD_SCALE FROM RDB$RELATION_FIELDS RF "
+                                     "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                                     "WHERE RF.RDB$RELATION_NAME = ? ORDER BY RF.RDB$FIELD_POSITION"));
+            q.addBindValue(tabella);
+            q.exec();
+            QStringList nomi;
+            while (q.next())
+                nomi << q.value(0).toString();
+            q.finish();
+            db.commit();
+            collegata->addItems(nomi);
+            collegata->setCurrentIndex(-1);
+            pannello->show();
+            riporta->setRowCount(int(nomi.size()));
+            for (int r = 0; r < nomi.size(); ++r) {
+                riporta->setItem(r, 0, new QStandardItem(nomi[r]));
+                riporta->setItem(r, 1, new QStandardItem(QStringLiteral("0")));
+            }
+        });
+        nomeTabella->click();
+        QCoreApplication::processEvents();
+        campi = riporta->rowCount();
+        if (campi != colonne || voci != tabelle) {
+            state.SkipWithError(qPrintable(QString("tabelle %1, campi %2").arg(voci).arg(campi)));
+            break;
+        }
+    }
+}
+BENCHMARK(BM_AggiungiTabella_FinestraPari)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 } // namespace
 
