@@ -1,6 +1,14 @@
 // Exported entries from their call to the window shown and painted, beside
 // attaching the same archive through the bare OO API:
-//   ShowAgendaFormX       the agenda on today, modeless, as the host opens it;
+//   ShowAgendaFormX       the agenda on today, modeless, as the host opens it,
+//                         beside the peer entry a Qt developer would write:
+//                         fresh QIBASE connections to the users database and
+//                         the archive, the user's row and company parameters,
+//                         the window log's update, the settings and the saved
+//                         position read, and the peer agenda window (the
+//                         agenda's own two statements in two QTableViews over
+//                         QSqlQueryModel, as many columns and buttons, same
+//                         size), shown and painted;
 //   ShowModalAgendaFormX  the agenda on a day, modal (the window is shown and
 //                         painted by the dialog script, then closed).
 // Each includes what the entry does: the library's formats, the context object
@@ -14,15 +22,26 @@
 // time rows (ArchivioAgenda.h). Each the minimum of 9 rounds.
 //
 //   QT_QPA_PLATFORM=offscreen taskset -c 6,7 ./bench/bench_voci
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <map>
 #include <memory>
 
 #include "ArchivioAgenda.h"
 #include "AvvioBench.h"
+#include "ConnessioneQIBASE.h"
 #include "FirebirdNudo.h"
 
+#include "agenda/AgendaForm.h"
 #include "foundation/FormCuravel.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
@@ -209,6 +228,133 @@ void BM_Attacco_UtentiEArchivio(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Attacco_UtentiEArchivio)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+
+// ---------------------------------------------------------------- the peer entry
+
+// What the entry's window shows, taken from one real opening: the statements
+// and parameters of its two grids, their visible columns, its buttons, its size.
+struct FormaAgenda {
+    struct Griglia {
+        QString sql;
+        std::map<QString, QVariant> parametri;
+        int colonne = 0;
+    };
+    Griglia schede, righe;
+    int pulsanti = 0;
+    QSize dimensione;
+};
+
+FormaAgenda formaAgenda()
+{
+    installazione();
+    CopioneDialoghi copione;
+    ShowAgendaFormX(1, finestraAgenda);
+    QCoreApplication::processEvents();
+    FormaAgenda forma;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<TAgendaForm *>(w); f && f->isVisible()) {
+            auto griglia = [](IBQuery *q, QTableView *g) {
+                FormaAgenda::Griglia r{q->SQL.join('\n'), q->ValoriParametri(), 0};
+                for (int c = 0; g->model() && c < g->model()->columnCount(); ++c)
+                    r.colonne += !g->isColumnHidden(c);
+                return r;
+            };
+            forma = {griglia(f->QueryAppuntamenti, f->GridAppuntamenti), griglia(f->QueryDettagli, f->GridDettagli), 0,
+                     f->size()};
+            for (QAbstractButton *b : f->findChildren<QAbstractButton *>())
+                forma.pulsanti += b->isVisibleTo(f);
+        }
+    chiudiFinestre();
+    return forma;
+}
+
+void BM_VocePari_AgendaSuQIBASE(benchmark::State &state)
+{
+    const FormaAgenda forma = formaAgenda();
+    if (forma.schede.sql.isEmpty()) {
+        state.SkipWithError("finestra dell'agenda non trovata");
+        return;
+    }
+    const QString utenti = installazione().host + "user/user.fdb", archivio = installazione().archivio;
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE"))) {
+        state.SkipWithError("driver QIBASE mancante: installare libqt6sql6-ibase (scripts/prepara-bench.sh)");
+        return;
+    }
+    int righeLette = 0;
+    for (auto _ : state) {
+        {
+            const QString errU = qibase::Apri(QStringLiteral("pari_utenti"), utenti);
+            const QString errA = qibase::Apri(QStringLiteral("pari_archivio"), archivio);
+            if (!errU.isEmpty() || !errA.isEmpty()) {
+                state.SkipWithError(qPrintable(errU + errA));
+                break;
+            }
+            QSqlDatabase u = QSqlDatabase::database(QStringLiteral("pari_utenti"), false);
+            QSqlDatabase a = QSqlDatabase::database(QStringLiteral("pari_archivio"), false);
+            auto leggi = [&righeLette](QSqlDatabase &db, const QString &sql, const QVariantList &valori) {
+                QSqlQuery q(db);
+                q.setForwardOnly(true);
+                q.prepare(sql);
+                for (const QVariant &v : valori)
+                    q.addBindValue(v);
+                q.exec();
+                while (q.next())
+                    ++righeLette;
+            };
+            leggi(u, QStringLiteral("SELECT NOMEUTENTE, DITTA FROM UTENTI WHERE CODICE = ?"), {1});
+            leggi(u, QStringLiteral("SELECT PARAMETRO, VALORE FROM TABPLIMBAR WHERE UTENTE = ? AND INTESTAZIONE = ?"),
+                  {QStringLiteral("1"), QStringLiteral("STUDIO ROSSI")});
+            u.transaction();
+            leggi(u, QStringLiteral("UPDATE QUARLLOGFUNZ SET HANDLEFINESTRA = ? WHERE IDFINESTRA = ?"),
+                  {1234, finestraAgenda});
+            u.commit();
+            leggi(a, QStringLiteral("SELECT NOME, TESTO FROM TABX"), {});
+            leggi(a,
+                  QStringLiteral("SELECT * FROM STOPOS1 WHERE CODICESITUAZIONE = ? AND CODICEUTENTE = ? AND "
+                                 "CODICEPROGETTO = ?"),
+                  {QStringLiteral("AGENDA"), QStringLiteral("1"), QStringLiteral("CURAVEL")});
+
+            auto riempi = [&a](QTableView *vista, const FormaAgenda::Griglia &g) {
+                auto *modello = new QSqlQueryModel(vista);
+                QSqlQuery q(a);
+                q.prepare(g.sql);
+                for (const auto &[nome, valore] : g.parametri)
+                    q.bindValue(QLatin1Char(':') + nome, valore);
+                q.exec();
+                modello->setQuery(std::move(q));
+                vista->setModel(modello);
+                for (int c = g.colonne; c < modello->columnCount(); ++c)
+                    vista->setColumnHidden(c, true);
+                return modello->rowCount();
+            };
+            auto w = std::make_unique<QWidget>();
+            w->resize(forma.dimensione);
+            auto *v = new QVBoxLayout(w.get());
+            auto *schede = new QTableView(w.get());
+            auto *righe = new QTableView(w.get());
+            v->addWidget(schede, 1);
+            v->addWidget(righe, 3);
+            auto *pulsanti = new QGridLayout;
+            for (int i = 0; i < forma.pulsanti; ++i)
+                pulsanti->addWidget(new QPushButton(QStringLiteral("Pulsante %1").arg(i + 1), w.get()), i / 12, i % 12);
+            v->addLayout(pulsanti);
+            righeLette += riempi(schede, forma.schede) + riempi(righe, forma.righe);
+            w->show();
+            QCoreApplication::processEvents();
+            state.PauseTiming();
+            w.reset();
+            QCoreApplication::processEvents();
+        }
+        // both connections closed: the next round attaches afresh, as the entry does
+        QSqlDatabase::removeDatabase(QStringLiteral("pari_utenti"));
+        QSqlDatabase::removeDatabase(QStringLiteral("pari_archivio"));
+        state.ResumeTiming();
+    }
+    state.counters["pulsanti"] = forma.pulsanti;
+    state.counters["righe"] = righeLette;
+}
+BENCHMARK(BM_VocePari_AgendaSuQIBASE)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 } // namespace
 
