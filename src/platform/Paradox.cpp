@@ -1,6 +1,7 @@
 #include "platform/Paradox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
@@ -205,6 +206,7 @@ struct DocPx {
     ErroriPx errori;
     pxdoc_t *doc = nullptr;
     FILE *letto = nullptr; // a file opened here for reading only
+    QByteArray contenuto;  // the file read whole, behind `letto`
     DocPx() : doc(PX_new3(gestoreErrori, nullptr, nullptr, nullptr, &errori)) {}
     ~DocPx()
     {
@@ -396,6 +398,78 @@ void verificaTabella(const QString &percorso, const QString &tabella)
                                        .arg(numero)
                                        .arg(contati));
 }
+
+// A stream over a growing buffer for pxlib to write a table into: it seeks
+// before every block it writes, and on a file each seek is a system call. The
+// buffer reaches the disk in one write once the table is whole.
+class FileInMemoria {
+public:
+    FileInMemoria()
+    {
+        cookie_io_functions_t f{};
+        f.read = [](void *c, char *buf, size_t n) -> ssize_t { return static_cast<FileInMemoria *>(c)->leggi(buf, n); };
+        f.write = [](void *c, const char *buf, size_t n) -> ssize_t {
+            return static_cast<FileInMemoria *>(c)->scrivi(buf, n);
+        };
+        f.seek = [](void *c, off64_t *pos, int da) { return static_cast<FileInMemoria *>(c)->sposta(pos, da); };
+        f.close = nullptr;
+        fp_ = fopencookie(this, "w+", f);
+    }
+    ~FileInMemoria()
+    {
+        if (fp_)
+            std::fclose(fp_);
+    }
+    FileInMemoria(const FileInMemoria &) = delete;
+    FileInMemoria &operator=(const FileInMemoria &) = delete;
+
+    FILE *Fp() const { return fp_; }
+    // Flushes the stream; the bytes written, to read back or save.
+    const QByteArray &Dati()
+    {
+        if (fp_)
+            std::fflush(fp_);
+        return dati_;
+    }
+    // The bytes written to the file, whole; false when the disk refuses them.
+    bool Salva(const QString &percorso)
+    {
+        QFile f(percorso);
+        const QByteArray &d = Dati();
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(d) == d.size() && f.flush();
+    }
+
+private:
+    ssize_t leggi(char *buf, size_t n)
+    {
+        const qsizetype resto = std::max<qsizetype>(0, dati_.size() - pos_);
+        const qsizetype letti = std::min<qsizetype>(resto, qsizetype(n));
+        std::memcpy(buf, dati_.constData() + pos_, size_t(letti));
+        pos_ += letti;
+        return letti;
+    }
+    ssize_t scrivi(const char *buf, size_t n)
+    {
+        if (pos_ + qsizetype(n) > dati_.size())
+            dati_.resize(pos_ + qsizetype(n), '\0');
+        std::memcpy(dati_.data() + pos_, buf, n);
+        pos_ += qsizetype(n);
+        return ssize_t(n);
+    }
+    int sposta(off64_t *pos, int da)
+    {
+        const qint64 base = da == SEEK_SET ? 0 : da == SEEK_CUR ? pos_ : dati_.size();
+        if (base + *pos < 0)
+            return -1;
+        pos_ = qsizetype(base + *pos);
+        *pos = pos_;
+        return 0;
+    }
+
+    QByteArray dati_;
+    qsizetype pos_ = 0;
+    FILE *fp_ = nullptr;
+};
 
 // The memo file, read here: pxlib's own reader of it is broken. A reference
 // is checked against the length its block records, so that a memo never
@@ -756,10 +830,18 @@ void TabellaParadox::Dati::leggiFile()
     DocPx px;
     if (!px.doc)
         throw ParadoxError("Memoria insufficiente per la tabella " + tabella());
-    // read-only: pxlib's own opening asks to write, which a user who may only read the table cannot
-    px.letto = std::fopen(QFile::encodeName(percorso).constData(), "rb");
-    if (!px.letto)
+    // read-only: pxlib's own opening asks to write, which a user who may only read the table cannot.
+    // The file is read whole and handed over from memory: pxlib seeks before every record, and
+    // on a file each seek is a system call.
+    QFile file(percorso);
+    if (!file.open(QIODevice::ReadOnly))
         throw ParadoxError("Impossibile leggere la tabella " + tabella() + ": " + percorso);
+    px.contenuto = file.readAll();
+    file.close();
+    if (!px.contenuto.isEmpty())
+        px.letto = fmemopen(px.contenuto.data(), size_t(px.contenuto.size()), "rb");
+    if (!px.letto)
+        throw ParadoxError("La tabella " + tabella() + " è danneggiata o non è una tabella Paradox: " + percorso);
     if (PX_open_fp(px.doc, px.letto) < 0)
         throw ParadoxError("La tabella " + tabella() + " è danneggiata o non è una tabella Paradox: " + percorso);
     pxhead_t *h = px.doc->px_head;
@@ -994,6 +1076,7 @@ void TabellaParadox::Dati::scrivi()
         pulisci();
         throw ParadoxError("Errore durante la scrittura della tabella " + tabella() + ": " + perche);
     };
+    FileInMemoria fileDb;
     {
         DocPx px;
         // pxlib takes the fields over and frees them with the document
@@ -1004,9 +1087,10 @@ void TabellaParadox::Dati::scrivi()
             campiPx[i].px_flen = lunghezzaPx(campi[i]);
             campiPx[i].px_fdc = 0;
         }
-        if (PX_create_file(px.doc, campiPx, int(campi.size()), QFile::encodeName(tempDb).constData(),
-                           chiavi > 0 ? pxfFileTypIndexDB : pxfFileTypNonIndexDB)
-            < 0)
+        if (!fileDb.Fp()
+            || PX_create_fp(px.doc, campiPx, int(campi.size()), fileDb.Fp(),
+                            chiavi > 0 ? pxfFileTypIndexDB : pxfFileTypNonIndexDB)
+                   < 0)
             fallito(px.errori.ultimo);
         PX_set_parameter(px.doc, "tablename", fi.completeBaseName().toLatin1().constData());
         PX_set_value(px.doc, "numprimkeys", float(chiavi));
@@ -1083,12 +1167,20 @@ void TabellaParadox::Dati::scrivi()
                 fallito(px.errori.ultimo);
         }
     }
+    if (!fileDb.Salva(tempDb))
+        fallito("impossibile scrivere " + tempDb);
     if (chiavi > 0) {
-        DocPx db, indice;
-        if (PX_open_file(db.doc, QFile::encodeName(tempDb).constData()) < 0
-            || PX_create_file(indice.doc, nullptr, 0, QFile::encodeName(tempPx).constData(), pxfFileTypPrimIndex) < 0
-            || PX_write_primary_index(db.doc, indice.doc) < 0)
-            fallito(db.errori.ultimo.isEmpty() ? indice.errori.ultimo : db.errori.ultimo);
+        FileInMemoria filePrimario;
+        {
+            DocPx db, indice;
+            std::fseek(fileDb.Fp(), 0, SEEK_SET);
+            if (!filePrimario.Fp() || PX_open_fp(db.doc, fileDb.Fp()) < 0
+                || PX_create_fp(indice.doc, nullptr, 0, filePrimario.Fp(), pxfFileTypPrimIndex) < 0
+                || PX_write_primary_index(db.doc, indice.doc) < 0)
+                fallito(db.errori.ultimo.isEmpty() ? indice.errori.ultimo : db.errori.ultimo);
+        }
+        if (!filePrimario.Salva(tempPx))
+            fallito("impossibile scrivere " + tempPx);
     }
     // the new files are whole on the disk, with the old files' owner and mode
     for (const auto &p : parti) {
