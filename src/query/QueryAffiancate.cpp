@@ -10,7 +10,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QPainter>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -61,6 +63,25 @@ bool stessoTracciato(const QString &a, const QString &b)
             return false;
     return true;
 }
+
+// The chosen common fields stand out: the cell filled with the system's dark
+// colour, its text in black two pixels in from the left and top edges.
+class DelegatoCampiComuni : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override
+    {
+        if (i.model()->index(i.row(), 1).data().toInt() != 1) {
+            QStyledItemDelegate::paint(p, o, i);
+            return;
+        }
+        p->save();
+        p->fillRect(o.rect, o.palette.color(QPalette::Dark));
+        p->setPen(Qt::black);
+        p->drawText(o.rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, i.data().toString());
+        p->restore();
+    }
+};
 
 } // namespace
 
@@ -228,6 +249,7 @@ TAffiancQForm::TAffiancQForm(TQueryForm *owner, TGrigliaCampi *griglia, const QS
     modello2_->SetColonne({QStringLiteral("NomeCampo"), QStringLiteral("Selezione")},
                           {QStringLiteral("NomeCampo"), QStringLiteral("S")});
     DBGrid2->setModel(modello2_);
+    DBGrid2->setItemDelegate(new DelegatoCampiComuni(DBGrid2));
     DBGrid2->setColumnWidth(1, DBGrid2->fontMetrics().horizontalAdvance('W') * 2);
     if (modello1_->rowCount() > 0)
         DBGrid1->setCurrentIndex(modello1_->index(0, 0));

@@ -570,6 +570,48 @@ TEST(NotazioneCartelle, AndataERitorno)
     EXPECT_TRUE(FileRispostaCollegata(lavoro, 10000).isEmpty());
 }
 
+// The menu's refusals around side-by-side queries, each leaving the grid as it was.
+TEST_F(Affiancate, RifiutiDelMenu)
+{
+    const QString pre = "Attenzione: operazione non possibile, ";
+    apriAff([&](TQueryForm &f) {
+        mostra(f, {"CODICE"});
+        const QStringList sbloccata = griglia(f);
+        menu(*copione, "ButtonQueryAffiancata");
+        copione->Messaggio(pre + "la Query deve essere bloccata!");
+        clic(f.ButtonElabAvanzate);
+        menu(*copione, "ButtonTogliQueryAffiancata");
+        copione->Messaggio(pre + "la Query deve avere almeno un affiancamento!");
+        clic(f.ButtonElabAvanzate);
+        VerificaCopione();
+        EXPECT_EQ(griglia(f), sbloccata);
+
+        prepara(f, false);
+        affianca(f, [&](TAffiancQForm &a) {
+            // the help on the modes, and its OK
+            copione->Modale("HelpCuciForm", [](QDialog *d) {
+                auto *h = static_cast<THelpCuciForm *>(d);
+                EXPECT_EQ(h->windowTitle(), "Help Tipo Cuci");
+                h->BitBtn1->click();
+                return h->result();
+            });
+            clic(a.ButtonHelp);
+            VerificaCopione();
+            comune(a, 0);
+            clic(a.ButtonAggiorna);
+        });
+        const QStringList affiancata = griglia(f);
+        // locking or unlocking is refused while a block exists
+        menu(*copione, "ButtonBloccaQuery");
+        copione->Messaggio(pre + "la Query è affiancata!");
+        clic(f.ButtonElabAvanzate);
+        VerificaCopione();
+        EXPECT_EQ(griglia(f), affiancata);
+        EXPECT_TRUE(f.QueryBloccata);
+        clic(f.ButtonChiudi);
+    });
+}
+
 // A forward link at the end of the grid survives the removal of the block before it.
 TEST_F(Unione, CollegamentoSuccessivoConservato)
 {
