@@ -364,6 +364,57 @@ TEST_F(Blocco, BloccoNonUltimaRiga)
     });
 }
 
+// In history mode the lock is stored with the interrogation: the window opened
+// again on the key is locked, with the same key.
+class BloccoStorico : public FinestraParadox {};
+
+TEST_F(BloccoStorico, BloccoConservato)
+{
+    auto finestra = [&](const std::function<void(TQueryForm &)> &azione) {
+        TQelQueryForm f(nullptr, &fatture, lavoro(), cartella, "DITTA PROVA");
+        f.CartellaDati = cartella;
+        f.ModalitaStorico = true;
+        f.Codice1Storico = 0;
+        f.Codice2Storico = 5;
+        f.show();
+        azione(f);
+        VerificaCopione();
+    };
+    auto blocca = [&](TQueryForm &f, const std::function<void(TBloccaQForm &)> &azione) {
+        copione->Modale("ElabAvanForm", [](QDialog *d) {
+            static_cast<TElabAvanForm *>(d)->ButtonBloccaQuery->click();
+            return mrOk;
+        });
+        copione->Modale("BloccaQForm", [&](QDialog *d) {
+            auto *b = static_cast<TBloccaQForm *>(d);
+            azione(*b);
+            return b->result();
+        });
+        clic(f.ButtonElabAvanzate);
+        VerificaCopione();
+    };
+    finestra([&](TQueryForm &f) {
+        EXPECT_FALSE(f.QueryBloccata);
+        blocca(f, [](TBloccaQForm &b) {
+            spunta(b.ButtonQueryBloccata, true);
+            spunta(b.ButtonBloccoConChiave, true);
+            b.EditChiave->setText("chiave");
+            b.ButtonOK->click();
+        });
+        copione->Messaggio(MsgAggiornareStorico, mrOk);
+        clic(f.ButtonChiudi);
+    });
+    finestra([&](TQueryForm &f) {
+        EXPECT_TRUE(f.QueryBloccata);
+        blocca(f, [](TBloccaQForm &b) {
+            EXPECT_EQ(b.TipoCorrente(), TBloccaQForm::Tipo::ConChiave);
+            EXPECT_TRUE(b.ValidaChiave("chiave"));
+            b.ButtonCancel->click();
+        });
+        clic(f.ButtonChiudi);
+    });
+}
+
 // ---- the chooser of stored queries
 
 class SceltaQuery : public ConCopione {
