@@ -81,6 +81,16 @@ void togli(CopioneDialoghi &c)
     c.Messaggio("Elimino l'ultima query affiancata?");
 }
 
+void doppioClic(QTableView *v, int riga)
+{
+    const QModelIndex i = v->model()->index(riga, 0);
+    v->setCurrentIndex(i);
+    const QPoint p = v->visualRect(i).center();
+    ASSERT_FALSE(v->visualRect(i).isEmpty());
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, p);
+}
+
 // ---- Firebird ------------------------------------------------------------------
 
 class Unione : public FinestraFirebird {
@@ -530,8 +540,18 @@ TEST_F(Affiancate, LivelloSuccessivo)
             affianca(f, [&](TAffiancQForm &a) {
                 EXPECT_EQ(vista(a.DBGrid1), QStringList({"RSUCC00.DB||##QUERY\\RISPTMP\\RISPSUCC\\"}));
                 EXPECT_EQ(CartellaDaNotazione("##QUERY\\RISPTMP\\RISPSUCC\\", cartella, lavoro()), rispsucc);
-                scegli(a, 0, cartella + "ALTRE/FATT2.DB");
-                comune(a, 0);
+                // a double click acts as F4 on the tables and as F3 on the fields
+                copione->Modale("OpenDialog1", [&](QDialog *d) {
+                    auto *fd = static_cast<QFileDialog *>(d);
+                    EXPECT_EQ(QDir(fd->directory()).absolutePath(), QDir(rispsucc).absolutePath());
+                    fd->setDirectory(cartella + "ALTRE");
+                    fd->selectFile(cartella + "ALTRE/FATT2.DB");
+                    return int(mrOk);
+                });
+                doppioClic(a.DBGrid1, 0);
+                VerificaCopione();
+                doppioClic(a.DBGrid2, 0);
+                EXPECT_TRUE(a.CampoComune("CODICE"));
                 clic(a.ButtonAggiorna);
             });
             EXPECT_TRUE(f.QueryAffiancata);
