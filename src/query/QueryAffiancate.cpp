@@ -1,5 +1,6 @@
 #include "query/QueryAffiancate.h"
 
+#include <QAction>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -271,6 +272,13 @@ TAffiancQForm::TAffiancQForm(TQueryForm *owner, TGrigliaCampi *griglia, const QS
     Collega(ButtonAggiorna, &QPushButton::clicked, this, &TAffiancQForm::ButtonAggiornaClick);
     Collega(ButtonChiudi, &QPushButton::clicked, this, [this] { done(mrCancel); });
     Collega(ButtonHelp, &QPushButton::clicked, this, &TAffiancQForm::ButtonHelpClick);
+    // the pop-up's "Help", also on F1
+    Help1 = new QAction(QStringLiteral("Help"), this);
+    Help1->setObjectName(QStringLiteral("Help1"));
+    Help1->setShortcut(Qt::Key_F1);
+    addAction(Help1);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    Collega(Help1, &QAction::triggered, this, &TAffiancQForm::ButtonHelpClick);
 }
 
 TAffiancQForm::~TAffiancQForm() { done(mrCancel); }
@@ -379,8 +387,6 @@ bool TAffiancQForm::eventFilter(QObject *o, QEvent *e)
             EseguiComando(this, [this] { SelezionaQueryCollegata(); });
         else if (o == DBGrid2 && k == Qt::Key_F3)
             EseguiComando(this, [this] { SelezionaRigaComune(); });
-        else if (k == Qt::Key_F1)
-            EseguiComando(this, [this] { ButtonHelpClick(); });
     }
     return QDialog::eventFilter(o, e);
 }

@@ -10,6 +10,7 @@
 
 #include "foundation/TabelleLavoro.h"
 
+class QAction;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -69,6 +70,7 @@ public:
     TGruppoRadio *RadioGroup1;
     QLabel *LabelF5a, *LabelF5b;
     QPushButton *ButtonAggiorna, *ButtonChiudi, *ButtonHelp;
+    QAction *Help1;
     TabellaLavoro TabQATmp1, TabQATmp2;
 
     void SelezionaTabella();

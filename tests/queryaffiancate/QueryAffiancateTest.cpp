@@ -617,6 +617,16 @@ TEST_F(Affiancate, RifiutiDelMenu)
             });
             clic(a.ButtonHelp);
             VerificaCopione();
+            // F1 shows it too
+            copione->Modale("HelpCuciForm", [](QDialog *d) {
+                static_cast<THelpCuciForm *>(d)->BitBtn1->click();
+                return d->result();
+            });
+            a.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&a));
+            a.DBGrid1->setFocus();
+            QTest::keyClick(a.DBGrid1, Qt::Key_F1);
+            VerificaCopione();
             comune(a, 0);
             clic(a.ButtonAggiorna);
         });
