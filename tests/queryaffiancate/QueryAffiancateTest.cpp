@@ -9,6 +9,7 @@
 #include <QRadioButton>
 
 #include "Finestre.h"
+#include "Postazione.h"
 #include "foundation/KitForm.h"
 #include "platform/IniFile.h"
 #include "query/BloccoQuery.h"
@@ -638,6 +639,44 @@ TEST_F(Affiancate, RifiutiDelMenu)
         VerificaCopione();
         EXPECT_EQ(griglia(f), affiancata);
         EXPECT_TRUE(f.QueryBloccata);
+        clic(f.ButtonChiudi);
+    });
+}
+
+// The dialog's work table held by another workstation: a numbered copy is
+// used, and dropped when the dialog closes.
+const bool g_tieniQatmp = RegistraModo("tieniqatmp", [](CanalePostazione &c) {
+    TabellaParadox t;
+    t.Apri(c.argomenti.value(0), TabellaParadox::Apertura::Esclusiva);
+    c.Rispondi("PRESA");
+    c.Leggi();
+});
+
+TEST_F(Affiancate, TabellaDiLavoroOccupata)
+{
+    const QString standard = lavoro() + "QELQSTO/QATMP1/QATMP1.DB";
+    apriAff([&](TQueryForm &f) {
+        prepara(f, false);
+        affianca(f, [&](TAffiancQForm &a) {
+            EXPECT_EQ(a.TabQATmp1.Percorso(), standard);
+            clic(a.ButtonChiudi);
+        });
+        ASSERT_TRUE(QFile::exists(standard));
+        Postazione altra("tieniqatmp", {standard});
+        ASSERT_EQ(altra.Attendi("PRESA", 60000), "");
+        QString numerata;
+        affianca(f, [&](TAffiancQForm &a) {
+            numerata = a.TabQATmp1.Percorso();
+            EXPECT_NE(numerata, standard);
+            EXPECT_EQ(vista(a.DBGrid1), QStringList({"FATTURE.DB||"}));
+            scegli(a, 0, cartella + "ALTRE/FATT2.DB");
+            comune(a, 0);
+            clic(a.ButtonAggiorna);
+        });
+        EXPECT_TRUE(f.QueryAffiancata);
+        EXPECT_FALSE(QFile::exists(numerata));
+        altra.Scrivi("FINE");
+        EXPECT_TRUE(altra.Termina());
         clic(f.ButtonChiudi);
     });
 }
