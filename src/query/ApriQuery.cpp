@@ -14,6 +14,7 @@
 #include "platform/Paradox.h"
 #include "query/EsportaQuery.h"
 #include "query/GraficoForm.h"
+#include "query/QueryAffiancate.h"
 #include "query/QueryForm.h"
 #include "query/StampaQuery.h"
 #include "query/StoricoQuery.h"
@@ -193,6 +194,7 @@ void InstallaApritoriQuery()
     InstallaStrumentiReport();
     InstallaStrumentiStorico();
     InstallaStrumentiEsporta();
+    InstallaStrumentiAffiancate();
 }
 
 } // namespace curavel

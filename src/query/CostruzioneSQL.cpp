@@ -421,9 +421,31 @@ SQLInterrogazione CostruisciSQL(Dialetto dialetto, const std::vector<RigaGriglia
                                 const FonteTotale &totale)
 {
     Costruttore c{dialetto, righe, {}, tabella, cartellaDati, tipo, totale, {}};
-    for (const RigaGriglia &x : righe)
-        if (x.Numero >= primo && x.Numero <= ultimo)
-            c.r.push_back(&x);
+    // A union part names its linked tables "UNION": each one joins, with its
+    // own aliases inside the part's SELECT, the table of the query's row at
+    // the same place.
+    std::vector<const RigaGriglia *> query;
+    for (const RigaGriglia &x : righe) {
+        if (x.Mostra == Mostra::Blocco)
+            break;
+        query.push_back(&x);
+    }
+    std::vector<RigaGriglia> unione;
+    unione.reserve(righe.size());
+    size_t k = 0;
+    for (const RigaGriglia &x : righe) {
+        if (x.Numero < primo || x.Numero > ultimo)
+            continue;
+        const RigaGriglia *riga = &x;
+        if (dialetto == Dialetto::Firebird && RigaTabellaCollegata(x.Mostra) && x.Nome == QLatin1String("UNION")
+            && k < query.size() && RigaTabellaCollegata(query[k]->Mostra)) {
+            unione.push_back(*query[k]);
+            unione.back().Numero = x.Numero;
+            riga = &unione.back();
+        }
+        c.r.push_back(riga);
+        ++k;
+    }
     if (!c.verifica())
         return c.out;
     c.select();
