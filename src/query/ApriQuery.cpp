@@ -15,6 +15,7 @@
 #include "query/EsportaQuery.h"
 #include "query/GraficoForm.h"
 #include "query/QueryForm.h"
+#include "query/QuerySuccessive.h"
 #include "query/StampaQuery.h"
 #include "query/StoricoQuery.h"
 #include "query/StrumentiCondizioni.h"
@@ -192,6 +193,7 @@ void InstallaApritoriQuery()
     InstallaStrumentiStampa();
     InstallaStrumentiReport();
     InstallaStrumentiStorico();
+    InstallaStrumentiSuccessive();
     InstallaStrumentiEsporta();
 }
 
