@@ -659,7 +659,8 @@ std::unique_ptr<RispostaCatena> OttieniUltimaRisposta(QWidget *owner, const QStr
                                                       const QString &percorso, double codice)
 {
     auto c = std::make_unique<RispostaCatena>();
-    c->Tabella.Apri(PercorsoParadox(CartellaScritta(percorso, cartellaDati, cartellaLavoro), QString(), tabella));
+    const QString file = tabella.contains('.') ? tabella : tabella + QStringLiteral(".DB");
+    c->Tabella.Apri(PercorsoParadox(CartellaScritta(percorso, cartellaDati, cartellaLavoro), QString(), file));
     c->Motore = std::make_unique<TFunzQuerForm>(owner, &c->Griglia, &c->Tabella, cartellaDati, cartellaLavoro);
     TFunzQuerForm &m = *c->Motore;
     m.CartellaSuccessive = m.CartellaParti = CartellaCatena;
