@@ -16,6 +16,7 @@
 #include "query/GraficoForm.h"
 #include "query/QueryAffiancate.h"
 #include "query/QueryForm.h"
+#include "query/QuerySuccessive.h"
 #include "query/StampaQuery.h"
 #include "query/StoricoQuery.h"
 #include "query/StrumentiCondizioni.h"
@@ -193,6 +194,7 @@ void InstallaApritoriQuery()
     InstallaStrumentiStampa();
     InstallaStrumentiReport();
     InstallaStrumentiStorico();
+    InstallaStrumentiSuccessive();
     InstallaStrumentiEsporta();
     InstallaStrumentiAffiancate();
 }

@@ -276,6 +276,9 @@ void TMotoreQuery::ButtonOkClick()
 
 bool TMotoreQuery::EseguiInterrogazione(bool piuParti)
 {
+    if (Sincronizza)
+        Sincronizza(*this);
+    LayoutRichiamato.clear();
     inizioEsecuzione();
     const QString tabella = verificaTabella();
     if (!tabella.isEmpty()) {
@@ -291,31 +294,33 @@ bool TMotoreQuery::EseguiInterrogazione(bool piuParti)
         OrdinamentoApplicato = false;
         ok = interroga(righe.front().Numero, righe.back().Numero, segnalato);
     } else {
-        std::vector<QStringList> parti;
-        ok = true;
-        for (const auto &[primo, ultimo] : PartiGriglia(righe)) {
-            OrdinamentoApplicato = false;
-            // the parts' statements are joined: computed columns belong to a single query
-            if (!interroga(primo, ultimo, segnalato, false)) {
-                ok = false;
-                break;
-            }
-            parti.push_back(sql_);
-        }
-        if (ok) {
-            ChiudiRisposta();
-            sql_ = UnisciParti(parti);
-            if (ModoCopiaSql) {
-                MemoPerClipboard->setPlainText(testoCopia(sql_).join('\n'));
-            } else {
-                QString errore;
-                ok = apriRisposta(sql_, errore);
-            }
-        }
+        ok = eseguiParti(segnalato);
     }
     if (!ok && !segnalato)
         avvisa(MsgSintassiQuery, parentWidget());
+    if (ok && Storico && !ModoCopiaSql)
+        richiamaAspetto();
     return ok;
+}
+
+bool TMotoreQuery::eseguiParti(bool &segnalato)
+{
+    std::vector<QStringList> parti;
+    for (const auto &[primo, ultimo] : PartiGriglia(griglia_->Righe())) {
+        OrdinamentoApplicato = false;
+        // the parts' statements are joined: computed columns belong to a single query
+        if (!interroga(primo, ultimo, segnalato, false))
+            return false;
+        parti.push_back(sql_);
+    }
+    ChiudiRisposta();
+    sql_ = UnisciParti(parti);
+    if (ModoCopiaSql) {
+        MemoPerClipboard->setPlainText(testoCopia(sql_).join('\n'));
+        return true;
+    }
+    QString errore;
+    return apriRisposta(sql_, errore);
 }
 
 bool TMotoreQuery::Interroga(int primo, int ultimo)
@@ -750,12 +755,60 @@ bool TFunzQuerForm::pubblicaCalcolata(const TabellaCalcolata &t, const QString &
     return false;
 }
 
-QString TFunzQuerForm::NomeTabella() const { return tabella_ ? QFileInfo(tabella_->Percorso()).fileName() : QString(); }
-QString TFunzQuerForm::cartellaTabella() const { return tabella_ ? QFileInfo(tabella_->Percorso()).path() + '/' : QString(); }
+TabellaParadox *TFunzQuerForm::Sorgente() const
+{
+    if (parte_)
+        return parte_.get();
+    return livello_ ? livello_.get() : tabella_;
+}
+
+QString TFunzQuerForm::NomeTabella() const
+{
+    const TabellaParadox *t = Sorgente();
+    return t ? QFileInfo(t->Percorso()).fileName() : QString();
+}
+
+QString TFunzQuerForm::cartellaTabella() const
+{
+    const TabellaParadox *t = Sorgente();
+    return t ? QFileInfo(t->Percorso()).path() + '/' : QString();
+}
+
+QString TFunzQuerForm::CartellaSuccessivePiena() const
+{
+    return ConSeparatore(PercorsoParadox(ConSeparatore(CartellaLavoro) + CartellaSuccessive));
+}
+
+QString TFunzQuerForm::CartellaPartiPiena() const
+{
+    return ConSeparatore(PercorsoParadox(ConSeparatore(CartellaLavoro) + CartellaParti));
+}
+
+void TFunzQuerForm::inizioEsecuzione()
+{
+    livello_.reset();
+    parte_.reset();
+    if (Livello <= 0)
+        return;
+    // the answer of the level before, kept by the window when it passed on
+    const QString nome = QStringLiteral("RSUCC%1.DB").arg(Livello - 1, 2, 10, QLatin1Char('0'));
+    livello_ = std::make_unique<TabellaParadox>();
+    try {
+        livello_->Apri(CartellaSuccessivePiena() + nome);
+    } catch (const ParadoxError &) {
+        // told by the check of the source table, with the table's name
+        livello_->Chiudi();
+    }
+    if (!livello_->Aperta())
+        livelloMancante_ = nome;
+}
 
 QString TFunzQuerForm::verificaTabella()
 {
-    if (!tabella_ || !tabella_->Aperta() || !QFileInfo::exists(tabella_->Percorso()))
+    const TabellaParadox *t = Sorgente();
+    if (livello_ && !livello_->Aperta())
+        return QStringLiteral("La tabella %1 non è disponibile: impossibile eseguire la query.").arg(livelloMancante_);
+    if (!t || !t->Aperta() || !QFileInfo::exists(t->Percorso()))
         return QStringLiteral("La tabella %1 non è disponibile: impossibile eseguire la query.").arg(NomeTabella());
     return {};
 }
@@ -763,8 +816,9 @@ QString TFunzQuerForm::verificaTabella()
 int TFunzQuerForm::DeterminaTipoCampo(const QString &nome)
 {
     if (!nome.contains('.')) {
-        const int i = tabella_->IndiceCampo(nome);
-        return i < 0 ? TipoCampo::NonTrovato : tipoParadox(tabella_->Campi()[size_t(i)].tipo);
+        const TabellaParadox *s = Sorgente();
+        const int i = s ? s->IndiceCampo(nome) : -1;
+        return i < 0 ? TipoCampo::NonTrovato : tipoParadox(s->Campi()[size_t(i)].tipo);
     }
     const RigaGriglia *t = tabellaDelCampo(*Griglia(), nome, false);
     if (!t)

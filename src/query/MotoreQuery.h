@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -40,6 +41,12 @@ inline const QString MsgSintassiQuery =
 inline const QString MsgGeneratoreQuery =
     QStringLiteral("La query chiede un nuovo valore a un generatore dell'archivio (GEN_ID o NEXT VALUE FOR): "
                    "una consultazione non può modificare l'archivio, la query non viene eseguita.");
+
+// A column's stored layout, recalled after a run for the window to apply.
+struct LayoutCampo {
+    QString NomeCampo;
+    int Dim = 0, Vis = 1, Pos = 0;
+};
 
 class TMotoreQuery : public QDialog {
     Q_OBJECT
@@ -96,7 +103,29 @@ public:
     virtual void ChiudiRisposta() = 0;
     virtual QString NomeTabella() const = 0;
 
-    // Checks of chained queries and of a new answer: nothing to do here yet.
+    // Where a run stands: the level of a successive query (whose source is
+    // the answer table of the level before, in CartellaSuccessive below the
+    // work folder), whether the stored aspect is recalled after a run and
+    // under which key (Codice1/Codice2 at level 0, 2000/Codice2Successiva
+    // above), and the folder of the partial answers of a run of several
+    // parts. Sincronizza, when set, fills them from the window before a run.
+    int Livello = 0;
+    bool Storico = false;
+    int Codice1 = 0;
+    double Codice2 = 0, Codice2Successiva = 0;
+    QString CartellaSuccessive = QStringLiteral("QUERY/RISPTMP/RISPSUCC/");
+    QString CartellaParti = QStringLiteral("QUERY/RISPTMP/RISPTAB/");
+    std::function<void(TMotoreQuery &)> Sincronizza;
+    // The history key of the query run (Codice1 2000 above level 0).
+    int Codice1Corrente() const { return Livello > 0 ? 2000 : Codice1; }
+    double Codice2Corrente() const { return Livello > 0 ? Codice2Successiva : Codice2; }
+    // The layout the last run's aspect recall found; the window applies it
+    // when it shows the answer, and empties it.
+    std::vector<LayoutCampo> LayoutRichiamato;
+
+    // The answers of the stored queries the grid's side-by-side blocks name,
+    // produced when missing; false stops the run. And a changed query checked
+    // against its successive query; false keeps the window where it is.
     virtual bool TestQueryCollegate() { return true; }
     virtual bool ValidazioneNuovaRisposta() { return true; }
 
@@ -110,6 +139,12 @@ protected:
     // The source table can be read; otherwise a message for the user.
     virtual QString verificaTabella() = 0;
     virtual void inizioEsecuzione() {}
+    // A run of several parts: each part, then their union.
+    virtual bool eseguiParti(bool &segnalato);
+    // The stored aspect recalled after a successful run in stored mode.
+    virtual void richiamaAspetto() {}
+    bool interroga(int primo, int ultimo, bool &segnalato, bool calcola = true);
+    QStringList &sqlRisposta() { return sql_; }
     // The total of a SUMNOGROUP, as a number with a point; none after a failure (told).
     virtual std::optional<QString> totale(const QStringList &sql) = 0;
     // The answer re-pointed to a work table holding these rows ("SUMPROG",
@@ -118,7 +153,6 @@ protected:
                                    QString &errore) = 0;
 
 private:
-    bool interroga(int primo, int ultimo, bool &segnalato, bool calcola = true);
     bool campiCalcolati(int primo, int ultimo, bool &segnalato);
     TGrigliaCampi *griglia_;
     QStringList sql_;
@@ -207,6 +241,30 @@ public:
     int TipoCampoRisposta(int colonna) override;
     // The work table the answer reads after computed columns; empty otherwise.
     QString FileTabellaCalcolata() const { return fileCalcolato_; }
+    // The table a run reads: the window's, the answer table of the level
+    // before, or the replacing table of a side-by-side part.
+    TabellaParadox *Sorgente() const;
+
+    // The answer copied (structure and rows) into a new table, replacing one of that name.
+    void CopiaRisposta(const QString &percorso);
+
+    // Chained and linked answers, stored aspects and several parts (CatenaRisposte.cpp).
+    bool TestQueryCollegate() override;
+    bool ValidazioneNuovaRisposta() override;
+    // The successive code found by the last validation (0 when none).
+    double SuccessivaValidata = 0;
+    void ModificaStoQuerySucc(double successiva);
+    bool EsisteAspettoCompatibile(int codice1, double codice2);
+    void RecuperaAspettodaStorico(int codice1, double codice2);
+    void CreaRisposteMultiple();
+    bool CuciTabelleSenzaBuchi(int parti);
+    void CreaIndiceTabellaRisposta(const QString &tabella);
+    void CuciTabelleConBuchi(int parti, const QString &tabella);
+    bool AppendiTabelleCompatibili(int parti);
+    void AppendiTabelle(int parti, const QString &tabella);
+    // The work folder's folders with a separator at the end.
+    QString CartellaPartiPiena() const;
+    QString CartellaSuccessivePiena() const;
 
 protected:
     Dialetto dialetto() const override { return Dialetto::Paradox; }
@@ -216,10 +274,16 @@ protected:
     std::optional<QString> totale(const QStringList &sql) override;
     bool pubblicaCalcolata(const TabellaCalcolata &t, const QString &nome, QStringList &sql,
                            QString &errore) override;
+    void inizioEsecuzione() override;
+    bool eseguiParti(bool &segnalato) override;
+    void richiamaAspetto() override;
 
 private:
     QString cartellaTabella() const;
     TabellaParadox *tabella_;
+    // the level's source, or a side-by-side part's, while a run reads it
+    std::unique_ptr<TabellaParadox> livello_, parte_;
+    QString livelloMancante_;
     QString ditta_, bin_;
     std::unique_ptr<TRispostaParadox> risposta_;
     // the folder the answer reads: the table's, or the work table's after computed columns

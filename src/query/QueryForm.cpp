@@ -1077,6 +1077,18 @@ void TQueryForm::SettaFormRisposta()
     modelloRisposta_->setSourceModel(TabRispTmp());
     DBGrid2->setModel(modelloRisposta_);
     aspettoBase();
+    // the layout the engine recalled from the history, once
+    for (const LayoutCampo &l : motore_->LayoutRichiamato) {
+        const int c = IndiceCampoRisposta(l.NomeCampo);
+        if (c < 0)
+            continue;
+        DBGrid2->setColumnWidth(c, std::max(l.Dim, 1) * DBGrid2->fontMetrics().averageCharWidth() + 10);
+        DBGrid2->setColumnHidden(c, l.Vis != 1);
+        QHeaderView *h = DBGrid2->horizontalHeader();
+        if (l.Pos >= 0 && l.Pos < h->count())
+            h->moveSection(h->visualIndex(c), l.Pos);
+    }
+    motore_->LayoutRichiamato.clear();
     DBGrid2->setFont(font());
     DBGrid2->horizontalHeader()->setFont(font());
     DBGrid2->show();

@@ -84,6 +84,36 @@ void sostituisci(TabellaParadox &t, const ChiaveStorico &k, const std::vector<st
 
 void elimina(TabellaParadox &t, const ChiaveStorico &k) { sostituisci(t, k, {}, {}); }
 
+std::vector<QVariant> valoriRiga(const RigaGriglia &r)
+{
+    return {r.Numero, r.Nome.left(TGrigliaCampi::LunghezzaNomeParadox), r.Mostra,
+            r.Condizione.left(TGrigliaCampi::LunghezzaCondizioneParadox)};
+}
+
+RigaGriglia rigaStorico(const TabellaParadox &t)
+{
+    RigaGriglia r;
+    r.Numero = t.Valore(QStringLiteral("Numero")).toInt();
+    r.Nome = t.Testo(QStringLiteral("Nome"));
+    r.Mostra = t.Valore(QStringLiteral("Mostra")).toInt();
+    r.Condizione = t.Testo(QStringLiteral("Condizione"));
+    return r;
+}
+
+// The highest Codice2 under Codice1 2000 of a table read now, plus one.
+double prossimo(TabellaParadox &t)
+{
+    t.SetIndice();
+    t.SetRange({FamigliaStorico::Successiva}, {FamigliaStorico::Successiva});
+    double n = 1;
+    if (t.RecordCount() > 0) {
+        t.Last();
+        n = t.Valore(QStringLiteral("Codice2")).toDouble() + 1;
+    }
+    t.CancelRange();
+    return n;
+}
+
 // The grouping codes of the engine, whichever way it keeps them.
 void azzeraCodici(auto &codici) { std::fill(codici.begin(), codici.end(), 0); }
 void impostaCodice(auto &codici, int colonna, int codice)
@@ -110,6 +140,71 @@ const QStringList CampiStoAsp = {QStringLiteral("NCampo"), QStringLiteral("NomeC
 void dire(const ParadoxError &e, TQueryForm &f) { MessageDlg(e.Messaggio(), TipoMsg::Error, mbOK, &f); }
 
 } // namespace
+
+std::vector<RigaGriglia> LeggiInterrogazione(const QString &fileStoInt, const ChiaveStorico &k)
+{
+    TabellaParadox t;
+    riapri(t, fileStoInt, k);
+    std::vector<RigaGriglia> righe;
+    for (t.First(); !t.Eof(); t.Next())
+        righe.push_back(rigaStorico(t));
+    return righe;
+}
+
+void ScriviInterrogazione(const QString &fileStoInt, const ChiaveStorico &k, const std::vector<RigaGriglia> &righe)
+{
+    TabellaParadox t;
+    riapri(t, fileStoInt, k);
+    std::vector<std::vector<QVariant>> valori;
+    for (const RigaGriglia &r : righe)
+        valori.push_back(valoriRiga(r));
+    sostituisci(t, k, valori, CampiStoInt);
+}
+
+double ProssimoNumeroSuccessiva(const QString &fileStoInt)
+{
+    TabellaParadox t;
+    t.Apri(fileStoInt);
+    return prossimo(t);
+}
+
+double PrenotaQuerySuccessiva(TQueryForm &f, const ChiaveStorico &k, const RigaGriglia &ritorno)
+{
+    TabellaParadox &t = tabelle(f).TabStoInt;
+    t.Chiudi();
+    t.Apri(FileStoInt(f.CartellaDati));
+    TabellaParadox::SessioneScrittura sessione(t);
+    // read under the lock: nobody stores a number between this read and the write below
+    const double numero = prossimo(t);
+    const bool interna = f.TabIntTmp.ModificaInterna;
+    f.TabIntTmp.ModificaInterna = true;
+    f.TabIntTmp.Aggiungi(QuerySuccessivaNome, Mostra::Successiva, QString::number(qint64(numero)));
+    f.TabIntTmp.ModificaInterna = interna;
+    auto riscrivi = [&](const ChiaveStorico &chiave, const std::vector<RigaGriglia> &righe) {
+        t.SetIndice();
+        t.SetRange({chiave.Codice1, chiave.Codice2}, {chiave.Codice1, chiave.Codice2});
+        t.First();
+        while (t.RecordCount() > 0) {
+            t.First();
+            t.Delete();
+        }
+        for (const RigaGriglia &r : righe) {
+            t.Append();
+            t.SetValore(QStringLiteral("Codice1"), chiave.Codice1);
+            t.SetValore(QStringLiteral("Codice2"), chiave.Codice2);
+            const auto v = valoriRiga(r);
+            for (int i = 0; i < CampiStoInt.size(); ++i)
+                t.SetValore(CampiStoInt[i], v[size_t(i)]);
+            t.Post();
+        }
+        t.CancelRange();
+    };
+    riscrivi(k, f.TabIntTmp.Righe());
+    riscrivi({FamigliaStorico::Successiva, numero}, {ritorno});
+    sessione.Conferma();
+    f.VaiARiga(0);
+    return numero;
+}
 
 QString FileStoInt(const QString &cartellaDati) { return base(cartellaDati) + "STOINT/STOINT.DB"; }
 QString FileStoAsp(const QString &cartellaDati) { return base(cartellaDati) + "STOASP/STOASP.DB"; }
@@ -159,6 +254,16 @@ std::vector<VoceStoQuer> LeggiStoQuer(const QString &cartellaDati)
 
 void CheckArchiviStorico(TQueryForm &f)
 {
+    // every run of the window's engine knows the level and the key of the query shown
+    if (f.Motore())
+        f.Motore()->Sincronizza = [&f](TMotoreQuery &m) {
+            m.Livello = f.LivelloSuccessiva;
+            m.Storico = f.ModalitaStorico;
+            m.Codice1 = f.Codice1Storico;
+            m.Codice2 = f.Codice2Storico;
+            m.Codice2Successiva = f.Codice2Successiva;
+            m.CartellaDati = f.CartellaDati;
+        };
     TTabelleStorico &t = tabelle(f);
     t.TabStoInt.Chiudi();
     t.TabStoAsp.Chiudi();
@@ -182,11 +287,7 @@ void RecuperaInterrogazionedaStorico(TQueryForm &f, const ChiaveStorico &k)
         std::vector<RigaGriglia> righe;
         bool primo = true;
         for (t.First(); !t.Eof(); t.Next()) {
-            RigaGriglia r;
-            r.Numero = t.Valore(QStringLiteral("Numero")).toInt();
-            r.Nome = t.Testo(QStringLiteral("Nome"));
-            r.Mostra = t.Valore(QStringLiteral("Mostra")).toInt();
-            r.Condizione = t.Testo(QStringLiteral("Condizione"));
+            const RigaGriglia r = rigaStorico(t);
             if (primo && r.Mostra == Mostra::Successiva && r.Nome == QueryPrecedente)
                 f.F11Abilitato = true;
             primo = false;
@@ -201,10 +302,11 @@ void RecuperaInterrogazionedaStorico(TQueryForm &f, const ChiaveStorico &k)
             }
             righe.push_back(r);
         }
+        const bool interna = f.TabIntTmp.ModificaInterna;
         f.DBGrid1->setUpdatesEnabled(false);
         f.TabIntTmp.ModificaInterna = true;
         f.TabIntTmp.Imposta(std::move(righe));
-        f.TabIntTmp.ModificaInterna = false;
+        f.TabIntTmp.ModificaInterna = interna;
         f.VaiARiga(0);
         f.DBGrid1->setUpdatesEnabled(true);
     }
@@ -235,8 +337,7 @@ void SalvaInterrogazioneSuStorico(TQueryForm &f, const ChiaveStorico &k)
     TabellaParadox &t = stoInt(f, k);
     std::vector<std::vector<QVariant>> righe;
     for (const RigaGriglia &r : f.TabIntTmp.Righe())
-        righe.push_back({r.Numero, r.Nome.left(TGrigliaCampi::LunghezzaNomeParadox), r.Mostra,
-                         r.Condizione.left(TGrigliaCampi::LunghezzaCondizioneParadox)});
+        righe.push_back(valoriRiga(r));
     sostituisci(t, k, righe, CampiStoInt);
     f.VaiARiga(0);
 }

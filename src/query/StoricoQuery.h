@@ -13,6 +13,8 @@
 #include <QString>
 #include <vector>
 
+#include "query/GrigliaCampi.h"
+
 namespace curavel {
 
 class TQueryForm;
@@ -54,6 +56,11 @@ struct VoceStoQuer {
 // The catalogue in its order; empty when the data folder has none.
 std::vector<VoceStoQuer> LeggiStoQuer(const QString &cartellaDati);
 
+// The rows stored under a key of a STOINT table, in Numero order; and the
+// key's rows replaced by others, in one write under the table's lock.
+std::vector<RigaGriglia> LeggiInterrogazione(const QString &fileStoInt, const ChiaveStorico &k);
+void ScriviInterrogazione(const QString &fileStoInt, const ChiaveStorico &k, const std::vector<RigaGriglia> &righe);
+
 // The operations on a window in history mode. Errors of the table layer are
 // thrown (ParadoxError) for the caller to tell.
 //
@@ -74,6 +81,15 @@ bool ControllaAspettoSalvato(TQueryForm &f, const ChiaveStorico &k);
 void SalvaAspettoSuStorico(TQueryForm &f, const ChiaveStorico &k);
 // The grouping codes stored under the key, loaded into the engine (all others 0).
 void InizializzaRaggruppa(TQueryForm &f, const ChiaveStorico &k);
+
+// The number of a new successive query taken and kept in one write under
+// STOINT's lock: the highest Codice2 under Codice1 2000 plus one (1 for
+// the first), the grid's forward link to it appended and the grid stored
+// under `k`, and the new query's back link stored under (2000, number), so
+// that a second workstation asking meanwhile takes the next number.
+double PrenotaQuerySuccessiva(TQueryForm &f, const ChiaveStorico &k, const RigaGriglia &ritorno);
+// The highest Codice2 under Codice1 2000 plus one, read now.
+double ProssimoNumeroSuccessiva(const QString &fileStoInt);
 
 // The key of the query shown: the successive query's, else the window's.
 ChiaveStorico ChiaveCorrente(const TQueryForm &f);

@@ -1,0 +1,250 @@
+#include "query/QuerySuccessive.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTableView>
+#include <algorithm>
+
+#include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
+#include "platform/IniFile.h"
+#include "platform/Paradox.h"
+#include "query/CatenaRisposte.h"
+#include "query/CostruzioneSQL.h"
+#include "query/MotoreQuery.h"
+#include "query/QueryForm.h"
+#include "query/StoricoQuery.h"
+
+namespace curavel {
+
+namespace {
+
+const QString MsgSoloUltima = QStringLiteral("Attenzione: Si può eliminare soltanto l'ultima query successiva!");
+
+QString cartellaRisposte(const TQueryForm &f)
+{
+    const QString parziale = ConSeparatore(f.CartellaLavoro) + QStringLiteral("QUERY/RISPTMP/RISPSUCC/");
+    return ConSeparatore(PercorsoParadox(parziale));
+}
+
+void azzeraStato(TQueryForm &f)
+{
+    f.QueryBloccata = f.QueryAffiancata = f.QuerySuccessiva = false;
+    f.F11Abilitato = f.F12Abilitato = false;
+}
+
+// The grid's controls off and the program's own edits allowed while a passage runs.
+class Passaggio {
+public:
+    explicit Passaggio(TQueryForm &f) : f_(f), interna_(f.TabIntTmp.ModificaInterna)
+    {
+        f_.DBGrid1->setUpdatesEnabled(false);
+        f_.TabIntTmp.ModificaInterna = true;
+    }
+    ~Passaggio()
+    {
+        f_.TabIntTmp.ModificaInterna = interna_;
+        f_.DBGrid1->setUpdatesEnabled(true);
+    }
+
+private:
+    TQueryForm &f_;
+    bool interna_;
+};
+
+const RigaGriglia *legameAvanti(const TQueryForm &f)
+{
+    const auto &righe = f.TabIntTmp.Righe();
+    for (auto it = righe.rbegin(); it != righe.rend(); ++it)
+        if (it->Mostra == Mostra::Successiva && it->Nome == NomeQuerySuccessiva)
+            return &*it;
+    return nullptr;
+}
+
+bool esegui(TQueryForm &f)
+{
+    TMotoreQuery *m = f.Motore();
+    return m->TestQueryCollegate() && m->EseguiInterrogazione(PartiGriglia(f.TabIntTmp.Righe()).size() > 1);
+}
+
+// The answer just run kept as the answer table of the present level.
+void conservaRisposta(TQueryForm &f)
+{
+    auto *m = dynamic_cast<TFunzQuerForm *>(f.Motore());
+    if (!m)
+        return;
+    QDir().mkpath(cartellaRisposte(f));
+    m->CopiaRisposta(cartellaRisposte(f) + NomeRispostaSuccessiva(f.LivelloSuccessiva));
+}
+
+void carica(TQueryForm &f, double numero)
+{
+    RecuperaInterrogazionedaStorico(
+        f, {f.LivelloSuccessiva == 0 ? f.Codice1Storico : FamigliaStorico::Successiva, numero});
+}
+
+void dire(const ParadoxError &e, TQueryForm &f) { MessageDlg(e.Messaggio(), TipoMsg::Error, mbOK, &f); }
+
+void protetto(TQueryForm &f, const std::function<void()> &azione)
+{
+    try {
+        azione();
+    } catch (const ParadoxError &e) {
+        dire(e, f);
+    }
+}
+
+} // namespace
+
+double NumeroQuerySuccessiva(TQueryForm &f) { return ProssimoNumeroSuccessiva(FileStoInt(f.CartellaDati)); }
+
+void PassaAQuerySuccessiva(TQueryForm &f)
+{
+    f.PostaGriglia();
+    Passaggio p(f);
+    if (f.LivelloSuccessiva == 0) {
+        // a new chain: the answers of an earlier chain's levels go
+        const QString cartella = cartellaRisposte(f);
+        for (int n = 1; n <= LivelliPuliti; ++n) {
+            try {
+                if (TabellaParadox::Esiste(cartella + NomeRispostaSuccessiva(n)))
+                    TabellaParadox::Elimina(cartella + NomeRispostaSuccessiva(n));
+            } catch (const ParadoxError &) {
+                // replaced when that level is reached again
+            }
+        }
+        QDir().mkpath(cartella);
+    }
+    if (const RigaGriglia *avanti = legameAvanti(f)) {
+        const double prossima = avanti->Condizione.toDouble();
+        if (!esegui(f) || !f.Motore()->ValidazioneNuovaRisposta())
+            return;
+        f.Codice2Successiva = prossima;
+        if (!esegui(f))
+            return;
+        conservaRisposta(f);
+        azzeraStato(f);
+        RecuperaInterrogazionedaStorico(f, {FamigliaStorico::Successiva, f.Codice2Successiva});
+        ++f.LivelloSuccessiva;
+        return;
+    }
+    // a new successive query: its number taken and kept with the forward link
+    const ChiaveStorico chiave = ChiaveCorrente(f);
+    const double precedente = f.LivelloSuccessiva > 0 ? f.Codice2Successiva : f.Codice2Storico;
+    const RigaGriglia ritorno{1, NomeQueryPrecedente, Mostra::Successiva, QString::number(qint64(precedente))};
+    const std::vector<RigaGriglia> prima = f.TabIntTmp.Righe();
+    const double numero = PrenotaQuerySuccessiva(f, chiave, ritorno);
+    if (!esegui(f)) {
+        // nothing to pass to: the link and the number go back
+        f.TabIntTmp.Imposta(prima);
+        ScriviInterrogazione(FileStoInt(f.CartellaDati), chiave, prima);
+        EliminaInterrogazioneDaStorico(f, {FamigliaStorico::Successiva, numero});
+        return;
+    }
+    conservaRisposta(f);
+    TabellaParadox risposta;
+    risposta.Apri(cartellaRisposte(f) + NomeRispostaSuccessiva(f.LivelloSuccessiva));
+    std::vector<RigaGriglia> righe{ritorno};
+    int n = 1;
+    for (const CampoParadox &c : risposta.Campi())
+        righe.push_back({++n, c.nome, Mostra::Mostrato, QString()});
+    f.TabIntTmp.Imposta(std::move(righe));
+    f.VaiARiga(0);
+    ++f.LivelloSuccessiva;
+    f.Codice2Successiva = numero;
+    azzeraStato(f);
+    const ChiaveStorico nuova{FamigliaStorico::Successiva, numero};
+    SalvaInterrogazioneSuStorico(f, nuova);
+    RecuperaInterrogazionedaStorico(f, nuova);
+}
+
+void PassaAQueryPrecedente(TQueryForm &f, bool chiedi)
+{
+    f.PostaGriglia();
+    Passaggio p(f);
+    const ChiaveStorico k{FamigliaStorico::Successiva, f.Codice2Successiva};
+    if (chiedi && ControllaInterrogazioneSalvata(f, k) &&
+        MessageDlg(MsgAggiornareStorico, TipoMsg::Confirmation, mbOKCancel, &f) == mrOk)
+        SalvaInterrogazioneSuStorico(f, k);
+    if (f.TabIntTmp.Conta() == 0 || f.TabIntTmp.Riga(0).Mostra != Mostra::Successiva)
+        return;
+    const double numero = f.TabIntTmp.Riga(0).Condizione.toDouble();
+    f.Codice2Successiva = numero;
+    f.LivelloSuccessiva = std::max(0, f.LivelloSuccessiva - 1);
+    azzeraStato(f);
+    carica(f, numero);
+}
+
+void EliminaUltimaQuerySuccessiva(TQueryForm &f)
+{
+    f.PostaGriglia();
+    if (f.TabIntTmp.Conta() == 0)
+        return;
+    if (f.TabIntTmp.Riga(f.TabIntTmp.Conta() - 1).Mostra == Mostra::Successiva) {
+        MessageDlg(MsgSoloUltima, TipoMsg::Warning, mbOK, &f);
+        return;
+    }
+    Passaggio p(f);
+    const double precedente = f.TabIntTmp.Riga(0).Condizione.toDouble();
+    const ChiaveStorico eliminata{FamigliaStorico::Successiva, f.Codice2Successiva};
+    EliminaInterrogazioneDaStorico(f, eliminata);
+    EliminaAspettoDaStorico(f, eliminata);
+    f.LivelloSuccessiva = std::max(0, f.LivelloSuccessiva - 1);
+    f.Codice2Successiva = precedente;
+    azzeraStato(f);
+    carica(f, precedente);
+    const int ultima = f.TabIntTmp.Conta() - 1;
+    if (ultima >= 0 && f.TabIntTmp.Riga(ultima).Mostra == Mostra::Successiva)
+        f.TabIntTmp.Elimina(ultima);
+    if (f.LivelloSuccessiva == 0) {
+        f.QuerySuccessiva = false;
+        f.F11Abilitato = false;
+    }
+    f.F12Abilitato = false;
+    f.MostraF11F12();
+    SalvaInterrogazioneSuStorico(f, f.LivelloSuccessiva == 0 ? ChiaveStorico{f.Codice1Storico, f.Codice2Successiva}
+                                                             : ChiaveStorico{FamigliaStorico::Successiva,
+                                                                             f.Codice2Successiva});
+}
+
+void Precedente1Click(TQueryForm &f)
+{
+    if (!f.Panel4->isVisibleTo(&f))
+        return;
+    if (f.ModalitaStorico && f.QuerySuccessiva && f.LivelloSuccessiva > 0 && f.LabelF11->isVisibleTo(&f)) {
+        PassaAQueryPrecedente(f, true);
+        return;
+    }
+    f.Chiudi();
+}
+
+void Successiva1Click(TQueryForm &f)
+{
+    if (!f.Panel4->isVisibleTo(&f))
+        return;
+    const auto &righe = f.TabIntTmp.Righe();
+    const bool legame =
+        std::any_of(righe.begin(), righe.end(), [](const RigaGriglia &r) { return r.Mostra == Mostra::Successiva; });
+    if (f.ModalitaStorico && legame && f.LabelF12->isVisibleTo(&f)) {
+        PassaAQuerySuccessiva(f);
+        return;
+    }
+    f.EseguiQuery();
+}
+
+void InstallaStrumentiSuccessive()
+{
+    auto &s = TQueryForm::Strumenti();
+    s[QStringLiteral("PassaSuccessiva")] = [](TQueryForm &f) { protetto(f, [&] { PassaAQuerySuccessiva(f); }); };
+    s[QStringLiteral("PassaPrecedente")] = [](TQueryForm &f) { protetto(f, [&] { PassaAQueryPrecedente(f, true); }); };
+    s[QStringLiteral("EliminaSuccessiva")] = [](TQueryForm &f) {
+        protetto(f, [&] { EliminaUltimaQuerySuccessiva(f); });
+    };
+    s[QStringLiteral("Precedente")] = [](TQueryForm &f) { protetto(f, [&] { Precedente1Click(f); }); };
+    s[QStringLiteral("Successiva")] = [](TQueryForm &f) { protetto(f, [&] { Successiva1Click(f); }); };
+    s[QStringLiteral("PassaAQueryPrecedente")] = [](TQueryForm &f) {
+        protetto(f, [&] { PassaAQueryPrecedente(f, false); });
+    };
+}
+
+} // namespace curavel
