@@ -267,6 +267,9 @@ void TConfSmsForm::CaricaDati()
     EditDirFTP->setText(testo(Chiave::DirFTP));
     EditWwwDirFTP->setText(testo(Chiave::WwwDirFTP));
     CheckAbilitaPHPFTP->setChecked(testo(Chiave::AbilitaPHPFTP) == Acceso);
+    // a long template shows from its beginning
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        e->setCursorPosition(0);
 }
 
 bool TConfSmsForm::SalvaDati()

@@ -1,6 +1,7 @@
 // The SMS configuration on the demo installation, as the demo opens it: both
-// pages filled with the practice's values, the secrets masked; with
-// CURAVEL_SCHERMATE set, a picture of each page is left in that folder.
+// pages filled with the practice's values, the secrets masked, the templates
+// shown from their beginning; with CURAVEL_SCHERMATE set, a picture of each
+// page is left in that folder.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -70,7 +71,11 @@ TEST_F(DemoConfSms, PagineConIValoriDelloStudio)
     EXPECT_EQ(f->EditAuthSecretSMS->echoMode(), QLineEdit::Password);
     EXPECT_LE(f->width(), 1366);
     EXPECT_LE(f->height(), 768);
+    EXPECT_EQ(f->EditTestoSMS->cursorPosition(), 0) << "il modello si legge dall'inizio";
     fotografa(f, "conf-sms.png");
+    f->RadioTipoInvioSMS->Voce(1)->click();
+    fotografa(f, "conf-sms-http.png");
+    f->RadioTipoInvioSMS->Voce(0)->click();
     f->TabSetConfSms->setCurrentIndex(1);
     EXPECT_FALSE(f->EditHostFTP->text().isEmpty());
     EXPECT_EQ(f->EditPwdFTP->echoMode(), QLineEdit::Password);
