@@ -414,3 +414,25 @@ TEST_F(ConfSms, TestiDiAiuto)
     f->ButtonHelpFTP->click();
     VerificaCopione();
 }
+
+// The entry needs the main archive only: without it nothing opens and
+// nothing is left alive; a missing bin folder does not stop it.
+TEST_F(ConfSms, LaVoceControllaSoloLArchivio)
+{
+    const auto parametro = [&](const QString &nome, const QString &valore) {
+        inst.SQLUtenti("UPDATE TABPLIMBAR SET VALORE='" + valore + "' WHERE PARAMETRO='" + nome + "'");
+    };
+    parametro("Directory bin", inst.host + "non/esiste/");
+    apri();
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    f = nullptr;
+
+    parametro("Archivio Curavel", inst.host + "dati/manca.fdb");
+    copione->Messaggio("Attenzione: l'archivio Curavel non è stato trovato.\r\nImpossibile procedere");
+    EXPECT_EQ(ShowConfSmsFormX(1, 1), 0);
+    VerificaCopione();
+    EXPECT_EQ(TFormCuravel::Vive(), 0);
+    EXPECT_EQ(ContestiVivi(), 0);
+    EXPECT_EQ(DataModuleVivi(), 0);
+}

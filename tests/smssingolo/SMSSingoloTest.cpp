@@ -149,7 +149,8 @@ protected:
 
 // The registry's "SMS" opens the window modally on the client's recall
 // mobile, else his mobile telephone, cleaned; the text is SingoloSMS as
-// stored. A client without numbers gets an empty field, which "&Invia" refuses.
+// stored, and "&Invia" sends to it. A client without numbers gets an empty
+// field, which "&Invia" refuses.
 TEST_F(SMSSingolo, DalRegistroClientiSulNumeroDelCliente)
 {
     struct Caso {
@@ -160,6 +161,7 @@ TEST_F(SMSSingolo, DalRegistroClientiSulNumeroDelCliente)
         {"0000002", "393331234567"}, // only digits of the mobile telephone
         {"0000003", ""},
     };
+    impostaGateway();
     TClientiForm registro(nullptr, contesto->CellaDataModule);
     registro.show();
     for (const Caso &c : casi) {
@@ -172,10 +174,11 @@ TEST_F(SMSSingolo, DalRegistroClientiSulNumeroDelCliente)
             numero = s->EditNumero->text();
             testo = s->MemoTesto->toPlainText();
             contatore = s->LabelCaratteri->text();
-            if (numero.isEmpty()) {
-                copione->Messaggio("Inserire il numero del destinatario");
-                s->ButtonInvia->click();
-            }
+            // the registry's client gets the message: sent and logged as shown
+            copione->Messaggio(numero.isEmpty() ? "Inserire il numero del destinatario" : Conferma, mrYes);
+            if (!numero.isEmpty())
+                copione->Messaggio("invio effettuato");
+            s->ButtonInvia->click();
             s->ButtonChiudi->click();
             return int(mrCancel);
         });
@@ -186,7 +189,10 @@ TEST_F(SMSSingolo, DalRegistroClientiSulNumeroDelCliente)
         EXPECT_EQ(testo, "Studio Rossi: l" + Acuto + "esito è pronto");
         EXPECT_EQ(contatore, "(" + QString::number(160 - testo.size()) + " car.)");
     }
-    EXPECT_TRUE(log().isEmpty());
+    EXPECT_EQ(gateway->Invii(), (QList<QStringList>{{"393311234567", "Studio Rossi: l'esito è pronto"},
+                                                    {"39393331234567", "Studio Rossi: l'esito è pronto"}}));
+    EXPECT_EQ(log().size(), 2);
+    EXPECT_EQ(log().value(0).value(2), "3311234567");
 }
 
 // The counter follows every change, a line break counting two; at exactly
