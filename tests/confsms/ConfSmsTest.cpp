@@ -13,11 +13,15 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QLabel>
+#include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "../messaggi/Servizi.h"
 #include "Installazione.h"
+#include "foundation/InfoElabForm.h"
 #include "foundation/KitForm.h"
 #include "messaging/ConfSmsForm.h"
 #include "messaging/QelWebForm.h"
@@ -303,7 +307,8 @@ TEST_F(ConfSms, UnSalvataggioCheSiFermaAMeta)
     }
 }
 
-// The connection test uses the values on screen, saved or not: both
+// The connection test shows its progress window, then uses the values on
+// screen, saved or not: both
 // engines reach the test FTP server with the right password, a wrong one
 // is refused; the second engine takes the passive switch as ticked. The
 // test saves nothing.
@@ -339,8 +344,23 @@ TEST_F(ConfSms, TestConnessioneConIValoriASchermo)
             f->CheckPassivoFTP->click();
         f->EditPwdFTP->setText(c.password);
         copione->Messaggio(c.messaggio);
+        // the progress window while the first engine connects
+        QString avanzamento = "non mostrata";
+        QTimer::singleShot(0, f, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *i = qobject_cast<TInfoElabForm *>(w); i && i->isVisible())
+                    avanzamento = QStringList{i->windowTitle(), i->Label2->text(),
+                                              i->BarraProgresso->isVisible() ? "barra" : "",
+                                              i->ButtonAnnulla->isVisible() ? "annulla" : ""}
+                                      .join('|');
+        });
         f->ButtonTestConnessione->click();
         VerificaCopione();
+        if (c.motore == 0) {
+            EXPECT_EQ(avanzamento, "Comunicazione applicazione|Connessione in corso...||");
+        }
+        for (QWidget *w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<TInfoElabForm *>(w) && w->isVisible()) << "chiusa alla fine";
         ++prove;
         const QList<TQelWebForm *> web = f->findChildren<TQelWebForm *>();
         ASSERT_EQ(web.size(), prove) << "ogni prova resta fino alla chiusura";
