@@ -1,5 +1,6 @@
 // The exported entries of the recalls and messages.
 #include "foundation/Avvio.h"
+#include "messaging/ConfSmsForm.h"
 #include "messaging/RichiamiForm.h"
 #include "messaging/SMSMultiForm.h"
 
@@ -9,6 +10,13 @@
 CURAVEL_VOCE int ShowSMSMultiFormX(int utente, int finestra)
 {
     curavel::EseguiVoce([&] { curavel::AvviaSMSMultiForm(utente, finestra); });
+    return 0;
+}
+
+// 16
+CURAVEL_VOCE int ShowConfSmsFormX(int utente, int finestra)
+{
+    curavel::EseguiVoce([&] { curavel::AvviaConfSmsForm(utente, finestra); });
     return 0;
 }
 

@@ -1,0 +1,21 @@
+-- Demo installation: the SMS configuration filled in, the list's site and the
+-- gateway's parameters, so that both pages of "Configurazione sms" show a
+-- practice's values on reserved names that never reach a real server (the way
+-- stays the site's list, as the reminders use it).
+INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'MittenteSMS', 'segreteria@studiorossi.example');
+INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'OggettoSMS', 'Promemoria Studio Rossi');
+INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'SuffissoHostingSMS', 'studiorossi');
+INSERT INTO TABX (CODICE, NOME, MEMO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'DestinazFileSMS', '/sms/in');
+INSERT INTO TABX (CODICE, NOME, MEMO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'AcqFileSMS', 'www.studiorossi.example/sms/acquisisci.php');
+INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'NomeMittenteSMS', 'StudioRossi');
+INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'AuthKeySMS', 'studiorossi-demo');
+INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'AuthSecretSMS', 'segreto-demo');
+INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'HostHttpFTP', 'www.studiorossi.example');
+INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'HostFTP', 'ftp.studiorossi.example');
+INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'UserFTP', 'studiorossi');
+INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'PwdFTP', 'password-demo');
+INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'TipoFTP', '0');
+INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'PassivoFTP', '1');
+INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'DirFTP', '/www');
+INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'WwwDirFTP', '/');
+INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'AbilitaPHPFTP', '1');
