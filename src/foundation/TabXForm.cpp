@@ -386,46 +386,6 @@ QString leggiTabX(IBQuery &q, IBTransaction *tr, const QString &colonna, const Q
     return valore;
 }
 
-// One key written in the caller's transaction; throws on failure.
-void scriviTabXInTransazione(IBDatabase *db, IBTransaction *tr, const QString &colonna, const QString &nome,
-                             const QString &valore, bool perUtente, int utente)
-{
-    IBQuery q(nullptr, db, tr);
-    tr->Assicura();
-    preparaSelezioneTabX(q, colonna, nome, perUtente, utente);
-    q.Open();
-    const bool nuova = q.Eof();
-    q.Close();
-    const QString testo = ApostrofoInAcuto(valore);
-    if (nuova) {
-        q.SQL = {QStringLiteral("INSERT INTO TABX (CODICE,NOME,%1,UTENTE)").arg(colonna),
-                 "VALUES (GEN_ID(CODICETABXCOUNTER,1), :NOME, :VALORE, :UTENTE)"};
-        q.SetParam("NOME", nome);
-        q.SetParam("VALORE", testoONull(testo));
-        q.SetParam("UTENTE", perUtente ? QVariant(utente) : QVariant());
-    } else {
-        q.SQL = {QStringLiteral("UPDATE TABX SET %1=:VALORE WHERE (NOME=:NOME)").arg(colonna)};
-        if (perUtente)
-            q.SQL << "AND(UTENTE=:UTENTE)";
-        q.SetParam("NOME", nome);
-        q.SetParam("VALORE", testo);
-        if (perUtente)
-            q.SetParam("UTENTE", utente);
-    }
-    q.ExecSQL();
-}
-
-bool scriviTabX(IBDatabase *db, IBTransaction *tr, const QString &colonna, const QString &nome,
-                const QString &valore, bool perUtente, int utente)
-{
-    try {
-        scriviTabXInTransazione(db, tr, colonna, nome, valore, perUtente, utente);
-        tr->CommitRetaining();
-        return true;
-    } catch (const IBError &) {
-        return false;
-    }
-}
 } // namespace
 
 IBQuery &TTabXForm::letturaTabX(bool memo, bool perUtente)
@@ -436,6 +396,57 @@ IBQuery &TTabXForm::letturaTabX(bool memo, bool perUtente)
     return *q;
 }
 
+IBQuery &TTabXForm::scritturaTabX(bool memo, bool perUtente, bool nuova)
+{
+    IBQuery *&q = scritturaTabX_[(memo ? 1 : 0) + (perUtente ? 2 : 0) + (nuova ? 4 : 0)];
+    if (!q)
+        q = new IBQuery(this, IBDatabase1, IBTransaction1);
+    return *q;
+}
+
+// One key written in the context's transaction; throws on failure. The
+// statements stay prepared: a window saves many settings one by one.
+void TTabXForm::scriviTabXInTransazione(const QString &colonna, const QString &nome, const QString &valore,
+                                        bool perUtente)
+{
+    const bool memo = colonna == QLatin1String("MEMO");
+    IBQuery &sel = letturaTabX(memo, perUtente);
+    IBTransaction1->Assicura();
+    preparaSelezioneTabX(sel, colonna, nome, perUtente, NumUser);
+    sel.Open();
+    const bool nuova = sel.Eof();
+    sel.Close();
+    const QString testo = ApostrofoInAcuto(valore);
+    IBQuery &q = scritturaTabX(memo, perUtente, nuova);
+    if (nuova) {
+        q.SQL = {QStringLiteral("INSERT INTO TABX (CODICE,NOME,%1,UTENTE)").arg(colonna),
+                 "VALUES (GEN_ID(CODICETABXCOUNTER,1), :NOME, :VALORE, :UTENTE)"};
+        q.SetParam("NOME", nome);
+        q.SetParam("VALORE", testoONull(testo));
+        q.SetParam("UTENTE", perUtente ? QVariant(NumUser) : QVariant());
+    } else {
+        q.SQL = {QStringLiteral("UPDATE TABX SET %1=:VALORE WHERE (NOME=:NOME)").arg(colonna)};
+        if (perUtente)
+            q.SQL << "AND(UTENTE=:UTENTE)";
+        q.SetParam("NOME", nome);
+        q.SetParam("VALORE", testo);
+        if (perUtente)
+            q.SetParam("UTENTE", NumUser);
+    }
+    q.ExecSQL();
+}
+
+bool TTabXForm::scriviTabX(const QString &colonna, const QString &nome, const QString &valore, bool perUtente)
+{
+    try {
+        scriviTabXInTransazione(colonna, nome, valore, perUtente);
+        IBTransaction1->CommitRetaining();
+        return true;
+    } catch (const IBError &) {
+        return false;
+    }
+}
+
 QString TTabXForm::ValoreTabX(const QString &nome, bool perUtente)
 {
     return leggiTabX(letturaTabX(false, perUtente), IBTransaction1, "TESTO", nome, perUtente, NumUser);
@@ -443,7 +454,7 @@ QString TTabXForm::ValoreTabX(const QString &nome, bool perUtente)
 
 bool TTabXForm::SettaValoreTabX(const QString &nome, const QString &testo, bool perUtente)
 {
-    return scriviTabX(IBDatabase1, IBTransaction1, "TESTO", nome, testo, perUtente, NumUser);
+    return scriviTabX("TESTO", nome, testo, perUtente);
 }
 
 bool TTabXForm::SettaValoriTabX(const std::vector<std::pair<QString, QString>> &valori, bool perUtente,
@@ -451,7 +462,7 @@ bool TTabXForm::SettaValoriTabX(const std::vector<std::pair<QString, QString>> &
 {
     for (const auto &[nome, testo] : valori) {
         try {
-            scriviTabXInTransazione(IBDatabase1, IBTransaction1, "TESTO", nome, testo, perUtente, NumUser);
+            scriviTabXInTransazione("TESTO", nome, testo, perUtente);
         } catch (const IBError &) {
             if (fallito)
                 *fallito = nome;
@@ -479,7 +490,7 @@ QString TTabXForm::ValoreMTabX(const QString &nome, bool perUtente)
 
 bool TTabXForm::SettaValoreMTabX(const QString &nome, const QString &memo, bool perUtente)
 {
-    return scriviTabX(IBDatabase1, IBTransaction1, "MEMO", nome, memo, perUtente, NumUser);
+    return scriviTabX("MEMO", nome, memo, perUtente);
 }
 
 // ---------------------------------------------------------------- TABX rows of kind TBX

@@ -161,6 +161,11 @@ private:
     // The prepared reads of TABX (TESTO or MEMO, for all or per user), made on first use.
     IBQuery &letturaTabX(bool memo, bool perUtente);
     IBQuery *letturaTabX_[4] = {};
+    // The prepared writes: the same for an insert or an update.
+    IBQuery &scritturaTabX(bool memo, bool perUtente, bool nuova);
+    IBQuery *scritturaTabX_[8] = {};
+    bool scriviTabX(const QString &colonna, const QString &nome, const QString &valore, bool perUtente);
+    void scriviTabXInTransazione(const QString &colonna, const QString &nome, const QString &valore, bool perUtente);
     void impostaTasto(QAbstractButton *salva, bool rosso);
     QString cartellaHost_;
 };
