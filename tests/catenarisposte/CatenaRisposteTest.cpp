@@ -273,3 +273,34 @@ TEST_F(Catena, ConfrontaTracciati)
 }
 
 } // namespace
+
+namespace {
+
+// Folders as the grid and the catalogue write them, Windows notation
+// included, read on this machine; a side-by-side part read from the work folder.
+TEST_F(Catena, CartelleScritte)
+{
+    QDir().mkpath(lavoro() + "Altri/Sotto");
+    QDir().mkpath(dati() + "Sub");
+    struct Caso {
+        QString testo, atteso;
+    } casi[] = {
+        {"##ALTRI\\SOTTO\\", lavoro() + "Altri/Sotto/"},
+        {"SUB\\", dati() + "Sub/"},
+        {"", dati()},
+        {radice + "DATI\\SUB\\", dati() + "Sub/"},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(CartellaScritta(c.testo, dati(), lavoro()), c.atteso) << c.testo.toStdString();
+
+    QFile::copy(dati() + "P2.DB", lavoro() + "Altri/Sotto/P4.DB");
+    auto f = affiancata({"P4.DB"}, ModoSenzaBuchi);
+    f->TabIntTmp.ModificaInterna = true;
+    f->TabIntTmp.SostituisciRiga(3, {4, "P4.DB", 9, "##ALTRI\\SOTTO\\"});
+    f->TabIntTmp.ModificaInterna = false;
+    clic(f->ButtonEseguiInterrogazione);
+    VerificaCopione();
+    EXPECT_EQ(risposta(*f, "VAL_1"), QStringList({"", "b2"}));
+}
+
+} // namespace
