@@ -194,7 +194,7 @@ TEST_F(Catena, QueryMemorizzateCollegate)
                           {"Titolo", TipoCampoParadox::Alfa, 40},
                           {"Tabella", TipoCampoParadox::Alfa, 12},
                           {"Percorso", TipoCampoParadox::Alfa, 255}},
-                         1, {{12.0, "Romani", "CLIENTI", ""}});
+                         1, {{12.0, "Romani", "CLIENTI", ""}, {13.0, "Vuota", "CLIENTI.DB", ""}});
     scriviStorico(stoint(), 0, 12,
                   {{1, "CODICE", 1, ""}, {2, "NOME", 1, ""}, {3, "CITTA", 1, "ROMA"}, {4, "ETA", 1, ""},
                    {5, "QUERY SUCCESSIVA", 4, "5"}});
@@ -224,6 +224,15 @@ TEST_F(Catena, QueryMemorizzateCollegate)
     EXPECT_FALSE(f->DBGrid2->isVisible());
     EXPECT_FALSE(QFile::exists(collegata));
     EXPECT_FALSE(QFile::exists(catena + "RSUCC00.DB"));
+    // a stored query that cannot run stops its chain and the window's run
+    blocco("0013 Vuota");
+    copione->Messaggio(MsgSintassiQuery);
+    copione->Messaggio(MsgErroreQueryCollegata);
+    copione->Messaggio(MsgErroreQueryCollegate);
+    clic(f->ButtonEseguiInterrogazione);
+    VerificaCopione();
+    EXPECT_FALSE(f->DBGrid2->isVisible());
+    EXPECT_FALSE(QFile::exists(lavoro() + "QUERY/RISPTMP/QCOLLEG/0013.DB"));
 
     blocco("0012 Romani");
     clic(f->ButtonEseguiInterrogazione);
