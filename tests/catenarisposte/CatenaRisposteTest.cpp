@@ -194,7 +194,7 @@ TEST_F(Catena, QueryMemorizzateCollegate)
                           {"Titolo", TipoCampoParadox::Alfa, 40},
                           {"Tabella", TipoCampoParadox::Alfa, 12},
                           {"Percorso", TipoCampoParadox::Alfa, 255}},
-                         1, {{12.0, "Romani", "CLIENTI", ""}});
+                         1, {{12.0, "Romani", "CLIENTI", ""}, {13.0, "Vuota", "CLIENTI.DB", ""}});
     scriviStorico(stoint(), 0, 12,
                   {{1, "CODICE", 1, ""}, {2, "NOME", 1, ""}, {3, "CITTA", 1, "ROMA"}, {4, "ETA", 1, ""},
                    {5, "QUERY SUCCESSIVA", 4, "5"}});
@@ -224,6 +224,15 @@ TEST_F(Catena, QueryMemorizzateCollegate)
     EXPECT_FALSE(f->DBGrid2->isVisible());
     EXPECT_FALSE(QFile::exists(collegata));
     EXPECT_FALSE(QFile::exists(catena + "RSUCC00.DB"));
+    // a stored query that cannot run stops its chain and the window's run
+    blocco("0013 Vuota");
+    copione->Messaggio(MsgSintassiQuery);
+    copione->Messaggio(MsgErroreQueryCollegata);
+    copione->Messaggio(MsgErroreQueryCollegate);
+    clic(f->ButtonEseguiInterrogazione);
+    VerificaCopione();
+    EXPECT_FALSE(f->DBGrid2->isVisible());
+    EXPECT_FALSE(QFile::exists(lavoro() + "QUERY/RISPTMP/QCOLLEG/0013.DB"));
 
     blocco("0012 Romani");
     clic(f->ButtonEseguiInterrogazione);
@@ -270,6 +279,37 @@ TEST_F(Catena, ConfrontaTracciati)
         EXPECT_EQ(ConfrontaTracciati(base, altra), c.uguali);
         VerificaCopione();
     }
+}
+
+} // namespace
+
+namespace {
+
+// Folders as the grid and the catalogue write them, Windows notation
+// included, read on this machine; a side-by-side part read from the work folder.
+TEST_F(Catena, CartelleScritte)
+{
+    QDir().mkpath(lavoro() + "Altri/Sotto");
+    QDir().mkpath(dati() + "Sub");
+    struct Caso {
+        QString testo, atteso;
+    } casi[] = {
+        {"##ALTRI\\SOTTO\\", lavoro() + "Altri/Sotto/"},
+        {"SUB\\", dati() + "Sub/"},
+        {"", dati()},
+        {radice + "DATI\\SUB\\", dati() + "Sub/"},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(CartellaScritta(c.testo, dati(), lavoro()), c.atteso) << c.testo.toStdString();
+
+    QFile::copy(dati() + "P2.DB", lavoro() + "Altri/Sotto/P4.DB");
+    auto f = affiancata({"P4.DB"}, ModoSenzaBuchi);
+    f->TabIntTmp.ModificaInterna = true;
+    f->TabIntTmp.SostituisciRiga(3, {4, "P4.DB", 9, "##ALTRI\\SOTTO\\"});
+    f->TabIntTmp.ModificaInterna = false;
+    clic(f->ButtonEseguiInterrogazione);
+    VerificaCopione();
+    EXPECT_EQ(risposta(*f, "VAL_1"), QStringList({"", "b2"}));
 }
 
 } // namespace
