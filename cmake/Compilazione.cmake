@@ -28,6 +28,14 @@ endif()
 # they load it at run time.
 set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
 
+# LLVM's linker where it is installed: it links the library and the many test
+# programs in a fraction of the default linker's time.
+find_program(CURAVEL_LLD ld.lld)
+option(CURAVEL_USA_LLD "Link with ld.lld when it is installed" ON)
+if(CURAVEL_LLD AND CURAVEL_USA_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Programs and libraries find each other beside themselves, wherever the
 # folder is copied: no absolute build path in their run path.
 set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
