@@ -1,5 +1,5 @@
-# Compiler settings shared by every target of our own: warnings, one
-# precompiled header, a compiler cache that survives a fresh clone, links that
+# Compiler settings shared by every target of our own: warnings, debug info, a
+# compiler cache that survives a fresh clone, links that
 # do not cascade, $ORIGIN-relative run paths.
 
 # -Werror is for CI; kept behind an option so that it can be switched on once
@@ -13,12 +13,12 @@ option(CURAVEL_WERROR "Treat compiler warnings as errors (on by default when CI 
 
 # ccache: CI builds a fresh clone in another folder, so paths are made relative
 # to the source tree (base dir) and the working directory stays out of the hash;
-# a precompiled header needs the sloppiness for its defines and fresh mtimes.
+# a fresh clone's files have fresh mtimes.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM AND NOT DEFINED CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER
     ${CMAKE_COMMAND} -E env
-    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+    CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
     CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
     CCACHE_NOHASHDIR=1
     ${CCACHE_PROGRAM})
@@ -27,6 +27,14 @@ endif()
 # A change inside libCuravelF.so does not relink the programs that use it:
 # they load it at run time.
 set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
+
+# LLVM's linker where it is installed: it links the library and the many test
+# programs in a fraction of the default linker's time.
+find_program(CURAVEL_LLD ld.lld)
+option(CURAVEL_USA_LLD "Link with ld.lld when it is installed" ON)
+if(CURAVEL_LLD AND CURAVEL_USA_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
 
 # Programs and libraries find each other beside themselves, wherever the
 # folder is copied: no absolute build path in their run path.
@@ -37,23 +45,25 @@ if(CURAVEL_WERROR)
   list(APPEND CURAVEL_AVVISI -Werror)
 endif()
 
-# The one precompiled header: every target below reuses it, so all of them
-# compile with the same flags and definitions as this one.
-add_library(curavel_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/curavel_pch.cpp)
-target_link_libraries(curavel_pch PRIVATE ${CURAVEL_QT})
-target_compile_options(curavel_pch PRIVATE ${CURAVEL_AVVISI})
-target_precompile_headers(curavel_pch PRIVATE <QtWidgets> <QString> <QVariant>)
-set_target_properties(curavel_pch PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF)
+# No precompiled header: on the machines we build on, mapping a header
+# precompiled from <QtWidgets> (hundreds of megabytes) costs each compile step
+# more than parsing the headers the file includes. Some sources still use these
+# Qt classes without including them: they come in through one small forced
+# include.
+set(CURAVEL_INCLUSI_QT ${CMAKE_CURRENT_LIST_DIR}/InclusiQt.h)
 
-# Our settings for a target: warnings and the shared precompiled header.
-# Programs are compiled as PIC too, since a header precompiled with -fPIC is
-# not valid for -fPIE objects.
+# RelWithDebInfo keeps its optimisation with line tables only: backtraces and
+# profiles keep function names and lines, and objects and links are a fraction
+# of the size (-g1 after CMake's -g wins).
+set(CURAVEL_LIVELLO_DEBUG -g1 CACHE STRING "Debug info of RelWithDebInfo builds (-g1, -g, ...)")
+
+# Our settings for a target: warnings, the forced include, the debug info.
 function(curavel_impostazioni target)
-  target_compile_options(${target} PRIVATE ${CURAVEL_AVVISI})
-  target_precompile_headers(${target} REUSE_FROM curavel_pch)
-  get_target_property(_tipo ${target} TYPE)
-  if(_tipo STREQUAL "EXECUTABLE")
-    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-    target_compile_options(${target} PRIVATE -fPIC)
-  endif()
+  target_compile_options(${target} PRIVATE ${CURAVEL_AVVISI} -include ${CURAVEL_INCLUSI_QT}
+                         $<$<CONFIG:RelWithDebInfo>:${CURAVEL_LIVELLO_DEBUG}>)
+  # The target's moc file is often empty: the forced include would be its
+  # whole cost.
+  get_target_property(_cartella ${target} BINARY_DIR)
+  set_source_files_properties(${_cartella}/${target}_autogen/mocs_compilation.cpp
+    PROPERTIES COMPILE_DEFINITIONS CURAVEL_SENZA_INCLUSI_QT)
 endfunction()

@@ -1,1 +1,0 @@
-// Holder of the shared precompiled header: compiled once, reused by every target.
