@@ -5,6 +5,7 @@
 // and the keys driven as a user would.
 #include <QDir>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
