@@ -431,6 +431,26 @@ public:
             std::fflush(fp_);
         return dati_;
     }
+    // From here pxlib reads and writes the buffer through the document's own
+    // calls, without the stdio layer between (the stream's position kept).
+    void Aggancia(pxdoc_t *doc)
+    {
+        const off_t qui = ftello(fp_);
+        std::fflush(fp_);
+        pos_ = qsizetype(qui);
+        doc->px_stream->s.stream = this;
+        doc->read = [](pxdoc_t *, pxstream_t *s, size_t n, void *buf) -> size_t {
+            return size_t(static_cast<FileInMemoria *>(s->s.stream)->leggi(static_cast<char *>(buf), n));
+        };
+        doc->write = [](pxdoc_t *, pxstream_t *s, size_t n, void *buf) -> size_t {
+            return size_t(static_cast<FileInMemoria *>(s->s.stream)->scrivi(static_cast<const char *>(buf), n));
+        };
+        doc->seek = [](pxdoc_t *, pxstream_t *s, long pos, int da) -> int {
+            off64_t p = pos;
+            return static_cast<FileInMemoria *>(s->s.stream)->sposta(&p, da);
+        };
+        doc->tell = [](pxdoc_t *, pxstream_t *s) -> long { return long(static_cast<FileInMemoria *>(s->s.stream)->pos_); };
+    }
     // The bytes written to the file, whole; false when the disk refuses them.
     bool Salva(const QString &percorso)
     {
@@ -450,8 +470,11 @@ private:
     }
     ssize_t scrivi(const char *buf, size_t n)
     {
-        if (pos_ + qsizetype(n) > dati_.size())
+        if (pos_ + qsizetype(n) > dati_.size()) {
+            if (pos_ + qsizetype(n) > dati_.capacity())
+                dati_.reserve(std::max(pos_ + qsizetype(n), 2 * dati_.capacity()));
             dati_.resize(pos_ + qsizetype(n), '\0');
+        }
         std::memcpy(dati_.data() + pos_, buf, n);
         pos_ += qsizetype(n);
         return ssize_t(n);
@@ -1092,6 +1115,7 @@ void TabellaParadox::Dati::scrivi()
                             chiavi > 0 ? pxfFileTypIndexDB : pxfFileTypNonIndexDB)
                    < 0)
             fallito(px.errori.ultimo);
+        fileDb.Aggancia(px.doc);
         PX_set_parameter(px.doc, "tablename", fi.completeBaseName().toLatin1().constData());
         PX_set_value(px.doc, "numprimkeys", float(chiavi));
         PX_set_value(px.doc, "codepage", float(codepage));
@@ -1174,9 +1198,13 @@ void TabellaParadox::Dati::scrivi()
         {
             DocPx db, indice;
             std::fseek(fileDb.Fp(), 0, SEEK_SET);
-            if (!filePrimario.Fp() || PX_open_fp(db.doc, fileDb.Fp()) < 0
-                || PX_create_fp(indice.doc, nullptr, 0, filePrimario.Fp(), pxfFileTypPrimIndex) < 0
-                || PX_write_primary_index(db.doc, indice.doc) < 0)
+            const bool aperti = filePrimario.Fp() && PX_open_fp(db.doc, fileDb.Fp()) >= 0
+                                && PX_create_fp(indice.doc, nullptr, 0, filePrimario.Fp(), pxfFileTypPrimIndex) >= 0;
+            if (aperti) {
+                fileDb.Aggancia(db.doc);
+                filePrimario.Aggancia(indice.doc);
+            }
+            if (!aperti || PX_write_primary_index(db.doc, indice.doc) < 0)
                 fallito(db.errori.ultimo.isEmpty() ? indice.errori.ultimo : db.errori.ultimo);
         }
         if (!filePrimario.Salva(tempPx))
