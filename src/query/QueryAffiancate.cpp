@@ -398,7 +398,7 @@ void TAffiancQForm::SelezionaTabella()
         return;
     const QString nome = tabelle_[size_t(riga)].NomeTabella, percorso = tabelle_[size_t(riga)].PercorsoTabella;
     // the present table: a stored query's answer, or a table in its folder
-    const QString presente = nome == NomeRispostaMemorizzata
+    const QString presente = nome == NomeQueryMemorizzata
                                  ? FileRispostaCollegata(lavoro_, percorso.left(4).toDouble())
                                  : PercorsoParadox(cartella(percorso), {}, nome);
 
@@ -408,7 +408,7 @@ void TAffiancQForm::SelezionaTabella()
     d.setFileMode(QFileDialog::ExistingFile);
     d.setAcceptMode(QFileDialog::AcceptOpen);
     d.setNameFilter(QStringLiteral("*.DB"));
-    d.setDirectory(nome == NomeRispostaMemorizzata ? QFileInfo(presente).path() : cartella(percorso));
+    d.setDirectory(nome == NomeQueryMemorizzata ? QFileInfo(presente).path() : cartella(percorso));
     d.selectFile(QStringLiteral("*.db"));
     if (ExecModal(&d) != mrOk || d.selectedFiles().isEmpty())
         return;
@@ -466,14 +466,14 @@ void TAffiancQForm::SelezionaQueryCollegata()
             || !TabellaParadox::Esiste(file))
             return;
     }
-    const QString presente = nome == NomeRispostaMemorizzata
+    const QString presente = nome == NomeQueryMemorizzata
                                  ? FileRispostaCollegata(lavoro_, percorso.left(4).toDouble())
                                  : PercorsoParadox(cartella(percorso), {}, nome);
     if (!stessoTracciato(presente, file)) {
         avvisa(QStringLiteral("Attenzione le tabelle da affiancare non sono compatibili"), this);
         return;
     }
-    tabelle_[size_t(riga)].NomeTabella = NomeRispostaMemorizzata;
+    tabelle_[size_t(riga)].NomeTabella = NomeQueryMemorizzata;
     tabelle_[size_t(riga)].PercorsoTabella =
         QStringLiteral("%1 %2").arg(qint64(q.Codice), 4, 10, QLatin1Char('0')).arg(q.Titolo).left(255);
     scriviTabQATmp1();

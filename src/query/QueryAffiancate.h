@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/TabelleLavoro.h"
+#include "query/CatenaRisposte.h"
 
 class QAction;
 class QLabel;
@@ -23,12 +24,7 @@ class TMotoreQuery;
 class TQueryForm;
 class ModelloParadox;
 
-inline const QString ModoConBuchi = QStringLiteral("AFFIANCA CON BUCHI");
-inline const QString ModoSenzaBuchi = QStringLiteral("AFFIANCA SENZA BUCHI");
-inline const QString ModoAppendi = QStringLiteral("APPENDI");
 inline const QString ModoUnione = QStringLiteral("UNION");
-// The Nome of a stored query's answer in place of a table.
-inline const QString NomeRispostaMemorizzata = QStringLiteral("XXXXXXXX.XXX");
 
 // Folders written into the tables: inside the data folder relative to it,
 // inside the work folder "##" + the rest, any other whole; the relative parts
