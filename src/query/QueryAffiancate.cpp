@@ -50,21 +50,6 @@ bool modoAffiancamento(const QString &c)
     return c == ModoConBuchi || c == ModoSenzaBuchi || c == ModoAppendi || c == ModoUnione;
 }
 
-// Same number of fields and, in order, the same name, type and size.
-bool stessoTracciato(const QString &a, const QString &b)
-{
-    TabellaParadox ta, tb;
-    ta.Apri(a);
-    tb.Apri(b);
-    const auto &ca = ta.Campi(), &cb = tb.Campi();
-    if (ca.size() != cb.size())
-        return false;
-    for (size_t i = 0; i < ca.size(); ++i)
-        if (ca[i].nome != cb[i].nome || ca[i].tipo != cb[i].tipo || ca[i].lunghezza != cb[i].lunghezza)
-            return false;
-    return true;
-}
-
 // The chosen common fields stand out: the cell filled with the system's dark
 // colour, its text in black two pixels in from the left and top edges.
 class DelegatoCampiComuni : public QStyledItemDelegate {
@@ -427,7 +412,7 @@ void TAffiancQForm::SelezionaTabella()
         avvisa(QStringLiteral("Attenzione: La tabella selezionata è la stessa tabella presente nella query"), this);
         return;
     }
-    if (!stessoTracciato(presente, PercorsoParadox(cartella(nuova), {}, file))) {
+    if (!ConfrontaTracciati(presente, PercorsoParadox(cartella(nuova), {}, file), this)) {
         avvisa(QStringLiteral("Impossibile operare: la tabella selezionata non e compatibile con la tabella da "
                               "sostituire"),
                this);
@@ -469,7 +454,7 @@ void TAffiancQForm::SelezionaQueryCollegata()
     const QString presente = nome == NomeQueryMemorizzata
                                  ? FileRispostaCollegata(lavoro_, percorso.left(4).toDouble())
                                  : PercorsoParadox(cartella(percorso), {}, nome);
-    if (!stessoTracciato(presente, file)) {
+    if (!ConfrontaTracciati(presente, file, this)) {
         avvisa(QStringLiteral("Attenzione le tabelle da affiancare non sono compatibili"), this);
         return;
     }
@@ -618,6 +603,21 @@ THelpCuciForm::THelpCuciForm(QWidget *owner) : QDialog(owner)
 void InstallaStrumentiAffiancate()
 {
     InstallaStrumentiBlocco();
+    // a stored query's missing answer: its chain run from the history
+    ProduciRispostaCollegata() = [](TQueryForm &f, const VoceRQuery &voce, const QString &file) {
+        try {
+            auto catena = OttieniUltimaRisposta(&f, f.CartellaDati, f.CartellaLavoro, voce.Tabella, voce.Percorso,
+                                                voce.Codice);
+            if (!catena)
+                return false;
+            catena->Motore->CopiaRisposta(file);
+            return true;
+        } catch (const ParadoxError &e) {
+            avvisa(e.Messaggio(), &f);
+            avvisa(MsgErroreQueryCollegata, &f);
+            return false;
+        }
+    };
     auto &s = TQueryForm::Strumenti();
     s[QStringLiteral("QueryAffiancata")] = [](TQueryForm &f) {
         const int riga = f.RigaCorrente();

@@ -268,6 +268,7 @@ protected:
                               {"Percorso", TipoCampoParadox::Alfa, 120}},
                              1,
                              {{3.0, "Senza risposta", "FATTURE.DB", ""},
+                              {4.0, "Fatture ROSSI", "FATTURE.DB", ""},
                               {5.0, "Questa", "FATTURE.DB", ""},
                               {7.0, "Fatture 2021", "FATTURE.DB", ""},
                               {8.0, "Clienti", "CLIENTI.DB", ""},
@@ -276,6 +277,13 @@ protected:
         QDir().mkpath(qcolleg);
         TabellaParadox::Crea(qcolleg + "0007.DB", campi, 0);
         TabellaParadox::Crea(qcolleg + "0008.DB", g_campiClienti, 0);
+        // the history of stored query 4, whose answer is made when chosen; 3 has none
+        CreaTabStoInt(FileStoInt(cartella));
+        std::vector<RigaGriglia> righe;
+        int n = 0;
+        for (const CampoParadox &c : campi)
+            righe.push_back({++n, c.nome, Mostra::Mostrato, c.nome == "CLIENTE" ? "ROSSI" : ""});
+        ScriviInterrogazione(FileStoInt(cartella), {FamigliaStorico::QueryMemorizzata, 4}, righe);
     }
     void apriAff(const std::function<void(TQueryForm &)> &azione, double codice2 = 0, int livello = 0)
     {
@@ -474,13 +482,16 @@ TEST_F(Affiancate, RisposteMemorizzate)
                     QString messaggio;
                 } rifiuti[] = {
                     {8, "Attenzione le tabelle da affiancare non sono compatibili"},
-                    {3, ""},
+                    {3, MsgSintassiQuery},
                     {10007, "Attenzione: la query 10007 ha un codice di oltre quattro cifre, la sua risposta non può "
                             "essere collegata"},
                 };
                 for (const auto &r : rifiuti) {
                     SCOPED_TRACE(r.codice);
                     sceltaQuery(r.codice, r.messaggio);
+                    // a stored query whose history cannot run makes no answer
+                    if (r.codice == 3)
+                        copione->Messaggio(MsgErroreQueryCollegata);
                     QTest::keyRelease(a.DBGrid1, Qt::Key_F5);
                     VerificaCopione();
                     EXPECT_EQ(vista(a.DBGrid1), prima);
@@ -489,7 +500,10 @@ TEST_F(Affiancate, RisposteMemorizzate)
                 // the window's own query: refused in the chooser, which is then closed
                 copione->Modale("RQueryForm", [](QDialog *d) {
                     auto *q = static_cast<TRQueryForm *>(d);
-                    q->DBGrid1->setCurrentIndex(q->DBGrid1->model()->index(1, 0));
+                    QAbstractItemModel *m = q->DBGrid1->model();
+                    for (int r = 0; r < m->rowCount(); ++r)
+                        if (m->index(r, 0).data().toDouble() == 5)
+                            q->DBGrid1->setCurrentIndex(m->index(r, 0));
                     q->ButtonRitorna->click();
                     q->ButtonChiudi->click();
                     return q->result();
@@ -526,6 +540,40 @@ TEST_F(Affiancate, RisposteMemorizzate)
         });
         clic(f.ButtonChiudi);
     });
+}
+
+// A stored query whose answer is not kept: its chain is run from the history
+// into QCOLLEG, compared (text fields as long as their longest value are
+// asked about) and linked.
+TEST_F(Affiancate, RispostaMemorizzataProdotta)
+{
+    apriAff(
+        [&](TQueryForm &f) {
+            prepara(f);
+            affianca(f, [&](TAffiancQForm &a) {
+                a.DBGrid1->setCurrentIndex(a.DBGrid1->model()->index(0, 0));
+                copione->Modale("RQueryForm", [](QDialog *d) {
+                    auto *q = static_cast<TRQueryForm *>(d);
+                    QAbstractItemModel *m = q->DBGrid1->model();
+                    for (int r = 0; r < m->rowCount(); ++r)
+                        if (m->index(r, 0).data().toDouble() == 4)
+                            q->DBGrid1->setCurrentIndex(m->index(r, 0));
+                    q->ButtonRitorna->click();
+                    return q->result();
+                });
+                copione->Messaggio("Attenzione: il campo: CODICE compare con lunghezze differenti; proseguo?");
+                copione->Messaggio("Attenzione: il campo: CLIENTE compare con lunghezze differenti; proseguo?");
+                QTest::keyRelease(a.DBGrid1, Qt::Key_F5);
+                VerificaCopione();
+                EXPECT_EQ(vista(a.DBGrid1).first(), "XXXXXXXX.XXX||0004 Fatture ROSSI");
+                TabellaParadox r;
+                r.Apri(lavoro() + "QUERY/RISPTMP/QCOLLEG/0004.DB");
+                EXPECT_EQ(r.RecordCount(), 2);
+                clic(a.ButtonChiudi);
+            });
+            clic(f.ButtonChiudi);
+        },
+        5);
 }
 
 // At a successive level the main table is the previous level's answer in the
