@@ -542,6 +542,40 @@ TEST_F(Affiancate, RisposteMemorizzate)
     });
 }
 
+// A block appended by the dialog runs: "APPENDI" gives the query's rows, then
+// those of its replacement table.
+TEST_F(Affiancate, BloccoAppendiEseguito)
+{
+    TabellaParadox::Crea(cartella + "ALTRE/FATT2.DB", fatture.Campi(), 1,
+                         {{"G1", "NERI", QDate(2022, 1, 1), 1, 1, 1.0, 1.0},
+                          {"G2", "ROSSI", QDate(2022, 2, 1), 2, 1, 2.0, 2.0}});
+    apriAff([&](TQueryForm &f) {
+        prepara(f, false);
+        affianca(f, [&](TAffiancQForm &a) {
+            scegli(a, 0, cartella + "ALTRE/FATT2.DB");
+            comune(a, 1);
+            a.RadioGroup1->SetItemIndex(2);
+            clic(a.ButtonAggiorna);
+        });
+        EXPECT_EQ(griglia(f).last(), "QUERY BLOCCATA|7|APPENDI");
+        clic(f.ButtonEseguiInterrogazione);
+        VerificaCopione();
+        ASSERT_TRUE(f.DBGrid2->isVisible());
+        QStringList codici, clienti;
+        const int c = f.IndiceCampoRisposta("CODICE"), k = f.IndiceCampoRisposta("CLIENTE");
+        ASSERT_GE(c, 0);
+        ASSERT_GE(k, 0);
+        for (int r = 0; r < f.ContaRisposta(); ++r) {
+            codici << f.TestoRisposta(r, c);
+            clienti << f.TestoRisposta(r, k);
+        }
+        EXPECT_EQ(codici, QStringList({"F1", "F2", "F3", "F4", "G1", "G2"}));
+        EXPECT_EQ(clienti, QStringList({"ROSSI", "VERDI", "ROSSI", "BIANCHI", "NERI", "ROSSI"}));
+        clic(f.ButtonRitornaQuery);
+        clic(f.ButtonChiudi);
+    });
+}
+
 // A stored query whose answer is not kept: its chain is run from the history
 // into QCOLLEG, compared (text fields as long as their longest value are
 // asked about) and linked.
