@@ -836,11 +836,9 @@ void TQueryForm::TastoGriglia(int tasto)
             EseguiStrumento(QStringLiteral("EditorCondizione"));
         return;
     }
+    // outside the history (always so in the archive's window) F12 runs and F11 closes
     if (tasto == Qt::Key_F11 || tasto == Qt::Key_F12) {
-        if (Paradox())
-            EseguiStrumento(tasto == Qt::Key_F11 ? QStringLiteral("Precedente") : QStringLiteral("Successiva"));
-        else if ((tasto == Qt::Key_F11 && F11Abilitato) || (tasto == Qt::Key_F12 && F12Abilitato))
-            (tasto == Qt::Key_F11 ? Precedente1 : Successiva1)->trigger();
+        EseguiStrumento(tasto == Qt::Key_F11 ? QStringLiteral("Precedente") : QStringLiteral("Successiva"));
         return;
     }
     if (i < 0 || !RigaModificabile(TabIntTmp.Riga(i).Mostra))

@@ -119,6 +119,22 @@ protected:
     }
 };
 
+// In the archive's window, always outside the history, F12 runs the query and
+// F11 closes the window.
+TEST_F(Unione, F12EseguiF11Chiudi)
+{
+    apri([&](TQueryForm &f) {
+        mostra(f, {"CODICE"});
+        tasto(f.DBGrid1, Qt::Key_F12);
+        ASSERT_TRUE(f.DBGrid2->isVisible());
+        EXPECT_EQ(f.ContaRisposta(), 4);
+        clic(f.ButtonRitornaQuery);
+        ASSERT_TRUE(f.DBGrid1->isVisible());
+        tasto(f.DBGrid1, Qt::Key_F11);
+        EXPECT_FALSE(f.isVisible());
+    });
+}
+
 // A union block: its rows as appended, the parts run with their own
 // conditions, a second block, and the blocks removed down to none.
 TEST_F(Unione, BlocchiEseguitiERimossi)
