@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
-#include "Finestre.h"
+#include "FinestreQuery.h"
 #include "query/BloccoQuery.h"
 #include "query/DialoghiCondizione.h"
 #include "query/StoricoQuery.h"

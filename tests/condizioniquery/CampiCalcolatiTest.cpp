@@ -4,7 +4,7 @@
 // sum that the answer lacks); the Paradox work tables; the grouping codes.
 #include <QFile>
 
-#include "Finestre.h"
+#include "FinestreQuery.h"
 #include "query/CampiCalcolati.h"
 #include "query/CostruzioneSQL.h"
 #include "query/SQLParadox.h"

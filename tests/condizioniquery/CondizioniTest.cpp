@@ -8,7 +8,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
-#include "Finestre.h"
+#include "FinestreQuery.h"
 #include "foundation/EditData.h"
 #include "foundation/KitForm.h"
 #include "query/DialoghiCondizione.h"

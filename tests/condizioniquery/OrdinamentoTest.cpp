@@ -6,7 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 
-#include "Finestre.h"
+#include "FinestreQuery.h"
 #include "foundation/KitForm.h"
 #include "query/OrdinamentoTotali.h"
 #include "query/StrumentiCondizioni.h"

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "Finestre.h"
+#include "FinestreQuery.h"
 #include "Postazione.h"
 #include "foundation/KitForm.h"
 #include "platform/IniFile.h"
