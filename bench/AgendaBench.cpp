@@ -23,6 +23,7 @@
 
 #include "ArchivioAgenda.h"
 #include "AvvioBench.h"
+#include "AgendaPari.h"
 #include "ConnessioneQIBASE.h"
 #include "FirebirdNudo.h"
 
@@ -307,21 +308,9 @@ BENCHMARK(BM_Agenda_ApreGiornoSenzaDisegno)->Unit(benchmark::kMillisecond)->Appl
 
 // ---------------------------------------------------------------- the peer window
 
-// What a Qt developer would write instead of the agenda on a day: a window of
-// its size with the day's sheets and the first sheet's rows in two QTableViews
-// over QSqlQueryModel on QIBASE, the agenda's own statements and parameters,
-// as many visible columns and as many buttons as the agenda shows; built,
-// shown and painted whole, freed outside the measure.
-struct FormaAgenda {
-    struct Griglia {
-        QString sql;
-        std::map<QString, QVariant> parametri;
-        int colonne = 0;
-    };
-    Griglia schede, righe;
-    int pulsanti = 0;
-    QSize dimensione;
-};
+// The peer window (AgendaPari.h), built, shown and painted whole, freed
+// outside the measure.
+using agenda_pari::FormaAgenda;
 
 FormaAgenda formaAgenda()
 {
@@ -332,16 +321,7 @@ FormaAgenda formaAgenda()
     std::unique_ptr<TAgendaForm> f = formSulGiorno<TAgendaForm>(contesto.CellaDataModule, giorno);
     f->show();
     QCoreApplication::processEvents();
-    auto griglia = [](IBQuery *q, QTableView *g) {
-        FormaAgenda::Griglia r{q->SQL.join('\n'), q->ValoriParametri(), 0};
-        for (int c = 0; g->model() && c < g->model()->columnCount(); ++c)
-            r.colonne += !g->isColumnHidden(c);
-        return r;
-    };
-    FormaAgenda forma{griglia(f->QueryAppuntamenti, f->GridAppuntamenti), griglia(f->QueryDettagli, f->GridDettagli), 0,
-                      f->size()};
-    for (QAbstractButton *b : f->findChildren<QAbstractButton *>())
-        forma.pulsanti += b->isVisibleTo(f.get());
+    const FormaAgenda forma = agenda_pari::Forma(*f);
     f.reset();
     QCoreApplication::processEvents();
     return forma;
@@ -356,32 +336,9 @@ void BM_Pari_ApreGiornoMostrata(benchmark::State &state)
     QSqlDatabase db;
     if (!qibase::Connessione(state, connessionePari, errore, db))
         return;
-    auto riempi = [&db](QTableView *vista, const FormaAgenda::Griglia &g) {
-        auto *modello = new QSqlQueryModel(vista);
-        QSqlQuery q(db);
-        q.prepare(g.sql);
-        for (const auto &[nome, valore] : g.parametri)
-            q.bindValue(QLatin1Char(':') + nome, valore);
-        q.exec();
-        modello->setQuery(std::move(q));
-        vista->setModel(modello);
-        for (int c = g.colonne; c < modello->columnCount(); ++c)
-            vista->setColumnHidden(c, true);
-        return modello->rowCount();
-    };
     for (auto _ : state) {
-        auto w = std::make_unique<QWidget>();
-        w->resize(forma.dimensione);
-        auto *v = new QVBoxLayout(w.get());
-        auto *schede = new QTableView(w.get());
-        auto *righe = new QTableView(w.get());
-        v->addWidget(schede, 1);
-        v->addWidget(righe, 3);
-        auto *pulsanti = new QGridLayout;
-        for (int i = 0; i < forma.pulsanti; ++i)
-            pulsanti->addWidget(new QPushButton(QStringLiteral("Pulsante %1").arg(i + 1), w.get()), i / 12, i % 12);
-        v->addLayout(pulsanti);
-        const int n = riempi(schede, forma.schede) + riempi(righe, forma.righe);
+        int n = 0;
+        std::unique_ptr<QWidget> w = agenda_pari::Finestra(db, forma, n);
         w->show();
         QCoreApplication::processEvents();
         state.PauseTiming();

@@ -38,6 +38,7 @@
 
 #include "ArchivioAgenda.h"
 #include "AvvioBench.h"
+#include "AgendaPari.h"
 #include "ConnessioneQIBASE.h"
 #include "FirebirdNudo.h"
 
@@ -232,18 +233,8 @@ BENCHMARK(BM_Attacco_UtentiEArchivio)->Unit(benchmark::kMillisecond)->Apply(Mini
 
 // ---------------------------------------------------------------- the peer entry
 
-// What the entry's window shows, taken from one real opening: the statements
-// and parameters of its two grids, their visible columns, its buttons, its size.
-struct FormaAgenda {
-    struct Griglia {
-        QString sql;
-        std::map<QString, QVariant> parametri;
-        int colonne = 0;
-    };
-    Griglia schede, righe;
-    int pulsanti = 0;
-    QSize dimensione;
-};
+// The peer agenda window (AgendaPari.h), shaped from one real opening.
+using agenda_pari::FormaAgenda;
 
 FormaAgenda formaAgenda()
 {
@@ -253,18 +244,8 @@ FormaAgenda formaAgenda()
     QCoreApplication::processEvents();
     FormaAgenda forma;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = qobject_cast<TAgendaForm *>(w); f && f->isVisible()) {
-            auto griglia = [](IBQuery *q, QTableView *g) {
-                FormaAgenda::Griglia r{q->SQL.join('\n'), q->ValoriParametri(), 0};
-                for (int c = 0; g->model() && c < g->model()->columnCount(); ++c)
-                    r.colonne += !g->isColumnHidden(c);
-                return r;
-            };
-            forma = {griglia(f->QueryAppuntamenti, f->GridAppuntamenti), griglia(f->QueryDettagli, f->GridDettagli), 0,
-                     f->size()};
-            for (QAbstractButton *b : f->findChildren<QAbstractButton *>())
-                forma.pulsanti += b->isVisibleTo(f);
-        }
+        if (auto *f = qobject_cast<TAgendaForm *>(w); f && f->isVisible())
+            forma = agenda_pari::Forma(*f);
     chiudiFinestre();
     return forma;
 }
@@ -315,31 +296,9 @@ void BM_VocePari_AgendaSuQIBASE(benchmark::State &state)
                                  "CODICEPROGETTO = ?"),
                   {QStringLiteral("AGENDA"), QStringLiteral("1"), QStringLiteral("CURAVEL")});
 
-            auto riempi = [&a](QTableView *vista, const FormaAgenda::Griglia &g) {
-                auto *modello = new QSqlQueryModel(vista);
-                QSqlQuery q(a);
-                q.prepare(g.sql);
-                for (const auto &[nome, valore] : g.parametri)
-                    q.bindValue(QLatin1Char(':') + nome, valore);
-                q.exec();
-                modello->setQuery(std::move(q));
-                vista->setModel(modello);
-                for (int c = g.colonne; c < modello->columnCount(); ++c)
-                    vista->setColumnHidden(c, true);
-                return modello->rowCount();
-            };
-            auto w = std::make_unique<QWidget>();
-            w->resize(forma.dimensione);
-            auto *v = new QVBoxLayout(w.get());
-            auto *schede = new QTableView(w.get());
-            auto *righe = new QTableView(w.get());
-            v->addWidget(schede, 1);
-            v->addWidget(righe, 3);
-            auto *pulsanti = new QGridLayout;
-            for (int i = 0; i < forma.pulsanti; ++i)
-                pulsanti->addWidget(new QPushButton(QStringLiteral("Pulsante %1").arg(i + 1), w.get()), i / 12, i % 12);
-            v->addLayout(pulsanti);
-            righeLette += riempi(schede, forma.schede) + riempi(righe, forma.righe);
+            int n = 0;
+            std::unique_ptr<QWidget> w = agenda_pari::Finestra(a, forma, n);
+            righeLette += n;
             w->show();
             QCoreApplication::processEvents();
             state.PauseTiming();
