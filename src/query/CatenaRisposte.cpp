@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
@@ -392,8 +393,14 @@ void TFunzQuerForm::CuciTabelleConBuchi(int parti, const QString &tabella)
     for (int i = 0; i < j; ++i)
         chiaviRtmp.push_back(i);
     std::unordered_map<QString, size_t> indice;
-    for (size_t r = 0; r < rtmp.righe.size(); ++r)
-        indice.emplace(chiave(rtmp.righe[r], chiaviRtmp, rtmp.campi), r);
+    // common values shared by several rows of the stitched answer: those rows
+    // are already whole, and matching one of them would overwrite it with another
+    std::unordered_set<QString> condivise;
+    for (size_t r = 0; r < rtmp.righe.size(); ++r) {
+        const QString k = chiave(rtmp.righe[r], chiaviRtmp, rtmp.campi);
+        if (!indice.emplace(k, r).second)
+            condivise.insert(k);
+    }
     const QString cartella = CartellaPartiPiena();
     for (int i = 0; i < parti; ++i) {
         const Contenuto p = leggi(cartella + NomeRispostaParziale(i + 1));
@@ -411,6 +418,8 @@ void TFunzQuerForm::CuciTabelleConBuchi(int parti, const QString &tabella)
             continue;
         for (const auto &riga : p.righe) {
             const QString k = chiave(riga, chiaviParte, p.campi);
+            if (condivise.count(k))
+                continue;
             auto it = indice.find(k);
             if (it == indice.end()) {
                 std::vector<QVariant> nuova(static_cast<size_t>(campiRtmp));

@@ -558,8 +558,9 @@ TEST_F(Affiancate, RisposteMemorizzate)
     });
 }
 
-// A block appended by the dialog runs: "APPENDI" gives the query's rows, then
-// those of its replacement table.
+// A block appended by the dialog runs, in each mode: "APPENDI" gives the
+// query's rows, then those of its replacement table; the two stitching modes
+// put each part's fields side by side on the common field.
 TEST_F(Affiancate, BloccoAppendiEseguito)
 {
     TabellaParadox::Crea(cartella + "ALTRE/FATT2.DB", fatture.Campi(), 1,
@@ -590,6 +591,44 @@ TEST_F(Affiancate, BloccoAppendiEseguito)
         clic(f.ButtonRitornaQuery);
         clic(f.ButtonChiudi);
     });
+}
+
+// The two stitching modes of a dialog-made block, row by row. With holes, the
+// replacement table's unmatched NERI is added; ROSSI, twice in the query,
+// keeps both its rows.
+TEST_F(Affiancate, BlocchiCucitiEseguiti)
+{
+    TabellaParadox::Crea(cartella + "ALTRE/FATT2.DB", fatture.Campi(), 1,
+                         {{"G1", "NERI", QDate(2022, 1, 1), 1, 1, 1.0, 1.0},
+                          {"G2", "ROSSI", QDate(2022, 2, 1), 2, 1, 2.0, 2.0}});
+    const struct {
+        int modo;
+        QStringList righe;
+    } casi[] = {
+        {0, {"BIANCHI|F4|", "NERI||G1", "ROSSI|F1|G2", "ROSSI|F3|G2", "VERDI|F2|"}},
+        {1, {"ROSSI|F1|G2", "VERDI|F2|", "ROSSI|F3|G2", "BIANCHI|F4|"}},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.modo);
+        apriAff([&](TQueryForm &f) {
+            prepara(f, false);
+            affianca(f, [&](TAffiancQForm &a) {
+                scegli(a, 0, cartella + "ALTRE/FATT2.DB");
+                comune(a, 1);
+                a.RadioGroup1->SetItemIndex(caso.modo);
+                clic(a.ButtonAggiorna);
+            });
+            clic(f.ButtonEseguiInterrogazione);
+            VerificaCopione();
+            ASSERT_TRUE(f.DBGrid2->isVisible());
+            QStringList righe;
+            for (int r = 0; r < f.ContaRisposta(); ++r)
+                righe << QStringList({f.TestoRisposta(r, 0), f.TestoRisposta(r, 1), f.TestoRisposta(r, 2)}).join('|');
+            EXPECT_EQ(righe, caso.righe);
+            clic(f.ButtonRitornaQuery);
+            clic(f.ButtonChiudi);
+        });
+    }
 }
 
 // A stored query whose answer is not kept: its chain is run from the history
