@@ -32,7 +32,6 @@ void centra(QWidget *w)
         w->move(s->availableGeometry().center() - w->rect().center());
 }
 
-void avvisa(const QString &testo, QWidget *w) { MessageDlg(testo, TipoMsg::Warning, mbOK, w); }
 
 } // namespace
 
@@ -124,14 +123,14 @@ void TBloccaQForm::ButtonAccettaChiaveClick()
 {
     const QString c = EditChiave->text();
     if (c.isEmpty()) {
-        avvisa(QStringLiteral("Inserire una chiave"), this);
+        Avviso(QStringLiteral("Inserire una chiave"), this);
     } else if (c.size() != 6) {
-        avvisa(QStringLiteral("La chiave inserita deve essere composta da sei caratteri!"), this);
+        Avviso(QStringLiteral("La chiave inserita deve essere composta da sei caratteri!"), this);
     } else if (c.count(c.at(0)) == 6) {
-        avvisa(QStringLiteral("Impossibile inserire una chiave con tutti i caratteri uguali!"), this);
+        Avviso(QStringLiteral("Impossibile inserire una chiave con tutti i caratteri uguali!"), this);
     } else if (tipo_ == Tipo::ConChiave) {
         if (!ValidaChiave(c)) {
-            avvisa(QStringLiteral("Chiave Errata"), this);
+            Avviso(QStringLiteral("Chiave Errata"), this);
             return;
         }
         chiaveAccettata_ = true;
@@ -147,7 +146,7 @@ void TBloccaQForm::ButtonAccettaChiaveClick()
     }
 }
 
-void TBloccaQForm::chiaveNonValida() { avvisa(QStringLiteral("Impossibile proseguire: Chiave non valida"), this); }
+void TBloccaQForm::chiaveNonValida() { Avviso(QStringLiteral("Impossibile proseguire: Chiave non valida"), this); }
 
 void TBloccaQForm::scrivi(bool acceso) { griglia_->ModificaInterna = acceso; }
 

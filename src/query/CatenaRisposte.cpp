@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "foundation/KitForm.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 #include "platform/IniFile.h"
@@ -17,7 +18,6 @@ namespace curavel {
 
 namespace {
 
-void avvisa(const QString &testo, QWidget *w) { MessageDlg(testo, TipoMsg::Warning, mbOK, w); }
 
 bool contiene(const QStringList &nomi, const QString &nome) { return nomi.contains(nome, Qt::CaseInsensitive); }
 
@@ -256,7 +256,7 @@ bool TFunzQuerForm::eseguiParti(bool &segnalato)
         QString errore;
         if (apriRisposta(sqlRisposta(), errore))
             return true;
-        avvisa(MsgSintassiQuery, parentWidget());
+        Avviso(MsgSintassiQuery, parentWidget());
         segnalato = true;
         return false;
     };
@@ -278,7 +278,7 @@ bool TFunzQuerForm::eseguiParti(bool &segnalato)
         }
         if (modo == ModoAppendi) {
             if (!AppendiTabelleCompatibili(fatte)) {
-                avvisa(MsgNonAppendibili, parentWidget());
+                Avviso(MsgNonAppendibili, parentWidget());
                 segnalato = true;
                 return false;
             }
@@ -286,7 +286,7 @@ bool TFunzQuerForm::eseguiParti(bool &segnalato)
             return selezionaRtmp();
         }
     } catch (const ParadoxError &e) {
-        avvisa(e.Messaggio(), parentWidget());
+        Avviso(e.Messaggio(), parentWidget());
         segnalato = true;
         return false;
     }
@@ -359,7 +359,7 @@ bool TFunzQuerForm::CuciTabelleSenzaBuchi(int parti)
     QString errore;
     if (apriRisposta(sqlRisposta(), errore))
         return true;
-    avvisa(MsgSintassiQuery, parentWidget());
+    Avviso(MsgSintassiQuery, parentWidget());
     return false;
 }
 
@@ -486,7 +486,7 @@ void TFunzQuerForm::richiamaAspetto()
         if (EsisteAspettoCompatibile(c1, c2))
             RecuperaAspettodaStorico(c1, c2);
     } catch (const ParadoxError &e) {
-        avvisa(e.Messaggio(), parentWidget());
+        Avviso(e.Messaggio(), parentWidget());
     }
 }
 
@@ -543,7 +543,7 @@ void TFunzQuerForm::RecuperaAspettodaStorico(int codice1, double codice2)
         if (RiapriRisposta(sql, errore)) {
             OrdinamentoApplicato = true;
         } else {
-            avvisa(MsgSintassiQuery, parentWidget());
+            Avviso(MsgSintassiQuery, parentWidget());
             RiapriRisposta(sql.mid(0, sql.size() - posti.size() - 1), errore);
         }
     }
@@ -698,7 +698,7 @@ std::unique_ptr<RispostaCatena> OttieniUltimaRisposta(QWidget *owner, const QStr
         m.Livello = n;
         m.Codice2Successiva = corrente;
         if (!m.EseguiInterrogazione(piuParti)) {
-            avvisa(MsgErroreQueryCollegata, owner);
+            Avviso(MsgErroreQueryCollegata, owner);
             return nullptr;
         }
         m.CopiaRisposta(ConSeparatore(PercorsoParadox(ConSeparatore(cartellaLavoro) + CartellaCatena)) +
@@ -727,7 +727,7 @@ bool TFunzQuerForm::TestQueryCollegate()
             const auto voce = std::find_if(catalogo.begin(), catalogo.end(),
                                            [&](const VoceStoQuer &v) { return v.Codice == codice; });
             if (voce == catalogo.end()) {
-                avvisa(MsgQueryMemorizzataAssente(codice), parentWidget());
+                Avviso(MsgQueryMemorizzataAssente(codice), parentWidget());
                 return false;
             }
             auto catena = OttieniUltimaRisposta(parentWidget(), CartellaDati, CartellaLavoro, voce->Tabella,
@@ -737,11 +737,11 @@ bool TFunzQuerForm::TestQueryCollegate()
                 catena->Motore->CopiaRisposta(file);
         }
     } catch (const ParadoxError &e) {
-        avvisa(e.Messaggio(), parentWidget());
+        Avviso(e.Messaggio(), parentWidget());
         esito = false;
     }
     if (!esito)
-        avvisa(MsgErroreQueryCollegate, parentWidget());
+        Avviso(MsgErroreQueryCollegate, parentWidget());
     return esito;
 }
 

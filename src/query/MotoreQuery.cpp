@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "foundation/KitForm.h"
 #include "foundation/Comandi.h"
 #include "foundation/ModelloQuery.h"
 #include "platform/Dialoghi.h"
@@ -25,7 +26,6 @@ namespace curavel {
 
 namespace {
 
-void avvisa(const QString &testo, QWidget *w) { MessageDlg(testo, TipoMsg::Warning, mbOK, w); }
 
 // A statement the engine refuses or the Paradox tables could not run, in
 // "Errore.sql" as the database layer writes every failed statement.
@@ -282,7 +282,7 @@ bool TMotoreQuery::EseguiInterrogazione(bool piuParti)
     inizioEsecuzione();
     const QString tabella = verificaTabella();
     if (!tabella.isEmpty()) {
-        avvisa(tabella, parentWidget());
+        Avviso(tabella, parentWidget());
         return false;
     }
     const auto &righe = griglia_->Righe();
@@ -297,7 +297,7 @@ bool TMotoreQuery::EseguiInterrogazione(bool piuParti)
         ok = eseguiParti(segnalato);
     }
     if (!ok && !segnalato)
-        avvisa(MsgSintassiQuery, parentWidget());
+        Avviso(MsgSintassiQuery, parentWidget());
     if (ok && Storico && !ModoCopiaSql)
         richiamaAspetto();
     return ok;
@@ -338,14 +338,14 @@ bool TMotoreQuery::interroga(int primo, int ultimo, bool &segnalato, bool calcol
         [this](const QStringList &sql) -> std::optional<QString> {
             if (ChiedeGeneratore(sql.join('\n'))) {
                 scriviErrore(sql);
-                avvisa(MsgErroreSumNoGroup, parentWidget());
+                Avviso(MsgErroreSumNoGroup, parentWidget());
                 return std::nullopt;
             }
             return totale(sql);
         });
     if (!s.Errore.isEmpty()) {
         sql_.clear();
-        avvisa(s.Errore, parentWidget());
+        Avviso(s.Errore, parentWidget());
         segnalato = true;
         return false;
     }
@@ -356,7 +356,7 @@ bool TMotoreQuery::interroga(int primo, int ultimo, bool &segnalato, bool calcol
     }
     if (ChiedeGeneratore(sql_.join('\n'))) {
         scriviErrore(sql_);
-        avvisa(MsgGeneratoreQuery, parentWidget());
+        Avviso(MsgGeneratoreQuery, parentWidget());
         segnalato = true;
         return false;
     }
@@ -394,7 +394,7 @@ bool TMotoreQuery::campiCalcolati(int primo, int ultimo, bool &segnalato)
         t.Righe.push_back(std::move(riga));
     }
     auto fallito = [&](const QString &testo) {
-        avvisa(testo, parentWidget());
+        Avviso(testo, parentWidget());
         segnalato = true;
         return false;
     };
@@ -408,7 +408,7 @@ bool TMotoreQuery::campiCalcolati(int primo, int ultimo, bool &segnalato)
         for (const QString &c : somme)
             EstraiNomeCampoDaSommare(c, ordinamento, campo);
         if (!ordinamento.isEmpty() && !OrdinaTabellaCalcolata(t, ordinamento))
-            avvisa(MsgOrdinamentoSommaProg, parentWidget());
+            Avviso(MsgOrdinamentoSommaProg, parentWidget());
         for (const QString &c : somme) {
             QString o;
             EstraiNomeCampoDaSommare(c, o, campo);
@@ -521,7 +521,7 @@ std::optional<QString> TIBFQuerForm::totale(const QStringList &sql)
             return q.Fields(0).AsImporto().NumeroSQL();
         return Formati::NumeroSQL(q.Fields(0).AsFloat());
     } catch (const IBError &) {
-        avvisa(MsgErroreSumNoGroup, parentWidget());
+        Avviso(MsgErroreSumNoGroup, parentWidget());
         return std::nullopt;
     }
 }
@@ -696,7 +696,7 @@ std::optional<QString> TFunzQuerForm::totale(const QStringList &sql)
     QString errore;
     if (!t.Apri(errore) || t.columnCount() < 1) {
         scriviErrore(sql);
-        avvisa(MsgErroreSumNoGroup, parentWidget());
+        Avviso(MsgErroreSumNoGroup, parentWidget());
         return std::nullopt;
     }
     const QVariant v = t.Valore(0, 0);

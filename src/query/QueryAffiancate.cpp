@@ -34,7 +34,6 @@ QString barre(QString s) { return s.replace('/', '\\'); }
 
 bool intera(const QString &testo) { return testo.contains(':') || testo.startsWith('/') || testo.startsWith('\\'); }
 
-void avvisa(const QString &testo, QWidget *w) { MessageDlg(testo, TipoMsg::Warning, mbOK, w); }
 
 // The first lock row; the grid's size when there is none.
 int rigaBlocco(const TGrigliaCampi &g)
@@ -124,7 +123,7 @@ bool AggiungiUnioneQuery(TQueryForm &f)
     for (const RigaGriglia &r : g.Righe())
         mostrato = mostrato || r.Mostra == Mostra::Mostrato;
     if (!mostrato) {
-        avvisa(QStringLiteral("Selezionare almeno un campo da visualizzare!"), &f);
+        Avviso(QStringLiteral("Selezionare almeno un campo da visualizzare!"), &f);
         return false;
     }
     const std::vector<RigaGriglia> copia = g.Righe();
@@ -409,11 +408,11 @@ void TAffiancQForm::SelezionaTabella()
         return;
     if (file.compare(nome, Qt::CaseInsensitive) == 0
         && cartella(nuova).compare(cartella(percorso), Qt::CaseInsensitive) == 0) {
-        avvisa(QStringLiteral("Attenzione: La tabella selezionata è la stessa tabella presente nella query"), this);
+        Avviso(QStringLiteral("Attenzione: La tabella selezionata è la stessa tabella presente nella query"), this);
         return;
     }
     if (!ConfrontaTracciati(presente, PercorsoParadox(cartella(nuova), {}, file), this)) {
-        avvisa(QStringLiteral("Impossibile operare: la tabella selezionata non e compatibile con la tabella da "
+        Avviso(QStringLiteral("Impossibile operare: la tabella selezionata non e compatibile con la tabella da "
                               "sostituire"),
                this);
         return;
@@ -438,7 +437,7 @@ void TAffiancQForm::SelezionaQueryCollegata()
         return;
     const QString file = FileRispostaCollegata(lavoro_, q.Codice);
     if (file.isEmpty()) {
-        avvisa(QStringLiteral("Attenzione: la query %1 ha un codice di oltre quattro cifre, la sua risposta non può "
+        Avviso(QStringLiteral("Attenzione: la query %1 ha un codice di oltre quattro cifre, la sua risposta non può "
                               "essere collegata")
                    .arg(qint64(q.Codice)),
                this);
@@ -455,7 +454,7 @@ void TAffiancQForm::SelezionaQueryCollegata()
                                  ? FileRispostaCollegata(lavoro_, percorso.left(4).toDouble())
                                  : PercorsoParadox(cartella(percorso), {}, nome);
     if (!ConfrontaTracciati(presente, file, this)) {
-        avvisa(QStringLiteral("Attenzione le tabelle da affiancare non sono compatibili"), this);
+        Avviso(QStringLiteral("Attenzione le tabelle da affiancare non sono compatibili"), this);
         return;
     }
     tabelle_[size_t(riga)].NomeTabella = NomeQueryMemorizzata;
@@ -490,7 +489,7 @@ void TAffiancQForm::ButtonAggiornaClick()
     for (const RigaCampoComune &c : campi_)
         scelto = scelto || c.Selezione == 1;
     if (!scelto) {
-        avvisa(QStringLiteral("Selezionare almeno un campo che sia comune per poter proseguire!"), this);
+        Avviso(QStringLiteral("Selezionare almeno un campo che sia comune per poter proseguire!"), this);
         return;
     }
     const bool prima = griglia_->ModificaInterna;
@@ -613,8 +612,8 @@ void InstallaStrumentiAffiancate()
             catena->Motore->CopiaRisposta(file);
             return true;
         } catch (const ParadoxError &e) {
-            avvisa(e.Messaggio(), &f);
-            avvisa(MsgErroreQueryCollegata, &f);
+            Avviso(e.Messaggio(), &f);
+            Avviso(MsgErroreQueryCollegata, &f);
             return false;
         }
     };
