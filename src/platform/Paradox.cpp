@@ -91,6 +91,22 @@ public:
         return out;
     }
 
+    // Text of the code page as a string, and back: the code pages of these
+    // tables all keep ASCII as it is, so plain ASCII (nearly every value)
+    // needs no conversion.
+    QString Testo(const char *p, qsizetype n) const
+    {
+        if (std::all_of(p, p + n, [](char c) { return uchar(c) < 0x80; }))
+            return QString::fromLatin1(p, n);
+        return QString::fromUtf8((*this)(QByteArray(p, n)));
+    }
+    QByteArray Byte(const QString &s) const
+    {
+        if (std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+            return s.toLatin1();
+        return (*this)(s.toUtf8());
+    }
+
 private:
     iconv_t cd_;
 };
@@ -554,6 +570,13 @@ int confronta(const QVariant &a, const QVariant &b)
     const bool na = a.isNull() || !a.isValid(), nb = b.isNull() || !b.isValid();
     if (na || nb)
         return na == nb ? 0 : (na ? -1 : 1);
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
+        // no copies: this runs for every pair a sort or a search compares
+        const auto &sa = *static_cast<const QString *>(a.constData());
+        const auto &sb = *static_cast<const QString *>(b.constData());
+        const int c = sa.compare(sb, Qt::CaseInsensitive);
+        return c != 0 ? c : sa.compare(sb);
+    }
     if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString) {
         const QString sa = a.toString(), sb = b.toString();
         const int c = sa.compare(sb, Qt::CaseInsensitive);
@@ -572,13 +595,59 @@ void ordinaPerChiave(std::vector<std::vector<QVariant>> &righe, int chiavi)
 {
     if (chiavi <= 0)
         return;
-    std::stable_sort(righe.begin(), righe.end(), [chiavi](const auto &x, const auto &y) {
+    const auto prima = [chiavi](const auto &x, const auto &y) {
         for (int i = 0; i < chiavi; ++i)
             if (const int c = confronta(x[size_t(i)], y[size_t(i)]); c != 0)
                 return c < 0;
         return false;
-    });
+    };
+    // the tables this program writes are already in order
+    if (!std::is_sorted(righe.begin(), righe.end(), prima))
+        std::stable_sort(righe.begin(), righe.end(), prima);
 }
+
+// The records of a table file in its order: the data blocks along their chain
+// from the first, each holding the records its header counts. pxlib finds
+// each record by walking its block list from the start, which on a large
+// table costs more than everything else read.
+class PosizioniRecord {
+public:
+    PosizioniRecord(const pxhead_t *h, const QByteArray &file)
+        : file_(file), dimRec_(h->px_recordsize), dimTesta_(h->px_headersize),
+          dimBlocco_(qint64(h->px_maxtablesize) * 0x400), restanti_(qint64(h->px_fileblocks)),
+          prossimo_(h->px_firstblock)
+    {
+    }
+    // The next record's bytes, or nullptr where the chain or the file ends.
+    const char *Prossimo()
+    {
+        while (inBlocco_ >= nelBlocco_) {
+            if (prossimo_ == 0 || restanti_-- <= 0 || dimRec_ <= 0)
+                return nullptr;
+            inizio_ = dimTesta_ + (qint64(prossimo_) - 1) * dimBlocco_;
+            if (inizio_ < dimTesta_ || inizio_ + 6 > file_.size())
+                return nullptr;
+            const auto *t = reinterpret_cast<const uchar *>(file_.constData() + inizio_);
+            prossimo_ = le16(t);
+            // the offset of the block's last record; negative when it has none
+            nelBlocco_ = std::max(0, int(qint16(le16(t + 4))) / dimRec_ + 1);
+            inBlocco_ = 0;
+        }
+        const qint64 posizione = inizio_ + 6 + qint64(inBlocco_++) * dimRec_;
+        if (posizione + dimRec_ > std::min<qint64>(file_.size(), inizio_ + dimBlocco_))
+            return nullptr;
+        return file_.constData() + posizione;
+    }
+
+private:
+    const QByteArray &file_;
+    const int dimRec_;
+    const qint64 dimTesta_, dimBlocco_;
+    qint64 restanti_;
+    unsigned prossimo_;
+    qint64 inizio_ = 0;
+    int nelBlocco_ = 0, inBlocco_ = 0;
+};
 
 // -- replacing the three files as one ---------------------------------------------
 //
@@ -735,12 +804,14 @@ struct TabellaParadox::Dati {
     Apertura apertura = Apertura::Condivisa;
     std::unique_ptr<Blocco> blocco;
     Timbro letto;
+    Timbro lettoMemo; // of the memo file, which a second open must find unchanged too
 
     std::vector<CampoParadox> campi;
     int chiavi = 0;
     int codepage = 1252;
     int dimensioneRecord = 0;
     std::vector<std::vector<QVariant>> righe; // in primary-key order
+    bool soloStruttura = false;               // the fields read, not the rows
 
     QString indice;
     std::vector<int> campiIndice; // empty: the primary key
@@ -757,7 +828,7 @@ struct TabellaParadox::Dati {
     // the write session under way, and the rows and stamp it started from
     SessioneScrittura *sessione = nullptr;
     std::vector<std::vector<QVariant>> righeSessione;
-    Timbro lettoSessione;
+    Timbro lettoSessione, lettoMemoSessione;
     bool cambiataSessione = false;
 
     QString tabella() const { return nomeTabella(percorso); }
@@ -781,6 +852,27 @@ struct TabellaParadox::Dati {
         if (it != righe.end() && confrontaChiave(*it, k) == 0)
             return int(it - righe.begin());
         return -1;
+    }
+
+    // The tables open in this thread, so that a table opened again while
+    // another one holds it as it is on the disk takes that one's rows instead
+    // of decoding the file once more: the query window, its level and its SQL
+    // each open the same answer.
+    static std::vector<Dati *> &aperte()
+    {
+        thread_local std::vector<Dati *> tutte;
+        return tutte;
+    }
+    const Dati *gemello(const Timbro &t, const Timbro &memo) const
+    {
+        if (t.dimensione < 0)
+            return nullptr;
+        const QString nome = QFileInfo(percorso).fileName();
+        for (const Dati *altro : aperte())
+            if (altro != this && altro->aperta && !altro->sessione && !altro->soloStruttura && altro->letto == t
+                && altro->lettoMemo == memo && QFileInfo(altro->percorso).fileName() == nome)
+                return altro;
+        return nullptr;
     }
 
     void leggi();
@@ -848,7 +940,19 @@ void TabellaParadox::Dati::leggi()
 
 void TabellaParadox::Dati::leggiFile()
 {
-    const Timbro prima = timbro(percorso);
+    const Timbro prima = timbro(percorso), primaMemo = timbro(percorsoMemo(percorso));
+    lettoMemo = primaMemo;
+    if (const Dati *altro = gemello(prima, primaMemo)) {
+        campi = altro->campi;
+        chiavi = altro->chiavi;
+        codepage = altro->codepage;
+        dimensioneRecord = altro->dimensioneRecord;
+        if (!soloStruttura)
+            righe = altro->righe;
+        letto = prima;
+        ordina();
+        return;
+    }
     verificaTabella(percorso, tabella());
     DocPx px;
     if (!px.doc)
@@ -881,12 +985,24 @@ void TabellaParadox::Dati::leggiFile()
     const int dimRec = PX_get_recordsize(px.doc);
     std::optional<FileMemo> memo;
 
+    if (soloStruttura) {
+        campi = std::move(nuoviCampi);
+        chiavi = nuoveChiavi;
+        codepage = cp;
+        dimensioneRecord = dimRec;
+        letto = prima;
+        return;
+    }
     std::vector<std::vector<QVariant>> nuove;
     const int numero = PX_get_num_records(px.doc);
     nuove.reserve(size_t(std::max(numero, 0)));
     QByteArray record(dimRec, '\0');
+    PosizioniRecord posizioni(h, px.contenuto);
     for (int r = 0; r < numero; ++r) {
-        if (PX_get_record(px.doc, r, record.data()) == nullptr)
+        const char *dati = h->px_encryption == 0 ? posizioni.Prossimo() : nullptr;
+        if (dati)
+            std::memcpy(record.data(), dati, size_t(dimRec));
+        else if (h->px_encryption == 0 || PX_get_record(px.doc, r, record.data()) == nullptr)
             throw ParadoxError("La tabella " + tabella() + " è danneggiata: record " + QString::number(r + 1)
                                + " illeggibile");
         auto riga = std::vector<QVariant>(size_t(n));
@@ -904,7 +1020,7 @@ void TabellaParadox::Dati::leggiFile()
             case pxfAlpha: {
                 const int l = int(strnlen(p, size_t(len)));
                 if (l > 0)
-                    v = QString::fromUtf8(inUtf8(QByteArray(p, l)));
+                    v = inUtf8.Testo(p, l);
                 break;
             }
             case pxfMemoBLOb:
@@ -925,7 +1041,7 @@ void TabellaParadox::Dati::leggiFile()
                     testo = *letto;
                 }
                 const int fine = testo.indexOf('\0');
-                v = QString::fromUtf8(inUtf8(fine >= 0 ? testo.left(fine) : testo));
+                v = inUtf8.Testo(testo.constData(), fine >= 0 ? fine : testo.size());
                 break;
             }
             case pxfShort: {
@@ -1121,75 +1237,112 @@ void TabellaParadox::Dati::scrivi()
         PX_set_value(px.doc, "codepage", float(codepage));
         if (conMemo && PX_set_blob_file(px.doc, QFile::encodeName(tempMb).constData()) < 0)
             fallito(px.errori.ultimo);
+        // The records go straight into full data blocks chained in file order, as
+        // pxlib's own inserts lay them out, and the header is written once at the
+        // end: an insert through pxlib searches its block list for a free slot and
+        // rewrites the header, which on a large table costs more than the data.
+        pxhead_t *h = px.doc->px_head;
+        const int dimRec = h->px_recordsize;
+        const qint64 dimBlocco = qint64(h->px_maxtablesize) * 0x400;
+        const qint64 perBlocco = dimRec > 0 ? (dimBlocco - 6) / dimRec : 0;
+        if (perBlocco <= 0)
+            fallito("record troppo lungo per un blocco di dati");
+        const qint64 blocchi = (qint64(righe.size()) + perBlocco - 1) / perBlocco;
+        if (blocchi > 0xFFFF)
+            fallito("troppe righe per una tabella Paradox");
+        QByteArray dati(blocchi * dimBlocco, '\0');
         const Conversione daUtf8(nomeCodepage(codepage).constData(), "UTF-8");
-        std::vector<pxval_t> valori(campi.size());
-        std::vector<pxval_t *> puntatori(campi.size());
-        std::vector<QByteArray> testi(campi.size());
-        for (const auto &riga : righe) {
-            for (size_t i = 0; i < campi.size(); ++i) {
-                pxval_t &v = valori[i];
-                std::memset(&v, 0, sizeof v);
-                puntatori[i] = &v;
+        QByteArray testo;
+        for (size_t r = 0; r < righe.size(); ++r) {
+            const auto &riga = righe[r];
+            char *p = dati.data() + qint64(r) / perBlocco * dimBlocco + 6 + qint64(r) % perBlocco * dimRec;
+            for (size_t i = 0; i < campi.size(); p += lunghezzaPx(campi[i]), ++i) {
                 const CampoParadox &c = campi[i];
-                v.type = tipoPx(c.tipo);
+                const int len = lunghezzaPx(c);
                 const QVariant &q = riga[i];
                 if (q.isNull() || !q.isValid() || (testuale(c.tipo) && q.toString().isEmpty())) {
-                    v.isnull = 1;
+                    if (c.tipo == TipoCampoParadox::AutoIncremento)
+                        PX_put_data_long(px.doc, p, 4, int(++h->px_autoinc)); // numbered as pxlib numbers it
                     continue;
                 }
                 switch (c.tipo) {
                 case TipoCampoParadox::Alfa:
                 case TipoCampoParadox::Memo:
                 case TipoCampoParadox::BCD: {
-                    testi[i] = c.tipo == TipoCampoParadox::BCD ? q.toString().toLatin1()
-                                                               : daUtf8(q.toString().toUtf8());
-                    if (c.tipo == TipoCampoParadox::Alfa && testi[i].size() > c.lunghezza) {
+                    testo = c.tipo == TipoCampoParadox::BCD ? q.toString().toLatin1() : daUtf8.Byte(q.toString());
+                    if (c.tipo == TipoCampoParadox::Alfa && testo.size() > c.lunghezza) {
                         // blanks beyond the field are dropped; a code is refused, any other text cut
-                        while (testi[i].size() > c.lunghezza && testi[i].endsWith(' '))
-                            testi[i].chop(1);
-                        if (testi[i].size() > c.lunghezza && int(i) < chiavi)
+                        while (testo.size() > c.lunghezza && testo.endsWith(' '))
+                            testo.chop(1);
+                        if (testo.size() > c.lunghezza && int(i) < chiavi)
                             fallito("il testo del campo " + c.nome + " è troppo lungo");
-                        testi[i].truncate(c.lunghezza);
+                        testo.truncate(c.lunghezza);
                     }
-                    v.value.str.val = testi[i].data();
-                    v.value.str.len = int(testi[i].size());
+                    if (c.tipo == TipoCampoParadox::Alfa)
+                        PX_put_data_alpha(px.doc, p, len, testo.data());
+                    else if (c.tipo == TipoCampoParadox::BCD)
+                        PX_put_data_bcd(px.doc, p, len, testo.data());
+                    else if (PX_put_data_blob(px.doc, p, len, testo.data(), int(testo.size())) < 0)
+                        fallito(px.errori.ultimo);
                     break;
                 }
                 case TipoCampoParadox::Blob:
+                    break; // pxlib stores no binary large object
                 case TipoCampoParadox::Byte:
-                    testi[i] = q.toByteArray();
-                    v.value.str.val = testi[i].data();
-                    v.value.str.len = int(testi[i].size());
+                    testo = q.toByteArray();
+                    PX_put_data_bytes(px.doc, p, std::min(len, int(testo.size())), testo.data());
                     break;
                 case TipoCampoParadox::Data:
-                    v.value.lval = long(q.toDate().toJulianDay() - kGiornoZero);
+                    PX_put_data_long(px.doc, p, 4, int(q.toDate().toJulianDay() - kGiornoZero));
                     break;
                 case TipoCampoParadox::Ora:
-                    v.value.lval = q.toTime().msecsSinceStartOfDay();
+                    PX_put_data_long(px.doc, p, 4, q.toTime().msecsSinceStartOfDay());
                     break;
                 case TipoCampoParadox::DataOra: {
                     const QDateTime t = q.toDateTime();
-                    v.value.dval = double((t.date().toJulianDay() - kGiornoZero) * kMsGiorno
-                                          + t.time().msecsSinceStartOfDay());
+                    PX_put_data_double(px.doc, p, 8,
+                                       double((t.date().toJulianDay() - kGiornoZero) * kMsGiorno
+                                              + t.time().msecsSinceStartOfDay()));
                     break;
                 }
                 case TipoCampoParadox::Logico:
-                    v.value.lval = q.toBool() ? 1 : 0;
+                    PX_put_data_byte(px.doc, p, 1, q.toBool() ? 1 : 0);
                     break;
                 case TipoCampoParadox::Breve:
+                    PX_put_data_short(px.doc, p, 2, short(q.toLongLong()));
+                    break;
                 case TipoCampoParadox::Lungo:
                 case TipoCampoParadox::AutoIncremento:
-                    v.value.lval = long(q.toLongLong());
+                    PX_put_data_long(px.doc, p, 4, int(q.toLongLong()));
                     break;
                 case TipoCampoParadox::Numero:
                 case TipoCampoParadox::Valuta:
-                    v.value.dval = q.toDouble();
+                    PX_put_data_double(px.doc, p, 8, q.toDouble());
                     break;
                 }
             }
-            if (PX_insert_record(px.doc, puntatori.data()) < 0)
-                fallito(px.errori.ultimo);
         }
+        for (qint64 b = 0; b < blocchi; ++b) {
+            // block header: the next block, the previous one, the offset of the last record
+            auto *t = reinterpret_cast<uchar *>(dati.data() + b * dimBlocco);
+            const qint64 numero = std::min<qint64>(perBlocco, qint64(righe.size()) - b * perBlocco);
+            const quint16 valori[3] = {quint16(b + 1 < blocchi ? b + 2 : 0), quint16(b), quint16((numero - 1) * dimRec)};
+            for (int k = 0; k < 3; ++k) {
+                t[2 * k] = uchar(valori[k] & 0xFF);
+                t[2 * k + 1] = uchar(valori[k] >> 8);
+            }
+        }
+        if (blocchi > 0
+            && (px.doc->seek(px.doc, px.doc->px_stream, h->px_headersize, SEEK_SET) < 0
+                || px.doc->write(px.doc, px.doc->px_stream, size_t(dati.size()), dati.data()) != size_t(dati.size())))
+            fallito("impossibile scrivere i dati");
+        h->px_numrecords = int(righe.size());
+        h->px_fileblocks = unsigned(blocchi);
+        h->px_firstblock = blocchi > 0 ? 1 : 0;
+        h->px_lastblock = unsigned(blocchi);
+        // the header, once, with the counts above
+        if (PX_set_parameter(px.doc, "tablename", fi.completeBaseName().toLatin1().constData()) < 0)
+            fallito(px.errori.ultimo);
     }
     if (!fileDb.Salva(tempDb))
         fallito("impossibile scrivere " + tempDb);
@@ -1249,12 +1402,17 @@ void TabellaParadox::Dati::scrivi()
     for (const auto &p : parti)
         rimuovi(vecchia(p.first));
     letto = timbro(percorso);
+    lettoMemo = timbro(fileMb);
 }
 
 // ---------------------------------------------------------------------------
 
-TabellaParadox::TabellaParadox() : d(std::make_unique<Dati>()) {}
-TabellaParadox::~TabellaParadox() = default;
+TabellaParadox::TabellaParadox() : d(std::make_unique<Dati>()) { Dati::aperte().push_back(d.get()); }
+TabellaParadox::~TabellaParadox()
+{
+    auto &aperte = Dati::aperte();
+    aperte.erase(std::remove(aperte.begin(), aperte.end(), d.get()), aperte.end());
+}
 
 void TabellaParadox::Crea(const QString &percorso, const std::vector<CampoParadox> &campi, int chiavi, int codepage)
 {
@@ -1281,6 +1439,14 @@ void TabellaParadox::Crea(const QString &percorso, const std::vector<CampoParado
 void TabellaParadox::SetAttesaBlocco(int ms) { g_attesaBlocco = std::max(ms, 0); }
 
 bool TabellaParadox::Esiste(const QString &percorso) { return esiste(percorso); }
+
+std::vector<CampoParadox> TabellaParadox::Struttura(const QString &percorso)
+{
+    TabellaParadox t;
+    t.d->soloStruttura = true;
+    t.Apri(percorso);
+    return t.d->campi;
+}
 
 void TabellaParadox::Elimina(const QString &percorso)
 {
@@ -1711,6 +1877,7 @@ TabellaParadox::SessioneScrittura::SessioneScrittura(TabellaParadox &tabella) : 
     try {
         d.righeSessione = d.righe;
         d.lettoSessione = d.letto;
+        d.lettoMemoSessione = d.lettoMemo;
         // what another workstation wrote meanwhile counts
         d.aggiornaSeCambiata();
     } catch (...) {
@@ -1754,6 +1921,7 @@ void TabellaParadox::SessioneScrittura::termina(bool ripristina) noexcept
         const auto chiave = d.chiaveCorrente();
         d.righe = std::move(d.righeSessione);
         d.letto = d.lettoSessione;
+        d.lettoMemo = d.lettoMemoSessione;
         d.ordina();
         if (!chiave.empty())
             d.posizionaSuRiga(d.trovaChiave(chiave));

@@ -98,6 +98,8 @@ public:
     // Whether the table's file is there; Elimina removes the table's files
     // (data, primary index, memo), under its exclusive lock.
     static bool Esiste(const QString &percorso);
+    // The fields of a table, without reading its rows.
+    static std::vector<CampoParadox> Struttura(const QString &percorso);
     static void Elimina(const QString &percorso);
 
     void Apri(const QString &percorso, Apertura apertura = Apertura::Condivisa);

@@ -142,11 +142,9 @@ void PassaAQuerySuccessiva(TQueryForm &f)
         return;
     }
     conservaRisposta(f);
-    TabellaParadox risposta;
-    risposta.Apri(cartellaRisposte(f) + NomeRispostaSuccessiva(f.LivelloSuccessiva));
     std::vector<RigaGriglia> righe{ritorno};
     int n = 1;
-    for (const CampoParadox &c : risposta.Campi())
+    for (const CampoParadox &c : TabellaParadox::Struttura(cartellaRisposte(f) + NomeRispostaSuccessiva(f.LivelloSuccessiva)))
         righe.push_back({++n, c.nome, Mostra::Mostrato, QString()});
     f.TabIntTmp.Imposta(std::move(righe));
     f.VaiARiga(0);

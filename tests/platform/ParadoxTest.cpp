@@ -202,6 +202,153 @@ TEST_F(ParadoxTest, WritesKeepTheFileInKeyOrderWithItsIndexAndSurviveReopening)
     EXPECT_EQ(t.Testo("Note"), QString::fromUtf8("una nota ben più lunga dei cinque byte del record"));
 }
 
+// Tables of many data blocks, each way between this layer and pxlib: the rows
+// pxlib inserted (with a hole its deletes left, filled again) come back in its
+// own record order; the rows written here read back through pxlib alone, with
+// their automatic numbers and primary index; a file cut short is
+// reported as damaged.
+TEST_F(ParadoxTest, TablesOfManyBlocksCrossBetweenThisLayerAndPxlib)
+{
+    const QString libera = dir.path() + "/LIBERA.DB";
+    {
+        pxdoc_t *p = PX_new2(nullptr, nullptr, nullptr, nullptr);
+        auto *f = static_cast<pxfield_t *>(p->malloc(p, 2 * sizeof(pxfield_t), "campi"));
+        f[0] = {PX_strdup(p, "Nome"), pxfAlpha, 40, 0};
+        f[1] = {PX_strdup(p, "Numero"), pxfLong, 4, 0};
+        ASSERT_EQ(PX_create_file(p, f, 2, QFile::encodeName(libera).constData(), pxfFileTypNonIndexDB), 0);
+        auto inserisci = [&](int n) {
+            const QByteArray nome = "RIGA " + QByteArray::number(n);
+            pxval_t v[2]{};
+            pxval_t *pv[2] = {&v[0], &v[1]};
+            v[0].type = pxfAlpha;
+            v[0].value.str.val = const_cast<char *>(nome.constData());
+            v[0].value.str.len = int(nome.size());
+            v[1].type = pxfLong;
+            v[1].value.lval = n;
+            ASSERT_GE(PX_insert_record(p, pv), 0);
+        };
+        for (int n = 0; n < 400; ++n)
+            inserisci(n);
+        ASSERT_GE(PX_delete_record(p, 5), 0);
+        ASSERT_GE(PX_delete_record(p, 130), 0);
+        inserisci(1000);
+        PX_close(p);
+        PX_delete(p);
+    }
+    QStringList attesi;
+    {
+        pxdoc_t *p = PX_new2(nullptr, nullptr, nullptr, nullptr);
+        ASSERT_EQ(PX_open_file(p, QFile::encodeName(libera).constData()), 0);
+        ASSERT_GT(p->px_head->px_fileblocks, 5u);
+        QByteArray record(PX_get_recordsize(p), '\0');
+        for (int i = 0; i < PX_get_num_records(p); ++i)
+            if (PX_get_record(p, i, record.data()))
+                attesi << QString::fromLatin1(record.constData(), int(strnlen(record.constData(), 40)));
+        PX_close(p);
+        PX_delete(p);
+    }
+    ASSERT_EQ(attesi.size(), 399);
+    {
+        TabellaParadox t;
+        t.Apri(libera);
+        QStringList letti;
+        for (t.First(); !t.Eof(); t.Next())
+            letti << t.Testo("Nome");
+        EXPECT_EQ(letti, attesi);
+    }
+
+    const QString grande = dir.path() + "/GRANDE.DB";
+    std::vector<std::vector<QVariant>> righe;
+    for (int n = 0; n < 1000; ++n)
+        righe.push_back({QString("%1").arg(n, 5, 10, QChar('0')), QString::fromUtf8("Città %1").arg(n),
+                         n % 100 == 7 ? QVariant(QString("memo lungo ").repeated(30)) : QVariant(),
+                         QVariant(), n * 0.5, QDate(2026, 1, 1).addDays(n), n % 2 == 0});
+    TabellaParadox::Crea(grande,
+                         {{"CODICE", TipoCampoParadox::Alfa, 5},
+                          {"CITTA", TipoCampoParadox::Alfa, 20},
+                          {"NOTE", TipoCampoParadox::Memo, 10},
+                          {"PROGR", TipoCampoParadox::AutoIncremento, 0},
+                          {"IMPORTO", TipoCampoParadox::Numero, 0},
+                          {"DATA", TipoCampoParadox::Data, 0},
+                          {"ATTIVO", TipoCampoParadox::Logico, 0}},
+                         1, righe);
+    {
+        pxdoc_t *db = PX_new2(nullptr, nullptr, nullptr, nullptr);
+        pxdoc_t *px = PX_new2(nullptr, nullptr, nullptr, nullptr);
+        ASSERT_EQ(PX_open_file(db, QFile::encodeName(grande).constData()), 0);
+        ASSERT_EQ(PX_get_num_records(db), 1000);
+        EXPECT_GT(db->px_head->px_fileblocks, 10u);
+        EXPECT_EQ(db->px_head->px_autoinc, 1000);
+        ASSERT_EQ(PX_open_file(px, QFile::encodeName(dir.path() + "/GRANDE.PX").constData()), 0);
+        ASSERT_EQ(PX_read_primary_index(px), 0);
+        for (int n : {0, 7, 507, 999}) {
+            pxval_t **v = PX_retrieve_record(db, n);
+            ASSERT_TRUE(v) << n;
+            EXPECT_EQ(QByteArray(v[0]->value.str.val), QString("%1").arg(n, 5, 10, QChar('0')).toLatin1());
+            EXPECT_EQ(QByteArray(v[1]->value.str.val), "Citt\xe0 " + QByteArray::number(n));
+            // the long memos are read back below: pxlib cannot read memo files
+            EXPECT_EQ(bool(v[2]->isnull), n % 100 != 7);
+            EXPECT_EQ(v[3]->value.lval, n + 1);
+            EXPECT_EQ(v[4]->value.dval, n * 0.5);
+            EXPECT_EQ(v[6]->value.lval, n % 2 == 0 ? 1 : 0);
+            for (int i = 0; i < 7; ++i) {
+                if (!v[i]->isnull && i <= 2 && v[i]->value.str.val)
+                    db->free(db, v[i]->value.str.val);
+                db->free(db, v[i]);
+            }
+            db->free(db, v);
+        }
+        PX_close(px);
+        PX_delete(px);
+        PX_close(db);
+        PX_delete(db);
+    }
+    {
+        TabellaParadox t;
+        t.Apri(grande);
+        ASSERT_EQ(t.RecordCount(), 1000);
+        ASSERT_TRUE(t.FindKey({"00507"}));
+        EXPECT_EQ(t.Testo("NOTE"), QString("memo lungo ").repeated(30));
+        EXPECT_EQ(t.Valore("PROGR").toInt(), 508);
+        EXPECT_EQ(t.Valore("DATA").toDate(), QDate(2026, 1, 1).addDays(507));
+        t.Last();
+        EXPECT_EQ(t.Testo("CITTA"), QString::fromUtf8("Città 999"));
+    }
+
+    QFile file(grande);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() / 2));
+    file.close();
+    TabellaParadox t;
+    try {
+        t.Apri(grande);
+        FAIL() << "aperta una tabella tagliata";
+    } catch (const ParadoxError &e) {
+        EXPECT_TRUE(e.Messaggio().contains("danneggiata")) << e.Messaggio().toStdString();
+    }
+}
+
+// A table opened while another one holds it takes that one's rows only as
+// they stand on the disk: never rows the file no longer has.
+TEST_F(ParadoxTest, ASecondOpenSharesOnlyRowsAsTheyStandOnTheDisk)
+{
+    TabellaParadox primo;
+    primo.Apri(banche);
+    primo.Append();
+    primo.SetValore("Codice", "00040");
+    primo.Post();
+    TabellaParadox dopo;
+    dopo.Apri(banche);
+    EXPECT_EQ(codici(dopo), QStringList({"00010", "00020", "00030", "00040"}));
+
+    scriviConPxlib(banche); // another program rewrites the file under both
+    TabellaParadox riscritta;
+    riscritta.Apri(banche);
+    EXPECT_EQ(codici(riscritta), QStringList({"00010", "00020", "00030"}));
+    EXPECT_EQ(TabellaParadox::Struttura(banche).size(), 4u);
+    EXPECT_EQ(TabellaParadox::Struttura(banche)[1].nome, "Descrizione");
+}
+
 TEST_F(ParadoxTest, TwoUsersOfOneTableLoseNoWriteAndAnExclusiveOpenKeepsOthersOut)
 {
     TabellaParadox primo, secondo;
