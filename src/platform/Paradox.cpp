@@ -805,6 +805,9 @@ struct TabellaParadox::Dati {
     std::unique_ptr<Blocco> blocco;
     Timbro letto;
     Timbro lettoMemo; // of the memo file, which a second open must find unchanged too
+    // the rows decoded from the file, not those this table wrote (whose text
+    // the file may hold cut, or with '?' for what its code page lacks)
+    bool comeSulDisco = false;
 
     std::vector<CampoParadox> campi;
     int chiavi = 0;
@@ -829,6 +832,7 @@ struct TabellaParadox::Dati {
     SessioneScrittura *sessione = nullptr;
     std::vector<std::vector<QVariant>> righeSessione;
     Timbro lettoSessione, lettoMemoSessione;
+    bool comeSulDiscoSessione = false;
     bool cambiataSessione = false;
 
     QString tabella() const { return nomeTabella(percorso); }
@@ -863,13 +867,14 @@ struct TabellaParadox::Dati {
         thread_local std::vector<Dati *> tutte;
         return tutte;
     }
-    const Dati *gemello(const Timbro &t, const Timbro &memo) const
+    static const Dati *gemello(const QString &percorso, const Timbro &t, const Timbro &memo,
+                               const Dati *questo = nullptr)
     {
         if (t.dimensione < 0)
             return nullptr;
         const QString nome = QFileInfo(percorso).fileName();
         for (const Dati *altro : aperte())
-            if (altro != this && altro->aperta && !altro->sessione && !altro->soloStruttura && altro->letto == t
+            if (altro != questo && altro->aperta && altro->comeSulDisco && !altro->sessione && !altro->soloStruttura && altro->letto == t
                 && altro->lettoMemo == memo && QFileInfo(altro->percorso).fileName() == nome)
                 return altro;
         return nullptr;
@@ -942,7 +947,7 @@ void TabellaParadox::Dati::leggiFile()
 {
     const Timbro prima = timbro(percorso), primaMemo = timbro(percorsoMemo(percorso));
     lettoMemo = primaMemo;
-    if (const Dati *altro = gemello(prima, primaMemo)) {
+    if (const Dati *altro = gemello(percorso, prima, primaMemo, this)) {
         campi = altro->campi;
         chiavi = altro->chiavi;
         codepage = altro->codepage;
@@ -950,6 +955,7 @@ void TabellaParadox::Dati::leggiFile()
         if (!soloStruttura)
             righe = altro->righe;
         letto = prima;
+        comeSulDisco = true;
         ordina();
         return;
     }
@@ -1115,6 +1121,7 @@ void TabellaParadox::Dati::leggiFile()
     dimensioneRecord = dimRec;
     righe = std::move(nuove);
     letto = prima;
+    comeSulDisco = true;
     // pxlib keeps no order: a table it wrote may not lie in key order
     ordinaPerChiave(righe, chiavi);
     ordina();
@@ -1260,9 +1267,18 @@ void TabellaParadox::Dati::scrivi()
                 const CampoParadox &c = campi[i];
                 const int len = lunghezzaPx(c);
                 const QVariant &q = riga[i];
-                if (q.isNull() || !q.isValid() || (testuale(c.tipo) && q.toString().isEmpty())) {
+                const QString *stringa =
+                    q.typeId() == QMetaType::QString ? static_cast<const QString *>(q.constData()) : nullptr;
+                if (q.isNull() || !q.isValid()
+                    || (testuale(c.tipo) && (stringa ? stringa->isEmpty() : q.toString().isEmpty()))) {
                     if (c.tipo == TipoCampoParadox::AutoIncremento)
                         PX_put_data_long(px.doc, p, 4, int(++h->px_autoinc)); // numbered as pxlib numbers it
+                    continue;
+                }
+                if (c.tipo == TipoCampoParadox::Alfa && stringa && stringa->size() <= len
+                    && std::all_of(stringa->cbegin(), stringa->cend(), [](QChar x) { return x.unicode() < 0x80; })) {
+                    // plain ASCII that fits, the same bytes in every code page: straight into the zeroed record
+                    std::transform(stringa->cbegin(), stringa->cend(), p, [](QChar x) { return char(x.unicode()); });
                     continue;
                 }
                 switch (c.tipo) {
@@ -1403,6 +1419,7 @@ void TabellaParadox::Dati::scrivi()
         rimuovi(vecchia(p.first));
     letto = timbro(percorso);
     lettoMemo = timbro(fileMb);
+    comeSulDisco = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -1446,6 +1463,19 @@ std::vector<CampoParadox> TabellaParadox::Struttura(const QString &percorso)
     t.d->soloStruttura = true;
     t.Apri(percorso);
     return t.d->campi;
+}
+
+void TabellaParadox::LeggiRighe(
+    const QString &percorso,
+    const std::function<void(const std::vector<CampoParadox> &, const std::vector<std::vector<QVariant>> &)> &uso)
+{
+    if (const Dati *aperta = Dati::gemello(percorso, timbro(percorso), timbro(percorsoMemo(percorso)))) {
+        uso(aperta->campi, aperta->righe);
+        return;
+    }
+    TabellaParadox t;
+    t.Apri(percorso);
+    uso(t.d->campi, t.d->righe);
 }
 
 void TabellaParadox::Elimina(const QString &percorso)
@@ -1878,6 +1908,7 @@ TabellaParadox::SessioneScrittura::SessioneScrittura(TabellaParadox &tabella) : 
         d.righeSessione = d.righe;
         d.lettoSessione = d.letto;
         d.lettoMemoSessione = d.lettoMemo;
+        d.comeSulDiscoSessione = d.comeSulDisco;
         // what another workstation wrote meanwhile counts
         d.aggiornaSeCambiata();
     } catch (...) {
@@ -1922,6 +1953,7 @@ void TabellaParadox::SessioneScrittura::termina(bool ripristina) noexcept
         d.righe = std::move(d.righeSessione);
         d.letto = d.lettoSessione;
         d.lettoMemo = d.lettoMemoSessione;
+        d.comeSulDisco = d.comeSulDiscoSessione;
         d.ordina();
         if (!chiave.empty())
             d.posizionaSuRiga(d.trovaChiave(chiave));

@@ -34,6 +34,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -100,6 +101,12 @@ public:
     static bool Esiste(const QString &percorso);
     // The fields of a table, without reading its rows.
     static std::vector<CampoParadox> Struttura(const QString &percorso);
+    // The fields and the rows (in primary-key order) of a table as they stand
+    // on the disk, handed to `uso`: a table open in this thread that holds
+    // them unchanged lends its own, else they are read from the file.
+    static void LeggiRighe(const QString &percorso,
+                           const std::function<void(const std::vector<CampoParadox> &campi,
+                                                    const std::vector<std::vector<QVariant>> &righe)> &uso);
     static void Elimina(const QString &percorso);
 
     void Apri(const QString &percorso, Apertura apertura = Apertura::Condivisa);

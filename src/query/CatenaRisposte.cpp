@@ -160,9 +160,12 @@ void TFunzQuerForm::CopiaRisposta(const QString &percorso)
             campo.tipo = TipoCampoParadox::Lungo;
         int lunghezza = 1;
         for (int r = 0; r < n; ++r) {
-            righe[size_t(r)][size_t(c)] = risposta_->Valore(r, c);
+            QVariant &v = righe[size_t(r)][size_t(c)];
+            v = risposta_->Valore(r, c);
             if (campo.tipo == TipoCampoParadox::Alfa)
-                lunghezza = std::max(lunghezza, int(righe[size_t(r)][size_t(c)].toString().size()));
+                lunghezza = std::max(lunghezza, int(v.typeId() == QMetaType::QString
+                                                        ? static_cast<const QString *>(v.constData())->size()
+                                                        : v.toString().size()));
         }
         if (campo.tipo == TipoCampoParadox::Alfa) {
             if (lunghezza > 255) {

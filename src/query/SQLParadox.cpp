@@ -107,7 +107,7 @@ void esegui(sqlite3 *db, const QString &sql)
 
 // Copies rows into the SQLite table `nome`.
 void caricaRighe(sqlite3 *db, const QString &nome, const QStringList &campi, const std::vector<TipoCampoParadox> &tipi,
-                 int righe, const std::function<QVariant(int riga, int campo)> &valore)
+                 int righe, const std::function<const QVariant &(int riga, int campo)> &valore)
 {
     QStringList colonne, segnaposto;
     for (int c = 0; c < campi.size(); ++c) {
@@ -135,15 +135,16 @@ void caricaRighe(sqlite3 *db, const QString &nome, const QStringList &campi, con
 // Copies a Paradox table into the SQLite table `nome`.
 void carica(sqlite3 *db, const QString &percorso, const QString &nome)
 {
-    TabellaParadox t;
-    t.Apri(percorso);
-    QStringList campi;
-    std::vector<TipoCampoParadox> tipi;
-    for (const CampoParadox &c : t.Campi()) {
-        campi << c.nome;
-        tipi.push_back(c.tipo);
-    }
-    caricaRighe(db, nome, campi, tipi, t.RecordCount(), [&](int r, int c) { return t.ValoreRiga(r, c); });
+    TabellaParadox::LeggiRighe(percorso, [&](const std::vector<CampoParadox> &campiTabella, const auto &righe) {
+        QStringList campi;
+        std::vector<TipoCampoParadox> tipi;
+        for (const CampoParadox &c : campiTabella) {
+            campi << c.nome;
+            tipi.push_back(c.tipo);
+        }
+        caricaRighe(db, nome, campi, tipi, int(righe.size()),
+                    [&](int r, int c) -> const QVariant & { return righe[size_t(r)][size_t(c)]; });
+    });
 }
 
 QString percorsoTabella(const QString &riferimento, const QString &cartella)
@@ -314,7 +315,7 @@ bool TRispostaParadox::Apri(QString &errore)
                         if (mem != memoria_.end() && tabella) {
                             const TabellaMemoria &m = mem->second;
                             caricaRighe(db.get(), nome, m.campi, m.tipi, int(m.righe.size()),
-                                        [&](int r, int c) { return m.righe[size_t(r)][size_t(c)]; });
+                                        [&](int r, int c) -> const QVariant & { return m.righe[size_t(r)][size_t(c)]; });
                         } else {
                             carica(db.get(), percorso, nome);
                         }

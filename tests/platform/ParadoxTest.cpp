@@ -329,17 +329,25 @@ TEST_F(ParadoxTest, TablesOfManyBlocksCrossBetweenThisLayerAndPxlib)
 }
 
 // A table opened while another one holds it takes that one's rows only as
-// they stand on the disk: never rows the file no longer has.
+// they stand on the disk: never the text a writer holds and its code page
+// could not keep, never rows the file no longer has.
 TEST_F(ParadoxTest, ASecondOpenSharesOnlyRowsAsTheyStandOnTheDisk)
 {
     TabellaParadox primo;
     primo.Apri(banche);
     primo.Append();
     primo.SetValore("Codice", "00040");
+    primo.SetValore("Descrizione", QString::fromUtf8("Banca Ω"));
     primo.Post();
     TabellaParadox dopo;
     dopo.Apri(banche);
     EXPECT_EQ(codici(dopo), QStringList({"00010", "00020", "00030", "00040"}));
+    ASSERT_TRUE(dopo.FindKey({"00040"}));
+    EXPECT_EQ(dopo.Testo("Descrizione"), "Banca ?");
+    TabellaParadox terzo; // the rows of one that read them
+    terzo.Apri(banche);
+    ASSERT_TRUE(terzo.FindKey({"00040"}));
+    EXPECT_EQ(terzo.Testo("Descrizione"), "Banca ?");
 
     scriviConPxlib(banche); // another program rewrites the file under both
     TabellaParadox riscritta;
