@@ -364,6 +364,14 @@ bool TRispostaParadox::Apri(QString &errore)
         const char *t = sqlite3_column_decltype(s, c);
         tipi.push_back(t ? QString::fromUtf8(t).toUpper() : QString());
     }
+    // what each column's text means, settled once rather than for every value
+    enum class Testo { Testo, Data, DataOra, Ora };
+    std::vector<Testo> letture;
+    for (const QString &t : tipi)
+        letture.push_back(t == QLatin1String("DATE")        ? Testo::Data
+                          : t == QLatin1String("TIMESTAMP") ? Testo::DataOra
+                          : t == QLatin1String("TIME")      ? Testo::Ora
+                                                            : Testo::Testo);
     std::vector<std::vector<QVariant>> righe;
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
@@ -384,14 +392,20 @@ bool TRispostaParadox::Apri(QString &errore)
             default: {
                 const QString v = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
                                                     sqlite3_column_bytes(s, c));
-                if (tipi[size_t(c)] == QLatin1String("DATE"))
+                switch (letture[size_t(c)]) {
+                case Testo::Data:
                     r[size_t(c)] = QDate::fromString(v, Qt::ISODate);
-                else if (tipi[size_t(c)] == QLatin1String("TIMESTAMP"))
+                    break;
+                case Testo::DataOra:
                     r[size_t(c)] = QDateTime::fromString(v, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                else if (tipi[size_t(c)] == QLatin1String("TIME"))
+                    break;
+                case Testo::Ora:
                     r[size_t(c)] = QTime::fromString(v, QStringLiteral("HH:mm:ss"));
-                else
+                    break;
+                case Testo::Testo:
                     r[size_t(c)] = v;
+                    break;
+                }
             }
             }
         }
