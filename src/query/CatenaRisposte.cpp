@@ -144,10 +144,11 @@ bool ConfrontaTracciati(const QString &file1, const QString &file2, QWidget *own
 void TFunzQuerForm::CopiaRisposta(const QString &percorso)
 {
     const QStringList nomi = risposta_->NomiCampi();
-    const int n = risposta_->Attiva() ? risposta_->rowCount() : 0;
+    std::vector<std::vector<QVariant>> righe;
+    if (risposta_->Attiva())
+        righe = risposta_->Righe();
     std::vector<CampoParadox> campi;
     QStringList visti;
-    std::vector<std::vector<QVariant>> righe(size_t(n), std::vector<QVariant>(size_t(nomi.size())));
     for (int c = 0; c < nomi.size(); ++c) {
         CampoParadox campo;
         // a table names each field once, in at most 25 characters
@@ -159,14 +160,13 @@ void TFunzQuerForm::CopiaRisposta(const QString &percorso)
         if (campo.tipo == TipoCampoParadox::AutoIncremento)
             campo.tipo = TipoCampoParadox::Lungo;
         int lunghezza = 1;
-        for (int r = 0; r < n; ++r) {
-            QVariant &v = righe[size_t(r)][size_t(c)];
-            v = risposta_->Valore(r, c);
-            if (campo.tipo == TipoCampoParadox::Alfa)
+        if (campo.tipo == TipoCampoParadox::Alfa)
+            for (const auto &r : righe) {
+                const QVariant &v = r[size_t(c)];
                 lunghezza = std::max(lunghezza, int(v.typeId() == QMetaType::QString
                                                         ? static_cast<const QString *>(v.constData())->size()
                                                         : v.toString().size()));
-        }
+            }
         if (campo.tipo == TipoCampoParadox::Alfa) {
             if (lunghezza > 255) {
                 campo.tipo = TipoCampoParadox::Memo;

@@ -36,6 +36,8 @@ public:
     QStringList TabelleLette() const { return tabelle_; }
     const QStringList &NomiCampi() const { return campi_; }
     QVariant Valore(int riga, int colonna) const;
+    // Every row of the answer, each with a value for every column.
+    const std::vector<std::vector<QVariant>> &Righe() const { return righe_; }
     // The Paradox type of a column read straight from a table's field; for
     // an expression the kind of its first value (Alfa when all are empty).
     TipoCampoParadox TipoColonna(int colonna) const;
