@@ -882,7 +882,8 @@ struct TabellaParadox::Dati {
 
     void leggi();
     void leggiFile();
-    void scrivi();
+    void scrivi() { scrivi(righe); }
+    void scrivi(const std::vector<std::vector<QVariant>> &tutte); // rows other than those held
     void verificaLunghezze(std::vector<QVariant> &riga) const;
     void ordina();
     void applicaIntervallo();
@@ -1194,7 +1195,7 @@ void TabellaParadox::Dati::applicaIntervallo()
     pos = a > da ? 0 : -1;
 }
 
-void TabellaParadox::Dati::scrivi()
+void TabellaParadox::Dati::scrivi(const std::vector<std::vector<QVariant>> &tutte)
 {
     const QFileInfo fi(percorso);
     const QString cartella = fi.path();
@@ -1254,14 +1255,14 @@ void TabellaParadox::Dati::scrivi()
         const qint64 perBlocco = dimRec > 0 ? (dimBlocco - 6) / dimRec : 0;
         if (perBlocco <= 0)
             fallito("record troppo lungo per un blocco di dati");
-        const qint64 blocchi = (qint64(righe.size()) + perBlocco - 1) / perBlocco;
+        const qint64 blocchi = (qint64(tutte.size()) + perBlocco - 1) / perBlocco;
         if (blocchi > 0xFFFF)
             fallito("troppe righe per una tabella Paradox");
         QByteArray dati(blocchi * dimBlocco, '\0');
         const Conversione daUtf8(nomeCodepage(codepage).constData(), "UTF-8");
         QByteArray testo;
-        for (size_t r = 0; r < righe.size(); ++r) {
-            const auto &riga = righe[r];
+        for (size_t r = 0; r < tutte.size(); ++r) {
+            const auto &riga = tutte[r];
             char *p = dati.data() + qint64(r) / perBlocco * dimBlocco + 6 + qint64(r) % perBlocco * dimRec;
             for (size_t i = 0; i < campi.size(); p += lunghezzaPx(campi[i]), ++i) {
                 const CampoParadox &c = campi[i];
@@ -1341,7 +1342,7 @@ void TabellaParadox::Dati::scrivi()
         for (qint64 b = 0; b < blocchi; ++b) {
             // block header: the next block, the previous one, the offset of the last record
             auto *t = reinterpret_cast<uchar *>(dati.data() + b * dimBlocco);
-            const qint64 numero = std::min<qint64>(perBlocco, qint64(righe.size()) - b * perBlocco);
+            const qint64 numero = std::min<qint64>(perBlocco, qint64(tutte.size()) - b * perBlocco);
             const quint16 valori[3] = {quint16(b + 1 < blocchi ? b + 2 : 0), quint16(b), quint16((numero - 1) * dimRec)};
             for (int k = 0; k < 3; ++k) {
                 t[2 * k] = uchar(valori[k] & 0xFF);
@@ -1352,7 +1353,7 @@ void TabellaParadox::Dati::scrivi()
             && (px.doc->seek(px.doc, px.doc->px_stream, h->px_headersize, SEEK_SET) < 0
                 || px.doc->write(px.doc, px.doc->px_stream, size_t(dati.size()), dati.data()) != size_t(dati.size())))
             fallito("impossibile scrivere i dati");
-        h->px_numrecords = int(righe.size());
+        h->px_numrecords = int(tutte.size());
         h->px_fileblocks = unsigned(blocchi);
         h->px_firstblock = blocchi > 0 ? 1 : 0;
         h->px_lastblock = unsigned(blocchi);
@@ -1451,6 +1452,22 @@ void TabellaParadox::Crea(const QString &percorso, const std::vector<CampoParado
     Blocco blocco(percorso);
     blocco.Prendi(true, nomeTabella(percorso));
     nuova.scrivi();
+}
+
+void TabellaParadox::Crea(const QString &percorso, const std::vector<CampoParadox> &campi,
+                          const std::vector<std::vector<QVariant>> &righe, int codepage)
+{
+    if (!std::all_of(righe.begin(), righe.end(), [&](const auto &r) { return r.size() == campi.size(); })) {
+        Crea(percorso, campi, 0, std::vector<std::vector<QVariant>>(righe), codepage);
+        return;
+    }
+    Dati nuova;
+    nuova.percorso = percorso;
+    nuova.campi = campi;
+    nuova.codepage = codepage;
+    Blocco blocco(percorso);
+    blocco.Prendi(true, nomeTabella(percorso));
+    nuova.scrivi(righe);
 }
 
 void TabellaParadox::SetAttesaBlocco(int ms) { g_attesaBlocco = std::max(ms, 0); }

@@ -94,6 +94,10 @@ public:
     // The same, holding these rows at once (one write, however many rows).
     static void Crea(const QString &percorso, const std::vector<CampoParadox> &campi, int chiavi,
                      std::vector<std::vector<QVariant>> righe, int codepage = 1252);
+    // A table without a primary key holding these rows in their order, written
+    // from the caller's rows without a copy.
+    static void Crea(const QString &percorso, const std::vector<CampoParadox> &campi,
+                     const std::vector<std::vector<QVariant>> &righe, int codepage = 1252);
     // How long an open or a write waits for another workstation's lock.
     static void SetAttesaBlocco(int ms);
     // Whether the table's file is there; Elimina removes the table's files

@@ -144,9 +144,8 @@ bool ConfrontaTracciati(const QString &file1, const QString &file2, QWidget *own
 void TFunzQuerForm::CopiaRisposta(const QString &percorso)
 {
     const QStringList nomi = risposta_->NomiCampi();
-    std::vector<std::vector<QVariant>> righe;
-    if (risposta_->Attiva())
-        righe = risposta_->Righe();
+    static const std::vector<std::vector<QVariant>> nessuna;
+    const auto &righe = risposta_->Attiva() ? risposta_->Righe() : nessuna;
     std::vector<CampoParadox> campi;
     QStringList visti;
     for (int c = 0; c < nomi.size(); ++c) {
@@ -180,7 +179,7 @@ void TFunzQuerForm::CopiaRisposta(const QString &percorso)
         campi.push_back(campo);
     }
     QDir().mkpath(QFileInfo(percorso).path());
-    TabellaParadox::Crea(percorso, campi, 0, std::move(righe));
+    TabellaParadox::Crea(percorso, campi, righe);
 }
 
 // ---- runs of several parts --------------------------------------------------------------
