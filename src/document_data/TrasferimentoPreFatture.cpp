@@ -50,7 +50,7 @@ QStringList copiaRighe()
             QStringLiteral("WHERE IDFATTURA=:IDPREFATT"), QStringLiteral("ORDER BY NRIGA")};
 }
 
-void annulla(IBTransaction *tr)
+void annullaTrasferimento(IBTransaction *tr)
 {
     try {
         tr->RollbackRetaining();
@@ -59,7 +59,7 @@ void annulla(IBTransaction *tr)
 }
 
 // ":I0,:I1,..." for a list of identifiers bound one by one.
-QString segnaposti(int n)
+QString segnapostiTrasferimento(int n)
 {
     QStringList l;
     for (int i = 0; i < n; ++i)
@@ -67,7 +67,7 @@ QString segnaposti(int n)
     return l.join(QLatin1Char(','));
 }
 
-void legaLista(IstruzioneDocumento &q, const QList<qint64> &ids)
+void legaListaTrasferimento(IstruzioneDocumento &q, const QList<qint64> &ids)
 {
     for (int i = 0; i < ids.size(); ++i)
         q.Param(QStringLiteral("I%1").arg(i), ids[i]);
@@ -173,7 +173,7 @@ bool TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFatt, QStrin
         }
         tr->CommitRetaining();
     } catch (const std::exception &) {
-        annulla(tr);
+        annullaTrasferimento(tr);
         try {
             IstruzioneDocumento elimina(tx->IBDatabase1, tr,
                                         {QStringLiteral("DELETE FROM FATTURE"), QStringLiteral("WHERE ID=:ID")});
@@ -181,7 +181,7 @@ bool TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFatt, QStrin
             elimina.Esegui();
             tr->CommitRetaining();
         } catch (const std::exception &) {
-            annulla(tr);
+            annullaTrasferimento(tr);
         }
         errore = passo;
         return false;
@@ -215,8 +215,8 @@ bool TDataModuleDocumenti::EliminaPreFatt(const QString &idPreFatt, QString &err
         origine.q.Close();
         IstruzioneDocumento righe(tx->IBDatabase1, tr,
                                   {QStringLiteral("DELETE FROM PRERIGH"),
-                                   QStringLiteral("WHERE IDFATTURA IN (%1)").arg(segnaposti(int(ids.size())))});
-        legaLista(righe, ids);
+                                   QStringLiteral("WHERE IDFATTURA IN (%1)").arg(segnapostiTrasferimento(int(ids.size())))});
+        legaListaTrasferimento(righe, ids);
         righe.Esegui();
     } catch (const std::exception &) {
         errore = ErroreEliminaTesto;
@@ -225,12 +225,12 @@ bool TDataModuleDocumenti::EliminaPreFatt(const QString &idPreFatt, QString &err
     try {
         IstruzioneDocumento testate(tx->IBDatabase1, tr,
                                     {QStringLiteral("DELETE FROM PREFATT"),
-                                     QStringLiteral("WHERE ID IN (%1)").arg(segnaposti(int(ids.size())))});
-        legaLista(testate, ids);
+                                     QStringLiteral("WHERE ID IN (%1)").arg(segnapostiTrasferimento(int(ids.size())))});
+        legaListaTrasferimento(testate, ids);
         testate.Esegui();
         tr->CommitRetaining();
     } catch (const std::exception &) {
-        annulla(tr);
+        annullaTrasferimento(tr);
         errore = ErroreEliminaTestata;
         return false;
     }

@@ -8,13 +8,13 @@
 #define CURAVEL_VOCE extern "C" __attribute__((visibility("default")))
 
 namespace {
-QString testo(const char *t) { return t ? QString::fromUtf8(t) : QString(); }
+QString testoVoce(const char *t) { return t ? QString::fromUtf8(t) : QString(); }
 } // namespace
 
 // 14
 CURAVEL_VOCE int StFtMedSport(int utente, int idDocumento, int tipo, const char *cartellaProgramma, int conferma)
 {
-    const QString cartella = testo(cartellaProgramma);
+    const QString cartella = testoVoce(cartellaProgramma);
     curavel::EseguiVoce([&] { curavel::AvviaStFtMedSport(utente, idDocumento, tipo, cartella, conferma); });
     return 0;
 }
@@ -24,7 +24,7 @@ CURAVEL_VOCE int InserisciFtMedSport(int utente, int pagamento, int tipo, const 
                                      const char *cliente, const char *prestazione, const char *descrizione,
                                      double importo, double percentuale)
 {
-    const QString p = testo(professionista), c = testo(cliente), s = testo(prestazione), d = testo(descrizione);
+    const QString p = testoVoce(professionista), c = testoVoce(cliente), s = testoVoce(prestazione), d = testoVoce(descrizione);
     int risultato = 0;
     curavel::EseguiVoce([&] {
         risultato = curavel::AvviaInserisciFtMedSport(utente, pagamento, tipo, p, c, s, d, importo, percentuale);

@@ -6,7 +6,7 @@ namespace curavel {
 
 namespace {
 QString taglia(const QString &s, int n) { return s.left(n); }
-std::optional<int> intero(const QString &s)
+std::optional<int> interoTesto(const QString &s)
 {
     auto v = FormatiLibreria().StrToInt(s);
     if (!v)
@@ -69,7 +69,7 @@ void MemTabX::Inserisci(const QString &tipo, const QString &nome, const QString 
                         const QString &data, const QString &memo, const QString &livello1, const QString &livello2,
                         const QString &utente)
 {
-    const std::optional<int> ut = intero(utente);
+    const std::optional<int> ut = interoTesto(utente);
     Riga *r = nullptr;
     for (auto &x : righe_)
         if (x.Tipo == taglia(tipo, 10) && x.Nome == taglia(nome, 64) && x.Utente == ut) {
@@ -89,8 +89,8 @@ void MemTabX::Inserisci(const QString &tipo, const QString &nome, const QString 
     r->Testo = taglia(testo, 128);
     r->Data = FormatiLibreria().StrToDate(data).value_or(QDate());
     r->Memo = memo;
-    r->Livello1 = intero(livello1);
-    r->Livello2 = intero(livello2);
+    r->Livello1 = interoTesto(livello1);
+    r->Livello2 = interoTesto(livello2);
 }
 
 } // namespace curavel

@@ -9,7 +9,7 @@ namespace curavel {
 
 namespace {
 
-void errore(const QString &testo, QWidget *finestra) { MessageDlg(testo, TipoMsg::Error, mbOK, finestra); }
+void erroreEditazione(const QString &testo, QWidget *finestra) { MessageDlg(testo, TipoMsg::Error, mbOK, finestra); }
 
 void annullaRetaining(IBTransaction *tr)
 {
@@ -62,7 +62,7 @@ bool InserisciRigaChiave(const TabellaEditazione &t, const QString &codice, cons
         return true;
     } catch (const IBError &) {
         annullaRetaining(t.Transazione);
-        errore(testo, finestra);
+        erroreEditazione(testo, finestra);
         return false;
     }
 }
@@ -82,7 +82,7 @@ bool CancellaRigaChiave(const TabellaEditazione &t, const QString &codice, QWidg
         return true;
     } catch (const IBError &) {
         annullaRetaining(t.Transazione);
-        errore(MessaggiEditazione::CancellareManualmente(t.ColonnaChiave, codice), finestra);
+        erroreEditazione(MessaggiEditazione::CancellareManualmente(t.ColonnaChiave, codice), finestra);
         return false;
     }
 }
@@ -96,7 +96,7 @@ void SalvataggioFallito(IBTransaction *transazione, StatoEdit stato, const std::
                         QWidget *finestra)
 {
     annullaRetaining(transazione);
-    errore(MessaggiEditazione::ErroreMemorizzazione, finestra);
+    erroreEditazione(MessaggiEditazione::ErroreMemorizzazione, finestra);
     if (stato == StatoEdit::Inserimento)
         cancellaChiave();
 }
@@ -157,7 +157,7 @@ void ProtocolloEditazione::RigaSparita()
 
 void ProtocolloEditazione::Fallito(bool sparita)
 {
-    errore(MessaggiEditazione::ErroreMemorizzazione, cfg_.Finestra);
+    erroreEditazione(MessaggiEditazione::ErroreMemorizzazione, cfg_.Finestra);
     if (stato_ != StatoEdit::Inserimento)
         return;
     if (sparita)

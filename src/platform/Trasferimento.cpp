@@ -16,7 +16,7 @@ ErroreTrasferimento::ErroreTrasferimento(const QString &messaggio, Genere genere
 
 namespace {
 
-void inizializzaCurl()
+void inizializzaCurlFTP()
 {
     static std::once_flag fatto;
     std::call_once(fatto, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -217,7 +217,7 @@ struct ConnessioneFTP::Stato {
     }
 };
 
-ConnessioneFTP::ConnessioneFTP() : s_((inizializzaCurl(), std::make_unique<Stato>())) {}
+ConnessioneFTP::ConnessioneFTP() : s_((inizializzaCurlFTP(), std::make_unique<Stato>())) {}
 
 ConnessioneFTP::~ConnessioneFTP()
 {
@@ -320,7 +320,7 @@ void ConnessioneFTP::Chiudi()
 
 RispostaHTTP EseguiGET(const RichiestaHTTP &richiesta)
 {
-    inizializzaCurl();
+    inizializzaCurlFTP();
     if (haControlli(richiesta.indirizzo))
         throw ErroreTrasferimento(QStringLiteral("Indirizzo non valido: ") + richiesta.indirizzo.simplified());
     CURLU *u = curl_url();

@@ -62,7 +62,7 @@ const QString LegendaNote = QStringLiteral(
     "questo tag è possibile generare una fattura professionista anziché una fattura normale (come previsto di "
     "default dal programma)\r\r- <NCOPIEFT n>: Nelle fatture del professionista, premendo Stampa verrà proposta la "
     "stampa di n copie");
-const QString AvvisoPremereNuovo = MessaggiEditazione::PremereNuovo;
+const QString AvvisoPremereNuovoProfess = MessaggiEditazione::PremereNuovo;
 
 // The tables that keep a professional's code after he is deleted.
 const char *const TabelleCollegate[] = {"PRESTAZ", "CONTIPR", "FATTURE", "PREFATT", "FATTUR2", "FATTUR3", "FTPROF"};
@@ -515,7 +515,7 @@ void TProfessForm::Stampa()
 void TProfessForm::ProfiloAgenda()
 {
     if (ListaVuota()) {
-        Avviso(AvvisoPremereNuovo, this);
+        Avviso(AvvisoPremereNuovoProfess, this);
         return;
     }
     ProfiloAgendaProfessionista()(this, RifDataModule, CodiceRiga());
@@ -528,7 +528,7 @@ bool TProfessForm::PaginaPrestazioniAperta() const { return Notebook->currentWid
 void TProfessForm::VaiAPrestazioni()
 {
     if (ListaVuota()) {
-        MessageDlg(AvvisoPremereNuovo, TipoMsg::Information, mbOK, this);
+        MessageDlg(AvvisoPremereNuovoProfess, TipoMsg::Information, mbOK, this);
         return;
     }
     const QString codice = CodiceRiga();

@@ -23,7 +23,7 @@ namespace {
 
 using Colore = TAntPrForm::Colore;
 
-constexpr int LunghezzaConto = 11;
+constexpr int LunghezzaContoProfilo = 11;
 constexpr int LunghezzaSottoConto = 6;
 
 QString PercorsoPConti(TTabXForm *t) { return PercorsoContabilita(t, QStringLiteral("PCONTI"), QStringLiteral("PCONTI.DB")); }
@@ -294,7 +294,7 @@ void Profilo::Esegui()
     for (Chiave k : chiavi) {
         const QString prefisso = Impostazione::Testo(t_, k);
         proposte << (prefisso.isEmpty() ? QString() : prefisso + sottoConto);
-        if (proposte.back().size() > LunghezzaConto)
+        if (proposte.back().size() > LunghezzaContoProfilo)
             troppoLunghi << proposte.back();
     }
     // the chart has no room for them: none is proposed, so none is written
