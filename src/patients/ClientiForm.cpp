@@ -46,8 +46,6 @@ namespace curavel {
 
 namespace {
 
-using namespace MessaggiEditazione;
-
 void errore(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Error, mbOK, parent); }
 void informazione(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Information, mbOK, parent); }
 
@@ -358,7 +356,7 @@ bool TClientiForm::rilettura(const QString &codice)
     const bool c = !QueryAux2->Eof();
     QueryAux2->Close();
     if (!c)
-        Avviso(GiaCancellato, this);
+        Avviso(MessaggiEditazione::GiaCancellato, this);
     return c;
 }
 
@@ -497,7 +495,7 @@ void TClientiForm::Nuovo()
 void TClientiForm::Edita()
 {
     if (ListaVuota()) {
-        informazione(PremereNuovo, this);
+        informazione(MessaggiEditazione::PremereNuovo, this);
         return;
     }
     CodiceCorrente = CodiceRiga();
@@ -539,7 +537,7 @@ void TClientiForm::Annulla()
 void TClientiForm::Elimina()
 {
     if (ListaVuota()) {
-        Avviso(TabellaVuota, this);
+        Avviso(MessaggiEditazione::TabellaVuota, this);
         return;
     }
     CodiceCorrente = CodiceRiga();
@@ -566,7 +564,7 @@ void TClientiForm::Elimina()
     const ControlloContoCliente controllo = Pagina2->ControlloEliminazioneCliente(codice);
     if (!controllo.Consentito)
         return;
-    if (!Conferma(DomandaEliminazione, this))
+    if (!Conferma(MessaggiEditazione::DomandaEliminazione, this))
         return;
     const int riga = QueryClienti->RecNo() - 1;
     IBTransaction *tr = QueryAux1->Transaction();
@@ -579,7 +577,7 @@ void TClientiForm::Elimina()
         tr->CommitRetaining();
     } catch (const IBError &) {
         annullaRetaining(tr);
-        errore(ErroreEliminazione, this);
+        errore(MessaggiEditazione::ErroreEliminazione, this);
         return;
     }
     apriLista();
@@ -632,7 +630,7 @@ void TClientiForm::Ricerche()
 void TClientiForm::Terapie()
 {
     if (ListaVuota()) {
-        Avviso(TabellaVuota, this);
+        Avviso(MessaggiEditazione::TabellaVuota, this);
         return;
     }
     const QString codice = CodiceRiga();
@@ -644,7 +642,7 @@ void TClientiForm::Terapie()
 void TClientiForm::Stampa()
 {
     if (ListaVuota()) {
-        Avviso(TabellaVuota, this);
+        Avviso(MessaggiEditazione::TabellaVuota, this);
         return;
     }
     // the query builder over CLIENTI: the data grid's own opener, installed by the query library
@@ -683,7 +681,7 @@ void TClientiForm::SMS()
 void TClientiForm::ProponiCF()
 {
     if (ListaVuota()) {
-        informazione(PremereNuovo, this);
+        informazione(MessaggiEditazione::PremereNuovo, this);
         return;
     }
     CodiceCorrente = CodiceRiga();
@@ -766,7 +764,7 @@ void TClientiForm::ProponiCF()
 void TClientiForm::Pagina2DaConsultazione()
 {
     if (ListaVuota()) {
-        informazione(PremereNuovo, this);
+        informazione(MessaggiEditazione::PremereNuovo, this);
         return;
     }
     if (!Pagina2->AccessoConsentito(valoreRiga("INVIATODA"), false))
@@ -853,7 +851,7 @@ bool TClientiForm::PuoChiudere()
     if (!protocollo_.PuoChiudere())
         return false;
     if (Pagina2->StatoEditazionePagina2 != 0) {
-        Avviso(Chiusura, this);
+        Avviso(MessaggiEditazione::Chiusura, this);
         return false;
     }
     salvaAspetto();
@@ -865,7 +863,7 @@ void TClientiForm::chiudiConEsito(int esito)
     if (!protocollo_.PuoChiudere())
         return;
     if (Pagina2->StatoEditazionePagina2 != 0) {
-        Avviso(Chiusura, this);
+        Avviso(MessaggiEditazione::Chiusura, this);
         return;
     }
     // a picker ends without a close event: layout and position are stored here
