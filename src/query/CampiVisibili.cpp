@@ -394,10 +394,8 @@ QString TCampiVisForm::percorsoCollegata(const QString &condizione) const
 
 QStringList TCampiVisForm::campiTabella(const QString &tabella, const QString &percorso)
 {
-    TabellaParadox t;
-    t.Apri(PercorsoParadox(percorso, {}, tabella));
     QStringList out;
-    for (const CampoParadox &c : t.Campi())
+    for (const CampoParadox &c : TabellaParadox::Struttura(PercorsoParadox(percorso, {}, tabella)))
         out << c.nome;
     return out;
 }

@@ -21,10 +21,11 @@ namespace {
 
 bool contiene(const QStringList &nomi, const QString &nome) { return nomi.contains(nome, Qt::CaseInsensitive); }
 
-QStringList nomiCampi(const TabellaParadox &t)
+// The names of a table's fields, its rows left unread.
+QStringList nomiCampi(const QString &percorso)
 {
     QStringList nomi;
-    for (const CampoParadox &c : t.Campi())
+    for (const CampoParadox &c : TabellaParadox::Struttura(percorso))
         nomi << c.nome;
     return nomi;
 }
@@ -307,9 +308,7 @@ bool TFunzQuerForm::CuciTabelleSenzaBuchi(int parti)
     QStringList voci, usati;
     QStringList comuni;
     {
-        TabellaParadox t;
-        t.Apri(percorso(1));
-        const QStringList nomi = nomiCampi(t);
+        const QStringList nomi = nomiCampi(percorso(1));
         for (const QString &n : nomi)
             if (CampoComune(n, *Griglia()))
                 comuni << n;
@@ -327,10 +326,8 @@ bool TFunzQuerForm::CuciTabelleSenzaBuchi(int parti)
     QString id;
     for (int k = 2; k <= parti; ++k) {
         id = IncrementaIdentificatore(id);
-        TabellaParadox t;
-        t.Apri(percorso(k));
         const QString lettera = id.left(1);
-        for (const QString &n : nomiCampi(t)) {
+        for (const QString &n : nomiCampi(percorso(k))) {
             if (CampoComune(n, *Griglia()))
                 continue;
             // the same name of another part gets a name of its own in the answer
@@ -447,15 +444,13 @@ void TFunzQuerForm::CuciTabelleConBuchi(int parti, const QString &tabella)
 bool TFunzQuerForm::AppendiTabelleCompatibili(int parti)
 {
     const QString cartella = CartellaPartiPiena();
-    TabellaParadox primo;
-    primo.Apri(cartella + NomeRispostaParziale(1));
+    const auto primo = TabellaParadox::Struttura(cartella + NomeRispostaParziale(1));
     for (int k = 2; k <= parti; ++k) {
-        TabellaParadox t;
-        t.Apri(cartella + NomeRispostaParziale(k));
-        if (t.Campi().size() != primo.Campi().size())
+        const auto campi = TabellaParadox::Struttura(cartella + NomeRispostaParziale(k));
+        if (campi.size() != primo.size())
             return false;
-        for (size_t i = 0; i < t.Campi().size(); ++i)
-            if (t.Campi()[i].nome != primo.Campi()[i].nome || t.Campi()[i].tipo != primo.Campi()[i].tipo)
+        for (size_t i = 0; i < campi.size(); ++i)
+            if (campi[i].nome != primo[i].nome || campi[i].tipo != primo[i].tipo)
                 return false;
     }
     return true;

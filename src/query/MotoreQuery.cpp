@@ -830,10 +830,10 @@ int TFunzQuerForm::DeterminaTipoCampo(const QString &nome)
     if (!file.endsWith(QLatin1String(".DB"), Qt::CaseInsensitive))
         file += QStringLiteral(".DB");
     try {
-        TabellaParadox collegata;
-        collegata.Apri(PercorsoParadox(cartella, QString(), file));
-        const int i = collegata.IndiceCampo(nome.mid(2));
-        return i < 0 ? TipoCampo::NonTrovato : tipoParadox(collegata.Campi()[size_t(i)].tipo);
+        for (const CampoParadox &c : TabellaParadox::Struttura(PercorsoParadox(cartella, QString(), file)))
+            if (c.nome.compare(nome.mid(2), Qt::CaseInsensitive) == 0)
+                return tipoParadox(c.tipo);
+        return TipoCampo::NonTrovato;
     } catch (const ParadoxError &) {
         return TipoCampo::NonTrovato;
     }

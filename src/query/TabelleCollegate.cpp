@@ -456,10 +456,9 @@ bool TAggiungiForm::stessaTabella(const QString &tabella, const QString &condizi
 
 QStringList TAggiungiForm::campiTabella(const QString &tabella)
 {
-    TabellaParadox t;
-    t.Apri(PercorsoParadox(CartellaCompleta(EditPercorsoTabella->text()), {}, tabella));
     QStringList out;
-    for (const CampoParadox &c : t.Campi())
+    for (const CampoParadox &c :
+         TabellaParadox::Struttura(PercorsoParadox(CartellaCompleta(EditPercorsoTabella->text()), {}, tabella)))
         out << c.nome;
     return out;
 }
