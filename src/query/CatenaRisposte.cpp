@@ -142,32 +142,30 @@ bool ConfrontaTracciati(const QString &file1, const QString &file2, QWidget *own
 
 // ---- answers into tables --------------------------------------------------------------
 
-void TFunzQuerForm::CopiaRisposta(const QString &percorso)
+std::vector<CampoParadox> CampiTabellaRisposta(const QStringList &nomi, const std::vector<TipoCampoParadox> &tipi,
+                                               const std::vector<std::vector<QVariant>> &righe)
 {
-    const QStringList nomi = risposta_->NomiCampi();
-    static const std::vector<std::vector<QVariant>> nessuna;
-    const auto &righe = risposta_->Attiva() ? risposta_->Righe() : nessuna;
     std::vector<CampoParadox> campi;
     QStringList visti;
     for (int c = 0; c < nomi.size(); ++c) {
         CampoParadox campo;
-        // a table names each field once, in at most 25 characters
         campo.nome = nomi[c].left(25);
         for (int k = 1; visti.contains(campo.nome, Qt::CaseInsensitive); ++k)
             campo.nome = nomi[c].left(22) + QStringLiteral("_%1").arg(k);
         visti << campo.nome;
-        campo.tipo = risposta_->TipoColonna(c);
+        campo.tipo = size_t(c) < tipi.size() ? tipi[size_t(c)] : TipoCampoParadox::Alfa;
         if (campo.tipo == TipoCampoParadox::AutoIncremento)
-            campo.tipo = TipoCampoParadox::Lungo;
-        int lunghezza = 1;
-        if (campo.tipo == TipoCampoParadox::Alfa)
+            campo.tipo = TipoCampoParadox::Lungo; // the numbers are the answer's, not the new table's
+        if (campo.tipo == TipoCampoParadox::Alfa) {
+            int lunghezza = 1;
             for (const auto &r : righe) {
+                if (size_t(c) >= r.size())
+                    continue;
                 const QVariant &v = r[size_t(c)];
                 lunghezza = std::max(lunghezza, int(v.typeId() == QMetaType::QString
                                                         ? static_cast<const QString *>(v.constData())->size()
                                                         : v.toString().size()));
             }
-        if (campo.tipo == TipoCampoParadox::Alfa) {
             if (lunghezza > 255) {
                 campo.tipo = TipoCampoParadox::Memo;
                 campo.lunghezza = 10;
@@ -179,6 +177,18 @@ void TFunzQuerForm::CopiaRisposta(const QString &percorso)
         }
         campi.push_back(campo);
     }
+    return campi;
+}
+
+void TFunzQuerForm::CopiaRisposta(const QString &percorso)
+{
+    const QStringList nomi = risposta_->NomiCampi();
+    static const std::vector<std::vector<QVariant>> nessuna;
+    const auto &righe = risposta_->Attiva() ? risposta_->Righe() : nessuna;
+    std::vector<TipoCampoParadox> tipi;
+    for (int c = 0; c < nomi.size(); ++c)
+        tipi.push_back(risposta_->TipoColonna(c));
+    const std::vector<CampoParadox> campi = CampiTabellaRisposta(nomi, tipi, righe);
     QDir().mkpath(QFileInfo(percorso).path());
     TabellaParadox::Crea(percorso, campi, righe);
 }

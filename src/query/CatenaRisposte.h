@@ -31,6 +31,11 @@ inline const QString ModoConBuchi = QStringLiteral("AFFIANCA CON BUCHI");
 inline const QString ModoSenzaBuchi = QStringLiteral("AFFIANCA SENZA BUCHI");
 inline const QString ModoAppendi = QStringLiteral("APPENDI");
 
+// The fields of a Paradox table holding an answer: each name once, in at most
+// 25 characters; a text as long as its longest value, a memo past 255.
+std::vector<CampoParadox> CampiTabellaRisposta(const QStringList &nomi, const std::vector<TipoCampoParadox> &tipi,
+                                               const std::vector<std::vector<QVariant>> &righe);
+
 inline const QString MsgRipristinoQuery = QStringLiteral(
     "Attenzione: non è possibile eseguire le modifiche apportate;Ripristino la query iniziale cancellando tali "
     "cambiamenti?");

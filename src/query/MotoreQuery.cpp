@@ -1,4 +1,5 @@
 #include "query/MotoreQuery.h"
+#include "query/CatenaRisposte.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -708,31 +709,10 @@ bool TFunzQuerForm::pubblicaCalcolata(const TabellaCalcolata &t, const QString &
 {
     // the work table of the answer's columns and the computed ones, in the
     // window's work folder; a numbered one while another window holds it
-    std::vector<CampoParadox> campi;
-    QStringList visti;
-    for (int c = 0; c < t.Nomi.size(); ++c) {
-        CampoParadox campo;
-        // a table names each field once
-        campo.nome = t.Nomi[c].left(25);
-        for (int k = 1; visti.contains(campo.nome, Qt::CaseInsensitive); ++k)
-            campo.nome = t.Nomi[c].left(22) + QStringLiteral("_%1").arg(k);
-        visti << campo.nome;
-        campo.tipo = paradoxDiTipo(t.Tipi[size_t(c)]);
-        if (campo.tipo == TipoCampoParadox::Alfa) {
-            int lunghezza = 1;
-            for (const auto &r : t.Righe)
-                lunghezza = std::max(lunghezza, int(r[size_t(c)].toString().size()));
-            if (lunghezza > 255) {
-                campo.tipo = TipoCampoParadox::Memo;
-                campo.lunghezza = 10;
-            } else {
-                campo.lunghezza = lunghezza;
-            }
-        } else if (campo.tipo == TipoCampoParadox::Memo) {
-            campo.lunghezza = 10;
-        }
-        campi.push_back(campo);
-    }
+    std::vector<TipoCampoParadox> tipi;
+    for (const int tipo : t.Tipi)
+        tipi.push_back(paradoxDiTipo(tipo));
+    const std::vector<CampoParadox> campi = CampiTabellaRisposta(t.Nomi, tipi, t.Righe);
     TabellaLavoro w;
     w.Cartella = ConSeparatore(CartellaLavoro) + QStringLiteral("QUERY/RISPTMP/") + nome;
     w.Nome = nome + QStringLiteral(".DB");
@@ -742,7 +722,7 @@ bool TFunzQuerForm::pubblicaCalcolata(const TabellaCalcolata &t, const QString &
         w.Tabella.Chiudi();
         if (TabellaParadox::Esiste(w.Percorso()))
             TabellaParadox::Elimina(w.Percorso());
-        TabellaParadox::Crea(w.Percorso(), campi, 0, t.Righe);
+        TabellaParadox::Crea(w.Percorso(), campi, t.Righe);
     } catch (const ParadoxError &e) {
         errore = e.Messaggio();
         return false;
