@@ -42,11 +42,7 @@ protected:
 
     void SetUp() override
     {
-        IBDatabase db;
-        db.DatabaseName = inst.archivio;
-        db.Open();
-        for (const QString &f : QDir(QStringLiteral(CURAVEL_SCHEMA_DIR)).entryList({"demo*.sql"}, QDir::Files, QDir::Name))
-            EseguiScriptSQL(db, TestoSchema(f));
+        inst.CaricaDemo();
     }
     void TearDown() override
     {

@@ -36,11 +36,7 @@ protected:
     const QString schermate = qEnvironmentVariable("CURAVEL_SCHERMATE");
     void SetUp() override
     {
-        IBDatabase db;
-        db.DatabaseName = inst.archivio;
-        db.Open();
-        for (const QString &s : QDir(QStringLiteral(CURAVEL_SCHEMA_DIR)).entryList({"demo*.sql"}, QDir::Files, QDir::Name))
-            ASSERT_NO_THROW(EseguiScriptSQL(db, TestoSchema(s))) << s.toStdString();
+        ASSERT_NO_THROW(inst.CaricaDemo());
         // the therapy prints' report projects the demo names, as the check looks for them
         QDir().mkpath(inst.bin + "Report");
         for (const char *r : {"Terapie2.LST", "Terapie3.LST"}) {

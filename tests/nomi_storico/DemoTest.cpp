@@ -32,12 +32,7 @@ protected:
 
     void SetUp() override
     {
-        IBDatabase db;
-        db.DatabaseName = inst.archivio;
-        db.Open();
-        for (const QString &f : QDir(QStringLiteral(CURAVEL_SCHEMA_DIR)).entryList({"demo*.sql"}, QDir::Files, QDir::Name))
-            EseguiScriptSQL(db, TestoSchema(f));
-        db.Close();
+        inst.CaricaDemo();
         cartella = qEnvironmentVariableIsSet("CURAVEL_SCHERMATE") ? qEnvironmentVariable("CURAVEL_SCHERMATE")
                                                                    : QStringLiteral(CURAVEL_BUILD_DIR) + "/foto-nomi-storico";
         QDir().mkpath(cartella);

@@ -298,6 +298,15 @@ void Installazione::Parametro(int utente, const QString &nome, const QString &va
 void Installazione::SQLUtenti(const QString &sql) { SQLSuFile(utenti(), sql); }
 void Installazione::SQLArchivio(const QString &sql) { SQLSuFile(archivio, sql); }
 
+void Installazione::CaricaDemo()
+{
+    IBDatabase db;
+    db.DatabaseName = archivio;
+    db.Open();
+    for (const QString &f : QDir(QStringLiteral(CURAVEL_SCHEMA_DIR)).entryList({"demo*.sql"}, QDir::Files, QDir::Name))
+        EseguiScriptSQL(db, TestoSchema(f));
+}
+
 void ConContesto::ApriContesto(int utente)
 {
     FormatiLibreria().ImpostaFormatiLibreria();

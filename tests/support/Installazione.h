@@ -65,6 +65,8 @@ struct Installazione {
     // Runs one statement on the users database or on the main archive.
     void SQLUtenti(const QString &sql);
     void SQLArchivio(const QString &sql);
+    // The demo rows (schema/demo*.sql, in name order) written into the main archive.
+    void CaricaDemo();
     // The accounting program's Firebird archive (a copy of its template),
     // made on the first call and named by both users' "Archivio Quarlo FB".
     QString ArchivioContabilita();

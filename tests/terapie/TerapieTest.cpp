@@ -805,13 +805,7 @@ class DemoTerapie : public ConContesto {};
 
 TEST_F(DemoTerapie, PianiDeiPazienti)
 {
-    {
-        IBDatabase db;
-        db.DatabaseName = inst.archivio;
-        db.Open();
-        for (const QString &s : QDir(QStringLiteral(CURAVEL_SCHEMA_DIR)).entryList({"demo*.sql"}, QDir::Files, QDir::Name))
-            EseguiScriptSQL(db, TestoSchema(s));
-    }
+    inst.CaricaDemo();
     ApriContesto();
     TTerapieForm f(nullptr, contesto->CellaDataModule);
     EXPECT_EQ(colonna(f.GridTerapie, "NUMERO"), QStringList({"00001", "00002", "00003"}));
