@@ -804,7 +804,7 @@ struct TabellaParadox::Dati {
     Apertura apertura = Apertura::Condivisa;
     std::unique_ptr<Blocco> blocco;
     Timbro letto;
-    Timbro lettoMemo; // of the memo file, which a second open must find unchanged too
+    Timbro lettoMemo; // of the memo file of a table with memos, which a second open must find unchanged too
     // the rows decoded from the file, not those this table wrote (whose text
     // the file may hold cut, or with '?' for what its code page lacks)
     bool comeSulDisco = false;
@@ -867,16 +867,30 @@ struct TabellaParadox::Dati {
         thread_local std::vector<Dati *> tutte;
         return tutte;
     }
-    static const Dati *gemello(const QString &percorso, const Timbro &t, const Timbro &memo,
-                               const Dati *questo = nullptr)
+    static bool conMemo(const std::vector<CampoParadox> &campi)
+    {
+        return std::any_of(campi.begin(), campi.end(), [](const CampoParadox &c) {
+            return c.tipo == TipoCampoParadox::Memo || c.tipo == TipoCampoParadox::Blob;
+        });
+    }
+    static const Dati *gemello(const QString &percorso, const Timbro &t, const Dati *questo = nullptr)
     {
         if (t.dimensione < 0)
             return nullptr;
         const QString nome = QFileInfo(percorso).fileName();
-        for (const Dati *altro : aperte())
-            if (altro != questo && altro->aperta && altro->comeSulDisco && !altro->sessione && !altro->soloStruttura && altro->letto == t
-                && altro->lettoMemo == memo && QFileInfo(altro->percorso).fileName() == nome)
-                return altro;
+        std::optional<Timbro> memo; // looked up only for a table with memos: finding its name may list the folder
+        for (const Dati *altro : aperte()) {
+            if (altro == questo || !altro->aperta || !altro->comeSulDisco || altro->sessione || altro->soloStruttura
+                || !(altro->letto == t) || QFileInfo(altro->percorso).fileName() != nome)
+                continue;
+            if (conMemo(altro->campi)) {
+                if (!memo)
+                    memo = timbro(percorsoMemo(percorso));
+                if (!(altro->lettoMemo == *memo))
+                    continue;
+            }
+            return altro;
+        }
         return nullptr;
     }
 
@@ -946,13 +960,13 @@ void TabellaParadox::Dati::leggi()
 
 void TabellaParadox::Dati::leggiFile()
 {
-    const Timbro prima = timbro(percorso), primaMemo = timbro(percorsoMemo(percorso));
-    lettoMemo = primaMemo;
-    if (const Dati *altro = gemello(percorso, prima, primaMemo, this)) {
+    const Timbro prima = timbro(percorso);
+    if (const Dati *altro = gemello(percorso, prima, this)) {
         campi = altro->campi;
         chiavi = altro->chiavi;
         codepage = altro->codepage;
         dimensioneRecord = altro->dimensioneRecord;
+        lettoMemo = altro->lettoMemo;
         if (!soloStruttura)
             righe = altro->righe;
         letto = prima;
@@ -991,6 +1005,7 @@ void TabellaParadox::Dati::leggiFile()
     const Conversione inUtf8("UTF-8", nomeCodepage(cp).constData());
     const int dimRec = PX_get_recordsize(px.doc);
     std::optional<FileMemo> memo;
+    lettoMemo = conMemo(nuoviCampi) ? timbro(percorsoMemo(percorso)) : Timbro{};
 
     if (soloStruttura) {
         campi = std::move(nuoviCampi);
@@ -1201,12 +1216,10 @@ void TabellaParadox::Dati::scrivi(const std::vector<std::vector<QVariant>> &tutt
     const QString cartella = fi.path();
     const QString fileMb = percorsoMemo(percorso), filePx = percorsoIndice(percorso);
     const QString tempDb = nuova(percorso), tempPx = nuova(filePx), tempMb = nuova(fileMb);
-    const bool conMemo = std::any_of(campi.begin(), campi.end(), [](const CampoParadox &c) {
-        return c.tipo == TipoCampoParadox::Memo || c.tipo == TipoCampoParadox::Blob;
-    });
+    const bool memo = conMemo(campi);
     // the files this write replaces, and whether each was there
     std::vector<std::pair<QString, bool>> parti;
-    if (conMemo)
+    if (memo)
         parti.emplace_back(fileMb, esiste(fileMb));
     if (chiavi > 0)
         parti.emplace_back(filePx, esiste(filePx));
@@ -1243,7 +1256,7 @@ void TabellaParadox::Dati::scrivi(const std::vector<std::vector<QVariant>> &tutt
         PX_set_parameter(px.doc, "tablename", fi.completeBaseName().toLatin1().constData());
         PX_set_value(px.doc, "numprimkeys", float(chiavi));
         PX_set_value(px.doc, "codepage", float(codepage));
-        if (conMemo && PX_set_blob_file(px.doc, QFile::encodeName(tempMb).constData()) < 0)
+        if (memo && PX_set_blob_file(px.doc, QFile::encodeName(tempMb).constData()) < 0)
             fallito(px.errori.ultimo);
         // The records go straight into full data blocks chained in file order, as
         // pxlib's own inserts lay them out, and the header is written once at the
@@ -1419,7 +1432,7 @@ void TabellaParadox::Dati::scrivi(const std::vector<std::vector<QVariant>> &tutt
     for (const auto &p : parti)
         rimuovi(vecchia(p.first));
     letto = timbro(percorso);
-    lettoMemo = timbro(fileMb);
+    lettoMemo = memo ? timbro(fileMb) : Timbro{};
     comeSulDisco = false;
 }
 
@@ -1486,7 +1499,7 @@ void TabellaParadox::LeggiRighe(
     const QString &percorso,
     const std::function<void(const std::vector<CampoParadox> &, const std::vector<std::vector<QVariant>> &)> &uso)
 {
-    if (const Dati *aperta = Dati::gemello(percorso, timbro(percorso), timbro(percorsoMemo(percorso)))) {
+    if (const Dati *aperta = Dati::gemello(percorso, timbro(percorso))) {
         uso(aperta->campi, aperta->righe);
         return;
     }
