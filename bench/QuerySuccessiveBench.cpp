@@ -70,8 +70,8 @@ void BM_QuerySuccessive_Nostra(benchmark::State &state)
     t.Apri(g_dati + "CLIENTI.DB");
     for (auto _ : state) {
         state.PauseTiming();
-        QFile::remove(FileStoInt(g_dati));
-        QFile::remove(FileStoAsp(g_dati));
+        CreaTabStoInt(FileStoInt(g_dati)); // emptied, as a clinic's history stands between two chains
+        CreaTabStoAsp(FileStoAsp(g_dati));
         CopioneDialoghi copione;
         state.ResumeTiming();
         TQelQueryForm f(nullptr, &t, g_lavoro, g_lavoro, "STUDIO");

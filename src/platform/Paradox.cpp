@@ -5,8 +5,11 @@
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <fcntl.h>
 #include <iconv.h>
@@ -30,6 +33,23 @@ namespace {
 constexpr qint64 kGiornoZero = 1721425;
 constexpr qint64 kMsGiorno = 86400000;
 int g_attesaBlocco = 5000;
+
+// The folders of the work tables, each absolute and ending in '/'.
+std::mutex g_mutexLavoro;
+QStringList g_cartelleLavoro;
+
+QString cartellaAssoluta(const QString &cartella)
+{
+    return QDir::cleanPath(QFileInfo(cartella).absoluteFilePath()) + QLatin1Char('/');
+}
+
+bool diLavoro(const QString &percorso)
+{
+    const QString cartella = cartellaAssoluta(QFileInfo(percorso).path());
+    const std::lock_guard<std::mutex> g(g_mutexLavoro);
+    return std::any_of(g_cartelleLavoro.cbegin(), g_cartelleLavoro.cend(),
+                       [&](const QString &c) { return cartella.startsWith(c); });
+}
 
 QString nomeTabella(const QString &percorso) { return QFileInfo(percorso).fileName(); }
 
@@ -294,6 +314,65 @@ int lunghezzaPx(const CampoParadox &c)
 }
 
 bool testuale(TipoCampoParadox t) { return t == TipoCampoParadox::Alfa || t == TipoCampoParadox::Memo; }
+
+// The rows as reading the file just written from them will give them back,
+// when that is sure without reading it: blanks, plain ASCII text that fits its
+// field, whole numbers and numbers (but the values whose encoding is all zero
+// bytes, which read as blanks). False for anything else.
+bool comeRilette(const std::vector<CampoParadox> &campi, const std::vector<std::vector<QVariant>> &righe,
+                 std::vector<std::vector<QVariant>> &lette)
+{
+    lette.clear();
+    lette.reserve(righe.size());
+    for (const auto &riga : righe) {
+        if (riga.size() != campi.size())
+            return false;
+        std::vector<QVariant> r(campi.size());
+        for (size_t i = 0; i < campi.size(); ++i) {
+            const CampoParadox &c = campi[i];
+            const QVariant &q = riga[i];
+            const QString *stringa =
+                q.typeId() == QMetaType::QString ? static_cast<const QString *>(q.constData()) : nullptr;
+            if (q.isNull() || !q.isValid() || (testuale(c.tipo) && (stringa ? stringa->isEmpty() : q.toString().isEmpty())))
+                continue; // as the writer leaves it blank
+            switch (c.tipo) {
+            case TipoCampoParadox::Alfa:
+                if (!stringa || stringa->size() > c.lunghezza
+                    || !std::all_of(stringa->cbegin(), stringa->cend(),
+                                    [](QChar x) { return x.unicode() > 0 && x.unicode() < 0x80; }))
+                    return false;
+                r[i] = q;
+                break;
+            case TipoCampoParadox::Breve: {
+                const short v = short(q.toLongLong());
+                if (v == std::numeric_limits<short>::min())
+                    return false;
+                r[i] = int(v);
+                break;
+            }
+            case TipoCampoParadox::Lungo: {
+                const int v = int(q.toLongLong());
+                if (v == std::numeric_limits<int>::min())
+                    return false;
+                r[i] = qlonglong(v);
+                break;
+            }
+            case TipoCampoParadox::Numero:
+            case TipoCampoParadox::Valuta: {
+                const double v = q.toDouble();
+                if (std::isnan(v))
+                    return false;
+                r[i] = v;
+                break;
+            }
+            default:
+                return false;
+            }
+        }
+        lette.push_back(std::move(r));
+    }
+    return true;
+}
 
 quint32 le32(const uchar *p) { return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24; }
 
@@ -1394,9 +1473,11 @@ void TabellaParadox::Dati::scrivi(const std::vector<std::vector<QVariant>> &tutt
             fallito("impossibile scrivere " + tempPx);
     }
     // the new files are whole on the disk, with the old files' owner and mode
+    const bool suDisco = !diLavoro(percorso);
     for (const auto &p : parti) {
         comeIlVecchio(nuova(p.first), p.first, percorso);
-        sincronizza(nuova(p.first));
+        if (suDisco)
+            sincronizza(nuova(p.first));
     }
     // a second name of each old file, then the journal that undoes the write
     for (const auto &p : parti)
@@ -1412,12 +1493,14 @@ void TabellaParadox::Dati::scrivi(const std::vector<std::vector<QVariant>> &tutt
         if (!g.open(QIODevice::WriteOnly | QIODevice::Truncate) || g.write(righeGiornale) != righeGiornale.size()
             || !g.flush())
             fallito("impossibile scrivere " + giornale);
-        ::fsync(g.handle());
+        if (suDisco)
+            ::fsync(g.handle());
         g.close();
         comeIlVecchio(nuova(giornale), percorso, percorso);
         if (::rename(nf(nuova(giornale)).constData(), nf(giornale).constData()) != 0)
             fallito("impossibile scrivere " + giornale);
-        sincronizza(cartella, true);
+        if (suDisco)
+            sincronizza(cartella, true);
     }
     // the new files take the place of the old ones; a rename refused puts the old ones back
     for (const auto &p : parti)
@@ -1427,7 +1510,8 @@ void TabellaParadox::Dati::scrivi(const std::vector<std::vector<QVariant>> &tutt
             throw ParadoxError("Errore durante la scrittura della tabella " + tabella() + ": impossibile sostituire "
                                + p.first + " (" + QString::fromLocal8Bit(std::strerror(errore)) + ")");
         }
-    sincronizza(cartella, true);
+    if (suDisco)
+        sincronizza(cartella, true);
     ::unlink(nf(percorsoGiornale(percorso)).constData()); // written
     for (const auto &p : parti)
         rimuovi(vecchia(p.first));
@@ -1483,7 +1567,52 @@ void TabellaParadox::Crea(const QString &percorso, const std::vector<CampoParado
     nuova.scrivi(righe);
 }
 
+void TabellaParadox::CreaEApri(const QString &percorso, const std::vector<CampoParadox> &campi,
+                               const std::vector<std::vector<QVariant>> &righe, int codepage)
+{
+    std::vector<std::vector<QVariant>> comeLette;
+    if (!comeRilette(campi, righe, comeLette)) {
+        Crea(percorso, campi, righe, codepage);
+        Apri(percorso);
+        return;
+    }
+    Chiudi();
+    d->percorso = percorso;
+    d->apertura = Apertura::Condivisa;
+    d->indice.clear();
+    d->campiIndice.clear();
+    d->conIntervallo = false;
+    d->campi = campi;
+    d->chiavi = 0;
+    d->codepage = codepage;
+    d->dimensioneRecord = 0;
+    for (const CampoParadox &c : campi)
+        d->dimensioneRecord += lunghezzaPx(c);
+    d->blocco = std::make_unique<Blocco>(percorso);
+    try {
+        d->blocco->Prendi(true, d->tabella());
+        d->scrivi(righe); // the stamp of the file as written, taken under the lock
+        d->blocco->Rilascia();
+    } catch (...) {
+        d->blocco.reset();
+        throw;
+    }
+    d->righe = std::move(comeLette);
+    d->lettoMemo = Timbro{};
+    d->comeSulDisco = true;
+    d->ordina();
+    d->aperta = true;
+}
+
 void TabellaParadox::SetAttesaBlocco(int ms) { g_attesaBlocco = std::max(ms, 0); }
+
+void TabellaParadox::SetCartellaDiLavoro(const QString &cartella)
+{
+    const QString c = cartellaAssoluta(cartella);
+    const std::lock_guard<std::mutex> g(g_mutexLavoro);
+    if (!g_cartelleLavoro.contains(c))
+        g_cartelleLavoro << c;
+}
 
 bool TabellaParadox::Esiste(const QString &percorso) { return esiste(percorso); }
 

@@ -98,8 +98,17 @@ public:
     // from the caller's rows without a copy.
     static void Crea(const QString &percorso, const std::vector<CampoParadox> &campi,
                      const std::vector<std::vector<QVariant>> &righe, int codepage = 1252);
+    // The same, this table left open on it holding those rows when each one
+    // reads back from the file as it stands (short plain text, whole numbers,
+    // numbers), else the rows as read from the file.
+    void CreaEApri(const QString &percorso, const std::vector<CampoParadox> &campi,
+                   const std::vector<std::vector<QVariant>> &righe, int codepage = 1252);
     // How long an open or a write waits for another workstation's lock.
     static void SetAttesaBlocco(int ms);
+    // A folder of this workstation's own work tables, which its windows make
+    // again: writes there stay whole if the program dies, as every write,
+    // but are not forced onto the disk.
+    static void SetCartellaDiLavoro(const QString &cartella);
     // Whether the table's file is there; Elimina removes the table's files
     // (data, primary index, memo), under its exclusive lock.
     static bool Esiste(const QString &percorso);

@@ -180,7 +180,7 @@ std::vector<CampoParadox> CampiTabellaRisposta(const QStringList &nomi, const st
     return campi;
 }
 
-void TFunzQuerForm::CopiaRisposta(const QString &percorso)
+void TFunzQuerForm::CopiaRisposta(const QString &percorso, bool tieniAperta)
 {
     const QStringList nomi = risposta_->NomiCampi();
     static const std::vector<std::vector<QVariant>> nessuna;
@@ -190,7 +190,14 @@ void TFunzQuerForm::CopiaRisposta(const QString &percorso)
         tipi.push_back(risposta_->TipoColonna(c));
     const std::vector<CampoParadox> campi = CampiTabellaRisposta(nomi, tipi, righe);
     QDir().mkpath(QFileInfo(percorso).path());
-    TabellaParadox::Crea(percorso, campi, righe);
+    conservata_.reset();
+    if (!tieniAperta) {
+        TabellaParadox::Crea(percorso, campi, righe);
+        return;
+    }
+    auto t = std::make_unique<TabellaParadox>();
+    t->CreaEApri(percorso, campi, righe);
+    conservata_ = std::move(t);
 }
 
 // ---- runs of several parts --------------------------------------------------------------

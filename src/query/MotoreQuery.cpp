@@ -766,19 +766,32 @@ QString TFunzQuerForm::CartellaPartiPiena() const
 
 void TFunzQuerForm::inizioEsecuzione()
 {
-    livello_.reset();
     parte_.reset();
-    if (Livello <= 0)
+    if (Livello <= 0) {
+        livello_.reset();
         return;
-    // the answer of the level before, kept by the window when it passed on
+    }
+    // the answer of the level before, kept by the window when it passed on;
+    // still open here from that passage or the last run, it is read again only if changed
     const QString nome = QStringLiteral("RSUCC%1.DB").arg(Livello - 1, 2, 10, QLatin1Char('0'));
-    livello_ = std::make_unique<TabellaParadox>();
+    const QString percorso = CartellaSuccessivePiena() + nome;
+    auto apertaSu = [&](const std::unique_ptr<TabellaParadox> &t) {
+        return t && t->Aperta() && QDir::cleanPath(t->Percorso()) == QDir::cleanPath(percorso);
+    };
+    if (apertaSu(conservata_))
+        livello_ = std::move(conservata_);
+    else if (!apertaSu(livello_))
+        livello_ = std::make_unique<TabellaParadox>();
     try {
-        livello_->Apri(CartellaSuccessivePiena() + nome);
+        if (livello_->Aperta())
+            livello_->Aggiorna();
+        else
+            livello_->Apri(percorso);
     } catch (const ParadoxError &) {
         // told by the check of the source table, with the table's name
         livello_->Chiudi();
     }
+    conservata_.reset();
     if (!livello_->Aperta())
         livelloMancante_ = nome;
 }

@@ -245,8 +245,9 @@ public:
     // before, or the replacing table of a side-by-side part.
     TabellaParadox *Sorgente() const;
 
-    // The answer copied (structure and rows) into a new table, replacing one of that name.
-    void CopiaRisposta(const QString &percorso);
+    // The answer copied (structure and rows) into a new table, replacing one of that name;
+    // kept open, the next run reading that table takes its rows without reading the file.
+    void CopiaRisposta(const QString &percorso, bool tieniAperta = false);
 
     // Chained and linked answers, stored aspects and several parts (CatenaRisposte.cpp).
     bool TestQueryCollegate() override;
@@ -283,6 +284,7 @@ private:
     TabellaParadox *tabella_;
     // the level's source, or a side-by-side part's, while a run reads it
     std::unique_ptr<TabellaParadox> livello_, parte_;
+    std::unique_ptr<TabellaParadox> conservata_; // the answer last kept open
     QString livelloMancante_;
     QString ditta_, bin_;
     std::unique_ptr<TRispostaParadox> risposta_;

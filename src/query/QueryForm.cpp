@@ -521,6 +521,8 @@ void TQueryForm::Inizializza(std::unique_ptr<TMotoreQuery> motore)
 void TQueryForm::preparaTabelleParadox()
 {
     const QString base = ConSeparatore(CartellaLavoro) + QStringLiteral("QUERY/");
+    // the window's copies and answers, made again by the window
+    TabellaParadox::SetCartellaDiLavoro(PercorsoParadox(base));
     inttmp_.Cartella = base + QStringLiteral("INTTMP");
     inttmp_.Nome = QStringLiteral("INTTMP.DB");
     asprtmp_.Cartella = base + QStringLiteral("RISPTMP/ASPRTMP");

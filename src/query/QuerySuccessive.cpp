@@ -74,7 +74,7 @@ void conservaRisposta(TQueryForm &f)
     if (!m)
         return;
     QDir().mkpath(cartellaRisposte(f));
-    m->CopiaRisposta(cartellaRisposte(f) + NomeRispostaSuccessiva(f.LivelloSuccessiva));
+    m->CopiaRisposta(cartellaRisposte(f) + NomeRispostaSuccessiva(f.LivelloSuccessiva), true);
 }
 
 void carica(TQueryForm &f, double numero)

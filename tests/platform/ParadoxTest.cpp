@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <functional>
 #include <stdexcept>
 
@@ -355,6 +357,78 @@ TEST_F(ParadoxTest, ASecondOpenSharesOnlyRowsAsTheyStandOnTheDisk)
     EXPECT_EQ(codici(riscritta), QStringList({"00010", "00020", "00030"}));
     EXPECT_EQ(TabellaParadox::Struttura(banche).size(), 4u);
     EXPECT_EQ(TabellaParadox::Struttura(banche)[1].nome, "Descrizione");
+}
+
+// A table made and left open holds exactly what a later reading of its file
+// gives, value and type, whether it kept the rows it was given or read them.
+TEST_F(ParadoxTest, ATableMadeAndLeftOpenHoldsTheRowsAsTheFileGivesThemBack)
+{
+    const std::vector<CampoParadox> campi = {{"Testo", TipoCampoParadox::Alfa, 6},
+                                             {"Breve", TipoCampoParadox::Breve, 0},
+                                             {"Lungo", TipoCampoParadox::Lungo, 0},
+                                             {"Numero", TipoCampoParadox::Numero, 0},
+                                             {"Valuta", TipoCampoParadox::Valuta, 0}};
+    const std::vector<QVariant> semplice = {QString("ROMA"), qint64(7), qint64(-40000), -2.5, 0.0};
+    struct Caso {
+        const char *nome;
+        std::vector<QVariant> riga;
+    };
+    const Caso casi[] = {
+        {"plain values", semplice},
+        {"blanks of every kind", {QString(), QVariant(), QString(""), QVariant(), QVariant()}},
+        {"trailing blanks and limits", {QString("AB  "), qint64(32767), qint64(2147483647), 1e300, -0.0}},
+        {"numbers given as text", {QString("X"), QString("12"), QString("-3"), QString("4.5"), qint64(3)}},
+        {"numbers beyond their field", {QString("X"), qint64(70000), qint64(5000000000), 1.0, 1.0}},
+        {"text too long", {QString("ROMAGNANO"), qint64(1), qint64(1), 1.0, 1.0}},
+        {"text beyond ASCII", {QString::fromUtf8("Città"), qint64(1), qint64(1), 1.0, 1.0}},
+        {"the lowest short", {QString("X"), qint64(-32768), qint64(1), 1.0, 1.0}},
+        {"the lowest long", {QString("X"), qint64(1), qint64(std::numeric_limits<int>::min()), 1.0, 1.0}},
+        {"not a number", {QString("X"), qint64(1), qint64(1), std::nan(""), 1.0}},
+    };
+    const QString percorso = dir.path() + "/RSUCC00.DB";
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        const std::vector<std::vector<QVariant>> righe = {semplice, caso.riga, semplice};
+        std::vector<std::vector<QVariant>> tenute;
+        {
+            TabellaParadox fatta;
+            fatta.CreaEApri(percorso, campi, righe);
+            ASSERT_TRUE(fatta.Aperta());
+            ASSERT_EQ(fatta.RecordCount(), 3);
+            for (int r = 0; r < 3; ++r) {
+                tenute.emplace_back();
+                for (int c = 0; c < int(campi.size()); ++c)
+                    tenute.back().push_back(fatta.ValoreRiga(r, c));
+            }
+        }
+        TabellaParadox letta; // the other one closed: read from the file
+        letta.Apri(percorso);
+        ASSERT_EQ(letta.RecordCount(), 3);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < int(campi.size()); ++c) {
+                const QVariant &a = tenute[size_t(r)][size_t(c)];
+                const QVariant b = letta.ValoreRiga(r, c);
+                EXPECT_TRUE(a.metaType() == b.metaType() && a == b)
+                    << "row " << r << " field " << c << ": " << a.typeName() << " " << qPrintable(a.toString())
+                    << " against " << b.typeName() << " " << qPrintable(b.toString());
+            }
+    }
+}
+
+// Whatever was written, a second user of a table made and left open reads
+// what another program put in the file since.
+TEST_F(ParadoxTest, ATableMadeAndLeftOpenFollowsItsFile)
+{
+    const QString percorso = dir.path() + "/RSUCC00.DB";
+    const std::vector<CampoParadox> campi = {{"Codice", TipoCampoParadox::Alfa, 5}};
+    TabellaParadox fatta;
+    fatta.CreaEApri(percorso, campi, {{QString("00001")}, {QString("00002")}});
+    TabellaParadox::Crea(percorso, campi, {{QString("00009")}});
+    TabellaParadox letta;
+    letta.Apri(percorso);
+    EXPECT_EQ(codici(letta), QStringList({"00009"}));
+    fatta.Aggiorna();
+    EXPECT_EQ(codici(fatta), QStringList({"00009"}));
 }
 
 TEST_F(ParadoxTest, TwoUsersOfOneTableLoseNoWriteAndAnExclusiveOpenKeepsOthersOut)

@@ -185,6 +185,23 @@ TEST_F(Successive, TabellaDiRispostaMancante)
     EXPECT_FALSE(f->DBGrid2->isVisible());
 }
 
+// The answer table of the level before, rewritten by someone else after the
+// window passed on (and again between two runs): each run reads it as it stands.
+TEST_F(Successive, TabellaDiRispostaRiscrittaLettaComeSta)
+{
+    auto f = finestra();
+    scrivi(*f, "CITTA", "ROMA");
+    menu(*f, "ButtonPassaSuccessiva");
+    ASSERT_EQ(f->LivelloSuccessiva, 1);
+    CreaClienti(rispsucc(0), {{"009", "ESPOSITO ADA", "NAPOLI", 70}});
+    clic(f->ButtonEseguiInterrogazione);
+    EXPECT_EQ(risposta(*f, "CODICE"), QStringList({"009"}));
+    clic(f->ButtonRitornaQuery);
+    CreaClienti(rispsucc(0), {{"007", "ROSSI MARIO", "ROMA", 40}, {"008", "VERDI LUCA", "ROMA", 33}});
+    clic(f->ButtonEseguiInterrogazione);
+    EXPECT_EQ(risposta(*f, "CODICE"), QStringList({"007", "008"}));
+}
+
 // A changed base query closed and checked against its successive query: the
 // Part's cases, each on a fresh chain whose successive query shows NOME and
 // CITTA, hides ETA, and does not know CODICE (hidden when the chain was made).
