@@ -327,34 +327,37 @@ bool comeRilette(const std::vector<CampoParadox> &campi, const std::vector<std::
     for (const auto &riga : righe) {
         if (riga.size() != campi.size())
             return false;
-        std::vector<QVariant> r(campi.size());
+        std::vector<QVariant> &r = lette.emplace_back();
+        r.reserve(campi.size());
         for (size_t i = 0; i < campi.size(); ++i) {
             const CampoParadox &c = campi[i];
             const QVariant &q = riga[i];
             const QString *stringa =
                 q.typeId() == QMetaType::QString ? static_cast<const QString *>(q.constData()) : nullptr;
-            if (q.isNull() || !q.isValid() || (testuale(c.tipo) && (stringa ? stringa->isEmpty() : q.toString().isEmpty())))
-                continue; // as the writer leaves it blank
+            if (q.isNull() || !q.isValid() || (testuale(c.tipo) && (stringa ? stringa->isEmpty() : q.toString().isEmpty()))) {
+                r.emplace_back(); // as the writer leaves it blank
+                continue;
+            }
             switch (c.tipo) {
             case TipoCampoParadox::Alfa:
                 if (!stringa || stringa->size() > c.lunghezza
                     || !std::all_of(stringa->cbegin(), stringa->cend(),
                                     [](QChar x) { return x.unicode() > 0 && x.unicode() < 0x80; }))
                     return false;
-                r[i] = q;
+                r.emplace_back(q);
                 break;
             case TipoCampoParadox::Breve: {
                 const short v = short(q.toLongLong());
                 if (v == std::numeric_limits<short>::min())
                     return false;
-                r[i] = int(v);
+                r.emplace_back(int(v));
                 break;
             }
             case TipoCampoParadox::Lungo: {
                 const int v = int(q.toLongLong());
                 if (v == std::numeric_limits<int>::min())
                     return false;
-                r[i] = qlonglong(v);
+                r.emplace_back(qlonglong(v));
                 break;
             }
             case TipoCampoParadox::Numero:
@@ -362,14 +365,13 @@ bool comeRilette(const std::vector<CampoParadox> &campi, const std::vector<std::
                 const double v = q.toDouble();
                 if (std::isnan(v))
                     return false;
-                r[i] = v;
+                r.emplace_back(v);
                 break;
             }
             default:
                 return false;
             }
         }
-        lette.push_back(std::move(r));
     }
     return true;
 }

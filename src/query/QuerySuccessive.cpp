@@ -128,32 +128,24 @@ void PassaAQuerySuccessiva(TQueryForm &f)
         ++f.LivelloSuccessiva;
         return;
     }
-    // a new successive query: its number taken and kept with the forward link
+    // a new successive query, run first: only a query that ran takes a number, and its number,
+    // the forward link to it and its rows are stored in one write
     const ChiaveStorico chiave = ChiaveCorrente(f);
     const double precedente = f.LivelloSuccessiva > 0 ? f.Codice2Successiva : f.Codice2Storico;
-    const RigaGriglia ritorno{1, NomeQueryPrecedente, Mostra::Successiva, QString::number(qint64(precedente))};
-    const std::vector<RigaGriglia> prima = f.TabIntTmp.Righe();
-    const double numero = PrenotaQuerySuccessiva(f, chiave, ritorno);
-    if (!esegui(f)) {
-        // nothing to pass to: the link and the number go back
-        f.TabIntTmp.Imposta(prima);
-        ScriviInterrogazione(FileStoInt(f.CartellaDati), chiave, prima);
-        EliminaInterrogazioneDaStorico(f, {FamigliaStorico::Successiva, numero});
+    if (!esegui(f))
         return;
-    }
     conservaRisposta(f);
-    std::vector<RigaGriglia> righe{ritorno};
+    std::vector<RigaGriglia> righe{{1, NomeQueryPrecedente, Mostra::Successiva, QString::number(qint64(precedente))}};
     int n = 1;
     for (const CampoParadox &c : TabellaParadox::Struttura(cartellaRisposte(f) + NomeRispostaSuccessiva(f.LivelloSuccessiva)))
         righe.push_back({++n, c.nome, Mostra::Mostrato, QString()});
+    const double numero = PrenotaQuerySuccessiva(f, chiave, righe);
     f.TabIntTmp.Imposta(std::move(righe));
     f.VaiARiga(0);
     ++f.LivelloSuccessiva;
     f.Codice2Successiva = numero;
     azzeraStato(f);
-    const ChiaveStorico nuova{FamigliaStorico::Successiva, numero};
-    SalvaInterrogazioneSuStorico(f, nuova);
-    RecuperaInterrogazionedaStorico(f, nuova);
+    RecuperaInterrogazionedaStorico(f, {FamigliaStorico::Successiva, numero});
 }
 
 void PassaAQueryPrecedente(TQueryForm &f, bool chiedi)

@@ -168,7 +168,7 @@ double ProssimoNumeroSuccessiva(const QString &fileStoInt)
     return prossimo(t);
 }
 
-double PrenotaQuerySuccessiva(TQueryForm &f, const ChiaveStorico &k, const RigaGriglia &ritorno)
+double PrenotaQuerySuccessiva(TQueryForm &f, const ChiaveStorico &k, const std::vector<RigaGriglia> &nuova)
 {
     TabellaParadox &t = tabelle(f).TabStoInt;
     t.Chiudi();
@@ -200,7 +200,7 @@ double PrenotaQuerySuccessiva(TQueryForm &f, const ChiaveStorico &k, const RigaG
         t.CancelRange();
     };
     riscrivi(k, f.TabIntTmp.Righe());
-    riscrivi({FamigliaStorico::Successiva, numero}, {ritorno});
+    riscrivi({FamigliaStorico::Successiva, numero}, nuova);
     sessione.Conferma();
     f.VaiARiga(0);
     return numero;

@@ -85,9 +85,10 @@ void InizializzaRaggruppa(TQueryForm &f, const ChiaveStorico &k);
 // The number of a new successive query taken and kept in one write under
 // STOINT's lock: the highest Codice2 under Codice1 2000 plus one (1 for
 // the first), the grid's forward link to it appended and the grid stored
-// under `k`, and the new query's back link stored under (2000, number), so
-// that a second workstation asking meanwhile takes the next number.
-double PrenotaQuerySuccessiva(TQueryForm &f, const ChiaveStorico &k, const RigaGriglia &ritorno);
+// under `k`, and the new query's rows (its back link first) stored under
+// (2000, number), so that a second workstation asking meanwhile takes the
+// next number.
+double PrenotaQuerySuccessiva(TQueryForm &f, const ChiaveStorico &k, const std::vector<RigaGriglia> &nuova);
 // The highest Codice2 under Codice1 2000 plus one, read now.
 double ProssimoNumeroSuccessiva(const QString &fileStoInt);
 

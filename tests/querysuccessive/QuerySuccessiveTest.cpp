@@ -183,6 +183,20 @@ TEST_F(Successive, TabellaDiRispostaMancante)
     VerificaCopione();
     EXPECT_TRUE(f->DBGrid1->isVisible());
     EXPECT_FALSE(f->DBGrid2->isVisible());
+
+    // passing on from there runs nothing, so stores no link and takes no number
+    const auto primo = storico(stoint(), 2000, 1);
+    copione->Modale("ElabAvanForm", [](QDialog *d) {
+        d->findChild<QPushButton *>("ButtonPassaSuccessiva")->click();
+        return mrOk;
+    });
+    copione->MessaggioCon("RSUCC00.DB");
+    clic(f->ButtonElabAvanzate);
+    VerificaCopione();
+    EXPECT_EQ(f->LivelloSuccessiva, 1);
+    EXPECT_EQ(storico(stoint(), 2000, 1), primo);
+    EXPECT_TRUE(storico(stoint(), 2000, 2).empty());
+    EXPECT_EQ(griglia(*f), primo);
 }
 
 // The answer table of the level before, rewritten by someone else after the
