@@ -350,7 +350,7 @@ void TAgendaForm::creaComponenti()
     ButtonGiornoSucc = bottone(basso1, "ButtonGiornoSucc", "&2. G. Succ.", {472, 10, 84, 26});
     ButtonStampa = bottone(basso1, "ButtonStampa", "&Stampa", {564, 10, 84, 26});
     ButtonAggRete_Pagina1 = bottone(basso1, "ButtonAggRete_Pagina1", QString());
-    const QIcon aggiorna = style()->standardIcon(QStyle::SP_BrowserReload); // loaded once for both pages
+    const QIcon aggiorna = IconaStile(this, QStyle::SP_BrowserReload); // loaded once for both pages
     ButtonAggRete_Pagina1->setIcon(aggiorna);
     ButtonAggRete_Pagina1->setToolTip("Aggiorna");
     ButtonAggRete_Pagina1->setGeometry(652, 10, 34, 26);
@@ -728,18 +728,11 @@ void TAgendaForm::caricaOperatori()
     operatoriCaricati_ = true;
     ComboCodOperatore->clear();
     ComboDescrOperatore->clear();
-    TTabXForm *tx = TabX();
-    if (!tx->IBDatabaseUser->Connected())
-        return;
-    IBQuery q(nullptr, tx->IBDatabaseUser, tx->TransazioneUser);
-    q.SQL = {"SELECT NOMEUTENTE,CODICE", "FROM UTENTI", "ORDER BY NOMEUTENTE,CODICE"};
     try {
-        q.Open();
-        for (; !q.Eof(); q.Next()) {
-            ComboDescrOperatore->addItem(q.FieldByName("NOMEUTENTE").AsString());
-            ComboCodOperatore->addItem(q.FieldByName("CODICE").AsString());
+        for (const auto &[nome, codice] : TabX()->ElencoUtenti()) {
+            ComboDescrOperatore->addItem(nome);
+            ComboCodOperatore->addItem(codice);
         }
-        q.Close();
     } catch (const IBError &) {
         // without the users' names the operator label stays empty
     }

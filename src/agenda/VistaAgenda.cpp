@@ -33,23 +33,13 @@ void TAgendaForm::InizializzaBufferDimCol()
 {
     TabDimColDettagli.clear();
     TabDimColTuttiApp.clear();
-    IBQuery *q = QueryAux1;
-    q->Close();
-    q->SQL = {QStringLiteral("SELECT NOME,TESTO AS DIMENSIONE"), QStringLiteral("FROM TABX"),
-              QStringLiteral("WHERE (UTENTE=:UTENTE)"), QStringLiteral("AND(NOME STARTING WITH :PREFISSO)"),
-              QStringLiteral("ORDER BY NOME")};
-    q->SetParam(QStringLiteral("UTENTE"), TabX()->NumUser);
-    q->SetParam(QStringLiteral("PREFISSO"), PrefissoDimCol);
-    q->Open();
-    for (; !q->Eof(); q->Next()) {
-        const QString nome = q->Fields(0).AsString();
+    for (const auto &[nome, testo] : TabX()->ValoriTabXConPrefisso(PrefissoDimCol)) {
         // a width this window did not write is no width
-        const std::optional<qint64> dim = FormatiLibreria().StrToInt(q->Fields(1).AsString().trimmed());
+        const std::optional<qint64> dim = FormatiLibreria().StrToInt(testo.trimmed());
         if (!dim || *dim <= 0 || *dim > 32767)
             continue;
         (nome.endsWith(QLatin1String("_D")) ? TabDimColDettagli : TabDimColTuttiApp)[nome] = int(*dim);
     }
-    q->Close();
     dimColLette_ = TabDimColDettagli;
     for (auto it = TabDimColTuttiApp.cbegin(); it != TabDimColTuttiApp.cend(); ++it)
         dimColLette_[it.key()] = it.value();

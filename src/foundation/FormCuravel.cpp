@@ -43,8 +43,9 @@ void TFormCuravel::CaricaPosizione(IBTransaction *transazione)
     if (situazione <= 0 || !TabX()->IBDatabase1->Connected())
         return;
     try {
-        CaricaPosizioneForm(this, TabX()->GetNumUser(), situazione, DataModule()->CodiceProgetto, TabX()->IBDatabase1,
-                            transazione);
+        TTabXForm *tx = TabX();
+        CaricaPosizioneForm(this, tx->GetNumUser(), situazione, DataModule()->CodiceProgetto, tx->IBDatabase1,
+                            transazione, &tx->IstruzioneTenuta(QStringLiteral("STOPOS1"), tx->IBDatabase1, nullptr));
     } catch (const IBError &) {
         // a window opens where the system places it when its position cannot be read
     }

@@ -197,7 +197,7 @@ TFormRegistro::TFormRegistro(QWidget *owner, TDataModuleCuravelF **rifDataModule
     ButtonRicerche = Pulsante(FrameConsultazione, QStringLiteral("ButtonRicerche"), QStringLiteral("&Ricerche"));
     ButtonChiudi = Pulsante(FrameConsultazione, QStringLiteral("ButtonChiudi"), QStringLiteral("Ch&iudi"));
     ButtonAggiorna = Pulsante(FrameConsultazione, QStringLiteral("ButtonAggiorna"), QString());
-    ButtonAggiorna->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    ButtonAggiorna->setIcon(IconaStile(this, QStyle::SP_BrowserReload));
     ButtonAggiorna->setToolTip(QStringLiteral("Aggiorna"));
     ButtonAggiorna->hide();
     for (QPushButton *b : {ButtonNuovo, ButtonEdit, ButtonElimina, ButtonRicerche, ButtonChiudi, ButtonAggiorna})

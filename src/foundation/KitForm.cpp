@@ -81,6 +81,19 @@ BarraSelezione CreaBarraSelezione(QWidget *parent, const QString &nomePulsante)
     return b;
 }
 
+QIcon IconaStile(const QWidget *w, QStyle::StandardPixmap icona)
+{
+    // kept on the style itself, which goes with the application
+    QStyle *stile = w->style();
+    const QByteArray nome = "curavelIcona" + QByteArray::number(int(icona));
+    const QVariant tenuta = stile->property(nome.constData());
+    if (tenuta.typeId() == QMetaType::QIcon)
+        return tenuta.value<QIcon>();
+    const QIcon nuova = stile->standardIcon(icona, nullptr, w);
+    stile->setProperty(nome.constData(), QVariant::fromValue(nuova));
+    return nuova;
+}
+
 QLabel *Etichetta(QWidget *parent, const QString &nome, const QString &testo)
 {
     auto *l = new QLabel(testo, parent);

@@ -4,6 +4,8 @@
 // the same way. Controls keep the object names the callers give: tests and
 // saved layouts find them by name.
 #include <QGroupBox>
+#include <QIcon>
+#include <QStyle>
 #include <QString>
 #include <QStringList>
 #include <QValidator>
@@ -53,6 +55,10 @@ QLineEdit *Campo(QWidget *parent, const QString &nome, bool) = delete;
 QLineEdit *CampoSolaLettura(QWidget *parent, const QString &nome);
 
 QLabel *Etichetta(QWidget *parent, const QString &nome, const QString &testo);
+
+// A standard icon of the widget's style, decoded once: the style reads it
+// from its image file at every call, and a window asks at every opening.
+QIcon IconaStile(const QWidget *w, QStyle::StandardPixmap icona);
 
 // The bar of the active search below a window's pages: "SELEZIONE ATTIVA:",
 // the criteria's description and the "Annulla Selez." button; hidden until a

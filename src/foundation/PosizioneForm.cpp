@@ -1,6 +1,7 @@
 #include "foundation/PosizioneForm.h"
 
 #include <memory>
+#include <optional>
 
 #include <QWidget>
 
@@ -120,7 +121,7 @@ void SalvaPosizioneForm(QWidget *form, int utente, int situazione, int progetto,
 }
 
 void CaricaPosizioneForm(QWidget *controllo, int utente, int situazione, int progetto, IBDatabase *db,
-                         IBTransaction *transazione)
+                         IBTransaction *transazione, IBQuery *tenuta)
 {
     // in the caller's running transaction when it hands one: no transaction of its own to pay for
     std::unique_ptr<IBTransaction> propria;
@@ -128,8 +129,16 @@ void CaricaPosizioneForm(QWidget *controllo, int utente, int situazione, int pro
         propria = std::make_unique<IBTransaction>(nullptr, db);
         transazione = propria.get();
     }
-    IBQuery q(nullptr, db, transazione);
-    apriPosizione(q, utente, situazione, progetto);
+    std::optional<IBQuery> propriaQuery;
+    IBQuery &q = tenuta ? *tenuta : propriaQuery.emplace(nullptr, db, transazione);
+    q.SetTransaction(transazione);
+    // one text for every window, so that a kept statement is prepared once
+    q.SQL = {"SELECT * FROM \"" + tabellaPosizioni + "\"",
+             "WHERE (CodiceSituazione=:SITUAZIONE)AND(CodiceUtente=:UTENTE)AND(CodiceProgetto=:PROGETTO)"};
+    q.SetParam("SITUAZIONE", situazione);
+    q.SetParam("UTENTE", utente);
+    q.SetParam("PROGETTO", progetto);
+    q.Open();
     if (!q.Eof()) {
         // Applied as stored: a monitor that is gone leaves the window out of sight.
         controllo->move(q.FieldByName("PosX").AsInteger(), controllo->y());
@@ -138,6 +147,8 @@ void CaricaPosizioneForm(QWidget *controllo, int utente, int situazione, int pro
         controllo->resize(controllo->width(), q.FieldByName("DimY").AsInteger());
     }
     q.Close();
+    if (tenuta)
+        tenuta->SetTransaction(nullptr); // the caller's transaction may end before the next window
     if (propria && propria->Active())
         propria->Commit();
 }

@@ -38,8 +38,10 @@ void ScriviRigaPosizioni(IBQuery &letta, IBTransaction &tr, const QString &tabel
                          int progetto, int situazione, int utente, const QVariantMap &valori);
 
 void SalvaPosizioneForm(QWidget *form, int utente, int situazione, int progetto, IBDatabase *db);
-// CaricaPosizioneForm reads in `transazione` (on db) when given, else in a transaction of its own.
+// CaricaPosizioneForm reads in `transazione` (on db) when given, else in a
+// transaction of its own; with `tenuta`, a statement on db the caller keeps
+// prepared between windows.
 void CaricaPosizioneForm(QWidget *controllo, int utente, int situazione, int progetto, IBDatabase *db,
-                         IBTransaction *transazione = nullptr);
+                         IBTransaction *transazione = nullptr, IBQuery *tenuta = nullptr);
 
 } // namespace curavel

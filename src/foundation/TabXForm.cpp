@@ -452,6 +452,45 @@ QString TTabXForm::ValoreTabX(const QString &nome, bool perUtente)
     return leggiTabX(letturaTabX(false, perUtente), IBTransaction1, "TESTO", nome, perUtente, NumUser);
 }
 
+IBQuery &TTabXForm::IstruzioneTenuta(const QString &nome, IBDatabase *db, IBTransaction *tr)
+{
+    IBQuery *&q = tenute_[nome];
+    if (!q)
+        q = new IBQuery(this, db, tr);
+    return *q;
+}
+
+std::vector<std::pair<QString, QString>> TTabXForm::ValoriTabXConPrefisso(const QString &prefisso)
+{
+    IBQuery &q = IstruzioneTenuta(QStringLiteral("TABX per prefisso"), IBDatabase1, IBTransaction1);
+    q.SQL = {QStringLiteral("SELECT NOME,TESTO FROM TABX"),
+             QStringLiteral("WHERE (UTENTE=:UTENTE)AND(NOME STARTING WITH :PREFISSO)"), QStringLiteral("ORDER BY NOME")};
+    IBTransaction1->Assicura();
+    q.SetParam(QStringLiteral("UTENTE"), NumUser);
+    q.SetParam(QStringLiteral("PREFISSO"), prefisso);
+    q.Open();
+    std::vector<std::pair<QString, QString>> valori;
+    for (; !q.Eof(); q.Next())
+        valori.emplace_back(q.Fields(0).AsString(), q.Fields(1).AsString());
+    q.Close();
+    return valori;
+}
+
+std::vector<std::pair<QString, QString>> TTabXForm::ElencoUtenti()
+{
+    std::vector<std::pair<QString, QString>> utenti;
+    if (!IBDatabaseUser->Connected())
+        return utenti;
+    IBQuery &q = IstruzioneTenuta(QStringLiteral("UTENTI"), IBDatabaseUser, TransazioneUser);
+    q.SQL = {QStringLiteral("SELECT NOMEUTENTE,CODICE FROM UTENTI ORDER BY NOMEUTENTE,CODICE")};
+    TransazioneUser->Assicura();
+    q.Open();
+    for (; !q.Eof(); q.Next())
+        utenti.emplace_back(q.Fields(0).AsString(), q.Fields(1).AsString());
+    q.Close();
+    return utenti;
+}
+
 bool TTabXForm::SettaValoreTabX(const QString &nome, const QString &testo, bool perUtente)
 {
     return scriviTabX("TESTO", nome, testo, perUtente);

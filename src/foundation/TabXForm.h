@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <utility>
 #include <vector>
 // The context object of one window: the user and company, the connections to
@@ -100,6 +101,13 @@ public:
     // could not be written.
     bool SettaValoriTabX(const std::vector<std::pair<QString, QString>> &valori, bool perUtente,
                          QString *fallito = nullptr);
+    // The user's TESTO rows whose name starts with the prefix, in name order.
+    std::vector<std::pair<QString, QString>> ValoriTabXConPrefisso(const QString &prefisso);
+    // A statement kept prepared with the context under a name, on one of its
+    // archives: what a window reads at every opening is prepared once.
+    IBQuery &IstruzioneTenuta(const QString &nome, IBDatabase *db, IBTransaction *tr);
+    // The users' names and codes, by name then code.
+    std::vector<std::pair<QString, QString>> ElencoUtenti();
     QString ValoreMTabX(const QString &nome, bool perUtente);
     bool SettaValoreMTabX(const QString &nome, const QString &memo, bool perUtente);
 
@@ -161,6 +169,7 @@ private:
     // The prepared reads of TABX (TESTO or MEMO, for all or per user), made on first use.
     IBQuery &letturaTabX(bool memo, bool perUtente);
     IBQuery *letturaTabX_[4] = {};
+    std::map<QString, IBQuery *> tenute_;
     // The prepared writes: the same for an insert or an update.
     IBQuery &scritturaTabX(bool memo, bool perUtente, bool nuova);
     IBQuery *scritturaTabX_[8] = {};
