@@ -287,6 +287,39 @@ bool sqlComposta(const QString &s)
     return false;
 }
 
+// Whether the statement reads the table at `percorso` (a clean path), as the
+// rewriting of Apri finds the tables it names.
+bool leggeTabella(const QString &testo, const QString &percorso, const QString &cartella,
+                  const std::map<QString, TRispostaParadox::TabellaMemoria> &memoria)
+{
+    const QString file = QFileInfo(percorso).fileName();
+    for (int i = 0; i < testo.size();) {
+        const QChar c = testo.at(i);
+        if (c == '\'') {
+            const int f = testo.indexOf('\'', i + 1);
+            i = f < 0 ? int(testo.size()) : f + 1;
+            continue;
+        }
+        if (c != '"') {
+            ++i;
+            continue;
+        }
+        const int f = testo.indexOf('"', i + 1);
+        if (f < 0)
+            return false;
+        const QString dentro = testo.mid(i + 1, f - i - 1);
+        const QString nome = dentro.section('/', -1).section('\\', -1);
+        const bool tabella = (f + 1 < testo.size() && testo.at(f + 1) == '.') || precedutoDaTabella(testo, i);
+        if (tabella && memoria.find(dentro.toUpper()) == memoria.end()
+            && (nome.compare(file, Qt::CaseInsensitive) == 0
+                || (nome + QStringLiteral(".DB")).compare(file, Qt::CaseInsensitive) == 0)
+            && QDir::cleanPath(percorsoTabella(dentro, cartella)) == percorso)
+            return true;
+        i = f + 1;
+    }
+    return false;
+}
+
 // The kept answer's table and its columns' names, which no field of a table
 // written from it takes (a field's name is 25 characters at most).
 const QString g_tabellaConservata = QStringLiteral("risposta_conservata");
@@ -329,10 +362,11 @@ bool TRispostaParadox::Apri(QString &errore)
     tabelle_.clear();
     riusata_ = false;
     const QString testo = traduciExtract(SQL.join('\n'));
-    // the answer kept by the last run, linked to a table whose file is as it was written:
-    // its database serves this run, the kept answer standing for that table when the SQL names it
+    // the answer kept by the last run, linked to a table this run reads whose file is as it was
+    // written: its database serves the run, the kept answer standing for that table; else a fresh one
     std::unique_ptr<Conservata> prima = std::move(conservata_);
-    if (prima && (prima->percorso.isEmpty() || TabellaParadox::Impronta(prima->percorso) != prima->impronta))
+    if (prima && (prima->percorso.isEmpty() || TabellaParadox::Impronta(prima->percorso) != prima->impronta
+                  || !leggeTabella(testo, prima->percorso, Cartella, memoria_)))
         prima.reset();
     Db db;
     if (prima) {
