@@ -665,14 +665,11 @@ void TRispostaParadox::LegaTabella(const QString &percorso, const std::vector<Ca
             }
         }
     }
-    std::vector<size_t> vuote;
-    for (size_t c = 0; c < campi.size(); ++c)
-        if (conVuoti[c])
-            vuote.push_back(c);
-    for (const size_t c : vuote) {
-        const QString col = identificatoreSql(colonnaConservata(int(c)));
+    for (size_t c = 0; c < campi.size(); ++c) {
+        if (!conVuoti[c])
+            continue;
         const QByteArray q = QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 = ''")
-                                 .arg(identificatoreSql(g_tabellaConservata), col)
+                                 .arg(identificatoreSql(g_tabellaConservata), identificatoreSql(colonnaConservata(int(c))))
                                  .toUtf8();
         if (sqlite3_exec(k->db, q.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             return;
