@@ -1,5 +1,6 @@
 #include "platform/Paradox.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -1569,14 +1570,14 @@ void TabellaParadox::Crea(const QString &percorso, const std::vector<CampoParado
     nuova.scrivi(righe);
 }
 
-void TabellaParadox::CreaEApri(const QString &percorso, const std::vector<CampoParadox> &campi,
+bool TabellaParadox::CreaEApri(const QString &percorso, const std::vector<CampoParadox> &campi,
                                const std::vector<std::vector<QVariant>> &righe, int codepage)
 {
     std::vector<std::vector<QVariant>> comeLette;
     if (!comeRilette(campi, righe, comeLette)) {
         Crea(percorso, campi, righe, codepage);
         Apri(percorso);
-        return;
+        return false;
     }
     Chiudi();
     d->percorso = percorso;
@@ -1604,6 +1605,7 @@ void TabellaParadox::CreaEApri(const QString &percorso, const std::vector<CampoP
     d->comeSulDisco = true;
     d->ordina();
     d->aperta = true;
+    return true;
 }
 
 void TabellaParadox::SetAttesaBlocco(int ms) { g_attesaBlocco = std::max(ms, 0); }
@@ -1638,6 +1640,21 @@ void TabellaParadox::LeggiRighe(
     t.Apri(percorso);
     uso(t.d->campi, t.d->righe);
 }
+
+namespace {
+QByteArray improntaDi(const Timbro &t)
+{
+    if (t.dimensione < 0)
+        return {};
+    QByteArray b;
+    QDataStream o(&b, QIODevice::WriteOnly);
+    o << t.dimensione << t.modifica << t.inode;
+    return b;
+}
+} // namespace
+
+QByteArray TabellaParadox::Impronta(const QString &percorso) { return improntaDi(timbro(percorso)); }
+QByteArray TabellaParadox::Impronta() const { return d->aperta ? improntaDi(d->letto) : QByteArray(); }
 
 void TabellaParadox::Elimina(const QString &percorso)
 {

@@ -100,8 +100,8 @@ public:
                      const std::vector<std::vector<QVariant>> &righe, int codepage = 1252);
     // The same, this table left open on it holding those rows when each one
     // reads back from the file as it stands (short plain text, whole numbers,
-    // numbers), else the rows as read from the file.
-    void CreaEApri(const QString &percorso, const std::vector<CampoParadox> &campi,
+    // numbers), else the rows as read from the file; true in the first case.
+    bool CreaEApri(const QString &percorso, const std::vector<CampoParadox> &campi,
                    const std::vector<std::vector<QVariant>> &righe, int codepage = 1252);
     // How long an open or a write waits for another workstation's lock.
     static void SetAttesaBlocco(int ms);
@@ -121,6 +121,11 @@ public:
                            const std::function<void(const std::vector<CampoParadox> &campi,
                                                     const std::vector<std::vector<QVariant>> &righe)> &uso);
     static void Elimina(const QString &percorso);
+    // The stamp of a table's data file (size, modification time, inode), which
+    // every write replaces: equal stamps, the same table. Impronta() is the
+    // stamp of an open table's file as it read or wrote it.
+    static QByteArray Impronta(const QString &percorso);
+    QByteArray Impronta() const;
 
     void Apri(const QString &percorso, Apertura apertura = Apertura::Condivisa);
     // Whether the file is a table the layer can read, without reading its

@@ -196,7 +196,9 @@ void TFunzQuerForm::CopiaRisposta(const QString &percorso, bool tieniAperta)
         return;
     }
     auto t = std::make_unique<TabellaParadox>();
-    t->CreaEApri(percorso, campi, righe);
+    // the rows held as written: the answer kept in SQL stands for this table at the next run
+    if (t->CreaEApri(percorso, campi, righe))
+        risposta_->LegaTabella(percorso, campi, t->Impronta());
     conservata_ = std::move(t);
 }
 

@@ -848,6 +848,7 @@ bool TFunzQuerForm::apriRisposta(const QStringList &sql, QString &errore)
 {
     risposta_->SQL = sql;
     risposta_->Cartella = cartellaRisposta_.isEmpty() ? cartellaTabella() : cartellaRisposta_;
+    risposta_->ConservaInSql = ConservaRisposta;
     if (risposta_->Apri(errore))
         return true;
     scriviErrore(sql);

@@ -248,6 +248,9 @@ public:
     // The answer copied (structure and rows) into a new table, replacing one of that name;
     // kept open, the next run reading that table takes its rows without reading the file.
     void CopiaRisposta(const QString &percorso, bool tieniAperta = false);
+    // Set while the runs whose answer a chain passes on run: their answer stays
+    // in its SQL database, where the next level's run takes it up.
+    bool ConservaRisposta = false;
 
     // Chained and linked answers, stored aspects and several parts (CatenaRisposte.cpp).
     bool TestQueryCollegate() override;

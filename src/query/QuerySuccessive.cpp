@@ -61,8 +61,29 @@ const RigaGriglia *legameAvanti(const TQueryForm &f)
     return nullptr;
 }
 
+// The runs of a passage keep their answer in SQL, for the next level to read.
+class RispostaConservata {
+public:
+    explicit RispostaConservata(TQueryForm &f) : m_(dynamic_cast<TFunzQuerForm *>(f.Motore()))
+    {
+        if (m_)
+            m_->ConservaRisposta = true;
+    }
+    ~RispostaConservata()
+    {
+        if (m_)
+            m_->ConservaRisposta = false;
+    }
+    RispostaConservata(const RispostaConservata &) = delete;
+    RispostaConservata &operator=(const RispostaConservata &) = delete;
+
+private:
+    TFunzQuerForm *m_;
+};
+
 bool esegui(TQueryForm &f)
 {
+    const RispostaConservata conservata(f);
     TMotoreQuery *m = f.Motore();
     return m->TestQueryCollegate() && m->EseguiInterrogazione(PartiGriglia(f.TabIntTmp.Righe()).size() > 1);
 }

@@ -6,10 +6,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTime>
+#include <climits>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
 #include <sqlite3.h>
+#include <utility>
 
 #include "foundation/ModelloQuery.h"
 #include "platform/Paradox.h"
@@ -250,7 +253,94 @@ bool precedutoDaTabella(const QString &s, int i)
     return parola == QLatin1String("FROM") || parola == QLatin1String("JOIN");
 }
 
+QString identificatoreSql(const QString &nome) { return '"' + QString(nome).replace('"', QStringLiteral("\"\"")) + '"'; }
+
+// A statement joining selections (UNION, INTERSECT, EXCEPT): its columns take
+// the declared type of the first selection while the others' values keep
+// theirs, so a table declared like its columns would change them.
+bool sqlComposta(const QString &s)
+{
+    for (int i = 0; i < s.size();) {
+        const QChar c = s.at(i);
+        if (c == '\'' || c == '"' || c == '`') {
+            i = dopoVirgolette(s, i);
+            continue;
+        }
+        if (c == '[') {
+            const int f = s.indexOf(']', i);
+            i = f < 0 ? int(s.size()) : f + 1;
+            continue;
+        }
+        if (c.isLetter() || c == '_') {
+            int f = i;
+            while (f < s.size() && (s.at(f).isLetterOrNumber() || s.at(f) == '_'))
+                ++f;
+            const QString parola = s.mid(i, f - i).toUpper();
+            if (parola == QLatin1String("UNION") || parola == QLatin1String("INTERSECT")
+                || parola == QLatin1String("EXCEPT"))
+                return true;
+            i = f;
+            continue;
+        }
+        ++i;
+    }
+    return false;
+}
+
+// Whether the statement reads the table at `percorso` (a clean path), as the
+// rewriting of Apri finds the tables it names.
+bool leggeTabella(const QString &testo, const QString &percorso, const QString &cartella,
+                  const std::map<QString, TRispostaParadox::TabellaMemoria> &memoria)
+{
+    const QString file = QFileInfo(percorso).fileName();
+    for (int i = 0; i < testo.size();) {
+        const QChar c = testo.at(i);
+        if (c == '\'') {
+            const int f = testo.indexOf('\'', i + 1);
+            i = f < 0 ? int(testo.size()) : f + 1;
+            continue;
+        }
+        if (c != '"') {
+            ++i;
+            continue;
+        }
+        const int f = testo.indexOf('"', i + 1);
+        if (f < 0)
+            return false;
+        const QString dentro = testo.mid(i + 1, f - i - 1);
+        const QString nome = dentro.section('/', -1).section('\\', -1);
+        const bool tabella = (f + 1 < testo.size() && testo.at(f + 1) == '.') || precedutoDaTabella(testo, i);
+        if (tabella && memoria.find(dentro.toUpper()) == memoria.end()
+            && (nome.compare(file, Qt::CaseInsensitive) == 0
+                || (nome + QStringLiteral(".DB")).compare(file, Qt::CaseInsensitive) == 0)
+            && QDir::cleanPath(percorsoTabella(dentro, cartella)) == percorso)
+            return true;
+        i = f + 1;
+    }
+    return false;
+}
+
+// The kept answer's table and its columns' names, which no field of a table
+// written from it takes (a field's name is 25 characters at most).
+const QString g_tabellaConservata = QStringLiteral("risposta_conservata");
+QString colonnaConservata(int c) { return QStringLiteral("colonna_della_risposta_conservata_%1").arg(c + 1); }
+
 } // namespace
+
+// The database of a run whose answer is kept as the table g_tabellaConservata,
+// and once linked the table written from it.
+struct TRispostaParadox::Conservata {
+    sqlite3 *db = nullptr;
+    std::vector<QByteArray> dichiarati; // each column's type as the statement declared it (empty: none)
+    quint64 generazione = 0;
+    QString percorso; // empty until linked
+    QByteArray impronta;
+    QStringList campi;
+    Conservata() = default;
+    Conservata(const Conservata &) = delete;
+    Conservata &operator=(const Conservata &) = delete;
+    ~Conservata() { sqlite3_close(db); }
+};
 
 TRispostaParadox::TRispostaParadox(QObject *parent) : QAbstractTableModel(parent) {}
 TRispostaParadox::~TRispostaParadox() = default;
@@ -258,6 +348,7 @@ TRispostaParadox::~TRispostaParadox() = default;
 void TRispostaParadox::Chiudi()
 {
     beginResetModel();
+    ++generazione_;
     attiva_ = false;
     campi_.clear();
     tipi_.clear();
@@ -269,17 +360,45 @@ bool TRispostaParadox::Apri(QString &errore)
 {
     Chiudi();
     tabelle_.clear();
+    riusata_ = false;
     const QString testo = traduciExtract(SQL.join('\n'));
-    sqlite3 *grezzo = nullptr;
-    if (sqlite3_open(":memory:", &grezzo) != SQLITE_OK) {
-        errore = QStringLiteral("Impossibile preparare l'esecuzione della query");
-        sqlite3_close(grezzo);
-        return false;
+    // the answer kept by the last run, linked to a table this run reads whose file is as it was
+    // written: its database serves the run, the kept answer standing for that table; else a fresh one
+    std::unique_ptr<Conservata> prima = std::move(conservata_);
+    if (prima && (prima->percorso.isEmpty() || TabellaParadox::Impronta(prima->percorso) != prima->impronta
+                  || !leggeTabella(testo, prima->percorso, Cartella, memoria_)))
+        prima.reset();
+    Db db;
+    if (prima) {
+        db.reset(std::exchange(prima->db, nullptr));
+    } else {
+        sqlite3 *grezzo = nullptr;
+        if (sqlite3_open(":memory:", &grezzo) != SQLITE_OK) {
+            errore = QStringLiteral("Impossibile preparare l'esecuzione della query");
+            sqlite3_close(grezzo);
+            return false;
+        }
+        db.reset(grezzo);
     }
-    Db db(grezzo);
     std::map<QString, QString> nomi; // path -> SQLite table
     QString riscritto;
     try {
+        if (prima) {
+            QStringList altre;
+            {
+                sqlite3_stmt *elenco = nullptr;
+                const QByteArray q = QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> %1")
+                                         .arg('\'' + g_tabellaConservata + '\'')
+                                         .toUtf8();
+                if (sqlite3_prepare_v2(db.get(), q.constData(), -1, &elenco, nullptr) != SQLITE_OK)
+                    throw ParadoxError(erroreSqlite(db.get()));
+                Stmt e(elenco);
+                while (sqlite3_step(elenco) == SQLITE_ROW)
+                    altre << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(elenco, 0)));
+            }
+            for (const QString &t : altre)
+                esegui(db.get(), QStringLiteral("DROP TABLE ") + identificatoreSql(t));
+        }
         for (int i = 0; i < testo.size();) {
             const QChar c = testo.at(i);
             if (c == '\'') {
@@ -316,6 +435,15 @@ bool TRispostaParadox::Apri(QString &errore)
                             const TabellaMemoria &m = mem->second;
                             caricaRighe(db.get(), nome, m.campi, m.tipi, int(m.righe.size()),
                                         [&](int r, int c) -> const QVariant & { return m.righe[size_t(r)][size_t(c)]; });
+                        } else if (prima && !riusata_ && QDir::cleanPath(percorso) == prima->percorso) {
+                            // the kept answer named and declared as loading the file would make it
+                            esegui(db.get(), QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+                                                 .arg(identificatoreSql(g_tabellaConservata), identificatoreSql(nome)));
+                            for (int k = 0; k < prima->campi.size(); ++k)
+                                esegui(db.get(), QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                                                     .arg(identificatoreSql(nome), identificatoreSql(colonnaConservata(k)),
+                                                          identificatoreSql(prima->campi[k])));
+                            riusata_ = true;
                         } else {
                             carica(db.get(), percorso, nome);
                         }
@@ -344,6 +472,8 @@ bool TRispostaParadox::Apri(QString &errore)
             riscritto += c;
             ++i;
         }
+        if (prima && !riusata_)
+            esegui(db.get(), QStringLiteral("DROP TABLE ") + identificatoreSql(g_tabellaConservata));
     } catch (const ParadoxError &e) {
         errore = e.Messaggio();
         return false;
@@ -359,10 +489,52 @@ bool TRispostaParadox::Apri(QString &errore)
     const int n = sqlite3_column_count(s);
     QStringList campi;
     std::vector<QString> tipi;
+    std::vector<QByteArray> dichiarati;
     for (int c = 0; c < n; ++c) {
         campi << QString::fromUtf8(sqlite3_column_name(s, c));
         const char *t = sqlite3_column_decltype(s, c);
         tipi.push_back(t ? QString::fromUtf8(t).toUpper() : QString());
+        dichiarati.push_back(t ? QByteArray(t) : QByteArray());
+    }
+    // Kept: the answer stored in a table whose columns are declared as the
+    // statement's, the rows then read from it in their order. A column so
+    // declared reads a table's column, whose values already have its type.
+    Stmt inserimento, lettura;
+    if (ConservaInSql && n > 0 && sqlite3_stmt_readonly(s) && !sqlComposta(QString::fromUtf8(sqlite3_sql(s)))) {
+        QStringList colonne;
+        for (int c = 0; c < n; ++c)
+            colonne << identificatoreSql(colonnaConservata(c))
+                           + (dichiarati[size_t(c)].isEmpty() ? QString() : ' ' + QString::fromUtf8(dichiarati[size_t(c)]));
+        const QByteArray crea = QStringLiteral("CREATE TABLE %1 (%2)")
+                                    .arg(identificatoreSql(g_tabellaConservata), colonne.join(QStringLiteral(", ")))
+                                    .toUtf8();
+        const QByteArray inserisci =
+            "INSERT INTO " + identificatoreSql(g_tabellaConservata).toUtf8() + ' ' + QByteArray(sqlite3_sql(s));
+        sqlite3_stmt *i = nullptr;
+        if (sqlite3_exec(db.get(), crea.constData(), nullptr, nullptr, nullptr) == SQLITE_OK) {
+            if (sqlite3_prepare_v2(db.get(), inserisci.constData(), -1, &i, nullptr) == SQLITE_OK && i)
+                inserimento.reset(i);
+            else
+                sqlite3_finalize(i);
+        }
+        if (!inserimento)
+            sqlite3_exec(db.get(), ("DROP TABLE IF EXISTS " + identificatoreSql(g_tabellaConservata)).toUtf8().constData(),
+                         nullptr, nullptr, nullptr);
+    }
+    if (inserimento) {
+        if (sqlite3_step(inserimento.get()) != SQLITE_DONE) {
+            errore = erroreSqlite(db.get());
+            return false;
+        }
+        sqlite3_stmt *l = nullptr;
+        const QByteArray leggi = ("SELECT * FROM " + identificatoreSql(g_tabellaConservata) + " ORDER BY rowid").toUtf8();
+        if (sqlite3_prepare_v2(db.get(), leggi.constData(), -1, &l, nullptr) != SQLITE_OK || !l) {
+            errore = erroreSqlite(db.get());
+            sqlite3_finalize(l);
+            return false;
+        }
+        lettura.reset(l);
+        s = l;
     }
     // what each column's text means, settled once rather than for every value
     enum class Testo { Testo, Data, DataOra, Ora };
@@ -415,13 +587,99 @@ bool TRispostaParadox::Apri(QString &errore)
         errore = erroreSqlite(db.get());
         return false;
     }
+    if (inserimento) {
+        // only the answer stays: the tables read for it go
+        st.reset();
+        inserimento.reset();
+        lettura.reset();
+        bool lasciate = true;
+        for (const auto &[percorso, nome] : nomi)
+            lasciate = lasciate && sqlite3_exec(db.get(), ("DROP TABLE " + identificatoreSql(nome)).toUtf8().constData(),
+                                                nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (lasciate) {
+            conservata_ = std::make_unique<Conservata>();
+            conservata_->db = db.release();
+            conservata_->dichiarati = std::move(dichiarati);
+        }
+    }
     beginResetModel();
     campi_ = campi;
     tipi_ = std::move(tipi);
     righe_ = std::move(righe);
     attiva_ = true;
     endResetModel();
+    if (conservata_)
+        conservata_->generazione = generazione_;
     return true;
+}
+
+void TRispostaParadox::LegaTabella(const QString &percorso, const std::vector<CampoParadox> &campi,
+                                   const QByteArray &impronta)
+{
+    std::unique_ptr<Conservata> k = std::move(conservata_);
+    if (!k || k->generazione != generazione_ || !attiva_ || impronta.isEmpty() || campi.size() != size_t(campi_.size())
+        || k->dichiarati.size() != campi.size())
+        return;
+    for (size_t c = 0; c < campi.size(); ++c) {
+        const TipoCampoParadox tipo = campi[c].tipo;
+        const bool noto = tipo == TipoCampoParadox::Alfa || tipo == TipoCampoParadox::Breve
+                          || tipo == TipoCampoParadox::Lungo || tipo == TipoCampoParadox::Numero
+                          || tipo == TipoCampoParadox::Valuta;
+        if (!noto || k->dichiarati[c] != tipoSqlite(tipo).toUtf8())
+            return;
+        for (int j = 0; j < int(campi.size()); ++j)
+            if (campi[c].nome.compare(colonnaConservata(j), Qt::CaseInsensitive) == 0)
+                return;
+    }
+    // each value one that the file gives back and loading binds as the kept table holds it
+    // (the values are the answer's own: NULL is an empty variant)
+    std::vector<char> conVuoti(campi.size(), 0); // empty texts, which the file gives back as blanks
+    for (const auto &r : righe_) {
+        for (size_t c = 0; c < campi.size(); ++c) {
+            const QVariant &v = r[c];
+            const int t = v.typeId();
+            if (t == QMetaType::UnknownType)
+                continue;
+            switch (campi[c].tipo) {
+            case TipoCampoParadox::Alfa:
+                if (t != QMetaType::QString)
+                    return;
+                if (static_cast<const QString *>(v.constData())->isEmpty())
+                    conVuoti[c] = 1;
+                break;
+            case TipoCampoParadox::Breve:
+            case TipoCampoParadox::Lungo: {
+                if (t != QMetaType::LongLong)
+                    return;
+                // the smallest value of each is the file's blank
+                const qint64 x = *static_cast<const qint64 *>(v.constData());
+                const qint64 massimo = campi[c].tipo == TipoCampoParadox::Breve ? 32767 : INT_MAX;
+                if (x < -massimo || x > massimo)
+                    return;
+                break;
+            }
+            default:
+                if (t != QMetaType::Double || std::isnan(*static_cast<const double *>(v.constData())))
+                    return;
+                break;
+            }
+        }
+    }
+    for (size_t c = 0; c < campi.size(); ++c) {
+        if (!conVuoti[c])
+            continue;
+        const QByteArray q = QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 = ''")
+                                 .arg(identificatoreSql(g_tabellaConservata), identificatoreSql(colonnaConservata(int(c))))
+                                 .toUtf8();
+        if (sqlite3_exec(k->db, q.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            return;
+    }
+    k->percorso = QDir::cleanPath(percorso);
+    k->impronta = impronta;
+    k->campi.clear();
+    for (const CampoParadox &c : campi)
+        k->campi << c.nome;
+    conservata_ = std::move(k);
 }
 
 void TRispostaParadox::ImpostaTabella(const QString &nome, const QStringList &campi,
@@ -429,6 +687,8 @@ void TRispostaParadox::ImpostaTabella(const QString &nome, const QStringList &ca
                                       std::vector<std::vector<QVariant>> righe)
 {
     beginResetModel();
+    ++generazione_;
+    conservata_.reset();
     TabellaMemoria &m = memoria_[nome.toUpper()];
     m.campi = campi;
     m.tipi = tipi;

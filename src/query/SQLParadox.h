@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/Paradox.h"
@@ -25,11 +26,27 @@ public:
 
     QStringList SQL;   // the statement as lines
     QString Cartella;  // folder of the tables named without a path
+    // The answer of the next Apri kept as a table of its SQLite database, so
+    // that a run over the table it is then written to (LegaTabella) need not
+    // load that table again: set for the runs whose answer a chain passes on.
+    bool ConservaInSql = false;
 
     // Runs SQL; false with the reason when a table cannot be read or the
-    // statement is refused (the answer is then closed).
+    // statement is refused (the answer is then closed). The table linked by
+    // LegaTabella, when the SQL names it and its file is unchanged, is the
+    // kept answer rather than the file loaded again.
     bool Apri(QString &errore);
+    // Closes the answer; a kept answer linked to its table stays for the next run.
     void Chiudi();
+
+    // The table `percorso`, of these fields, has just been written from the
+    // answer kept by the last Apri, and read back holds its rows unchanged
+    // (`impronta`: the file's stamp as written). Linked only when loading the
+    // file would give exactly the kept table: the same declared types and
+    // values of each column's type; otherwise the kept answer is let go.
+    void LegaTabella(const QString &percorso, const std::vector<CampoParadox> &campi, const QByteArray &impronta);
+    // Whether the last Apri took the linked table's kept answer.
+    bool TabellaRiusata() const { return riusata_; }
     bool Attiva() const { return attiva_; }
 
     // The tables the statement names, as the paths read (for messages and tests).
@@ -59,6 +76,11 @@ public:
     };
 
 private:
+    struct Conservata;
+    std::unique_ptr<Conservata> conservata_; // the database holding the last answer kept
+    // every Apri, Chiudi and ImpostaTabella: a kept answer is linked only to the answer it was run as
+    quint64 generazione_ = 0;
+    bool riusata_ = false;
     bool attiva_ = false;
     QStringList campi_, tabelle_;
     std::vector<QString> tipi_; // declared types of the columns
