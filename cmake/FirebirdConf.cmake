@@ -25,3 +25,10 @@ file(COPY ${_fbsys}/fbintl.conf DESTINATION ${CURAVEL_FIREBIRD_DIR}/intl)
 if(EXISTS ${_fbroot}/firebird.msg)
   file(COPY ${_fbroot}/firebird.msg DESTINATION ${CURAVEL_FIREBIRD_DIR})
 endif()
+
+# The tests' copy of it. A workstation a test kills leaves its locks behind,
+# and the other processes' engines purge them only after DeadlockTimeout
+# seconds of waiting: one second there rather than the installation's ten.
+set(CURAVEL_FIREBIRD_PROVE_DIR ${CMAKE_BINARY_DIR}/firebird-prove)
+file(COPY ${CURAVEL_FIREBIRD_DIR}/ DESTINATION ${CURAVEL_FIREBIRD_PROVE_DIR})
+file(WRITE ${CURAVEL_FIREBIRD_PROVE_DIR}/firebird.conf "${_conf}DeadlockTimeout = 1\n")

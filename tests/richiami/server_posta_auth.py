@@ -14,7 +14,10 @@ def autentica(server, session, envelope, meccanismo, dati):
     login = dati.login.decode('utf-8', 'replace')
     with open(os.path.join(cartella, 'auth.log'), 'a', encoding='utf-8') as f:
         f.write('%s %s\n' % (meccanismo, login))
-    return AuthResult(success=(login == utente and dati.password.decode('utf-8', 'replace') == password))
+    # a refused login left unhandled, so that the server answers 535 at once
+    # (handled=True would leave the client waiting for an answer)
+    riuscito = login == utente and dati.password.decode('utf-8', 'replace') == password
+    return AuthResult(success=riuscito, handled=riuscito)
 
 class Gestore:
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):

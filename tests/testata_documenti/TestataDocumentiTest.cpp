@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "../documents/Documenti.h"
+#include "Timer.h"
 #include "../richieste/Sostituti.h"
 #include "FinestraTestata.h"
 #include "documents/DialoghiDocumenti.h"
@@ -79,7 +80,12 @@ protected:
     }
     // A click on the radio button's mark, as the operator chooses an item.
     static void scegli(QRadioButton *b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
-    static void attendi(QTimer *t) { EXPECT_TRUE(QTest::qWaitFor([t] { return !t->isActive(); }, 3000)); }
+    static void attendi(QTimer *t)
+    {
+        for (int volte = 0; volte < 10 && ScattaTimer(t);)
+            ++volte;
+        EXPECT_TRUE(QTest::qWaitFor([t] { return !t->isActive(); }, 3000));
+    }
     // Types into a field as the operator does, replacing what it held.
     static void scrivi(QLineEdit *e, const QString &testo)
     {
