@@ -316,6 +316,18 @@ int lunghezzaPx(const CampoParadox &c)
 
 bool testuale(TipoCampoParadox t) { return t == TipoCampoParadox::Alfa || t == TipoCampoParadox::Memo; }
 
+// The text a value holds without a copy, when it is a text.
+const QString *testoDi(const QVariant &q)
+{
+    return q.typeId() == QMetaType::QString ? static_cast<const QString *>(q.constData()) : nullptr;
+}
+
+// A value the file holds as a blank: none, or an empty text in a text field.
+bool vuotoNelFile(const QVariant &q, const QString *stringa, TipoCampoParadox t)
+{
+    return q.isNull() || !q.isValid() || (testuale(t) && (stringa ? stringa->isEmpty() : q.toString().isEmpty()));
+}
+
 // The rows as reading the file just written from them will give them back,
 // when that is sure without reading it: blanks, plain ASCII text that fits its
 // field, whole numbers and numbers (but the values whose encoding is all zero
@@ -333,9 +345,8 @@ bool comeRilette(const std::vector<CampoParadox> &campi, const std::vector<std::
         for (size_t i = 0; i < campi.size(); ++i) {
             const CampoParadox &c = campi[i];
             const QVariant &q = riga[i];
-            const QString *stringa =
-                q.typeId() == QMetaType::QString ? static_cast<const QString *>(q.constData()) : nullptr;
-            if (q.isNull() || !q.isValid() || (testuale(c.tipo) && (stringa ? stringa->isEmpty() : q.toString().isEmpty()))) {
+            const QString *stringa = testoDi(q);
+            if (vuotoNelFile(q, stringa, c.tipo)) {
                 r.emplace_back(); // as the writer leaves it blank
                 continue;
             }
@@ -1363,10 +1374,8 @@ void TabellaParadox::Dati::scrivi(const std::vector<std::vector<QVariant>> &tutt
                 const CampoParadox &c = campi[i];
                 const int len = lunghezzaPx(c);
                 const QVariant &q = riga[i];
-                const QString *stringa =
-                    q.typeId() == QMetaType::QString ? static_cast<const QString *>(q.constData()) : nullptr;
-                if (q.isNull() || !q.isValid()
-                    || (testuale(c.tipo) && (stringa ? stringa->isEmpty() : q.toString().isEmpty()))) {
+                const QString *stringa = testoDi(q);
+                if (vuotoNelFile(q, stringa, c.tipo)) {
                     if (c.tipo == TipoCampoParadox::AutoIncremento)
                         PX_put_data_long(px.doc, p, 4, int(++h->px_autoinc)); // numbered as pxlib numbers it
                     continue;
@@ -1601,7 +1610,6 @@ bool TabellaParadox::CreaEApri(const QString &percorso, const std::vector<CampoP
         throw;
     }
     d->righe = std::move(comeLette);
-    d->lettoMemo = Timbro{};
     d->comeSulDisco = true;
     d->ordina();
     d->aperta = true;
