@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "../documents/Documenti.h"
-#include "Timer.h"
+#include "Installazione.h"
 #include "../richieste/Sostituti.h"
 #include "FinestraTestata.h"
 #include "documents/DialoghiDocumenti.h"
@@ -82,8 +82,9 @@ protected:
     static void scegli(QRadioButton *b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
     static void attendi(QTimer *t)
     {
-        for (int volte = 0; volte < 10 && ScattaTimer(t);)
-            ++volte;
+        // a look-up may arm the timer again: fired until it rests
+        for (int volte = 0; volte < 10 && FaiScattare(t); ++volte)
+            QCoreApplication::processEvents();
         EXPECT_TRUE(QTest::qWaitFor([t] { return !t->isActive(); }, 3000));
     }
     // Types into a field as the operator does, replacing what it held.
