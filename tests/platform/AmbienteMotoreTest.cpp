@@ -1,12 +1,16 @@
-// The engine's 64 KB extents that the test programs keep between attachments
-// (tests/support/EstensioniMotore.cpp) must behave as fresh mappings.
+// The engine's surroundings in the test programs (tests/support): the 64 KB
+// extents kept between attachments must behave as fresh mappings, and the
+// search of the ICU libraries must still end on the one loaded.
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <link.h>
 #include <sys/mman.h>
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -62,6 +66,37 @@ TEST(EstensioniMotore, LeAltreMappatureRestanoAlSistema)
     ASSERT_NE(s, MAP_FAILED);
     ASSERT_EQ(munmap(s, estensione), 0);
     EXPECT_EQ(mincore(s, 4096, &v), -1);
+}
+
+TEST(RicercaICU, SoloLaLibreriaCaricataSiApre)
+{
+    std::string caricata;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *dati) {
+            const char *base = info->dlpi_name ? std::strrchr(info->dlpi_name, '/') : nullptr;
+            if (base && std::strncmp(base + 1, "libicuuc.so.", 12) == 0)
+                *static_cast<std::string *>(dati) = base + 1;
+            return 0;
+        },
+        &caricata);
+    ASSERT_FALSE(caricata.empty()) << "Qt carica l'ICU del sistema";
+
+    dlerror();
+    EXPECT_EQ(dlopen("libicuuc.so.4_19", RTLD_LAZY), nullptr);
+    const char *errore = dlerror();
+    ASSERT_NE(errore, nullptr); // the engine reads the reason
+    EXPECT_NE(std::strstr(errore, "libicuuc.so.4_19"), nullptr) << errore;
+
+    void *h = dlopen(caricata.c_str(), RTLD_LAZY);
+    ASSERT_NE(h, nullptr) << caricata;
+    EXPECT_NE(dlsym(h, ("u_init_" + caricata.substr(caricata.rfind('.') + 1)).c_str()), nullptr);
+    dlclose(h);
+
+    // other libraries are looked for as always
+    void *z = dlopen("libz.so.1", RTLD_LAZY);
+    EXPECT_NE(z, nullptr);
+    if (z)
+        dlclose(z);
 }
 
 } // namespace
