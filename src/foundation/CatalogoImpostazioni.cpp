@@ -1,8 +1,10 @@
 #include "foundation/CatalogoImpostazioni.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <array>
 #include <stdexcept>
+#include <vector>
 
 #include "foundation/TabXForm.h"
 #include "platform/Formati.h"
@@ -500,20 +502,34 @@ const DescrittoreImpostazione &Descrittore(Chiave chiave) { return catalogo[std:
 
 const DescrittoreImpostazione *Cerca(const QString &nome)
 {
-    for (const DescrittoreImpostazione &d : catalogo)
-        if (!famiglia(d) && nome == QLatin1String(d.nome))
-            return &d;
-    for (const DescrittoreImpostazione &d : catalogo) {
-        if (!famiglia(d))
-            continue;
-        // escape() escapes "%" too: the pieces between the places are escaped one by one
-        QStringList pezzi = QString::fromLatin1(d.nome).split(QRegularExpression(QStringLiteral("%\\d")));
-        for (QString &p : pezzi)
-            p = QRegularExpression::escape(p);
-        const QString modello = pezzi.join(QStringLiteral(".+"));
-        if (QRegularExpression(QRegularExpression::anchoredPattern(modello)).match(nome).hasMatch())
-            return &d;
-    }
+    // built once: the catalogue is fixed, and each family's pattern is a
+    // compilation that the settings window would otherwise pay for every key
+    struct Indice {
+        QHash<QString, const DescrittoreImpostazione *> nomi;
+        std::vector<std::pair<QRegularExpression, const DescrittoreImpostazione *>> famiglie;
+    };
+    static const Indice indice = [] {
+        Indice i;
+        for (const DescrittoreImpostazione &d : catalogo) {
+            if (!famiglia(d)) {
+                const QString n = QString::fromLatin1(d.nome);
+                if (!i.nomi.contains(n)) // the first of a name holds
+                    i.nomi.insert(n, &d);
+                continue;
+            }
+            // escape() escapes "%" too: the pieces between the places are escaped one by one
+            QStringList pezzi = QString::fromLatin1(d.nome).split(QRegularExpression(QStringLiteral("%\\d")));
+            for (QString &p : pezzi)
+                p = QRegularExpression::escape(p);
+            i.famiglie.emplace_back(QRegularExpression(QRegularExpression::anchoredPattern(pezzi.join(QStringLiteral(".+")))), &d);
+        }
+        return i;
+    }();
+    if (const auto n = indice.nomi.constFind(nome); n != indice.nomi.cend())
+        return *n;
+    for (const auto &[modello, d] : indice.famiglie)
+        if (modello.match(nome).hasMatch())
+            return d;
     return nullptr;
 }
 
