@@ -44,11 +44,16 @@ uso() {
 # The process of a pid file, when it is still alive (a zombie is not) and is
 # the program expected.
 vivo() {
-  local pid=$1 programma=$2 stato
+  local pid=$1 programma=$2 riga stato
+  local -a argomenti
   [[ "$pid" =~ ^[0-9]+$ ]] || return 1
-  stato=$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null) || return 1
+  # builtins only: the watcher asks this five times a second
+  { read -r riga <"/proc/$pid/stat"; } 2>/dev/null || return 1
+  stato=${riga##*) } # the state follows the name, which may hold spaces
+  stato=${stato%% *}
   [ -n "$stato" ] && [ "$stato" != Z ] || return 1
-  tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q -- "$programma"
+  { mapfile -d '' -t argomenti <"/proc/$pid/cmdline"; } 2>/dev/null || return 1
+  [[ " ${argomenti[*]} " == *"$programma"* ]]
 }
 
 leggi() { [ -f "$1" ] && cat "$1" || true; }
@@ -218,8 +223,8 @@ avvia() {
 
 # Stops the server once the process it is tied to is gone.
 sorveglia() {
-  local legato=$1
-  while kill -0 "$legato" 2>/dev/null && vivo "$(leggi "$cartella/pid")" "$SERVER"; do
+  local legato=$1 pid
+  while kill -0 "$legato" 2>/dev/null && { read -r pid <"$cartella/pid"; } 2>/dev/null && vivo "$pid" "$SERVER"; do
     sleep 0.2
   done
   SORVEGLIANTE=1 ferma
