@@ -577,6 +577,7 @@ TEST_F(Registro, RicercaSuDueArchiviConCopia)
         r->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(r));
         QTest::keyClicks(r->EditNominativo, "BIANCHI");
+        FaiScattare(r->TimerNominativo);
         EXPECT_TRUE(QTest::qWaitFor([r] { return !r->TimerNominativo->isActive(); }, 3000));
         r->GridCliCorr->setFocus();
         QApplication::processEvents();
@@ -593,6 +594,7 @@ TEST_F(Registro, RicercaSuDueArchiviConCopia)
         r->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(r));
         QTest::keyClicks(r->EditNominativo, "VERDI");
+        FaiScattare(r->TimerNominativo);
         EXPECT_TRUE(QTest::qWaitFor([r] { return !r->TimerNominativo->isActive(); }, 3000));
         r->GridCliAlt->setFocus();
         QApplication::processEvents();
@@ -816,7 +818,7 @@ TEST_F(Registro, VoceConAggiornamento)
     v->FrameClientiPagina1Edit1_1->ButtonAggRete->click();
     EXPECT_TRUE(v->Localizza("0000009"));
     v->FrameClientiPagina1Edit1_1->ButtonChiudi->click();
-    QTest::qWait(50);
+    (void)QTest::qWaitFor([&] { return TFormCuravel::Vive() == prima; }, 3000); // judged below
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(TFormCuravel::Vive(), prima);
 }

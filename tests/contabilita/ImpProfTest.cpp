@@ -70,7 +70,8 @@ TEST_F(ImpProf, ControlloESalvataggio)
     QTest::keyClicks(acquisti, "06002");
     auto *timer = f->findChild<QTimer *>("TimerContoAcqDaFornMedMS");
     EXPECT_TRUE(timer->isActive());
-    QTest::qWait(timer->interval() + 100);
+    FaiScattare(timer);
+    QCoreApplication::processEvents();
     EXPECT_EQ(f->findChild<QLineEdit *>("StaticContoAcqDaFornMedMS")->text(), "Clienti enti");
 
     f->Campo("ContoPrestMedicheMS")->setText("99999");

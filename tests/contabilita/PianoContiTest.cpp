@@ -111,6 +111,7 @@ TEST_F(PianoConti, RicercaSottocontiSostituisceIlFiltroDelChiamante)
     EXPECT_EQ(f.MarcatoreVisibile(), 0);
     EXPECT_EQ(f.Modello->Colonne().mid(0, 2), QStringList({"Codice", "Descrizione"}));
     EXPECT_EQ(f.CampiRiga[4]->text(), QString("000003"));
+    FaiScattare(f.TimerNatura);
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.EditNatura->text() == "Patrimoniale attivo"; }, 2000));
 
     copione->Input("Inserisci la descrizione:", "ro");

@@ -46,7 +46,13 @@ protected:
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     }
-    static void attendi(QTimer *t) { EXPECT_TRUE(QTest::qWaitFor([t] { return !t->isActive(); }, 3000)); }
+    static void attendi(QTimer *t)
+    {
+        // a look-up may arm the timer again: fired until it rests
+        for (int volte = 0; volte < 10 && FaiScattare(t); ++volte)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitFor([t] { return !t->isActive(); }, 3000));
+    }
     static QStringList codici(TRClassFTForm &d)
     {
         QStringList l;
@@ -188,7 +194,7 @@ TEST_F(Dialoghi, SelezioneProfessionista)
     EXPECT_TRUE(d.StaticRagSoc->toPlainText().isEmpty());
     copione->Messaggio("Attenzione: il professionista inserito è inesistente");
     QTest::keyClick(d.EditCodiceProfessionista, Qt::Key_Tab);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     VerificaCopione();
     EXPECT_TRUE(d.EditCodiceProfessionista->hasFocus());
     copione->Messaggio("Attenzione: il professionista inserito è inesistente");

@@ -340,8 +340,8 @@ TEST_F(EsportaFirebird, CartellaDiLavoroEApriExcel)
         clic(f.ButtonEsporta);
         VerificaCopione();
     });
-    for (int i = 0; i < 100 && !QFile::exists(registro); ++i)
-        QTest::qWait(50);
+    // the program runs on its own: what it wrote is judged below
+    (void)QTest::qWaitFor([&] { return QFile::exists(registro); }, 5000);
     EXPECT_EQ(leggi(registro), (cartella + "APRI.TXT|").toUtf8());
     EXPECT_TRUE(QFile::exists(cartella + "APRI.TXT"));
     EXPECT_EQ(IniFile(PercorsoLocale(IniQueryPredefinito)).ReadString(inst.ditta, "Programma riferimento Excel"),

@@ -161,10 +161,16 @@ protected:
         campo->setFocus();
         QApplication::processEvents();
         QTest::keyClick(campo, Qt::Key_Tab);
-        // a field that refuses the exit takes the focus back once the exit is over
-        QTest::qWait(20);
+        // a field that refuses the exit takes the focus back once the exit is over (a posted call)
+        QApplication::processEvents();
     }
-    static void attendi(QTimer *t) { EXPECT_TRUE(QTest::qWaitFor([t] { return !t->isActive(); }, 3000)); }
+    static void attendi(QTimer *t)
+    {
+        // a look-up may arm the timer again: fired until it rests
+        for (int volte = 0; volte < 10 && FaiScattare(t); ++volte)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitFor([t] { return !t->isActive(); }, 3000));
+    }
 
     // The accounting record in CLIENTI.DB, every field by name; empty when missing.
     QVariantMap recordParadox(const QString &codice)

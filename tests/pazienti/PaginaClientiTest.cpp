@@ -148,10 +148,16 @@ protected:
         campo->setFocus();
         QApplication::processEvents();
         QTest::keyClick(campo, Qt::Key_Tab);
-        // a field that refuses the exit takes the focus back once the exit is over
-        QTest::qWait(20);
+        // a field that refuses the exit takes the focus back once the exit is over (a posted call)
+        QApplication::processEvents();
     }
-    static void attendi(QTimer *t) { EXPECT_TRUE(QTest::qWaitFor([t] { return !t->isActive(); }, 3000)); }
+    static void attendi(QTimer *t)
+    {
+        // a look-up may arm the timer again: fired until it rests
+        for (int volte = 0; volte < 10 && FaiScattare(t); ++volte)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitFor([t] { return !t->isActive(); }, 3000));
+    }
 };
 
 // ---------------------------------------------------------------- browse frame
@@ -171,8 +177,9 @@ TEST_F(PaginaClienti, ConsultazioneDecodifiche)
     EXPECT_TRUE(f->StaticRagSocInviatoDa->text().isEmpty());
     EXPECT_EQ(f->TimerInviatoDa->interval(), 400);
     EXPECT_EQ(f->TimerIntestatario->interval(), 200);
-    attendi(f->TimerInviatoDa);
-    attendi(f->TimerAsl);
+    // each timer the move armed, in the order they run out
+    for (QTimer *t : {f->TimerIntestatario, f->TimerPersonaCollegata, f->TimerInviatoDa, f->TimerMedico, f->TimerAsl})
+        attendi(t);
     EXPECT_EQ(f->StaticRagSocInviatoDa->text(), QString("Dott. Bruno Neri"));
     EXPECT_EQ(f->StaticRagSocMedicoCurante->text(), QString("Dott.ssa Elena Gallo"));
     EXPECT_EQ(f->StaticDescrizioneAsl->text(), QString("ULSS 8 Berica"));
@@ -182,8 +189,8 @@ TEST_F(PaginaClienti, ConsultazioneDecodifiche)
     // another client holds this one's card: the yellow box
     EXPECT_EQ(f->StaticIntestatario->palette().color(QPalette::Window), QColor(Qt::yellow));
     ospite->vaiA("0000002");
-    attendi(f->TimerIntestatario);
-    attendi(f->TimerInviatoDa);
+    for (QTimer *t : {f->TimerIntestatario, f->TimerPersonaCollegata, f->TimerInviatoDa, f->TimerMedico, f->TimerAsl})
+        attendi(t);
     EXPECT_NE(f->StaticIntestatario->palette().color(QPalette::Window), QColor(Qt::yellow));
     EXPECT_EQ(f->StaticIntestatario->text(), QString("BIANCHI ANNA"));
     EXPECT_TRUE(f->StaticRagSocInviatoDa->text().isEmpty());

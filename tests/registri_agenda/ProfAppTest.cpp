@@ -221,6 +221,7 @@ TEST_F(Profili, DecodificaRicercheEAggiornamento)
 {
     apri();
     su("ROSSI");
+    FaiScattare(f->TimerDecodifica1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->EditRagSoc1->text() == "BIANCHI LUCA"; }, 3000));
     EXPECT_EQ(f->EditTitolo1->text(), "Dott.");
     EXPECT_EQ(f->EditSpecialita1->text(), "Ortopedia");

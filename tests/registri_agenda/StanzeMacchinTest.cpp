@@ -259,7 +259,8 @@ TEST_F(Macchine, PrestazioniCollegate)
     ASSERT_TRUE(f->Localizza("CODICE", 1));
     EXPECT_FALSE(f->QueryPrestazioni->Active());
     EXPECT_TRUE(f->TimerPrestazioni->isActive());
-    QTest::qWait(f->TimerPrestazioni->interval() + 100);
+    FaiScattare(f->TimerPrestazioni);
+    QCoreApplication::processEvents();
     EXPECT_EQ(collegate(), QStringList({"ECO", "OLD"}));
 
     torvik->Risposta("TEC;");

@@ -4,6 +4,7 @@
 // describe, their values bound.
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QGroupBox>
 #include <QPlainTextEdit>
@@ -76,8 +77,12 @@ protected:
     }
     static void attendi(std::initializer_list<QTimer *> timer)
     {
-        for (QTimer *t : timer)
+        for (QTimer *t : timer) {
+            // a decoding may arm the timer again: fired until it rests
+            for (int volte = 0; volte < 10 && FaiScattare(t); ++volte)
+                QCoreApplication::processEvents();
             EXPECT_TRUE(QTest::qWaitFor([t] { return !t->isActive(); }, 3000));
+        }
     }
     static void vaiA(FinestraFatture &f, const QString &id)
     {

@@ -265,8 +265,8 @@ TEST_F(RipartizioneTest, NumeriNonValidiEStessoMedicoDuePrestazioni)
         editor->setText("22%");
         copione->Messaggio("'22%' non è un valore numerico valido");
         QTest::keyClick(editor, Qt::Key_Return);
-        // the view commits a closing editor from the event loop
-        QTest::qWait(50);
+        // the view commits a closing editor through a posted call
+        QCoreApplication::processEvents();
         VerificaCopione();
         EXPECT_EQ(f.ModelloProfRip->data(cella).toString(), "0,00");
         EXPECT_EQ(f.StaticTotRip->text(), "100,00");

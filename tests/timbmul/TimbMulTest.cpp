@@ -171,7 +171,8 @@ protected:
     static void esci(QLineEdit *e)
     {
         QTest::keyClick(e, Qt::Key_Tab);
-        QTest::qWait(10);
+        // a refused exit takes the focus back through a posted call
+        QCoreApplication::processEvents();
     }
     void medici(const QStringList &codici)
     {
@@ -208,10 +209,12 @@ TEST_F(TimbMul, RiempitoSalvatoERiletto)
     EXPECT_EQ(medico(1)->text(), "P1");
     EXPECT_TRUE(medico(1)->hasFocus());
     EXPECT_TRUE(torvik.Richiesta(0).contains("<NomeTabella>PROFESS</NomeTabella>"));
+    FaiScattare(fr->TimerMedico[0]);
     EXPECT_TRUE(QTest::qWaitFor([&] { return fr->StaticMedico[0]->text() == "ROSSI MARIO"; }, 3000));
     scrivi(medico(2), "P2");
     EXPECT_TRUE(fr->StaticMedico[1]->text().isEmpty());
     EXPECT_TRUE(fr->TimerMedico[1]->isActive());
+    FaiScattare(fr->TimerMedico[1]);
     EXPECT_TRUE(QTest::qWaitFor([&] { return fr->StaticMedico[1]->text() == "VERDI ANNA"; }, 3000));
     esci(medico(2));
     fr->CheckTimbro[0]->click();
@@ -261,6 +264,7 @@ TEST_F(TimbMul, RiempitoSalvatoERiletto)
     EXPECT_EQ(prezzo(1)->text(), "40");
     EXPECT_TRUE(fr->CheckTimbro[0]->isChecked());
     EXPECT_FALSE(fr->CheckTimbro[1]->isChecked());
+    FaiScattare(fr->TimerMedico[1]);
     EXPECT_TRUE(QTest::qWaitFor([&] { return fr->StaticMedico[1]->text() == "VERDI ANNA"; }, 3000));
 
     // while it is edited, another workstation cannot touch it
@@ -283,6 +287,7 @@ TEST_F(TimbMul, CodiciConApostrofo)
 {
     f->Nuovo();
     scrivi(medico(1), "O'X");
+    FaiScattare(fr->TimerMedico[0]);
     EXPECT_TRUE(QTest::qWaitFor([&] { return fr->StaticMedico[0]->text() == "CONTI ELENA"; }, 3000));
     esci(medico(1));
     scrivi(prestazione(1), "L'A");
@@ -295,7 +300,7 @@ TEST_F(TimbMul, CodiciConApostrofo)
     esci(medico(2));
     VerificaCopione();
     EXPECT_EQ(medico(2)->text(), "X'OR'1'='1");
-    QTest::qWait(10);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(medico(2)->hasFocus());
     scrivi(medico(2), "");
 
@@ -358,7 +363,7 @@ TEST_F(TimbMul, RipartizioneDiDefaultEFiltro)
     esci(prestazione(4));
     VerificaCopione();
     EXPECT_TRUE(prestazione(4)->text().isEmpty());
-    QTest::qWait(10);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(prestazione(4)->hasFocus());
     scrivi(prestazione(4), "SENZA");
     esci(prestazione(4));
