@@ -48,10 +48,7 @@ protected:
     }
     static void attendi(QTimer *t)
     {
-        // a look-up may arm the timer again: fired until it rests
-        for (int volte = 0; volte < 10 && FaiScattare(t); ++volte)
-            QCoreApplication::processEvents();
-        EXPECT_TRUE(QTest::qWaitFor([t] { return !t->isActive(); }, 3000));
+        EXPECT_TRUE(FaiScattareFinoAllaQuiete(t));
     }
     static QStringList codici(TRClassFTForm &d)
     {

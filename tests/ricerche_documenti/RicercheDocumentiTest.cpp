@@ -77,12 +77,8 @@ protected:
     }
     static void attendi(std::initializer_list<QTimer *> timer)
     {
-        for (QTimer *t : timer) {
-            // a decoding may arm the timer again: fired until it rests
-            for (int volte = 0; volte < 10 && FaiScattare(t); ++volte)
-                QCoreApplication::processEvents();
-            EXPECT_TRUE(QTest::qWaitFor([t] { return !t->isActive(); }, 3000));
-        }
+        for (QTimer *t : timer)
+            EXPECT_TRUE(FaiScattareFinoAllaQuiete(t));
     }
     static void vaiA(FinestraFatture &f, const QString &id)
     {

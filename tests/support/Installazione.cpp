@@ -1,11 +1,13 @@
 #include "Installazione.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QTest>
 
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -373,6 +375,13 @@ bool FaiScattare(QTimer *timer)
     timer->stop();
     // timeout() is private to QTimer: reached through its meta-object
     return QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+}
+
+bool FaiScattareFinoAllaQuiete(QTimer *timer)
+{
+    for (int volte = 0; volte < 10 && FaiScattare(timer); ++volte)
+        QCoreApplication::processEvents();
+    return QTest::qWaitFor([timer] { return !timer->isActive(); }, 3000);
 }
 
 } // namespace curavel::test

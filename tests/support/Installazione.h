@@ -113,6 +113,9 @@ struct Terzo {
 // drive the typing timers instead of waiting on the clock. False when the
 // timer was not running.
 bool FaiScattare(QTimer *timer);
+// The timer fired until it rests, as its intervals running out one after the
+// other would (a look-up may arm it again). True when it rests.
+bool FaiScattareFinoAllaQuiete(QTimer *timer);
 
 // A test whose dialogs are scripted: any dialog not expected fails the test.
 class ConCopione : public ::testing::Test {

@@ -82,10 +82,7 @@ protected:
     static void scegli(QRadioButton *b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
     static void attendi(QTimer *t)
     {
-        // a look-up may arm the timer again: fired until it rests
-        for (int volte = 0; volte < 10 && FaiScattare(t); ++volte)
-            QCoreApplication::processEvents();
-        EXPECT_TRUE(QTest::qWaitFor([t] { return !t->isActive(); }, 3000));
+        EXPECT_TRUE(FaiScattareFinoAllaQuiete(t));
     }
     // Types into a field as the operator does, replacing what it held.
     static void scrivi(QLineEdit *e, const QString &testo)
