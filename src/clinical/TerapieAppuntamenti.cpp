@@ -29,9 +29,6 @@ const QString NessunaRiga = QStringLiteral("Nessuna riga presente");
 const QString ErroreLiberazione = QStringLiteral("Errore interno durante la liberazione dell'appuntamento:\r");
 const QString NessunCollegato = QStringLiteral("Nessun appuntamento collegato alle righe del ciclo di cura");
 
-// How long a write waits for an agenda user's row lock before it gives up.
-constexpr int AttesaMassimaBloccoMs = 3000;
-
 // Runs one unit of work in its own no-wait transaction; a lock conflict is
 // retried until the wait is over, then it raises like any failure. The work
 // commits or nothing of it stays.
@@ -52,7 +49,7 @@ void EseguiConAttesa(IBDatabase *db, const std::function<void(IBTransaction &)> 
                 tr.Rollback();
             } catch (const IBError &) {
             }
-            if (!e.ConflittoLock() || attesa.elapsed() >= AttesaMassimaBloccoMs)
+            if (!e.ConflittoLock() || attesa.elapsed() >= TTerapieForm::AttesaMassimaBloccoMs)
                 throw;
         }
         QCoreApplication::processEvents();
@@ -68,6 +65,8 @@ struct DatiPrenotazione {
 QString taglia(const QString &t, int n) { return t.left(n); }
 
 } // namespace
+
+int TTerapieForm::AttesaMassimaBloccoMs = 3000;
 
 QString TTerapieForm::clienteTerapia(const QString &id)
 {

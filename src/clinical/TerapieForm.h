@@ -43,6 +43,10 @@ public:
     TTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule);
     ~TTerapieForm() override;
 
+    // How long a booking's write waits for an agenda user's row lock before
+    // it gives up (tests of a lock held throughout shorten it).
+    static int AttesaMassimaBloccoMs;
+
     // Only the plans of one client, for the life of the window.
     void SettaPerConsEstCli(const QString &codiceCliente);
     // Whether the current plan is billed by an invoice (only while plans are linked).

@@ -63,6 +63,8 @@ struct Gateway {
     {
         ScriviFile(registro + ".lenti", QJsonDocument(QJsonObject{{numero, secondi}}).toJson());
     }
+    // The slow reply goes now.
+    void Via() const { ScriviFile(registro + ".via", QByteArray()); }
     // The numbers posted, in order.
     QStringList Numeri() const
     {
@@ -581,6 +583,7 @@ TEST_F(AvvisiSMS, UnSecondoClicDuranteLInvioNonRimandaNulla)
         f->ButtonChiudi->click();
         f->close();
         visibile = f->isVisible();
+        g.Via();
     });
     copione->Messaggio("Inviare gli SMS?", mrYes).Messaggio("Elaborazione completata");
     f->ButtonInviaSMS->click();

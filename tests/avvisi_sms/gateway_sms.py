@@ -3,9 +3,11 @@
 # the record file as one JSON line (method, path, headers, body as latin-1).
 # The reply depends on the number posted: <record>.risposte is a JSON object
 # from the "to" field to [status, body]; any other number gets 200 and "{}".
-# A number listed in <record>.lenti is answered after that many seconds.
+# A number listed in <record>.lenti is answered after that many seconds, or
+# once <record>.via is there.
 import http.server
 import json
+import os
 import ssl
 import sys
 import time
@@ -35,8 +37,11 @@ class Gestore(http.server.BaseHTTPRequestHandler):
         campi = urllib.parse.parse_qs(corpo.decode("latin-1"), keep_blank_values=True)
         numero = (campi.get("to") or [""])[0]
         attesa = leggi_json(registro + ".lenti").get(numero)
+        # a slow reply: held for its seconds at most, or until the test lets it go
         if attesa:
-            time.sleep(float(attesa))
+            fine = time.monotonic() + float(attesa)
+            while time.monotonic() < fine and not os.path.exists(registro + ".via"):
+                time.sleep(0.005)
         stato, risposta = leggi_json(registro + ".risposte").get(numero, [200, "{}"])
         dati = risposta.encode("utf-8")
         self.send_response(stato)

@@ -301,6 +301,8 @@ TEST_F(Griglia, NomePazienteNascostoDalMenuEDalTimer)
     impostazione("SecondiNascondiNomePazienteAuto", "1", 1);
     apri();
     EXPECT_TRUE(f->TimerNascondiNomePazienteAuto->isActive());
+    EXPECT_EQ(f->TimerNascondiNomePazienteAuto->interval(), 1000);
+    EXPECT_TRUE(FaiScattare(f->TimerNascondiNomePazienteAuto)); // the second is over
     QTRY_VERIFY_WITH_TIMEOUT(griglia()->isColumnHidden(modello()->ColonnaPerNome("COGNOMENOME")), 3000);
     EXPECT_EQ(f->NascondiMostranomepaziente1->text(), "Nascondi nome paziente");
     f->AggiornaGriglia(); // shown again, the timer restarted

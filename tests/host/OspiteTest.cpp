@@ -210,8 +210,9 @@ TEST(Ospite, SegnaleChiudeLeFinestreEdEsce)
         attesa.start();
         while (host.state() == QProcess::Running && attesa.elapsed() < 60000
                && LeggiValore(utenti, "SELECT HANDLEFINESTRA FROM QUARLLOGFUNZ WHERE IDFINESTRA=1").isNull())
-            host.waitForFinished(100);
-        ASSERT_FALSE(host.waitForFinished(2000)) << host.readAll().toStdString();
+            host.waitForFinished(10);
+        // still there a moment after its window was shown: the signal is what ends it
+        ASSERT_FALSE(host.waitForFinished(300)) << host.readAll().toStdString();
         ::kill(pid_t(host.processId()), segnale);
         ASSERT_TRUE(finito(host, 20000)) << "ancora in esecuzione dopo il segnale\n" << host.readAll().toStdString();
         EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);

@@ -188,7 +188,10 @@ TEST_F(MailFatture, ProgrammaDiPosta)
     {
         QFile s(cartella + "xdg-email");
         ASSERT_TRUE(s.open(QIODevice::WriteOnly));
-        s.write(("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + registro + "'; done\n").toUtf8());
+        // the log appears whole: written aside, then renamed
+        s.write(("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + registro + ".tmp'; done\nmv '" +
+                 registro + ".tmp' '" + registro + "'\n")
+                    .toUtf8());
         s.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     const QByteArray path = qgetenv("PATH");
@@ -201,9 +204,8 @@ TEST_F(MailFatture, ProgrammaDiPosta)
     f->ButtonMailConPdf->click();
     qputenv("PATH", path);
     QFile r(registro);
-    for (int i = 0; i < 100 && !r.exists(); ++i)
-        QThread::msleep(50);
-    QThread::msleep(200);
+    for (int i = 0; i < 1000 && !r.exists(); ++i)
+        QThread::msleep(5);
     ASSERT_TRUE(r.open(QIODevice::ReadOnly));
     const QStringList argomenti = QString::fromUtf8(r.readAll()).split('\n');
     EXPECT_TRUE(argomenti.contains("Fattura $(touch /tmp/x); `id`"));

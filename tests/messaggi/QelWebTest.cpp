@@ -160,8 +160,17 @@ TEST_F(QelWeb, PasswordErrata)
 TEST_F(QelWeb, ServerCheNonSalutaOIrraggiungibile)
 {
     avvia(0, true);
-    // the watchdog's time has come while the login waits
-    QTimer::singleShot(200, [&] { EXPECT_TRUE(FaiScattare(web.Timer1)); });
+    // the watchdog's time has come while the login waits: once the server has
+    // taken the connection
+    QTimer attesa;
+    attesa.setInterval(5);
+    QObject::connect(&attesa, &QTimer::timeout, [&] {
+        if (!QFile::exists(ftp->registro + ".accettate"))
+            return;
+        attesa.stop();
+        EXPECT_TRUE(FaiScattare(web.Timer1));
+    });
+    attesa.start();
     copione->Messaggio(NonRisponde);
     EXPECT_FALSE(web.Connetti(&log));
     EXPECT_EQ(righe(log), (QStringList{"Connessione in corso...", "Connessione assente"}));

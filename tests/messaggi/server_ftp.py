@@ -1,7 +1,8 @@
 # The practice's FTP server as the tests need it, on a free loopback port that
 # it prints on its first line. Every command it receives goes to the record
 # file, one a line. Modes: "normale" (user and password, the folder "sola"
-# read-only), "muto" (accepts connections and never greets).
+# read-only), "muto" (accepts connections and never greets; each accepted one
+# is a line of <record>.accettate).
 import socket
 import sys
 
@@ -20,6 +21,8 @@ if modo == "muto":
     while True:
         c, _ = s.accept()
         aperte.append(c)
+        with open(registro + ".accettate", "a", encoding="utf-8") as f:
+            f.write("connessione\n")
 
 autorizzazioni = DummyAuthorizer()
 autorizzazioni.add_user(utente, password, radice, perm="elradfmwMT")

@@ -341,6 +341,8 @@ TEST_F(Profilo, LarghezzaFornitoriDitcust)
 // second "Ok" once the chart is free writes the accounts and nothing else.
 TEST_F(Profilo, GuastoSiCompletaConUnSecondoOk)
 {
+    // the chart stays held throughout: each write gives up after one retry
+    TabellaParadox::SetAttesaBlocco(20);
     apri();
     std::unique_ptr<TabellaParadox> altro;
     profilo("12", [&](TAntPrForm *a) {

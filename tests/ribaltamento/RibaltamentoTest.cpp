@@ -2,6 +2,7 @@
 // check's two questions, the columns each archive takes, the new code of the
 // target, a failed copy, and two workstations copying into one archive.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
 #include <QThread>
@@ -274,7 +275,25 @@ const bool g_tieni = RegistraModo("tieni", [](CanalePostazione &c) {
     c.Rispondi("PRONTO");
     if (c.Leggi() != "VIA")
         return;
-    QThread::msleep(1500);
+    // Commits once the copy's insert of the same code waits on this
+    // transaction (seen running in two snapshots in a row: a one-row insert
+    // is held, not on its way), or once the copy is done without waiting.
+    IBTransaction guarda(nullptr, &db);
+    IBQuery stato(nullptr, &db, &guarda);
+    stato.SQL = {"SELECT (SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION",
+                 "AND MON$STATE=1 AND MON$SQL_TEXT STARTING WITH 'INSERT INTO CLIENTI'),",
+                 "(SELECT COUNT(*) FROM CLIENTI WHERE RAGSOC='VERDI ROSA') FROM RDB$DATABASE"};
+    QElapsedTimer attesa;
+    attesa.start();
+    for (int visto = 0; visto < 2 && attesa.elapsed() < 30000;) {
+        guarda.StartTransaction(); // each transaction its own snapshot of the monitoring tables
+        stato.Open();
+        visto = stato.Fields(1).AsInteger() > 0 ? 2 : stato.Fields(0).AsInteger() > 0 ? visto + 1 : 0;
+        stato.Close();
+        guarda.Commit();
+        if (visto < 2)
+            QThread::msleep(10);
+    }
     tr.Commit();
     c.Rispondi("FATTO");
 });

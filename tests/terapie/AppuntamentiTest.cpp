@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <utility>
 
 #include "Installazione.h"
 #include "clinical/TerapieFissaAppForm.h"
@@ -253,6 +254,11 @@ TEST_F(Appuntamenti, CoppieNonFissate)
     inst.SQLArchivio("CREATE TRIGGER RIGHTER_PROVA FOR RIGHTER BEFORE UPDATE AS BEGIN "
                      "IF (NEW.NUMERORIGA = 3 AND NEW.AGE_IDSCHEDA IS NOT NULL) THEN EXCEPTION RIGA_BLOCCATA; END");
     apri();
+    // the agenda user holds 09:00 throughout: the write gives up after a short wait
+    struct Pazienza {
+        const int prima = std::exchange(TTerapieForm::AttesaMassimaBloccoMs, 200);
+        ~Pazienza() { TTerapieForm::AttesaMassimaBloccoMs = prima; }
+    } pazienza;
     std::unique_ptr<LockEsterno> agendaAperta;
     copione->Modale("TerapieFissaAppForm", [&](QDialog *d) {
         auto *fa = static_cast<TTerapieFissaAppForm *>(d);
