@@ -5,7 +5,8 @@
 // fetching the same rows and reading every field, and beside what a Qt
 // developer would use instead: QTableView + QSqlQueryModel on Qt's own
 // Firebird driver (QIBASE), the same statement, a table of the list's size
-// paged down as many times. Same run and same archive, forced writes on; each
+// laid out as the list (its row height, its columns' widths and hidden ones,
+// so that a page shows as many rows and columns), paged down as many times. Same run and same archive, forced writes on; each
 // the minimum of 9 rounds. The window is freed outside the measure; its
 // counters give the milliseconds of each step (built, first shown, paged).
 //
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QSqlQueryModel>
 #include <QTableView>
@@ -20,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "AvvioBench.h"
 #include "ConnessioneQIBASE.h"
@@ -53,6 +56,10 @@ struct Ambiente {
     std::map<QString, QVariant> parametri;
     int righe = 0;
     QSize dimensioneLista;
+    // the list's layout, so that the QIBASE view shows as many rows and
+    // columns on a page: its row height, each column's width, hidden or not
+    int altezzaRiga = 0;
+    std::vector<int> larghezze; // 0: hidden
     QString erroreQIBASE; // empty when QIBASE is connected
     // the least round of each side
     double minimoFinestra = 0, minimoNudo = 0, minimoQIBASE = 0;
@@ -158,6 +165,10 @@ void ricordaLista(Ambiente &a, const TFattureForm &f)
 {
     a.righe = f.QueryFatture->FetchedCount();
     a.dimensioneLista = f.GridFatture->size();
+    a.altezzaRiga = f.GridFatture->verticalHeader()->defaultSectionSize();
+    a.larghezze.clear();
+    for (int c = 0; c < f.GridFatture->Modello()->columnCount(); ++c)
+        a.larghezze.push_back(f.GridFatture->isColumnHidden(c) ? 0 : f.GridFatture->columnWidth(c));
     a.sql = f.QueryFatture->SQL;
     a.parametri = f.QueryFatture->ValoriParametri();
 }
@@ -276,6 +287,13 @@ void BM_Fatture_QIBASE(benchmark::State &state)
         auto *modello = new QSqlQueryModel(vista.get());
         modello->setQuery(sql, db);
         vista->setModel(modello);
+        vista->verticalHeader()->setDefaultSectionSize(a.altezzaRiga);
+        for (int c = 0; c < int(a.larghezze.size()); ++c) {
+            if (a.larghezze[size_t(c)] == 0)
+                vista->setColumnHidden(c, true);
+            else
+                vista->setColumnWidth(c, a.larghezze[size_t(c)]);
+        }
         vista->resize(a.dimensioneLista);
         vista->show();
         QCoreApplication::processEvents();
