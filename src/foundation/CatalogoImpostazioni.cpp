@@ -521,7 +521,8 @@ const DescrittoreImpostazione *Cerca(const QString &nome)
             QStringList pezzi = QString::fromLatin1(d.nome).split(QRegularExpression(QStringLiteral("%\\d")));
             for (QString &p : pezzi)
                 p = QRegularExpression::escape(p);
-            i.famiglie.emplace_back(QRegularExpression(QRegularExpression::anchoredPattern(pezzi.join(QStringLiteral(".+")))), &d);
+            const QString modello = QRegularExpression::anchoredPattern(pezzi.join(QStringLiteral(".+")));
+            i.famiglie.emplace_back(QRegularExpression(modello), &d);
         }
         return i;
     }();
