@@ -155,15 +155,13 @@ TEST_F(StAppPTest, ElencoConIFiltri)
     QTest::keyClicks(f->EditCodiceCliente, "ZZ");
     EXPECT_TRUE(f->TimerCodiceCliente->isActive());
     EXPECT_TRUE(f->MemoRagSoc->text().isEmpty());
-    FaiScattare(f->TimerCodiceCliente);
-    QCoreApplication::processEvents();
+    FaiScattareFinoAllaQuiete(f->TimerCodiceCliente);
     EXPECT_TRUE(f->MemoRagSoc->text().isEmpty());
     f->ButtonEseguiRicerca->click();
     EXPECT_TRUE(Selez(f.get()).isEmpty());
     f->EditCodiceCliente->clear();
     QTest::keyClicks(f->EditCodiceCliente, "C2");
-    FaiScattare(f->TimerCodiceCliente);
-    QCoreApplication::processEvents();
+    FaiScattareFinoAllaQuiete(f->TimerCodiceCliente);
     EXPECT_EQ(f->MemoRagSoc->text(), "D´ANGELO LUCA");
 
     // without a client nothing is listed, and the print only warns
@@ -182,14 +180,12 @@ TEST_F(StAppPTest, RicercaDelClientePerNome)
     f->MemoRagSoc->setFocus();
     EXPECT_TRUE(f->GridClienti->isVisible());
     QTest::keyClicks(f->MemoRagSoc, "d'ang");
-    FaiScattare(f->TimerRagSoc);
-    QCoreApplication::processEvents();
+    FaiScattareFinoAllaQuiete(f->TimerRagSoc);
     ASSERT_EQ(f->GridClienti->model()->rowCount(), 1);
     QTest::keyClick(f->MemoRagSoc, Qt::Key_Down);
     QTest::keyClick(f->MemoRagSoc, Qt::Key_Return);
     EXPECT_EQ(f->EditCodiceCliente->text(), "C2");
-    FaiScattare(f->TimerCodiceCliente);
-    QCoreApplication::processEvents();
+    FaiScattareFinoAllaQuiete(f->TimerCodiceCliente);
     EXPECT_EQ(f->MemoRagSoc->text(), "D´ANGELO LUCA");
     f->ButtonEseguiRicerca->click();
     EXPECT_EQ(Selez(f.get()), QStringList({"1|9|0|0"}));

@@ -577,8 +577,7 @@ TEST_F(Registro, RicercaSuDueArchiviConCopia)
         r->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(r));
         QTest::keyClicks(r->EditNominativo, "BIANCHI");
-        FaiScattare(r->TimerNominativo);
-        EXPECT_TRUE(QTest::qWaitFor([r] { return !r->TimerNominativo->isActive(); }, 3000));
+        EXPECT_TRUE(FaiScattareFinoAllaQuiete(r->TimerNominativo));
         r->GridCliCorr->setFocus();
         QApplication::processEvents();
         r->ButtonRitorna->click();
@@ -594,8 +593,7 @@ TEST_F(Registro, RicercaSuDueArchiviConCopia)
         r->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(r));
         QTest::keyClicks(r->EditNominativo, "VERDI");
-        FaiScattare(r->TimerNominativo);
-        EXPECT_TRUE(QTest::qWaitFor([r] { return !r->TimerNominativo->isActive(); }, 3000));
+        EXPECT_TRUE(FaiScattareFinoAllaQuiete(r->TimerNominativo));
         r->GridCliAlt->setFocus();
         QApplication::processEvents();
         r->ButtonRitorna->click();

@@ -70,8 +70,7 @@ TEST_F(ImpProf, ControlloESalvataggio)
     QTest::keyClicks(acquisti, "06002");
     auto *timer = f->findChild<QTimer *>("TimerContoAcqDaFornMedMS");
     EXPECT_TRUE(timer->isActive());
-    FaiScattare(timer);
-    QCoreApplication::processEvents();
+    FaiScattareFinoAllaQuiete(timer);
     EXPECT_EQ(f->findChild<QLineEdit *>("StaticContoAcqDaFornMedMS")->text(), "Clienti enti");
 
     f->Campo("ContoPrestMedicheMS")->setText("99999");

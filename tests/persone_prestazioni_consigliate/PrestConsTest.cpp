@@ -88,8 +88,7 @@ protected:
         campo->setFocus();
         QTest::keyClicks(campo, testo);
         ASSERT_TRUE(timer->isActive());
-        FaiScattare(timer);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !timer->isActive(); }, 3000));
+        ASSERT_TRUE(FaiScattareFinoAllaQuiete(timer));
     }
     static QStringList colonna(TRVMGrid *g, const char *nome)
     {

@@ -403,8 +403,7 @@ TEST_F(Prezzi, PrezziFissi)
     su(riga("FISSA0"));
     EXPECT_EQ(e->EditPrezzo->text(), "1.000,00");
     EXPECT_FALSE(e->EditCostoNetto->isVisibleTo(f.get()));
-    FaiScattare(e->TimerPercentuale);
-    QCoreApplication::processEvents();
+    FaiScattareFinoAllaQuiete(e->TimerPercentuale);
     EXPECT_TRUE(e->EditCostoNetto->isVisibleTo(f.get()));
     EXPECT_TRUE(e->ButtonCostoNetto->isVisibleTo(f.get()));
     EXPECT_EQ(e->EditCostoNetto->text(), "700");

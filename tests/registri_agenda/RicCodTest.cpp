@@ -65,8 +65,7 @@ TEST_F(RicCod, ElencoSecondoIlNominativo)
     QTest::keyClicks(f->EditNominativo, "ros");
     EXPECT_FALSE(f->QueryRicCod->Active());
     EXPECT_TRUE(f->TimerRicCod->isActive());
-    FaiScattare(f->TimerRicCod);
-    QCoreApplication::processEvents();
+    FaiScattareFinoAllaQuiete(f->TimerRicCod);
     EXPECT_EQ(codici(f), QStringList({"0000001", "0000002", "0000003"}));
     f->GridRicCod->setCurrentIndex(f->GridRicCod->Modello()->index(0, 0));
     EXPECT_FALSE(f->LabelCodice->text().isEmpty());

@@ -259,8 +259,7 @@ TEST_F(Macchine, PrestazioniCollegate)
     ASSERT_TRUE(f->Localizza("CODICE", 1));
     EXPECT_FALSE(f->QueryPrestazioni->Active());
     EXPECT_TRUE(f->TimerPrestazioni->isActive());
-    FaiScattare(f->TimerPrestazioni);
-    QCoreApplication::processEvents();
+    FaiScattareFinoAllaQuiete(f->TimerPrestazioni);
     EXPECT_EQ(collegate(), QStringList({"ECO", "OLD"}));
 
     torvik->Risposta("TEC;");

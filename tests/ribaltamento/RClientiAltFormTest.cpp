@@ -55,8 +55,7 @@ protected:
         QTest::keyClicks(f->EditNominativo, testo);
         ASSERT_TRUE(f->TimerNominativo->isActive());
         EXPECT_EQ(f->TimerNominativo->interval(), 400);
-        FaiScattare(f->TimerNominativo);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !f->TimerNominativo->isActive(); }, 3000));
+        ASSERT_TRUE(FaiScattareFinoAllaQuiete(f->TimerNominativo));
     }
     QString modalita()
     {
