@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTableView>
@@ -44,6 +45,31 @@ namespace curavel {
 
 // The window's two stores of the same keys, through the query library's one routine.
 QString LeggiChiaveEsporta(const TQueryForm &f, const QString &chiave) { return LeggiParametroQuery(f, chiave); }
+
+QString MsgFineEsportazione(const QString &messaggio, const QString &file)
+{
+    return messaggio + QStringLiteral("\r\n") + QDir::toNativeSeparators(PercorsoLocale(file));
+}
+
+QString NomeFileXlsx(const QString &nome)
+{
+    const int punto = nome.lastIndexOf(QLatin1Char('.'));
+    const bool estensione = punto > 0 && punto > nome.lastIndexOf(QLatin1Char('/'))
+                            && punto > nome.lastIndexOf(QLatin1Char('\\'));
+    const QString vecchia = estensione ? nome.mid(punto + 1) : QString();
+    if (vecchia.compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) == 0)
+        return nome;
+    const bool maiuscola = !vecchia.isEmpty() && vecchia == vecchia.toUpper() && vecchia != vecchia.toLower();
+    return (estensione ? nome.left(punto) : nome) + (maiuscola ? QStringLiteral(".XLSX") : QStringLiteral(".xlsx"));
+}
+
+QString CartellaEsportaProposta(const QString &configurata)
+{
+    if (!configurata.trimmed().isEmpty())
+        return configurata;
+    const QString documenti = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documenti.isEmpty() ? QString() : ConSeparatore(QDir::toNativeSeparators(documenti));
+}
 
 void ScriviChiaveEsporta(const TQueryForm &f, const QString &chiave, const QString &valore)
 {
@@ -640,7 +666,7 @@ void esportaTesto(TIBLQueryForm &f, const ScelteEsporta &s)
     avanzamento.close();
     q.Close();
     if (s.esito == mrOk)
-        MessageDlg(MsgExportFileTerminato, TipoMsg::Information, mbOK, &f);
+        MessageDlg(MsgFineEsportazione(MsgExportFileTerminato, s.percorso), TipoMsg::Information, mbOK, &f);
 }
 
 bool esportaExcel(TIBLQueryForm &f, const ScelteEsporta &s, bool x)
@@ -681,7 +707,7 @@ bool esportaExcel(TIBLQueryForm &f, const ScelteEsporta &s, bool x)
         ok = false;
     }
     if (ok && s.esito == mrOk)
-        MessageDlg(MsgExportExcelTerminato, TipoMsg::Information, mbOK, &f);
+        MessageDlg(MsgFineEsportazione(MsgExportExcelTerminato, s.percorso), TipoMsg::Information, mbOK, &f);
     else if (!ok)
         MessageDlg(MsgExportExcelErrore, TipoMsg::Error, mbOK, &f);
     return ok;
@@ -734,7 +760,7 @@ void EsportaVecchio(TIBLQueryForm &f)
     if (righe > 0)
         f.DBGrid2->setCurrentIndex(f.DBGrid2->model()->index(0, 0));
     if (s.esito == mrOk)
-        MessageDlg(MsgExportFileTerminato, TipoMsg::Information, mbOK, &f);
+        MessageDlg(MsgFineEsportazione(MsgExportFileTerminato, s.percorso), TipoMsg::Information, mbOK, &f);
 }
 
 // ---- the Paradox window's tables ------------------------------------------------------------
@@ -1187,7 +1213,7 @@ void TQIBEspForm::CaricaImpostazioni()
         if (cartella.isEmpty())
             cartella = LeggiChiaveEsporta(*finestra_, ChiaviEsporta::DirectoryBin);
     }
-    EditDirectory->setText(cartella);
+    EditDirectory->setText(CartellaEsportaProposta(cartella));
     EditEseguibileExcel->setText(LeggiChiaveEsporta(*finestra_, ChiaviEsporta::ProgrammaRiferimentoExcel));
     EditExcelPreimpostato->setText(LeggiChiaveEsporta(*finestra_, ChiaviEsporta::ExcelPreimpostato));
     CheckMemoEstesi->setChecked(LeggiChiaveEsporta(*finestra_, ChiaviEsporta::StampaMemoEstesi) ==
@@ -1226,7 +1252,8 @@ void TQIBEspForm::RadioGroupTipoClick(int indice)
     } else {
         const QFileInfo fi(proposto);
         const QString base = fi.completeSuffix().isEmpty() ? proposto : proposto.left(proposto.lastIndexOf('.'));
-        EditNomeFile->setText(base + (indice == 2 ? QStringLiteral(".xls") : QStringLiteral(".xlsx")));
+        // both kinds write the same kind of workbook
+        EditNomeFile->setText(base + QStringLiteral(".xlsx"));
     }
 }
 
@@ -1249,14 +1276,16 @@ void TQIBEspForm::SelezPercorsoClick()
 
 void TQIBEspForm::copiaRisultati()
 {
-    Cartella = EditDirectory->text();
-    NomeFile = EditNomeFile->text();
-    Preimpostato = EditExcelPreimpostato->text();
-    PercorsoFile = Cartella + NomeFile;
-    Separatore = EditSeparatore->text();
     static const QStringList tipi = {QStringLiteral("Testo"), QStringLiteral("IB"), QStringLiteral("Excel"),
                                      QStringLiteral("ExcelX")};
     TipoExport = tipi.value(RadioGroupTipo->ItemIndex(), tipi[0]);
+    Cartella = EditDirectory->text();
+    NomeFile = EditNomeFile->text();
+    if (TipoExport.startsWith(QStringLiteral("Excel")))
+        NomeFile = NomeFileXlsx(NomeFile);
+    Preimpostato = EditExcelPreimpostato->text();
+    PercorsoFile = Cartella + NomeFile;
+    Separatore = EditSeparatore->text();
     MemoEstesi = CheckMemoEstesi->isChecked() ? QStringLiteral("Si") : QStringLiteral("No");
     Tag = EditTag->text();
     LunghezzaFissa = CheckLunghezzaFissa->isChecked();
@@ -1350,7 +1379,7 @@ TQEsportaForm::TQEsportaForm(QWidget *owner, const QString &ditta, const QString
     proposto_ = (tabella.size() > 3 ? tabella.left(tabella.size() - 3) : QString()).toUpper() + QStringLiteral(".TXT");
     EditNomeFile->setText(proposto_);
     EditSeparatore->setText(QStringLiteral(";"));
-    EditDirectory->setText(cartellaLavoro);
+    EditDirectory->setText(CartellaEsportaProposta(cartellaLavoro));
     CheckMemoEstesi->setChecked(LeggiIniQuery(ditta, IniQuery::StampaMemoEstesi) == QStringLiteral("Si"));
     RadioGroupTipo->SetItemIndex(0);
     connect(RadioGroupTipo, &TGruppoRadio::Scelta, this, &TQEsportaForm::RadioGroupTipoClick);
@@ -1376,7 +1405,7 @@ void TQEsportaForm::RadioGroupTipoClick(int indice)
         l->setVisible(testo);
     // a workbook gets a workbook's name, never the dBase table's
     static const QStringList nomi = {QString(), QStringLiteral("EXPORT.DB"), QStringLiteral("EXPORT.DBF"),
-                                     QStringLiteral("EXPORT.XLS")};
+                                     QStringLiteral("EXPORT.XLSX")};
     EditNomeFile->setText(testo ? proposto_ : nomi.value(indice));
 }
 
@@ -1389,13 +1418,13 @@ void TQEsportaForm::SelezPercorsoClick()
 
 void TQEsportaForm::OKButtonClick()
 {
+    Tipo = std::max(0, RadioGroupTipo->ItemIndex());
     Cartella = EditDirectory->text();
-    NomeFile = EditNomeFile->text();
+    NomeFile = Tipo == 3 ? NomeFileXlsx(EditNomeFile->text()) : EditNomeFile->text();
     PercorsoFile = Cartella + NomeFile;
     Separatore = EditSeparatore->text();
     LunghezzaFissa = CheckLunghezzaFissa->isChecked();
     MemoEstesi = CheckMemoEstesi->isChecked();
-    Tipo = std::max(0, RadioGroupTipo->ItemIndex());
     ScriviIniQuery(ditta_, {{IniQuery::StampaMemoEstesi, MemoEstesi ? QStringLiteral("Si") : QStringLiteral("No")}});
     Esito = mrOk;
     done(mrOk);
@@ -1447,7 +1476,7 @@ void EsportaParadox(TQelQueryForm &f)
             for (const QString &riga : righeParadox(colonne, [&](int c) { return valoreRisposta(f, r, c); }, o))
                 file.Riga(riga);
         file.Chiudi();
-        MessageDlg(MsgExportFileTerminato, TipoMsg::Information, mbOK, &f);
+        MessageDlg(MsgFineEsportazione(MsgExportFileTerminato, percorso), TipoMsg::Information, mbOK, &f);
         break;
     }
     case 1:
@@ -1462,7 +1491,7 @@ void EsportaParadox(TQelQueryForm &f)
         break;
     default:
         ExportQuerySuFileExcel(f, percorso);
-        MessageDlg(MsgExportExcelTerminato, TipoMsg::Information, mbOK, &f);
+        MessageDlg(MsgFineEsportazione(MsgExportExcelTerminato, percorso), TipoMsg::Information, mbOK, &f);
         break;
     }
 }

@@ -47,6 +47,15 @@ inline const QString MsgNomeTabellaNonValido = QStringLiteral(
 inline const QString MsgTabellaEsistente =
     QStringLiteral("Attenzione: nell'archivio esiste già una tabella chiamata ");
 
+// An end message followed by the file it wrote, so the user knows where to look.
+QString MsgFineEsportazione(const QString &messaggio, const QString &file);
+// The name a workbook is written under: it holds an Office Open XML workbook,
+// so its extension is ".xlsx" whatever was typed (".xls" or any other), in the
+// case of the extension it replaces.
+QString NomeFileXlsx(const QString &nome);
+// The folder an export proposes: the one configured, else the user's documents folder.
+QString CartellaEsportaProposta(const QString &configurata);
+
 // The export's settings, in the window's store (its user's company parameters
 // when it holds a context of its own, else the query INI's company section).
 namespace ChiaviEsporta {

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -201,7 +202,7 @@ TEST_F(EsportaFirebird, FileDiTesto)
                 e.EditTag->setText(c.tag);
                 return e.OKButton;
             });
-            copione->Messaggio(MsgExportFileTerminato);
+            copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + nome));
             clic(f.ButtonEsporta);
             VerificaCopione();
             EXPECT_EQ(leggi(cartella + nome), c.atteso);
@@ -242,7 +243,7 @@ TEST_F(EsportaFirebird, MemoRTFInChiaro)
             e.EditTag->setText("|");
             return e.OKButton;
         });
-        copione->Messaggio(MsgExportFileTerminato);
+        copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + "RTF.TXT"));
         clic(f.ButtonEsporta);
     });
     EXPECT_TRUE(leggi(cartella + "RTF.TXT").startsWith("000012;ALFA;1234,5;uno|due, tre\r\n"));
@@ -314,14 +315,15 @@ TEST_F(EsportaFirebird, CartellaDiLavoroEApriExcel)
             dialogo(*copione, [&](TQIBEspForm &e) {
                 e.EditDirectory->setText(cartella);
                 e.RadioGroupTipo->Voce(tipo)->click();
-                EXPECT_EQ(e.EditNomeFile->text(), tipo == 2 ? "ESP.xls" : "ESP.xlsx");
+                // both kinds write an Office Open XML workbook: its name says so
+                EXPECT_EQ(e.EditNomeFile->text(), "ESP.xlsx");
                 EXPECT_FALSE(e.EditSeparatore->isVisible());
                 return e.OKButton;
             });
-            copione->Messaggio(MsgExportExcelTerminato);
+            const QString file = cartella + "ESP.xlsx";
+            copione->Messaggio("EXPORT SU FILE EXCEL TERMINATO !!!\r\n" + file);
             clic(f.ButtonEsporta);
             VerificaCopione();
-            const QString file = cartella + (tipo == 2 ? "ESP.xls" : "ESP.xlsx");
             EXPECT_EQ(leggiCartella(file), "#sheet1.xml\nCODICE\tRAGSOC\tPREZZO\tNOTE\n"
                                            "000012\tALFA\t1234.5\tprima riga;\r\nseconda\n"
                                            "000013\tD´AMICO àè €\t0");
@@ -348,6 +350,62 @@ TEST_F(EsportaFirebird, CartellaDiLavoroEApriExcel)
               programma);
 }
 
+// A workbook is written under the extension of what it holds, whatever the
+// name typed; the end message says where it went.
+TEST_F(EsportaFirebird, CartellaSempreXlsx)
+{
+    struct Caso {
+        const char *digitato, *scritto;
+    };
+    const std::vector<Caso> casi = {
+        {"ESP.xls", "ESP.xlsx"},       {"EXPORT.XLS", "EXPORT.XLSX"}, {"Dati.Xls", "Dati.xlsx"},
+        {"EXPORT.DBF", "EXPORT.XLSX"}, {"elenco", "elenco.xlsx"},     {"elenco.xlsx", "elenco.xlsx"},
+        {"v1.2/dati", "v1.2/dati.xlsx"},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(NomeFileXlsx(c.digitato), c.scritto) << c.digitato;
+
+    apri([&](TIBLQueryForm &f) {
+        esegui(f);
+        for (int tipo : {2, 3}) {
+            SCOPED_TRACE(tipo);
+            const QString nome = QStringLiteral("ELENCO%1.xls").arg(tipo);
+            dialogo(*copione, [&](TQIBEspForm &e) {
+                e.EditDirectory->setText(cartella);
+                e.RadioGroupTipo->Voce(tipo)->click();
+                e.EditNomeFile->setText(nome);
+                return e.OKButton;
+            });
+            copione->Messaggio(MsgFineEsportazione(MsgExportExcelTerminato, cartella + nome + "x"));
+            clic(f.ButtonEsporta);
+            VerificaCopione();
+            EXPECT_FALSE(QFileInfo::exists(cartella + nome));
+            EXPECT_TRUE(leggiCartella(cartella + nome + "x").startsWith("#sheet1.xml\nCODICE\tRAGSOC"));
+        }
+    });
+}
+
+// Nothing configured: both dialogs propose the user's documents folder, never an empty one.
+TEST_F(EsportaFirebird, CartellaPropostaSenzaImpostazioni)
+{
+    const QString documenti =
+        ConSeparatore(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    ASSERT_FALSE(documenti.isEmpty());
+    EXPECT_EQ(CartellaEsportaProposta({}), documenti);
+    EXPECT_EQ(CartellaEsportaProposta(cartella), cartella);
+    apri([&](TIBLQueryForm &f) {
+        esegui(f);
+        dialogo(*copione, [&](TQIBEspForm &e) {
+            EXPECT_EQ(e.EditDirectory->text(), documenti);
+            return e.CancelButton;
+        });
+        clic(f.ButtonEsporta);
+        VerificaCopione();
+    });
+    TQEsportaForm paradox(nullptr, inst.ditta, QString(), "ESPPX.DB");
+    EXPECT_EQ(paradox.EditDirectory->text(), documenti);
+}
+
 // The window with a context of its own keeps the keys as company parameters.
 TEST_F(EsportaFirebird, ChiaviNeiParametriDellaDitta)
 {
@@ -368,7 +426,7 @@ TEST_F(EsportaFirebird, ChiaviNeiParametriDellaDitta)
                 e.EditTag->setText("##");
                 return e.OKButton;
             });
-            copione->Messaggio(MsgExportFileTerminato);
+            copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + "ESP.TXT"));
             clic(f.ButtonEsporta);
         },
         1);
@@ -397,7 +455,7 @@ TEST_F(EsportaFirebird, CartellaMancanteERipiego)
             e.EditNomeFile->setText("VECCHIO.TXT");
             return e.OKButton;
         });
-        copione->Messaggio(MsgExportFileTerminato);
+        copione->Messaggio("EXPORT SU FILE TERMINATO !!!\r\n" + cartella + "VECCHIO.TXT");
         f.DBGrid2->setColumnHidden(f.IndiceCampoRisposta("NOTE"), true);
         clic(f.ButtonEsporta);
         VerificaCopione();
@@ -475,7 +533,7 @@ TEST_F(EsportaParadox, OgniFormato)
 
     // text: a separator after every value; a memo by lines of its width
     dialogo(0, "M.TXT", true, false, inst.temp);
-    copione->Messaggio(MsgExportFileTerminato);
+    copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, inst.temp + "M.TXT"));
     clic(f.ButtonEsporta);
     VerificaCopione();
     EXPECT_EQ(QString::fromLatin1(leggi(inst.temp + "M.TXT")), QString::fromLatin1("Codice;Nome;Importo;Nota;\r\n"
@@ -529,16 +587,16 @@ TEST_F(EsportaParadox, OgniFormato)
     copione->Modale("QEsportaForm", [&](QDialog *d) {
         auto *e = static_cast<TQEsportaForm *>(d);
         e->RadioGroupTipo->Voce(3)->click();
-        EXPECT_EQ(e->EditNomeFile->text(), "EXPORT.XLS");
+        EXPECT_EQ(e->EditNomeFile->text(), "EXPORT.XLSX");
         e->EditDirectory->setText(cartella);
         e->OKButton->click();
         return e->Esito;
     });
-    copione->Messaggio(MsgExportExcelTerminato);
+    copione->Messaggio(MsgFineEsportazione(MsgExportExcelTerminato, cartella + "EXPORT.XLSX"));
     clic(f.ButtonEsporta);
     VerificaCopione();
     EXPECT_EQ(leggi(cartella + "EXPORT.DBF"), dbf);
-    EXPECT_EQ(leggiCartella(cartella + "EXPORT.XLS"),
+    EXPECT_EQ(leggiCartella(cartella + "EXPORT.XLSX"),
               "#sheet1.xml\nCodice\tNome\tImporto\tNota\nA1\tAlfa\t1234.5\tuno due tre quattro cinque sei\n"
               "B2\tD´Amico\t0");
 
