@@ -3,12 +3,16 @@
 // (platform/ProgettoReport.h); a column's total adds the amounts exactly.
 #include "DisegnoReport.h"
 
+#include <QDir>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <algorithm>
 #include <optional>
 
@@ -517,6 +521,22 @@ void Disegna(const ProgettoReport &progetto, const DatiReport &dati, const QStri
         y += alto;
     }
     pieDiPagina();
+}
+
+bool StampantePresente() { return !QPrinterInfo::defaultPrinter().isNull(); }
+
+void PreparaStampanteAnteprima(QPrinter &printer, const QString &titolo)
+{
+    if (StampantePresente())
+        return;
+    const QString documenti = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documenti.isEmpty())
+        return;
+    QString nome = titolo.simplified();
+    nome.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+    if (nome.isEmpty())
+        nome = QStringLiteral("Stampa");
+    printer.setOutputFileName(QDir(documenti).filePath(nome + QStringLiteral(".pdf")));
 }
 
 } // namespace curavel::plevon

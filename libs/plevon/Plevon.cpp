@@ -271,8 +271,8 @@ bool esegui(int utente, const QString &testo, QWidget *finestra)
     const bool conOpzioni = r.ValoreDi("StampaMultiOpzDiretta") == QLatin1String("1");
     const bool anteprima = r.ValoreDi("AnteprimaDiretta") == QLatin1String("1") || (!stampaDiretta && !conOpzioni && !scritto);
     if (stampaDiretta) {
-        if (QPrinterInfo::defaultPrinter().isNull())
-            throw Errore("Nessuna stampante predefinita");
+        if (!StampantePresente())
+            throw Errore(MsgNessunaStampante);
         QPrinter printer(QPrinter::HighResolution);
         impostaPagina(printer, progetto);
         stampa(printer, progetto, dati, titolo);
@@ -290,6 +290,7 @@ bool esegui(int utente, const QString &testo, QWidget *finestra)
     } else if (anteprima) {
         QPrinter printer(QPrinter::HighResolution);
         impostaPagina(printer, progetto);
+        PreparaStampanteAnteprima(printer, titolo);
         QPrintPreviewDialog dlg(&printer, finestra);
         dlg.setObjectName("AnteprimaPlevon");
         dlg.setWindowTitle(titolo);

@@ -27,6 +27,7 @@
 #include <optional>
 
 #include "DesignReportForm.h"
+#include "DisegnoReport.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/InterfacciaListe.h"
@@ -450,6 +451,10 @@ int dialogoOpzioni(Job &j, QWidget *finestra, const QString &titolo)
     j.filePDF = file->text().trimmed();
     if (j.destinazione == Destinazione::PDF && j.filePDF.isEmpty())
         return Annullato;
+    if (j.destinazione == Destinazione::Stampante && !StampantePresente()) {
+        MessageDlg(MsgNessunaStampante, TipoMsg::Warning, mbOK, finestra);
+        return Annullato;
+    }
     return Riuscito;
 }
 
@@ -618,6 +623,11 @@ PLEVON_ESPORTA int LlPreviewDisplayA(int n, const char *, const char *, void *fi
         return Riuscito;
     QPrinter printer(QPrinter::HighResolution);
     impostaPagina(printer, *j->lista);
+    // a PDF of the preview is named after the print's title
+    const auto titolo = j->variabili.find(QStringLiteral("Titolo"));
+    PreparaStampanteAnteprima(printer, titolo != j->variabili.end() && !titolo->second.testo.isEmpty()
+                                           ? titolo->second.testo
+                                           : j->lista->titolo);
     QPrintPreviewDialog dlg(&printer, static_cast<QWidget *>(finestra));
     dlg.setObjectName(QStringLiteral("AnteprimaLista"));
     dlg.setWindowTitle(j->lista->titolo);

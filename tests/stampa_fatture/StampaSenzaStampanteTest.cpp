@@ -1,6 +1,6 @@
 // A direct print through the real report library on a machine without a
-// default printer: the user reads the library's own reason, and the
-// document is not marked printed.
+// default printer: the user reads the library's own reason and what to do
+// instead, and the document is not marked printed.
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QFile>
@@ -20,7 +20,8 @@ TEST_F(StampaFatture, StampaDirettaSenzaStampantePredefinita)
     documento(TipoFattura, 1);
     righe(TipoFattura, 1, 3);
     apri(TipoFattura, 1);
-    copione->Messaggio("Errore nell'accesso alla DLL Plevon:\r\nNessuna stampante predefinita");
+    copione->Messaggio("Errore nell'accesso alla DLL Plevon:\r\nNessuna stampante predefinita\r\n"
+                       "Usare l'anteprima di stampa, oppure stampare su un file PDF.");
     f->ButtonStampa->click();
     VerificaCopione();
     EXPECT_TRUE(LeggiValore(inst.archivio, "SELECT STAMPATO FROM FATTURE WHERE ID=1").isNull());

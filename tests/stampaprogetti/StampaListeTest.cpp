@@ -13,6 +13,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QPrinterInfo>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include "../richieste/Sostituti.h"
@@ -245,6 +249,42 @@ TEST_F(StampaListe, ProgettoMancanteEOpzioniAnnullate)
         EXPECT_FALSE(soloNomi(c).contains("LlPrintEnd"));
         EXPECT_TRUE(c.contains("LlDefineVariableExtA|1|Titolo|" + QString(255, 'x') + "|" + T + "|(null)"));
         EXPECT_EQ(c.last(), "LlJobClose|1");
+    });
+}
+
+// The real library on a machine without a printer: "Stampante" says so and
+// what to do instead, printing nothing; the preview's print is a PDF file
+// proposed in the user's documents folder under the print's title.
+TEST_F(StampaListe, SenzaStampanteAnteprimaEPdfNeiDocumenti)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "this machine has a default printer";
+    ASSERT_TRUE(QFile::copy(FileCompilato("libPlevon.so"), inst.host + "libPlevon.so"));
+    const QString documenti = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    conRisposta([&](TIBLQueryForm &f) {
+        const QString progetto = FileProgettoGenerato(f.CartellaBin);
+        ASSERT_TRUE(CreaFileLSTAvanzato(f, progetto, false, FontStampa{}));
+        copione->Modale("OpzioniStampaLista", [&](QDialog *d) {
+            d->findChild<QRadioButton *>("RadioStampante")->setChecked(true);
+            return int(QDialog::Accepted);
+        });
+        copione->Messaggio("Nessuna stampante predefinita\r\n"
+                           "Usare l'anteprima di stampa, oppure stampare su un file PDF.");
+        StampaReportLstAvanzato(f, 512, progetto, opzioni());
+        VerificaCopione();
+
+        QString proposto;
+        copione->Modale("OpzioniStampaLista", [&](QDialog *d) {
+            d->findChild<QRadioButton *>("RadioAnteprima")->setChecked(true);
+            return int(QDialog::Accepted);
+        });
+        copione->Modale("AnteprimaLista", [&](QDialog *d) {
+            proposto = static_cast<QPrintPreviewDialog *>(d)->printer()->outputFileName();
+            return int(mrCancel);
+        });
+        StampaReportLstAvanzato(f, 512, progetto, opzioni("Elenco: pazienti/2024"));
+        VerificaCopione();
+        EXPECT_EQ(proposto, QDir(documenti).filePath("Elenco_ pazienti_2024.pdf"));
     });
 }
 
