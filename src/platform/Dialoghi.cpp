@@ -1,7 +1,9 @@
 #include "platform/Dialoghi.h"
+#include "platform/DialogoFont.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -76,6 +78,18 @@ int ExecModal(QDialog *dlg)
     if (auto *c = CopioneDialoghi::Attivo())
         return c->RispondiModale(dlg);
     return dlg->exec();
+}
+
+bool ScegliFont(QFont &font, const QString &nome, QWidget *parent)
+{
+    QFontDialog d(genitore(parent));
+    d.setObjectName(nome);
+    d.setOption(QFontDialog::DontUseNativeDialog);
+    d.setCurrentFont(font);
+    if (ExecModal(&d) != mrOk)
+        return false;
+    font = d.currentFont();
+    return true;
 }
 
 // ---- script ----

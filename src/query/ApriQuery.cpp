@@ -165,8 +165,12 @@ RispostaFinestraQuery finestraQuery(QWidget *owner, const RichiestaFinestraQuery
     f.EseguiAllApertura = r.EseguiAllAttivazione;
     f.ApriSuUnRecord = r.UnRecordAllaVolta;
     f.CartellaDati = r.CartellaTabelle;
-    if (r.Dimensioni.isValid() && !r.Dimensioni.isEmpty())
-        f.resize(r.Dimensioni);
+    if (r.Dimensioni.isValid() && !r.Dimensioni.isEmpty()) {
+        QSize dimensione = r.Dimensioni;
+        if (QScreen *s = QGuiApplication::primaryScreen())
+            dimensione = dimensione.boundedTo(s->availableSize());
+        f.resize(dimensione);
+    }
     if (r.Centrata)
         if (QScreen *s = QGuiApplication::primaryScreen())
             f.move(s->availableGeometry().center() - f.rect().center());

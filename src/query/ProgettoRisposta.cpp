@@ -58,6 +58,9 @@ QString carattere(const FontStampa &f, bool grassetto)
         .arg(c.blue());
 }
 
+// The list's usable width, thousandths of a millimetre.
+constexpr int LarghezzaUtileVerticale = 182000, LarghezzaUtileOrizzontale = 257800;
+
 // A column's width: 2 mm per display character, narrow fields 20 mm.
 int larghezzaColonna(const CampoStampa &c) { return c.Larghezza <= 2 ? 20000 : c.Larghezza * 2000; }
 
@@ -113,10 +116,20 @@ QString FormattazioneCampoReportLSTAvanzato(const CampoStampa &c, const QString 
     return base;
 }
 
+QStringList ColonneFuoriPagina(const DescrizioneStampa &d)
+{
+    QStringList fuori;
+    Taglio t(d.Orizzontale ? LarghezzaUtileOrizzontale : LarghezzaUtileVerticale);
+    for (const CampoStampa &c : d.Campi)
+        if (c.Visibile && !t.Entra(c))
+            fuori << c.Nome;
+    return fuori;
+}
+
 QString TestoProgettoAvanzato(const DescrizioneStampa &d)
 {
     const bool totali = TotaliPresenti(d);
-    const int utile = d.Orizzontale ? 257800 : 182000;
+    const int utile = d.Orizzontale ? LarghezzaUtileOrizzontale : LarghezzaUtileVerticale;
     QStringList r{QStringLiteral("PLEVON 1"), QStringLiteral("# Stampa record per record di una risposta della query"),
                   QStringLiteral("LISTA|Report")};
     r << (d.Orizzontale ? QStringLiteral("PAGINA|ORIZZONTALE") : QStringLiteral("PAGINA|VERTICALE"));

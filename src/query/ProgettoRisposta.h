@@ -25,6 +25,7 @@
 // decimal), str$(Page(),2,0) (the page number), joined with "+".
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace curavel {
@@ -67,6 +68,9 @@ bool TotaliPresenti(const DescrizioneStampa &d);
 // The expression of a column: riga "DETTAGLI" or "TOTALI".
 QString FormattazioneCampoReportLSTAvanzato(const CampoStampa &c, const QString &riga);
 QString TestoProgettoAvanzato(const DescrizioneStampa &d);
+// The visible fields whose data column the advanced project leaves out, as
+// wider than the page, in field order.
+QStringList ColonneFuoriPagina(const DescrizioneStampa &d);
 QString TestoProgettoStandard(const FontStampa &font);
 
 // What the window prints: the answer, or the one-record table in that view.

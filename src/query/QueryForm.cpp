@@ -289,7 +289,13 @@ TQueryForm::TQueryForm(QWidget *owner, Gemello gemello, const QString &ditta, co
     f.setBold(true);
     f.setPixelSize(12);
     setFont(f);
-    resize(640, Paradox() ? 473 : 480);
+    // a window the user may enlarge, maximise included; it opens at its usual size when the screen has room
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    setSizeGripEnabled(true);
+    QSize dimensione(640, Paradox() ? 473 : 480);
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        dimensione = dimensione.boundedTo(s->availableSize());
+    resize(dimensione);
     if (QScreen *s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
     costruisci();
@@ -404,9 +410,12 @@ void TQueryForm::costruisci()
         l4->addWidget(l);
         return l;
     };
+    // a condition without its opening parenthesis is a text searched in the field, so the
+    // operators are shown inside one, with the field's name (F5) before them
     for (const char *t : {"F3 Selez/Deselez", "F4 ins.parentesi", "F5 ins.nome campo", "F6 ins. range", "F7 ins. formule",
-                          "F8 Estr.Anni/Mesi", "F9 Editor condiz.", "F10 Ins. valore", "OPERATORI:", "like, IS NULL",
-                          "<, >, =, <>", "AND, OR, NOT", "+,-,*,/", "FORMATO DATE:", "'gg/mm/aaaa'"})
+                          "F8 Estr.Anni/Mesi", "F9 Editor condiz.", "F10 Ins. valore", "OPERATORI tra ( ):",
+                          "like, IS NULL", "<, >, =, <>", "AND, OR, NOT", "+,-,*,/", LegendaEsempioCondizione,
+                          "FORMATO DATE:", "'gg/mm/aaaa'"})
         legenda(QString::fromUtf8(t));
     LabelF11 = legenda(QStringLiteral("F11 Prec."), QColor(255, 0, 255));
     LabelF11->setObjectName(QStringLiteral("LabelF11"));

@@ -45,6 +45,10 @@ inline const QString MsgSqlCopiato = QStringLiteral("Script SQL copiato!");
 inline const QString MsgStrumentoNonDisponibile =
     QStringLiteral("Strumento non ancora disponibile in questa versione della Query");
 
+// The field grid's legend shows a condition with an operator as it must be
+// written; CAMPO stands for the row's field name.
+inline constexpr const char *LegendaEsempioCondizione = "(CAMPO like 'A%')";
+
 // A row of the aspect table ASPRTMP.
 struct RigaAspetto {
     int NCampo = 0;

@@ -4,8 +4,8 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,12 +17,14 @@
 #include "foundation/ModelloQuery.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
+#include "platform/DialogoFont.h"
 #include "platform/Formati.h"
 #include "platform/IniFile.h"
 #include "platform/Paradox.h"
 #include "query/ApriQuery.h"
 #include "query/GenTabStForm.h"
 #include "query/MotoreQuery.h"
+#include "query/ProgettoRisposta.h"
 #include "query/QueryForm.h"
 #include "query/TitStForm.h"
 
@@ -32,6 +34,22 @@ Apritore<bool(QWidget *, const RichiestaStampaQuery &)> &StampaRispostaQuery()
 {
     static Apritore<bool(QWidget *, const RichiestaStampaQuery &)> stampa{MsgStampaNonDisponibile};
     return stampa;
+}
+
+QString MsgColonneFuoriPagina(const QStringList &colonne, bool suggerisciOrizzontale)
+{
+    const bool una = colonne.size() == 1;
+    QString testo = una ? QStringLiteral("Attenzione: la colonna %1 non entra nella larghezza della pagina e non sarà "
+                                         "stampata.")
+                        : QStringLiteral("Attenzione: le colonne %1 non entrano nella larghezza della pagina e non "
+                                         "saranno stampate.");
+    testo = testo.arg(colonne.join(QStringLiteral(", ")));
+    const QString stampa = una ? QStringLiteral("stamparla") : QStringLiteral("stamparle");
+    if (suggerisciOrizzontale)
+        return testo + QStringLiteral("\r\nPer %1 scegliere \"Stampa Orizzontale\" oppure nascondere (F3) le "
+                                      "colonne che non servono.")
+                           .arg(stampa);
+    return testo + QStringLiteral("\r\nPer %1 nascondere (F3) le colonne che non servono.").arg(stampa);
 }
 
 QString CartellaBinStampa(const QString &cartellaBin)
@@ -152,6 +170,21 @@ std::vector<ColonnaStampa> colonneUnRecord(const TQueryForm &f)
     dato.nome = QStringLiteral("Dato");
     dato.larghezza = std::max(f.LunghezzaMassimaDato, int(dato.nome.size()));
     return {nome, dato};
+}
+
+// The printed columns that the text lines leave out whole: the line is full before their cell.
+QStringList colonneFuoriRiga(TQueryForm &f)
+{
+    const std::vector<ColonnaStampa> colonne = f.VistaUnRecord ? colonneUnRecord(f) : colonneRisposta(f);
+    QStringList fuori;
+    QString titoli = QStringLiteral("|");
+    for (const ColonnaStampa &c : colonne) {
+        const qsizetype prima = titoli.size();
+        AggiungiCella(titoli, riempi(c.nome.left(c.larghezza), c.larghezza));
+        if (titoli.size() == prima)
+            fuori << c.nome;
+    }
+    return fuori;
 }
 
 // The lines of a memo at a width, as the one-record view and the row count cut them.
@@ -282,10 +315,8 @@ void collegaOpzioni(TQueryForm &f, TTitStForm &d)
     Collega(d.CheckNumeraPagine, &QCheckBox::clicked, &d, superato);
     Collega(d.RadioGroup2, &TGruppoRadio::Scelta, &d, [superato](int) { superato(); });
     Collega(d.ButtonFontStampa, &QPushButton::clicked, &d, [finestra, dialogo] {
-        dialogo->FontDialog1->setCurrentFont(dialogo->FontStampa);
-        if (ExecModal(dialogo->FontDialog1) != mrOk)
+        if (!ScegliFont(dialogo->FontStampa, QStringLiteral("FontDialog1"), dialogo))
             return;
-        dialogo->FontStampa = dialogo->FontDialog1->currentFont();
         finestra->ProgettoReportAttuale = false;
     });
     Collega(d.ButtonEditReport, &QPushButton::clicked, &d, [finestra, dialogo] {
@@ -358,6 +389,9 @@ void ButtonStampaClick(TQueryForm &f)
     r.Finestra = &f;
     r.Opzioni = &d;
     if (tipo == TTitStForm::TipoSemplice || tipo == TTitStForm::TipoCrystal) {
+        const QStringList fuori = colonneFuoriRiga(f);
+        if (!fuori.isEmpty())
+            MessageDlg(MsgColonneFuoriPagina(fuori, false), TipoMsg::Information, mbOK, &f);
         std::unique_ptr<TGenTabStForm> tabelle =
             ScriviTabelleTesto(f, numeraPagine, d.MemoEstesi == QStringLiteral("Si"), d.RighePerPagina());
         if (!tabelle)
@@ -389,12 +423,34 @@ void ButtonStampaClick(TQueryForm &f)
             r.GeneraProgetto = true;
         }
     }
+    if (r.Progetto == generato) {
+        // the generated project has a column per visible field as long as the page is wide enough
+        const bool orizzontale = d.Orientamento() == 1;
+        const QStringList fuori = ColonneFuoriPagina(DescriviStampa(f, orizzontale, FontStampa{}));
+        if (!fuori.isEmpty()) {
+            MessageDlg(MsgColonneFuoriPagina(fuori, !orizzontale), TipoMsg::Information, mbOK, &f);
+        }
+    }
     StampaRispostaQuery()(&f, r);
+}
+
+void ButtonFontClick(TQueryForm &f)
+{
+    QFont scelto = f.DBGrid2->font();
+    if (!ScegliFont(scelto, QStringLiteral("FontDialog"), &f))
+        return;
+    f.DBGrid2->setFont(scelto);
+    f.DBGrid2->horizontalHeader()->setFont(scelto);
+    // rows as tall as the new font needs
+    QHeaderView *righe = f.DBGrid2->verticalHeader();
+    righe->setDefaultSectionSize(std::max(righe->minimumSectionSize(), QFontMetrics(scelto).height() + 6));
+    f.ProgettoReportAttuale = false;
 }
 
 void InstallaStrumentiStampa()
 {
     TQueryForm::Strumenti()[QStringLiteral("Stampa")] = [](TQueryForm &f) { ButtonStampaClick(f); };
+    TQueryForm::Strumenti()[QStringLiteral("Font")] = [](TQueryForm &f) { ButtonFontClick(f); };
 }
 
 } // namespace curavel

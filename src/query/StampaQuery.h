@@ -44,6 +44,10 @@ inline const QString MsgStampaNonDisponibile =
 inline const QString MsgReportLstMancante =
     QStringLiteral("Report di tipo LST non trovato. Stampo con tracciati standard?");
 
+// What the user is told of the answer's columns a print leaves out, wider
+// than the page; the landscape print is suggested when it would help.
+QString MsgColonneFuoriPagina(const QStringList &colonne, bool suggerisciOrizzontale);
+
 // The renderer of the query answers' prints, called with the query window.
 Apritore<bool(QWidget *, const RichiestaStampaQuery &)> &StampaRispostaQuery();
 
@@ -61,7 +65,11 @@ std::unique_ptr<TGenTabStForm> ScriviTabelleTesto(TQueryForm &f, bool numeraPagi
 // folder, stands for the program's folder.
 QString CartellaBinStampa(const QString &cartellaBin);
 
-// Installs "Stampa" among the query window's tools.
+// The answer's font button: the answer grid and its titles take the font
+// chosen; the next print hands it to the options dialog.
+void ButtonFontClick(TQueryForm &f);
+
+// Installs "Stampa" and "Font" among the query window's tools.
 void InstallaStrumentiStampa();
 
 } // namespace curavel

@@ -14,7 +14,6 @@
 
 class QCheckBox;
 class QFileDialog;
-class QFontDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -42,7 +41,6 @@ public:
     QCheckBox *CheckNumeraPagine, *CheckStampaMemoEstesi;
     QPushButton *ButtonSfoglia, *ButtonFontStampa, *ButtonEditReport, *OKBtn, *CancelBtn;
     QFileDialog *OpenDialog1;
-    QFontDialog *FontDialog1;
 
     // 1 after OK, 2 after Cancel (or Esc), 0 when the window was closed otherwise.
     int Esito = 0;
@@ -50,7 +48,7 @@ public:
     QString FileReport;  // report name without folder and extension
     QString MemoEstesi;  // "Si" or "No"
     QString Ditta;
-    // The print font (FontDialog1 edits it) and its companion for the advanced kind.
+    // The print font ("Font" edits it through the font dialog "FontDialog1") and its companion for the advanced kind.
     QFont FontStampa, FontBase;
     // The folder reports are browsed from (the print flow sets it): only its files are taken.
     QString CartellaReport;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -274,6 +275,71 @@ TEST_F(FinestraFirebird, CondizioneDigitataNellaCella)
         // the editor is open again on the new text: F4 closes the bracket
         tasto(QApplication::focusWidget(), Qt::Key_F4);
         EXPECT_EQ(f.TabIntTmp.Riga(3).Condizione, "(PREZZO>5)");
+        clic(f.ButtonChiudi);
+    });
+}
+
+// The legend shows an operator inside parentheses, after the field's name.
+// Written so, the operators it lists filter the row's field; a text that only
+// begins with one stays a text searched in the field, as any plain text does.
+TEST_F(FinestraFirebird, OperatoriScrittiComeMostraLaLegenda)
+{
+    apri("QPAZ", [&](TIBLQueryForm &f) {
+        const QString esempio = QString::fromUtf8(LegendaEsempioCondizione);
+        bool mostrato = false;
+        for (QLabel *l : f.Panel4->findChildren<QLabel *>()) {
+            mostrato = mostrato || (l->text() == esempio && l->isVisible());
+            // every line of the legend is whole within its panel
+            EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width())
+                << l->text().toStdString();
+        }
+        EXPECT_TRUE(mostrato);
+        struct Caso {
+            QString condizione;
+            QStringList cognomi;
+        };
+        const std::vector<Caso> casi = {
+            {QString(esempio).replace("CAMPO", "COGNOME").replace("'A%'", "'B%'"), {"BIANCHI"}},
+            {"(COGNOME < 'C')", {"BIANCHI"}},
+            {"(COGNOME > 'C' AND COGNOME <> 'ROSSI')", {"D'AMICO"}},
+            {"(COGNOME = 'ROSSI' OR COGNOME IS NULL)", {"ROSSI"}},
+            {"(NOT COGNOME like '%I')", {"D'AMICO"}},
+            {"like 'B%'", {}},
+        };
+        clic(f.ButtonDeselezionaTutto);
+        riga(f, "COGNOME");
+        tasto(f.DBGrid1, Qt::Key_F3);
+        for (const Caso &c : casi) {
+            SCOPED_TRACE(c.condizione.toStdString());
+            scrivi(f, "COGNOME", c.condizione);
+            clic(f.ButtonEseguiInterrogazione);
+            ASSERT_TRUE(f.RispostaAperta());
+            EXPECT_EQ(risposta(f), c.cognomi);
+            clic(f.ButtonRitornaQuery);
+        }
+        clic(f.ButtonChiudi);
+    });
+}
+
+// The window opens at its usual size, may be maximised or enlarged, and its
+// grids take the room it gains.
+TEST_F(FinestraFirebird, FinestraIngrandibile)
+{
+    apri("QPAZ", [&](TIBLQueryForm &f) {
+        EXPECT_EQ(f.size(), QSize(640, 480));
+        EXPECT_TRUE(f.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_TRUE(f.isSizeGripEnabled());
+        f.layout()->activate();
+        const QSize campi = f.DBGrid1->size();
+        f.resize(1040, 780);
+        f.layout()->activate();
+        EXPECT_GE(f.DBGrid1->width(), campi.width() + 400);
+        EXPECT_GE(f.DBGrid1->height(), campi.height() + 300);
+        clic(f.ButtonEseguiInterrogazione);
+        ASSERT_TRUE(f.RispostaAperta());
+        f.layout()->activate();
+        EXPECT_GE(f.DBGrid2->width(), 1000);
+        clic(f.ButtonRitornaQuery);
         clic(f.ButtonChiudi);
     });
 }

@@ -227,6 +227,8 @@ protected:
         });
     }
     QString ini() const { return inst.host + "plimbar.ini"; }
+    // QSTAMPA's columns that the generated project cannot hold in portrait
+    const QString fuoriPagina = MsgColonneFuoriPagina({"QUANTITA", "NOTE", "ALTRE"}, true);
     QByteArray testoIni() const
     {
         QFile f(ini());
@@ -462,6 +464,7 @@ TEST_F(StampaQuery, RighePerPaginaSenzaPostoPerIDatiRifiutate)
         clic(t.RadioGroup1->Voce(1));
         digita(t.EditNumeroRigheStQuery, "x");
         clic(t.RadioGroup1->Voce(0));
+        copione->Messaggio(fuoriPagina);
     });
     EXPECT_EQ(s.richiesta.Tipo, 0);
 }
@@ -552,6 +555,89 @@ TEST_F(StampaQuery, OpzioniCheInvecchianoIlProgetto)
     EXPECT_EQ(f->FontStampa.pointSize(), 9);
 }
 
+// The answer's font button: a cancelled choice changes nothing; a confirmed
+// one goes to the grid and its titles, makes the generated project stale and
+// reaches the print options as the advanced print's font; a new answer starts
+// again from the window's own font.
+TEST_F(StampaQuery, FontDellaRispostaFinoAllaStampa)
+{
+    auto f = finestra("QSTAMPA");
+    esegui(*f);
+    const QFont iniziale = f->DBGrid2->font();
+    f->ProgettoReportAttuale = true;
+    copione->Modale("FontDialog", [](QDialog *) { return int(mrCancel); });
+    clic(f->ButtonFont);
+    VerificaCopione();
+    EXPECT_EQ(f->DBGrid2->font(), iniziale);
+    EXPECT_TRUE(f->ProgettoReportAttuale);
+
+    copione->Modale("FontDialog", [&](QDialog *d) {
+        auto *dialogo = static_cast<QFontDialog *>(d);
+        EXPECT_EQ(dialogo->currentFont().family(), iniziale.family());
+        dialogo->setCurrentFont(QFont("DejaVu Serif", 11));
+        return int(mrOk);
+    });
+    clic(f->ButtonFont);
+    VerificaCopione();
+    EXPECT_EQ(f->DBGrid2->font().family(), "DejaVu Serif");
+    EXPECT_EQ(f->DBGrid2->horizontalHeader()->font().family(), "DejaVu Serif");
+    EXPECT_EQ(f->DBGrid2->font().pointSize(), 11);
+    EXPECT_FALSE(f->ProgettoReportAttuale);
+    stampa(
+        *f,
+        [&](TTitStForm &t) {
+            EXPECT_EQ(t.FontBase.family(), "DejaVu Serif");
+            EXPECT_EQ(t.FontStampa.family(), "DejaVu Serif");
+            EXPECT_EQ(t.FontStampa.pointSize(), 11);
+        },
+        [](TTitStForm &t) -> QAbstractButton * { return t.CancelBtn; });
+
+    clic(f->ButtonRitornaQuery);
+    esegui(*f);
+    EXPECT_EQ(f->DBGrid2->font(), iniziale);
+}
+
+// Columns wider than the page are named before the print, with what to do;
+// a print they all fit in says nothing.
+TEST_F(StampaQuery, ColonneOltreLaPaginaNominate)
+{
+    inst.SQLArchivio("CREATE TABLE QCLI (COGNOME VARCHAR(40), NOME VARCHAR(40), CITTA VARCHAR(30), "
+                     "DATANASCITA DATE)");
+    inst.SQLArchivio("INSERT INTO QCLI VALUES ('ROSSI', 'MARIO', 'VICENZA', '1970-05-02')");
+    auto f = finestra("QCLI");
+    Stampata &s = registra();
+    esegui(*f);
+    const QString fuori = "Attenzione: le colonne CITTA, DATANASCITA non entrano nella larghezza della pagina e non "
+                          "saranno stampate.\r\nPer stamparle scegliere \"Stampa Orizzontale\" oppure nascondere (F3) "
+                          "le colonne che non servono.";
+    struct Caso {
+        const char *nome;
+        bool orizzontale, senzaCitta;
+        QString messaggio;
+    };
+    const std::vector<Caso> casi = {
+        {"verticale", false, false, fuori},
+        {"orizzontale", true, false, {}},
+        {"verticale senza CITTA", false, true, {}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        f->DBGrid2->setColumnHidden(f->IndiceCampoRisposta("CITTA"), c.senzaCitta);
+        const int prima = s.chiamate;
+        stampa(*f, [&](TTitStForm &t) {
+            clic(t.RadioGroup1->Voce(0));
+            clic(t.RadioGroup2->Voce(c.orizzontale ? 1 : 0));
+            if (!c.messaggio.isEmpty())
+                copione->Messaggio(c.messaggio);
+        });
+        // the print goes on with the columns that fit
+        EXPECT_EQ(s.chiamate, prima + 1);
+    }
+    // the text lines hold all four
+    stampaTesto(*f, 20, true);
+    EXPECT_TRUE(s.righe.value(3).contains("|DATANASCITA|"));
+}
+
 // ---------------------------------------------------------------- the print flow
 
 // Kind 0: the named project, the question when it is missing, the generated one.
@@ -562,9 +648,14 @@ TEST_F(StampaQuery, ProgettoConNomeEDomandaSeManca)
     auto f = finestra("QSTAMPA");
     esegui(*f);
     Stampata &s = registra();
+    // the generated project is told to leave out the columns past the page
     auto avanzata = [&](const QString &nome, const QString &poi = {}, int risposta = mrOk) {
         stampa(*f, [&](TTitStForm &t) {
-            if (!poi.isEmpty())
+            if (!poi.isEmpty() && poi != MsgStampaNonDisponibile)
+                copione->Messaggio(poi, risposta);
+            if (nome.isEmpty() || risposta == mrYes)
+                copione->Messaggio(fuoriPagina);
+            if (poi == MsgStampaNonDisponibile)
                 copione->Messaggio(poi, risposta);
             clic(t.RadioGroup1->Voce(0));
             digita(t.EditNomeReport, nome);
@@ -727,7 +818,10 @@ TEST_F(StampaQuery, RigheLargheETitoliLunghi)
     auto f = finestra("QLARGA");
     Stampata &s = registra();
     esegui(*f);
-    stampaTesto(*f, 10, true);
+    // the user is told which columns the lines cannot hold
+    stampaTesto(*f, 10, true, false,
+                "Attenzione: le colonne C8, C9 non entrano nella larghezza della pagina e non saranno stampate.\r\n"
+                "Per stamparle nascondere (F3) le colonne che non servono.");
     QString atteso = "|";
     for (int i = 1; i <= 6; ++i)
         atteso += QString(20, QChar('a' + i)) + "|";
