@@ -5,7 +5,6 @@
 // before anything leaves, and their marks are written in that same
 // transaction: an editor on another workstation is named before the list or
 // the first message goes, and can no longer refuse a mark afterwards.
-#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 #include <QLineEdit>
