@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/InfoElabForm.h"
 #include "platform/Dialoghi.h"
 
 namespace curavel::plevon {
@@ -67,7 +68,15 @@ bool TFinestraMail::Invia()
             EditDestinatari->setFocus();
             return false;
         }
+    // the window stays alive while the message goes, under the progress
+    // window that keeps a second "Invia" away; one message: nothing to stop between
+    TInfoElabForm info(this);
+    info.setWindowModality(Qt::WindowModal);
+    info.ButtonAnnulla->hide();
+    info.Label1->setText(QStringLiteral("Invio dell'e-mail in corso..."));
+    info.Mostra();
     const QString esito = InviaPosta(server_, m);
+    info.hide();
     if (!esito.isEmpty()) {
         MessageDlg("Attenzione: e-mail non inviata.\r\n" + esito, TipoMsg::Error, mbOK, this);
         return false;

@@ -66,8 +66,10 @@ public:
     // the first step that fails.
     bool VerificaGatewaySMS(TParametriSMS &parametri, QWidget *finestra = nullptr);
     // Posts one message through the curl tool; the reply is what it printed,
-    // empty when it could not run. The window stays alive meanwhile.
-    void InvioSMSHttp(const TParametriSMS &parametri, const QString &numero, const QString &testo,
+    // empty when it could not run. The window stays alive meanwhile, and the
+    // network time limits (LimitiAttesaRete) bound the call: the answer is
+    // then the Italian reason, else empty.
+    QString InvioSMSHttp(const TParametriSMS &parametri, const QString &numero, const QString &testo,
                       QString &risposta);
     static EsitoInvioSMS EsitoInvio(const QString &risposta);
     // One row of LOGSMSINVIATI on the window's connection and transaction,

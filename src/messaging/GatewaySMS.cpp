@@ -1,5 +1,6 @@
 // One SMS through the REST gateway: the check of its settings, the post by the
-// curl tool, the verdict on the reply and the log of the send.
+// curl tool within the network time limits, the verdict on the reply and the
+// log of the send.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include "messaging/DataModuleSMS.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
+#include "platform/Trasferimento.h"
 
 namespace curavel {
 
@@ -78,15 +80,19 @@ bool TDataModuleSMS::VerificaGatewaySMS(TParametriSMS &p, QWidget *finestra)
     return true;
 }
 
-void TDataModuleSMS::InvioSMSHttp(const TParametriSMS &p, const QString &numero, const QString &testo,
-                                  QString &risposta)
+QString TDataModuleSMS::InvioSMSHttp(const TParametriSMS &p, const QString &numero, const QString &testo,
+                                     QString &risposta)
 {
     risposta.clear();
+    auto secondi = [](long ms) { return QByteArray::number(double(ms) / 1000.0, 'f', 3); };
     // Everything goes on the tool's standard input: the key and the secret
     // never stand in the process list, and no value becomes an option.
     const QByteArray configurazione =
         "url = " + virgolettato((IndirizzoGatewaySMS() + QStringLiteral("/rest/api/sms/send")).toUtf8()) + "\n" +
         "proto = \"=https\"\n" +
+        // a gateway that does not answer never holds the window longer
+        "connect-timeout = " + secondi(LimitiAttesaRete().connessioneMs) + "\n" +
+        "max-time = " + secondi(LimitiAttesaRete().totaleMs) + "\n" +
         "user = " + virgolettato(TestoWindows1252(p.AuthKey + ':' + p.AuthSecret)) + "\n" +
         campo("from", p.Mittente) + "\n" + campo("to", p.Prefisso + numero) + "\n" + campo("text", testo) + "\n";
 
@@ -97,7 +103,7 @@ void TDataModuleSMS::InvioSMSHttp(const TParametriSMS &p, const QString &numero,
                {QStringLiteral("--disable"), QStringLiteral("--silent"), QStringLiteral("--config"),
                 QStringLiteral("-")});
     if (!curl.waitForStarted())
-        return;
+        return {};
     curl.write(configurazione);
     curl.closeWriteChannel();
     // The output is read while the tool runs, so that a long reply never
@@ -110,6 +116,10 @@ void TDataModuleSMS::InvioSMSHttp(const TParametriSMS &p, const QString &numero,
     }
     uscita += curl.readAll();
     risposta = QString::fromUtf8(uscita);
+    // the tool's code for a time limit reached, on the connection or the whole call
+    if (curl.exitStatus() == QProcess::NormalExit && curl.exitCode() == 28)
+        return QStringLiteral("Il gateway SMS non risponde: tempo di attesa scaduto. Esito invio non noto");
+    return {};
 }
 
 QString EsitoInvioSMS::Testo(const QString &fallito) const

@@ -5,7 +5,6 @@
 // before anything leaves, and their marks are written in that same
 // transaction: an editor on another workstation is named before the list or
 // the first message goes, and can no longer refuse a mark afterwards.
-#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 #include <QLineEdit>
@@ -15,6 +14,7 @@
 
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/EditData.h"
+#include "foundation/InfoElabForm.h"
 #include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/TabXForm.h"
@@ -276,7 +276,7 @@ bool TRichiamiForm::bloccaSelezionati(Canale canale, QList<RigaInvio> &righe)
                                    leggi.Fields(3).AsString(), leggi.Fields(4).AsString()});
         leggi.Close();
     }
-    bool senzaContatto = false;
+    QStringList senzaContatto;
     for (const QString &id : ordine) {
         const auto r = lette.constFind(id);
         if (r == lette.constEnd()) {
@@ -285,15 +285,19 @@ bool TRichiamiForm::bloccaSelezionati(Canale canale, QList<RigaInvio> &righe)
             return false;
         }
         const QString &contatto = canale == Canale::SMS ? r->cellulare : r->email;
-        senzaContatto = senzaContatto || contatto.trimmed().isEmpty();
+        // an address list of separators only is no address either
+        if (canale == Canale::SMS ? contatto.trimmed().isEmpty() : IndirizziPosta(contatto).isEmpty())
+            senzaContatto << id;
         righe << *r;
     }
-    if (senzaContatto) {
+    if (!senzaContatto.isEmpty()) {
         tr->Rollback();
         Avviso(canale == Canale::SMS ? QStringLiteral("Tra i richiami selezionati ce ne sono uno o più senza numero di "
                                                       "cellulare. Non sarà possibile inviare i richiami")
                                      : QStringLiteral("Tra i richiami selezionati ce ne sono uno o più senza indirizzo "
-                                                      "mail. Non sarà possibile inviare i richiami"),
+                                                      "mail. Non sarà possibile inviare i richiami\r\n"
+                                                      "Richiami senza indirizzo mail: ") +
+                                           senzaContatto.join(QStringLiteral(", ")),
                this);
         return false;
     }
@@ -374,8 +378,13 @@ void TRichiamiForm::InvioEMail()
     if (!bloccaSelezionati(Canale::Posta, righe))
         return;
     SessionePosta sessione(server_);
-    if (!sessione.Connetti().isEmpty()) {
-        Avviso("Attenzione: Impossibile connettersi al server SMTP " + server_.Host, this);
+    if (const QString motivo = sessione.Connetti(); !motivo.isEmpty()) {
+        // the reason, without repeating the first line, and where the server is set
+        const QString base = "Impossibile connettersi al server SMTP " + server_.Host;
+        QString dettaglio = motivo.startsWith(base + "\r\n") ? motivo.mid(base.size() + 2) : motivo;
+        if (!dettaglio.contains(ImpostazioniServerPosta))
+            dettaglio += "\r\n" + ImpostazioniServerPosta;
+        Avviso("Attenzione: " + base + "\r\n" + dettaglio, this);
         return;
     }
     if (!Conferma(QStringLiteral("Confermare invio e-mail?"), this))
@@ -389,13 +398,22 @@ void TRichiamiForm::InvioEMail()
     IBQuery q(nullptr, transazioneInvio_->DefaultDatabase(), transazioneInvio_);
     q.SQL = {QStringLiteral("UPDATE RICHIAMI SET"), QStringLiteral("STATUS='SEGNALATO',"),
              QStringLiteral("DATAINVIO=:OGGI"), QStringLiteral("WHERE ID=:ID")};
-    QString nonInviato, nonSegnato;
+    // the window stays alive while each message goes; "Annulla" stops before the next
+    TInfoElabForm info(this);
+    info.setWindowModality(Qt::WindowModal);
+    info.Label1->setText(QStringLiteral("Invio e-mail dei richiami in corso..."));
+    info.Mostra();
+    QString nonInviato, motivoNonInviato, nonSegnato;
     int segnati = 0;
     for (const RigaInvio &r : righe) {
+        if (info.Annullato)
+            break;
+        info.Label2->setText(QStringLiteral("Richiamo %1 (%2 di %3)").arg(r.id).arg(segnati + 1).arg(righe.size()));
         m.Corpo = r.testo;
         m.Destinatari = IndirizziPosta(r.email);
-        if (!sessione.Invia(m).isEmpty()) {
+        if (const QString esito = sessione.Invia(m); !esito.isEmpty()) {
             nonInviato = r.id;
+            motivoNonInviato = esito;
             break;
         }
         try {
@@ -405,8 +423,9 @@ void TRichiamiForm::InvioEMail()
             nonSegnato = r.id;
             break;
         }
-        QCoreApplication::processEvents();
+        info.Avanzamento(segnati, righe.size());
     }
+    info.hide();
     sessione.Chiudi();
     // the marks of the messages that left are kept whatever happened next
     try {
@@ -417,10 +436,14 @@ void TRichiamiForm::InvioEMail()
         return;
     }
     if (!nonInviato.isEmpty())
-        MessageDlg("Attenzione: Errore durante l'invio dell'e-mail per il richiamo " + nonInviato, TipoMsg::Error,
-                   mbOK, this);
+        MessageDlg("Attenzione: Errore durante l'invio dell'e-mail per il richiamo " + nonInviato + "\r\n" +
+                       motivoNonInviato,
+                   TipoMsg::Error, mbOK, this);
     else if (!nonSegnato.isEmpty())
         MessageDlg(ErroreStatus, TipoMsg::Error, mbOK, this);
+    else if (info.Annullato && segnati < righe.size())
+        MessageDlg(QStringLiteral("Invio interrotto: e-mail inviate per %1 richiami su %2").arg(segnati).arg(righe.size()),
+                   TipoMsg::Information, mbOK, this);
     else
         MessageDlg(InvioEffettuato, TipoMsg::Information, mbOK, this);
     if (segnati > 0)

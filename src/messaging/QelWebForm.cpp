@@ -111,7 +111,9 @@ bool TQelWebForm::Connetti(QPlainTextEdit *log)
             c.Connetti();
             registra(QStringLiteral("Connessione effettuata"));
             return true;
-        } catch (const ErroreTrasferimento &) {
+        } catch (const ErroreTrasferimento &e) {
+            if (e.Tipo() == ErroreTrasferimento::Genere::TempoScaduto)
+                registra(e.Messaggio());
             registra(QStringLiteral("Connessione assente"));
             return false;
         }
@@ -132,10 +134,12 @@ bool TQelWebForm::Connetti(QPlainTextEdit *log)
         Timer1->stop();
         if (e.Tipo() == ErroreTrasferimento::Genere::Connessione)
             ShowMessage(NonRiuscita);
+        else if (e.Tipo() == ErroreTrasferimento::Genere::TempoScaduto)
+            ShowMessage(NonRisponde);
         registra(QStringLiteral("Connessione assente"));
     }
     Timer1->stop();
-    // later commands wait as long as the server takes
+    // later steps keep the common limits
     c.TimeoutConnessioneMs = 0;
     c.Interrompi = nullptr;
     return connesso;
@@ -203,15 +207,17 @@ bool TQelWebForm::InviaFiles(const QString &cartellaLocale, const QString &masch
         if (TipoFTP == 1) {
             connessione().Carica(f.filePath(), nome);
         } else {
-            QFile locale(f.filePath());
-            if (!locale.open(QIODevice::ReadOnly))
-                throw ErroreTrasferimento(QStringLiteral("Impossibile aprire il file ") + f.filePath());
-            const qint64 dimensione = locale.size();
-            locale.close();
-            tutti = passo(QStringLiteral("DoCommand failed"),
-                          [&] { connessione().Comando(QStringLiteral("ALLO"), QString::number(dimensione)); }) &&
+            // TYPE I once, on the connection's first upload, then ALLO with the
+            // file's size and STOR for each file; a file that cannot be read
+            // ends the uploads
+            long allo = 0;
+            tutti = passo(QStringLiteral("Upload failed"),
+                          [&] { allo = connessione().Carica(f.filePath(), nome, true); }) &&
                     tutti;
-            tutti = passo(QStringLiteral("Upload failed"), [&] { connessione().Carica(f.filePath(), nome); }) && tutti;
+            if (allo >= 400) {
+                registra(QStringLiteral("DoCommand failed"));
+                tutti = false;
+            }
         }
         registra(QStringLiteral("Trasferimento ") + nome + QStringLiteral(" effettuato"));
     }

@@ -635,7 +635,7 @@ void TSMSMultiForm::InviaSMS()
         if (r.S != 1)
             continue;
         QString risposta;
-        sms.InvioSMSHttp(parametri, r.Cell, r.Testo, risposta);
+        const QString scaduto = sms.InvioSMSHttp(parametri, r.Cell, r.Testo, risposta);
         const EsitoInvioSMS esito = TDataModuleSMS::EsitoInvio(risposta);
         switch (esito.genere) {
         case EsitoInvioSMS::Effettuato: ++riusciti; break;
@@ -644,9 +644,10 @@ void TSMSMultiForm::InviaSMS()
         }
         MemoRiepilogo->appendPlainText(QStringLiteral("> Appuntamento di ") + r.RagSoc + QStringLiteral(" del ") +
                                        r.Data.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" alle ") +
-                                       r.Ora + QStringLiteral(": ") + esito.Testo());
+                                       r.Ora + QStringLiteral(": ") + (scaduto.isEmpty() ? esito.Testo() : scaduto));
         try {
-            sms.RegistraInvioSMS(QStringLiteral("SMSMULTI"), parametri.Mittente, r.Cell, r.Testo, risposta);
+            sms.RegistraInvioSMS(QStringLiteral("SMSMULTI"), parametri.Mittente, r.Cell, r.Testo,
+                                 scaduto.isEmpty() ? risposta : scaduto);
         } catch (const IBError &e) {
             MemoRiepilogo->appendPlainText(ErroreLogSMS + e.Messaggio());
         }

@@ -1,10 +1,12 @@
 #include "platform/Posta.h"
+#include "platform/Trasferimento.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
+#include <cstring>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
@@ -84,19 +86,24 @@ QByteArray righeCRLF(const QString &t)
     return r.toUtf8();
 }
 
+QString conDove(const QString &t) { return t + QStringLiteral("\r\n") + ImpostazioniServerPosta; }
+
 QString motivo(CURLcode c, const char *dettaglio, const QString &host)
 {
     const QString d = QString::fromUtf8(dettaglio).trimmed();
     switch (c) {
-    case CURLE_COULDNT_RESOLVE_HOST: return "Server SMTP non trovato: " + host;
-    case CURLE_COULDNT_CONNECT: return "Impossibile connettersi al server SMTP " + host;
-    case CURLE_OPERATION_TIMEDOUT: return "Il server SMTP " + host + " non risponde";
-    case CURLE_LOGIN_DENIED: return "Il server SMTP ha rifiutato il nome utente o la password";
-    case CURLE_USE_SSL_FAILED: return "Il server SMTP " + host + " non offre una connessione cifrata";
+    case CURLE_COULDNT_RESOLVE_HOST: return conDove("Server SMTP non trovato: " + host);
+    case CURLE_COULDNT_CONNECT: return conDove("Impossibile connettersi al server SMTP " + host);
+    case CURLE_OPERATION_TIMEDOUT: return conDove("Il server SMTP " + host + " non risponde: tempo di attesa scaduto");
+    case CURLE_LOGIN_DENIED: return conDove(QStringLiteral("Il server SMTP ha rifiutato il nome utente o la password"));
+    case CURLE_USE_SSL_FAILED:
+        return conDove("Il server SMTP " + host +
+                       " non offre una connessione cifrata (STARTTLS): la password non è stata inviata. "
+                       "Con l'autenticazione serve un server che la offra, o la porta 465");
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
-        return "Connessione cifrata con il server SMTP non riuscita" + (d.isEmpty() ? QString() : ": " + d);
+        return conDove("Connessione cifrata con il server SMTP non riuscita" + (d.isEmpty() ? QString() : ": " + d));
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
@@ -109,6 +116,52 @@ QString motivo(CURLcode c, const char *dettaglio, const QString &host)
         return "Il server SMTP non ha accettato il messaggio" +
                (d.isEmpty() ? ": " + QString::fromUtf8(curl_easy_strerror(c)) : ": " + d);
     }
+}
+
+// The text as quoted-printable lines (RFC 2045): CRLF breaks kept, soft breaks
+// keep every line within 76 characters.
+QByteArray quotedPrintable(const QByteArray &crlf)
+{
+    QByteArray r;
+    const QList<QByteArray> righe = crlf.split('\n');
+    for (qsizetype i = 0; i < righe.size(); ++i) {
+        QByteArray riga = righe[i];
+        if (riga.endsWith('\r'))
+            riga.chop(1);
+        int colonna = 0;
+        for (qsizetype j = 0; j < riga.size(); ++j) {
+            const uchar c = uchar(riga[j]);
+            const bool ultimo = j == riga.size() - 1;
+            QByteArray pezzo;
+            if ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !ultimo))
+                pezzo = QByteArray(1, char(c));
+            else
+                pezzo = "=" + QByteArray::number(c, 16).toUpper().rightJustified(2, '0');
+            if (colonna + pezzo.size() > 75) {
+                r += "=\r\n";
+                colonna = 0;
+            }
+            r += pezzo;
+            colonna += int(pezzo.size());
+        }
+        if (i < righe.size() - 1)
+            r += "\r\n";
+    }
+    return r;
+}
+
+struct Lettura {
+    QByteArray dati;
+    qsizetype posizione = 0;
+};
+
+size_t leggiMessaggio(char *buffer, size_t dimensione, size_t numero, void *sorgente)
+{
+    auto *l = static_cast<Lettura *>(sorgente);
+    const size_t n = qMin<size_t>(dimensione * numero, size_t(l->dati.size() - l->posizione));
+    memcpy(buffer, l->dati.constData() + l->posizione, n);
+    l->posizione += qsizetype(n);
+    return n;
 }
 
 struct LiberaCurl {
@@ -143,6 +196,12 @@ bool IndirizzoPostaValido(const QString &indirizzo)
     return re.match(indirizzo).hasMatch() && !indirizzo.contains(QStringLiteral(".."));
 }
 
+QString &AutoritaCertificatiPosta()
+{
+    static QString file;
+    return file;
+}
+
 QStringList IndirizziPosta(const QString &elenco)
 {
     QStringList r;
@@ -159,23 +218,40 @@ QString controlloServer(const ServerPosta &server)
 {
     static const QRegularExpression nomeHost(QStringLiteral("^[A-Za-z0-9.-]+$"));
     if (server.Host.isEmpty())
-        return QStringLiteral("Server SMTP non impostato");
+        return conDove(QStringLiteral("Server SMTP non impostato"));
     if (!nomeHost.match(server.Host).hasMatch())
-        return "Nome del server SMTP non valido: " + suUnaRiga(server.Host);
+        return conDove("Nome del server SMTP non valido: " + suUnaRiga(server.Host));
     if (server.Porta <= 0 || server.Porta > 65535)
-        return "Porta del server SMTP non valida: " + QString::number(server.Porta);
+        return conDove("Porta del server SMTP non valida: " + QString::number(server.Porta));
     return {};
+}
+
+bool conNonAscii(const QString &t)
+{
+    for (QChar c : t)
+        if (c.unicode() > 127)
+            return true;
+    return false;
 }
 
 QString controlloMessaggio(const MessaggioPosta &m)
 {
+    // the envelope carries 7-bit addresses only: without SMTPUTF8 an accented
+    // address would leave as raw 8-bit bytes
+    const QString nonAscii = QStringLiteral(" contiene lettere accentate o altri caratteri non ammessi: "
+                                            "l'e-mail non può essere inviata");
+    if (conNonAscii(m.IndirizzoMittente))
+        return "L'indirizzo del mittente " + suUnaRiga(m.IndirizzoMittente) + nonAscii;
     if (!IndirizzoPostaValido(m.IndirizzoMittente))
         return "Indirizzo del mittente non valido: " + suUnaRiga(m.IndirizzoMittente);
     if (m.Destinatari.isEmpty())
         return QStringLiteral("Nessun destinatario");
-    for (const QString &a : m.Destinatari + m.Copia)
+    for (const QString &a : m.Destinatari + m.Copia) {
+        if (conNonAscii(a))
+            return "L'indirizzo e-mail " + suUnaRiga(a) + nonAscii;
         if (!IndirizzoPostaValido(a))
             return "Indirizzo e-mail non valido: " + suUnaRiga(a);
+    }
     for (const QString &f : m.Allegati)
         if (!QFileInfo(f).isFile() || !QFileInfo(f).isReadable())
             return "Impossibile leggere l'allegato " + f;
@@ -187,39 +263,51 @@ size_t scarta(char *, size_t dimensione, size_t numero, void *) { return dimensi
 
 } // namespace
 
+struct LiberaMulti {
+    void operator()(CURLM *m) const { curl_multi_cleanup(m); }
+};
+
 struct SessionePosta::Dati {
     ServerPosta server;
+    // the connection lives in the multi handle's cache from one transfer to the next
+    std::unique_ptr<CURLM, LiberaMulti> multi;
     std::unique_ptr<CURL, LiberaCurl> curl;
     char errore[CURL_ERROR_SIZE] = {};
     bool connessa = false;
 
-    // The handle with the server's options, made once: its connection stays
-    // in it from one transfer to the next.
+    // The handle with the server's options, made once.
     CURL *handle()
     {
         if (curl)
             return curl.get();
         inizializzaCurl();
+        multi.reset(curl_multi_init());
         curl.reset(curl_easy_init());
         CURL *c = curl.get();
-        if (!c)
+        if (!c || !multi)
             return nullptr;
+        const bool login = !server.Utente.isEmpty();
         const QByteArray url = QStringLiteral("%1://%2:%3")
                                    .arg(server.Porta == 465 ? QStringLiteral("smtps") : QStringLiteral("smtp"),
                                         server.Host)
                                    .arg(server.Porta)
                                    .toUtf8();
         curl_easy_setopt(c, CURLOPT_URL, url.constData());
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
         curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errore);
         curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, scarta);
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(server.AttesaConnessione));
         curl_easy_setopt(c, CURLOPT_TIMEOUT, long(server.AttesaTotale));
+        // a password never goes over a connection in clear
+        const ServerPosta::Cifratura tls = login ? ServerPosta::Obbligatoria : server.TLS;
         curl_easy_setopt(c, CURLOPT_USE_SSL,
-                         server.TLS == ServerPosta::Obbligatoria ? long(CURLUSESSL_ALL)
-                         : server.TLS == ServerPosta::SeOfferta  ? long(CURLUSESSL_TRY)
-                                                                  : long(CURLUSESSL_NONE));
-        if (!server.Utente.isEmpty()) {
+                         tls == ServerPosta::Obbligatoria ? long(CURLUSESSL_ALL)
+                         : tls == ServerPosta::SeOfferta  ? long(CURLUSESSL_TRY)
+                                                          : long(CURLUSESSL_NONE));
+        if (!AutoritaCertificatiPosta().isEmpty())
+            curl_easy_setopt(c, CURLOPT_CAINFO, QFile::encodeName(AutoritaCertificatiPosta()).constData());
+        if (login) {
             // libcurl keeps its own copies of the texts
             curl_easy_setopt(c, CURLOPT_USERNAME, server.Utente.toUtf8().constData());
             curl_easy_setopt(c, CURLOPT_PASSWORD, server.Password.toUtf8().constData());
@@ -228,6 +316,8 @@ struct SessionePosta::Dati {
         }
         return c;
     }
+
+    CURLcode esegui() { return CURLcode(AttendiCurl(multi.get(), curl.get(), nullptr)); }
 };
 
 SessionePosta::SessionePosta(const ServerPosta &server) : d_(std::make_unique<Dati>()) { d_->server = server; }
@@ -238,7 +328,8 @@ bool SessionePosta::Connessa() const { return d_->connessa; }
 
 void SessionePosta::Chiudi()
 {
-    // the cleanup says QUIT on the open connection
+    // the multi handle's cleanup says QUIT on the open connection
+    d_->multi.reset();
     d_->curl.reset();
     d_->connessa = false;
 }
@@ -253,7 +344,7 @@ QString SessionePosta::Connetti()
     d_->errore[0] = '\0';
     // greeting, encryption and login, then a command that changes nothing
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "NOOP");
-    const CURLcode esito = curl_easy_perform(c);
+    const CURLcode esito = d_->esegui();
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, static_cast<char *>(nullptr));
     d_->connessa = esito == CURLE_OK;
     return d_->connessa ? QString() : motivo(esito, d_->errore, d_->server.Host);
@@ -286,28 +377,48 @@ QString SessionePosta::Invia(const MessaggioPosta &m)
     intestazioni.Aggiungi("Subject: " + testoIntestazione(m.Oggetto));
     intestazioni.Aggiungi("Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "@" +
                           m.IndirizzoMittente.section('@', 1) + ">");
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, intestazioni.get());
-
-    std::unique_ptr<curl_mime, LiberaMime> mime(curl_mime_init(c));
     const QByteArray corpo = righeCRLF(m.Corpo);
-    curl_mimepart *testo = curl_mime_addpart(mime.get());
-    curl_mime_data(testo, corpo.constData(), size_t(corpo.size()));
-    curl_mime_type(testo, "text/plain; charset=UTF-8");
-    curl_mime_encoder(testo, "quoted-printable");
+    std::unique_ptr<curl_mime, LiberaMime> mime;
     std::vector<QByteArray> file;
-    file.reserve(size_t(m.Allegati.size()));
-    for (const QString &f : m.Allegati) {
-        file.push_back(QFile::encodeName(f));
-        curl_mimepart *p = curl_mime_addpart(mime.get());
-        curl_mime_filedata(p, file.back().constData());
-        curl_mime_type(p, f.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? "application/pdf"
-                                                                                 : "application/octet-stream");
-        curl_mime_encoder(p, "base64");
+    Lettura messaggio;
+    if (m.Allegati.isEmpty()) {
+        // one text/plain part: the headers and the text as they go out
+        for (const curl_slist *h = intestazioni.get(); h; h = h->next)
+            messaggio.dati += QByteArray(h->data) + "\r\n";
+        messaggio.dati += "MIME-Version: 1.0\r\n"
+                          "Content-Type: text/plain; charset=UTF-8\r\n"
+                          "Content-Transfer-Encoding: quoted-printable\r\n"
+                          "\r\n" +
+                          quotedPrintable(corpo) + "\r\n";
+        curl_easy_setopt(c, CURLOPT_MIMEPOST, static_cast<curl_mime *>(nullptr));
+        curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(c, CURLOPT_READFUNCTION, leggiMessaggio);
+        curl_easy_setopt(c, CURLOPT_READDATA, &messaggio);
+        curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(messaggio.dati.size()));
+    } else {
+        curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, intestazioni.get());
+        mime.reset(curl_mime_init(c));
+        curl_mimepart *testo = curl_mime_addpart(mime.get());
+        curl_mime_data(testo, corpo.constData(), size_t(corpo.size()));
+        curl_mime_type(testo, "text/plain; charset=UTF-8");
+        curl_mime_encoder(testo, "quoted-printable");
+        file.reserve(size_t(m.Allegati.size()));
+        for (const QString &f : m.Allegati) {
+            file.push_back(QFile::encodeName(f));
+            curl_mimepart *p = curl_mime_addpart(mime.get());
+            curl_mime_filedata(p, file.back().constData());
+            curl_mime_type(p, f.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? "application/pdf"
+                                                                                     : "application/octet-stream");
+            curl_mime_encoder(p, "base64");
+        }
+        curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
     }
-    curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
 
-    const CURLcode esito = curl_easy_perform(c);
+    const CURLcode esito = d_->esegui();
     // the lists and the message go now: the handle keeps nothing that points at them
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
+    curl_easy_setopt(c, CURLOPT_READDATA, static_cast<void *>(nullptr));
     curl_easy_setopt(c, CURLOPT_MIMEPOST, static_cast<curl_mime *>(nullptr));
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, static_cast<curl_slist *>(nullptr));
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, static_cast<curl_slist *>(nullptr));

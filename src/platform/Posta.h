@@ -16,6 +16,8 @@ struct ServerPosta {
     // Empty: no authentication.
     QString Utente, Password;
     // STARTTLS: used when the server offers it, required, or never asked.
+    // With a login it is always required (port 465: TLS from the start), so
+    // that no password goes out in clear.
     enum Cifratura { SeOfferta, Obbligatoria, Nessuna };
     Cifratura TLS = SeOfferta;
     // The one authentication mechanism to use ("LOGIN"); empty: the best one
@@ -31,9 +33,18 @@ struct MessaggioPosta {
     QStringList Destinatari;   // To
     QStringList Copia;         // Cc
     QString Oggetto;
-    QString Corpo;             // plain text
+    QString Corpo;             // plain text: without attachments the message is one text/plain part
     QStringList Allegati;      // file paths
 };
+
+// Where the operator sets the SMTP server: added to every failure that the
+// server's settings cause.
+inline const QString ImpostazioniServerPosta =
+    QStringLiteral("Il server SMTP si imposta in Impostazioni varie, pagina \"Mail rich.\"");
+
+// The certificate authorities that the SMTP layer trusts, a PEM file; empty:
+// the system's. Tests point it at their own.
+QString &AutoritaCertificatiPosta();
 
 // A single address "name@domain": no spaces, angle brackets, quotes, commas,
 // semicolons or control characters, one "@" with text on both sides and a dot
@@ -48,6 +59,8 @@ QString InviaPosta(const ServerPosta &server, const MessaggioPosta &messaggio);
 // One connection to the server for several messages: Connetti greets it (and
 // authenticates) once, each Invia sends one message on it (connecting again
 // only when the server has dropped it), Chiudi or the destructor says QUIT.
+// Every wait runs on libcurl's multi interface with window messages processed
+// between its steps (AttendiCurl), within the server's time limits.
 class SessionePosta {
 public:
     explicit SessionePosta(const ServerPosta &server);

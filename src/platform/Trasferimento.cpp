@@ -30,36 +30,6 @@ bool haControlli(const QString &testo)
     return false;
 }
 
-// Runs one transfer on the multi handle, processing window messages between
-// its steps; CURLE_ABORTED_BY_CALLBACK when the caller abandoned it.
-CURLcode attendi(CURLM *multi, CURL *easy, const Interruzione &interrompi)
-{
-    curl_multi_add_handle(multi, easy);
-    CURLcode esito = CURLE_OK;
-    for (;;) {
-        int attivi = 0;
-        curl_multi_perform(multi, &attivi);
-        bool finito = false;
-        int restanti = 0;
-        while (CURLMsg *m = curl_multi_info_read(multi, &restanti))
-            if (m->msg == CURLMSG_DONE && m->easy_handle == easy) {
-                esito = m->data.result;
-                finito = true;
-            }
-        if (finito)
-            break;
-        curl_multi_poll(multi, nullptr, 0, 50, nullptr);
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents();
-        if (interrompi && interrompi()) {
-            esito = CURLE_ABORTED_BY_CALLBACK;
-            break;
-        }
-    }
-    curl_multi_remove_handle(multi, easy);
-    return esito;
-}
-
 size_t accoda(char *dati, size_t dimensione, size_t quanti, void *destinazione)
 {
     static_cast<QByteArray *>(destinazione)->append(dati, qsizetype(dimensione * quanti));
@@ -99,6 +69,42 @@ QByteArray indirizzoFTP(const HostPorta &server, const QString &cartella, const 
 
 } // namespace
 
+LimitiRete &LimitiAttesaRete()
+{
+    static LimitiRete limiti;
+    return limiti;
+}
+
+int AttendiCurl(void *multiHandle, void *easyHandle, const Interruzione &interrompi)
+{
+    CURLM *multi = static_cast<CURLM *>(multiHandle);
+    CURL *easy = static_cast<CURL *>(easyHandle);
+    curl_multi_add_handle(multi, easy);
+    CURLcode esito = CURLE_OK;
+    for (;;) {
+        int attivi = 0;
+        curl_multi_perform(multi, &attivi);
+        bool finito = false;
+        int restanti = 0;
+        while (CURLMsg *m = curl_multi_info_read(multi, &restanti))
+            if (m->msg == CURLMSG_DONE && m->easy_handle == easy) {
+                esito = m->data.result;
+                finito = true;
+            }
+        if (finito)
+            break;
+        curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
+        if (interrompi && interrompi()) {
+            esito = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+    }
+    curl_multi_remove_handle(multi, easy);
+    return esito;
+}
+
 std::optional<HostPorta> LeggiHost(const QString &testo, int portaPredefinita)
 {
     static const QRegularExpression forma(
@@ -123,6 +129,8 @@ struct ConnessioneFTP::Stato {
     bool occupata = false;
     QString cartella;
     QByteArray ultimaRisposta; // the server's last reply line
+    bool attesaAllo = false;   // ALLO sent, its reply not yet come
+    long rispostaAllo = 0;
     std::function<void(const QString &)> traccia;
     char errore[CURL_ERROR_SIZE] = {};
 
@@ -138,12 +146,22 @@ struct ConnessioneFTP::Stato {
         const QByteArray testo(dati, qsizetype(quanti));
         if (tipo == CURLINFO_HEADER_IN) {
             for (const QByteArray &r : testo.split('\n'))
-                if (!r.trimmed().isEmpty())
+                if (!r.trimmed().isEmpty()) {
                     s->ultimaRisposta = r.trimmed();
-        } else if (tipo == CURLINFO_HEADER_OUT && s->traccia) {
+                    // the last line of a reply: three digits and a blank
+                    if (s->attesaAllo && s->ultimaRisposta.size() >= 4 && s->ultimaRisposta[3] == ' ') {
+                        s->attesaAllo = false;
+                        s->rispostaAllo = s->ultimaRisposta.left(3).toLong();
+                    }
+                }
+        } else if (tipo == CURLINFO_HEADER_OUT) {
             for (QByteArray riga : testo.split('\n')) {
                 riga = riga.trimmed();
                 if (riga.isEmpty())
+                    continue;
+                if (riga.left(5).toUpper() == "ALLO ")
+                    s->attesaAllo = true;
+                if (!s->traccia)
                     continue;
                 if (riga.left(4).toUpper() == "PASS")
                     riga = "PASS ********";
@@ -162,6 +180,8 @@ struct ConnessioneFTP::Stato {
         curl_easy_reset(easy);
         traccia = c.Traccia;
         ultimaRisposta.clear();
+        attesaAllo = false;
+        rispostaAllo = 0;
         errore[0] = 0;
         curl_easy_setopt(easy, CURLOPT_URL, url.constData());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
@@ -172,8 +192,9 @@ struct ConnessioneFTP::Stato {
         curl_easy_setopt(easy, CURLOPT_PASSWORD, password.constData());
         if (!c.Passivo)
             curl_easy_setopt(easy, CURLOPT_FTPPORT, "-");
-        if (c.TimeoutConnessioneMs > 0)
-            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, c.TimeoutConnessioneMs);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                         c.TimeoutConnessioneMs > 0 ? c.TimeoutConnessioneMs : LimitiAttesaRete().connessioneMs);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, LimitiAttesaRete().totaleMs);
         if (c.TimeoutRispostaS > 0)
             curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, c.TimeoutRispostaS);
         curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
@@ -181,14 +202,12 @@ struct ConnessioneFTP::Stato {
         curl_easy_setopt(easy, CURLOPT_DEBUGDATA, this);
         proprie(easy);
         occupata = true;
-        const CURLcode esito = attendi(multi, easy, c.Interrompi);
+        const CURLcode esito = CURLcode(AttendiCurl(multi, easy, c.Interrompi));
         occupata = false;
         if (esito == CURLE_OK)
             return;
         long risposta = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &risposta);
-        curl_off_t connessione = 0;
-        curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connessione);
         const bool rifiutato = risposta >= 400 && risposta < 600;
         const QString testo = rifiutato && !ultimaRisposta.isEmpty()
                                   ? QString::fromUtf8(ultimaRisposta)
@@ -204,9 +223,9 @@ struct ConnessioneFTP::Stato {
             genere = G::Connessione;
             break;
         case CURLE_OPERATION_TIMEDOUT:
-            if (connessione == 0)
-                genere = G::Connessione;
-            break;
+            throw ErroreTrasferimento(QStringLiteral("Il server FTP %1 non risponde: tempo di attesa scaduto")
+                                          .arg(c.Server.nome),
+                                      G::TempoScaduto);
         case CURLE_LOGIN_DENIED:
             genere = G::Accesso;
             break;
@@ -272,18 +291,31 @@ long ConnessioneFTP::Comando(const QString &verbo, const QString &argomento)
     return risposta;
 }
 
-void ConnessioneFTP::Carica(const QString &fileLocale, const QString &nomeRemoto)
+long ConnessioneFTP::Carica(const QString &fileLocale, const QString &nomeRemoto, bool allocaDimensione)
 {
     QFile f(fileLocale);
     if (!f.open(QIODevice::ReadOnly))
         throw ErroreTrasferimento(QStringLiteral("Impossibile aprire il file ") + fileLocale);
     const curl_off_t dimensione = f.size();
-    s_->esegui(*this, indirizzoFTP(Server, s_->cartella, nomeRemoto), [&](CURL *e) {
-        curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(e, CURLOPT_READFUNCTION, &leggiFile);
-        curl_easy_setopt(e, CURLOPT_READDATA, &f);
-        curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, dimensione);
-    });
+    // run by libcurl after TYPE I and before STOR; "*": a refusal does not stop the upload
+    curl_slist *prima = allocaDimensione
+                            ? curl_slist_append(nullptr, ("*ALLO " + QByteArray::number(qint64(dimensione))).constData())
+                            : nullptr;
+    try {
+        s_->esegui(*this, indirizzoFTP(Server, s_->cartella, nomeRemoto), [&](CURL *e) {
+            curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
+            curl_easy_setopt(e, CURLOPT_READFUNCTION, &leggiFile);
+            curl_easy_setopt(e, CURLOPT_READDATA, &f);
+            curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, dimensione);
+            if (prima)
+                curl_easy_setopt(e, CURLOPT_PREQUOTE, prima);
+        });
+    } catch (...) {
+        curl_slist_free_all(prima);
+        throw;
+    }
+    curl_slist_free_all(prima);
+    return allocaDimensione ? s_->rispostaAllo : 0;
 }
 
 QStringList ConnessioneFTP::Elenco(bool soloNomi)
@@ -343,6 +375,8 @@ RispostaHTTP EseguiGET(const RichiestaHTTP &richiesta)
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &r.corpo);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &accoda);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &r.intestazione);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, LimitiAttesaRete().connessioneMs);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, LimitiAttesaRete().totaleMs);
     for (const QString &h : richiesta.intestazioni)
         if (!haControlli(h))
             intestazioni = curl_slist_append(intestazioni, h.toUtf8().constData());
@@ -359,7 +393,7 @@ RispostaHTTP EseguiGET(const RichiestaHTTP &richiesta)
                        .constData());
         curl_easy_setopt(e, CURLOPT_CONNECT_TO, verso);
     }
-    const CURLcode esito = attendi(multi, e, richiesta.interrompi);
+    const CURLcode esito = CURLcode(AttendiCurl(multi, e, richiesta.interrompi));
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &r.stato);
     curl_easy_cleanup(e);
     curl_multi_cleanup(multi);
@@ -368,9 +402,12 @@ RispostaHTTP EseguiGET(const RichiestaHTTP &richiesta)
     using G = ErroreTrasferimento::Genere;
     if (esito == CURLE_ABORTED_BY_CALLBACK)
         throw ErroreTrasferimento(QStringLiteral("Trasferimento interrotto"), G::Interrotto);
+    if (esito == CURLE_OPERATION_TIMEDOUT)
+        throw ErroreTrasferimento("Il server di " + richiesta.indirizzo.section('/', 0, 2) +
+                                      " non risponde: tempo di attesa scaduto",
+                                  G::TempoScaduto);
     if (esito != CURLE_OK) {
-        const bool connessione =
-            esito == CURLE_COULDNT_RESOLVE_HOST || esito == CURLE_COULDNT_CONNECT || esito == CURLE_OPERATION_TIMEDOUT;
+        const bool connessione = esito == CURLE_COULDNT_RESOLVE_HOST || esito == CURLE_COULDNT_CONNECT;
         throw ErroreTrasferimento(QString::fromUtf8(errore[0] ? errore : curl_easy_strerror(esito)),
                                   connessione ? G::Connessione : G::Altro);
     }

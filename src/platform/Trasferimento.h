@@ -25,6 +25,7 @@ public:
         Accesso,     // the server refused the user name or the password
         Rifiuto,     // the server refused a command (FTP 400-599) or answered an HTTP error
         Interrotto,  // the caller abandoned the step
+        TempoScaduto, // the server did not answer within the time limits
         Altro,       // anything else: a broken connection, a bad argument, a local file
     };
     explicit ErroreTrasferimento(const QString &messaggio, Genere genere = Genere::Altro, long risposta = 0);
@@ -50,6 +51,21 @@ std::optional<HostPorta> LeggiHost(const QString &testo, int portaPredefinita);
 // Asked between the steps of a wait: true abandons the step under way.
 using Interruzione = std::function<bool()>;
 
+// The time limits of every network step (FTP, HTTP, the SMS gateway): to get a
+// connection (greeting and login included) and for the whole step. A silent
+// server never holds a window longer. Tests shorten them.
+struct LimitiRete {
+    long connessioneMs = 15000;
+    long totaleMs = 300000;
+};
+LimitiRete &LimitiAttesaRete();
+
+// Runs one libcurl transfer (an easy handle) on a multi handle, processing
+// window messages between its steps; answers its CURLcode, or
+// CURLE_ABORTED_BY_CALLBACK when interrompi asked to abandon it. The one wait
+// of every libcurl transfer of the system.
+int AttendiCurl(void *multi, void *easy, const Interruzione &interrompi);
+
 // One FTP connection, held from Connetti to Chiudi. The working folder is kept
 // here and named in every transfer's address, so libcurl changes to it on
 // each step, also after it reconnected on its own.
@@ -64,8 +80,9 @@ public:
     HostPorta Server;
     QString Utente, Password;
     bool Passivo = true;
-    long TimeoutConnessioneMs = 0; // network connection; 0: libcurl's own
+    long TimeoutConnessioneMs = 0; // connection and login; 0: LimitiAttesaRete's
     long TimeoutRispostaS = 0;     // each reply of the server; 0: libcurl's own
+    // Every step also ends at LimitiAttesaRete's total.
     // Every command line sent on the command connection, the password masked.
     std::function<void(const QString &)> Traccia;
     Interruzione Interrompi;
@@ -81,8 +98,11 @@ public:
     // One command with one argument in the working folder (MKD, RMD, DELE);
     // answers the reply code, throws when refused.
     long Comando(const QString &verbo, const QString &argomento);
-    // STOR of a local file under a remote name into the working folder, in binary.
-    void Carica(const QString &fileLocale, const QString &nomeRemoto);
+    // STOR of a local file under a remote name into the working folder, in
+    // binary. With allocaDimensione the file's size is announced first (ALLO,
+    // after TYPE I); the answer is then ALLO's reply code, else 0. A refused
+    // ALLO does not stop the upload.
+    long Carica(const QString &fileLocale, const QString &nomeRemoto, bool allocaDimensione = false);
     // The working folder's listing: names only (NLST), or LIST lines.
     QStringList Elenco(bool soloNomi);
     // QUIT and close, when connected.

@@ -155,6 +155,7 @@ TEST_F(MailFatture, NonInviata)
         {"nessun server", "mario@esempio.it", true, "Impossibile connettersi al server SMTP 127.0.0.1"},
         {"indirizzo malformato", "mario@esempio.it> RCPT TO:<spia@esempio.it", false,
          "Indirizzo e-mail non valido: mario@esempio.it>"},
+        {"indirizzo accentato", "mariò@esempio.it", false, "L'indirizzo e-mail mariò@esempio.it contiene"},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);

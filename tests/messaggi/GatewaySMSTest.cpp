@@ -107,6 +107,8 @@ TEST_F(GatewaySMS, IlProgrammaRiceveTuttoDalloStandardInputCodificato)
     EXPECT_EQ(QString::fromLatin1(curl.Ingresso()),
               "url = \"https://sms.example.test/rest/api/sms/send\"\n"
               "proto = \"=https\"\n"
+              "connect-timeout = 15.000\n"
+              "max-time = 300.000\n"
               "user = \"chiave:se\\\"gr\\\\eto\"\n"
               "data = \"from=Studio%20%22Rossi%22%20%26%20C.\"\n"
               "data = \"to=393331234567\"\n"
@@ -189,6 +191,21 @@ TEST_F(GatewaySMS, LaVerificaDelCertificatoResta)
     IndirizzoGatewaySMS() = "https://127.0.0.1:1";
     SMS(dm).InvioSMSHttp(p, "333", "t", risposta);
     EXPECT_EQ(risposta, QString());
+}
+
+// A gateway that takes the connection and never answers: the real tool gives
+// up within the time limits and the reason says so; nothing else reported.
+TEST_F(GatewaySMS, GatewayMutoEntroITempiLimite)
+{
+    const LimitiBrevi limiti;
+    ServerFTP muto(inst.temp, true);
+    IndirizzoGatewaySMS() = "https://" + muto.Host();
+    TParametriSMS p{"/usr/bin/", "chiave", "segreto", "M", "39"};
+    QString risposta = "vecchia";
+    EXPECT_EQ(SMS(dm).InvioSMSHttp(p, "333", "t", risposta),
+              "Il gateway SMS non risponde: tempo di attesa scaduto. Esito invio non noto");
+    EXPECT_EQ(risposta, QString());
+    EXPECT_TRUE(QFile::exists(muto.registro + ".accettate")) << "la connessione era stata accettata";
 }
 
 TEST_F(GatewaySMS, RigaDelLog)

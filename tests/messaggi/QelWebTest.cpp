@@ -2,6 +2,7 @@
 // engines (their log lines, engine 1's command trace with the password
 // masked, a missing folder, a wrong password, a server that never greets, a
 // refused upload) and Python's http.server for the script calls.
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTimer>
@@ -88,9 +89,58 @@ TEST_F(QelWeb, Motore0CaricaAttivoERegistraSoloIPassi)
     EXPECT_EQ(LeggiFile(remoto("sms/lista.xml")), "<lista/>\r\n");
     EXPECT_FALSE(QFile::exists(remoto("sms/.lista.xml")));
     const QStringList c = ftp->Comandi();
-    EXPECT_TRUE(inOrdine(c, {"CWD sms", "ALLO 10", "STOR lista.xml", "QUIT"}));
+    EXPECT_TRUE(inOrdine(c, {"CWD sms", "TYPE I", "ALLO 10", "STOR lista.xml", "QUIT"}));
     EXPECT_FALSE(c.filter(QRegularExpression("^(EPRT|PORT) ")).isEmpty()) << "modo attivo";
     EXPECT_TRUE(c.filter(QRegularExpression("^(EPSV|PASV)")).isEmpty());
+}
+
+// Several files: the binary type set once, then each file announced by its
+// size right before it is stored.
+TEST_F(QelWeb, Motore0TipoBinarioUnaVoltaPoiAlloEStorPerFile)
+{
+    ScriviFile(locale + "seconda.xml", "<seconda/>");
+    avvia(0);
+    ASSERT_TRUE(web.Connetti(&log));
+    EXPECT_TRUE(web.CambiaDir("sms", &log));
+    EXPECT_TRUE(web.InviaFiles(locale, "*.xml", &log));
+    web.Disconnetti(&log);
+    const QStringList trasferimenti = righe(log).filter(QRegularExpression("^Trasferimento \\S+$"));
+    ASSERT_EQ(trasferimenti.size(), 2);
+    QStringList attesi{"TYPE I"};
+    for (const QString &t : trasferimenti) {
+        const QString nome = t.section(' ', 1);
+        attesi << "ALLO " + QString::number(QFileInfo(locale + nome).size()) << "STOR " + nome;
+    }
+    EXPECT_EQ(ftp->Comandi().filter(QRegularExpression("^(TYPE|ALLO|STOR) ")), attesi);
+    EXPECT_EQ(LeggiFile(remoto("sms/seconda.xml")), "<seconda/>");
+}
+
+// A server that takes the connection and never answers: the common time
+// limits end every wait with an Italian reason, the FTP login of both engines
+// as well as an HTTP call, without the watchdog.
+TEST_F(QelWeb, ServerMutoEntroITempiLimite)
+{
+    const LimitiBrevi limiti;
+    avvia(0, true);
+    copione->Messaggio(NonRisponde);
+    EXPECT_FALSE(web.Connetti(&log));
+    EXPECT_EQ(righe(log), (QStringList{"Connessione in corso...", "Connessione assente"}));
+    VerificaCopione();
+
+    web.TipoFTP = 1;
+    log.clear();
+    EXPECT_FALSE(web.Connetti(&log));
+    EXPECT_EQ(righe(log), (QStringList{"Il server FTP 127.0.0.1 non risponde: tempo di attesa scaduto",
+                                       "Connessione assente"}));
+
+    web.HostHttpFTP = ftp->Host();
+    try {
+        web.EseguiPhp("www.studio.test/sms/acquisisci.php");
+        ADD_FAILURE() << "nessuna risposta";
+    } catch (const ErroreTrasferimento &e) {
+        EXPECT_EQ(e.Tipo(), ErroreTrasferimento::Genere::TempoScaduto);
+        EXPECT_EQ(e.Messaggio(), "Il server di http://www.studio.test non risponde: tempo di attesa scaduto");
+    }
 }
 
 TEST_F(QelWeb, Motore1TracciaIComandiSenzaPassword)

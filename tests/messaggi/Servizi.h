@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "Installazione.h"
+#include "platform/Trasferimento.h"
 
 namespace curavel::test {
 
@@ -33,6 +34,13 @@ inline void ScriviFile(const QString &file, const QByteArray &dati)
     if (!f.open(QIODevice::WriteOnly) || f.write(dati) != dati.size())
         throw std::runtime_error("file di prova non scritto");
 }
+
+// Network time limits short enough for a silent server, while the object lives.
+struct LimitiBrevi {
+    LimitiRete prima = LimitiAttesaRete();
+    LimitiBrevi() { LimitiAttesaRete() = {300, 1000}; }
+    ~LimitiBrevi() { LimitiAttesaRete() = prima; }
+};
 
 // A Python server of this folder; it prints its port first. Ended with the object.
 struct ServerProva {

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "../richieste/Sostituti.h"
@@ -72,6 +73,7 @@ TEST_F(Posta, MessaggioCompleto)
     EXPECT_EQ(r["Cc"].toString(), "copia@studio.it");
     EXPECT_EQ(r["Subject"].toString(), m.Oggetto);
     EXPECT_EQ(r["testo"].toString().replace("\r\n", "\n").trimmed(), m.Corpo);
+    EXPECT_EQ(r["tipo"].toString(), "multipart/mixed");
     const QJsonArray allegati = r["allegati"].toArray();
     ASSERT_EQ(allegati.size(), 1);
     EXPECT_EQ(allegati[0]["nome"].toString(), "fattura 00042.pdf");
@@ -124,6 +126,49 @@ TEST_F(Posta, NessunaIniezione)
     EXPECT_EQ(server.Messaggi().size(), 1);
 }
 
+// Without attachments the message is one text/plain part: accents, "=", a
+// lone ".", a line beyond 76 characters and blanks at a line's end arrive as
+// written. The window's events are served while it goes.
+TEST_F(Posta, SoloTestoSenzaAllegati)
+{
+    m.Corpo = "Gentile cliente,\n.\nla visita è fissata: 1+1=2 \n" + QString(120, 'x') + " fine\n\nL'ambulatorio";
+    bool servita = false;
+    QTimer::singleShot(0, [&] { servita = true; });
+    ASSERT_EQ(InviaPosta(impostazioni, m), QString());
+    EXPECT_TRUE(servita);
+    const auto messaggi = server.Messaggi();
+    ASSERT_EQ(messaggi.size(), 1);
+    EXPECT_EQ(messaggi[0]["tipo"].toString(), "text/plain");
+    EXPECT_EQ(messaggi[0]["Subject"].toString(), "Fattura");
+    EXPECT_EQ(messaggi[0]["testo"].toString().replace("\r\n", "\n"), m.Corpo + "\n");
+    EXPECT_TRUE(messaggi[0]["allegati"].toArray().isEmpty());
+    for (const QByteArray &riga : server.Grezzo(1).split('\n'))
+        EXPECT_LE(riga.size(), 78) << riga.constData();
+}
+
+// An address with accented letters would go as raw 8-bit bytes: refused,
+// named, nothing sent.
+TEST_F(Posta, IndirizziNonAscii)
+{
+    struct Caso {
+        QString mittente, destinatario, copia, motivo;
+    } casi[] = {
+        {"studio@rossi.it", "mariò@esempio.it", "", "L'indirizzo e-mail mariò@esempio.it contiene"},
+        {"studio@rossi.it", "mario@esempio.it", "anna@città.it", "L'indirizzo e-mail anna@città.it contiene"},
+        {"segreteria.città@rossi.it", "mario@esempio.it", "", "L'indirizzo del mittente segreteria.città@rossi.it contiene"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.motivo.toStdString());
+        m.IndirizzoMittente = c.mittente;
+        m.Destinatari = {c.destinatario};
+        m.Copia = c.copia.isEmpty() ? QStringList() : QStringList{c.copia};
+        const QString esito = InviaPosta(impostazioni, m);
+        EXPECT_TRUE(esito.startsWith(c.motivo)) << esito.toStdString();
+        EXPECT_TRUE(esito.endsWith("l'e-mail non può essere inviata")) << esito.toStdString();
+    }
+    EXPECT_TRUE(server.Messaggi().isEmpty());
+}
+
 TEST(IndirizziPosta, Validita)
 {
     struct Caso {
@@ -155,11 +200,11 @@ TEST_F(Posta, ServerCheRifiutaOAssente)
     assente.Password = QStringLiteral("segretissima");
     m.Destinatari = {QStringLiteral("mario@esempio.it")};
     const QString esito = InviaPosta(assente, m);
-    EXPECT_EQ(esito, "Impossibile connettersi al server SMTP 127.0.0.1");
+    EXPECT_EQ(esito, "Impossibile connettersi al server SMTP 127.0.0.1\r\n" + ImpostazioniServerPosta);
     EXPECT_FALSE(esito.contains("segretissima"));
 
     assente.Host = QStringLiteral("127.0.0.1\r\nQUIT");
     EXPECT_TRUE(InviaPosta(assente, m).startsWith("Nome del server SMTP non valido"));
     assente.Host.clear();
-    EXPECT_EQ(InviaPosta(assente, m), "Server SMTP non impostato");
+    EXPECT_EQ(InviaPosta(assente, m), "Server SMTP non impostato\r\n" + ImpostazioniServerPosta);
 }

@@ -1,6 +1,7 @@
 # A small SMTP server for the tests, on loopback: every message it accepts is
 # written to the folder given, as N.eml (as received) and N.json (envelope,
-# decoded headers, text and attachments saved beside it). Recipients that
+# decoded headers, the message's content type, text and attachments saved
+# beside it). Recipients that
 # begin with "rifiuta" are refused. Prints "pronto" once it listens and stops
 # when its standard input closes.
 import asyncio, email, email.policy, json, os, sys
@@ -36,6 +37,7 @@ class Gestore:
             'From': str(m['From']), 'To': str(m['To']), 'Cc': str(m['Cc'] or ''),
             'Subject': str(m['Subject']), 'Bcc': str(m['Bcc'] or ''),
             'intestazioni': [k for k in m.keys()], 'testo': testo, 'allegati': allegati,
+            'tipo': m.get_content_type(),
         }
         with open(os.path.join(cartella, '%d.json' % n), 'w', encoding='utf-8') as f:
             json.dump(dati, f, ensure_ascii=False)

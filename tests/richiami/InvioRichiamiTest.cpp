@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTimer>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -28,12 +29,14 @@
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/EditData.h"
+#include "foundation/InfoElabForm.h"
 #include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
 #include "messaging/CodificaAnsi.h"
 #include "messaging/RichiamiForm.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
+#include "platform/Posta.h"
 
 using namespace curavel;
 using namespace curavel::test;
@@ -56,16 +59,20 @@ int portaLibera()
     return ntohs(a.sin_port);
 }
 
-// The SMTP server that asks for a login (server_posta_auth.py).
+// The SMTP server that asks for a login (server_posta_auth.py), after
+// STARTTLS with the test certificate, or in clear.
 struct ServerSMTP {
     QTemporaryDir cartella;
     int porta = portaLibera();
     QProcess p;
-    ServerSMTP(const QString &utente, const QString &password)
+    ServerSMTP(const QString &utente, const QString &password, bool cifrato = true)
     {
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start("/usr/bin/python3", {QStringLiteral(CURAVEL_SOURCE_DIR "/tests/richiami/server_posta_auth.py"),
-                                     cartella.path(), QString::number(porta), utente, password});
+        QStringList a{QStringLiteral(CURAVEL_SOURCE_DIR "/tests/richiami/server_posta_auth.py"), cartella.path(),
+                      QString::number(porta), utente, password};
+        if (cifrato)
+            a << FileProva("dati/certificato-prova.pem") << FileProva("dati/chiave-prova.pem");
+        p.start("/usr/bin/python3", a);
         if (!p.waitForStarted(10000))
             throw std::runtime_error("server SMTP non avviato");
         while (!p.canReadLine())
@@ -128,10 +135,12 @@ protected:
              })
             inst.SQLArchivio(QString::fromUtf8(s));
         ApriContesto();
+        AutoritaCertificatiPosta() = FileProva("dati/certificato-prova.pem");
     }
     void TearDown() override
     {
         f.reset();
+        AutoritaCertificatiPosta().clear();
         ConContesto::TearDown();
     }
     void imposta(Chiave k, const QString &v) { ASSERT_TRUE(Impostazione::Scrivi(dm->TabX(), k, v)); }
@@ -386,7 +395,7 @@ TEST_F(Invio, EMail)
     f->ButtonMostra->click();
     f->ButtonSelTutto->click();
     copione->Messaggio("Tra i richiami selezionati ce ne sono uno o più senza indirizzo mail. Non sarà possibile "
-                       "inviare i richiami");
+                       "inviare i richiami\r\nRichiami senza indirizzo mail: 4");
     f->ButtonInviaEMail->click();
     VerificaCopione();
     f3("4");
@@ -409,6 +418,8 @@ TEST_F(Invio, EMail)
     EXPECT_EQ(m[0]["destinatari"].toArray(), QJsonArray{"luca@esempio.it"});
     EXPECT_EQ(m[0]["testo"].toString().trimmed(), "Gentile D´Amico, è l´ora del controllo");
     EXPECT_TRUE(m[0]["autenticato"].toBool());
+    // plain text, not a multipart around it
+    EXPECT_EQ(m[0]["tipo"].toString(), "text/plain");
     EXPECT_EQ(m[1]["destinatari"].toArray(), (QJsonArray{"mario@esempio.it", "ufficio@esempio.it"}));
     EXPECT_EQ(m[1]["testo"].toString().trimmed(), "Caro Mario, la aspettiamo");
     // one login for the refused sending, one for both messages on one connection
@@ -429,7 +440,8 @@ TEST_F(Invio, EMail)
     f3("3");
     f3("5");
     copione->Messaggio("Confermare invio e-mail?", mrYes);
-    copione->Messaggio("Attenzione: Errore durante l'invio dell'e-mail per il richiamo 5");
+    copione->MessaggioCon("Attenzione: Errore durante l'invio dell'e-mail per il richiamo 5\r\n"
+                          "Il server SMTP non ha accettato il messaggio");
     f->ButtonInviaEMail->click();
     VerificaCopione();
     EXPECT_EQ(server.Messaggi().size(), 3);
@@ -438,10 +450,12 @@ TEST_F(Invio, EMail)
                                                     stato(5, "DA SEGNALARE", false)}));
     EXPECT_EQ(lista(), (QStringList{"4", "5"}));
 
-    // a wrong password, no server at all, no server set: nothing leaves
-    for (auto [host, porta, password] : {std::tuple{"127.0.0.1", server.porta, "sbagliata"},
-                                         std::tuple{"127.0.0.1", portaLibera(), "PwdLogin1"},
-                                         std::tuple{"", server.porta, "PwdLogin1"}}) {
+    // a wrong password, no server at all, no server set: nothing leaves; the
+    // reason, then where the server is set
+    for (auto [host, porta, password, motivo] :
+         {std::tuple{"127.0.0.1", server.porta, "sbagliata", "Il server SMTP ha rifiutato il nome utente o la password\r\n"},
+          std::tuple{"127.0.0.1", portaLibera(), "PwdLogin1", ""},
+          std::tuple{"", server.porta, "PwdLogin1", "Server SMTP non impostato\r\n"}}) {
         imposta(Chiave::Smtp, host);
         imposta(Chiave::PortaSmtp, QString::number(porta));
         imposta(Chiave::Password, password);
@@ -450,12 +464,78 @@ TEST_F(Invio, EMail)
         f->ButtonMostra->click();
         inst.SQLArchivio("UPDATE RICHIAMI SET EMAIL='gialli@esempio.it' WHERE ID=5");
         f3("5");
-        copione->Messaggio("Attenzione: Impossibile connettersi al server SMTP " + QString::fromUtf8(host));
+        copione->Messaggio("Attenzione: Impossibile connettersi al server SMTP " + QString::fromUtf8(host) + "\r\n" +
+                           QString::fromUtf8(motivo) +
+                           "Il server SMTP si imposta in Impostazioni varie, pagina \"Mail rich.\"");
         f->ButtonInviaEMail->click();
         VerificaCopione();
     }
     EXPECT_EQ(server.Messaggi().size(), 3);
     EXPECT_EQ(stati()[4], stato(5, "DA SEGNALARE", false));
+}
+
+// A login to a server that offers no STARTTLS: refused before the password
+// goes out, with the reason and where to change the setting.
+TEST_F(Invio, EMailConLoginSenzaCifratura)
+{
+    ServerSMTP server("utente", "PwdInChiaro", false);
+    imposta(Chiave::Smtp, "127.0.0.1");
+    imposta(Chiave::PortaSmtp, QString::number(server.porta));
+    imposta(Chiave::NomeAccount, "utente");
+    imposta(Chiave::Password, "PwdInChiaro");
+    imposta(Chiave::Indirizzo, "studio@esempio.it");
+    apri();
+    f->ButtonMostra->click();
+    f3("1");
+    copione->Messaggio("Attenzione: Impossibile connettersi al server SMTP 127.0.0.1\r\nIl server SMTP 127.0.0.1 non "
+                       "offre una connessione cifrata (STARTTLS): la password non è stata inviata. Con "
+                       "l'autenticazione serve un server che la offra, o la porta 465\r\nIl server SMTP si imposta in "
+                       "Impostazioni varie, pagina \"Mail rich.\"");
+    f->ButtonInviaEMail->click();
+    VerificaCopione();
+    EXPECT_TRUE(server.Accessi().isEmpty()) << "nessun tentativo di accesso";
+    EXPECT_TRUE(server.Messaggi().isEmpty());
+    EXPECT_EQ(stati()[0], stato(1, "DA SEGNALARE", false));
+}
+
+// The window keeps serving events while each message goes; "Annulla" on the
+// progress window during the second of three stops before the third: the two
+// that left are marked, the third is not.
+TEST_F(Invio, EMailInterrottaTraUnMessaggioEIlSuccessivo)
+{
+    ServerSMTP server("utente", "pwd");
+    imposta(Chiave::Smtp, "127.0.0.1");
+    imposta(Chiave::PortaSmtp, QString::number(server.porta));
+    imposta(Chiave::NomeAccount, "utente");
+    imposta(Chiave::Password, "pwd");
+    imposta(Chiave::Indirizzo, "studio@esempio.it");
+    inst.SQLArchivio("UPDATE RICHIAMI SET EMAIL='neri@esempio.it' WHERE ID=4");
+    apri();
+    f->ButtonMostra->click();
+    for (const char *id : {"1", "2", "4"})
+        f3(id);
+    QTimer orologio;
+    orologio.setInterval(0);
+    int scatti = 0;
+    QObject::connect(&orologio, &QTimer::timeout, [&] {
+        ++scatti;
+        auto *info = f->findChild<TInfoElabForm *>();
+        if (info && info->isVisible() && info->Label2->text().contains("(2 di 3)")) {
+            orologio.stop();
+            info->ButtonAnnulla->click();
+        }
+    });
+    orologio.start();
+    copione->Messaggio("Confermare invio e-mail?", mrYes);
+    copione->Messaggio("Annullare l'elaborazione?", mrYes);
+    copione->Messaggio("Invio interrotto: e-mail inviate per 2 richiami su 3");
+    f->ButtonInviaEMail->click();
+    VerificaCopione();
+    EXPECT_GT(scatti, 0);
+    EXPECT_EQ(server.Messaggi().size(), 2);
+    EXPECT_EQ(stati()[0], stato(1, "SEGNALATO", true));
+    EXPECT_EQ(stati()[1], stato(2, "SEGNALATO", true));
+    EXPECT_EQ(stati()[3], stato(4, "DA SEGNALARE", false));
 }
 
 // A recall held by another workstation stops the e-mails before the first

@@ -1,14 +1,20 @@
 # An SMTP server for the recall tests, on loopback, that asks for a login: it
-# offers AUTH (LOGIN and PLAIN) without TLS, accepts the one user and password
-# given and writes each login tried to auth.log ("MECCANISMO utente"). Every
+# offers STARTTLS with the certificate and key given and AUTH (LOGIN and PLAIN)
+# only after it, or, without them, AUTH in clear and no STARTTLS; it accepts
+# the one user and password given and writes each login tried to auth.log
+# ("MECCANISMO utente"). Every
 # message it accepts is written to the folder as N.json (envelope, decoded
 # headers, text). Recipients that begin with "rifiuta" are refused. Prints
 # "pronto" once it listens and stops when its standard input closes.
-import email, email.policy, json, os, sys
+import email, email.policy, json, os, ssl, sys
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult
 
 cartella, porta, utente, password = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+tls = None
+if len(sys.argv) > 6:
+    tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    tls.load_cert_chain(sys.argv[5], sys.argv[6])
 
 def autentica(server, session, envelope, meccanismo, dati):
     login = dati.login.decode('utf-8', 'replace')
@@ -44,7 +50,7 @@ class Gestore:
         return '250 Messaggio accettato'
 
 controller = Controller(Gestore(), hostname='127.0.0.1', port=porta, authenticator=autentica,
-                        auth_require_tls=False, auth_required=True)
+                        auth_require_tls=tls is not None, auth_required=True, tls_context=tls)
 controller.start()
 print('pronto', flush=True)
 sys.stdin.read()
