@@ -523,14 +523,22 @@ void TImpVarForm::CaricaTipiDoc(QComboBox *lista, const QString &linea)
     lista->clear();
     lista->addItem(QString());
     TTabXForm *tx = TabX();
-    IBQuery q(nullptr, tx->IBDatabase5, tx->IBTransaction5);
-    tx->IBTransaction5->Assicura();
-    q.SQL = {"SELECT", "  TIPODOCUMENTO", "FROM", "  TIPIDOC", "WHERE", "  LINEA=:LINEA", "ORDER BY", "  TIPODOCUMENTO"};
-    q.SetParam("LINEA", linea);
-    q.Open();
-    for (; !q.Eof(); q.Next())
-        lista->addItem(q.Fields(0).AsString());
-    q.Close();
+    QStringList tipi;
+    try {
+        IBQuery q(nullptr, tx->IBDatabase5, tx->IBTransaction5);
+        tx->IBTransaction5->Assicura();
+        q.SQL = {"SELECT", "  TIPODOCUMENTO", "FROM", "  TIPIDOC", "WHERE", "  LINEA=:LINEA", "ORDER BY", "  TIPODOCUMENTO"};
+        q.SetParam("LINEA", linea);
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            tipi << q.Fields(0).AsString();
+        q.Close();
+    } catch (const IBError &) {
+        // an accounting archive without its document types: the list keeps its empty
+        // item and the window opens all the same, as for a missing list of lines
+        return;
+    }
+    lista->addItems(tipi);
 }
 
 void TImpVarForm::dipingi(const QString &pannello, int colore)
