@@ -545,7 +545,10 @@ bool PreparaDemo(const QString &sorgente, const QString &cartella, QString *erro
                     for (const char *s : {"prestazconsigliate.sql", "prestazconsigliate-demo.sql"})
                         EseguiScriptSQL(db3, leggiFile(cartella + "schema/" + s));
                 }
-                // named but left off: their window is not built yet, and every print would say so
+                // on, with one company: the register's window lists the demo rows, and an
+                // invoice of a patient with an open recommendation offers to mark it executed
+                esegui(db, "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), "
+                           "'AbilitaPrestazConsigliate', '1')", {});
                 esegui(db, "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), "
                            "'ArchivioPrestazConsigliate', :A)", {consigliate});
                 try {

@@ -262,9 +262,11 @@ TPrestConsForm::TPrestConsForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
     QueryRicerca->setObjectName(QStringLiteral("QueryRicerca"));
     QueryClientiAlt = new IBQuery(this, t->IBDatabase2, t->IBTransaction2);
     QueryClientiAlt->setObjectName(QStringLiteral("QueryClientiAlt"));
-    auto griglia = [this](const QString &nome, IBQuery *q) {
+    auto griglia = [this, t](const QString &nome, IBQuery *q) {
         auto *g = new TRVMGrid(FrameEditazione);
         g->setObjectName(nome);
+        // the layouts live in the main archive: the second company's may not be there at all
+        g->DatabaseImpostazioni = t->IBDatabase1;
         g->AbilitaRicerca = false;
         g->AbilitaOrdinamento = false;
         g->setSelectionBehavior(QAbstractItemView::SelectRows);

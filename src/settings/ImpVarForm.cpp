@@ -98,10 +98,22 @@ bool pulsanteProprio(const QString &nome)
         "DirBasePDFFatture2", "DirBasePDFFatture3", "DirBasePDFFatturePro", "DirParzPDFFatture", "DirParzPDFFatture2",
         "DirParzPDFFatture3", "DirParzPDFFatturePro", "EstFattur2", "EstFattur3", "RifIncassoDefNoBollo",
         "RifIncassoDefBollo", "NomeDittaAlt", "DirectoryBrimo", "ArchivioFuji", "ArchivioAlt",
-        "ArchivioPrestazConsigliate", "NomeReport", "NomeReportSt3", "TitoloCliCorr", "TitoloCliAlt",
-        "CodIVAQuarloEs", "AliquotaIVA1", "AliquotaIVA2", "AliquotaIVA3", "CodIVAQuarlo1", "CodIVAQuarlo2",
-        "CodIVAQuarlo3"};
+        "ArchivioPrestazConsigliate", "NomeReport", "NomeReportSt3"};
     return propri.contains(nome);
+}
+
+// Captions that are plain text beside their field: nothing to click.
+bool etichettaSemplice(const QString &nome)
+{
+    static const QStringList etichette = {"TitoloCliCorr", "TitoloCliAlt", "CodIVAQuarloEs",
+                                          "AliquotaIVA1",  "AliquotaIVA2", "AliquotaIVA3"};
+    return etichette.contains(nome);
+}
+
+// The accounting VAT code of a pair of the VAT table: beside its rate, under its column.
+bool codiceDellaCoppia(const QString &nome)
+{
+    return nome.startsWith(QLatin1String("CodIVAQuarlo")) && nome != QLatin1String("CodIVAQuarloEs");
 }
 
 } // namespace
@@ -139,10 +151,11 @@ TImpVarForm::TImpVarForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
                           0, 0, 1, 3);
 
     for (const VoceImpVar &voce : Impostazione::VociImpVar()) {
-        QWidget *pagina = griglie[std::size_t(voce.pagina)]->parentWidget();
-        QWidget *w = creaControllo(voce, pagina, griglie[std::size_t(voce.pagina)]);
+        QGridLayout *g = grigliaGruppo(voce, griglie[std::size_t(voce.pagina)]);
+        QWidget *pagina = g->parentWidget();
+        QWidget *w = creaControllo(voce, pagina, g);
         Controlli.push_back({&voce, w});
-        aggiungiExtra(voce, pagina, griglie[std::size_t(voce.pagina)]);
+        aggiungiExtra(voce, pagina, g);
     }
     for (QGridLayout *g : griglie)
         g->setRowStretch(g->rowCount(), 1);
@@ -188,6 +201,34 @@ QWidget *TImpVarForm::ControlloDi(const QString &nome) const
         if (Impostazione::NomeVoce(*c.voce) == nome)
             return c.widget;
     return nullptr;
+}
+
+// The two therapy prints carry the same captions: their group tells them apart.
+QGridLayout *TImpVarForm::grigliaGruppo(const VoceImpVar &v, QGridLayout *g)
+{
+    static const struct {
+        const char *gruppo, *titolo;
+        QStringList controlli;
+    } gruppi[] = {
+        {"GroupStampa2Terapie", " Stampa 2 nelle Terapie ", {"EditTitoloPulsante", "EditNomeReport", "RadioTipoReport"}},
+        {"GroupStampa3Terapie", " Stampa 3 nelle Terapie ", {"EditTitoloPulsanteSt3", "EditNomeReportSt3"}}};
+    const QString nome = QString::fromLatin1(v.nomeControllo);
+    for (const auto &gr : gruppi) {
+        if (!gr.controlli.contains(nome))
+            continue;
+        QWidget *pagina = g->parentWidget();
+        auto *box = pagina->findChild<QGroupBox *>(QString::fromLatin1(gr.gruppo), Qt::FindDirectChildrenOnly);
+        if (!box) {
+            box = new QGroupBox(QString::fromLatin1(gr.titolo), pagina);
+            box->setObjectName(QString::fromLatin1(gr.gruppo));
+            auto *l = new QGridLayout(box);
+            l->setColumnStretch(1, 1);
+            l->setColumnStretch(2, 1);
+            g->addWidget(box, g->rowCount(), 0, 1, 3);
+        }
+        return static_cast<QGridLayout *>(box->layout());
+    }
+    return g;
 }
 
 QWidget *TImpVarForm::creaControllo(const VoceImpVar &v, QWidget *pagina, QGridLayout *g)
@@ -236,9 +277,14 @@ QWidget *TImpVarForm::creaControllo(const VoceImpVar &v, QWidget *pagina, QGridL
         QLineEdit *e = v.controllo == K::Percorso ? CampoSolaLettura(pagina, nome) : Campo(pagina, nome, v.massimo);
         if (v.controllo == K::Segreto)
             e->setEchoMode(QLineEdit::Password);
-        QPushButton *b = v.controllo == K::Percorso
-                             ? Pulsante(pagina, "Button" + base, didascalia)
-                             : PulsanteDidascalia(pagina, "Button" + base, didascalia, pulsanteProprio(base) ? nullptr : e);
+        if (codiceDellaCoppia(base)) {
+            g->addWidget(e, r - 1, 2);
+            return e;
+        }
+        QWidget *b = v.controllo == K::Percorso ? Pulsante(pagina, "Button" + base, didascalia)
+                     : etichettaSemplice(base)
+                         ? static_cast<QWidget *>(Etichetta(pagina, "Label" + base, didascalia))
+                         : PulsanteDidascalia(pagina, "Button" + base, didascalia, pulsanteProprio(base) ? nullptr : e);
         g->addWidget(b, r, 0);
         g->addWidget(e, r, 1);
         return e;
@@ -338,6 +384,10 @@ void TImpVarForm::aggiungiExtra(const VoceImpVar &v, QWidget *pagina, QGridLayou
         decodifica(QStringLiteral("StaticDottoreDefault"), QStringLiteral("TimerDottoreDefault"), 200, ragioneSociale);
     } else if (nome.startsWith(QLatin1String("EditDirBasePDF"))) {
         decodifica("Static" + nome.mid(4), "Timer" + nome.mid(4), 400, percorsoBase);
+    } else if (nome == QLatin1String("EditCodIVAQuarloEs")) {
+        // the heads of the VAT table's columns
+        g->addWidget(Etichetta(pagina, QStringLiteral("LabelAliquotaIVA"), QStringLiteral("Aliquota IVA")), r + 1, 1);
+        g->addWidget(Etichetta(pagina, QStringLiteral("LabelCodIVAQuarlo"), QStringLiteral("Cod. IVA Quarlo")), r + 1, 2);
     } else if (nome == QLatin1String("CheckAppNum")) {
         g->addWidget(Pulsante(pagina, QStringLiteral("ButtonAppNum"), QStringLiteral("&Ass. progr. nelle schede app.")),
                      r + 1, 0);
@@ -523,14 +573,22 @@ void TImpVarForm::CaricaTipiDoc(QComboBox *lista, const QString &linea)
     lista->clear();
     lista->addItem(QString());
     TTabXForm *tx = TabX();
-    IBQuery q(nullptr, tx->IBDatabase5, tx->IBTransaction5);
-    tx->IBTransaction5->Assicura();
-    q.SQL = {"SELECT", "  TIPODOCUMENTO", "FROM", "  TIPIDOC", "WHERE", "  LINEA=:LINEA", "ORDER BY", "  TIPODOCUMENTO"};
-    q.SetParam("LINEA", linea);
-    q.Open();
-    for (; !q.Eof(); q.Next())
-        lista->addItem(q.Fields(0).AsString());
-    q.Close();
+    QStringList tipi;
+    try {
+        IBQuery q(nullptr, tx->IBDatabase5, tx->IBTransaction5);
+        tx->IBTransaction5->Assicura();
+        q.SQL = {"SELECT", "  TIPODOCUMENTO", "FROM", "  TIPIDOC", "WHERE", "  LINEA=:LINEA", "ORDER BY", "  TIPODOCUMENTO"};
+        q.SetParam("LINEA", linea);
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            tipi << q.Fields(0).AsString();
+        q.Close();
+    } catch (const IBError &) {
+        // an accounting archive without its document types: the list keeps its empty
+        // item and the window opens all the same, as for a missing list of lines
+        return;
+    }
+    lista->addItems(tipi);
 }
 
 void TImpVarForm::dipingi(const QString &pannello, int colore)

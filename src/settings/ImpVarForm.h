@@ -108,6 +108,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    QGridLayout *grigliaGruppo(const VoceImpVar &v, QGridLayout *griglia);
     QWidget *creaControllo(const VoceImpVar &v, QWidget *pagina, QGridLayout *griglia);
     void aggiungiExtra(const VoceImpVar &v, QWidget *pagina, QGridLayout *griglia);
     void carica(const Controllo &c);

@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -13,9 +15,14 @@
 #include "foundation/EditData.h"
 #include "migration/ImportFTForm.h"
 #include "platform/Paradox.h"
+#include "registries/PrestConsForm.h"
+#include "foundation/ModelloQuery.h"
+#include "foundation/RVMGrid.h"
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+extern "C" int ShowPrestConsFormX(int utente, int finestra);
 
 using namespace curavel;
 using namespace curavel::test;
@@ -245,9 +252,8 @@ TEST(Ospite, SegnaleDurantePreparazioneDemo)
 
 namespace {
 
-// A workstation's context on the demo installation: its archive, its previous
-// installation and older archive named in the workstation's settings.
-class MigrazioneDemo : public ConContesto {
+// A workstation's context on the demo installation's archive.
+class PostazioneDemo : public ConContesto {
 protected:
     QString demo, archivio;
     void SetUp() override
@@ -258,14 +264,44 @@ protected:
         ASSERT_TRUE(Ospite::PreparaDemo(QStringLiteral(CURAVEL_BUILD_DIR) + "/", demo, &errore)) << errore.toStdString();
         archivio = demo + "dati/archivio.fdb";
         inst.SQLUtenti("UPDATE TABPLIMBAR SET VALORE='" + archivio + "' WHERE UTENTE='1' AND PARAMETRO='Archivio Curavel'");
-        inst.Parametro(1, "Directory di lavoro Curavel", demo + "vecchia/");
-        inst.Parametro(1, "Archivio Vintrel Old", demo + "vecchia/vintrel/vecchio.fdb");
+        Impostazioni();
         ApriContesto();
     }
+    // The workstation's further settings, before its context opens.
+    virtual void Impostazioni() {}
     qint64 numero(const QString &sql) { return LeggiValore(archivio, sql).toLongLong(); }
 };
 
+// The same, with the previous installation and the older archive named in
+// the workstation's settings.
+class MigrazioneDemo : public PostazioneDemo {
+protected:
+    void Impostazioni() override
+    {
+        inst.Parametro(1, "Directory di lavoro Curavel", demo + "vecchia/");
+        inst.Parametro(1, "Archivio Vintrel Old", demo + "vecchia/vintrel/vecchio.fdb");
+    }
+};
+
 } // namespace
+
+// The demo's recommended services are on, with one company: the register
+// opens from its entry on the rows of its own archive.
+TEST_F(PostazioneDemo, PrestazioniConsigliate)
+{
+    EXPECT_EQ(ShowPrestConsFormX(1, 7), 0);
+    VerificaCopione();
+    TPrestConsForm *f = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *c = qobject_cast<TPrestConsForm *>(w); c && c->isVisible())
+            f = c;
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->GridPrestCons->Modello()->rowCount(), 3);
+    EXPECT_EQ(f->ComboDittaDestinazione->count(), 1);
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TFormCuravel::Vive(), 0);
+}
 
 // The old-invoice import opens on the invoices the previous installation made
 // after the archive's newest one, and imports them with their client,

@@ -284,6 +284,50 @@ TEST_F(ChiaviImpVar, ListeDellaContabilita)
     EXPECT_EQ(tipo1->currentText(), "");
 }
 
+// An accounting archive that lacks the tables of lines or of document types:
+// the window opens all the same, the lists hold what could be read and the
+// stored values, and choosing a line says nothing.
+TEST_F(ChiaviImpVar, ArchivioContabileSenzaTabelle)
+{
+    const QString contabilita = inst.ArchivioContabilita();
+    inst.Parametro(1, "Attiva contabilità", "Si");
+    inst.Parametro(1, "Standard Contabilità", "FB");
+    inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), "
+                     "'FTE_TipoDoc1Fatture', 'FTE')");
+    const auto voci = [](QComboBox *c) {
+        QStringList v;
+        for (int i = 0; i < c->count(); ++i)
+            v << c->itemText(i);
+        return v;
+    };
+    const struct {
+        const char *caso, *tabella;
+        QStringList linee;
+    } casi[] = {{"nessuna tabella", nullptr, {}},
+                {"senza TIPIDOC", "CREATE TABLE LINEE (NOME VARCHAR(20) NOT NULL, TIPO VARCHAR(2))", {"", "VEN"}}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        if (c.tabella) {
+            SQLSuFile(contabilita, QString::fromLatin1(c.tabella));
+            SQLSuFile(contabilita, "INSERT INTO LINEE (NOME, TIPO) VALUES ('VEN', 'FT')");
+        }
+        ASSERT_NE(apri(), nullptr);
+        VerificaCopione();
+        auto *linea = f->Cerca<QComboBox>("ComboLineaQuarloFatture");
+        auto *tipo1 = f->Cerca<QComboBox>("ComboTipoDoc1QuarloFatture");
+        EXPECT_EQ(voci(linea), c.linee);
+        EXPECT_EQ(voci(tipo1), (QStringList{"", "FTE"}));
+        EXPECT_EQ(tipo1->currentText(), "FTE");
+        if (linea->count() > 1) {
+            linea->setCurrentIndex(1);
+            emit linea->activated(1);
+            VerificaCopione();
+            EXPECT_EQ(voci(tipo1), QStringList{""});
+        }
+        chiudi();
+    }
+}
+
 // A look at every page under the offscreen platform.
 TEST_F(ChiaviImpVar, FotoDellePagine)
 {

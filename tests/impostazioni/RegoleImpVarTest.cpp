@@ -6,7 +6,9 @@
 #include <QColorDialog>
 #include <QDateEdit>
 #include <QDir>
+#include <QGroupBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -131,6 +133,55 @@ TEST_F(RegoleImpVar, AbilitazioneDellePagine)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !torvik.Chiamate().isEmpty(); }, 2000));
     ASSERT_EQ(torvik.Chiamate().size(), 1);
     EXPECT_TRUE(torvik.Richiesta().contains("<NomeTabella>PROFAPP</NomeTabella>"));
+}
+
+// The two therapy prints of page 4 in groups of their own, since their
+// captions are the same; captions with nothing to do are plain text, while
+// the speed buttons meant to do nothing stay buttons.
+TEST_F(RegoleImpVar, GruppiEDidascalie)
+{
+    ASSERT_NE(apri(), nullptr);
+    const struct {
+        const char *titolo;
+        std::vector<const char *> controlli;
+    } gruppi[] = {
+        {" Stampa 2 nelle Terapie ",
+         {"ButtonTitoloPulsante", "EditTitoloPulsante", "ButtonNomeReport", "EditNomeReport", "RadioTipoReport"}},
+        {" Stampa 3 nelle Terapie ",
+         {"ButtonTitoloPulsanteSt3", "EditTitoloPulsanteSt3", "ButtonNomeReportSt3", "EditNomeReportSt3"}},
+    };
+    QWidget *pagina4 = f->Cerca<QWidget>("PanelPagina4");
+    for (const auto &g : gruppi) {
+        QGroupBox *box = nullptr;
+        for (QGroupBox *b : pagina4->findChildren<QGroupBox *>())
+            if (b->title() == QLatin1String(g.titolo))
+                box = b;
+        ASSERT_NE(box, nullptr) << g.titolo;
+        for (const char *c : g.controlli)
+            EXPECT_TRUE(box->isAncestorOf(f->Cerca<QWidget>(c))) << g.titolo << " " << c;
+    }
+
+    const std::pair<const char *, const char *> etichette[] = {
+        {"TitoloCliCorr", "Titolo griglia clienti correnti:"},
+        {"TitoloCliAlt", "Titolo griglia clienti alternativi:"},
+        {"CodIVAQuarloEs", "Esenzione default"},
+        {"AliquotaIVA", "Aliquota IVA"},
+        {"CodIVAQuarlo", "Cod. IVA Quarlo"},
+        {"AliquotaIVA1", "1"},
+        {"AliquotaIVA2", "2"},
+        {"AliquotaIVA3", "3"},
+    };
+    for (const auto &[nome, testo] : etichette) {
+        auto *l = f->findChild<QLabel *>(QString("Label") + nome);
+        ASSERT_NE(l, nullptr) << nome;
+        EXPECT_EQ(l->text(), QString::fromUtf8(testo));
+        EXPECT_EQ(f->findChild<QPushButton *>(QString("Button") + nome), nullptr) << nome;
+    }
+    for (const char *nome : {"CodIVAQuarlo1", "CodIVAQuarlo2", "CodIVAQuarlo3"})
+        EXPECT_EQ(f->findChild<QPushButton *>(QString("Button") + nome), nullptr) << nome;
+    for (const char *nome : {"ButtonEstFattur2", "ButtonEstFattur3", "ButtonRifIncassoDefNoBollo",
+                             "ButtonRifIncassoDefBollo", "ButtonNomeDittaAlt", "ButtonUnitaDiscoAlt"})
+        EXPECT_NE(f->findChild<QPushButton *>(nome), nullptr) << nome;
 }
 
 // Each rule after loading and on a click.

@@ -143,6 +143,56 @@ TEST_F(PrestCons, VoceESuaImpostazione)
     EXPECT_EQ(conta("SELECT * FROM STOPOS1 WHERE CODICESITUAZIONE=77 AND CODICEUTENTE=1"), 1);
 }
 
+// A practice with one company, the usual case: no second archive is set or
+// connected. The window opens from its entry, lists the register, searches
+// the current clients only, takes one without offering a copy and saves.
+TEST_F(PrestCons, UnaSolaDitta)
+{
+    inst.SQLArchivio("DELETE FROM TABX WHERE NOME IN ('AbilitaArchiviAlt', 'ArchivioAlt')");
+    Imposta("ArchivioPrestazConsigliate", consigliate);
+    EseguiSu(consigliate, "INSERT INTO PRESTAZCONSIGLIATE (ID, OPERATORE, DITTA, DITTADESTINAZIONE, CODICEPAZIENTE) "
+                          "VALUES (5, 2, 'STUDIO ROSSI', 'STUDIO ROSSI', '0000002')");
+    EXPECT_EQ(ShowPrestConsFormX(1, 7), 0);
+    VerificaCopione();
+    TPrestConsForm *w = nullptr;
+    for (QWidget *x : QApplication::topLevelWidgets())
+        if (auto *c = qobject_cast<TPrestConsForm *>(x); c && c->isVisible())
+            w = c;
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_FALSE(w->TabX()->IBDatabase2->Connected());
+    EXPECT_EQ(colonna(w->GridPrestCons, "CODICEPAZIENTE"), QStringList({"0000002"}));
+
+    w->ButtonInserimento->click();
+    w->ButtonNuovo->click();
+    ASSERT_EQ(w->StatoEditazione(), StatoEdit::Inserimento);
+    EXPECT_EQ(w->ComboDittaDestinazione->count(), 1);
+    digita(w->EditNomePaziente, w->TimerClienti, "rossi");
+    EXPECT_EQ(colonna(w->GridRicerca, "RAGSOC"), QStringList({"ROSSI MARIO"}));
+    EXPECT_FALSE(w->GridClientiAlt->isVisible());
+    EXPECT_FALSE(w->ButtonRibalta->isVisible());
+    // taken without a copy offered: there is no other archive to copy into
+    emit w->GridRicerca->doubleClicked(w->GridRicerca->Modello()->index(0, 0));
+    VerificaCopione();
+    EXPECT_EQ(w->EditCodicePaziente->text(), "0000001");
+    digita(w->EditNomeMedicoConsigliato, w->TimerMedCons, "verdi");
+    QTest::keyClick(w->EditNomeMedicoConsigliato, Qt::Key_Return);
+    EXPECT_EQ(w->EditCodiceCollegamento->text(), "PV");
+    w->EditCodiceMedicoInserimento->setText("BIANCHI");
+    w->EditCodicePrestazConsigliata->setText("ECG");
+    w->ButtonMemorizza->click();
+    VerificaCopione();
+    ASSERT_EQ(w->StatoEditazione(), StatoEdit::Consultazione);
+    EXPECT_EQ(valore("NOMEPAZIENTE", 1).toString(), "ROSSI MARIO");
+    EXPECT_EQ(valore("NOMEMEDICOCONSIGLIATO", 1).toString(), "Dott.ssa Verdi");
+    EXPECT_EQ(valore("DITTADESTINAZIONE", 1).toString(), "STUDIO ROSSI");
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TFormCuravel::Vive(), 0);
+    EXPECT_EQ(ContestiVivi(), 0);
+}
+
 // A recommendation for the current company: the key row in the register's
 // archive with its operator and company, each check with its message and
 // nothing written, then the save with the names filled in from the archive.
