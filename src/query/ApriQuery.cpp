@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 
 #include "foundation/Comandi.h"
@@ -12,6 +13,7 @@
 #include "platform/IBDatabase.h"
 #include "platform/IniFile.h"
 #include "platform/Paradox.h"
+#include "platform/UtenteDatabase.h"
 #include "query/EsportaQuery.h"
 #include "query/GraficoForm.h"
 #include "query/QueryAffiancate.h"
@@ -74,6 +76,51 @@ OpzioniTransazione sololettura(const IBTransaction *t)
     return o;
 }
 
+// The parameters of the caller's connection with the reader's name in place
+// of its user (and without a password: the engine of this process checks none).
+QStringList parametriLettore(const QStringList &params)
+{
+    static const QRegularExpression chiave(QStringLiteral(R"(^\s*(\w+)\s*(=|\s))"));
+    QStringList out{QStringLiteral("user_name=") + UtenteLetturaQuery};
+    for (const QString &p : params) {
+        const QString nome = chiave.match(p).captured(1).toLower();
+        if (nome != QLatin1String("user_name") && nome != QLatin1String("user") && nome != QLatin1String("password"))
+            out << p;
+    }
+    return out;
+}
+
+// SELECT for the reader on every table and view of the archive that lacks it
+// (the tables made since the last window), granted by the caller's user in a
+// transaction of its own on the caller's attachment.
+void concediLettura(IBDatabase &db)
+{
+    IBTransaction tr(nullptr, &db);
+    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::Write, OpzioneTransazione::NoWait};
+    tr.StartTransaction();
+    QStringList mancanti;
+    {
+        IBQuery q(nullptr, &db, &tr);
+        q.SQL = QStringList{
+            QStringLiteral("SELECT TRIM(R.RDB$RELATION_NAME) FROM RDB$RELATIONS R WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 "
+                           "AND NOT EXISTS (SELECT 1 FROM RDB$USER_PRIVILEGES P WHERE P.RDB$RELATION_NAME = "
+                           "R.RDB$RELATION_NAME AND P.RDB$USER = :UTENTE AND P.RDB$USER_TYPE = 8 "
+                           "AND P.RDB$PRIVILEGE = 'S' AND P.RDB$FIELD_NAME IS NULL)")};
+        q.SetParam(QStringLiteral("UTENTE"), UtenteLetturaQuery);
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            mancanti << q.Fields(0).AsString();
+    }
+    for (QString t : mancanti) {
+        IBQuery g(nullptr, &db, &tr);
+        g.ParamCheck = false;
+        g.SQL = QStringList{QStringLiteral("GRANT SELECT ON \"") + t.replace('"', QStringLiteral("\"\"")) +
+                            QStringLiteral("\" TO USER ") + UtenteLetturaQuery};
+        g.ExecSQL();
+    }
+    tr.Commit();
+}
+
 bool tabellaEsiste(IBDatabase &db, IBTransaction &tr, const QString &tabella)
 {
     IBQuery q(nullptr, &db, &tr);
@@ -97,10 +144,28 @@ void ApriQueryIBConnessione(const QString &tabella, IBTransaction *transazione, 
     privata.Params = db->Params;
     privata.SQLDialect = db->SQLDialect;
     privata.LoginPrompt = false;
+    QString errore;
+    // With the engine of this process the window reads as a user that may only
+    // read: whatever its statements say, no row is written, no generator moves,
+    // no routine runs. A server's users are its own (and the clinic's own user
+    // owns the archive, with every right): there the statements are checked
+    // (RischioScrittura) before they run.
+    if (!NomeSuServer(db->DatabaseName)) {
+        try {
+            concediLettura(*db);
+        } catch (const IBError &e) {
+            errore = e.Messaggio();
+        }
+        if (!errore.isEmpty()) {
+            MessageDlg(QStringLiteral("Impossibile preparare la lettura dell'archivio per la Query:\r\n") + errore,
+                       TipoMsg::Error, mbOK);
+            return;
+        }
+        privata.Params = parametriLettore(db->Params);
+    }
     IBTransaction tr(nullptr, &privata);
     tr.Params = sololettura(transazione);
     privata.SetDefaultTransaction(&tr);
-    QString errore;
     if (!privata.TryOpen(&errore)) {
         MessageDlg(QStringLiteral("Impossibile collegarsi all'archivio per la Query:\r\n") + errore, TipoMsg::Error,
                    mbOK);
@@ -129,6 +194,7 @@ void ApriQueryIBConnessione(const QString &tabella, IBTransaction *transazione, 
     TIBLQueryForm f(nullptr, tabella, bin, lavoro, ditta, &privata, utente);
     f.EseguiAllApertura = eseguiAllApertura;
     f.FileIni = fileIni;
+    f.ParametriScrittura = db->Params;
     ExecModal(&f);
 }
 

@@ -6,7 +6,8 @@
 // The window never works on the caller's connection: it opens a private
 // attachment with the caller's connection parameters and a read-only copy of
 // the caller's transaction parameters, so the caller's data set, transaction
-// and row locks stay as they were.
+// and row locks stay as they were. With the engine of this process that
+// attachment reads as UtenteLetturaQuery.
 //
 // Paths written for the old installations' Windows folder ("c:\windows\...",
 // and the default folder "C:\WINDOWS") stand for one local place: the
@@ -19,6 +20,10 @@ namespace curavel {
 
 class IBDatabase;
 class IBTransaction;
+
+// The user the window's own attachment reads as with the engine of this
+// process: SELECT on the archive's tables and views, nothing else.
+inline const QString UtenteLetturaQuery = QStringLiteral("LETTORE_QUERY");
 
 // The INI of the query library as the callers name it.
 inline const QString IniQueryPredefinito = QStringLiteral("c:\\windows\\plimbar.ini");

@@ -1,6 +1,8 @@
 #include "query/CostruzioneSQL.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <functional>
 
 #include "foundation/Utilita.h"
 
@@ -8,7 +10,6 @@ namespace curavel {
 
 namespace {
 
-bool carattereNome(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$'; }
 
 // A field as the grid names it in the main archive: NOME or A.NOME.
 bool nomeCampoValido(const QString &nome)
@@ -341,71 +342,198 @@ bool TestGroupBy(const QString &testo)
     return false;
 }
 
+namespace {
+
+bool letteraAscii(char16_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool cifraAscii(char16_t c) { return c >= '0' && c <= '9'; }
+bool carattereIdentificatore(char16_t c) { return letteraAscii(c) || cifraAscii(c) || c == '_' || c == '$'; }
+bool esadecimale(char16_t c) { return cifraAscii(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+// Where the engine ends a number starting at i; -1 when it takes it for no
+// number at all (then its first character stands alone).
+int fineNumero(const QString &s, int i)
+{
+    const int n = int(s.size());
+    if (s.at(i) == '0' && i + 2 < n && (s.at(i + 1) == 'x' || s.at(i + 1) == 'X') && esadecimale(s.at(i + 2).unicode())) {
+        int f = i + 2;
+        while (f < n && esadecimale(s.at(f).unicode()))
+            ++f;
+        // beyond 16 digits the engines' versions part ways: never a guess
+        return f - i - 2 > 16 ? -2 : f;
+    }
+    bool cifra = false, decimali = false, esponente = false, segno = false, cifraEsponente = false;
+    int f = i;
+    for (; f < n; ++f) {
+        const char16_t c = s.at(f).unicode();
+        if (cifraEsponente && !cifraAscii(c))
+            break;
+        if (segno && !cifraAscii(c))
+            return -1;
+        if (esponente) {
+            if (c == '-' || c == '+')
+                segno = true;
+            else if (cifraAscii(c))
+                cifraEsponente = segno = true;
+            else
+                return -1;
+        } else if (c == '.') {
+            if (decimali)
+                return -1;
+            decimali = true;
+        } else if (cifraAscii(c)) {
+            cifra = true;
+        } else if ((c == 'E' || c == 'e') && cifra) {
+            esponente = true;
+        } else {
+            break;
+        }
+    }
+    return f;
+}
+
+} // namespace
+
+namespace {
+
+enum class Lessema { Testo, Nome, NomeTraVirgolette, Numero, Simbolo };
+
+// Walks the statement's tokens as the engine reads them, blanks and comments
+// left out; `visita` gets each token's kind and span. False when the text
+// cannot be read with certainty (see RischioScrittura).
+bool scorriSQL(const QString &sql, const std::function<void(Lessema, int inizio, int fine)> &visita)
+{
+    const int n = int(sql.size());
+    auto at = [&](int i) -> char16_t { return i < n ? sql.at(i).unicode() : 0; };
+    int i = 0;
+    while (i < n) {
+        const char16_t c = at(i);
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            ++i;
+            continue;
+        }
+        if (c == '-' && at(i + 1) == '-') {
+            int f = i + 2;
+            for (; f < n && at(f) != '\n'; ++f)
+                if (at(f) == '\r' && at(f + 1) != '\n')
+                    return false; // a lone CR ends the comment for some engines and not for others
+            i = f + 1;
+            continue;
+        }
+        if (c == '/' && at(i + 1) == '*') {
+            const int f = int(sql.indexOf(QLatin1String("*/"), i + 2));
+            if (f < 0)
+                return false;
+            i = f + 2;
+            continue;
+        }
+        if (c < 0x20 || c > 0x7e)
+            return false;
+        if (c == '\'' || c == '"') {
+            // a doubled quote stays inside
+            int f = i + 1;
+            for (;; ++f) {
+                if (f >= n)
+                    return false;
+                if (at(f) == c) {
+                    if (at(f + 1) != c)
+                        break;
+                    ++f;
+                }
+            }
+            visita(c == '"' ? Lessema::NomeTraVirgolette : Lessema::Testo, i, f + 1);
+            i = f + 1;
+            continue;
+        }
+        if ((c == 'q' || c == 'Q') && at(i + 1) == '\'' && i + 4 < n) {
+            char16_t fine = at(i + 2);
+            if (fine > 0x7e)
+                return false;
+            switch (fine) {
+            case '(': fine = ')'; break;
+            case '[': fine = ']'; break;
+            case '{': fine = '}'; break;
+            case '<': fine = '>'; break;
+            default: break;
+            }
+            int f = i + 3;
+            while (f + 1 < n && !(at(f) == fine && at(f + 1) == '\''))
+                ++f;
+            if (f + 1 < n) {
+                visita(Lessema::Testo, i, f + 2);
+                i = f + 2;
+                continue;
+            }
+            // never closed: the engine reads Q as a name and the quote as plain quoted text
+        }
+        if (cifraAscii(c) || (c == '.' && cifraAscii(at(i + 1)))) {
+            const int f = fineNumero(sql, i);
+            if (f == -2)
+                return false;
+            if (f < 0) {
+                visita(Lessema::Simbolo, i, i + 1);
+                ++i;
+                continue;
+            }
+            if (carattereIdentificatore(at(f)) || at(f) == '\'' || at(f) == '"')
+                return false;
+            visita(Lessema::Numero, i, f);
+            i = f;
+            continue;
+        }
+        // a leading "_" is a character set's introducer: the name starts after it
+        if (letteraAscii(c)) {
+            int f = i + 1;
+            while (f < n && carattereIdentificatore(at(f)))
+                ++f;
+            visita(Lessema::Nome, i, f);
+            i = f;
+            continue;
+        }
+        visita(Lessema::Simbolo, i, i + 1);
+        ++i;
+    }
+    return true;
+}
+
+} // namespace
+
+RischioSQL RischioScrittura(const QString &sql, const QSet<QString> &routine)
+{
+    RischioSQL rischio = RischioSQL::Nessuno;
+    QString prima; // the word before, through blanks and comments: NEXT VALUE FOR
+    const bool letto = scorriSQL(sql, [&](Lessema l, int inizio, int fine) {
+        QString parola;
+        if (l == Lessema::Nome) {
+            parola = sql.mid(inizio, fine - inizio).toUpper();
+            if (parola == QLatin1String("GEN_ID") || (prima == QLatin1String("NEXT") && parola == QLatin1String("VALUE")))
+                rischio = std::max(rischio, RischioSQL::Generatore);
+            if (parola == QLatin1String("EXECUTE") || routine.contains(parola))
+                rischio = std::max(rischio, RischioSQL::Routine);
+        } else if (l == Lessema::NomeTraVirgolette
+                   && routine.contains(sql.mid(inizio + 1, fine - inizio - 2).replace(QLatin1String("\"\""), QLatin1String("\"")))) {
+            rischio = std::max(rischio, RischioSQL::Routine);
+        }
+        prima = parola;
+    });
+    return letto ? rischio : RischioSQL::Illeggibile;
+}
+
 QString QualificaCampo(const QString &condizione, const QString &nome)
 {
     if (nome.isEmpty())
         return condizione;
-    QString out;
-    QChar virgolette;
-    for (int i = 0; i < condizione.size();) {
-        const QChar c = condizione.at(i);
-        if (!virgolette.isNull()) {
-            out += c;
-            if (c == virgolette)
-                virgolette = QChar();
-            ++i;
-            continue;
-        }
-        if (c == '\'' || c == '"') {
-            virgolette = c;
-            out += c;
-            ++i;
-            continue;
-        }
-        if (carattereNome(c)) {
-            int f = i;
-            while (f < condizione.size() && carattereNome(condizione.at(f)))
-                ++f;
-            const QString parola = condizione.mid(i, f - i);
-            const bool qualificata = i > 0 && condizione.at(i - 1) == '.';
-            if (parola == nome && !qualificata)
-                out += QStringLiteral("XX.");
-            out += parola;
-            i = f;
-            continue;
-        }
-        out += c;
-        ++i;
-    }
+    // every whole name outside quoted text and not after a dot; unreadable text stays as it is, and is refused when run
+    std::vector<int> posti;
+    if (!scorriSQL(condizione, [&](Lessema l, int inizio, int fine) {
+            if (l == Lessema::Nome && condizione.mid(inizio, fine - inizio) == nome
+                && !(inizio > 0 && condizione.at(inizio - 1) == '.'))
+                posti.push_back(inizio);
+        }))
+        return condizione;
+    QString out = condizione;
+    for (auto p = posti.rbegin(); p != posti.rend(); ++p)
+        out.insert(*p, QStringLiteral("XX."));
     return out;
-}
-
-bool ChiedeGeneratore(const QString &sql)
-{
-    // quoted text and comments become blanks, then words are compared
-    QString s;
-    s.reserve(sql.size());
-    for (int i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (c == '\'' || c == '"') {
-            const int f = sql.indexOf(c, i + 1);
-            i = f < 0 ? sql.size() : f;
-            s += ' ';
-        } else if (c == '-' && i + 1 < sql.size() && sql.at(i + 1) == '-') {
-            const int f = sql.indexOf('\n', i);
-            i = f < 0 ? sql.size() : f;
-            s += ' ';
-        } else if (c == '/' && i + 1 < sql.size() && sql.at(i + 1) == '*') {
-            const int f = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = f < 0 ? sql.size() : f + 1;
-            s += ' ';
-        } else {
-            s += c.toUpper();
-        }
-    }
-    static const QRegularExpression re(
-        QStringLiteral("(^|[^A-Z0-9_$])(GEN_ID([^A-Z0-9_$]|$)|NEXT\\s+VALUE\\s+FOR([^A-Z0-9_$]|$))"));
-    return re.match(s).hasMatch();
 }
 
 QStringList RaddoppiaApostrofi(const QStringList &righe)

@@ -3,6 +3,7 @@
 // of the rows, the table and the field types, with one dialect for the main
 // archive (Firebird, main table aliased XX) and one for the accounting
 // program's Paradox tables. Lines as the statement is shown and run.
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -70,9 +71,18 @@ bool TestGroupBy(const QString &testo);
 // Every whole occurrence of the field name outside quoted text gets "XX.".
 QString QualificaCampo(const QString &condizione, const QString &nome);
 
-// True when the statement, outside quoted text and comments, asks a
-// generator for a value (GEN_ID, NEXT VALUE FOR): a query must not advance one.
-bool ChiedeGeneratore(const QString &sql);
+// What a statement could change in the archive, read token by token as
+// Firebird 3 reads it: quoted text of every form ('..' and "..", doubled
+// quotes, Q'<c>..<c>' with any delimiter, X'..'), both comment forms and
+// numbers. GEN_ID and NEXT VALUE FOR move a generator whatever the
+// transaction; EXECUTE, or a name of the archive's procedures, functions
+// and packages (`routine`, as the catalogue keeps them), may write.
+// Text the reading cannot be sure of (an unclosed quote or comment, a
+// character outside ASCII or a control character outside quotes, a
+// delimiter outside ASCII, a number glued to a name or a quote) is
+// Illeggibile: a query is refused rather than guessed at.
+enum class RischioSQL { Nessuno, Generatore, Routine, Illeggibile };
+RischioSQL RischioScrittura(const QString &sql, const QSet<QString> &routine = {});
 
 // The copy of a statement as the clipboard gets it: every apostrophe doubled.
 QStringList RaddoppiaApostrofi(const QStringList &righe);

@@ -378,30 +378,45 @@ void CreaCopiaTabellaExport(TIBLQueryForm &f, const QString &nomeTabella)
         MessageDlg(MsgNomeTabellaNonValido + '"' + nome + '"', TipoMsg::Warning, mbOK, &f);
         throw RifiutoEsportazione("nome tabella");
     }
+    // The answer's statement holds the user's conditions: it is read again
+    // only where the answer was read, in the window's read-only transaction;
+    // the rows reach the new table through the export's own statements, on an
+    // attachment of the caller's user and in a write transaction of their own.
+    const QStringList sql = motore->SQLRisposta();
+    if (const QString r = motore->Rifiuto(sql); !r.isEmpty()) {
+        MessageDlg(r, TipoMsg::Warning, mbOK, &f);
+        throw RifiutoEsportazione("risposta");
+    }
     IBDatabase *db = f.Database();
-    IBTransaction scrittura(nullptr, db);
+    IBDatabase archivio;
+    archivio.DatabaseName = db->DatabaseName;
+    archivio.Params = f.ParametriScrittura.isEmpty() ? db->Params : f.ParametriScrittura;
+    archivio.SQLDialect = db->SQLDialect;
+    archivio.LoginPrompt = false;
+    IBTransaction scrittura(nullptr, &archivio);
     scrittura.Params = OpzioniTransazione() << OpzioneTransazione::Concurrency << OpzioneTransazione::Write
                                             << OpzioneTransazione::NoWait;
+    archivio.SetDefaultTransaction(&scrittura);
+    archivio.Open();
     scrittura.StartTransaction();
-    if (tabellaEsiste(db, &scrittura, nome)) {
+    if (tabellaEsiste(&archivio, &scrittura, nome)) {
         scrittura.Rollback();
         MessageDlg(MsgTabellaEsistente + '"' + nome + "\"", TipoMsg::Warning, mbOK, &f);
         throw RifiutoEsportazione("tabella esistente");
     }
+    motore->TransazioneLettura()->Assicura();
+    IBQuery risposta(nullptr, db, motore->TransazioneLettura());
+    risposta.SQL = sql;
+    risposta.Open();
     // the answer's columns as the archive describes them
-    std::vector<IBQuery::Colonna> colonne;
-    {
-        IBQuery q(nullptr, db, motore->TransazioneLettura());
-        q.SQL = motore->SQLRisposta();
-        q.Prepare();
-        q.Open();
-        colonne = q.Colonne();
-        q.Close();
+    const std::vector<IBQuery::Colonna> colonne = risposta.Colonne();
+    QStringList definizioni, campi, valori;
+    for (size_t c = 0; c < colonne.size(); ++c) {
+        definizioni << identificatore(colonne[c].nome) + ' ' + tipoColonna(colonne[c]);
+        campi << identificatore(colonne[c].nome);
+        valori << QStringLiteral(":P%1").arg(c);
     }
-    QStringList definizioni;
-    for (const IBQuery::Colonna &c : colonne)
-        definizioni << identificatore(c.nome) + ' ' + tipoColonna(c);
-    IBQuery crea(nullptr, db, &scrittura);
+    IBQuery crea(nullptr, &archivio, &scrittura);
     crea.ParamCheck = false;
     crea.SQL = QStringList{QStringLiteral("CREATE TABLE ") + identificatore(nome) + " (" + definizioni.join(", ") + ")"};
     crea.ExecSQL();
@@ -411,17 +426,28 @@ void CreaCopiaTabellaExport(TIBLQueryForm &f, const QString &nomeTabella)
     barra.setWindowTitle(QStringLiteral("Esportazione in corso..."));
     barra.show();
     QCoreApplication::processEvents();
-    IBQuery inserisci(nullptr, db, &scrittura);
-    inserisci.ParamCheck = false;
-    inserisci.SQL = QStringList{QStringLiteral("INSERT INTO ") + identificatore(nome) + ' '} + motore->SQLRisposta();
+    IBQuery inserisci(nullptr, &archivio, &scrittura);
+    inserisci.SQL = QStringList{QStringLiteral("INSERT INTO ") + identificatore(nome) + " (" + campi.join(", ") + ")",
+                                QStringLiteral("VALUES (") + valori.join(", ") + ')'};
     try {
-        inserisci.ExecSQL();
+        for (risposta.First(); !risposta.Eof(); risposta.Next()) {
+            for (size_t c = 0; c < colonne.size(); ++c) {
+                const IBField v = risposta.Fields(int(c));
+                const QString p = QStringLiteral("P%1").arg(c);
+                // amounts exactly, as the archive keeps them
+                if (colonne[c].scala < 0 && colonne[c].scala >= -Importo::Decimali && !v.IsNull())
+                    inserisci.SetParam(p, v.AsImporto());
+                else
+                    inserisci.SetParam(p, v.Value());
+            }
+            inserisci.ExecSQL();
+        }
         scrittura.CommitRetaining();
     } catch (const IBError &) {
         scrittura.RollbackRetaining();
-        QFile sql(QDir::current().filePath(QStringLiteral("queryib.sql")));
-        if (sql.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            sql.write(ansi(inserisci.TestoSQL()));
+        QFile testo(QDir::current().filePath(QStringLiteral("queryib.sql")));
+        if (testo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            testo.write(ansi(inserisci.TestoSQL()));
         barra.close();
         MessageDlg(MsgErroreEsportazione, TipoMsg::Error, mbOKCancel, &f);
         return;

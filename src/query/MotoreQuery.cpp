@@ -257,11 +257,25 @@ void TMotoreQuery::InizializzaRaggruppa(TabellaParadox &aspetto, int codice1, do
     aspetto.CancelRange();
 }
 
+QString TMotoreQuery::Rifiuto(const QStringList &sql)
+{
+    // the accounting program's tables are read by the local SQL, which has no generators or routines
+    if (dialetto() != Dialetto::Firebird)
+        return {};
+    switch (RischioScrittura(sql.join('\n'), routineArchivio())) {
+    case RischioSQL::Nessuno: return {};
+    case RischioSQL::Generatore: return MsgGeneratoreQuery;
+    case RischioSQL::Routine: return MsgRoutineQuery;
+    case RischioSQL::Illeggibile: return MsgIlleggibileQuery;
+    }
+    return MsgIlleggibileQuery;
+}
+
 bool TMotoreQuery::RiapriRisposta(const QStringList &sql, QString &errore)
 {
-    if (ChiedeGeneratore(sql.join('\n'))) {
+    errore = Rifiuto(sql);
+    if (!errore.isEmpty()) {
         scriviErrore(sql);
-        errore = MsgGeneratoreQuery;
         return false;
     }
     sql_ = sql;
@@ -337,7 +351,7 @@ bool TMotoreQuery::interroga(int primo, int ultimo, bool &segnalato, bool calcol
         dialetto(), griglia_->Righe(), primo, ultimo, NomeTabella(), CartellaDati,
         [this](const QString &n) { return DeterminaTipoCampo(n); },
         [this](const QStringList &sql) -> std::optional<QString> {
-            if (ChiedeGeneratore(sql.join('\n'))) {
+            if (!Rifiuto(sql).isEmpty()) {
                 scriviErrore(sql);
                 Avviso(MsgErroreSumNoGroup, parentWidget());
                 return std::nullopt;
@@ -355,9 +369,9 @@ bool TMotoreQuery::interroga(int primo, int ultimo, bool &segnalato, bool calcol
         MemoPerClipboard->setPlainText(testoCopia(sql_).join('\n'));
         return true;
     }
-    if (ChiedeGeneratore(sql_.join('\n'))) {
+    if (const QString r = Rifiuto(sql_); !r.isEmpty()) {
         scriviErrore(sql_);
-        Avviso(MsgGeneratoreQuery, parentWidget());
+        Avviso(r, parentWidget());
         segnalato = true;
         return false;
     }
@@ -525,6 +539,19 @@ std::optional<QString> TIBFQuerForm::totale(const QStringList &sql)
         Avviso(MsgErroreSumNoGroup, parentWidget());
         return std::nullopt;
     }
+}
+
+QSet<QString> TIBFQuerForm::routineArchivio()
+{
+    // read for every statement: a routine made meanwhile by another workstation counts too
+    QSet<QString> nomi;
+    LetturaIsolata l(db_, {OpzioneTransazione::Read, OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait});
+    IBQuery &q = l.Apri({QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES UNION "
+                                        "SELECT TRIM(RDB$FUNCTION_NAME) FROM RDB$FUNCTIONS UNION "
+                                        "SELECT TRIM(RDB$PACKAGE_NAME) FROM RDB$PACKAGES")});
+    for (; !q.Eof(); q.Next())
+        nomi.insert(q.Fields(0).AsString());
+    return nomi;
 }
 
 bool TIBFQuerForm::pubblicaCalcolata(const TabellaCalcolata &t, const QString &nome, QStringList &sql, QString &)

@@ -41,6 +41,13 @@ inline const QString MsgSintassiQuery =
 inline const QString MsgGeneratoreQuery =
     QStringLiteral("La query chiede un nuovo valore a un generatore dell'archivio (GEN_ID o NEXT VALUE FOR): "
                    "una consultazione non può modificare l'archivio, la query non viene eseguita.");
+inline const QString MsgRoutineQuery =
+    QStringLiteral("La query chiama una procedura o una funzione dell'archivio (o EXECUTE): "
+                   "una consultazione non può modificare l'archivio, la query non viene eseguita.");
+inline const QString MsgIlleggibileQuery =
+    QStringLiteral("La query contiene un testo che non si può leggere con certezza (virgolette o commento non "
+                   "chiusi, caratteri speciali fuori dalle virgolette, un numero attaccato a un nome): "
+                   "la query non viene eseguita.");
 
 // A column's stored layout, recalled after a run for the window to apply.
 struct LayoutCampo {
@@ -85,6 +92,8 @@ public:
     // The answer opened again on these lines (a sort added or removed): the
     // same source it read last, its columns unchanged. False with the reason.
     bool RiapriRisposta(const QStringList &sql, QString &errore);
+    // Why the statement may not run (it could change the archive); empty when it may.
+    QString Rifiuto(const QStringList &sql);
 
     TGrigliaCampi *Griglia() const { return griglia_; }
     // Runs the grid: one part, or (several parts) each part and then their union.
@@ -147,6 +156,8 @@ protected:
     QStringList &sqlRisposta() { return sql_; }
     // The total of a SUMNOGROUP, as a number with a point; none after a failure (told).
     virtual std::optional<QString> totale(const QStringList &sql) = 0;
+    // The names of the archive's procedures, functions and packages.
+    virtual QSet<QString> routineArchivio() { return {}; }
     // The answer re-pointed to a work table holding these rows ("SUMPROG",
     // "INTERO"); `sql` receives the statement that now reads it.
     virtual bool pubblicaCalcolata(const TabellaCalcolata &t, const QString &nome, QStringList &sql,
@@ -199,6 +210,7 @@ protected:
     std::optional<QString> totale(const QStringList &sql) override;
     bool pubblicaCalcolata(const TabellaCalcolata &t, const QString &nome, QStringList &sql,
                            QString &errore) override;
+    QSet<QString> routineArchivio() override;
 
 private:
     int utente_;

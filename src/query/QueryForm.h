@@ -256,6 +256,10 @@ public:
     TIBLQueryForm(QWidget *owner, const QString &tabella, const QString &cartellaBin, const QString &cartellaLavoro,
                   const QString &ditta, IBDatabase *db, int utente);
     IBDatabase *Database() const { return db_; }
+    // The caller's connection parameters: the export to a table of the archive
+    // writes through an attachment of its own made with them (the window's own
+    // may only read); empty: those of the window's connection.
+    QStringList ParametriScrittura;
 
 private:
     IBDatabase *db_;

@@ -294,6 +294,35 @@ TEST_F(EsportaFirebird, TabellaDellArchivio)
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM ESP"), 2);
 }
 
+// The answer's statement holds the user's conditions and never runs where it
+// could write: a statement only copied (never run, so never checked) that
+// would move a generator is refused by the copy to a table, and the archive
+// is left as it was.
+TEST_F(EsportaFirebird, TabellaDellArchivioNonEseguiLaCondizioneInScrittura)
+{
+    inst.SQLArchivio("CREATE GENERATOR GEN_QPROVA");
+    apri([&](TIBLQueryForm &f) {
+        esegui(f);
+        ASSERT_TRUE(f.TabIntTmp.ImpostaCondizione(f.TabIntTmp.IndiceDiNome("CODICE"),
+                                                  "(CODICE = Q'{'}' OR CAST(GEN_ID(GEN_QPROVA, 1) AS VARCHAR(10)) = "
+                                                  "'x' OR Q'{'}' = '')"));
+        copione->Modale("IBFQuerForm", [](QDialog *) { return mrCancel; });
+        f.CopiaSqlnelclipboard1->trigger();
+        VerificaCopione();
+        dialogo(*copione, [&](TQIBEspForm &e) {
+            e.RadioGroupTipo->Voce(1)->click();
+            e.EditNomeFile->setText("COPIA_2");
+            return e.OKButton;
+        });
+        copione->Messaggio(MsgGeneratoreQuery);
+        dialogo(*copione, [&](TQIBEspForm &e) { return e.CancelButton; });
+        clic(f.ButtonEsporta);
+        VerificaCopione();
+    });
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT GEN_ID(GEN_QPROVA, 0) FROM RDB$DATABASE").toLongLong(), 0);
+    EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'COPIA_2'"), 0);
+}
+
 // "Excel" and "Excel X": the workbook read back; "Apri Excel" starts the
 // configured program with the file as its one argument; without a program
 // the dialog says so and stays.

@@ -547,6 +547,60 @@ TEST_F(FinestraFirebird, CopiaSqlEConsultazioneSenzaScritture)
     });
 }
 
+// With the engine of this process the window's own attachment reads as a
+// user that may only read: a statement that got past every check could
+// still not write a row, move a generator or run a routine; the tables made
+// since the last window are readable too.
+TEST_F(FinestraFirebird, AttaccoDellaFinestraSoloInLettura)
+{
+    inst.SQLArchivio("CREATE GENERATOR GEN_QPROVA");
+    inst.SQLArchivio("CREATE PROCEDURE QP_SCRIVE RETURNS (N INTEGER) AS BEGIN "
+                     "INSERT INTO QPAZ (CODICE, COGNOME) VALUES ('ZZ', 'SCRITTO'); N = 1; SUSPEND; END");
+    inst.SQLArchivio("GRANT INSERT ON QPAZ TO PROCEDURE QP_SCRIVE");
+    auto leggi = [](IBDatabase *db, const QString &sql) {
+        LetturaIsolata l(db, {OpzioneTransazione::Read, OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait});
+        return l.Apri({sql}).Fields(0).AsString();
+    };
+    apri("QPAZ", [&](TIBLQueryForm &f) {
+        IBDatabase *db = f.Database();
+        EXPECT_EQ(leggi(db, "SELECT CURRENT_USER FROM RDB$DATABASE"), UtenteLetturaQuery);
+        EXPECT_EQ(leggi(db, "SELECT COUNT(*) FROM QPAZ"), "3");
+        const QString vietati[] = {
+            "SELECT GEN_ID(GEN_QPROVA, 1) FROM RDB$DATABASE",
+            "SELECT NEXT VALUE FOR GEN_QPROVA FROM RDB$DATABASE",
+            "SELECT N FROM QP_SCRIVE",
+            "INSERT INTO QPAZ (CODICE) VALUES ('ZZ')",
+            "EXECUTE BLOCK AS BEGIN INSERT INTO QPAZ (CODICE) VALUES ('ZZ'); END",
+            "CREATE TABLE QNUOVA (A INTEGER)",
+        };
+        for (const QString &sql : vietati) {
+            SCOPED_TRACE(sql.toStdString());
+            IBTransaction tr(nullptr, db);
+            tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::Write, OpzioneTransazione::NoWait};
+            tr.StartTransaction();
+            IBQuery q(nullptr, db, &tr);
+            q.ParamCheck = false;
+            q.SQL = QStringList{sql};
+            if (sql.startsWith("SELECT"))
+                EXPECT_THROW(q.Open(), IBError);
+            else
+                EXPECT_THROW(q.ExecSQL(), IBError);
+            tr.Rollback();
+        }
+        clic(f.ButtonChiudi);
+    });
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT GEN_ID(GEN_QPROVA, 0) FROM RDB$DATABASE").toLongLong(), 0);
+    EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM QPAZ"), 3);
+
+    // a table made afterwards, in the next window
+    inst.SQLArchivio("CREATE TABLE QDOPO (A INTEGER)");
+    inst.SQLArchivio("INSERT INTO QDOPO VALUES (1)");
+    apri("QDOPO", [&](TIBLQueryForm &f) {
+        EXPECT_EQ(leggi(f.Database(), "SELECT COUNT(*) FROM QDOPO"), "1");
+        clic(f.ButtonChiudi);
+    });
+}
+
 // The answer as the user sees it, kept as a picture beside the build.
 TEST_F(FinestraFirebird, ImmagineDellaRisposta)
 {

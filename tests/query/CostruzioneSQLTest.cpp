@@ -170,23 +170,60 @@ TEST(CostruzioneSQL, RigheNonValideRifiutate)
     }
 }
 
-TEST(CostruzioneSQL, GeneratoriRiconosciutiFuoriDalTesto)
+// Every form of quoted text the engine knows hides what it holds, and only
+// that: a quote inside another form of literal does not end it.
+TEST(CostruzioneSQL, RischioLettoComeLoLeggeIlMotore)
 {
+    const QSet<QString> routine{"QP_SCRIVE", "Mista"};
     const struct {
         const char *sql;
-        bool chiede;
+        RischioSQL rischio;
     } casi[] = {
-        {"SELECT GEN_ID(G, 1) FROM T", true},
-        {"SELECT gen_id (G,1) FROM T", true},
-        {"SELECT NEXT VALUE FOR G FROM T", true},
-        {"SELECT next\n  value/* x */for G FROM T", true},
-        {"SELECT X FROM T WHERE (A = 'GEN_ID(G,1)')", false},
-        {"SELECT X FROM T WHERE (A = 'NEXT VALUE FOR G')", false},
-        {"SELECT MY_GEN_ID, GEN_IDX FROM T", false},
-        {"SELECT \"GEN_ID\" FROM T", false},
+        {"SELECT GEN_ID(G, 1) FROM T", RischioSQL::Generatore},
+        {"SELECT gen_id (G,1) FROM T", RischioSQL::Generatore},
+        {"SELECT NEXT VALUE FOR G FROM T", RischioSQL::Generatore},
+        {"SELECT next\n  value/* x */for G FROM T", RischioSQL::Generatore},
+        {"(CODICE = Q'{'}' OR CAST(GEN_ID(G, 1) AS VARCHAR(10)) = 'x' OR Q'{'}' = '')", RischioSQL::Generatore},
+        {"(A = q'!'!' OR GEN_ID(G,1) = 1)", RischioSQL::Generatore},
+        {"(A = Q'('')' OR GEN_ID(G,1) = 1)", RischioSQL::Generatore},
+        {"(A = Q'<x>' OR GEN_ID(G,1) = 1 OR A = '>')", RischioSQL::Generatore},
+        {"(A = 'it''s' OR GEN_ID(G,1) = 1 OR A = 'x')", RischioSQL::Generatore},
+        {"(\"A\"\"B\" = GEN_ID(G,1))", RischioSQL::Generatore},
+        {"(A = X'4A' OR GEN_ID(G,1) = 1)", RischioSQL::Generatore},
+        {"(A = Q'{abc' OR GEN_ID(G,1) = 1 OR A = 'x')", RischioSQL::Generatore}, // no closing: Q is a name
+        {"(A = 5 -- commento\nOR GEN_ID(G,1) = 1)", RischioSQL::Generatore},
+        {"(A = 1.5E+3 OR 7=GEN_ID(G,1))", RischioSQL::Generatore},
+        {"(A = 1E+Q OR GEN_ID(G,1) = 1)", RischioSQL::Generatore},
+        {"(A = _GEN_ID(G,1))", RischioSQL::Generatore},
+        {"(A = 1 -- commento\r\nOR GEN_ID(G,1) = 1)", RischioSQL::Generatore},
+        {"(A = 1 -- commento\rOR GEN_ID(G,1) = 1)", RischioSQL::Illeggibile},
+        {"SELECT N FROM qp_scrive", RischioSQL::Routine},
+        {"SELECT N FROM \"QP_SCRIVE\"", RischioSQL::Routine},
+        {"(A = \"Mista\"(1))", RischioSQL::Routine},
+        {"EXECUTE BLOCK AS BEGIN END", RischioSQL::Routine},
+        {"SELECT X FROM T WHERE (A = 'GEN_ID(G,1)')", RischioSQL::Nessuno},
+        {"SELECT X FROM T WHERE (A = 'NEXT VALUE FOR G')", RischioSQL::Nessuno},
+        {"SELECT MY_GEN_ID, GEN_IDX, NEXT_VALUE FROM T", RischioSQL::Nessuno},
+        {"SELECT \"GEN_ID\" FROM T", RischioSQL::Nessuno},
+        {"(A = Q'{GEN_ID(G,1)}')", RischioSQL::Nessuno},
+        {"(A = q'!it's GEN_ID(G,1)!')", RischioSQL::Nessuno},
+        {"(A = Q'['']' OR A = 'x')", RischioSQL::Nessuno},
+        {"(A = 'l''altra GEN_ID(G,1)')", RischioSQL::Nessuno},
+        {"(A = 'QP_SCRIVE' OR A = MISTA)", RischioSQL::Nessuno},
+        {"-- GEN_ID(G,1)\n(A = 1)", RischioSQL::Nessuno},
+        {"/* GEN_ID(G,1) */ (A = 1.5E3 OR A = .5 OR A = 0x1F OR A = X'41')", RischioSQL::Nessuno},
+        {"(NOME = 'perché GEN_ID') -- GEN_ID", RischioSQL::Nessuno},
+        {"(A = 'abc", RischioSQL::Illeggibile},
+        {"(A = \"abc", RischioSQL::Illeggibile},
+        {"(A = 1) /* GEN_ID(G,1)", RischioSQL::Illeggibile},
+        {"(A = 1 OR B\u00a7 = 2)", RischioSQL::Illeggibile},
+        {"(A = Q'\u00e9abc\u00e9')", RischioSQL::Illeggibile},
+        {"(A = 1E5Q'{'}' OR GEN_ID(G,1) = 1 OR A = Q'{'}')", RischioSQL::Illeggibile},
+        {"(A = 0x11111111111111111Q'{'}')", RischioSQL::Illeggibile},
+        {"(A = 1\x01)", RischioSQL::Illeggibile},
     };
     for (const auto &c : casi)
-        EXPECT_EQ(ChiedeGeneratore(c.sql), c.chiede) << c.sql;
+        EXPECT_EQ(RischioScrittura(QString::fromUtf8(c.sql), routine), c.rischio) << c.sql;
 }
 
 TEST(CostruzioneSQL, CalcExtractEGruppi)

@@ -107,6 +107,11 @@ TEST_F(MotoreFirebird, OgniGrigliaDaLeSueRighe)
          {"1", "3"}},
         {"memo", {"CODICE"}, {{"NOTE", "nota"}}, {"1", "3"}},
         {"memo con apostrofo", {"CODICE"}, {{"NOTE", "l'altra"}}, {"3"}},
+        {"apostrofo raddoppiato", {"CODICE"}, {{"COGNOME", "(COGNOME = 'D''AMICO')"}}, {"2"}},
+        {"testo tra Q'..'", {"CODICE"}, {{"COGNOME", "(COGNOME = Q'{D'AMICO}' OR COGNOME = q'!ROSSI!')"}}, {"1", "2"}},
+        {"nomi e generatori dentro il testo", {"CODICE"},
+         {{"NOME", "(NOME = Q'[GEN_ID(GEN_QPROVA, 1)]' OR NOME = 'NEXT VALUE FOR GEN_QPROVA' OR NOME = 'ROSA')"}},
+         {"2"}},
         {"decimale", {"CODICE"}, {{"IMPORTO", "(IMPORTO > 7.5)"}}, {"1", "2"}},
         {"raggruppamento", {"CODICEPROF"}, {{"CODICE", "CALC(COUNT(*))"}}, {"1|P2", "2|P1"}},
         {"EXTRACT senza filtro", {"CODICE"}, {{"DATANASCITA", "EXTRACT(YEAR FROM DATANASCITA)"}},
@@ -179,11 +184,15 @@ TEST_F(MotoreFirebird, ModoCopiaNonEseguiNulla)
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT GEN_ID(GEN_QPROVA, 0) FROM RDB$DATABASE").toLongLong(), 0);
 }
 
-// A query only reads: a generator asked for a value is refused before the
-// archive sees the statement, a procedure that writes fails in the
-// read-only answer, and in both cases the statement is in "Errore.sql".
+// A query only reads: a statement that could move a generator, run a
+// routine of the archive or that cannot be read with certainty is refused
+// before the archive sees it, however its literals hide it from a simpler
+// reading, and the statement is in "Errore.sql".
 TEST_F(MotoreFirebird, UnaQueryNonScriveNellArchivio)
 {
+    inst.SQLArchivio("CREATE PROCEDURE QP_AUTONOMA RETURNS (N INTEGER) AS BEGIN IN AUTONOMOUS TRANSACTION DO "
+                     "INSERT INTO QPROF (CODICE, COGNOME) VALUES ('ZZ', 'AUTONOMA'); N = 1; SUSPEND; END");
+    inst.SQLArchivio("CREATE FUNCTION QF_GENERA RETURNS INTEGER AS BEGIN RETURN GEN_ID(GEN_QPROVA, 1); END");
     const struct {
         const char *nome;
         QString condizione;
@@ -191,7 +200,20 @@ TEST_F(MotoreFirebird, UnaQueryNonScriveNellArchivio)
     } casi[] = {
         {"GEN_ID", "(CODICE <> CAST(GEN_ID(GEN_QPROVA, 1) AS VARCHAR(10)))", MsgGeneratoreQuery},
         {"NEXT VALUE FOR", "(CODICE <> CAST(NEXT VALUE FOR GEN_QPROVA AS VARCHAR(10)))", MsgGeneratoreQuery},
-        {"procedura che scrive", "(CODICE IN (SELECT CAST(N AS VARCHAR(10)) FROM QP_SCRIVE))", MsgSintassiQuery},
+        {"GEN_ID tra due Q'..'",
+         "(CODICE = Q'{'}' OR CAST(GEN_ID(GEN_QPROVA, 1) AS VARCHAR(10)) = 'x' OR Q'{'}' = '')", MsgGeneratoreQuery},
+        {"GEN_ID dopo un apostrofo raddoppiato", "(CODICE = 'A''' OR GEN_ID(GEN_QPROVA, 1) > 0 OR CODICE = '''')",
+         MsgGeneratoreQuery},
+        {"GEN_ID dopo un commento", "(CODICE = '1' /* ' */ OR GEN_ID(GEN_QPROVA, 1) > 0)", MsgGeneratoreQuery},
+        {"procedura che scrive", "(CODICE IN (SELECT CAST(N AS VARCHAR(10)) FROM QP_SCRIVE))", MsgRoutineQuery},
+        {"procedura tra virgolette", "(CODICE IN (SELECT CAST(N AS VARCHAR(10)) FROM \"QP_SCRIVE\"))", MsgRoutineQuery},
+        {"transazione autonoma", "(CODICE IN (SELECT CAST(N AS VARCHAR(10)) FROM QP_AUTONOMA))", MsgRoutineQuery},
+        {"funzione che muove un generatore", "(CODICE <> CAST(QF_GENERA() AS VARCHAR(10)))", MsgRoutineQuery},
+        {"EXECUTE BLOCK", "(CODICE IN (EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN N = 1; SUSPEND; END))",
+         MsgRoutineQuery},
+        {"testo non chiuso", "(CODICE = 'x) OR GEN_ID(GEN_QPROVA, 1) > 0", MsgIlleggibileQuery},
+        {"numero attaccato a un Q'..'", "(CODICE = 1E1Q'{'}' OR GEN_ID(GEN_QPROVA, 1) > 0 OR CODICE = Q'{'}')",
+         MsgIlleggibileQuery},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -209,6 +231,24 @@ TEST_F(MotoreFirebird, UnaQueryNonScriveNellArchivio)
     }
     // the read-only answer does not hold the caller back
     EXPECT_TRUE(motore->TransazioneLettura()->Params.contains(OpzioneTransazione::Read));
+}
+
+// The quoted forms as the engine itself reads them: each statement is one
+// literal for the query's reading too, with the text the engine gives back.
+TEST_F(MotoreFirebird, TestiLettiComeLiLeggeIlMotore)
+{
+    const struct {
+        const char *letterale, *testo;
+    } casi[] = {
+        {"Q'!'!'", "'"}, {"Q'{}'", ""}, {"Q'(A)B)'", "A)B"}, {"q'<<>>'", "<>"}, {"Q''X''", "X"},
+        {"'A''B'", "A'B"}, {"Q'{GEN_ID(GEN_QPROVA, 1)}'", "GEN_ID(GEN_QPROVA, 1)"}, {"X'4142'", "AB"},
+    };
+    for (const auto &c : casi) {
+        const QString sql = QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(c.letterale);
+        EXPECT_EQ(RischioScrittura(sql), RischioSQL::Nessuno) << c.letterale;
+        EXPECT_EQ(LeggiValore(inst.archivio, sql).toString(), c.testo) << c.letterale;
+    }
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT GEN_ID(GEN_QPROVA, 0) FROM RDB$DATABASE").toLongLong(), 0);
 }
 
 TEST_F(MotoreFirebird, IngressiSbagliati)
