@@ -264,12 +264,14 @@ TEST_F(ImpostazioniTest, CopiaInChiaroSpostataEDopoRimossa)
     for (const auto &c : casi) {
         const QString nome = Impostazione::Nome(c.chiave);
         SCOPED_TRACE(nome.toStdString());
-        if (c.salvato)
+        if (c.salvato) {
             ASSERT_TRUE(Impostazione::Scrivi(mario.get(), c.chiave, c.salvato));
+        }
         inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), '" + nome +
                          "', '" + c.chiaro + "')");
-        if (c.scritto)
+        if (c.scritto) {
             ASSERT_TRUE(Impostazione::Scrivi(mario.get(), c.chiave, c.scritto));
+        }
         EXPECT_EQ(Impostazione::Testo(lucia.get(), c.chiave), c.atteso);
         EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM TABX WHERE NOME='" + nome + "'"), 0);
         EXPECT_EQ(Impostazione::Testo(mario.get(), c.chiave), c.atteso);
