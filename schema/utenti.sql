@@ -1,5 +1,6 @@
 -- Users database (user/user.fdb): the host's own tables.
--- TABSCRIPT is added by the library itself on first use.
+-- TABSCRIPT and IMPOSTAZIONIRISERVATE (the settings' secrets, per archive)
+-- are added by the library itself on first use.
 
 CREATE TABLE UTENTI (
   CODICE            INTEGER NOT NULL,

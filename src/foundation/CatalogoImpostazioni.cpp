@@ -481,6 +481,8 @@ QString leggi(TTabXForm *tx, const DescrittoreImpostazione &d, const QString &no
         q.Close();
         return valore;
     }
+    if (d.ambito == A::Riservata)
+        return tx->ValoreSegreto(nome);
     const bool perUtente = d.ambito == A::PerUtente;
     return d.genere == G::Memo ? tx->ValoreMTabX(nome, perUtente) : tx->ValoreTabX(nome, perUtente);
 }
@@ -635,6 +637,8 @@ bool Scrivi(TTabXForm *tx, Chiave chiave, const QString &testo, const QStringLis
     const bool perUtente = d.ambito == A::PerUtente;
     if (d.ambito == A::Contabilita)
         throw std::invalid_argument("Impostazione della contabilità in sola lettura: " + nome.toStdString());
+    if (d.ambito == A::Riservata)
+        return tx->SettaValoreSegreto(nome, testo);
     return d.genere == G::Memo ? tx->SettaValoreMTabX(nome, testo, perUtente)
                                : tx->SettaValoreTabX(nome, testo, perUtente);
 }

@@ -20,6 +20,8 @@ enum class AmbitoImpostazione {
     Globale,     // one value for the company
     PerUtente,   // one value for each user
     Contabilita, // global, in the accounting program's archive
+    Riservata,   // global secret (a password): kept in the users database under the
+                 // archive's identity, never in TABX, so no query on the archive reads it
 };
 
 enum class GenereImpostazione {

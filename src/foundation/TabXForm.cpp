@@ -8,12 +8,16 @@
 #include <QIcon>
 #include <QLibrary>
 #include <QRegularExpression>
+#include <QUuid>
+#include <optional>
 
 #include "foundation/ApriDatabase.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/RichiestaStampa.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IniFile.h"
+#include "platform/ValoriRiservati.h"
 
 namespace curavel {
 
@@ -530,6 +534,176 @@ QString TTabXForm::ValoreMTabX(const QString &nome, bool perUtente)
 bool TTabXForm::SettaValoreMTabX(const QString &nome, const QString &memo, bool perUtente)
 {
     return scriviTabX("MEMO", nome, memo, perUtente);
+}
+
+// ---------------------------------------------------------------- secrets
+
+namespace {
+
+// A transaction of the secrets' own: what the context holds pending is neither
+// committed nor seen, what another workstation committed is, and a lock never waits.
+struct TransazioneSegreti {
+    IBTransaction tr;
+    explicit TransazioneSegreti(IBDatabase *db) : tr(nullptr, db)
+    {
+        tr.Params = {OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion, OpzioneTransazione::NoWait};
+        tr.StartTransaction();
+    }
+};
+
+// The first row of the identity key: two workstations making it at once then
+// agree on the older one.
+QString leggiIdentita(IBDatabase *db, IBTransaction *tr)
+{
+    IBQuery q(nullptr, db, tr);
+    q.SQL = {QStringLiteral("SELECT FIRST 1 TESTO FROM TABX"),
+             QStringLiteral("WHERE (NOME=:NOME) AND (UTENTE IS NULL) AND (TESTO<>'') ORDER BY CODICE")};
+    q.SetParam(QStringLiteral("NOME"), Impostazione::Nome(Chiave::IdentitaArchivio));
+    q.Open();
+    return q.Eof() ? QString() : q.Fields(0).AsString();
+}
+
+// The value of a clear copy in TABX, when there is one.
+std::optional<QString> copiaInChiaro(IBDatabase *db, const QString &nome)
+{
+    TransazioneSegreti t(db);
+    IBQuery q(nullptr, db, &t.tr);
+    q.SQL = {QStringLiteral("SELECT TESTO FROM TABX WHERE (NOME=:NOME)")};
+    q.SetParam(QStringLiteral("NOME"), nome);
+    q.Open();
+    if (q.Eof())
+        return std::nullopt;
+    return q.Fields(0).AsString();
+}
+
+// Removes the clear copies; one that cannot go now (a lock) goes at a later read.
+void rimuoviCopiaInChiaro(IBDatabase *db, const QString &nome)
+{
+    try {
+        TransazioneSegreti t(db);
+        IBQuery q(nullptr, db, &t.tr);
+        q.SQL = {QStringLiteral("DELETE FROM TABX WHERE (NOME=:NOME)")};
+        q.SetParam(QStringLiteral("NOME"), nome);
+        q.ExecSQL();
+        q.Close();
+        t.tr.Commit();
+    } catch (const IBError &) {
+    }
+}
+
+const QString TabellaSegreti = QStringLiteral("IMPOSTAZIONIRISERVATE");
+
+} // namespace
+
+void TTabXForm::assicuraTabellaSegreti()
+{
+    if (tabellaSegreti_)
+        return;
+    TransazioneSegreti t(IBDatabaseUser);
+    IBQuery q(nullptr, IBDatabaseUser, &t.tr);
+    q.SQL = {QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:NOME")};
+    q.SetParam(QStringLiteral("NOME"), TabellaSegreti);
+    q.Open();
+    const bool manca = q.Fields(0).AsInteger() == 0;
+    q.Close();
+    if (manca) {
+        // a users database of an older version: the table is added on first use
+        q.SQL = {QStringLiteral("CREATE TABLE IMPOSTAZIONIRISERVATE ("), QStringLiteral("ARCHIVIO VARCHAR(38) NOT NULL,"),
+                 QStringLiteral("NOME VARCHAR(64) NOT NULL,"), QStringLiteral("TESTO VARCHAR(255),"),
+                 QStringLiteral("CONSTRAINT PK_IMPOSTAZIONIRISERVATE PRIMARY KEY (ARCHIVIO, NOME))")};
+        try {
+            q.ExecSQL();
+            t.tr.Commit();
+        } catch (const IBError &) {
+            // another workstation made it at the same moment
+            TransazioneSegreti c(IBDatabaseUser);
+            IBQuery v(nullptr, IBDatabaseUser, &c.tr);
+            v.SQL = {QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:NOME")};
+            v.SetParam(QStringLiteral("NOME"), TabellaSegreti);
+            v.Open();
+            if (v.Fields(0).AsInteger() == 0)
+                throw;
+        }
+    }
+    tabellaSegreti_ = true;
+}
+
+QString TTabXForm::identitaArchivio(bool crea)
+{
+    {
+        TransazioneSegreti t(IBDatabase1);
+        const QString identita = leggiIdentita(IBDatabase1, &t.tr);
+        if (!identita.isEmpty() || !crea)
+            return identita;
+        IBQuery q(nullptr, IBDatabase1, &t.tr);
+        q.SQL = {QStringLiteral("INSERT INTO TABX (CODICE,NOME,TESTO)"),
+                 QStringLiteral("VALUES (GEN_ID(CODICETABXCOUNTER,1), :NOME, :TESTO)")};
+        q.SetParam(QStringLiteral("NOME"), Impostazione::Nome(Chiave::IdentitaArchivio));
+        q.SetParam(QStringLiteral("TESTO"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+        q.ExecSQL();
+        q.Close();
+        t.tr.Commit();
+    }
+    TransazioneSegreti t(IBDatabase1);
+    return leggiIdentita(IBDatabase1, &t.tr);
+}
+
+QString TTabXForm::ValoreSegreto(const QString &nome)
+{
+    if (!IBDatabaseUser->Connected())
+        return {};
+    const std::optional<QString> chiaro = copiaInChiaro(IBDatabase1, nome);
+    const QString archivio = identitaArchivio(chiaro.has_value());
+    if (archivio.isEmpty())
+        return {};
+    assicuraTabellaSegreti();
+    std::optional<QString> valore;
+    {
+        TransazioneSegreti t(IBDatabaseUser);
+        IBQuery q(nullptr, IBDatabaseUser, &t.tr);
+        q.SQL = {QStringLiteral("SELECT TESTO FROM IMPOSTAZIONIRISERVATE WHERE (ARCHIVIO=:ARCHIVIO) AND (NOME=:NOME)")};
+        q.SetParam(QStringLiteral("ARCHIVIO"), archivio);
+        q.SetParam(QStringLiteral("NOME"), nome);
+        q.Open();
+        if (!q.Eof())
+            valore = q.Fields(0).AsString();
+    }
+    if (!chiaro)
+        return valore.value_or(QString());
+    // the copy of an older version: kept here (unless a value already is) and removed there
+    if (!valore) {
+        SettaValoreSegreto(nome, *chiaro); // on failure the clear copy stays until it can move
+        return *chiaro;
+    }
+    rimuoviCopiaInChiaro(IBDatabase1, nome);
+    return *valore;
+}
+
+bool TTabXForm::SettaValoreSegreto(const QString &nome, const QString &testo)
+{
+    if (!IBDatabaseUser->Connected())
+        return false;
+    const QString valore = ApostrofoInAcuto(testo);
+    // a failed statement never shows it
+    const ValoreRiservato guardia(testo), guardiaAcuto(valore);
+    try {
+        const QString archivio = identitaArchivio(true);
+        assicuraTabellaSegreti();
+        TransazioneSegreti t(IBDatabaseUser);
+        IBQuery q(nullptr, IBDatabaseUser, &t.tr);
+        q.SQL = {QStringLiteral("UPDATE OR INSERT INTO IMPOSTAZIONIRISERVATE (ARCHIVIO,NOME,TESTO)"),
+                 QStringLiteral("VALUES (:ARCHIVIO, :NOME, :TESTO) MATCHING (ARCHIVIO,NOME)")};
+        q.SetParam(QStringLiteral("ARCHIVIO"), archivio);
+        q.SetParam(QStringLiteral("NOME"), nome);
+        q.SetParam(QStringLiteral("TESTO"), testoONull(valore));
+        q.ExecSQL();
+        q.Close();
+        t.tr.Commit();
+    } catch (const IBError &) {
+        return false;
+    }
+    rimuoviCopiaInChiaro(IBDatabase1, nome);
+    return true;
 }
 
 // ---------------------------------------------------------------- TABX rows of kind TBX

@@ -111,6 +111,14 @@ public:
     QString ValoreMTabX(const QString &nome, bool perUtente);
     bool SettaValoreMTabX(const QString &nome, const QString &memo, bool perUtente);
 
+    // ---- secrets (passwords) of the archive: kept in the users database under
+    // the archive's identity, shared by every workstation as that database is,
+    // and never in TABX, so that no query on the archive reads them. A clear
+    // copy an older version left in TABX moves there on the first read or
+    // write. Without the users database a secret reads empty and is not kept.
+    QString ValoreSegreto(const QString &nome);
+    bool SettaValoreSegreto(const QString &nome, const QString &testo);
+
     // ---- TABX rows of kind TBX
     bool VerificaEsistenzaInTabX(const QString &codProgetto, const QString &codSituazione, const QString &nome);
     bool AggiungiParametroInTabX(const QString &codProgetto, const QString &codSituazione, const QString &nome,
@@ -176,6 +184,10 @@ private:
     bool scriviTabX(const QString &colonna, const QString &nome, const QString &valore, bool perUtente);
     void scriviTabXInTransazione(const QString &colonna, const QString &nome, const QString &valore, bool perUtente);
     void impostaTasto(QAbstractButton *salva, bool rosso);
+    // The archive's identity in the users database; made when asked and missing.
+    QString identitaArchivio(bool crea);
+    void assicuraTabellaSegreti();
+    bool tabellaSegreti_ = false;
     QString cartellaHost_;
 };
 

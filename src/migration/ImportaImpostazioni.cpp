@@ -8,7 +8,6 @@
 // by the store as it is written.
 #include <QLabel>
 #include <QProgressBar>
-#include <memory>
 
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/TabXForm.h"
@@ -16,7 +15,6 @@
 #include "migration/ImportDatiForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
-#include "platform/ValoriRiservati.h"
 
 namespace curavel {
 
@@ -42,13 +40,6 @@ namespace {
 
 using Membro = MembroImpostazioni;
 using Mappa = MappaImpostazione;
-
-// The keys whose values are passwords: never shown, never written out with a failed statement.
-bool segreta(const QString &chiave)
-{
-    return chiave == QLatin1String("Password") || chiave == QLatin1String("PasswordAuth")
-           || chiave == QLatin1String("PwdFTP");
-}
 
 Mappa m(const char *chiave, const char *campo, const char *azzera = "", bool presenza = true)
 {
@@ -243,18 +234,15 @@ const Membro &FTPPARAM()
 } // namespace
 
 // The key by its stored name, through the catalogue (families included: the
-// professionals of the daily print, the popup items); a password is guarded
-// while it is written, in the form the store binds it too.
+// professionals of the daily print, the popup items); a password goes where
+// the store keeps secrets, out of the archive.
 bool TImportDatiForm::scriviImpostazione(const QString &nome, const QString &valore)
 {
     const DescrittoreImpostazione *d = Impostazione::Cerca(nome);
     if (!d)
         throw std::invalid_argument("Impostazione fuori catalogo: " + nome.toStdString());
-    std::unique_ptr<ValoreRiservato> r1, r2;
-    if (segreta(nome)) {
-        r1 = std::make_unique<ValoreRiservato>(valore);
-        r2 = std::make_unique<ValoreRiservato>(ApostrofoInAcuto(valore));
-    }
+    if (d->ambito == AmbitoImpostazione::Riservata)
+        return Impostazione::Scrivi(TabX(), d->chiave, valore);
     return d->genere == GenereImpostazione::Memo ? TabX()->SettaValoreMTabX(nome, valore, false)
                                                  : TabX()->SettaValoreTabX(nome, valore, false);
 }

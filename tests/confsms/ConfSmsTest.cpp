@@ -21,8 +21,10 @@
 
 #include "../messaggi/Servizi.h"
 #include "Installazione.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/InfoElabForm.h"
 #include "foundation/KitForm.h"
+#include "foundation/TabXForm.h"
 #include "messaging/ConfSmsForm.h"
 #include "messaging/QelWebForm.h"
 #include "platform/IniFile.h"
@@ -115,6 +117,14 @@ protected:
     QLineEdit *edit(const char *nome) const { return f->findChild<QLineEdit *>(QStringLiteral("Edit") + nome); }
     QVariant valore(const QString &nome, bool memo)
     {
+        // a password is kept out of the archive: as the store gives it to its readers
+        if (Impostazione::Cerca(nome)->ambito == AmbitoImpostazione::Riservata) {
+            TTabXForm t(nullptr, 0);
+            t.SetUserPerNum(1);
+            t.Inserisci("PLX", "Archivio", "", inst.archivio, "", "", "", "", "1");
+            EXPECT_TRUE(t.ConnettiDatabase1("Archivio"));
+            return memo ? QVariant() : QVariant(Impostazione::TestoDi(&t, nome));
+        }
         return LeggiValore(inst.archivio, QStringLiteral("SELECT %1 FROM TABX WHERE NOME='%2' AND UTENTE IS NULL")
                                               .arg(memo ? "MEMO" : "TESTO", nome));
     }

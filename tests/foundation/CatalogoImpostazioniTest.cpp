@@ -200,3 +200,80 @@ TEST_F(ImpostazioniTest, AmbitoEColonna)
     EXPECT_FALSE(Impostazione::Attiva(lucia.get(), Chiave::ClassFT, {"1", "Fattur2"}));
     EXPECT_THROW(Impostazione::TestoDi(lucia.get(), "Sconosciuta"), std::invalid_argument);
 }
+
+// The passwords live in the users database, not in the archive: a workstation
+// reads at once what another saved, each archive keeps its own, and with no
+// users database nothing is kept (never a clear copy in TABX instead).
+TEST_F(ImpostazioniTest, SegretiNelDatabaseUtentiPerArchivio)
+{
+    auto mario = contesto(1);
+    auto lucia = contesto(2);
+    const std::pair<Chiave, QString> segreti[] = {{Chiave::Password, "pop'Segreto1"},
+                                                  {Chiave::PasswordAuth, "smtpSegreto2"},
+                                                  {Chiave::AuthSecretSMS, "gwSegreto3"},
+                                                  {Chiave::PwdFTP, "ftpSegreto4"}};
+    for (const auto &[k, v] : segreti) {
+        ASSERT_TRUE(Impostazione::Scrivi(mario.get(), k, v));
+        // stored as every setting is: the apostrophe as the acute accent
+        EXPECT_EQ(Impostazione::Testo(lucia.get(), k), QString(v).replace('\'', QStringLiteral("´")));
+        EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM TABX WHERE NOME='" + Impostazione::Nome(k) + "'"), 0);
+    }
+    EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM TABX WHERE TESTO CONTAINING 'Segreto'"), 0);
+    EXPECT_EQ(ContaRighe(inst.path("user/user.fdb"), "SELECT * FROM IMPOSTAZIONIRISERVATE"), 4);
+    ASSERT_TRUE(Impostazione::Scrivi(lucia.get(), Chiave::PwdFTP, "nuova"));
+    EXPECT_EQ(Impostazione::Testo(mario.get(), Chiave::PwdFTP), "nuova");
+
+    // another company's archive beside it, on the same users database
+    const QString altro = inst.path("altro.fdb");
+    CreaDatabase(altro, SchemiArchivio());
+    TTabXForm t(nullptr, 0);
+    t.SetUserPerNum(1);
+    t.Inserisci("PLX", "Archivio", "", altro, "", "", "", "", "1");
+    ASSERT_TRUE(t.ConnettiDatabase1("Archivio"));
+    EXPECT_EQ(Impostazione::Testo(&t, Chiave::PwdFTP), QString());
+    ASSERT_TRUE(Impostazione::Scrivi(&t, Chiave::PwdFTP, "altra"));
+    EXPECT_EQ(Impostazione::Testo(&t, Chiave::PwdFTP), "altra");
+    EXPECT_EQ(Impostazione::Testo(mario.get(), Chiave::PwdFTP), "nuova");
+
+    TTabXForm senza(nullptr, 3);
+    senza.Inserisci("PLX", "Archivio", "", inst.archivio, "", "", "", "", "1");
+    ASSERT_TRUE(senza.ConnettiDatabase1("Archivio"));
+    EXPECT_FALSE(Impostazione::Scrivi(&senza, Chiave::PwdFTP, "persa"));
+    EXPECT_EQ(Impostazione::Testo(&senza, Chiave::PwdFTP), QString());
+    EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM TABX WHERE NOME='PwdFTP'"), 0);
+}
+
+// A clear copy an older version left in TABX moves to the users database on
+// the first read, or gives way to a value saved there, and is removed either
+// way; a save removes it too.
+TEST_F(ImpostazioniTest, CopiaInChiaroSpostataEDopoRimossa)
+{
+    auto mario = contesto(1);
+    auto lucia = contesto(2);
+    const struct {
+        Chiave chiave;
+        const char *chiaro;
+        const char *salvato; // saved through the store before the copy appeared; null: none
+        const char *scritto; // saved after it; null: only read
+        const char *atteso;
+    } casi[] = {
+        {Chiave::PwdFTP, "vecchia", nullptr, nullptr, "vecchia"},
+        {Chiave::Password, "vecchia", "nuova", nullptr, "nuova"},
+        {Chiave::AuthSecretSMS, "vecchia", nullptr, "scritta", "scritta"},
+    };
+    for (const auto &c : casi) {
+        const QString nome = Impostazione::Nome(c.chiave);
+        SCOPED_TRACE(nome.toStdString());
+        if (c.salvato) {
+            ASSERT_TRUE(Impostazione::Scrivi(mario.get(), c.chiave, c.salvato));
+        }
+        inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), '" + nome +
+                         "', '" + c.chiaro + "')");
+        if (c.scritto) {
+            ASSERT_TRUE(Impostazione::Scrivi(mario.get(), c.chiave, c.scritto));
+        }
+        EXPECT_EQ(Impostazione::Testo(lucia.get(), c.chiave), c.atteso);
+        EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM TABX WHERE NOME='" + nome + "'"), 0);
+        EXPECT_EQ(Impostazione::Testo(mario.get(), c.chiave), c.atteso);
+    }
+}

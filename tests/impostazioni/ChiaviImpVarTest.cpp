@@ -165,7 +165,12 @@ TEST_F(ChiaviImpVar, OgniChiaveFaIlGiroCompleto)
         // the apostrophe typed is stored as the acute accent
         QString atteso = attesi[nome];
         atteso.replace('\'', QStringLiteral("´"));
-        EXPECT_EQ(tabx(nome, perUtente(*c.voce) ? 1 : 0).toString(), atteso) << nome.toStdString();
+        const QVariant memorizzato = tabx(nome, perUtente(*c.voce) ? 1 : 0);
+        // a password stays out of the archive: the second user reads it back below
+        if (Impostazione::Descrittore(c.voce->chiave).ambito == AmbitoImpostazione::Riservata)
+            EXPECT_TRUE(memorizzato.isNull()) << nome.toStdString();
+        else
+            EXPECT_EQ(memorizzato.toString(), atteso) << nome.toStdString();
     }
     chiudi();
 

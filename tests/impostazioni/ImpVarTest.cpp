@@ -87,7 +87,8 @@ const std::vector<QString> &NomiPagine()
 } // namespace
 
 // Nothing stored: every control on its default; the first "Ok" stores all 166
-// keys, the three per-user ones for the user, the rest global.
+// keys, the three per-user ones for the user, the rest global, the two
+// passwords in the users database (with the archive's identity in TABX).
 TEST_F(ImpVar, PrimaAperturaEPrimoSalvataggio)
 {
     ASSERT_NE(apri(), nullptr);
@@ -105,7 +106,9 @@ TEST_F(ImpVar, PrimaAperturaEPrimoSalvataggio)
 
     ok();
     EXPECT_FALSE(f->isVisible());
-    EXPECT_EQ(righe(), 166);
+    EXPECT_EQ(righe(), 166 - 2 + 1);
+    EXPECT_EQ(conta("SELECT * FROM TABX WHERE NOME IN ('Password', 'PasswordAuth')"), 0);
+    EXPECT_EQ(ContaRighe(inst.path("user/user.fdb"), "SELECT * FROM IMPOSTAZIONIRISERVATE"), 2);
     EXPECT_EQ(conta("SELECT * FROM TABX WHERE UTENTE=1"), 3);
     EXPECT_EQ(tabx("NascondiNomePazienteAuto", 1).toString(), "0");
     EXPECT_EQ(tabx("SecondiNascondiNomePazienteAuto", 1).toString(), "0");

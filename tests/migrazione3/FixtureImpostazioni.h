@@ -3,9 +3,11 @@
 // had before the import, and the general settings window over them.
 #include <QApplication>
 #include <QFile>
+#include <memory>
 
 #include "../migrazione/FixtureImport.h"
 #include "foundation/CatalogoImpostazioni.h"
+#include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "settings/ImpVarForm.h"
 
@@ -21,16 +23,38 @@ protected:
         EXPECT_NE(d, nullptr) << nome.toStdString();
         return d && d->genere == GenereImpostazione::Memo;
     }
-    // The company-wide value of a key, "" for none or NULL.
+    static bool riservata(const QString &nome)
+    {
+        const DescrittoreImpostazione *d = Impostazione::Cerca(nome);
+        return d && d->ambito == AmbitoImpostazione::Riservata;
+    }
+    // A workstation of user 1 on the archive, as the readers of the settings open it.
+    std::unique_ptr<TTabXForm> postazione()
+    {
+        auto t = std::make_unique<TTabXForm>(nullptr, 0);
+        t->SetUserPerNum(1);
+        t->Inserisci("PLX", "Archivio", "", inst.archivio, "", "", "", "", "1");
+        EXPECT_TRUE(t->ConnettiDatabase1("Archivio"));
+        return t;
+    }
+    // The company-wide value of a key, "" for none or NULL; a password, never
+    // in TABX, as the store gives it to its readers.
     QString tabx(const QString &nome)
     {
-        return LeggiValore(inst.archivio, QString("SELECT ") + (memo_(nome) ? "MEMO" : "TESTO")
-                                              + " FROM TABX WHERE UTENTE IS NULL AND NOME='" + nome + "'")
-            .toString();
+        const QVariant v = LeggiValore(inst.archivio, QString("SELECT ") + (memo_(nome) ? "MEMO" : "TESTO")
+                                                          + " FROM TABX WHERE UTENTE IS NULL AND NOME='" + nome + "'");
+        if (!riservata(nome))
+            return v.toString();
+        EXPECT_TRUE(v.isNull()) << nome.toStdString() << " in TABX: " << v.toString().toStdString();
+        return Impostazione::TestoDi(postazione().get(), nome);
     }
     // A value the practice had before the import.
     void vivo(const QString &nome, const QString &valore = "VIVO")
     {
+        if (riservata(nome)) {
+            EXPECT_TRUE(Impostazione::Scrivi(postazione().get(), Impostazione::PerNome(nome), valore));
+            return;
+        }
         inst.SQLArchivio(QString("INSERT INTO TABX (CODICE, NOME, %1) VALUES (GEN_ID(CODICETABXCOUNTER, 1), '%2', '%3')")
                              .arg(memo_(nome) ? "MEMO" : "TESTO", nome, valore));
     }

@@ -161,7 +161,8 @@ TEST_F(ImpostazioniArchivio, PasswordRifiutataNonFinisceInErroreSql)
     righeFtp();
     apri();
     QFile::remove(QDir::current().filePath("Errore.sql"));
-    LockEsterno altro(inst.archivio, "UPDATE TABX SET TESTO=TESTO WHERE NOME='PwdFTP'");
+    LockEsterno altro(inst.host + "user/user.fdb",
+                      "UPDATE IMPOSTAZIONIRISERVATE SET TESTO=TESTO WHERE NOME='PwdFTP'");
     scegli({"FTPPARAM"});
     importa("Avviare l'importazione della tabella selezionata?", {});
     EXPECT_EQ(memo(), (QStringList{"Inizio elaborazione", "Inizio riversamento tabella FTPPARAM",
@@ -171,7 +172,7 @@ TEST_F(ImpostazioniArchivio, PasswordRifiutataNonFinisceInErroreSql)
     EXPECT_EQ(tabx("PwdFTP"), "VIVO");
     EXPECT_EQ(tabx("TipoFTP"), "VIVO");
     const QString e = errore();
-    EXPECT_TRUE(e.contains("UPDATE TABX")) << e.toStdString();
+    EXPECT_TRUE(e.contains("IMPOSTAZIONIRISERVATE")) << e.toStdString();
     EXPECT_TRUE(e.contains("'***'")) << e.toStdString();
     EXPECT_FALSE(e.contains("s3gr")) << e.toStdString();
     EXPECT_FALSE(memo().join('\n').contains("s3gr"));
@@ -190,7 +191,7 @@ TEST_F(ImpostazioniArchivio, PasswordTroppoLungaNonFinisceInErroreSql)
     importa("Avviare l'importazione della tabella selezionata?", {});
     EXPECT_TRUE(memo().contains("Errore durante il salvataggio dei parametri"));
     const QString e = errore();
-    EXPECT_TRUE(e.contains("TABX")) << e.toStdString();
+    EXPECT_TRUE(e.contains("IMPOSTAZIONIRISERVATE")) << e.toStdString();
     EXPECT_FALSE(e.contains("s3gr")) << e.toStdString();
 }
 

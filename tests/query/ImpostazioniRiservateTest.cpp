@@ -1,0 +1,89 @@
+// The passwords of the settings against the query engine: a query over every
+// field of TABX shows none of them, neither the ones saved now nor the clear
+// copy an older version left there, while the senders still read them.
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "Installazione.h"
+#include "foundation/CatalogoImpostazioni.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/TabXForm.h"
+#include "messaging/DataModuleSMS.h"
+#include "platform/IBDatabase.h"
+#include "query/MotoreQuery.h"
+
+using namespace curavel;
+using namespace curavel::test;
+
+namespace {
+
+class QueryImpostazioniRiservate : public ConContesto {
+protected:
+    TGrigliaCampi griglia;
+    std::unique_ptr<TIBFQuerForm> motore;
+
+    void TearDown() override
+    {
+        motore.reset();
+        ConContesto::TearDown();
+    }
+    // Every field of TABX, every row: the answer as its values joined by "|".
+    QStringList tuttaTabX()
+    {
+        motore = std::make_unique<TIBFQuerForm>(nullptr, 1, dm->TabX()->IBDatabase1, &griglia, "TABX", QString(),
+                                                inst.temp);
+        griglia.Svuota();
+        motore->RiempiTabIntTmp(griglia);
+        for (int i = 0; i < griglia.Conta(); ++i)
+            if (RigaCampo(griglia.Riga(i).Mostra))
+                griglia.ImpostaMostra(i, Mostra::Mostrato);
+        EXPECT_TRUE(motore->EseguiInterrogazione());
+        QStringList righe;
+        IBQuery *q = motore->RISPTMP();
+        for (q->First(); !q->Eof(); q->Next()) {
+            QStringList r;
+            for (int i = 0; i < q->FieldCount(); ++i)
+                r << q->Fields(i).AsString();
+            righe << r.join('|');
+        }
+        return righe;
+    }
+};
+
+} // namespace
+
+TEST_F(QueryImpostazioniRiservate, LaQuerySuTABXNonLiMostraIlMittenteLiLegge)
+{
+    // an archive of an older version: the gateway's secret in clear
+    inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES "
+                     "(GEN_ID(CODICETABXCOUNTER, 1), 'AuthSecretSMS', 'gw-Segreto9')");
+    ApriContesto();
+    TTabXForm *t = dm->TabX();
+    // the SMTP and FTP passwords saved as the settings windows save them
+    const std::pair<Chiave, QString> salvate[] = {
+        {Chiave::Password, "pop-Segreto1"}, {Chiave::PasswordAuth, "smtp-Segreto2"}, {Chiave::PwdFTP, "ftp-Segreto3"}};
+    for (const auto &[k, v] : salvate)
+        ASSERT_TRUE(Impostazione::Scrivi(t, k, v));
+    QDir().mkpath(inst.temp + "curl");
+    QFile(inst.temp + "curl/curl").open(QIODevice::WriteOnly);
+    for (const auto &[k, v] : std::vector<std::pair<Chiave, QString>>{{Chiave::PercorsoCurlSMS, inst.temp + "curl"},
+                                                                      {Chiave::AuthKeySMS, "chiave-gateway"},
+                                                                      {Chiave::NomeMittenteSMS, "Studio"},
+                                                                      {Chiave::PrefissoSMS, "+39"}})
+        ASSERT_TRUE(Impostazione::Scrivi(t, k, v));
+
+    // the gateway's sender finds its secret where it always asked for it
+    TParametriSMS p;
+    ASSERT_TRUE(SMS(dm).VerificaGatewaySMS(p));
+    EXPECT_EQ(p.AuthSecret, "gw-Segreto9");
+    for (const auto &[k, v] : salvate)
+        EXPECT_EQ(Impostazione::Testo(t, k), v) << Impostazione::Nome(k).toStdString();
+
+    // the query reads the settings (the gateway's key is there) but no secret, nor its name
+    const QStringList righe = tuttaTabX();
+    EXPECT_TRUE(righe.filter("chiave-gateway").size() == 1) << righe.join('\n').toStdString();
+    EXPECT_TRUE(righe.filter("Segreto").isEmpty()) << righe.join('\n').toStdString();
+    for (const char *nome : {"|Password|", "|PasswordAuth|", "|PwdFTP|", "|AuthSecretSMS|"})
+        EXPECT_TRUE(righe.filter(nome).isEmpty()) << nome;
+}
