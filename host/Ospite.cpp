@@ -106,8 +106,9 @@ void apriUtenti(IBDatabase &db, const QString &cartella)
         apriOCrea(db, cartella + "user/user.fdb");
         return;
     }
-    if (!ApriDatabaseArchivio(&db, cartella + "user/", "user.fdb", QString(), QString(), nullptr))
-        throw IBError(QStringLiteral("Database utenti non raggiungibile: ") + db.DatabaseName, -901, {});
+    QString motivo;
+    if (!ApriDatabaseArchivio(&db, cartella + "user/", "user.fdb", QString(), QString(), nullptr, false, &motivo))
+        throw IBError(QStringLiteral("Database utenti non raggiungibile: ") + motivo, -901, {});
 }
 
 // The clinical-chart program's client table of the demo: two clients the
@@ -479,6 +480,10 @@ bool TabelleOspite(const QString &cartella, QString *errore)
     try {
         IBDatabase db;
         apriUtenti(db, cartella);
+        // one brought from a single machine, still the administrator's: its
+        // tables are closed to the clinic's user, and every window would fail
+        if (const QString altrui = ArchivioDiAltroUtente(&db); !altrui.isEmpty())
+            throw IBError(altrui, -551, {});
         creaMancanti(db, leggiFile(cartella + "schema/utenti.sql"));
         return true;
     } catch (const IBError &e) {

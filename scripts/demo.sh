@@ -10,12 +10,14 @@ if [[ "${1-}" == "--nuova" ]]; then
   nuova=1
   shift
 fi
+# first, so that a machine without a desktop has xvfb-run when told to use it
+bash scripts/install-deps.sh
 # The windows need a desktop session; Qt's offscreen platform is the one exception.
 if [[ -z "${DISPLAY-}" && -z "${WAYLAND_DISPLAY-}" && -z "${QT_QPA_PLATFORM-}" ]]; then
-  echo "Nessuno schermo disponibile: avviare la demo da una sessione grafica (X11 o Wayland) o con xvfb-run." >&2
+  echo "Nessuno schermo disponibile: avviare la demo da una sessione grafica (X11 o Wayland) o con" >&2
+  echo "  xvfb-run -a -s \"-screen 0 1366x768x24\" bash scripts/demo.sh" >&2
   exit 1
 fi
-bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 # only what the demo runs: the host, the library, its sibling libraries and the report projects
 cmake --build build --target curavel-host Torvik Plevon Orlen ReportProgetti

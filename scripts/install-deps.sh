@@ -22,13 +22,18 @@ PKGS=(
   libsqlite3-dev       # SQL over the accounting program's Paradox tables
   qt6-charts-dev libqt6opengl6-dev   # charts of the answers (Qt Charts' CMake files need Qt OpenGL)
   python3-aiosmtpd python3-pyftpdlib   # the SMTP and FTP servers the tests start
+  xvfb xauth           # the demo on a virtual screen (xvfb-run) where there is no desktop
 )
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if ((${#missing[@]})); then
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "Mancano ${missing[*]}: eseguire questo script come root." >&2; exit 1; }
+    SUDO="sudo"
+  fi
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "foundation/QelIn2Form.h"
 #include "platform/Dialoghi.h"
@@ -79,9 +81,13 @@ QString NomeDatabase(const QString &percorso, const QString &server, const QStri
     return server + ":" + p;
 }
 
-bool ConnettiOCreaDatabase(IBDatabase *database, const QString &percorso, const QString &server,
-                           const QString &lettera, const QString &utente, const QString &password,
-                           QWidget *proprietario, bool crea)
+namespace {
+
+// One attempt, as ConnettiOCreaDatabase; the engine's answer to a failed one
+// is kept in errore.
+bool connetti(IBDatabase *database, const QString &percorso, const QString &server, const QString &lettera,
+              const QString &utente, const QString &password, QWidget *proprietario, bool crea,
+              std::optional<IBError> &errore)
 {
     database->Close();
     database->LoginPrompt = false;
@@ -92,6 +98,7 @@ bool ConnettiOCreaDatabase(IBDatabase *database, const QString &percorso, const 
         database->Open();
         return true;
     } catch (const IBError &e) {
+        errore = e;
         if (!crea || !SiPuoCreare(database->DatabaseName, e))
             return false;
     }
@@ -100,12 +107,60 @@ bool ConnettiOCreaDatabase(IBDatabase *database, const QString &percorso, const 
     database->SQLDialect = 3;
     try {
         database->CreateDatabase();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        errore = e;
         database->Close();
         return false;
     }
     ShowMessage(QStringLiteral("Effettuata creazione data base"), proprietario);
     return true;
+}
+
+} // namespace
+
+bool ConnettiOCreaDatabase(IBDatabase *database, const QString &percorso, const QString &server,
+                           const QString &lettera, const QString &utente, const QString &password,
+                           QWidget *proprietario, bool crea)
+{
+    std::optional<IBError> errore;
+    return connetti(database, percorso, server, lettera, utente, password, proprietario, crea, errore);
+}
+
+QString MotivoNonAperto(const IBError &errore)
+{
+    if (errore.AccessoRifiutato())
+        return QStringLiteral("il server ha rifiutato l'utente o la password (impostazioni ISC_USER e ISC_PASSWORD "
+                              "della sessione).");
+    if (errore.ServerNonRaggiungibile())
+        return QStringLiteral("il server non risponde: controllare che il servizio Firebird sia avviato e in "
+                              "ascolto sulla sua porta e che il nome del server in dati.ini sia giusto.");
+    return errore.Messaggio();
+}
+
+QString ArchivioDiAltroUtente(IBDatabase *database)
+{
+    QString utente, proprietario, ruolo;
+    try {
+        IBTransaction tr(nullptr, database);
+        IBQuery q(nullptr, database, &tr);
+        q.SQL = {QStringLiteral("SELECT CURRENT_USER, MON$OWNER, CURRENT_ROLE FROM MON$DATABASE")};
+        q.Open();
+        utente = q.Fields(0).AsString().trimmed();
+        proprietario = q.Fields(1).AsString().trimmed();
+        ruolo = q.Fields(2).AsString().trimmed();
+        q.Close();
+        tr.Commit();
+    } catch (const IBError &) {
+        return QString();
+    }
+    if (proprietario.isEmpty() || utente == proprietario || utente == QLatin1String("SYSDBA")
+        || ruolo == QLatin1String("RDB$ADMIN"))
+        return QString();
+    return QStringLiteral("L'archivio %1 appartiene all'utente %2 del server, non all'utente %3 con cui il programma "
+                          "si collega, che non può modificarne le tabelle. Con tutte le postazioni chiuse, farne una "
+                          "copia con gbak come %2 e ripristinarla come %3 (gbak -c), poi sostituire il file con la "
+                          "copia ripristinata.")
+        .arg(database->DatabaseName, proprietario, utente);
 }
 
 bool ConvertiPercorsoRete(const QString &cartella, const QString &percorsoNelServer, QString &percorso,
@@ -167,9 +222,12 @@ void LeggiServerDatabase(QString &server, QString &lettera, const QString &carte
     serverLetto = server;
 }
 
-bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const QString &nomeFile,
-                          const QString &utente, const QString &password, QWidget *proprietario,
-                          bool soloApertura)
+namespace {
+
+using Tentativo = std::function<bool(const QString &percorso, const QString &server, const QString &lettera, bool crea)>;
+
+bool apri(IBDatabase *database, const QString &cartella, const QString &nomeFile, QWidget *proprietario,
+          bool soloApertura, const Tentativo &tenta)
 {
     const bool crea = !soloApertura;
     const QString file = nomeFile.isEmpty() ? kArchivioPredefinito : nomeFile;
@@ -179,8 +237,7 @@ bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const Q
     bool esito = false;
 
     if (!nomeServer.isEmpty() && !alias.isEmpty()) {
-        esito = ConnettiOCreaDatabase(database, nomeServer + ":" + alias, QString(), QString(), utente, password,
-                                      proprietario, crea);
+        esito = tenta(nomeServer + ":" + alias, QString(), QString(), crea);
         if (esito)
             return true;
     }
@@ -190,8 +247,7 @@ bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const Q
         QString percorso = kMarcaRete + nomeServer + "\\" + percorsoDatabase;
         if (!percorso.endsWith('\\'))
             percorso += '\\';
-        return ConnettiOCreaDatabase(database, percorso + file, QString(), QString(), utente, password,
-                                     proprietario, crea);
+        return tenta(percorso + file, QString(), QString(), crea);
     }
 
     QString percorso = cartella;
@@ -209,12 +265,9 @@ bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const Q
     // the server or the server is down, and a file it opened would be locked
     // against the server and every other workstation.
     if (!nomeServer.isEmpty() && !cartella.contains(kMarcaRete))
-        return ConnettiOCreaDatabase(database, percorso + file, nomeServer,
-                                     ini.ReadString(kSezione, "Lettera Disco Server"), utente, password, proprietario,
-                                     crea);
+        return tenta(percorso + file, nomeServer, ini.ReadString(kSezione, "Lettera Disco Server"), crea);
 
-    esito = ConnettiOCreaDatabase(database, percorso + file, QString(), QString(), utente, password, proprietario,
-                                  crea);
+    esito = tenta(percorso + file, QString(), QString(), crea);
     if (esito || soloApertura)
         return esito;
     if (condivisioneConNome) {
@@ -230,7 +283,34 @@ bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const Q
         ShowMessage(QStringLiteral("Apertura / creazione del database non riuscita!"), proprietario);
         return false;
     }
-    return ConnettiOCreaDatabase(database, cartella + file, server, lettera, utente, password, proprietario);
+    return tenta(cartella + file, server, lettera, true);
+}
+
+} // namespace
+
+bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const QString &nomeFile,
+                          const QString &utente, const QString &password, QWidget *proprietario,
+                          bool soloApertura, QString *motivo)
+{
+    // The first failed attempt is the one reported: the name asked for first.
+    std::optional<IBError> primoErrore;
+    QString primoNome;
+    auto tenta = [&](const QString &percorso, const QString &server, const QString &lettera, bool creaQui) {
+        std::optional<IBError> errore;
+        const bool aperto =
+            connetti(database, percorso, server, lettera, utente, password, proprietario, creaQui, errore);
+        if (!aperto && primoNome.isEmpty()) {
+            primoNome = database->DatabaseName;
+            primoErrore = errore;
+        }
+        return aperto;
+    };
+    const bool esito = apri(database, cartella, nomeFile, proprietario, soloApertura, tenta);
+    if (!esito && motivo) {
+        const QString nome = primoNome.isEmpty() ? database->DatabaseName : primoNome;
+        *motivo = primoErrore ? nome + ": " + MotivoNonAperto(*primoErrore) : nome;
+    }
+    return esito;
 }
 
 } // namespace curavel

@@ -9,6 +9,7 @@ class QWidget;
 namespace curavel {
 
 class IBDatabase;
+class IBError;
 
 // Password of the database server's administrator used when none is given:
 // the ISC_PASSWORD setting of the environment, else the server's usual default.
@@ -26,9 +27,20 @@ bool DatabaseRaggiungibile(const QString &percorso);
 // ends with its separator. True when the database is connected at the end.
 // soloApertura: an archive that must already exist (a reference, a peer's):
 // nothing is created, locally or by the server, and no server is asked for.
+// motivo, when given and the database is not connected: the name first asked
+// for (the server's alias when dati.ini has one) and why it was not opened.
 bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const QString &nomeFile,
                           const QString &utente, const QString &password, QWidget *proprietario,
-                          bool soloApertura = false);
+                          bool soloApertura = false, QString *motivo = nullptr);
+
+// Why an attempt failed, in the user's words: a refused user or password, a
+// server that does not answer, else the engine's own text.
+QString MotivoNonAperto(const IBError &errore);
+
+// Empty when the attachment's user may change the database's tables (its
+// owner, or an administrator); else the message saying whose the archive is
+// and how to make it the clinic user's.
+QString ArchivioDiAltroUtente(IBDatabase *database);
 
 // One connection attempt; the database is created when its file does not
 // exist, unless crea is false.

@@ -48,6 +48,15 @@ QString tabellaDi(IBQuery *ds)
     return ds->FieldCount() ? ds->Colonne()[0].relazione : QString();
 }
 
+// The users database could not take TABSCRIPT: one of another user (brought
+// from a single machine) says whose it is and what to do.
+void erroreTabScript(IBDatabase *db)
+{
+    const QString altrui = ArchivioDiAltroUtente(db);
+    MessageDlg(altrui.isEmpty() ? QStringLiteral("Errore interno di CREATE: impossibile creare la tabella TABSCRIPT") : altrui,
+               TipoMsg::Error, mbOK);
+}
+
 } // namespace
 
 QString TTabXForm::PasswordPredefinita() { return PasswordServerPredefinita(); }
@@ -106,11 +115,11 @@ TTabXForm::TTabXForm(QObject *owner, int modalita) : QObject(owner), Modalita(mo
                         TransazioneUser->Commit();
                     } catch (const IBError &) {
                         riavvia(TransazioneUser);
-                        MessageDlg("Errore interno di CREATE: impossibile creare la tabella TABSCRIPT", TipoMsg::Error, mbOK);
+                        erroreTabScript(IBDatabaseUser);
                     }
                 }
             } catch (const IBError &) {
-                MessageDlg("Errore interno di CREATE: impossibile creare la tabella TABSCRIPT", TipoMsg::Error, mbOK);
+                erroreTabScript(IBDatabaseUser);
             }
         }
     }

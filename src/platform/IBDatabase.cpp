@@ -162,6 +162,18 @@ bool IBError::ConflittoLock() const
     return HaCodice(isc_deadlock) || HaCodice(isc_update_conflict) || HaCodice(isc_lock_conflict);
 }
 
+bool IBError::AccessoRifiutato() const { return HaCodice(isc_login); }
+
+bool IBError::ServerNonRaggiungibile() const
+{
+    for (long codice : {isc_network_error, isc_net_connect_err, isc_net_connect_listen_err, isc_net_read_err,
+                        isc_net_write_err, isc_net_lookup_err, isc_host_unknown, isc_conn_lost,
+                        isc_lost_db_connection, isc_net_server_shutdown})
+        if (HaCodice(codice))
+            return true;
+    return false;
+}
+
 // ---------------------------------------------------------------- environment
 
 bool PreparaCartellaBlocchi(const QString &cartella)

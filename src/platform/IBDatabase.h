@@ -32,6 +32,10 @@ public:
     bool HaCodice(long codice) const;
     // Another transaction holds the row (update conflict, deadlock, lock conflict).
     bool ConflittoLock() const;
+    // The server refused the user or the password.
+    bool AccessoRifiutato() const;
+    // No server answered: down, not listening, unknown host, connection lost.
+    bool ServerNonRaggiungibile() const;
 
 private:
     QString messaggio_;

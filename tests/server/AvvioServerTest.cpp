@@ -112,6 +112,37 @@ TEST_F(AvvioSuServer, ArchiviAttraversoIlServer)
     EXPECT_TRUE(copione->Mostrati().isEmpty()) << copione->Mostrati().join(" | ").toStdString();
 }
 
+// A users database brought from a single machine, still the administrator's:
+// the clinic's user may not add the library's table to it, and the message
+// says whose it is and how to hand it over; an archive of its own says nothing.
+TEST_F(AvvioSuServer, DatabaseUtentiDiUnAltroUtente)
+{
+    Installazione inst;
+    const QString utenti = inst.host + "user/user.fdb";
+    ASSERT_TRUE(QFile::remove(utenti));
+    {
+        IBDatabase db;
+        db.DatabaseName = utenti;
+        db.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
+        db.CreateDatabase();
+    }
+    ServiInstallazione(inst);
+    copione->Messaggio(QStringLiteral("L'archivio %1 appartiene all'utente SYSDBA del server, non all'utente %2 con "
+                                      "cui il programma si collega, che non può modificarne le tabelle. Con tutte le "
+                                      "postazioni chiuse, farne una copia con gbak come SYSDBA e ripristinarla come "
+                                      "%2 (gbak -c), poi sostituire il file con la copia ripristinata.")
+                           .arg(srv().NomeDatabase(utenti), UtenteServer()));
+    {
+        TTabXForm tx(nullptr, 0);
+        EXPECT_TRUE(tx.IBDatabaseUser->Connected());
+    }
+    VerificaCopione();
+
+    IBDatabase proprio;
+    ASSERT_TRUE(ApriDatabaseArchivio(&proprio, inst.host + "dati/", "archivio.fdb", "", "", nullptr));
+    EXPECT_EQ(ArchivioDiAltroUtente(&proprio), QString());
+}
+
 // A workstation's folders hold nothing but dati.ini: the server's own paths
 // come from its aliases, and the archive is not looked for on this disk.
 TEST_F(AvvioSuServer, PostazioneConIlSoloDatiIni)
@@ -357,6 +388,34 @@ TEST_P(ServerGuasto, ArchivioNonAperto)
     EXPECT_EQ(contenuto(inst.archivio), prima);
     EXPECT_EQ(fileIn(inst.host + "dati"), (QStringList{"archivio.fdb", "dati.ini"}));
     EXPECT_EQ(IBDatabase::AttachmentAperti(), 0);
+}
+
+// Why the users database did not open, as the host reports it: a refused
+// user or password is told from a server that does not answer, and with an
+// alias the name is the one asked of the server, not the folder's fallback.
+TEST_P(ServerGuasto, MotivoDelMancatoCollegamento)
+{
+    QTemporaryDir dir;
+    const QString cartella = dir.path() + "/postazione/user/";
+    QDir().mkpath(cartella);
+    const QString alias = dir.path() + "/sul-server/user.fdb";
+    IniFile ini(cartella + "dati.ini");
+    ini.WriteString("CONFIG", "Nome Server", nomeServer());
+    ini.WriteString("CONFIG", "Alias", alias);
+    PasswordImpostata pw(password());
+    UtenteImpostato ut(utente());
+    IBDatabase db;
+    QString motivo;
+    EXPECT_FALSE(ApriDatabaseArchivio(&db, cartella, "user.fdb", "", "", nullptr, false, &motivo));
+    const QString atteso = GetParam().guasto == Guasto::Spento
+                               ? QStringLiteral("il server non risponde: controllare che il servizio Firebird sia "
+                                                "avviato e in ascolto sulla sua porta e che il nome del server in "
+                                                "dati.ini sia giusto.")
+                               : QStringLiteral("il server ha rifiutato l'utente o la password (impostazioni "
+                                                "ISC_USER e ISC_PASSWORD della sessione).");
+    EXPECT_EQ(motivo, nomeServer() + ":" + alias + ": " + atteso);
+    EXPECT_FALSE(QFileInfo::exists(alias));
+    EXPECT_TRUE(copione->Mostrati().isEmpty()) << copione->Mostrati().join(" | ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Guasti, ServerGuasto, ::testing::ValuesIn(kGuasti),
