@@ -145,12 +145,11 @@ TRefertiForm::TRefertiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     }
 
     // ---- edit frame
-    auto campo2 = [this](const QString &etichetta, const QString &nome, int massimo) {
-        QLineEdit *e = Campo(FrameEditazione, nome, massimo);
-        AggiungiRiga(CampiEditazione, PulsanteDidascalia(FrameEditazione, "Button" + nome, etichetta, e), e);
-        return e;
-    };
-    EditDataReferto2 = campo2(QStringLiteral("Data"), QStringLiteral("EditDataReferto2"), 10);
+    EditDataReferto2 = CampoEditData(FrameEditazione, QStringLiteral("EditDataReferto2"));
+    AggiungiRiga(CampiEditazione,
+                 PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonEditDataReferto2"), QStringLiteral("Data"),
+                                    EditDataReferto2),
+                 EditDataReferto2);
     EditIDFattura2 = Campo(FrameEditazione, QStringLiteral("EditIDFattura2"), 10);
     ButtonFattura = Pulsante(FrameEditazione, QStringLiteral("ButtonFattura"), QStringLiteral("&Fattura"));
     AggiungiRiga(CampiEditazione, ButtonFattura, EditIDFattura2);
@@ -182,7 +181,7 @@ TRefertiForm::TRefertiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
 
     // ---- search frame: the criteria, then the current row
     EditCodiceRic = CampoCriterio(QStringLiteral("Codice"), QStringLiteral("EditCodiceRic"), 10);
-    EditDataRefertoRic = CampoCriterio(QStringLiteral("Data"), QStringLiteral("EditDataRefertoRic"), 10);
+    EditDataRefertoRic = CriterioData(QStringLiteral("Data"), QStringLiteral("EditDataRefertoRic"));
     EditIDFatturaRic = Campo(FrameRicerche, QStringLiteral("EditIDFatturaRic"), 10);
     ButtonFatturaRic = Pulsante(FrameRicerche, QStringLiteral("ButtonFatturaRic"), QStringLiteral("&1. ID Fattura"));
     AggiungiRiga(CampiRicerche, ButtonFatturaRic, EditIDFatturaRic);

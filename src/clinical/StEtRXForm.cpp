@@ -49,8 +49,8 @@ TStEtRXForm::TStEtRXForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, co
     resize(900, 560);
     auto *v = new QVBoxLayout(this);
     auto *date = new QHBoxLayout;
-    EditDataIniziale = Campo(this, QStringLiteral("EditDataIniziale"), 10);
-    EditDataFinale = Campo(this, QStringLiteral("EditDataFinale"), 10);
+    EditDataIniziale = CampoEditData(this, QStringLiteral("EditDataIniziale"));
+    EditDataFinale = CampoEditData(this, QStringLiteral("EditDataFinale"));
     date->addWidget(PulsanteDidascalia(this, QStringLiteral("ButtonDataIniziale"), QStringLiteral("Data iniziale"),
                                        EditDataIniziale));
     date->addWidget(EditDataIniziale);

@@ -70,6 +70,8 @@ void riga(QStandardItemModel *m, int r, const QStringList &valori)
 
 } // namespace
 
+QDate (*TTerapieFissaAppForm::Oggi)() = &QDate::currentDate;
+
 TTerapieFissaAppForm::TTerapieFissaAppForm(QWidget *owner, const QString &id, TDataModuleCuravelF **rifDataModule)
     : TFormCuravel(owner, rifDataModule)
 {
@@ -239,7 +241,8 @@ void TTerapieFissaAppForm::carica(const QString &id)
         if (!inizio.isValid() || !fine.isValid())
             continue;
         liberi.SetParam(QStringLiteral("PROFESSIONISTA"), p);
-        liberi.SetParam(QStringLiteral("INIZIO"), inizio);
+        // a slot of a day gone by cannot be booked any more
+        liberi.SetParam(QStringLiteral("INIZIO"), std::max(inizio, Oggi()));
         liberi.SetParam(QStringLiteral("FINE"), fine);
         for (liberi.Open(); !liberi.Eof(); liberi.Next()) {
             Appuntamento a;

@@ -52,6 +52,9 @@ public:
 
     TTerapieFissaAppForm(QWidget *owner, const QString &id, TDataModuleCuravelF **rifDataModule);
 
+    // The day from which slots are offered (today; tests set another).
+    static QDate (*Oggi)();
+
     std::vector<Prestazione> MemTabPrestazioni;
     std::vector<Appuntamento> MemTabAppuntamenti;
     std::vector<Riepilogo> MemTabRiepilogo;

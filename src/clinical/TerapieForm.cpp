@@ -205,17 +205,17 @@ TTerapieForm::TTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     ButtonEditaCliente = Pulsante(FrameEditazione, QStringLiteral("ButtonEditaCliente"), QStringLiteral("&2.Edita cl."));
     CampiEditazione->addWidget(ButtonEditaCliente, CampiEditazione->rowCount(), 1, Qt::AlignLeft);
     Cliente2 = datiCliente(FrameEditazione, CampiEditazione, QStringLiteral("2"));
-    auto campo2 = [this](const QString &etichetta, const QString &nome, int massimo) {
-        QLineEdit *e = Campo(FrameEditazione, nome, massimo);
-        AggiungiRiga(CampiEditazione, PulsanteDidascalia(FrameEditazione, "Button" + nome, etichetta, e), e);
+    auto campo2 = [this](const QString &etichetta, QLineEdit *e) {
+        AggiungiRiga(CampiEditazione, PulsanteDidascalia(FrameEditazione, "Button" + e->objectName(), etichetta, e), e);
         return e;
     };
-    EditImpegnativaA2 = campo2(QStringLiteral("Numero Impegnativa"), QStringLiteral("EditImpegnativaA2"), 20);
+    EditImpegnativaA2 = campo2(QStringLiteral("Numero Impegnativa"),
+                               Campo(FrameEditazione, QStringLiteral("EditImpegnativaA2"), 20));
     EditImpegnativaB2 = Campo(FrameEditazione, QStringLiteral("EditImpegnativaB2"), 20);
     CampiEditazione->addWidget(EditImpegnativaB2, CampiEditazione->rowCount(), 1);
-    EditDataImpegnativa2 = campo2(QStringLiteral("Data impegn."), QStringLiteral("EditDataImpegnativa2"), 10);
-    EditDataIniziale2 = campo2(QStringLiteral("Data inizio"), QStringLiteral("EditDataIniziale2"), 10);
-    EditDataFinale2 = campo2(QStringLiteral("Data fine"), QStringLiteral("EditDataFinale2"), 10);
+    EditDataImpegnativa2 = campo2(QStringLiteral("Data impegn."), CampoEditData(FrameEditazione, QStringLiteral("EditDataImpegnativa2")));
+    EditDataIniziale2 = campo2(QStringLiteral("Data inizio"), CampoEditData(FrameEditazione, QStringLiteral("EditDataIniziale2")));
+    EditDataFinale2 = campo2(QStringLiteral("Data fine"), CampoEditData(FrameEditazione, QStringLiteral("EditDataFinale2")));
     MemoDiagnosi2 = new QPlainTextEdit(FrameEditazione);
     MemoDiagnosi2->setObjectName(QStringLiteral("MemoDiagnosi2"));
     MemoDiagnosi2->setMaximumHeight(70);
@@ -234,7 +234,7 @@ TTerapieForm::TTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     TimerCliente2 = TimerDigitazione(this, QStringLiteral("TimerCliente2"));
 
     // ---- search frame
-    EditDataRic = CampoCriterio(QStringLiteral("Data"), QStringLiteral("EditDataRic"), 10);
+    EditDataRic = CriterioData(QStringLiteral("Data"), QStringLiteral("EditDataRic"));
     EditNumeroRic = CampoCriterio(QStringLiteral("Numero"), QStringLiteral("EditNumeroRic"), 5);
     EditIDRic = CampoCriterio(QStringLiteral("ID"), QStringLiteral("EditIDRic"), 10);
     CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Data corrente"), QStringLiteral("EditDataRicCorr"),
@@ -264,7 +264,7 @@ TTerapieForm::TTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
             g->addWidget(e, r, colonna + 1);
         };
         EditNRiga = CampoSolaLettura(PaginaListe, QStringLiteral("EditNRiga"));
-        EditDataRiga = Campo(PaginaListe, QStringLiteral("EditDataRiga"), 10);
+        EditDataRiga = CampoEditData(PaginaListe, QStringLiteral("EditDataRiga"));
         campo(Etichetta(PaginaListe, QStringLiteral("LabelNRiga"), QStringLiteral("NRiga")), EditNRiga, 0);
         campo(PulsanteDidascalia(PaginaListe, QStringLiteral("ButtonDataRiga"), QStringLiteral("Data"), EditDataRiga),
               EditDataRiga, 2);
@@ -456,9 +456,22 @@ TTerapieForm::TTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
         TableLista[corrente_].ImportoPers = t.isEmpty() ? std::nullopt : i;
         modificata();
     });
-    // leaving a field that does not read as a value shows the line's value again
-    for (QLineEdit *e : {EditDataRiga, EditOraRiga, EditImportoPers})
-        Collega(e, &QLineEdit::editingFinished, this, [this] { mostraRiga(); });
+    // leaving a field that does not read as a value says so, then shows the
+    // line's value again: what was typed is never dropped without a word
+    const std::pair<QLineEdit *, QString> controllati[] = {
+        {EditDataRiga, QStringLiteral("Data non valida: ")},
+        {EditOraRiga, QStringLiteral("Ora non valida: ")},
+        {EditImportoPers, QStringLiteral("Importo non valido: ")}};
+    for (const auto &[e, avviso] : controllati)
+        Collega(e, &QLineEdit::editingFinished, this, [this, e = e, avviso = avviso] {
+            const QString t = e->text().trimmed();
+            const bool leggibile = t.isEmpty() || (e == EditDataRiga   ? FormatiLibreria().StrToDate(t).has_value()
+                                                   : e == EditOraRiga ? FormatiLibreria().StrToTime(t).has_value()
+                                                                      : Importo::DaTesto(t).has_value());
+            if (!leggibile && !mostrando_ && corrente_ >= 0 && !solaLettura_)
+                Avviso(avviso + t, this);
+            mostraRiga();
+        });
     Collega(CheckPrestFis, &QCheckBox::toggled, this, [this](bool spuntata) {
         if (mostrando_ || corrente_ < 0 || solaLettura_)
             return;

@@ -50,9 +50,16 @@ QString TEditData::CompletaData(const QString &testo, int key)
     }
 }
 
-void TEditData::KeyUp(int key, Qt::KeyboardModifiers)
+void TEditData::KeyUp(int key, Qt::KeyboardModifiers shift)
 {
+    // Shortcuts (Ctrl+A, Ctrl+C...) and their modifier keys only select or
+    // copy: completing would drop the selection.
+    if ((shift & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) || key == Qt::Key_Control
+        || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta || key == Qt::Key_AltGr)
+        return;
     const QString r = CompletaData(text(), key);
+    if (r == text() && hasSelectedText())
+        return;
     if (r == QLatin1String("errore1"))
         selectAll();
     else if (r == QLatin1String("errore2"))
@@ -63,6 +70,19 @@ void TEditData::KeyUp(int key, Qt::KeyboardModifiers)
         setText(r);
         setCursorPosition(int(r.size()));
     }
+}
+
+void TEditData::keyPressEvent(QKeyEvent *e)
+{
+    // A slash typed where the box has just put one is that one: "22/12/26"
+    // typed in full must not become "22//1" and then a month of 1.
+    const QString sep(FormatiLibreria().DateSeparator);
+    if (e->text() == sep && !hasSelectedText() && cursorPosition() > 0
+        && text().mid(cursorPosition() - 1, 1) == sep) {
+        e->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
 }
 
 void TEditData::keyReleaseEvent(QKeyEvent *e)

@@ -23,6 +23,7 @@ public:
     static int NumeroDaTesto(const QString &testo);
 
 protected:
+    void keyPressEvent(QKeyEvent *e) override;
     void keyReleaseEvent(QKeyEvent *e) override;
 };
 

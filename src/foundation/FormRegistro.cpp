@@ -17,6 +17,7 @@
 
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/EditData.h"
 #include "foundation/KitForm.h"
 #include "foundation/PosizioneForm.h"
 #include "foundation/RVMGrid.h"
@@ -301,8 +302,17 @@ QLineEdit *TFormRegistro::CampoTestoEditazione(const QString &etichetta, const Q
 
 QLineEdit *TFormRegistro::CampoCriterio(const QString &etichetta, const QString &nome, int massimo)
 {
-    QLineEdit *e = Campo(FrameRicerche, nome, massimo);
-    AggiungiRiga(CampiRicerche, PulsanteDidascalia(FrameRicerche, "Didascalia" + nome, etichetta, e), e);
+    return criterio(etichetta, Campo(FrameRicerche, nome, massimo));
+}
+
+QLineEdit *TFormRegistro::CriterioData(const QString &etichetta, const QString &nome)
+{
+    return criterio(etichetta, CampoEditData(FrameRicerche, nome));
+}
+
+QLineEdit *TFormRegistro::criterio(const QString &etichetta, QLineEdit *e)
+{
+    AggiungiRiga(CampiRicerche, PulsanteDidascalia(FrameRicerche, "Didascalia" + e->objectName(), etichetta, e), e);
     CriterioConInvio(e);
     return e;
 }

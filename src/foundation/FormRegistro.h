@@ -202,6 +202,8 @@ public:
                                     int massimo);
     // A search criterion: Enter in it runs Attiva Selez.
     QLineEdit *CampoCriterio(const QString &etichetta, const QString &nome, int massimo);
+    // A date criterion: the completing date edit.
+    QLineEdit *CriterioData(const QString &etichetta, const QString &nome);
     void CriterioConInvio(QWidget *campo);
     // A row of the grid layout: caption (a button that focuses the field) and field.
     void AggiungiRiga(QGridLayout *griglia, QWidget *didascalia, QWidget *campo);
@@ -241,6 +243,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    QLineEdit *criterio(const QString &etichetta, QLineEdit *e);
     enum class EsitoScrittura { Scritta, Fallita, Sparita, Rinunciata };
     // ricrea: the key row, gone with a failed first save, is written again in
     // the UPDATE's transaction.

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "foundation/EditData.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 
@@ -55,6 +56,14 @@ QLineEdit *Campo(QWidget *parent, const QString &nome, int massimo)
     e->setObjectName(nome);
     if (massimo > 0)
         e->setValidator(new Lunghezza(e, massimo));
+    return e;
+}
+
+QLineEdit *CampoEditData(QWidget *parent, const QString &nome)
+{
+    auto *e = new TEditData(parent);
+    e->setObjectName(nome);
+    e->setValidator(new Lunghezza(e, 10));
     return e;
 }
 

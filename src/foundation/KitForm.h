@@ -53,6 +53,8 @@ QLineEdit *Campo(QWidget *parent, const QString &nome, int massimo = 0);
 // A true here would silently become a limit of one character.
 QLineEdit *Campo(QWidget *parent, const QString &nome, bool) = delete;
 QLineEdit *CampoSolaLettura(QWidget *parent, const QString &nome);
+// A date field: the one completing date edit (TEditData), ten characters at most.
+QLineEdit *CampoEditData(QWidget *parent, const QString &nome);
 
 QLabel *Etichetta(QWidget *parent, const QString &nome, const QString &testo);
 

@@ -192,7 +192,7 @@ TPrestStdForm::TPrestStdForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
 
     // ---- search frame
     EditCodiceRic = CampoCriterio(QStringLiteral("&1. Codice"), QStringLiteral("EditCodiceRic"), 10);
-    EditDataRic = CampoCriterio(QStringLiteral("&2. Data ultimo agg."), QStringLiteral("EditDataRic"), 10);
+    EditDataRic = CriterioData(QStringLiteral("&2. Data ultimo agg."), QStringLiteral("EditDataRic"));
     EditDescrizioneRic = CampoCriterio(QStringLiteral("&3. Descrizione"), QStringLiteral("EditDescrizioneRic"), 50);
     EditGruppoRic = Campo(FrameRicerche, QStringLiteral("EditGruppoRic"), 10);
     ButtonGruppoRic = Pulsante(FrameRicerche, QStringLiteral("ButtonGruppoRic"), QStringLiteral("&4. &Gruppo prest."));

@@ -157,7 +157,11 @@ TProfessForm::TProfessForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
         return e;
     };
     EditLuogoNascita2 = campo2(QStringLiteral("Luogo Nasc."), QStringLiteral("EditLuogoNascita2"), 32);
-    EditDataNascita2 = campo2(QStringLiteral("Nato il"), QStringLiteral("EditDataNascita2"), 10);
+    EditDataNascita2 = CampoEditData(FrameEditazione, QStringLiteral("EditDataNascita2"));
+    AggiungiRiga(CampiEditazione,
+                 PulsanteDidascalia(FrameEditazione, QStringLiteral("DidascaliaEditDataNascita2"),
+                                    QStringLiteral("Nato il"), EditDataNascita2),
+                 EditDataNascita2);
     MemoNote2 = new QPlainTextEdit(FrameEditazione);
     MemoNote2->setObjectName(QStringLiteral("MemoNote2"));
     MemoNote2->setTabChangesFocus(true);

@@ -52,6 +52,11 @@ const std::vector<Caso> &casi()
         {"Sinistra riporta il cursore alla fine", "12/03/2", {{"", Qt::Key_Left, "12/03/2"}}},
         {"Destra non completa", "12/03/24", {{"", Qt::Key_Right, "12/03/24"}}},
         {"testo lungo invariato", "12/03/2024", {{"1", {}, "12/03/20241"}}},
+        // a slash typed where the box has just put one is that one
+        {"data scritta per intero, anno a due cifre", "", {{"22/12/26", {}, "22/12/2026"}}},
+        {"data scritta per intero, anno a quattro cifre", "", {{"22/12/2026", {}, "22/12/2026"}}},
+        {"giorno e mese di una cifra con le barre", "", {{"2/1/2026", {}, "02/01/2026"}}},
+        {"barra doppia scritta dall'utente", "", {{"22//", {}, "22/"}, {"12//26", {}, "22/12/2026"}}},
     };
     return c;
 }
@@ -89,6 +94,25 @@ void eseguiCasi()
 
 TEST(EditData, DigitazioneTEditData) { eseguiCasi<TEditData>(); }
 TEST(EditData, DigitazioneTDBEditData) { eseguiCasi<TDBEditData>(); }
+
+TEST(EditData, CtrlASelezionaIlCampo)
+{
+    TEditData e;
+    e.show();
+    QTest::keyClicks(&e, "221226");
+    ASSERT_EQ(e.text(), QString("22/12/2026"));
+    QTest::keyClick(&e, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(e.selectedText(), QString("22/12/2026"));
+    // the modifier let go after the letter keeps the selection too
+    QTest::keyPress(&e, Qt::Key_Control);
+    QTest::keyPress(&e, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyRelease(&e, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyRelease(&e, Qt::Key_Control);
+    EXPECT_EQ(e.selectedText(), QString("22/12/2026"));
+    // typing replaces the whole date
+    QTest::keyClicks(&e, "010127");
+    EXPECT_EQ(e.text(), QString("01/01/2027"));
+}
 
 TEST(EditData, SinistraSpostaIlCursoreEIlRilascioLoRiportaAllaFine)
 {

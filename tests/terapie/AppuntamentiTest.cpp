@@ -41,6 +41,8 @@ protected:
     {
         ConContesto::SetUp();
         FormatiLibreria().ImpostaFormatiLibreria();
+        // the plan's month is still to come
+        TTerapieFissaAppForm::Oggi = [] { return QDate(2026, 3, 1); };
         for (const char *s : {
                  "INSERT INTO CLIENTI (CODICE, RAGSOC, NOTE, TELEFONO) VALUES ('C1', 'ROSSI MARIO', 'allergico\r\nal "
                  "lattice', '0444 123')",
@@ -75,6 +77,7 @@ protected:
     void TearDown() override
     {
         f.reset();
+        TTerapieFissaAppForm::Oggi = &QDate::currentDate;
         ConContesto::TearDown();
     }
     void riga(int n, const QString &data, const QString &ora, const QString &prof, const QString &prest,
@@ -236,6 +239,25 @@ TEST_F(Appuntamenti, DialogoDiAbbinamento)
     inst.SQLArchivio("UPDATE TERAPIE SET DATAFINALE=NULL WHERE ID=1");
     f->ButtonListaTerapie1->click();
     copione->Messaggio("E' necessario specificare prima un range date per il ciclo di cura");
+    f->ButtonFissaAppuntamenti->click();
+    VerificaCopione();
+}
+
+// Slots of days gone by are not offered, today's are.
+TEST_F(Appuntamenti, NessunPostoNelPassato)
+{
+    riga(1, "NULL", "NULL", "'FIS'", "'LAS'");
+    riga(2, "NULL", "NULL", "'MED'", "'VIS'");
+    TTerapieFissaAppForm::Oggi = [] { return QDate(2026, 3, 3); };
+    apri();
+    copione->Modale("TerapieFissaAppForm", [](QDialog *d) {
+        auto *fa = static_cast<TTerapieFissaAppForm *>(d);
+        EXPECT_EQ(fa->MemTabAppuntamenti.size(), 1u);
+        for (const auto &a : fa->MemTabAppuntamenti)
+            EXPECT_EQ(a.Data, QDate(2026, 3, 3));
+        fa->ButtonCancel->click();
+        return fa->result();
+    });
     f->ButtonFissaAppuntamenti->click();
     VerificaCopione();
 }
