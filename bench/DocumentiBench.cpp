@@ -3,9 +3,9 @@
 // each (about 950,000 rows). Each measured document is inserted and numbered
 // (InserisciFattura), given ten rows on the window's transaction as the rows
 // frame writes them, and totalled in three VAT groups with commit
-// (CalcolaImportiTotaliFattura). Beside it, in the same run, the bare prepared
-// insert of the same header (number and totals computed beforehand) and rows,
-// committed per document as a document must be. Each round starts from a copy
+// (CalcolaImportiTotaliFattura). Beside it, in the same run, the bare peer:
+// the same header (number and totals computed beforehand) and rows inserted
+// through the Firebird client's OO API, one commit per document. Each round starts from a copy
 // of the same archive, with forced writes (the engine's default: every commit
 // waits for the disk) and without.
 //
@@ -17,12 +17,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <firebird/Interface.h>
-#include <ibase.h>
 #include <memory>
-#include <stdexcept>
 
 #include "AvvioBench.h"
+#include "FirebirdNudo.h"
 
 #include "document_data/DataModuleDocumenti.h"
 #include "foundation/Avvio.h"
@@ -105,31 +103,6 @@ struct Modello {
 };
 std::unique_ptr<Modello> g_modello;
 
-// Sets the archive's forced writes, kept in its header page.
-void scrittureForzate(const QString &file, bool forzate)
-{
-    using namespace Firebird;
-    IMaster *master = fb_get_master_interface();
-    ThrowStatusWrapper st(master->getStatus());
-    IProvider *prov = master->getDispatcher();
-    IXpbBuilder *dpb = master->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-    try {
-        dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
-        dpb->insertInt(&st, isc_dpb_force_write, forzate ? 1 : 0);
-        const QByteArray nome = QFile::encodeName(file);
-        IAttachment *att = prov->attachDatabase(&st, nome.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-        att->detach(&st);
-    } catch (const FbException &) {
-        dpb->dispose();
-        prov->release();
-        st.dispose();
-        throw std::runtime_error("scritture forzate non impostate");
-    }
-    dpb->dispose();
-    prov->release();
-    st.dispose();
-}
-
 // A round's installation: a copy of the template, its company parameters
 // naming the copy.
 struct Installazione {
@@ -143,7 +116,7 @@ struct Installazione {
         archivio = c + "dati/archivio.fdb";
         QFile::copy(g_modello->cartella() + "dati/archivio.fdb", archivio);
         QFile::copy(g_modello->cartella() + "user/user.fdb", c + "user/user.fdb");
-        scrittureForzate(archivio, forzate);
+        nudo::ScrittureForzate(archivio, forzate);
         IBDatabase u;
         u.DatabaseName = c + "user/user.fdb";
         u.Open();
@@ -239,125 +212,9 @@ BENCHMARK(BM_Documenti_InserimentoNumerazioneTotali)
     ->Iterations(1)
     ->Apply(MinimoDi<3>);
 
-// The same documents by bare prepared statements with the commits the
-// numbering needs: the header inserted, the guard generator bumped, the year's
-// highest number read in a snapshot of its own (started and committed), the
-// number written and committed with the header, the guard read again; then the
-// rows, the sums by VAT group read back and the totals written, committed.
-void BM_Documenti_NudoConNumerazione(benchmark::State &state)
-{
-    FormatiLibreria().ImpostaFormatiLibreria();
-    for (auto _ : state) {
-        Installazione inst(state.range(0) != 0);
-        IBDatabase db;
-        db.DatabaseName = inst.archivio;
-        db.Open();
-        IBTransaction tr(nullptr, &db), lettura(nullptr, &db);
-        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-        lettura.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait, OpzioneTransazione::Read};
-        IBQuery gen(nullptr, &db, &tr), guardia(nullptr, &db, &tr), guardiaLeggi(nullptr, &db, &tr);
-        gen.SQL = {"SELECT GEN_ID(IDFATTURECOUNTER, 1) FROM RDB$DATABASE"};
-        guardia.SQL = {"SELECT GEN_ID(GENSUPPFATTURE, 1) FROM RDB$DATABASE"};
-        guardiaLeggi.SQL = {"SELECT GEN_ID(GENSUPPFATTURE, 0) FROM RDB$DATABASE"};
-        IBQuery testata(nullptr, &db, &tr);
-        testata.SQL = {"INSERT INTO FATTURE (ID, DATAFATTURA, TIPOFATT, TIPOIVA, PUNTEGGIO, FLAG2, FLAG3, OP1, "
-                       "PAGAMENTO, BOLLOVIRTUALE, ANNONUMERO) VALUES (:ID, :DATA, 'STD UNO', 2, 0, 0, 0, 1, 0, 0, "
-                       ":ANNO)"};
-        IBQuery piuAlto(nullptr, &db, &lettura);
-        piuAlto.SQL = {"SELECT FIRST 1 DATAFATTURA,NFATTURA FROM FATTURE "
-                       "WHERE (COALESCE(ANNONUMERO,EXTRACT(YEAR FROM DATAFATTURA))||NFATTURA STARTING WITH :ANNO) "
-                       "ORDER BY COALESCE(ANNONUMERO,EXTRACT(YEAR FROM DATAFATTURA))||NFATTURA DESC"};
-        IBQuery numero(nullptr, &db, &tr);
-        numero.SQL = {"UPDATE FATTURE SET NFATTURA=:N WHERE ID=:ID"};
-        IBQuery riga(nullptr, &db, &tr);
-        riga.SQL = {"INSERT INTO RIGHE (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO, "
-                    "ALIQUOTAIVA) VALUES (:ID, :N, :Q, :D, :P, :I, :A)"};
-        IBQuery gruppi(nullptr, &db, &tr);
-        gruppi.SQL = {"SELECT COALESCE(ALIQUOTAIVA,0) AS PERCIVA, SUM(COALESCE(IMPORTO,0)) AS IMPONIBILE FROM RIGHE "
-                      "WHERE (IDFATTURA=:ID) GROUP BY COALESCE(ALIQUOTAIVA,0) ORDER BY IMPONIBILE DESC"};
-        IBQuery totali(nullptr, &db, &tr);
-        totali.SQL = {"UPDATE FATTURE SET TOTALEIMPORTI=:SOMMA, TOTALEFATTURA=:TOTALE, IMPONIBILE1=:I1, "
-                      "IMPONIBILE2=:I2, IMPONIBILE3=:I3, ALIQUOTA1=:A1, ALIQUOTA2=:A2, ALIQUOTA3=:A3, IMPOSTA1=:T1, "
-                      "IMPOSTA2=:T2, IMPOSTA3=:T3 WHERE ID=:ID"};
-        tr.StartTransaction();
-        QElapsedTimer t;
-        t.start();
-        for (int k = 0; k < documenti; ++k) {
-            gen.Open();
-            const qint64 id = gen.Fields(0).AsInt64();
-            gen.Close();
-            testata.SetParam("ID", id);
-            testata.SetParam("DATA", oggi);
-            testata.SetParam("ANNO", oggi.year());
-            testata.ExecSQL();
-            guardia.Open();
-            const qint64 prima = guardia.Fields(0).AsInt64();
-            guardia.Close();
-            lettura.StartTransaction();
-            piuAlto.SetParam("ANNO", QString::number(oggi.year()));
-            piuAlto.Open();
-            const int alto = piuAlto.Eof() ? 0 : piuAlto.Fields(1).AsString().left(5).toInt();
-            piuAlto.Close();
-            lettura.Commit();
-            numero.SetParam("N", QString::number(alto + 1).rightJustified(5, '0'));
-            numero.SetParam("ID", id);
-            numero.ExecSQL();
-            tr.CommitRetaining();
-            guardiaLeggi.Open();
-            benchmark::DoNotOptimize(guardiaLeggi.Fields(0).AsInt64() == prima);
-            guardiaLeggi.Close();
-            int n = 0;
-            for (const Riga &r : righe()) {
-                riga.SetParam("ID", id);
-                riga.SetParam("N", ++n);
-                riga.SetParam("Q", r.quantita);
-                riga.SetParam("D", QStringLiteral("Prestazione"));
-                riga.SetParam("P", r.prezzo);
-                riga.SetParam("I", r.importo);
-                riga.SetParam("A", r.aliquota);
-                riga.ExecSQL();
-            }
-            Importo imponibile[3], aliquota[3], imposta[3], somma, totale;
-            gruppi.SetParam("ID", id);
-            int g = 0;
-            for (gruppi.Open(); !gruppi.Eof() && g < 3; gruppi.Next(), ++g) {
-                aliquota[g] = gruppi.Fields(0).AsImporto();
-                imponibile[g] = gruppi.Fields(1).AsImporto();
-                imposta[g] = imponibile[g].Percentuale(aliquota[g]).Arrotondato(2);
-                somma += imponibile[g];
-                totale += imponibile[g] + imposta[g];
-            }
-            gruppi.Close();
-            totali.SetParam("ID", id);
-            totali.SetParam("SOMMA", somma);
-            totali.SetParam("TOTALE", totale);
-            for (int i = 0; i < 3; ++i) {
-                totali.SetParam(QStringLiteral("I%1").arg(i + 1), imponibile[i]);
-                totali.SetParam(QStringLiteral("A%1").arg(i + 1), aliquota[i]);
-                totali.SetParam(QStringLiteral("T%1").arg(i + 1), imposta[i]);
-            }
-            totali.ExecSQL();
-            tr.CommitRetaining();
-        }
-        state.SetIterationTime(t.elapsed() / 1000.0);
-        tr.Commit();
-        db.Close();
-        if (!numerazioneCompleta(inst.archivio))
-            state.SkipWithError("documenti o numeri mancanti");
-    }
-    state.counters["documenti"] = documenti;
-}
-BENCHMARK(BM_Documenti_NudoConNumerazione)
-    ->ArgName("scrittureForzate")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kSecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Apply(MinimoDi<3>);
-
-// The same headers and rows by bare prepared inserts: identifiers from the
-// generator, numbers and totals worked out beforehand, one commit per document.
+// The same headers and rows by the bare Firebird OO API: the identifier from
+// the generator, number and totals worked out beforehand, the header and its
+// rows inserted by prepared statements, one commit per document.
 void BM_Documenti_InserimentoNudo(benchmark::State &state)
 {
     FormatiLibreria().ImpostaFormatiLibreria();
@@ -373,57 +230,66 @@ void BM_Documenti_InserimentoNudo(benchmark::State &state)
         imposta[g] = imponibile[g].Percentuale(g == 0 ? Importo::DaInteri(22) : Importo::DaInteri(10)).Arrotondato(2);
         totale += imposta[g];
     }
+    using namespace Firebird;
     for (auto _ : state) {
         Installazione inst(state.range(0) != 0);
-        IBDatabase db;
-        db.DatabaseName = inst.archivio;
-        db.Open();
-        IBTransaction tr(nullptr, &db);
-        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-        IBQuery gen(nullptr, &db, &tr);
-        gen.SQL = {"SELECT GEN_ID(IDFATTURECOUNTER, 1) FROM RDB$DATABASE"};
-        IBQuery testata(nullptr, &db, &tr);
-        testata.SQL = {"INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, TIPOFATT, TIPOIVA, PUNTEGGIO, FLAG2, FLAG3, OP1, "
-                       "PAGAMENTO, BOLLOVIRTUALE, TOTALEIMPORTI, TOTALEFATTURA, IMPONIBILE1, IMPONIBILE2, "
-                       "IMPONIBILE3, ALIQUOTA1, ALIQUOTA2, IMPOSTA1, IMPOSTA2) VALUES (:ID, :DATA, :N, 'STD UNO', 2, "
-                       "0, 0, 0, 1, 0, 0, :SOMMA, :TOTALE, :I1, :I2, :I3, 22, 10, :T1, :T2)"};
-        IBQuery riga(nullptr, &db, &tr);
-        riga.SQL = {"INSERT INTO RIGHE (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO, "
-                    "ALIQUOTAIVA) VALUES (:ID, :N, :Q, :D, :P, :I, :A)"};
-        tr.StartTransaction();
-        QElapsedTimer t;
-        t.start();
-        for (int k = 0; k < documenti; ++k) {
-            gen.Open();
-            const qint64 id = gen.Fields(0).AsInt64();
-            gen.Close();
-            testata.SetParam("ID", id);
-            testata.SetParam("DATA", oggi);
-            testata.SetParam("N", QString::number(giaNelAnno + k + 1).rightJustified(5, '0'));
-            testata.SetParam("SOMMA", somma);
-            testata.SetParam("TOTALE", totale);
-            testata.SetParam("I1", imponibile[0]);
-            testata.SetParam("I2", imponibile[1]);
-            testata.SetParam("I3", imponibile[2]);
-            testata.SetParam("T1", imposta[0]);
-            testata.SetParam("T2", imposta[1]);
-            testata.ExecSQL();
-            int n = 0;
-            for (const Riga &r : righe()) {
-                riga.SetParam("ID", id);
-                riga.SetParam("N", ++n);
-                riga.SetParam("Q", r.quantita);
-                riga.SetParam("D", QStringLiteral("Prestazione"));
-                riga.SetParam("P", r.prezzo);
-                riga.SetParam("I", r.importo);
-                riga.SetParam("A", r.aliquota);
-                riga.ExecSQL();
+        try {
+            nudo::Attacco a(inst.archivio);
+            ThrowStatusWrapper &st = a.st;
+            const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_nowait};
+            ITransaction *tr = a.att->startTransaction(&st, sizeof tpb, tpb);
+            IStatement *gen = a.Prepara(tr, "SELECT GEN_ID(IDFATTURECOUNTER, 1) FROM RDB$DATABASE");
+            IMessageMetadata *genMeta = gen->getOutputMetadata(&st);
+            std::string genBuf(genMeta->getMessageLength(&st), '\0');
+            IStatement *testata = a.Prepara(
+                tr, "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, TIPOFATT, TIPOIVA, PUNTEGGIO, FLAG2, FLAG3, OP1, "
+                    "PAGAMENTO, BOLLOVIRTUALE, ANNONUMERO, TOTALEIMPORTI, TOTALEFATTURA, IMPONIBILE1, IMPONIBILE2, "
+                    "IMPONIBILE3, ALIQUOTA1, ALIQUOTA2, IMPOSTA1, IMPOSTA2) VALUES (?, ?, ?, 'STD UNO', 2, 0, 0, 0, "
+                    "1, 0, 0, ?, ?, ?, ?, ?, ?, 22, 10, ?, ?)");
+            IStatement *riga = a.Prepara(tr, "INSERT INTO RIGHE (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, "
+                                             "PREZZOUNITARIO, IMPORTO, ALIQUOTAIVA) VALUES (?, ?, ?, ?, ?, ?, ?)");
+            {
+                nudo::Parametri pt(a, testata), pr(a, riga);
+                auto importo = [](nudo::Parametri &p, unsigned i, Importo v) { p.Intero(i, v.Scalato(p.Scala(i))); };
+                QElapsedTimer t;
+                t.start();
+                for (int k = 0; k < documenti; ++k) {
+                    gen->execute(&st, tr, nullptr, nullptr, genMeta, genBuf.data());
+                    const qint64 id = *reinterpret_cast<const ISC_INT64 *>(genBuf.data() + genMeta->getOffset(&st, 0));
+                    pt.Intero(0, id);
+                    pt.Data(1, oggi);
+                    pt.Testo(2, QByteArray::number(giaNelAnno + k + 1).rightJustified(5, '0'));
+                    pt.Intero(3, oggi.year());
+                    importo(pt, 4, somma);
+                    importo(pt, 5, totale);
+                    for (unsigned g = 0; g < 3; ++g)
+                        importo(pt, 6 + g, imponibile[g]);
+                    importo(pt, 9, imposta[0]);
+                    importo(pt, 10, imposta[1]);
+                    testata->execute(&st, tr, pt.Meta(), pt.Dati(), nullptr, nullptr);
+                    int n = 0;
+                    for (const Riga &r : righe()) {
+                        pr.Intero(0, id);
+                        pr.Intero(1, ++n);
+                        importo(pr, 2, Importo::DaInteri(r.quantita));
+                        pr.Testo(3, "Prestazione");
+                        importo(pr, 4, r.prezzo);
+                        importo(pr, 5, r.importo);
+                        importo(pr, 6, r.aliquota);
+                        riga->execute(&st, tr, pr.Meta(), pr.Dati(), nullptr, nullptr);
+                    }
+                    tr->commitRetaining(&st);
+                }
+                state.SetIterationTime(t.elapsed() / 1000.0);
             }
-            tr.CommitRetaining();
+            genMeta->release();
+            for (IStatement *s : {gen, testata, riga})
+                s->free(&st);
+            tr->commit(&st);
+        } catch (const FbException &e) {
+            state.SkipWithError(nudo::Errore(e).c_str());
+            break;
         }
-        state.SetIterationTime(t.elapsed() / 1000.0);
-        tr.Commit();
-        db.Close();
         if (!numerazioneCompleta(inst.archivio))
             state.SkipWithError("documenti o numeri mancanti");
     }

@@ -2,8 +2,12 @@
 // The bare Firebird OO API, as a program without our layer would use it: the
 // peer that the layer's own cost is measured against. An error throws
 // FbException; Errore() gives its text for SkipWithError.
+#include <QByteArray>
+#include <QDate>
 #include <QFile>
 #include <QString>
+#include <algorithm>
+#include <cstring>
 #include <firebird/Interface.h>
 #include <ibase.h>
 #include <string>
@@ -108,6 +112,55 @@ public:
 
     ThrowStatusWrapper st;
     IAttachment *att = nullptr;
+};
+
+// The input message of a prepared statement, filled by position; every
+// parameter set is not NULL. Scaled integers (NUMERIC, DECIMAL) take the
+// value already counted in the column's scale.
+class Parametri {
+public:
+    Parametri(Attacco &a, IStatement *s)
+        : st_(a.st), meta_(s->getInputMetadata(&a.st)), buf_(meta_->getMessageLength(&a.st), '\0')
+    {
+    }
+    ~Parametri() { meta_->release(); }
+    Parametri(const Parametri &) = delete;
+    Parametri &operator=(const Parametri &) = delete;
+
+    int Scala(unsigned i) { return meta_->getScale(&st_, i); }
+    void Intero(unsigned i, qint64 v)
+    {
+        char *p = posto(i);
+        switch (meta_->getType(&st_, i) & ~1u) {
+        case SQL_SHORT: *reinterpret_cast<ISC_SHORT *>(p) = ISC_SHORT(v); break;
+        case SQL_LONG: *reinterpret_cast<ISC_LONG *>(p) = ISC_LONG(v); break;
+        default: *reinterpret_cast<ISC_INT64 *>(p) = v; break;
+        }
+    }
+    void Testo(unsigned i, const QByteArray &utf8)
+    {
+        char *p = posto(i);
+        const auto n = ISC_USHORT(std::min<qsizetype>(utf8.size(), meta_->getLength(&st_, i)));
+        std::memcpy(p, &n, sizeof n);
+        std::memcpy(p + sizeof n, utf8.constData(), n);
+    }
+    void Data(unsigned i, const QDate &d)
+    {
+        *reinterpret_cast<ISC_DATE *>(posto(i)) =
+            Master()->getUtilInterface()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
+    }
+    IMessageMetadata *Meta() const { return meta_; }
+    void *Dati() { return buf_.data(); }
+
+private:
+    char *posto(unsigned i)
+    {
+        *reinterpret_cast<short *>(buf_.data() + meta_->getNullOffset(&st_, i)) = 0;
+        return buf_.data() + meta_->getOffset(&st_, i);
+    }
+    ThrowStatusWrapper &st_;
+    IMessageMetadata *meta_;
+    std::string buf_;
 };
 
 // Switches a database file's forced writes (synchronous page writes) on or

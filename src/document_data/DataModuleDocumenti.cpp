@@ -9,19 +9,12 @@ namespace curavel {
 
 namespace {
 
-QStringList guardia(const DescrittoreDocumento &d, bool incrementa)
-{
-    return {QStringLiteral("SELECT"),
-            QStringLiteral("  GEN_ID(%1,%2) AS VALORE").arg(QLatin1String(d.generatoreGuardia), incrementa ? "1" : "0"),
-            QStringLiteral("FROM"), QStringLiteral("  RDB$DATABASE")};
-}
-
 QStringList inserimento(const DescrittoreDocumento &d)
 {
     if (d.numeroProfessionista)
         return {QStringLiteral("INSERT INTO %1 (ID,DATAFATTURA,NFTPROF,").arg(d.Testata()),
                 QStringLiteral("CODICEPROFESSIONISTA,TIPOFATT,TIPOIVA,PUNTEGGIO,FLAG2,"),
-                QStringLiteral("FLAG3,OP1,PAGAMENTO,BOLLOVIRTUALE,ANNONUMERO) VALUES("),
+                QStringLiteral("FLAG3,OP1,PAGAMENTO,BOLLOVIRTUALE,ANNONUMERO,NFATTURA) VALUES("),
                 QStringLiteral(":ID,"),
                 QStringLiteral(":DATAFATTURA,"),
                 QStringLiteral(":NFTPROF,"),
@@ -34,9 +27,10 @@ QStringList inserimento(const DescrittoreDocumento &d)
                 QStringLiteral(":OP1,"),
                 QStringLiteral("0,"),
                 QStringLiteral(":BOLLOVIRTUALE,"),
-                QStringLiteral(":ANNONUMERO)")};
+                QStringLiteral(":ANNONUMERO,"),
+                QStringLiteral(":NFATTURA)")};
     return {QStringLiteral("INSERT INTO %1 (ID,DATAFATTURA,TIPOFATT,TIPOIVA,").arg(d.Testata()),
-            QStringLiteral("PUNTEGGIO,FLAG2,FLAG3,OP1,PAGAMENTO,BOLLOVIRTUALE,ANNONUMERO) VALUES("),
+            QStringLiteral("PUNTEGGIO,FLAG2,FLAG3,OP1,PAGAMENTO,BOLLOVIRTUALE,ANNONUMERO,NFATTURA) VALUES("),
             QStringLiteral(":ID,"),
             QStringLiteral(":DATAFATTURA,"),
             QStringLiteral("'STD UNO',"),
@@ -47,7 +41,8 @@ QStringList inserimento(const DescrittoreDocumento &d)
             QStringLiteral(":OP1,"),
             QStringLiteral("0,"),
             QStringLiteral(":BOLLOVIRTUALE,"),
-            QStringLiteral(":ANNONUMERO)")};
+            QStringLiteral(":ANNONUMERO,"),
+                QStringLiteral(":NFATTURA)")};
 }
 
 // The year of a number: the year of the day of insertion of the document
@@ -79,16 +74,17 @@ QStringList piuAltoProfessionista(const DescrittoreDocumento &d)
             "ORDER BY RPAD(CODICEPROFESSIONISTA,10)||" + AnnoNumero + "||NFTPROF DESC"};
 }
 
-// The number written under the guard; a professional's invoice gets its
-// professional's number in the same statement (NULL leaves it as it is).
+// The number given to an existing document, with the year it counts in; a
+// professional's invoice would get its professional's number in the same
+// statement (NULL leaves it as it is).
 QStringList scritturaNumero(const DescrittoreDocumento &d)
 {
     if (d.numeroProfessionista)
         return {QStringLiteral("UPDATE %1 SET").arg(d.Testata()), QStringLiteral("NFATTURA=:NFATTURA,"),
-                QStringLiteral("NFTPROF=COALESCE(:NFTPROF,NFTPROF)"), QStringLiteral("WHERE"),
-                QStringLiteral("  ID=:ID")};
-    return {QStringLiteral("UPDATE %1 SET").arg(d.Testata()), QStringLiteral("NFATTURA=:NFATTURA"),
-            QStringLiteral("WHERE"), QStringLiteral("  ID=:ID")};
+                QStringLiteral("NFTPROF=COALESCE(:NFTPROF,NFTPROF),"), QStringLiteral("ANNONUMERO=:ANNONUMERO"),
+                QStringLiteral("WHERE"), QStringLiteral("  ID=:ID")};
+    return {QStringLiteral("UPDATE %1 SET").arg(d.Testata()), QStringLiteral("NFATTURA=:NFATTURA,"),
+            QStringLiteral("ANNONUMERO=:ANNONUMERO"), QStringLiteral("WHERE"), QStringLiteral("  ID=:ID")};
 }
 
 QStringList totali(const DescrittoreDocumento &d)
@@ -107,14 +103,7 @@ QStringList totali(const DescrittoreDocumento &d)
 TDataModuleDocumenti::Istruzioni::Istruzioni(const DescrittoreDocumento &d, IBDatabase *db,
                                              IBTransaction *principale, IBTransaction *lettura)
     : inserisci(db, principale, inserimento(d)),
-      guardiaIncrementa(db, principale, guardia(d, true)),
-      guardiaLeggi(db, principale, guardia(d, false)),
       scriviNumero(db, principale, scritturaNumero(d)),
-      togliNumero(db, principale,
-                  {QStringLiteral("UPDATE %1 SET").arg(d.Testata()), QStringLiteral("NFATTURA=NULL"),
-                   QStringLiteral("WHERE"), QStringLiteral("  ID=:ID")}),
-      elimina(db, principale,
-              {QStringLiteral("DELETE FROM %1").arg(d.Testata()), QStringLiteral("WHERE"), QStringLiteral("  ID=:ID")}),
       piuAlto(db, lettura, curavel::piuAlto(d)),
       piuAltoProfessionista(db, lettura, curavel::piuAltoProfessionista(d)),
       somma(db, principale,
@@ -134,8 +123,11 @@ TDataModuleDocumenti::Istruzioni::Istruzioni(const DescrittoreDocumento &d, IBDa
 
 TDataModuleDocumenti::TDataModuleDocumenti(TDataModuleCuravelF *dm) : dm_(dm)
 {
+    // read-only and read-committed: kept open, it sees each commit as it comes
+    // and holds back no garbage collection
     lettura_ = std::make_unique<IBTransaction>(nullptr, dm->TabX()->IBDatabase1);
-    lettura_->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    lettura_->Params = {OpzioneTransazione::Read, OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion,
+                        OpzioneTransazione::NoWait};
 }
 
 TDataModuleDocumenti::~TDataModuleDocumenti()

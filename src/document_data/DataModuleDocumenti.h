@@ -19,6 +19,8 @@
 
 namespace curavel {
 
+class IstruzioneDocumento;
+
 class TDataModuleDocumenti : public EstensioneDataModule {
 public:
     explicit TDataModuleDocumenti(TDataModuleCuravelF *dm);
@@ -56,10 +58,12 @@ public:
         return InserisciDocumento(TipoFatturaProf, id, tipoIva, data, codiceProfessionista);
     }
 
-    // Gives the document its NFATTURA under the kind's numbering guard: false,
-    // with the number taken back, when another numbering of the same table ran
-    // meanwhile; false for a kind outside 0-4 or an identifier that is not one.
-    // Shows nothing; a database failure while writing reaches the caller as IBError.
+    // Gives the document its NFATTURA, counted in today's year, and commits: a
+    // number the archive refuses as given meanwhile to another document is
+    // computed again, a bounded number of times. False, nothing written, when
+    // the archive keeps refusing, the document is gone, the numbers cannot be
+    // read, for a kind outside 0-4 or an identifier that is not one. Shows
+    // nothing; a database failure while writing reaches the caller as IBError.
     bool AssegnaNumeroDocumento(const QString &id, int tipo);
 
     // The next NFATTURA of the kind, counted in today's year; false (numero
@@ -179,11 +183,10 @@ public:
 
     // Numbers count in the year of this day (the workstation's today).
     std::function<QDate()> Oggi = [] { return QDate::currentDate(); };
-    // Called between the steps of an insertion and its numbering guard: after
-    // the insertion (not committed yet), after the support generator's bump,
-    // after the number was computed, after it was written and committed with
-    // the insertion, after the generator was read again.
-    enum PassoNumerazione { DopoIncremento, DopoCalcolo, DopoScrittura, DopoInserimento, DopoVerifica };
+    // Called between the steps of a numbering, at each attempt: after the
+    // numbers were computed (nothing written yet), after the document was
+    // written with them (not committed yet).
+    enum PassoNumerazione { DopoCalcolo, DopoScrittura };
     std::function<void(PassoNumerazione)> TraIPassi;
 
 private:
@@ -192,14 +195,16 @@ private:
     // back and tells it.
     bool eliminaInterne(const DescrittoreDocumento &d, const QList<qint64> &ids);
     Istruzioni &istruzioni(const DescrittoreDocumento &d);
-    qint64 valoreGeneratoreSupporto(const DescrittoreDocumento &d, bool incrementa);
     bool numeroDocumento(const DescrittoreDocumento &d, int anno, QString &numero, QString &motivo);
     bool numeroProfessionista(const QString &codiceProfessionista, int anno, QString &numero, QString &errore);
-    // One numbering under the guard, in the year given; professionista: the
-    // code whose NFTPROF is given with NFATTURA, or null.
-    enum class EsitoNumerazione { Numerato, Sovrapposto, Rifiutato, Fallito };
-    EsitoNumerazione numera(const DescrittoreDocumento &d, qint64 chiave, int anno, const QString *professionista,
-                            QString &errore);
+    // One numbering in the year given, written by `scrittura` (the insertion
+    // or the update of a document) and not committed; professionista: the
+    // code whose NFTPROF is given with NFATTURA, or null. Rifiutato: the
+    // archive kept refusing the numbers; Fallito: the reason in errore, or
+    // none when the numbers could not be read or the document is gone.
+    enum class EsitoNumerazione { Numerato, Rifiutato, Fallito };
+    EsitoNumerazione numera(const DescrittoreDocumento &d, int anno, const QString *professionista,
+                            IstruzioneDocumento &scrittura, QString &errore);
     void passo(PassoNumerazione p)
     {
         if (TraIPassi)
@@ -207,7 +212,7 @@ private:
     }
 
     TDataModuleCuravelF *dm_;
-    // the private snapshot of the reads that must see other workstations' latest numbers
+    // the private transaction of the reads that must see other workstations' latest numbers
     std::unique_ptr<IBTransaction> lettura_;
     std::array<std::unique_ptr<Istruzioni>, 5> istruzioni_;
 };

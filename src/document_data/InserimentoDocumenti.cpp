@@ -1,12 +1,15 @@
 // Insertion of a new document and its number. A number is a five-digit
 // counter per header table and calendar year (the year of the day of
 // insertion, not of the document's date) and an optional suffix. Two
-// workstations may number documents of one table at the same moment: each
-// numbering is guarded by the table's support generator, bumped before and
-// read after it; a numbering that another one overlapped takes its number back,
-// and its insertion deletes the document and asks to repeat.
+// workstations may number documents of one table at the same moment: the
+// document is inserted with its number in the window's transaction and
+// committed once, and the archive's unique keys refuse a number that another
+// workstation has given meanwhile; the number is then computed again and the
+// insertion repeated, here, a bounded number of times.
 #include <QDate>
+#include <QThread>
 #include <QVariant>
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -26,6 +29,12 @@ const QString ErroreNumerazione =
     QStringLiteral("Errore interno durante l'assegnazione del numero documento. Ripetere l'operazione");
 
 constexpr int CifreContatore = 5;
+// Attempts of one numbering before the operator is told; the pause before the
+// next doubles from 1 ms up to PausaMassima while the number is held by a
+// document not committed yet (about six seconds in all: a live workstation
+// commits at once, a dead one's is dropped by the engine).
+constexpr int TentativiNumerazione = 40;
+constexpr unsigned long PausaMassima = 200;
 constexpr int LunghezzaNumero = 12; // NFATTURA and NFTPROF
 
 // A whole number written with digits only (blanks around it allowed); a sign
@@ -71,29 +80,31 @@ bool estensione(TTabXForm *tx, const DescrittoreDocumento &d, QString &valore, Q
     return true;
 }
 
-// A column of the first row, read in the private snapshot started now, so
-// that it sees every number committed so far; nullopt when there is no row.
+// A column of the first row, read in the private read-committed transaction:
+// it sees every number committed so far; nullopt when there is no row.
 std::optional<QString> primoValore(IBTransaction *tr, IstruzioneDocumento &q, const QString &colonna)
 {
-    if (tr->InTransaction())
-        tr->Rollback();
-    tr->StartTransaction();
-    try {
-        q.Apri();
-        std::optional<QString> v;
-        if (!q.q.Eof())
-            v = q.q.FieldByName(colonna).AsString();
-        q.q.Close();
-        tr->Commit();
-        return v;
-    } catch (...) {
-        try {
-            if (tr->InTransaction())
-                tr->Rollback();
-        } catch (const IBError &) {
-        }
-        throw;
-    }
+    tr->Assicura();
+    q.Apri();
+    std::optional<QString> v;
+    if (!q.q.Eof())
+        v = q.q.FieldByName(colonna).AsString();
+    q.q.Close();
+    return v;
+}
+
+// What a refusal of the archive says about the number just written: given to
+// a committed document, given to one still being written, or neither.
+enum class Contesa { Nessuna, Data, InCorso };
+
+Contesa contesa(const IBError &e)
+{
+    constexpr long chiaveDoppia = 335544665, valoreDoppio = 335544349;
+    if (e.ConflittoLock())
+        return Contesa::InCorso;
+    if (e.HaCodice(chiaveDoppia) || e.HaCodice(valoreDoppio))
+        return Contesa::Data;
+    return Contesa::Nessuna;
 }
 
 // The number after the year's highest (in text order), or the first of the
@@ -128,15 +139,6 @@ std::optional<QString> prossimoNumeroProfessionista(const QString &piuAlto)
 }
 
 } // namespace
-
-qint64 TDataModuleDocumenti::valoreGeneratoreSupporto(const DescrittoreDocumento &d, bool incrementa)
-{
-    IstruzioneDocumento &g = incrementa ? istruzioni(d).guardiaIncrementa : istruzioni(d).guardiaLeggi;
-    g.Apri();
-    const qint64 v = g.q.FieldByName(QStringLiteral("VALORE")).AsInt64();
-    g.q.Close();
-    return v;
-}
 
 bool TDataModuleDocumenti::numeroDocumento(const DescrittoreDocumento &d, int anno, QString &numero, QString &motivo)
 {
@@ -204,46 +206,52 @@ bool TDataModuleDocumenti::NumeroFatturaProf(const QString &codiceProfessionista
     return false;
 }
 
-// The guard: the support generator bumped, the numbers computed in a snapshot
-// started after the bump, written and committed (with the insertion, when the
-// caller has not committed it), the generator read again. Two numberings that
-// overlap are told apart by the generator; and should the one that would see
-// it die first, the engine refuses the number it gave to the other (the
-// unique keys of schema/archivio-documenti.sql), so no number is given twice
-// whatever process ends where.
-TDataModuleDocumenti::EsitoNumerazione TDataModuleDocumenti::numera(const DescrittoreDocumento &d, qint64 chiave,
-                                                                    int anno, const QString *professionista,
-                                                                    QString &errore)
+// The numbers computed from the year's highest committed ones and written by
+// the statement given (the insertion, or the update of an existing document),
+// not committed. A number the unique keys refuse was given meanwhile to
+// another document: computed again, at once when that one is committed, after
+// a pause when it is still being written (the other workstation's commit or
+// death frees it).
+TDataModuleDocumenti::EsitoNumerazione TDataModuleDocumenti::numera(const DescrittoreDocumento &d, int anno,
+                                                                    const QString *professionista,
+                                                                    IstruzioneDocumento &scrittura, QString &errore)
 {
-    Istruzioni &i = istruzioni(d);
-    const qint64 prima = valoreGeneratoreSupporto(d, true);
-    passo(DopoIncremento);
-    QString numero, nftprof;
-    if (!numeroDocumento(d, anno, numero, errore))
-        return EsitoNumerazione::Fallito;
-    if (professionista && !numeroProfessionista(*professionista, anno, nftprof, errore))
-        return EsitoNumerazione::Fallito;
-    passo(DopoCalcolo);
-    i.scriviNumero.Param(QStringLiteral("NFATTURA"), numero);
-    if (d.numeroProfessionista)
-        i.scriviNumero.Param(QStringLiteral("NFTPROF"), nftprof.isEmpty() ? QVariant() : QVariant(nftprof));
-    i.scriviNumero.Param(QStringLiteral("ID"), chiave);
-    try {
-        i.scriviNumero.Esegui();
-    } catch (const IBError &e) {
-        // another numbering gave the same number (or is giving it right now)
-        constexpr long chiaveDoppia = 335544665, valoreDoppio = 335544349;
-        if (!e.ConflittoLock() && !e.HaCodice(chiaveDoppia) && !e.HaCodice(valoreDoppio))
-            throw;
-        return EsitoNumerazione::Rifiutato;
+    unsigned long pausa = 1;
+    for (int tentativo = 1;; ++tentativo) {
+        QString numero, nftprof;
+        try {
+            if (!numeroDocumento(d, anno, numero, errore))
+                return EsitoNumerazione::Fallito;
+            if (professionista && !numeroProfessionista(*professionista, anno, nftprof, errore))
+                return EsitoNumerazione::Fallito;
+        } catch (const IBError &) {
+            return EsitoNumerazione::Fallito;
+        }
+        passo(DopoCalcolo);
+        scrittura.Param(QStringLiteral("NFATTURA"), numero);
+        if (d.numeroProfessionista)
+            scrittura.Param(QStringLiteral("NFTPROF"), nftprof.isEmpty() ? QVariant() : QVariant(nftprof));
+        scrittura.Param(QStringLiteral("ANNONUMERO"), anno);
+        try {
+            scrittura.Esegui();
+        } catch (const IBError &e) {
+            // the statement failed whole: nothing of it is left to take back
+            const Contesa c = contesa(e);
+            if (c == Contesa::Nessuna)
+                throw;
+            if (tentativo == TentativiNumerazione)
+                return EsitoNumerazione::Rifiutato;
+            if (c == Contesa::InCorso) {
+                QThread::msleep(pausa);
+                pausa = std::min(2 * pausa, PausaMassima);
+            }
+            continue;
+        }
+        if (scrittura.q.RowsAffected() != 1)
+            return EsitoNumerazione::Fallito; // the document is gone
+        passo(DopoScrittura);
+        return EsitoNumerazione::Numerato;
     }
-    if (i.scriviNumero.q.RowsAffected() != 1)
-        return EsitoNumerazione::Fallito; // the document is gone
-    TabX()->IBTransaction1->CommitRetaining();
-    passo(DopoScrittura);
-    const bool sovrapposto = valoreGeneratoreSupporto(d, false) != prima;
-    passo(DopoVerifica);
-    return sovrapposto ? EsitoNumerazione::Sovrapposto : EsitoNumerazione::Numerato;
 }
 
 bool TDataModuleDocumenti::AssegnaNumeroDocumento(const QString &id, int tipo)
@@ -252,15 +260,13 @@ bool TDataModuleDocumenti::AssegnaNumeroDocumento(const QString &id, int tipo)
     const std::optional<qint64> chiave = IdDocumento(id);
     if (!d || !chiave)
         return false;
-    QString errore;
-    const EsitoNumerazione esito = numera(*d, *chiave, Oggi().year(), nullptr, errore);
-    if (esito != EsitoNumerazione::Sovrapposto)
-        return esito == EsitoNumerazione::Numerato;
     Istruzioni &i = istruzioni(*d);
-    i.togliNumero.Param(QStringLiteral("ID"), *chiave);
-    i.togliNumero.Esegui();
+    i.scriviNumero.Param(QStringLiteral("ID"), *chiave);
+    QString errore;
+    if (numera(*d, Oggi().year(), nullptr, i.scriviNumero, errore) != EsitoNumerazione::Numerato)
+        return false;
     TabX()->IBTransaction1->CommitRetaining();
-    return false;
+    return true;
 }
 
 bool TDataModuleDocumenti::InserisciDocumento(int tipo, QString &id, int tipoIva, const QDate &data,
@@ -285,7 +291,7 @@ bool TDataModuleDocumenti::InserisciDocumento(int tipo, QString &id, int tipoIva
     const int anno = Oggi().year();
 
     // everything that can stop the document is settled before anything is
-    // written; the professional's number itself is given under the guard
+    // written; the professional's number is computed again with the document's
     {
         QString est, errore, nftprof;
         if (!estensione(tx, *d, est, errore)) {
@@ -303,9 +309,11 @@ bool TDataModuleDocumenti::InserisciDocumento(int tipo, QString &id, int tipoIva
         }
     }
 
-    // the insertion is committed with its number, never alone: a process that
-    // ends before leaves nothing behind
+    // the document is written with its numbers and committed once: a process
+    // that ends before leaves nothing behind
     std::optional<qint64> chiave;
+    EsitoNumerazione esito = EsitoNumerazione::Fallito;
+    QString errore;
     try {
         id = tx->ValoreGeneratore(QString::fromLatin1(d->generatoreId));
         chiave = IdDocumento(id);
@@ -313,11 +321,9 @@ bool TDataModuleDocumenti::InserisciDocumento(int tipo, QString &id, int tipoIva
             throw IBError(QStringLiteral("Identificativo non valido: %1").arg(id), 0, {});
         i.inserisci.Param(QStringLiteral("ID"), *chiave);
         i.inserisci.Param(QStringLiteral("DATAFATTURA"), data);
-        if (d->numeroProfessionista) {
-            i.inserisci.Param(QStringLiteral("NFTPROF"), QVariant());
+        if (d->numeroProfessionista)
             i.inserisci.Param(QStringLiteral("CODICEPROFESSIONISTA"),
                               codiceProfessionista.isEmpty() ? QVariant() : QVariant(codiceProfessionista));
-        }
         i.inserisci.Param(QStringLiteral("TIPOIVA"), tipoIva);
         const bool medicinaLavoro =
             d->impostazioneMedicinaLavoro &&
@@ -326,38 +332,27 @@ bool TDataModuleDocumenti::InserisciDocumento(int tipo, QString &id, int tipoIva
         i.inserisci.Param(QStringLiteral("OP1"), tx->GetNumUser());
         i.inserisci.Param(QStringLiteral("BOLLOVIRTUALE"),
                           Impostazione::Attiva(tx, Chiave::BolloVirtuale) ? 1 : 0);
-        i.inserisci.Param(QStringLiteral("ANNONUMERO"), anno);
-        i.inserisci.Esegui();
+        esito = numera(*d, anno, d->numeroProfessionista ? &codiceProfessionista : nullptr, i.inserisci, errore);
+        if (esito == EsitoNumerazione::Numerato)
+            tx->IBTransaction1->CommitRetaining();
     } catch (const std::exception &) {
+        // a failed statement left nothing; a failed commit leaves the document to take back
+        if (esito == EsitoNumerazione::Numerato) {
+            try {
+                tx->IBTransaction1->RollbackRetaining();
+            } catch (const std::exception &) {
+            }
+        }
         MessageDlg(ErroreInserimento, TipoMsg::Error, mbOK);
         return false;
     }
-
-    QString errore;
-    EsitoNumerazione esito = EsitoNumerazione::Fallito;
-    try {
-        passo(DopoInserimento);
-        esito = numera(*d, *chiave, anno, d->numeroProfessionista ? &codiceProfessionista : nullptr, errore);
-    } catch (const std::exception &) {
-        esito = EsitoNumerazione::Fallito;
-    }
     if (esito == EsitoNumerazione::Numerato)
         return true;
-    // the document goes, with its number when that was committed, in one step
-    try {
-        i.elimina.Param(QStringLiteral("ID"), *chiave);
-        i.elimina.Esegui();
-        tx->IBTransaction1->CommitRetaining();
-    } catch (const std::exception &) {
-        try {
-            tx->IBTransaction1->RollbackRetaining();
-        } catch (const std::exception &) {
-        }
-    }
-    if (errore.isEmpty())
-        MessageDlg(ErroreNumerazione, TipoMsg::Error, mbOK);
-    else
+    if (!errore.isEmpty())
         MessageDlg(errore, TipoMsg::Warning, mbOK);
+    else
+        // the archive kept refusing the numbers, or they could not be read
+        MessageDlg(ErroreNumerazione, TipoMsg::Error, mbOK);
     return false;
 }
 

@@ -40,8 +40,8 @@ struct TDataModuleDocumenti::Istruzioni {
     Istruzioni(const DescrittoreDocumento &d, IBDatabase *db, IBTransaction *principale, IBTransaction *lettura);
 
     // insertion and numbering, on the default transaction
-    IstruzioneDocumento inserisci, guardiaIncrementa, guardiaLeggi, scriviNumero, togliNumero, elimina;
-    // the year's highest numbers, in the private snapshot
+    IstruzioneDocumento inserisci, scriviNumero;
+    // the year's highest numbers, in the private read-committed transaction
     IstruzioneDocumento piuAlto, piuAltoProfessionista;
     // totals, on the default transaction
     IstruzioneDocumento somma, testata, gruppi, totali;

@@ -25,7 +25,6 @@ struct DescrittoreDocumento {
     const char *testata;            // header table
     const char *righe;              // rows table
     const char *generatoreId;       // identifiers of the headers
-    const char *generatoreGuardia;  // bumped and read around each numbering
     // The document lock of the kind (header and rows), on the data module.
     bool (TDataModuleCuravelF::*checkLock)(const QString &id, bool blocca);
     const char *suffisso;           // InserisciFattura2, CalcolaImportiTotaliFattura2

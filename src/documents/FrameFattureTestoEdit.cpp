@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 #include "document_data/DataModuleDocumenti.h"
 #include "document_data/IstruzioneDocumento.h"
@@ -40,6 +41,8 @@ using T = TTableTesto;
 const QString Uno = QStringLiteral("1");
 const QString ErroreSalvataggio = QStringLiteral("Errore interno durante il salvataggio del testo");
 const QString InserirePrimaUnaRiga = QStringLiteral("Inserire prima una riga");
+// IMPORTO of the rows tables
+constexpr int CifreImporto = 15, DecimaliImporto = 2;
 
 // The fields the descriptive-rows mode locks, basic ones apart.
 constexpr int CampiPrestazione[] = {T::Quantita, T::CodicePrestazione, T::Percentuale, T::AliquotaIva};
@@ -495,6 +498,14 @@ void TFrameFattureTestoEdit::CaricaTesto(const QString &idDocumento)
 bool TFrameFattureTestoEdit::SalvaTesto(const QString &idDocumento)
 {
     SourceTesto->Post();
+    // an amount the archive would keep wrong stops the save before anything is written
+    for (int r = 0; r < SourceTesto->Righe(); ++r) {
+        const QString motivo = importoNonMemorizzabile(r);
+        if (!motivo.isEmpty()) {
+            MessageDlg(motivo, TipoMsg::Warning, mbOK, this);
+            return false;
+        }
+    }
     TTabXForm *t = tabX();
     TDataModuleDocumenti &documenti = Documenti(dataModule());
     const qint64 id = IdDocumento(idDocumento).value_or(0);
@@ -584,16 +595,60 @@ bool TFrameFattureTestoEdit::Memorizza(const QString &idDocumento)
 
 // ------------------------------------------------------------ rows
 
+std::optional<Importo> TFrameFattureTestoEdit::prodottoRiga(int riga) const
+{
+    auto numero = [&](int campo) {
+        const QVariant v = SourceTesto->ValoreRiga(riga, campo);
+        return v.isNull() ? Importo() : T::Decimale(campo) ? v.value<Importo>() : Importo::DaInteri(v.toLongLong());
+    };
+    try {
+        const Importo p = TDataModuleDocumenti::ImportoRiga(numero(T::Quantita), numero(T::PrezzoUnitario));
+        if (EntroNumerico(p, CifreImporto, DecimaliImporto))
+            return p;
+    } catch (const std::overflow_error &) {
+    }
+    return std::nullopt;
+}
+
+QString TFrameFattureTestoEdit::importoNonMemorizzabile(int riga) const
+{
+    const QString massimo = MassimoNumerico(CifreImporto, DecimaliImporto).FormattaMigliaia(2);
+    const QString nriga = SourceTesto->ValoreRiga(riga, T::NRiga).toString();
+    if (!prodottoRiga(riga)) {
+        const QVariant q = SourceTesto->ValoreRiga(riga, T::Quantita);
+        return QStringLiteral("Attenzione: nella riga %1 l'importo (quantità %2 per prezzo unitario %3) supera il "
+                              "massimo memorizzabile di %4. Correggere la quantità o il prezzo")
+            .arg(nriga, Importo::DaInteri(q.toLongLong()).FormattaMigliaia(0),
+                 SourceTesto->ValoreRiga(riga, T::PrezzoUnitario).value<Importo>().FormattaMigliaia(2), massimo);
+    }
+    const QVariant importo = SourceTesto->ValoreRiga(riga, T::Importo);
+    if (!importo.isNull() && !EntroNumerico(importo.value<Importo>(), CifreImporto, DecimaliImporto))
+        return QStringLiteral("Attenzione: nella riga %1 l'importo %2 supera il massimo memorizzabile di %3. "
+                              "Correggere l'importo")
+            .arg(nriga, importo.value<Importo>().FormattaMigliaia(2), massimo);
+    return {};
+}
+
 void TFrameFattureTestoEdit::CalcolaImportoRiga()
 {
     if (!SourceTesto || senzaRighe())
         return;
-    Importo importo;
-    if (Descrittore(TipoDocumento))
-        importo = TDataModuleDocumenti::ImportoRiga(SourceTesto->Numero(T::Quantita),
-                                                   SourceTesto->Numero(T::PrezzoUnitario));
+    const int r = SourceTesto->Corrente();
+    std::optional<Importo> importo = Importo();
+    if (Descrittore(TipoDocumento)) {
+        importo = prodottoRiga(r);
+        if (!importo) {
+            MessageDlg(importoNonMemorizzabile(r), TipoMsg::Warning, mbOK, window());
+            // the quantity or price just typed is refused: the field gets back
+            // what it held; otherwise the row is left without an amount
+            if (prima_ && (prima_->campo == T::Quantita || prima_->campo == T::PrezzoUnitario)) {
+                SourceTesto->Imposta(prima_->campo, prima_->valore);
+                importo = prodottoRiga(r);
+            }
+        }
+    }
     SourceTesto->Modifica();
-    SourceTesto->Imposta(T::Importo, QVariant::fromValue(importo));
+    SourceTesto->Imposta(T::Importo, importo ? QVariant::fromValue(*importo) : QVariant());
 }
 
 void TFrameFattureTestoEdit::NuovaRiga()

@@ -108,6 +108,12 @@ private:
     }
     // The table is empty and no row is being inserted ("Inserire prima una riga").
     bool senzaRighe() const;
+    // The row's quantity times its unit price; nullopt when the product is
+    // beyond what the archive's IMPORTO holds.
+    std::optional<Importo> prodottoRiga(int riga) const;
+    // Why the row's amount cannot be stored (its product, or the amount as it
+    // stands, beyond IMPORTO), naming the row; empty when it can.
+    QString importoNonMemorizzabile(int riga) const;
     // The fields the descriptive-rows mode locks, writable or not.
     void campiPrestazioneScrivibili(bool valore);
     // One data edit per field: shows the current row, writes what is typed.

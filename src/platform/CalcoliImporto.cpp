@@ -58,6 +58,27 @@ Importo PercentualeDi(Importo parte, Importo intero, int decimali)
     return rapporto(n, d, decimali);
 }
 
+Importo MassimoNumerico(int cifre, int decimali)
+{
+    decimali = std::clamp(decimali, 0, Importo::Decimali);
+    const int cifreDecimillesimi = std::max(cifre, decimali) - decimali + Importo::Decimali;
+    // beyond 18 digits every amount fits
+    if (cifreDecimillesimi > 18)
+        return Importo::DaDecimillesimi(std::numeric_limits<qint64>::max());
+    return Importo::DaDecimillesimi(potenza10(cifreDecimillesimi) - potenza10(Importo::Decimali - decimali));
+}
+
+bool EntroNumerico(Importo importo, int cifre, int decimali)
+{
+    const Importo massimo = MassimoNumerico(cifre, decimali);
+    try {
+        const Importo a = importo.Arrotondato(std::clamp(decimali, 0, Importo::Decimali));
+        return a <= massimo && a >= -massimo;
+    } catch (const std::overflow_error &) {
+        return false;
+    }
+}
+
 QString TestoBreve(Importo importo)
 {
     int decimali = Importo::Decimali;

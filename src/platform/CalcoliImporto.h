@@ -16,6 +16,13 @@ Importo PercentualeArrotondata(Importo importo, Importo percentuale, int decimal
 // Which percentage of intero parte is (25 of 200: 12,5); intero 0 throws std::domain_error.
 Importo PercentualeDi(Importo parte, Importo intero, int decimali);
 
+// Whether the amount, rounded to `decimali`, fits a NUMERIC(cifre, decimali)
+// column (15, 2: up to 9.999.999.999.999,99 either way). The engine stores any
+// 64-bit value in such a column: keeping within the type is ours to do.
+bool EntroNumerico(Importo importo, int cifre, int decimali);
+// The largest amount such a column holds.
+Importo MassimoNumerico(int cifre, int decimali);
+
 // Only the decimals held, no thousands separator: "12,5", "70", "-0,05" (how
 // the price dialogs and the VAT panels' local totals show a number).
 QString TestoBreve(Importo importo);

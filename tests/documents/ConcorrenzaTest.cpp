@@ -1,6 +1,6 @@
-// Two workstations (two processes) inserting invoices of one table at the
-// same moment in process: every document is there and numbered, no number is
-// given twice.
+// Three workstations (processes) inserting invoices of one table at the same
+// moment in process, a fourth killed in the middle of its insertion: every
+// insertion succeeds, the numbers run on without a gap or a repetition.
 #include "Documenti.h"
 
 using namespace curavel::test;

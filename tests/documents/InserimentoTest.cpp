@@ -1,8 +1,8 @@
 // Insertion and numbering of the five document kinds on a real archive: the
 // defaults and settings of each kind, the numbering rules as tables of cases,
 // the year of the day of insertion, the professional's own numbers, failures
-// that leave nothing behind, and overlaps forced from a second workstation
-// between the steps of the numbering guard.
+// that leave nothing behind, and numbers given meanwhile by a second
+// workstation, which the insertion resolves itself.
 #include <QDate>
 #include <functional>
 #include <memory>
@@ -53,12 +53,12 @@ protected:
             n += conta(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
         return n;
     }
-    // The identifier and support generators of every kind, to see that nothing moved.
+    // The identifier generators of every kind, to see that nothing moved.
     QList<qint64> generatori()
     {
         QList<qint64> l;
         for (const DescrittoreDocumento &d : Descrittori())
-            l << generatore(QString::fromLatin1(d.generatoreId)) << generatore(QString::fromLatin1(d.generatoreGuardia));
+            l << generatore(QString::fromLatin1(d.generatoreId));
         return l;
     }
     QString campo(const char *tabella, const QString &id, const char *colonna)
@@ -397,18 +397,30 @@ TEST_F(InserimentoTest, InserimentoRifiutatoDallArchivio)
     EXPECT_TRUE(sql.contains(id + ",\r\n'03/10/2025',\r\n'STD UNO',\r\n1,")) << sql.toStdString();
 }
 
-TEST_F(InserimentoTest, NumeroRifiutatoDallArchivio)
+// A number the archive keeps refusing: the rule gives the professional's
+// invoice a number that a document of an earlier date of the year holds.
+// The insertion tries its bounded number of times, then asks to repeat;
+// nothing is left behind.
+TEST_F(InserimentoTest, NumeroSempreRifiutatoDallArchivio)
 {
-    esegui("CREATE EXCEPTION NO_NUMERI 'rifiutato'");
-    esegui("CREATE TRIGGER FATTUR3_NO FOR FATTUR3 ACTIVE BEFORE UPDATE POSITION 5 AS BEGIN "
-           "IF (NEW.NFATTURA IS NOT NULL) THEN EXCEPTION NO_NUMERI; END");
+    esegui("INSERT INTO FTPROF (ID, DATAFATTURA, NFATTURA, ANNONUMERO) VALUES (100001, '2025-02-01', '00005', 2025)");
+    esegui("INSERT INTO FTPROF (ID, DATAFATTURA, NFATTURA, ANNONUMERO) VALUES (100002, '2025-03-05', '00004', 2025)");
+    int tentativi = 0;
+    doc().TraIPassi = [&](TDataModuleDocumenti::PassoNumerazione p) {
+        if (p == TDataModuleDocumenti::DopoCalcolo)
+            ++tentativi;
+    };
     copione->Messaggio(ErroreNumerazione);
     QString id;
-    EXPECT_FALSE(doc().InserisciFattura3(id, 0, oggi));
+    EXPECT_FALSE(doc().InserisciFatturaProf(id, "P1", oggi, 0));
     VerificaCopione();
-    EXPECT_EQ(conta("SELECT * FROM FATTUR3"), 0);
-    EXPECT_TRUE(erroreSql().contains("UPDATE FATTUR3 SET\r\nNFATTURA='00001'\r\nWHERE\r\n  ID=" + id))
-        << erroreSql().toStdString();
+    doc().TraIPassi = nullptr;
+    EXPECT_GT(tentativi, 1);
+    EXPECT_EQ(conta("SELECT * FROM FTPROF"), 2);
+    // the window's transaction is usable and the next document goes in
+    esegui("UPDATE FTPROF SET NFATTURA='00006' WHERE ID=100002");
+    ASSERT_TRUE(doc().InserisciFatturaProf(id, "P1", oggi, 0));
+    EXPECT_EQ(campo("FTPROF", id, "NFATTURA"), "00007");
 }
 
 // A professional's code longer than its column: refused before it is sent.
@@ -422,23 +434,25 @@ TEST_F(InserimentoTest, CodiceProfessionistaTroppoLungo)
     EXPECT_TRUE(erroreSql().contains("PROFESSIONISTA1")) << erroreSql().toStdString();
 }
 
-// ---- overlaps: another workstation numbers a document of the same table
-// between the steps of this one's guard
+// ---- another workstation numbers a document of the same table between the
+// computing of this one's numbers and their writing: the insertion computes
+// them again by itself, and nobody is asked to repeat
 
 struct CasoSovrapposizione {
     const char *nome;
-    TDataModuleDocumenti::PassoNumerazione passo;
-    const char *numeroAltro; // the number the other workstation keeps
+    int tipo;
+    const char *professionistaAltro; // kind 4: the other's professional
+    const char *numero, *nftprof;    // this one's numbers
 };
 
 const CasoSovrapposizione kCasiSovrapposizione[] = {
-    {"dopo l'incremento", TDataModuleDocumenti::DopoIncremento, "00001"},
-    {"dopo il calcolo", TDataModuleDocumenti::DopoCalcolo, "00001"},
-    // this one's number was committed: the other reads past it, and it is taken back
-    {"dopo la scrittura", TDataModuleDocumenti::DopoScrittura, "00002"},
+    {"fattura", TipoFattura, "", "00002", ""},
+    {"linea 2", TipoFattura2, "", "00002", ""},
+    {"professionista, lo stesso", TipoFatturaProf, "P1", "00002", "00002"},
+    {"professionista, un altro", TipoFatturaProf, "P2", "00002", "00001"},
 };
 
-TEST_F(InserimentoTest, SovrapposizioneDaUnaSecondaPostazione)
+TEST_F(InserimentoTest, NumeroDatoNelFrattempoDaUnaSecondaPostazione)
 {
     for (const CasoSovrapposizione &c : kCasiSovrapposizione) {
         SCOPED_TRACE(c.nome);
@@ -448,28 +462,58 @@ TEST_F(InserimentoTest, SovrapposizioneDaUnaSecondaPostazione)
         TDataModuleDocumenti &altro = Documenti(*altra.CellaDataModule);
         altro.Oggi = [this] { return oggi; };
         QString idAltro;
+        int calcoli = 0;
         doc().TraIPassi = [&](TDataModuleDocumenti::PassoNumerazione p) {
-            if (p == c.passo) {
-                EXPECT_TRUE(altro.InserisciFattura(idAltro, 0, oggi));
+            if (p == TDataModuleDocumenti::DopoCalcolo && ++calcoli == 1) {
+                EXPECT_TRUE(altro.InserisciDocumento(c.tipo, idAltro, 0, oggi, QString::fromUtf8(c.professionistaAltro)));
             }
         };
-
-        copione->Messaggio(ErroreNumerazione);
         QString id;
-        EXPECT_FALSE(doc().InserisciFattura(id, 0, oggi));
+        EXPECT_TRUE(doc().InserisciDocumento(c.tipo, id, 0, oggi, "P1"));
         VerificaCopione();
         doc().TraIPassi = nullptr;
+        EXPECT_EQ(calcoli, 2);
+        const char *tabella = Tabelle[c.tipo];
+        EXPECT_EQ(campo(tabella, idAltro, "NFATTURA"), "00001");
+        EXPECT_EQ(campo(tabella, id, "NFATTURA"), QString::fromUtf8(c.numero));
+        if (c.tipo == TipoFatturaProf) {
+            EXPECT_EQ(campo(tabella, idAltro, "NFTPROF"), "00001");
+            EXPECT_EQ(campo(tabella, id, "NFTPROF"), QString::fromUtf8(c.nftprof));
+        }
+    }
+}
 
-        EXPECT_FALSE(id.isEmpty());
-        EXPECT_EQ(conta("SELECT * FROM FATTURE WHERE ID=" + id), 0);
-        EXPECT_EQ(conta("SELECT * FROM FATTURE"), 1);
-        EXPECT_EQ(campo("FATTURE", idAltro, "NFATTURA"), QString::fromUtf8(c.numeroAltro));
-
-        // repeated, the operation succeeds with the next number
-        ASSERT_TRUE(doc().InserisciFattura(id, 0, oggi));
-        EXPECT_EQ(campo("FATTURE", id, "NFATTURA"), QString::fromUtf8(c.numeroAltro) == QLatin1String("00001")
-                                                       ? QStringLiteral("00002")
-                                                       : QStringLiteral("00003"));
+// The other workstation holds the number in a document it has not committed
+// yet: this one waits for it, and takes the next number when the other
+// commits, the same number when the other takes its document back.
+TEST_F(InserimentoTest, NumeroTenutoDaUnDocumentoNonConfermato)
+{
+    for (const bool conferma : {true, false}) {
+        SCOPED_TRACE(conferma ? "confermato" : "annullato");
+        svuota();
+        ContestoFinestra altra(1);
+        TTabXForm *tx = (*altra.CellaDataModule)->TabX();
+        IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+        tx->IBTransaction1->Assicura();
+        q.SQL = {"INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, ANNONUMERO) VALUES (100001, '2025-03-10', '00001', 2025)"};
+        q.ExecSQL();
+        int calcoli = 0;
+        doc().TraIPassi = [&](TDataModuleDocumenti::PassoNumerazione p) {
+            if (p == TDataModuleDocumenti::DopoCalcolo && ++calcoli == 2) {
+                if (conferma)
+                    tx->IBTransaction1->Commit();
+                else
+                    tx->IBTransaction1->Rollback();
+            }
+        };
+        QString id;
+        EXPECT_TRUE(doc().InserisciFattura(id, 0, oggi));
+        VerificaCopione();
+        doc().TraIPassi = nullptr;
+        // committed while the second attempt wrote the same number: a third one
+        EXPECT_EQ(calcoli, conferma ? 3 : 2);
+        EXPECT_EQ(campo("FATTURE", id, "NFATTURA"), conferma ? "00002" : "00001");
+        EXPECT_EQ(conta("SELECT * FROM FATTURE"), conferma ? 2 : 1);
     }
 }
 

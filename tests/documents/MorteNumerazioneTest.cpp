@@ -1,6 +1,7 @@
-// Numbers that hold under concurrency and crashes, in process: two
+// Numbers that hold under concurrency and crashes, in process: three
 // workstations numbering a professional's invoices at once, and a
-// workstation killed at each step of an insertion while another overlaps it.
+// workstation killed at each step of an insertion while another has computed
+// the same numbers.
 #include "Documenti.h"
 
 using namespace curavel;
@@ -13,10 +14,10 @@ TEST(DueProcessi, FattureDelProfessionistaSenzaNumeriDoppi)
     ProvaNumerazioneConcorrente(inst, 150, QString(), LeggiRighe, TipoFatturaProf);
 }
 
-// A professional's invoice: both of its numbers under the one guard (the
-// server's test runs the invoices too). In process a killed workstation's
-// locks go only when another process meets them, after a wait: one kind keeps
-// the test short.
+// A professional's invoice: both of its numbers under the archive's unique
+// keys (the server's test runs the invoices too). In process a killed
+// workstation's locks go only when another process meets them: one kind
+// keeps the test short.
 TEST(DueProcessi, PostazioneUccisaAOgniPassoDellaNumerazione)
 {
     Installazione inst;

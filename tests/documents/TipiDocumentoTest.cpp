@@ -67,7 +67,6 @@ TEST_F(TipiDocumentoTest, LaTabellaDeiTipiDescriveLArchivio)
         for (const QString &c : proprieRighe)
             EXPECT_EQ(righe.contains(c), mieRighe.contains(c)) << c.toStdString();
         EXPECT_TRUE(esisteGeneratore(d.generatoreId));
-        EXPECT_TRUE(esisteGeneratore(d.generatoreGuardia));
     }
     EXPECT_EQ(Descrittore(5), nullptr);
     EXPECT_EQ(Descrittore(-1), nullptr);

@@ -122,3 +122,102 @@ TEST_F(Quantita, EstremiAccettati)
     EXPECT_EQ(testo("SELECT QUANTITA FROM RIGHE WHERE IDFATTURA=1"), "2147483647.00");
     EXPECT_EQ(testo("SELECT IMPORTO FROM RIGHE WHERE IDFATTURA=1"), "21474836470.00");
 }
+
+// A quantity or price whose product with the other is beyond what the
+// archive's IMPORTO holds (NUMERIC(15,2), or beyond any amount at all) is
+// refused on leaving its field with a message naming the row: the field gets
+// back its value, the amount stays that of the values kept, and that is what
+// reaches the archive.
+TEST_F(Quantita, ImportoOltreLArchivioRifiutato)
+{
+    const QString massimo = "9.999.999.999.999,99";
+    auto messaggio = [&](const char *quantita, const char *prezzo) {
+        return QStringLiteral("Attenzione: nella riga 1 l'importo (quantità %1 per prezzo unitario %2) supera il "
+                              "massimo memorizzabile di %3. Correggere la quantità o il prezzo")
+            .arg(QLatin1String(quantita), QLatin1String(prezzo), massimo);
+    };
+    struct Caso {
+        const char *nome;
+        QLineEdit *TFrameFattureTestoEdit::*prima, *TFrameFattureTestoEdit::*poi;
+        const char *valorePrima, *valorePoi; // typed in that order
+        QString messaggio;                  // empty: taken
+        int quantita;
+        Importo prezzo, importo;             // kept
+    };
+    const auto E = &TFrameFattureTestoEdit::EditQuantita, P = &TFrameFattureTestoEdit::EditPrezzoUnitario;
+    const Caso casi[] = {
+        {"oltre ogni importo", P, E, "50000000", "2147483647", messaggio("2.147.483.647", "50.000.000,00"), 3,
+         Importo::DaInteri(50000000), Importo::DaInteri(150000000)},
+        {"oltre la colonna", P, E, "10000", "2147483647", messaggio("2.147.483.647", "10.000,00"), 3,
+         Importo::DaInteri(10000), Importo::DaInteri(30000)},
+        {"negativo oltre la colonna", P, E, "10000", "-2147483648", messaggio("-2.147.483.648", "10.000,00"), 3,
+         Importo::DaInteri(10000), Importo::DaInteri(30000)},
+        {"dal prezzo", E, P, "1000", "10000000000", messaggio("1.000", "10.000.000.000,00"), 1000,
+         Importo::DaInteri(10000), Importo::DaInteri(10000000)},
+        {"al limite", E, P, "1000", "9999999999,99", QString(), 1000, Importo::DaDecimillesimi(99999999999900),
+         Importo::DaDecimillesimi(99999999999900000)},
+    };
+    auto digita = [&](QLineEdit *campo, const char *testo) {
+        campo->setFocus();
+        campo->selectAll();
+        QTest::keyClick(campo, Qt::Key_Delete);
+        QTest::keyClicks(campo, QString::fromUtf8(testo));
+        QTest::keyClick(campo, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        digita(f->EditQuantita, "3");
+        digita(f->EditPrezzoUnitario, "10000");
+        digita(f->*c.prima, c.valorePrima);
+        VerificaCopione();
+        if (!c.messaggio.isEmpty())
+            copione->Messaggio(c.messaggio);
+        digita(f->*c.poi, c.valorePoi);
+        VerificaCopione();
+        EXPECT_EQ(t->Valore(T::Quantita), QVariant(c.quantita));
+        EXPECT_EQ(t->Numero(T::PrezzoUnitario), c.prezzo);
+        EXPECT_EQ(t->Numero(T::Importo), c.importo);
+    }
+    finestra->Button->ButtonMemorizza->click();
+    VerificaCopione();
+    EXPECT_EQ(testo("SELECT QUANTITA || ' ' || PREZZOUNITARIO || ' ' || IMPORTO FROM RIGHE WHERE IDFATTURA=1"),
+              "1000.00 9999999999.9900 9999999999990.00");
+}
+
+// Amounts put in the row without the fields (the grid's cells, a stamp or a
+// service written by the program) that the archive cannot hold: the save
+// says which row and writes nothing.
+TEST_F(Quantita, ImportoOltreLArchivioNonMemorizzato)
+{
+    struct Caso {
+        const char *nome;
+        int quantita;
+        Importo prezzo, importo;
+        QString messaggio;
+    };
+    const Caso casi[] = {
+        {"importo", 1, Importo::DaInteri(10), Importo::DaInteri(10000000000000),
+         "Attenzione: nella riga 1 l'importo 10.000.000.000.000,00 supera il massimo memorizzabile di "
+         "9.999.999.999.999,99. Correggere l'importo"},
+        {"importo negativo", 1, Importo::DaInteri(10), -Importo::DaInteri(10000000000000),
+         "Attenzione: nella riga 1 l'importo -10.000.000.000.000,00 supera il massimo memorizzabile di "
+         "9.999.999.999.999,99. Correggere l'importo"},
+        {"prodotto", 2147483647, Importo::DaInteri(50000000), Importo::DaInteri(150000000),
+         "Attenzione: nella riga 1 l'importo (quantità 2.147.483.647 per prezzo unitario 50.000.000,00) supera il "
+         "massimo memorizzabile di 9.999.999.999.999,99. Correggere la quantità o il prezzo"},
+    };
+    const QString prima = testo("SELECT QUANTITA || ' ' || PREZZOUNITARIO || ' ' || IMPORTO FROM RIGHE");
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(t->Imposta(T::Quantita, c.quantita));
+        ASSERT_TRUE(t->Imposta(T::PrezzoUnitario, QVariant::fromValue(c.prezzo)));
+        ASSERT_TRUE(t->Imposta(T::Importo, QVariant::fromValue(c.importo)));
+        t->Post();
+        copione->Messaggio(c.messaggio);
+        finestra->Button->ButtonMemorizza->click();
+        VerificaCopione();
+        EXPECT_EQ(testo("SELECT QUANTITA || ' ' || PREZZOUNITARIO || ' ' || IMPORTO FROM RIGHE"), prima);
+        EXPECT_TRUE(finestra->TestoModificato);
+    }
+}

@@ -1,10 +1,11 @@
 #include "NumerazioneConcorrente.h"
 
 #include <QDate>
-#include <QSet>
 #include <algorithm>
-#include <iostream>
+#include <memory>
+#include <vector>
 
+#include "Collegamento.h"
 #include "Postazione.h"
 #include "document_data/DataModuleDocumenti.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -20,7 +21,7 @@ const QString Professionista = QStringLiteral("P1");
 
 // A workstation: its window's context opens, it answers the protocol of its
 // connection, then on "VIA" inserts the documents and answers
-// "<inserted> <repeated> <dialogs>" and the dialogs other than the numbering error.
+// "<inserted> <failed> <dialogs>" and the dialogs it showed.
 const bool g_fatture = RegistraModo("fatture", [](CanalePostazione &c) {
     ImpostaCartellaProgramma(c.argomenti.value(0));
     FormatiLibreria().ImpostaFormatiLibreria();
@@ -32,24 +33,20 @@ const bool g_fatture = RegistraModo("fatture", [](CanalePostazione &c) {
     c.Rispondi("PRONTO", Protocollo(dm->TabX()->IBDatabase1));
     if (c.Leggi() != "VIA")
         return;
-    int fatti = 0, ripetuti = 0;
-    while (fatti < quanti && ripetuti < 20 * quanti) {
+    int fatti = 0, falliti = 0;
+    while (fatti < quanti && falliti < quanti) {
         QString id;
         if (d.InserisciDocumento(tipo, id, 0, QDate::currentDate(), Professionista))
             ++fatti;
         else
-            ++ripetuti;
+            ++falliti;
     }
     const QStringList mostrati = CopioneDialoghi::Attivo()->Mostrati();
-    c.Rispondi("FATTI", QStringLiteral("%1 %2 %3").arg(fatti).arg(ripetuti).arg(mostrati.size()));
-    QStringList inattesi;
-    for (const QString &m : mostrati)
-        if (m != ErroreNumerazione)
-            inattesi << m;
-    c.Rispondi("INATTESI", inattesi.join(" | "));
+    c.Rispondi("FATTI", QStringLiteral("%1 %2 %3").arg(fatti).arg(falliti).arg(mostrati.size()));
+    c.Rispondi("DIALOGHI", mostrati.join(" | "));
 });
 
-const char *const NomiPassi[] = {"DopoIncremento", "DopoCalcolo", "DopoScrittura", "DopoInserimento", "DopoVerifica"};
+const char *const NomiPassi[] = {"DopoCalcolo", "DopoScrittura"};
 
 // A workstation that stops at every step of its insertion: on "DOCUMENTO"
 // it inserts a document of the kind, answering "PASSO <step>" at each step
@@ -80,8 +77,9 @@ const bool g_passi = RegistraModo("passi", [](CanalePostazione &c) {
     }
 });
 
-// The header table's numbers: every document numbered with five digits, no
-// number twice, NFTPROF alike for a professional's invoices; the count.
+// The header table's numbers: as many documents as expected, numbered
+// 00001 on without a gap or a repetition; NFTPROF alike for a professional's
+// invoices (all of one professional).
 void VerificaNumeri(const Installazione &inst, int tipo, const LettoreRighe &leggi, int attesi)
 {
     const bool prof = tipo == TipoFatturaProf;
@@ -90,13 +88,14 @@ void VerificaNumeri(const Installazione &inst, int tipo, const LettoreRighe &leg
                                  .arg(prof ? "NFTPROF" : "NFATTURA", Descrittore(tipo)->Testata()));
     EXPECT_EQ(righe.size(), attesi);
     for (int colonna : {0, 1}) {
-        QSet<QString> numeri;
-        for (const QVariantList &r : righe) {
-            EXPECT_FALSE(r[colonna].isNull()) << "documento senza numero";
-            EXPECT_EQ(r[colonna].toString().size(), 5) << r[colonna].toString().toStdString();
+        QStringList numeri;
+        for (const QVariantList &r : righe)
             numeri << r[colonna].toString();
-        }
-        EXPECT_EQ(numeri.size(), righe.size()) << (colonna ? "NFTPROF" : "NFATTURA") << " dato due volte";
+        std::sort(numeri.begin(), numeri.end());
+        QStringList sequenza;
+        for (int n = 1; n <= attesi; ++n)
+            sequenza << QString::number(n).rightJustified(5, '0');
+        EXPECT_EQ(numeri, sequenza) << (colonna ? "NFTPROF" : "NFATTURA");
     }
 }
 
@@ -105,45 +104,51 @@ void VerificaNumeri(const Installazione &inst, int tipo, const LettoreRighe &leg
 void ProvaNumerazioneConcorrente(const Installazione &inst, int quanti, const QString &protocollo,
                                  const LettoreRighe &leggi, int tipo)
 {
+    const QString kind = QString::number(tipo);
+    // users 3 and 4 beside the installation's two, with the same company parameters
+    const QString utenti = inst.host + "user/user.fdb";
+    for (int u : {3, 4}) {
+        SQLSuFile(utenti, "INSERT INTO UTENTI (CODICE, NOMEUTENTE, DITTA) SELECT CAST(? AS INTEGER), CAST(? AS VARCHAR(60)), DITTA FROM UTENTI WHERE CODICE=1",
+                  {{u, QStringLiteral("POSTAZIONE%1").arg(u)}});
+        SQLSuFile(utenti, "INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) "
+                          "SELECT CAST(? AS VARCHAR(10)), INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO FROM TABPLIMBAR WHERE UTENTE='1'",
+                  {{QString::number(u)}});
+    }
     // opened one after the other (the first window of an installation adds a
     // table to the users database), then started together
-    const QStringList arg = {QString::number(quanti), QString::number(tipo)};
-    Postazione a("fatture", QStringList{inst.host, "1"} + arg);
-    ASSERT_EQ(a.Attendi("PRONTO", 60000), protocollo);
-    Postazione b("fatture", QStringList{inst.host, "2"} + arg);
-    ASSERT_EQ(b.Attendi("PRONTO", 60000), protocollo);
-    a.Scrivi("VIA");
-    b.Scrivi("VIA");
-    int ripetuti = 0;
-    for (Postazione *x : {&a, &b}) {
-        // "inserted repeated dialogs"
-        const QStringList v = x->Attendi("FATTI", 180000).split(' ', Qt::SkipEmptyParts);
-        ASSERT_EQ(v.size(), 3);
-        EXPECT_EQ(v[0].toInt(), quanti);
-        ripetuti += v[1].toInt();
-        // each failed insertion asked, once, to repeat; nothing else was shown
-        EXPECT_EQ(v[2].toInt(), v[1].toInt());
-        EXPECT_EQ(x->Attendi("INATTESI"), "");
+    Postazione morta("passi", {inst.host, "4", kind});
+    ASSERT_EQ(morta.Attendi("PRONTO", 60000), protocollo);
+    const QStringList arg = {QString::number(quanti), kind};
+    std::vector<std::unique_ptr<Postazione>> postazioni;
+    for (int utente = 1; utente <= 3; ++utente) {
+        postazioni.push_back(
+            std::make_unique<Postazione>("fatture", QStringList{inst.host, QString::number(utente)} + arg));
+        ASSERT_EQ(postazioni.back()->Attendi("PRONTO", 60000), protocollo);
+    }
+    // the fourth holds the first number in a document not committed, and dies
+    morta.Scrivi("DOCUMENTO");
+    ASSERT_EQ(morta.Attendi("PASSO"), "DopoCalcolo");
+    morta.Scrivi("AVANTI");
+    ASSERT_EQ(morta.Attendi("PASSO"), "DopoScrittura");
+    for (auto &x : postazioni)
+        x->Scrivi("VIA");
+    morta.Uccidi();
+    for (auto &x : postazioni) {
+        // "inserted failed dialogs": none failed, nothing shown
+        EXPECT_EQ(x->Attendi("FATTI", 180000), QStringLiteral("%1 0 0").arg(quanti));
+        EXPECT_EQ(x->Attendi("DIALOGHI"), "");
         EXPECT_TRUE(x->Termina());
     }
-    std::cout << "inserimenti ripetuti per sovrapposizione: " << ripetuti << std::endl;
-
-    VerificaNumeri(inst, tipo, leggi, 2 * quanti);
+    VerificaNumeri(inst, tipo, leggi, 3 * quanti);
     const QList<QVariantList> righe =
-        leggi(inst.archivio, QStringLiteral("SELECT NFATTURA, OP1 FROM %1").arg(Descrittore(tipo)->Testata()));
-    QSet<QString> numeri;
-    int perUtente[3] = {0, 0, 0};
-    for (const QVariantList &r : righe) {
-        numeri << r[0].toString();
-        ++perUtente[qBound(0, r[1].toInt(), 2)];
-    }
+        leggi(inst.archivio, QStringLiteral("SELECT OP1 FROM %1").arg(Descrittore(tipo)->Testata()));
+    int perUtente[5] = {};
+    for (const QVariantList &r : righe)
+        ++perUtente[qBound(0, r[0].toInt(), 4)];
     EXPECT_EQ(perUtente[1], quanti);
     EXPECT_EQ(perUtente[2], quanti);
-    // a number taken back leaves a gap, never more than one per repetition
-    int piuAlto = 0;
-    for (const QString &n : numeri)
-        piuAlto = std::max(piuAlto, n.toInt());
-    EXPECT_LE(piuAlto, 2 * quanti + ripetuti);
+    EXPECT_EQ(perUtente[3], quanti);
+    EXPECT_EQ(perUtente[4], 0);
 }
 
 void ProvaMorteDuranteNumerazione(const Installazione &inst, int tipo, const QString &protocollo,
@@ -152,49 +157,25 @@ void ProvaMorteDuranteNumerazione(const Installazione &inst, int tipo, const QSt
     const QString kind = QString::number(tipo);
     Postazione b("passi", {inst.host, "2", kind});
     ASSERT_EQ(b.Attendi("PRONTO", 60000), protocollo);
-    // the steps of the first workstation, in their order
-    const char *const passi[] = {"DopoInserimento", "DopoIncremento", "DopoCalcolo", "DopoScrittura",
-                                 "DopoVerifica"};
-    auto avanti = [](Postazione &x, const char *passo) {
-        x.Scrivi("AVANTI");
-        return x.Attendi("PASSO") == QLatin1String(passo);
-    };
     int documenti = 0;
-    for (int k = 0; k < 5; ++k) {
-        SCOPED_TRACE(passi[k]);
+    for (const char *passo : NomiPassi) {
+        SCOPED_TRACE(passo);
         Postazione a("passi", {inst.host, "1", kind});
         ASSERT_EQ(a.Attendi("PRONTO", 60000), protocollo);
         a.Scrivi("DOCUMENTO");
-        ASSERT_EQ(a.Attendi("PASSO"), "DopoInserimento");
-        if (k >= 1) {
-            ASSERT_TRUE(avanti(a, "DopoIncremento"));
+        ASSERT_EQ(a.Attendi("PASSO"), "DopoCalcolo");
+        if (QLatin1String(passo) != QLatin1String("DopoCalcolo")) {
+            a.Scrivi("AVANTI");
+            ASSERT_EQ(a.Attendi("PASSO"), QLatin1String(passo));
         }
-        // the second one bumps after the first, and computes before the first writes
+        // the second one has computed the same numbers when the first dies
         b.Scrivi("DOCUMENTO");
-        ASSERT_EQ(b.Attendi("PASSO"), "DopoInserimento");
-        ASSERT_TRUE(avanti(b, "DopoIncremento"));
-        if (k >= 2) {
-            ASSERT_TRUE(avanti(a, "DopoCalcolo"));
-        }
-        ASSERT_TRUE(avanti(b, "DopoCalcolo"));
-        for (int j = 3; j <= k; ++j)
-            ASSERT_TRUE(avanti(a, passi[j]));
+        ASSERT_EQ(b.Attendi("PASSO"), "DopoCalcolo");
         a.Uccidi();
-
-        // the first one's number committed: the engine refuses the same to the
-        // second, which is told to repeat; otherwise the first leaves nothing
-        const bool numeratoPrimo = k >= 3;
         b.Scrivi("CORRI");
-        EXPECT_EQ(b.Attendi("ESITO"), numeratoPrimo ? "NO" : "SI");
-        EXPECT_EQ(b.Attendi("DIALOGHI"), numeratoPrimo ? ErroreNumerazione : QString());
-        // repeated, as its operator is told
-        b.Scrivi("DOCUMENTO");
-        ASSERT_EQ(b.Attendi("PASSO"), "DopoInserimento");
-        b.Scrivi("CORRI");
-        EXPECT_EQ(b.Attendi("ESITO"), "SI");
+        EXPECT_EQ(b.Attendi("ESITO", 60000), "SI");
         EXPECT_EQ(b.Attendi("DIALOGHI"), "");
-        documenti += 2;
-        VerificaNumeri(inst, tipo, leggi, documenti);
+        VerificaNumeri(inst, tipo, leggi, ++documenti);
     }
     EXPECT_TRUE(b.Termina());
 }

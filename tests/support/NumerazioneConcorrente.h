@@ -1,9 +1,10 @@
 #pragma once
-// Two workstations (two processes) inserting documents of one table at the
-// same moment, through whatever their installation's dati.ini names: every
-// document is there and numbered, no number is given twice; and a
-// workstation that dies at any step of an insertion leaves no document
-// without its number and no number given twice.
+// Workstations (processes) inserting documents of one table at the same
+// moment, through whatever their installation's dati.ini names: every
+// insertion succeeds without asking to repeat, every document is there,
+// numbered, and the numbers run from 00001 without a gap or a repetition;
+// and a workstation that dies at any step of an insertion leaves no document
+// and no number behind.
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -18,18 +19,18 @@ inline const QString ErroreNumerazione =
 
 using LettoreRighe = std::function<QList<QVariantList>(const QString &file, const QString &sql)>;
 
-// Each workstation inserts quanti documents of the kind (a professional's
-// invoices all for the professional "P1"); an insertion that overlapped the
-// other is repeated, as the operator would. protocollo is what each
+// Three workstations insert quanti documents each of the kind (a
+// professional's invoices all for the professional "P1") without a pause,
+// while a fourth, stopped with its document written and its number taken but
+// not committed, is killed as they start. protocollo is what each
 // workstation's connection must report ("TCPv4" through a server, empty in
 // process); leggi reads the archive afterwards.
 void ProvaNumerazioneConcorrente(const Installazione &inst, int quanti, const QString &protocollo,
                                  const LettoreRighe &leggi, int tipo = 0);
 
-// For each step of an insertion and its numbering guard, in turn: a
-// workstation inserting a document of the kind is killed at that step while
-// a second one overlaps it (bumped after it, its number computed before the
-// first one's was written); the second goes on, and repeats when told to.
+// For each step of an insertion, in turn: a workstation inserting a document
+// of the kind is killed at that step while a second one has computed the
+// same numbers; the second goes on, and its insertion succeeds.
 void ProvaMorteDuranteNumerazione(const Installazione &inst, int tipo, const QString &protocollo,
                                   const LettoreRighe &leggi);
 
