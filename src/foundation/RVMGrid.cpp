@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
+#include <ibase.h>
 #include <memory>
 
 #include "foundation/AspettoGriglia.h"
@@ -913,10 +914,17 @@ void TRVMGrid::ricercaGenerica()
     SalvaAspettoGriglia();
     const QString testo = maiuscoleAZ(d->EditStringa->text());
     const bool haWhere = SQLIniziale.join(QString()).contains(QLatin1String("WHERE"));
+    // A number, date, time or flag is compared as UTF8 text: the engine turns
+    // it into a text of plain characters, which cannot take a typed "à" in.
     const QStringList campi = [&] {
         QStringList l;
-        for (int c = 0; c < modello_->columnCount(); ++c)
-            l << modello_->NomeCampo(c);
+        for (int c = 0; c < modello_->columnCount(); ++c) {
+            const int f = modello_->CampoDiColonna(c);
+            const int tipo = f >= 0 ? query_->Colonne()[size_t(f)].tipo : SQL_VARYING;
+            const bool testo = tipo == SQL_TEXT || tipo == SQL_VARYING || tipo == SQL_BLOB;
+            l << (testo ? modello_->NomeCampo(c)
+                        : "CAST(" + modello_->NomeCampo(c) + " AS VARCHAR(64) CHARACTER SET UTF8)");
+        }
         return l;
     }();
     Chiudi();

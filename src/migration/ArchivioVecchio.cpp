@@ -27,28 +27,36 @@ bool ApriArchivioVecchio(TTabXForm *tabX, QWidget *parent)
         MessageDlg(QStringLiteral("Errore apertura archivio"), TipoMsg::Error, mbOK, parent);
         return false;
     }
-    db->LoginPrompt = false;
-    db->Params = QStringList{QStringLiteral("user_name=SYSDBA"), "password=" + PasswordServerPredefinita()};
-    db->DatabaseName =
-        NomeDatabase(percorso, server, ini.ReadString(QStringLiteral("CONFIG"), QStringLiteral("Lettera Disco Server")));
-    if (!db->TryOpen()) {
+    // as the session's user, like every other archive: a server workstation
+    // is given the clinic's own user, never the administrator's password
+    if (!ConnettiOCreaDatabase(db, percorso, server,
+                               ini.ReadString(QStringLiteral("CONFIG"), QStringLiteral("Lettera Disco Server")),
+                               QString(), QString(), parent, false)) {
         MessageDlg(QStringLiteral("Errore apertura archivio"), TipoMsg::Error, mbOK, parent);
         return false;
     }
     return true;
 }
 
-bool ApriTabellaVecchia(TabellaParadox &t, const QString &cartella, const QString &file)
+bool ApriTabellaVecchia(TabellaParadox &t, const QString &cartella, const QString &file, QString *motivo)
 {
     t.Chiudi();
     try {
         const QString percorso = PercorsoParadox(cartella, QString(), file);
-        if (!QFileInfo(percorso).isFile())
+        if (!QFileInfo(percorso).isFile()) {
+            if (motivo)
+                *motivo = "file non trovato: " + percorso;
             return false;
+        }
         t.Apri(percorso);
         return true;
-    } catch (const ParadoxError &) {
+    } catch (const ParadoxError &e) {
         t.Chiudi();
+        if (motivo) {
+            *motivo = e.Messaggio();
+            if (!motivo->isEmpty())
+                (*motivo)[0] = motivo->at(0).toLower();
+        }
         return false;
     }
 }

@@ -15,8 +15,9 @@ bool ApriArchivioVecchio(TTabXForm *tabX, QWidget *parent);
 
 // The checks of both migration windows: an old Paradox table opened into t
 // (closed when missing or unreadable), and a table present in an archive
-// (false when the archive is not connected or cannot answer).
-bool ApriTabellaVecchia(TabellaParadox &t, const QString &cartella, const QString &file);
+// (false when the archive is not connected or cannot answer). motivo, when
+// given, receives why the table could not be opened.
+bool ApriTabellaVecchia(TabellaParadox &t, const QString &cartella, const QString &file, QString *motivo = nullptr);
 bool TabellaPresente(IBDatabase *db, const QString &tabella);
 
 } // namespace curavel

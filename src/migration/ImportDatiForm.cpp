@@ -272,9 +272,9 @@ void TImportDatiForm::AbilitaControlliImport(bool abilita)
         b->setEnabled(abilita);
 }
 
-bool TImportDatiForm::CheckTabellaPX(const QString &cartella, const QString &file)
+bool TImportDatiForm::CheckTabellaPX(const QString &cartella, const QString &file, QString *motivo)
 {
-    return ApriTabellaVecchia(TableBDE1, cartella, file);
+    return ApriTabellaVecchia(TableBDE1, cartella, file, motivo);
 }
 
 bool TImportDatiForm::CheckTabellaFDBVintrelOld(const QString &tabella)
@@ -387,6 +387,15 @@ void TImportDatiForm::ButtonImportaClick()
                                    : "Avviare l'importazione delle " + QString::number(n) + " tabelle selezionate?";
     if (MessageDlg(domanda, TipoMsg::Confirmation, mbYesNo, this) != mrYes)
         return;
+    // every selected table is emptied before its rows come in: what the
+    // archive holds is named before it goes, and nothing goes unless asked
+    const QStringList piene = TabellePiene();
+    if (!piene.isEmpty()
+        && MessageDlg("Le seguenti tabelle dell'archivio contengono dati che verranno sostituiti dall'importazione:\r"
+                          + piene.join(QStringLiteral("\r")) + "\rSostituire i dati di queste tabelle?",
+                      TipoMsg::Warning, mbYesNo | mbPredefinitoNo, this)
+               != mrYes)
+        return;
 
     MemoRiepilogo->clear();
     Riga(QStringLiteral("Inizio elaborazione"));
@@ -420,21 +429,49 @@ void TImportDatiForm::ButtonImportaClick()
         MessageDlg(QStringLiteral("Elaborazione completata"), TipoMsg::Information, mbOK, this);
 }
 
-bool TImportDatiForm::Importa(const RigaTabelle &riga)
+const VoceElenco *TImportDatiForm::VoceDi(const RigaTabelle &riga)
 {
-    inImport_ = riga;
     for (int i = 0; i < NumeroVociElenco; ++i) {
         const VoceElenco &v = QLatin1String(ElencoTabelle[i].nome) == QLatin1String("CLIENTI")
                                   ? ElencoClienti(riga.Percorso != kFirebird)
                                   : ElencoTabelle[i];
         if (riga.Nome == QLatin1String(v.nome)
-            && (riga.Percorso == kFirebird) == (QLatin1String(v.percorso) == QLatin1String("FIREBIRD"))) {
-            if (v.membro)
-                return ImportaTabella(v.membro());
-            if (const Importatore imp = ImportatoreImpostazioni(riga.Nome))
-                return (this->*imp)();
-            return ImportaSoloMessaggio(riga.Nome);
-        }
+            && (riga.Percorso == kFirebird) == (QLatin1String(v.percorso) == QLatin1String("FIREBIRD")))
+            return &v;
+    }
+    return nullptr;
+}
+
+QStringList TImportDatiForm::TabellePiene()
+{
+    QStringList piene, viste;
+    LetturaIsolata l(TabX()->IBDatabase1);
+    for (const RigaTabelle &r : TabTabelle) {
+        const VoceElenco *v = r.S == 1 ? VoceDi(r) : nullptr;
+        if (!v || !v->membro)
+            continue;
+        const QString tabella = v->membro().tabella;
+        if (viste.contains(tabella))
+            continue;
+        viste << tabella;
+        // the name is the list's own, never typed
+        IBQuery &q = l.Apri({"SELECT COUNT(*) FROM " + tabella});
+        const qint64 n = q.Eof() ? 0 : q.Fields(0).Value().toLongLong();
+        q.Close();
+        if (n > 0)
+            piene << tabella + ": " + QString::number(n) + (n == 1 ? " riga" : " righe");
+    }
+    return piene;
+}
+
+bool TImportDatiForm::Importa(const RigaTabelle &riga)
+{
+    inImport_ = riga;
+    if (const VoceElenco *v = VoceDi(riga)) {
+        if (v->membro)
+            return ImportaTabella(v->membro());
+        if (const Importatore imp = ImportatoreImpostazioni(riga.Nome))
+            return (this->*imp)();
     }
     return ImportaSoloMessaggio(riga.Nome);
 }
@@ -590,10 +627,13 @@ bool TImportDatiForm::ImportaTabella(const MembroImport &m)
         classificazione = leggi({"SELECT DESCRIZIONE", "FROM CLCLI1", "ORDER BY CODICE"}).toString();
     // a generator is never set below a code the target held: a rollback gives those rows back
     qint64 piuAlta = m.generatoreMinimo;
+    qint64 generatorePrima = 0;
     if (esito && !m.generatore.isEmpty()) {
         const QVariant v = leggi({"SELECT MAX(" + m.colonnaGeneratore + ") FROM " + m.tabella});
         if (!v.isNull())
             piuAlta = std::max(piuAlta, v.toLongLong());
+        if (esito && m.generatoreSoloInAlto)
+            generatorePrima = leggi({"SELECT GEN_ID(" + m.generatore + ",0) FROM RDB$DATABASE"}).toLongLong();
     }
     if (esito)
         esegui(QStringList{"DELETE FROM " + m.tabella});
@@ -602,9 +642,14 @@ bool TImportDatiForm::ImportaTabella(const MembroImport &m)
 
     std::unique_ptr<Sorgente> sorgente;
     if (esito) {
-        if (paradox && CheckTabellaPX(PercorsoParadox(lavoro, inImport_.Percorso), inImport_.Nome)) {
+        QString motivo;
+        if (paradox && CheckTabellaPX(PercorsoParadox(lavoro, inImport_.Percorso), inImport_.Nome, &motivo)) {
             sorgente = std::make_unique<SorgenteParadox>(TableBDE1);
-        } else if (!paradox && !m.selezioneVecchio.isEmpty() && CheckTabellaFDBVintrelOld(inImport_.Nome)) {
+        } else if (paradox) {
+            // the list saw the file, the run cannot read it: the reason goes with the line
+            fallimento(QStringList{"Tabella " + inImport_.Nome + " (" + inImport_.Percorso + ") non accessibile: " + motivo});
+            esito = false;
+        } else if (!m.selezioneVecchio.isEmpty() && CheckTabellaFDBVintrelOld(inImport_.Nome)) {
             try {
                 QueryFDBVintrelOld->Close();
                 QueryFDBVintrelOld->SQL = m.conteggioVecchio;
@@ -619,7 +664,10 @@ bool TImportDatiForm::ImportaTabella(const MembroImport &m)
             }
         }
         if (!sorgente && esito) {
-            Riga("Tabella " + inImport_.Nome + " (" + inImport_.Percorso + ") non accessibile");
+            const QString motivo = TabX()->IBDatabase2->Connected()
+                                       ? QStringLiteral("tabella assente nell'archivio vintrel")
+                                       : QStringLiteral("archivio vintrel non aperto");
+            fallimento(QStringList{"Tabella " + inImport_.Nome + " (" + inImport_.Percorso + ") non accessibile: " + motivo});
             esito = false;
         }
     }
@@ -738,7 +786,7 @@ bool TImportDatiForm::ImportaTabella(const MembroImport &m)
         QueryFDB1->Close();
     }
 
-    if (esito && !m.generatore.isEmpty())
+    if (esito && !m.generatore.isEmpty() && !(m.generatoreSoloInAlto && piuAlta <= generatorePrima))
         esegui(QStringList{"SET GENERATOR " + m.generatore + " TO " + LetteraleSQL(piuAlta)});
     if (esito && !m.pulizia.isEmpty()) {
         Riga(QStringLiteral("Eliminazione righe orfane"));

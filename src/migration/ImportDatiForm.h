@@ -32,6 +32,7 @@ class IBDatabase;
 class IBQuery;
 class TInfoElabForm;
 struct MembroImpostazioni;
+struct VoceElenco;
 
 // One row of the list: the old table, its folder under LavoroDir
 // ("FIREBIRD" for the older archive), and S: 1 chosen, 0 not, -1 unreadable.
@@ -94,12 +95,17 @@ public:
     void Inizializzazione();
     void InizializzaElencoImport();
     void AbilitaControlliImport(bool abilita);
-    bool CheckTabellaPX(const QString &cartella, const QString &file);
+    bool CheckTabellaPX(const QString &cartella, const QString &file, QString *motivo = nullptr);
     bool CheckTabellaFDBVintrelOld(const QString &tabella);
     bool CheckTabellaFDB(const QString &tabella);
 
     // The importer of a row of the list, by its name: true lets the run go on.
     bool Importa(const RigaTabelle &riga);
+    // The row's entry of the known tables; null when none matches.
+    static const VoceElenco *VoceDi(const RigaTabelle &riga);
+    // The selected rows' target tables that hold rows, with their counts:
+    // "TABELLA: n righe", in the order of the list.
+    QStringList TabellePiene();
     // The table import procedure of a member on the row being imported.
     bool ImportaTabella(const MembroImport &membro);
     bool ImportaSoloMessaggio(const QString &nome);

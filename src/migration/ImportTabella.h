@@ -52,6 +52,9 @@ struct MembroImport {
     QString colonnaGeneratore;       // the target's column of that key
     QStringList pulizia;             // the orphan clean-up statement; empty: none
     qint64 generatoreMinimo = 1;     // the generator's value when no code is higher
+    // The generator keeps its value unless an imported code passes it: a
+    // window draws new codes from it that the import must never hand out again.
+    bool generatoreSoloInAlto = false;
     // A table of the older archive: its count and its rows, in order.
     QStringList conteggioVecchio, selezioneVecchio;
     // Rows of a document: the header table and the rows' link column, to

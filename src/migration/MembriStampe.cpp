@@ -103,6 +103,7 @@ const MembroImport &MembroTIMBMUL()
         t.campoGeneratore = QStringLiteral("Codice");
         t.colonnaGeneratore = QStringLiteral("CODICE");
         t.generatoreMinimo = 0;
+        t.generatoreSoloInAlto = true;
         return t;
     }();
     return m;

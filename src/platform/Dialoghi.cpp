@@ -46,8 +46,11 @@ int MessageDlg(const QString &testo, TipoMsg tipo, unsigned pulsanti, QWidget *p
         {mbIgnore, "I&gnora", mrIgnore, QMessageBox::AcceptRole}};
     std::vector<std::pair<QAbstractButton *, int>> mappa;
     for (auto &e : tab)
-        if (pulsanti & e.b)
+        if (pulsanti & e.b) {
             mappa.emplace_back(box.addButton(QString::fromUtf8(e.t), e.ruolo), e.r);
+            if (e.b == mbNo && (pulsanti & mbPredefinitoNo))
+                box.setDefaultButton(static_cast<QPushButton *>(mappa.back().first));
+        }
     if (mappa.empty())
         mappa.emplace_back(box.addButton("OK", QMessageBox::AcceptRole), mrOk);
     box.exec();

@@ -17,7 +17,8 @@ enum class TipoMsg { Warning, Error, Information, Confirmation, Custom };
 
 enum Pulsanti : unsigned {
     mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8, mbAbort = 16, mbRetry = 32, mbIgnore = 64,
-    mbYesNo = mbYes | mbNo, mbYesNoCancel = mbYes | mbNo | mbCancel, mbOKCancel = mbOK | mbCancel
+    mbYesNo = mbYes | mbNo, mbYesNoCancel = mbYes | mbNo | mbCancel, mbOKCancel = mbOK | mbCancel,
+    mbPredefinitoNo = 128 // with mbNo: Enter answers No (a question whose Yes destroys data)
 };
 
 enum EsitoModale : int {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -239,12 +240,18 @@ void gestoreErrori(pxdoc_t *, int livello, const char *msg, void *dati)
         static_cast<ErroriPx *>(dati)->ultimo = QString::fromLocal8Bit(msg);
 }
 
+// pxlib's memory, handed out zeroed: the header and block buffers it builds
+// set only the fields it knows, and the rest reaches the shared file as it is.
+void *memoriaPx(pxdoc_t *, size_t dimensione, const char *) { return std::calloc(1, dimensione); }
+void *rimemoriaPx(pxdoc_t *, void *p, size_t dimensione, const char *) { return std::realloc(p, dimensione); }
+void liberaPx(pxdoc_t *, void *p) { std::free(p); }
+
 struct DocPx {
     ErroriPx errori;
     pxdoc_t *doc = nullptr;
     FILE *letto = nullptr; // a file opened here for reading only
     QByteArray contenuto;  // the file read whole, behind `letto`
-    DocPx() : doc(PX_new3(gestoreErrori, nullptr, nullptr, nullptr, &errori)) {}
+    DocPx() : doc(PX_new3(gestoreErrori, memoriaPx, rimemoriaPx, liberaPx, &errori)) {}
     ~DocPx()
     {
         if (doc) {

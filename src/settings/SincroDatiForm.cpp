@@ -479,6 +479,14 @@ void TSincroDatiForm::ButtonAnalizzaClick()
         MessageDlg(QStringLiteral("Database di riferimento non connesso"), TipoMsg::Warning, mbOK, this);
         return;
     }
+    // a reference of another schema is refused here, before any step reads it
+    if (const QStringList mancanze = MancanzeRiferimento(); !mancanze.isEmpty()) {
+        const QString testo = "Il database di riferimento non contiene: " + mancanze.join(QStringLiteral(", "))
+                              + "\rAnalisi non possibile: nessuna sincronizzazione da effettuare";
+        Log(QString(testo).replace('\r', '\n'));
+        MessageDlg(testo, TipoMsg::Warning, mbOK, this);
+        return;
+    }
     const QDateTime momento = MomentoRif();
     QString domanda = "Avviare l'analisi delle modifiche effettuate a partire dalle " +
                       momento.time().toString(QStringLiteral("HH:mm:ss")) + " del " +
@@ -491,7 +499,6 @@ void TSincroDatiForm::ButtonAnalizzaClick()
     abilitaIngressi(false);
     ButtonAnalizza->setText(QStringLiteral("C&lear"));
     tagAnalizza_ = 1;
-    ButtonSincronizza->setEnabled(true);
 
     const bool agenda = CheckSincroAppuntamenti->isChecked();
     const bool documenti = CheckSincroFatture->isChecked();
@@ -511,7 +518,48 @@ void TSincroDatiForm::ButtonAnalizzaClick()
         for (const Linea &l : kLinee)
             AnalizzaDocumenti(QString::fromLatin1(l.testata), testoFase());
     AnalizzaClienti(testoFase());
+    // only a complete analysis has anything to synchronise
+    ButtonSincronizza->setEnabled(true);
     MessageDlg(QStringLiteral("Analisi completata"), TipoMsg::Information, mbOK, this);
+}
+
+QStringList TSincroDatiForm::MancanzeRiferimento()
+{
+    // the tables and the columns the steps chosen read by name
+    std::vector<std::pair<QString, QStringList>> servono{
+        {QStringLiteral("CLIENTI"), {"CODICE", "PI", "CF", "DATAORACREAZIONE", "DATAORAULTIMAMODIFICA"}}};
+    if (CheckSincroAppuntamenti->isChecked()) {
+        servono.push_back({QStringLiteral("LOGAGENDA"),
+                           {"ID", "DATAORA", "ELABORATO", "OPERAZIONE", "NEW_CODICECLIENTE"}});
+        servono.push_back({QStringLiteral("AGETEST"), {}});
+        servono.push_back({QStringLiteral("AGERIG"), {}});
+    }
+    if (CheckSincroFatture->isChecked())
+        for (const Linea &l : kLinee) {
+            servono.push_back({QString::fromLatin1(l.testata),
+                               {"ID", "DATAFATTURA", "NFATTURA", "DATAORACREAZIONE", "CODICECLIENTE"}});
+            servono.push_back({QString::fromLatin1(l.righe), {}});
+        }
+    QHash<QString, QSet<QString>> presenti;
+    {
+        LetturaIsolata l(DatabaseRif);
+        IBQuery &q = l.Apri({QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), TRIM(RDB$FIELD_NAME)"),
+                             QStringLiteral("FROM RDB$RELATION_FIELDS")});
+        for (; !q.Eof(); q.Next())
+            presenti[q.Fields(0).AsString()].insert(q.Fields(1).AsString());
+    }
+    QStringList mancanze;
+    for (const auto &[tabella, colonne] : servono) {
+        const auto t = presenti.constFind(tabella);
+        if (t == presenti.cend()) {
+            mancanze << "tabella " + tabella;
+            continue;
+        }
+        for (const QString &c : colonne)
+            if (!t->contains(c))
+                mancanze << "colonna " + tabella + "." + c;
+    }
+    return mancanze;
 }
 
 void TSincroDatiForm::AnalizzaAppuntamenti(const QString &fase)

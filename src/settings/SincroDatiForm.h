@@ -69,6 +69,9 @@ public:
     void ButtonAnalizzaClick();
     void ButtonSincronizzaClick();
 
+    // What the analysis of the chosen steps reads and the reference archive
+    // lacks ("tabella LOGAGENDA", "colonna FATTURE.NFATTURA"); empty when nothing.
+    QStringList MancanzeRiferimento();
     void AnalizzaAppuntamenti(const QString &fase);
     void AnalizzaDocumenti(const QString &tabella, const QString &fase);
     void AnalizzaClienti(const QString &fase);

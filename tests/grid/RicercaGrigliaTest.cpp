@@ -287,9 +287,47 @@ TEST_F(Ricerca, GenericaCercaSuTuttiICampi)
         EXPECT_TRUE(o.grid->TimerRicerca()->isActive());
     });
     EXPECT_EQ(righe, (QStringList{"AND(", "(CODICE CONTAINING 'NOTA')", "OR(NOME CONTAINING 'NOTA')",
-                                  "OR(ETA CONTAINING 'NOTA')", "OR(NASCITA CONTAINING 'NOTA')",
-                                  "OR(IMPORTO CONTAINING 'NOTA')", "OR(NOTE CONTAINING 'NOTA')", ")"}));
+                                  "OR(CAST(ETA AS VARCHAR(64) CHARACTER SET UTF8) CONTAINING 'NOTA')",
+                                  "OR(CAST(NASCITA AS VARCHAR(64) CHARACTER SET UTF8) CONTAINING 'NOTA')",
+                                  "OR(CAST(IMPORTO AS VARCHAR(64) CHARACTER SET UTF8) CONTAINING 'NOTA')",
+                                  "OR(NOTE CONTAINING 'NOTA')", ")"}));
     EXPECT_TRUE(o.grid->CondizioneRicerca().isEmpty());
+}
+
+// Text with accented letters over every column, numbers and dates among
+// them: found where it stands, in names and in notes, whatever its case;
+// a number still found in its column's text.
+TEST_F(Ricerca, GenericaConLettereAccentate)
+{
+    Esegui("INSERT INTO PAZIENTI (CODICE, NOME, ETA, NASCITA, IMPORTO, NOTE) "
+           "VALUES ('000007', 'NICCOLÒ FERRI', 33, '1990-05-06', 3.75, 'residente in altra CITTÀ')");
+    Ospite o(db, 1, senzaWhere);
+    struct Caso {
+        const char *testo;
+        QStringList nomi;
+    };
+    const Caso casi[] = {
+        {"Niccolò", {"NICCOLÒ FERRI"}},
+        {"CITTÀ", {"NICCOLÒ FERRI"}},
+        {"città", {"NICCOLÒ FERRI"}},
+        {"è", {}},
+        {"3.75", {"NICCOLÒ FERRI"}},
+        {"1990-05", {"NICCOLÒ FERRI"}},
+    };
+    for (const Caso &c : casi) {
+        QStringList nomi;
+        int quante = -1;
+        ConDialogo(o, "CODICE", [&](TRRVMGridForm *f) {
+            f->EditGenerica->setChecked(true);
+            f->EditStringa->setText(QString::fromUtf8(c.testo));
+            f->ButtonEsegui->click();
+            nomi = o.Nomi();
+            quante = o.Righe();
+        });
+        EXPECT_EQ(nomi, c.nomi) << c.testo;
+        EXPECT_EQ(quante, int(c.nomi.size())) << c.testo;
+        o.grid->AnnullaRicerca();
+    }
 }
 
 TEST_F(Ricerca, ColonnaDataEBlobNelDialogo)

@@ -347,6 +347,8 @@ TEST_F(MigrazioneDemo, ImportDatiImportaLeTabelleVecchie)
     EXPECT_EQ(leggibili, (QStringList{"AGERIG.DB", "AGETEST.DB", "ASL.DB", "AZIONE.DB", "CLIENTI", "FATTURE.DB",
                                       "MOTIVI.DB", "PRESTAZ.DB", "PROFESS.DB", "RICHIAMI", "RIGHE.DB", "STATUS.DB"}));
     copione->Messaggio("Avviare l'importazione delle 12 tabelle selezionate?", mrYes);
+    // the demo archive's own rows are named before they are replaced
+    copione->MessaggioCon("Le seguenti tabelle dell'archivio contengono dati che verranno sostituiti", mrYes);
     copione->Messaggio("Elaborazione completata");
     f->ButtonImporta->click();
     EXPECT_TRUE(copione->Errori().isEmpty()) << f->MemoRiepilogo->toPlainText().toStdString();

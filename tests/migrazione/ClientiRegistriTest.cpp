@@ -56,7 +56,7 @@ TEST_F(ImportClienti, ClientiPXConESenzaImportaCheck)
     apri();
     f->CheckClientiPX->click();
     scegli({"CLIENTI.DB"});
-    importa("Avviare l'importazione della tabella selezionata?");
+    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione completata"}, {"CLIENTI: 1 riga"});
     EXPECT_EQ(clienti(), (QList<QVariantList>{{"", "Senza codice", "X", QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
                                               {"C2", QVariant(), "0", "Altra", QVariant(), QVariant(), QVariant(), QVariant()},
                                               {"C3", "Neri", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
@@ -66,7 +66,7 @@ TEST_F(ImportClienti, ClientiPXConESenzaImportaCheck)
     EXPECT_TRUE(memo().contains("Riversamento dati CLIENTI completato: importati 4 record."));
 
     f->CheckDatiIncompInClass1->setChecked(true);
-    importa("Avviare l'importazione della tabella selezionata?");
+    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione completata"}, {"CLIENTI: 4 righe"});
     const auto c = clienti();
     ASSERT_EQ(c.size(), 4);
     EXPECT_EQ(c[3], (QVariantList{"C´1", "D´Angelo Rosa", QVariant(), "DATI INCOMPLETI", 12, "F", QVariant(), QVariant()}));
@@ -76,7 +76,7 @@ TEST_F(ImportClienti, ClientiPXConESenzaImportaCheck)
     }
     // an empty CLCLI1: nothing to set
     inst.SQLArchivio("DELETE FROM CLCLI1");
-    importa("Avviare l'importazione della tabella selezionata?");
+    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione completata"}, {"CLIENTI: 4 righe"});
     EXPECT_EQ(clienti()[3][3], QVariant());
 }
 
@@ -99,7 +99,7 @@ TEST_F(ImportClienti, ClientiDallArchivioVecchioComeStanno)
     EXPECT_EQ(m.mid(1, 4), (QStringList{"Azzeramento tabella CLIENTI", "Inizio riversamento tabella CLIENTI",
                                         "Riversamento dati CLIENTI completato: importati 2 record.", ""}));
     f->CheckDatiIncompInClass1->setChecked(true);
-    importa("Avviare l'importazione della tabella selezionata?");
+    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione completata"}, {"CLIENTI: 2 righe"});
     EXPECT_EQ(clienti()[1][3], "DATI INCOMPLETI");
     EXPECT_EQ(clienti()[1][2], QVariant());
 }
@@ -140,7 +140,7 @@ TEST_F(ImportClienti, CodiceClienteDoppioAnnullaLaTabella)
     apri();
     f->CheckClientiPX->click();
     scegli({"CLIENTI.DB"});
-    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"});
+    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"}, {"CLIENTI: 1 riga"});
     EXPECT_EQ(righe("SELECT CODICE FROM CLIENTI"), (QList<QVariantList>{{"OLD"}}));
     EXPECT_TRUE(memo().contains("Errore interno esecuzione script SQL:"));
 }
@@ -166,7 +166,7 @@ TEST_F(ImportClienti, TabelleDiCodiciERigaBloccata)
     // a row of the target held by another workstation: the emptying fails at once
     LockEsterno blocco(inst.archivio, "UPDATE AZIONE SET CODICE=CODICE WHERE CODICE='K'");
     scegli({"AZIONE.DB"});
-    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"});
+    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"}, {"AZIONE: 2 righe"});
     EXPECT_EQ(memo().mid(1, 3), (QStringList{"Azzeramento tabella AZIONE", "Errore interno esecuzione script SQL:",
                                              "DELETE FROM AZIONE"}));
     EXPECT_EQ(numero("SELECT COUNT(*) FROM AZIONE"), 2);
@@ -227,7 +227,7 @@ TEST_F(ImportClienti, Anagrafiche)
 
     // CONTIPR again: the same rows under higher identifiers
     scegli({"CONTIPR.DB"});
-    importa("Avviare l'importazione della tabella selezionata?");
+    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione completata"}, {"CONTIPR: 2 righe"});
     const auto ancora = righe("SELECT ID, CODICEPROFESSIONISTA, TIPOCONTO, CONTO FROM CONTIPR ORDER BY ID");
     ASSERT_EQ(ancora.size(), 2);
     EXPECT_GT(ancora[0][0].toInt(), conti[1][0].toInt());

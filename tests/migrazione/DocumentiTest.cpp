@@ -84,7 +84,7 @@ TEST_F(ImportDocumenti, CorsaCompletaConIlCodicePiuAltoDuplicato)
     inst.SQLArchivio("INSERT INTO RIGHE (IDFATTURA, NRIGA, DESCRIZIONE) VALUES (2, 1, 'di prima')");
     apri();
     scegli({"FATTURE.DB", "RIGHE.DB"});
-    importa("Avviare l'importazione delle 2 tabelle selezionate?");
+    importa("Avviare l'importazione delle 2 tabelle selezionate?", {"Elaborazione completata"}, {"RIGHE: 1 riga"});
     const QStringList m = memo();
     EXPECT_EQ(m.mid(1, 10), (QStringList{"Azzeramento tabella FATTURE", "Inizio controllo duplicati",
                                          "Trovati record con Codice duplicato.",
@@ -115,7 +115,7 @@ TEST_F(ImportDocumenti, TestataVuotaSvuotaLeRighe)
     inst.SQLArchivio("INSERT INTO RIGHE (IDFATTURA, NRIGA) VALUES (1, 1)");
     apri();
     scegli({"FATTURE.DB"});
-    importa("Avviare l'importazione della tabella selezionata?");
+    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione completata"}, {"FATTURE: 1 riga"});
     EXPECT_EQ(numero("SELECT COUNT(*) FROM FATTURE"), 0);
     EXPECT_EQ(numero("SELECT COUNT(*) FROM RIGHE"), 0);
     EXPECT_TRUE(memo().contains("Riversamento dati FATTURE completato: importati 0 su 0 record trovati"));
@@ -140,7 +140,7 @@ TEST_F(ImportDocumenti, TestataRifiutataAlCinquecentesimoRecord)
     inst.SQLArchivio("SET GENERATOR IDFATTURECOUNTER TO 700");
     apri();
     scegli({"FATTURE.DB", "FTPROF.DB"});
-    importa("Avviare l'importazione delle 2 tabelle selezionate?", {"Elaborazione fallita"});
+    importa("Avviare l'importazione delle 2 tabelle selezionate?", {"Elaborazione fallita"}, {"FATTURE: 1 riga"});
     EXPECT_EQ(righe("SELECT ID, NFATTURA FROM FATTURE"), (QList<QVariantList>{{700, "VECCHIA"}}));
     EXPECT_EQ(righe("SELECT IDFATTURA FROM RIGHE"), (QList<QVariantList>{{800}}));
     EXPECT_EQ(generatore("IDFATTURECOUNTER"), "700");
@@ -177,13 +177,13 @@ TEST_F(ImportDocumenti, ValoriImpossibiliNominatiNelRiepilogo)
     scegli({"RIGHE.DB"});
     for (const Caso &c : casi) {
         vecchia->Tabella("FATTURE\\RIGHE\\", "RIGHE.DB", c.campi, 0, {c.riga});
-        importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"});
+        importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"}, {"RIGHE: 1 riga"});
         EXPECT_TRUE(memo().contains(c.riga_memo)) << memo().join('\n').toStdString();
         EXPECT_EQ(righe("SELECT IDFATTURA FROM RIGHE"), (QList<QVariantList>{{800}}));
     }
     // an empty code is the empty text, which the archive refuses: the statement shows it
     vecchia->Tabella("FATTURE\\RIGHE\\", "RIGHE.DB", codiceTesto, 0, {{"", 1, 1.0, "x", 1.0, 1.0, "V", 0.0, 22.0}});
-    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"});
+    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"}, {"RIGHE: 1 riga"});
     EXPECT_TRUE(memo().contains("''," )) << memo().join('\n').toStdString();
     EXPECT_TRUE(memo().contains("Errore interno esecuzione script SQL:"));
     EXPECT_EQ(righe("SELECT IDFATTURA FROM RIGHE"), (QList<QVariantList>{{800}}));

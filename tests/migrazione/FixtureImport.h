@@ -79,10 +79,20 @@ protected:
             ASSERT_EQ(s(n), 1) << n.toStdString();
         }
     }
-    // "&Importa", answering Yes to the question.
-    void importa(const QString &domanda, const QStringList &poi = {"Elaborazione completata"})
+    // The question that names the target tables holding rows ("TABELLA: n righe").
+    static QString domandaSostituzione(const QStringList &piene)
+    {
+        return "Le seguenti tabelle dell'archivio contengono dati che verranno sostituiti dall'importazione:\r"
+               + piene.join('\r') + "\rSostituire i dati di queste tabelle?";
+    }
+    // "&Importa", answering Yes to the question, and Yes to the one that
+    // names the targets holding rows when `piene` lists them.
+    void importa(const QString &domanda, const QStringList &poi = {"Elaborazione completata"},
+                 const QStringList &piene = {})
     {
         copione->Messaggio(domanda, mrYes);
+        if (!piene.isEmpty())
+            copione->Messaggio(domandaSostituzione(piene), mrYes);
         for (const QString &m : poi)
             copione->Messaggio(m);
         QTest::mouseClick(f->ButtonImporta, Qt::LeftButton);

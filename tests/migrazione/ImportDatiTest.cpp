@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
@@ -219,7 +220,7 @@ TEST_F(ImportDati, CorsaDiCinqueTabelleLaTerzaFallisce)
     inst.SQLArchivio("INSERT INTO PROFAPP (CODICE, DESCRIZIONE) VALUES ('OLD', 'Di prima')");
     apri();
     scegli({"AGERIG.DB", "AGETEST.DB", "C1PAPP.DB", "COLORI.DB", "PROFAPP.DB"});
-    importa("Avviare l'importazione delle 5 tabelle selezionate?", {"Elaborazione fallita"});
+    importa("Avviare l'importazione delle 5 tabelle selezionate?", {"Elaborazione fallita"}, {"C1PAPP: 1 riga", "COLORI: 1 riga", "PROFAPP: 1 riga"});
 
     EXPECT_EQ(numero("SELECT COUNT(*) FROM AGERIG"), 1);
     EXPECT_EQ(numero("SELECT COUNT(*) FROM AGETEST"), 1);
@@ -319,7 +320,7 @@ TEST_F(ImportDati, AGETESTSenzaStatusECampoMancante)
     // a required field missing: the table as it was, a clear line, the box
     vecchia->Tabella("AGETEST", "AGETEST.DB", {{"CodiceInterno", T::Lungo, 0}, {"Data", T::Data, 0}}, 0,
                      {{5, d(2021, 1, 1)}});
-    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"});
+    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"}, {"AGETEST: 1 riga"});
     EXPECT_EQ(righe("SELECT ID FROM AGETEST"), (QList<QVariantList>{{3}}));
     EXPECT_TRUE(memo().contains(
         "La tabella AGETEST.DB non ha i campi CodiceProfessionista, TipoTempo, FlagCollegamento: tabella AGETEST non "
@@ -340,7 +341,7 @@ TEST_F(ImportDati, GeneratoreDopoUnaTabellaAnnullata)
                      0, {{3, "02/03/2020", "P1", 15, 0}, {4, "31/02/2020", "P1", 15, 0}});
     apri();
     scegli({"AGETEST.DB"});
-    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"});
+    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"}, {"AGETEST: 1 riga"});
     EXPECT_TRUE(memo().contains("Tabella AGETEST.DB, record 2, campo Data: data non valida \"31/02/2020\""))
         << memo().join('\n').toStdString();
     EXPECT_EQ(righe("SELECT ID FROM AGETEST"), (QList<QVariantList>{{50}}));
@@ -348,7 +349,7 @@ TEST_F(ImportDati, GeneratoreDopoUnaTabellaAnnullata)
 
     // imported whole now: the generator is still not below the codes the target held
     vecchia->Tabella("AGETEST", "AGETEST.DB", CampiAGETEST(false), 0, {{3, d(2020, 3, 2), "P1", 15, 0}});
-    importa("Avviare l'importazione della tabella selezionata?");
+    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione completata"}, {"AGETEST: 1 riga"});
     EXPECT_EQ(righe("SELECT ID FROM AGETEST"), (QList<QVariantList>{{3}}));
     EXPECT_EQ(generatore("IDAGETESTCOUNTER"), "50");
 }
@@ -359,13 +360,95 @@ TEST_F(ImportDati, SorgenteSparitaDopoLElenco)
     inst.SQLArchivio("INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (50, '2019-01-01', 'P1')");
     apri();
     scegli({"AGETEST.DB"});
-    QFile::remove(vecchia->File("AGETEST", "AGETEST.DB"));
-    copione->Messaggio("Avviare l'importazione della tabella selezionata?", mrYes);
+    const QString file = vecchia->File("AGETEST", "AGETEST.DB");
+    QFile::remove(file);
+    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"}, {"AGETEST: 1 riga"});
+    const QStringList m = memo();
+    ASSERT_EQ(m.size(), 4) << m.join('\n').toStdString();
+    EXPECT_EQ(m.mid(0, 2), (QStringList{"Inizio elaborazione", "Azzeramento tabella AGETEST"}));
+    EXPECT_TRUE(m[2].startsWith("Tabella AGETEST.DB (AGETEST) non accessibile: file non trovato: ")) << m[2].toStdString();
+    EXPECT_TRUE(m[2].endsWith("AGETEST.DB", Qt::CaseInsensitive)) << m[2].toStdString();
+    EXPECT_EQ(m[3], "");
+    EXPECT_EQ(righe("SELECT ID FROM AGETEST"), (QList<QVariantList>{{50}}));
+}
+
+// A table damaged after the list was made: refused with the layer's reason,
+// the run ends with its box and the archive keeps its rows.
+TEST_F(ImportDati, TabellaDanneggiataDopoLElenco)
+{
+    auto scrivi32 = [](QByteArray &b, int pos, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            b[pos + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    struct Caso {
+        const char *nome;
+        std::function<void(QByteArray &)> danno;
+        const char *motivo; // a part of the reason
+    };
+    const Caso casi[] = {
+        {"troncata", [](QByteArray &b) { b.truncate(b.size() - 1500); }, "danneggiata"},
+        {"conteggio sbagliato", [&](QByteArray &b) { scrivi32(b, 0x06, 7); }, "l'intestazione conta 7 record"},
+        {"tipo di campo cambiato", [](QByteArray &b) { b[0x78 + 2] = char(0x7F); }, "danneggiata"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Righe schede;
+        for (int i = 1; i <= 40; ++i)
+            schede.push_back({i, d(2020, 3, 2), "P1", 15, 0, 1});
+        vecchia->AGETEST(schede);
+        inst.SQLArchivio("DELETE FROM AGETEST");
+        inst.SQLArchivio("INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (50, '2019-01-01', 'P1')");
+        apri();
+        scegli({"AGETEST.DB"});
+        QFile file(vecchia->File("AGETEST", "AGETEST.DB"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray b = file.readAll();
+        c.danno(b);
+        file.resize(0);
+        file.seek(0);
+        file.write(b);
+        file.close();
+        importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"}, {"AGETEST: 1 riga"});
+        const QStringList m = memo();
+        ASSERT_GE(m.size(), 3) << m.join('\n').toStdString();
+        EXPECT_TRUE(m[2].startsWith("Tabella AGETEST.DB (AGETEST) non accessibile: la tabella AGETEST.DB è danneggiata", Qt::CaseInsensitive))
+            << m[2].toStdString();
+        EXPECT_TRUE(m[2].contains(c.motivo)) << m[2].toStdString();
+        EXPECT_FALSE(m.contains("Fine elaborazione"));
+        EXPECT_EQ(righe("SELECT ID FROM AGETEST"), (QList<QVariantList>{{50}}));
+        f.reset();
+        contesto.reset();
+    }
+}
+
+// Every selected table starts from empty: the targets that hold rows are
+// named with their counts, and No imports nothing.
+TEST_F(ImportDati, TabellePieneNominateENoNonImportaNulla)
+{
+    vecchia->AGETEST({{1, d(2020, 3, 2), "P1", 15, 0, 1}});
+    vecchia->Tabella("INITAB\\COLORI\\", "COLORI.DB", CampiCOLORI(), 1, {{"R", 255, "Rosso"}});
+    vecchia->Tabella("INITAB\\C1PAPP\\", "C1PAPP.DB", CampiC1PAPP(), 1, {{"K1", "Classe"}});
+    inst.SQLArchivio("INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (50, '2019-01-01', 'P1')");
+    inst.SQLArchivio("INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (51, '2019-01-02', 'P1')");
+    inst.SQLArchivio("INSERT INTO COLORI (CODICE, COLORE, DESCRIZIONE) VALUES ('B', 1, 'Blu')");
+    apri();
+    scegli({"AGETEST.DB", "C1PAPP.DB", "COLORI.DB"});
+    const QStringList piene{"AGETEST: 2 righe", "COLORI: 1 riga"};
+    const QStringList elenco = memo();
+
+    copione->Messaggio("Avviare l'importazione delle 3 tabelle selezionate?", mrYes)
+        .Messaggio(domandaSostituzione(piene), mrNo);
     QTest::mouseClick(f->ButtonImporta, Qt::LeftButton);
     VerificaCopione();
-    EXPECT_EQ(memo(), (QStringList{"Inizio elaborazione", "Azzeramento tabella AGETEST",
-                                   "Tabella AGETEST.DB (AGETEST) non accessibile"}));
-    EXPECT_EQ(righe("SELECT ID FROM AGETEST"), (QList<QVariantList>{{50}}));
+    EXPECT_EQ(memo(), elenco);
+    EXPECT_EQ(righe("SELECT ID FROM AGETEST ORDER BY ID"), (QList<QVariantList>{{50}, {51}}));
+    EXPECT_EQ(righe("SELECT CODICE FROM COLORI"), (QList<QVariantList>{{"B"}}));
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM C1PAPP"), 0);
+
+    importa("Avviare l'importazione delle 3 tabelle selezionate?", {"Elaborazione completata"}, piene);
+    EXPECT_EQ(righe("SELECT CODICE FROM COLORI"), (QList<QVariantList>{{"R"}}));
+    EXPECT_EQ(righe("SELECT CODICE FROM C1PAPP"), (QList<QVariantList>{{"K1"}}));
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM AGETEST WHERE ID IN (50, 51)"), 0);
 }
 
 // ---------------------------------------------------------------- the other agenda members

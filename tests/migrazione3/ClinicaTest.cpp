@@ -125,7 +125,7 @@ TEST_F(ImportClinica, TerapieERigheInUnaCorsa)
     vecchia->AltreTabelle();
     apri();
     scegli({"TERAPIE.DB", "RIGHTER.DB"});
-    importa("Avviare l'importazione delle 2 tabelle selezionate?");
+    importa("Avviare l'importazione delle 2 tabelle selezionate?", {"Elaborazione completata"}, {"RIGHTER: 1 riga", "TERAPIE: 1 riga"});
     EXPECT_EQ(memo(), (QStringList{"Inizio elaborazione", "Azzeramento tabella RIGHTER", "Inizio riversamento tabella RIGHTER",
                                    "Riversamento dati RIGHTER completato: importati 3 record.", "",
                                    "Azzeramento tabella TERAPIE", "Inizio riversamento tabella TERAPIE",
@@ -189,7 +189,7 @@ TEST_F(ImportClinica, CodiceTerapiaNonNumerico)
     vecchia->AltreTabelle();
     apri();
     scegli({"TERAPIE.DB"});
-    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"});
+    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"}, {"TERAPIE: 1 riga"});
     EXPECT_EQ(memo().mid(3, 2), (QStringList{"Tabella TERAPIE.DB, record 2, campo Codice: codice non numerico \"5bis\"", ""}));
     EXPECT_EQ(righe("SELECT ID, NUMERO FROM TERAPIE"), (QList<QVariantList>{{1, "00001"}}));
     EXPECT_EQ(nuovoPiano(), "2");
@@ -221,7 +221,7 @@ TEST_F(ImportClinica, StoradNumeratoDaCapoENessunaCollisioneDopoUnFallimento)
     inst.SQLArchivio("INSERT INTO STORAD (ID, CODICECLIENTE) VALUES (6, 'MANO')");
     storad({lastra("C4", "A", 1), lastra("C5", "B", 2), lastra("CODICETROPPOLUNGO", "C", 3), lastra("C6", "D", 4)});
     scegli({"STORAD.DB"});
-    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"});
+    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"}, {"STORAD: 6 righe"});
     EXPECT_EQ(memo()[1], "Azzeramento tabella STORAD");
     EXPECT_TRUE(memo().contains("Errore interno esecuzione script SQL:"));
     EXPECT_EQ(numero("SELECT COUNT(*) FROM STORAD"), 6);
@@ -262,7 +262,10 @@ TEST_F(ImportClinica, RefertiRadiologiaEGruppi)
     for (int giro = 0; giro < 2; ++giro) {
         SCOPED_TRACE(giro);
         scegli(tabelle);
-        importa("Avviare l'importazione delle 6 tabelle selezionate?");
+        importa("Avviare l'importazione delle 6 tabelle selezionate?", {"Elaborazione completata"},
+                giro == 0 ? QStringList{"GRPREST: 1 riga"}
+                          : QStringList{"CLRAD1: 2 righe", "CLRAD2: 2 righe", "GRPREST: 1 riga", "NOMIRAD: 2 righe",
+                                        "PETICRX: 1 riga", "REFERTI: 2 righe"});
         QStringList atteso{"Inizio elaborazione"};
         for (const auto &[t, n] : std::vector<std::pair<QString, int>>{
                  {"CLRAD1", 2}, {"CLRAD2", 2}, {"GRPREST", 1}, {"NOMIRAD", 2}, {"PETICRX", 1}, {"REFERTI", 2}})
@@ -301,9 +304,11 @@ TEST_F(ImportClinica, RefertiSenzaFileDeiMemo)
     const QString db = vecchia->File("REFERTI\\", "REFERTI.DB");
     ASSERT_TRUE(QFile::remove(db.left(db.size() - 3) + ".mb"));
     scegli({"REFERTI.DB"});
-    importa("Avviare l'importazione della tabella selezionata?", {});
+    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"}, {"REFERTI: 1 riga"});
     EXPECT_EQ(memo(), (QStringList{"Inizio elaborazione", "Azzeramento tabella REFERTI",
-                                   "Tabella REFERTI.DB (REFERTI\\) non accessibile"}));
+                                   "Tabella REFERTI.DB (REFERTI\\) non accessibile: il file dei memo della tabella "
+                                   "Referti.db è danneggiato o mancante",
+                                   ""}));
     EXPECT_EQ(righe("SELECT CODICE, TESTO FROM REFERTI"), (QList<QVariantList>{{9, "di prima"}}));
 }
 

@@ -79,7 +79,7 @@ TEST_F(Stampe, ListeFattureTitoliObbligatoriECampiMancanti)
     inst.SQLArchivio("INSERT INTO INTFATT (TITOLO) VALUES ('PRIMA DELL''IMPORT')");
     apri();
     scegli({"INTFATT.DB", "INTFAT2.DB"});
-    importa("Avviare l'importazione delle 2 tabelle selezionate?");
+    importa("Avviare l'importazione delle 2 tabelle selezionate?", {"Elaborazione completata"}, {"INTFATT: 1 riga"});
     EXPECT_EQ(righe("SELECT TITOLO, DATASTAMPA, DATAINIZIALE, CODICEPROFESSIONISTA, STANDARDUNO, NUMEROINIZIALE, "
                     "OPERATORE, MOSTRANOMECLIENTE FROM INTFATT ORDER BY TITOLO"),
               (QList<QVariantList>{{"Annuale", QVariant(), QDate(2020, 1, 1), QVariant(), QVariant(), QVariant(), "0", QVariant()},
@@ -107,7 +107,7 @@ TEST_F(Stampe, PresetTimbriConCodiciVecchiENuovoPresetDopo)
     inst.SQLArchivio("SET GENERATOR CODICETIMBMULCOUNTER TO 7");
     apri();
     scegli({"TIMBMUL.DB"});
-    importa("Avviare l'importazione della tabella selezionata?");
+    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione completata"}, {"TIMBMUL: 1 riga"});
     EXPECT_EQ(numero("SELECT COUNT(*) FROM TIMBMUL"), 40);
     EXPECT_EQ(numero("SELECT COUNT(*) FROM TIMBMUL WHERE CAST(CODICE AS INTEGER) BETWEEN 1 AND 40"), 40);
     EXPECT_EQ(righe("SELECT TITOLO, MEDICO1, TIMBRO1, PRESTAZIONE1, QTP1, PERCP1M1, PERCP1M2, PERCIVAP1, PREZZOP1 "
@@ -124,6 +124,39 @@ TEST_F(Stampe, PresetTimbriConCodiciVecchiENuovoPresetDopo)
     EXPECT_EQ(numero("SELECT COUNT(*) FROM TIMBMUL"), 41);
 }
 
+// The import never takes the generator back: codes the preset window handed
+// out before stay behind it, whatever the old table holds (none, or codes below it).
+TEST_F(Stampe, GeneratoreDeiPresetMaiRiportatoIndietro)
+{
+    struct Caso {
+        const char *nome;
+        int presets;    // old presets with codes 1..presets
+        int prima;      // the generator before the import
+        const char *dopo;
+    };
+    const Caso casi[] = {
+        {"codici sotto il generatore", 40, 100, "100"},
+        {"tabella vuota", 0, 100, "100"},
+        {"codici oltre il generatore", 40, 12, "40"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        std::vector<Riga> presets;
+        for (int i = 1; i <= c.presets; ++i)
+            presets.push_back(preset(i, "Preset " + QString::number(i), "P1", 50.0, 80.0));
+        vecchia->Tabella("TIMBMUL\\", "TIMBMUL.DB", campiTIMBMUL(), 0, presets);
+        inst.SQLArchivio("DELETE FROM TIMBMUL");
+        inst.SQLArchivio("SET GENERATOR CODICETIMBMULCOUNTER TO " + QString::number(c.prima));
+        apri();
+        scegli({"TIMBMUL.DB"});
+        importa("Avviare l'importazione della tabella selezionata?");
+        EXPECT_EQ(numero("SELECT COUNT(*) FROM TIMBMUL"), c.presets);
+        EXPECT_EQ(generatore("CODICETIMBMULCOUNTER"), c.dopo);
+        f.reset();
+        contesto.reset();
+    }
+}
+
 TEST_F(Stampe, FrasiConIlTestoNelMemo)
 {
     const QString lunga = QString("Si rilascia la presente fattura per l'attività sanitaria svolta. ").repeated(8);
@@ -132,7 +165,7 @@ TEST_F(Stampe, FrasiConIlTestoNelMemo)
     inst.SQLArchivio("INSERT INTO FRASI (CODICE, TITOLO, MEMOFRASI) VALUES (1, 'vecchia', 'da togliere')");
     apri();
     scegli({"FRASI.DB"});
-    importa("Avviare l'importazione della tabella selezionata?");
+    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione completata"}, {"FRASI: 1 riga"});
     const QString atteso = QString(lunga).replace('\'', QString::fromUtf8("´"));
     EXPECT_EQ(righe("SELECT CODICE, TITOLO, MEMOFRASI FROM FRASI ORDER BY CODICE"),
               (QList<QVariantList>{{3, QVariant(), "Prestazione esente IVA art. 10"}, {7, QVariant(), atteso},

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <set>
 #include <sys/stat.h>
@@ -274,6 +276,40 @@ TEST_F(ScritturaTest, ReplacedFilesKeepTheirOwnerAndModeAndTheLockIsShared)
 }
 
 // The second user's workstation, run as that user by runuser.
+// A new table's files hold only what the layer and pxlib wrote: the heap
+// left dirty with two different patterns before each creation, the files
+// come out the same byte for byte. Small blocks freed last are the next ones
+// handed out, so the header pxlib builds in memory is made from them.
+TEST_F(ScritturaTest, ANewTableCarriesNoBytesOfTheHeap)
+{
+    auto crea = [&](unsigned char sporco) {
+        for (size_t dim = 8; dim <= 1024; dim += 8) {
+            void *blocchi[7];
+            for (void *&b : blocchi) {
+                b = std::malloc(dim);
+                std::memset(b, sporco, dim);
+            }
+            for (void *b : blocchi)
+                std::free(b);
+        }
+        for (const QString &f : nomiFile())
+            QFile::remove(cartella + "/" + f);
+        CreaClienti(clienti);
+        QByteArray byte;
+        for (const QString &f : nomiFile()) {
+            QFile file(cartella + "/" + f);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << f.toStdString();
+            byte += f.toLatin1() + ":" + file.readAll();
+        }
+        return byte;
+    };
+    const QByteArray primo = crea(0x11);
+    const QByteArray secondo = crea(0xEE);
+    ASSERT_EQ(primo.size(), secondo.size());
+    for (qsizetype i = 0; i < primo.size(); ++i)
+        ASSERT_EQ(primo[i], secondo[i]) << "byte " << i;
+}
+
 TEST(DISABLED_SecondoUtente, Scrive)
 {
     const QString percorso = qEnvironmentVariable("CURAVEL_PARADOX_SECONDO");

@@ -614,22 +614,36 @@ TEST_F(RecuperoAgenda, ModificaSuPostoOccupato)
     EXPECT_TRUE(f->ButtonSincronizza->isEnabled());
 }
 
-// A reference archive without the agenda log: the step still closes its
-// totals, and the analysis stops there.
-TEST_F(Recupero, RiferimentoSenzaLogAgenda)
+// A reference archive of another schema: what it lacks for the steps chosen
+// is named before any step runs, and there is nothing to synchronise.
+TEST_F(Recupero, RiferimentoDiAltroSchema)
 {
     sqlRif("DROP TRIGGER AGERIG_LOG");
     sqlRif("DROP TRIGGER AGERIG_BU");
     sqlRif("DROP TABLE LOGAGENDA");
+    sqlRif("DROP TRIGGER FTPROF_BU");
+    sqlRif("ALTER TABLE FTPROF DROP CODICECLIENTE");
+    sqlRif("DROP TABLE RFTPROF");
     ASSERT_NE(apriSuRif(), nullptr);
-    copione->MessaggioCon("Avviare l'analisi", mrYes).MessaggioCon("Errore interno durante l'esecuzione del comando:");
+    const QString avviso = "Il database di riferimento non contiene: tabella LOGAGENDA, colonna FTPROF.CODICECLIENTE, "
+                           "tabella RFTPROF\r"
+                           "Analisi non possibile: nessuna sincronizzazione da effettuare";
+    copione->Messaggio(avviso);
     QTest::mouseClick(f->ButtonAnalizza, Qt::LeftButton);
     VerificaCopione();
-    const QStringList righeLog = log();
-    EXPECT_EQ(righeLog.mid(0, 3), (QStringList{"(Fase 1 di 6)", "Verifica presenza modifiche AGERIG e AGETEST",
-                                               "Totale record agenda inseriti/modificati/eliminati: 0"}));
-    EXPECT_FALSE(righeLog.contains("(Fase 2 di 6)"));
-    EXPECT_EQ(f->ButtonAnalizza->text(), "C&lear");
+    EXPECT_EQ(log().mid(0, 2), (QStringList{"Il database di riferimento non contiene: tabella LOGAGENDA, colonna "
+                                            "FTPROF.CODICECLIENTE, tabella RFTPROF",
+                                            "Analisi non possibile: nessuna sincronizzazione da effettuare"}));
+    EXPECT_EQ(f->ButtonAnalizza->text(), "&Analizza");
+    EXPECT_FALSE(f->ButtonSincronizza->isEnabled());
+    EXPECT_TRUE(f->CheckSincroAppuntamenti->isEnabled());
+
+    // without the agenda and the documents, the clients alone are analysed
+    f->CheckSincroAppuntamenti->setChecked(false);
+    f->CheckSincroFatture->setChecked(false);
+    analizza();
+    EXPECT_EQ(log().mid(0, 2), (QStringList{"(Fase 1 di 1)", "Verifica presenza modifiche CLIENTI"}));
+    EXPECT_TRUE(f->ButtonSincronizza->isEnabled());
 }
 
 // ---------------------------------------------------------------- documents

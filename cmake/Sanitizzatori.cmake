@@ -1,0 +1,18 @@
+# The Paradox layer and its damaged-file tests alone, under AddressSanitizer
+# and UndefinedBehaviorSanitizer: the layer reads files other programs wrote,
+# and a read out of bounds or an overflow must stop the run, not pass. Any
+# report ends the program with a failure (no recovery, halt on error).
+find_package(GTest REQUIRED)
+enable_testing()
+set(_sanitizzatori -O1 -g -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+add_executable(test_paradox_sanitizzatori
+  src/platform/Paradox.cpp src/platform/Paradox.h
+  tests/paradox/DanniTest.cpp tests/paradox/TabellaClienti.cpp tests/paradox/TabellaClienti.h)
+target_include_directories(test_paradox_sanitizzatori PRIVATE src tests/paradox ${PXLIB_INCLUDE_DIR})
+target_link_libraries(test_paradox_sanitizzatori PRIVATE Qt6::Core ${PXLIB_LIBRARY} GTest::gtest_main ${CMAKE_DL_LIBS})
+target_compile_options(test_paradox_sanitizzatori PRIVATE ${CURAVEL_AVVISI})
+target_compile_options(test_paradox_sanitizzatori PRIVATE ${_sanitizzatori})
+target_link_options(test_paradox_sanitizzatori PRIVATE ${_sanitizzatori})
+add_test(NAME paradox_sanitizzatori COMMAND test_paradox_sanitizzatori)
+set_tests_properties(paradox_sanitizzatori PROPERTIES TIMEOUT 600 ENVIRONMENT
+  "ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
