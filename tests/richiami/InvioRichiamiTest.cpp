@@ -144,6 +144,15 @@ protected:
         ConContesto::TearDown();
     }
     void imposta(Chiave k, const QString &v) { ASSERT_TRUE(Impostazione::Scrivi(dm->TabX(), k, v)); }
+    // The recall mails' server on loopback, with the account's login and the sender.
+    void impostaServer(int porta, const QString &utente, const QString &password)
+    {
+        imposta(Chiave::Smtp, "127.0.0.1");
+        imposta(Chiave::PortaSmtp, QString::number(porta));
+        imposta(Chiave::NomeAccount, utente);
+        imposta(Chiave::Password, password);
+        imposta(Chiave::Indirizzo, "studio@esempio.it");
+    }
     void apri()
     {
         f = std::make_unique<TRichiamiForm>(nullptr, contesto->CellaDataModule);
@@ -479,11 +488,7 @@ TEST_F(Invio, EMail)
 TEST_F(Invio, EMailConLoginSenzaCifratura)
 {
     ServerSMTP server("utente", "PwdInChiaro", false);
-    imposta(Chiave::Smtp, "127.0.0.1");
-    imposta(Chiave::PortaSmtp, QString::number(server.porta));
-    imposta(Chiave::NomeAccount, "utente");
-    imposta(Chiave::Password, "PwdInChiaro");
-    imposta(Chiave::Indirizzo, "studio@esempio.it");
+    impostaServer(server.porta, "utente", "PwdInChiaro");
     apri();
     f->ButtonMostra->click();
     f3("1");
@@ -504,11 +509,7 @@ TEST_F(Invio, EMailConLoginSenzaCifratura)
 TEST_F(Invio, EMailInterrottaTraUnMessaggioEIlSuccessivo)
 {
     ServerSMTP server("utente", "pwd");
-    imposta(Chiave::Smtp, "127.0.0.1");
-    imposta(Chiave::PortaSmtp, QString::number(server.porta));
-    imposta(Chiave::NomeAccount, "utente");
-    imposta(Chiave::Password, "pwd");
-    imposta(Chiave::Indirizzo, "studio@esempio.it");
+    impostaServer(server.porta, "utente", "pwd");
     inst.SQLArchivio("UPDATE RICHIAMI SET EMAIL='neri@esempio.it' WHERE ID=4");
     apri();
     f->ButtonMostra->click();
@@ -544,11 +545,7 @@ TEST_F(Invio, EMailInterrottaTraUnMessaggioEIlSuccessivo)
 TEST_F(Invio, EMailConRichiamoInUso)
 {
     ServerSMTP server("utente", "pwd");
-    imposta(Chiave::Smtp, "127.0.0.1");
-    imposta(Chiave::PortaSmtp, QString::number(server.porta));
-    imposta(Chiave::NomeAccount, "utente");
-    imposta(Chiave::Password, "pwd");
-    imposta(Chiave::Indirizzo, "studio@esempio.it");
+    impostaServer(server.porta, "utente", "pwd");
     apri();
     f->EditNomeProfessionista->setText("verdi");
     f->ButtonMostra->click();
