@@ -226,8 +226,8 @@ namespace {
 
 using Tentativo = std::function<bool(const QString &percorso, const QString &server, const QString &lettera, bool crea)>;
 
-bool apri(IBDatabase *database, const QString &cartella, const QString &nomeFile, QWidget *proprietario,
-          bool soloApertura, const Tentativo &tenta)
+bool apri(const QString &cartella, const QString &nomeFile, QWidget *proprietario, bool soloApertura,
+          const Tentativo &tenta)
 {
     const bool crea = !soloApertura;
     const QString file = nomeFile.isEmpty() ? kArchivioPredefinito : nomeFile;
@@ -305,7 +305,7 @@ bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const Q
         }
         return aperto;
     };
-    const bool esito = apri(database, cartella, nomeFile, proprietario, soloApertura, tenta);
+    const bool esito = apri(cartella, nomeFile, proprietario, soloApertura, tenta);
     if (!esito && motivo) {
         const QString nome = primoNome.isEmpty() ? database->DatabaseName : primoNome;
         *motivo = primoErrore ? nome + ": " + MotivoNonAperto(*primoErrore) : nome;
