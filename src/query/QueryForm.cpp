@@ -892,22 +892,29 @@ bool TQueryForm::eventFilter(QObject *o, QEvent *e)
         const bool funzione = tasto >= Qt::Key_F3 && tasto <= Qt::Key_F12;
         auto *w = qobject_cast<QWidget *>(o);
         const bool editor = w && w != DBGrid1 && DBGrid1->isAncestorOf(w);
+        // The keys act when released, and only when pressed here too: the F8 that
+        // opened the window from a data grid is released inside it.
+        auto rilasciato = [&] {
+            if (!funzione || k->isAutoRepeat())
+                return false;
+            if (e->type() == QEvent::KeyPress) {
+                tastiPremuti_.insert(tasto);
+                return false;
+            }
+            return tastiPremuti_.remove(tasto);
+        };
         if (o == DBGrid1 || editor) {
             if (!editor && e->type() == QEvent::KeyPress && tasto == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) {
                 EseguiComando(this, [this] { EliminaRigaCorrente(); });
                 return true;
             }
-            if (funzione && e->type() == QEvent::KeyRelease && !k->isAutoRepeat()) {
+            if (rilasciato())
                 EseguiComando(this, [this, tasto] { TastoGriglia(tasto); });
-                return true;
-            }
             if (funzione)
                 return true;
         } else if (o == DBGrid2) {
-            if (funzione && e->type() == QEvent::KeyRelease && !k->isAutoRepeat()) {
+            if (rilasciato())
                 EseguiComando(this, [this, tasto] { TastoRisposta(tasto); });
-                return true;
-            }
             if (funzione)
                 return true;
         }

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QFont>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -243,6 +244,8 @@ private:
     std::vector<RigaRecord> record_;
     TabellaLavoro inttmp_, asprtmp_, rectmp_;
     int rigaUnRecord_ = -1;
+    // function keys pressed in the grids and not yet released
+    QSet<int> tastiPremuti_;
     QByteArray statoRisposta_;
     bool attivata_ = false;
     bool chiusa_ = false;

@@ -751,6 +751,28 @@ TEST_F(Chiamanti, F8DalRegistroClientiLasciaListaELock)
     EXPECT_FALSE(altro.Esegui("UPDATE CLIENTI SET CODICE=CODICE WHERE CODICE='0000002'"));
 }
 
+// F8 opens the window on its press; its release, which reaches the window's
+// field grid, is no key of the window's own (there F8 extracts years and
+// months), while a key pressed and released inside it still acts.
+TEST_F(Chiamanti, RilascioDiF8DallaGrigliaNonAgisceNellaFinestra)
+{
+    TClientiForm c(nullptr, contesto->CellaDataModule);
+    c.show();
+    copione->Modale("IBLQueryForm", [&](QDialog *d) {
+        auto *f = static_cast<TIBLQueryForm *>(d);
+        f->show();
+        riga(*f, "CODICE");
+        QTest::keyRelease(f->DBGrid1, Qt::Key_F8);
+        EXPECT_EQ(copione->Mostrati(), QStringList({"IBLQueryForm"}));
+        copione->Modale("RaggMesiForm", [](QDialog *) { return int(mrCancel); });
+        tasto(f->DBGrid1, Qt::Key_F8);
+        consulta(*f, "RAGSOC", "rossi", {"ROSSI MARIO"});
+        return mrOk;
+    });
+    QTest::keyPress(c.GridClienti, Qt::Key_F8);
+    VerificaCopione();
+}
+
 TEST_F(Chiamanti, StampaDelRegistroClienti)
 {
     TClientiForm c(nullptr, contesto->CellaDataModule);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "../richieste/Sostituti.h"
+#include "FinestreQuery.h"
 #include "Installazione.h"
 #include "document_output/StFattureForm.h"
 #include "foundation/Avvio.h"
@@ -19,6 +20,7 @@
 #include "platform/InterfacceLibrerie.h"
 #include "foundation/FormCuravel.h"
 #include "foundation/ModelloQuery.h"
+#include "foundation/RVMGrid.h"
 
 extern "C" {
 int ShowAgendaFormX(int utente, int finestra);
@@ -149,6 +151,49 @@ TEST_F(FinestreDemo, FatturaDimostrativaStampata)
     const QString testo = pagine.first();
     for (const char *atteso : {"Visita ortopedica con ecografia", "Viale Roma 10", "03456780240", "DE ROSSI ELENA"})
         EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
+}
+
+// A newcomer's first query on the demo: F8 on the clients' grid (the key's
+// release reaching the window, as it does), the whole table with "Esegui Query"
+// and "N.Rec.", then name and city of the clients of one city, the condition
+// written as the legend shows it or as a text to find in the field.
+TEST_F(FinestreDemo, QueryDallaGrigliaDeiClienti)
+{
+    const int clienti = LeggiValore(inst.archivio, "SELECT COUNT(*) FROM CLIENTI").toInt();
+    const int campi =
+        LeggiValore(inst.archivio, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='CLIENTI'").toInt();
+    const QStringList vicenza = {"COLOMBO SOFIA|VICENZA", "FERRARI CHIARA|VICENZA", "ROSSI MARIO|VICENZA"};
+    ShowClientiFormX(1, 7);
+    TFormCuravel *f = Aperta();
+    ASSERT_NE(f, nullptr);
+    auto *griglia = f->findChild<TRVMGrid *>("GridClienti");
+    ASSERT_NE(griglia, nullptr);
+    copione->Modale("IBLQueryForm", [&](QDialog *d) {
+        auto &q = *static_cast<TQueryForm *>(d);
+        q.show();
+        riga(q, "CODICE");
+        QTest::keyRelease(q.DBGrid1, Qt::Key_F8);
+        clic(q.ButtonEseguiInterrogazione);
+        EXPECT_EQ(titoli(q).size(), campi);
+        EXPECT_EQ(risposta(q).size(), clienti);
+        copione->Messaggio(QStringLiteral("Numero record presenti: %1").arg(clienti));
+        clic(q.ButtonNumeroRecord);
+        for (const char *condizione : {"(CITTA='VICENZA')", "vicenza"}) {
+            SCOPED_TRACE(condizione);
+            clic(q.ButtonRitornaQuery);
+            mostra(q, {"RAGSOC", "CITTA"});
+            scrivi(q, "CITTA", QString::fromLatin1(condizione));
+            clic(q.ButtonEseguiInterrogazione);
+            QStringList righe = risposta(q);
+            righe.sort();
+            EXPECT_EQ(righe, vicenza);
+        }
+        clic(q.ButtonRitornaQuery);
+        clic(q.ButtonChiudi);
+        return mrOk;
+    });
+    QTest::keyPress(griglia, Qt::Key_F8);
+    VerificaCopione();
 }
 
 } // namespace

@@ -731,4 +731,36 @@ TEST_F(InsRapTest, FrecceNellaListaClientiENoteDelClienteLasciato)
     EXPECT_EQ(Colonna("NOTE1", "09:00"), Cancellato);
 }
 
+// The data above the clients list are one client's, the list's current one,
+// at every step of a search by name; the code field keeps the client taken
+// until another is taken (the save checks the pair).
+TEST_F(InsRapTest, DatiSopraLaListaDiUnSoloCliente)
+{
+    inst.SQLArchivio("UPDATE CLIENTI SET INDIRIZZO='Via Roma 1', CITTA='VICENZA' WHERE CODICE='C1'");
+    inst.SQLArchivio("INSERT INTO CLIENTI (CODICE, RAGSOC, INDIRIZZO, CITTA) VALUES ('C3', 'DE ROSSI MARIO', "
+                     "'Via San Marco 21', 'BASSANO')");
+    ApriContesto();
+    auto f = Apri("COGNOMENOME", "1", "09:30");
+    auto pannello = [&] {
+        QStringList v;
+        for (const char *n : {"StaticCODICE", "StaticRAGSOC", "StaticINDIRIZZO", "StaticCITTA"})
+            v << f->findChild<QLabel *>(QString::fromLatin1(n))->text();
+        return f->EditCodiceCliente->text() + " / " + v.join('|');
+    };
+    const QString anna = "ROSSI ANNA|Via Roma 1|VICENZA", mario = "DE ROSSI MARIO|Via San Marco 21|BASSANO";
+    EXPECT_EQ(pannello(), "C1 / C1|" + anna);
+    f->EditCognomeNome->clear();
+    QTest::keyClicks(f->EditCognomeNome, "ross");
+    f->TimerClientiTimer();
+    EXPECT_EQ(pannello(), "C1 / C3|" + mario);
+    QTest::keyClick(f->EditCognomeNome, Qt::Key_Down);
+    EXPECT_EQ(pannello(), "C1 / C1|" + anna);
+    QTest::keyClick(f->EditCognomeNome, Qt::Key_Up);
+    Invio(f->EditCognomeNome);
+    EXPECT_EQ(pannello(), "C3 / C3|" + mario);
+    f->TimerClientiTimer();
+    EXPECT_EQ(pannello(), "C3 / C3|" + mario);
+    EXPECT_EQ(f->EditCognomeNome->text(), "DE ROSSI MARIO");
+}
+
 } // namespace
