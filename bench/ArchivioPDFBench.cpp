@@ -172,102 +172,8 @@ BENCHMARK(BM_ArchivioPDF_Registra)->Unit(benchmark::kMillisecond)->UseManualTime
 
 // ---------------------------------------------------------------- bare
 
-// A prepared statement's input message, filled by position.
-class Messaggio {
-public:
-    Messaggio(nudo::Attacco &a, Firebird::IStatement *s)
-        : st_(a.st), meta_(s->getInputMetadata(&a.st)), buf_(meta_->getMessageLength(&a.st), '\0')
-    {
-    }
-    ~Messaggio() { meta_->release(); }
-    Messaggio(const Messaggio &) = delete;
-    Messaggio &operator=(const Messaggio &) = delete;
-
-    void Intero(unsigned i, qint64 v)
-    {
-        char *p = posto(i);
-        switch (meta_->getType(&st_, i) & ~1u) {
-        case SQL_SHORT: *reinterpret_cast<ISC_SHORT *>(p) = ISC_SHORT(v); break;
-        case SQL_LONG: *reinterpret_cast<ISC_LONG *>(p) = ISC_LONG(v); break;
-        default: *reinterpret_cast<ISC_INT64 *>(p) = v; break;
-        }
-    }
-    void Testo(unsigned i, const QByteArray &utf8)
-    {
-        char *p = posto(i);
-        const auto n = ISC_USHORT(std::min<qsizetype>(utf8.size(), meta_->getLength(&st_, i)));
-        std::memcpy(p, &n, sizeof n);
-        std::memcpy(p + sizeof n, utf8.constData(), n);
-    }
-    void Istante(unsigned i, const QDateTime &v)
-    {
-        auto *ts = reinterpret_cast<ISC_TIMESTAMP *>(posto(i));
-        Firebird::IUtil *u = nudo::Master()->getUtilInterface();
-        const QDate d = v.date();
-        const QTime o = v.time();
-        ts->timestamp_date = u->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
-        ts->timestamp_time = u->encodeTime(unsigned(o.hour()), unsigned(o.minute()), unsigned(o.second()),
-                                           unsigned(o.msec()) * 10);
-    }
-    Firebird::IMessageMetadata *Meta() const { return meta_; }
-    void *Dati() { return buf_.data(); }
-
-private:
-    char *posto(unsigned i)
-    {
-        *reinterpret_cast<short *>(buf_.data() + meta_->getNullOffset(&st_, i)) = 0;
-        return buf_.data() + meta_->getOffset(&st_, i);
-    }
-    Firebird::ThrowStatusWrapper &st_;
-    Firebird::IMessageMetadata *meta_;
-    std::string buf_;
-};
-
-// A prepared statement's output row.
-class Riga {
-public:
-    Riga(nudo::Attacco &a, Firebird::IStatement *s)
-        : st_(a.st), meta_(s->getOutputMetadata(&a.st)), buf_(meta_->getMessageLength(&a.st), '\0')
-    {
-    }
-    ~Riga() { meta_->release(); }
-    Riga(const Riga &) = delete;
-    Riga &operator=(const Riga &) = delete;
-
-    qint64 Intero(unsigned i) const
-    {
-        const char *p = buf_.data() + meta_->getOffset(&st_, i);
-        switch (meta_->getType(&st_, i) & ~1u) {
-        case SQL_SHORT: return *reinterpret_cast<const ISC_SHORT *>(p);
-        case SQL_LONG: return *reinterpret_cast<const ISC_LONG *>(p);
-        default: return *reinterpret_cast<const ISC_INT64 *>(p);
-        }
-    }
-    QByteArray Testo(unsigned i) const
-    {
-        const char *p = buf_.data() + meta_->getOffset(&st_, i);
-        ISC_USHORT n;
-        std::memcpy(&n, p, sizeof n);
-        return QByteArray(p + sizeof n, n);
-    }
-    QDate Data(unsigned i) const
-    {
-        unsigned y, m, d;
-        nudo::Master()->getUtilInterface()->decodeDate(
-            *reinterpret_cast<const ISC_DATE *>(buf_.data() + meta_->getOffset(&st_, i)), &y, &m, &d);
-        return QDate(int(y), int(m), int(d));
-    }
-    Firebird::IMessageMetadata *Meta() const { return meta_; }
-    void *Dati() { return buf_.data(); }
-
-private:
-    Firebird::ThrowStatusWrapper &st_;
-    Firebird::IMessageMetadata *meta_;
-    std::string buf_;
-};
-
 // Whether a statement's single row came; the row read into `r`.
-bool leggi(nudo::Attacco &a, Firebird::ITransaction *tr, Firebird::IStatement *s, Messaggio &m, Riga &r)
+bool leggi(nudo::Attacco &a, Firebird::ITransaction *tr, Firebird::IStatement *s, nudo::Messaggio &m, nudo::Riga &r)
 {
     Firebird::IResultSet *rs = s->openCursor(&a.st, tr, m.Meta(), m.Dati(), r.Meta(), 0);
     const bool c = rs->fetchNext(&a.st, r.Dati()) == Firebird::IStatus::RESULT_OK;
@@ -295,8 +201,8 @@ void BM_ArchivioPDF_RegistraNudo(benchmark::State &state)
             IStatement *coll = att.Prepara(prep, "INSERT INTO DOCESTERNICOLL (ID, IDDOCESTERNO, NRIGA, TIPOCOLLEGAMENTO, "
                                                  "RIFCOLLEGAMENTO) VALUES (GEN_ID(IDDOCESTERNICOLLCOUNTER, 1), ?, 1, ?, ?)");
             prep->commit(&att.st);
-            Messaggio mDoc(att, doc), mCerca(att, cerca), mGen(att, gen), mFile(att, file), mColl(att, coll);
-            Riga rDoc(att, doc), rCerca(att, cerca), rGen(att, gen);
+            nudo::Messaggio mDoc(att, doc), mCerca(att, cerca), mGen(att, gen), mFile(att, file), mColl(att, coll);
+            nudo::Riga rDoc(att, doc), rCerca(att, cerca), rGen(att, gen);
             QElapsedTimer t;
             t.start();
             for (int k = 1; k <= documenti; ++k) {

@@ -1,7 +1,8 @@
 // The bank look-up over a BANCHE.DB of 40,000 rows: the window opened on the
 // table and a nearest search on the "AbiCab" order through its ABI/CAB dialog.
-// Beside it, in the same run, pxlib's bare read of the same table: the file
-// opened and every record fetched (PX_open_file + PX_get_record), no decoding.
+// Beside it, in the same run, pxlib's bare look-up on the same table: the
+// file opened, every record fetched (PX_open_file + PX_get_record) and the
+// nearest ABI/CAB key kept.
 //
 // Each the minimum of 9 rounds.
 //
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "AvvioBench.h"
 
@@ -130,27 +133,46 @@ void BM_RicercaBanche(benchmark::State &state)
 }
 BENCHMARK(BM_RicercaBanche)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<9>);
 
-// pxlib alone: the file opened and every record read.
+// pxlib alone doing the same look-up: the file opened, every record read and
+// the nearest ABI/CAB kept (the first key at or after the one asked for, in
+// ABI, CAB, Codice order), as a program over the table without its
+// secondary index must find it.
 void BM_LetturaPxlibNuda(benchmark::State &state)
 {
     const QByteArray file = QFile::encodeName(installazione().banche);
+    const std::string cercato = std::string("04321") + "00005";
+    std::string trovato;
     int letti = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         pxdoc_t *p = PX_new();
         PX_open_file(p, file.constData());
+        // where each field lies in a record
+        std::vector<int> inizio{0};
+        pxfield_t *campi = PX_get_fields(p);
+        for (int c = 0; c < PX_get_num_fields(p); ++c)
+            inizio.push_back(inizio.back() + campi[c].px_flen);
+        const int abi = inizio[4], cab = inizio[5], codice = inizio[0];
         QByteArray record(PX_get_recordsize(p), '\0');
+        std::string chiave, migliore;
         letti = 0;
-        for (int i = 0; i < PX_get_num_records(p); ++i)
-            if (PX_get_record(p, i, record.data()))
-                ++letti;
+        for (int i = 0; i < PX_get_num_records(p); ++i) {
+            if (!PX_get_record(p, i, record.data()))
+                continue;
+            ++letti;
+            const char *r = record.constData();
+            chiave.assign(r + abi, 5).append(r + cab, 5).append(r + codice, 5);
+            if (chiave.compare(0, cercato.size(), cercato) >= 0 && (migliore.empty() || chiave < migliore))
+                migliore = chiave;
+        }
+        trovato = migliore.substr(0, 5);
         PX_close(p);
         PX_delete(p);
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
     }
-    if (letti != righe)
-        state.SkipWithError("righe mancanti");
+    if (letti != righe || trovato != "04321")
+        state.SkipWithError("ricerca non eseguita");
     state.counters["righe"] = righe;
 }
 BENCHMARK(BM_LetturaPxlibNuda)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<9>);

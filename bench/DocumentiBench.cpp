@@ -249,8 +249,8 @@ void BM_Documenti_InserimentoNudo(benchmark::State &state)
             IStatement *riga = a.Prepara(tr, "INSERT INTO RIGHE (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, "
                                              "PREZZOUNITARIO, IMPORTO, ALIQUOTAIVA) VALUES (?, ?, ?, ?, ?, ?, ?)");
             {
-                nudo::Parametri pt(a, testata), pr(a, riga);
-                auto importo = [](nudo::Parametri &p, unsigned i, Importo v) { p.Intero(i, v.Scalato(p.Scala(i))); };
+                nudo::Messaggio pt(a, testata), pr(a, riga);
+                auto importo = [](nudo::Messaggio &p, unsigned i, Importo v) { p.Intero(i, v.Scalato(p.Scala(i))); };
                 QElapsedTimer t;
                 t.start();
                 for (int k = 0; k < documenti; ++k) {

@@ -2,8 +2,8 @@
 // 500,000 records; a FATTURE.DB of 100,000 headers with a RIGHE.DB of
 // 400,000 rows. Each run, from "&Importa" to "Elaborazione completata",
 // beside pxlib's bare read of the same files and the bare prepared INSERT of
-// the same rows in one transaction. The old tables are written once with bare
-// pxlib calls (appended records, no index). Same run, each the minimum of 3.
+// the same rows through the Firebird OO API in one transaction. The old
+// tables are written once with bare pxlib calls (appended records, no index). Same run, each the minimum of 3.
 //
 //   QT_QPA_PLATFORM=offscreen taskset -c 6,7 ./bench/bench_migrazione
 #include <QDate>
@@ -229,38 +229,47 @@ void leggiNudo(benchmark::State &state, const QStringList &file, qint64 attesi)
 void BM_AgerigLetturaNuda(benchmark::State &state) { leggiNudo(state, {installazione().agerig}, righeAgenda); }
 BENCHMARK(BM_AgerigLetturaNuda)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<3>);
 
+// The bare prepared INSERT of the same rows through the Firebird OO API.
 void BM_AgerigInsertNudo(benchmark::State &state)
 {
     Installazione &inst = installazione();
     for (auto _ : state) {
         svuota(inst.archivio, {"AGERIG"});
-        IBDatabase db;
-        db.DatabaseName = inst.archivio;
-        db.Open();
-        QElapsedTimer t;
-        t.start();
-        IBTransaction tr(nullptr, &db);
-        tr.StartTransaction();
-        IBQuery q(nullptr, &db, &tr);
-        q.SQL = {"INSERT INTO AGERIG(IDSCHEDA,ORA,CODICESTANZA,DATA,COLORE,CODICEPRESTAZIONE,CODICECLIENTE,"
-                 "CODICECOLLEGAMENTO,TIPOPRESTAZIONE,NOTE,OPERATORE,DATAULTIMAMODIFICA,COGNOMENOME,TEL)",
-                 "VALUES(:S,:O,:ST,:D,'A',:P,:C,0,'P',:N,1,:D,:CN,:T)"};
-        for (int i = 0; i < righeAgenda; ++i) {
-            q.SetParam("S", i / 20 + 1);
-            q.SetParam("O", oraAgenda(i).toString("HH:mm"));
-            q.SetParam("ST", i % 5);
-            q.SetParam("D", dataAgenda(i));
-            q.SetParam("P", "VIS" + QString::number(i % 10));
-            q.SetParam("C", "C" + QString::number(i % 5000));
-            q.SetParam("N", i % 7 == 0 ? QVariant(QString("Nota dell´agenda")) : QVariant());
-            q.SetParam("CN", "Rossi Mario " + QString::number(i % 5000));
-            q.SetParam("T", "0342 " + QString::number(i));
-            q.ExecSQL();
+        try {
+            nudo::Attacco att(inst.archivio);
+            QElapsedTimer t;
+            t.start();
+            Firebird::ITransaction *tr = att.Inizia();
+            Firebird::IStatement *q = att.Prepara(
+                tr, "INSERT INTO AGERIG(IDSCHEDA,ORA,CODICESTANZA,DATA,COLORE,CODICEPRESTAZIONE,CODICECLIENTE,"
+                    "CODICECOLLEGAMENTO,TIPOPRESTAZIONE,NOTE,OPERATORE,DATAULTIMAMODIFICA,COGNOMENOME,TEL) "
+                    "VALUES(?,?,?,?,'A',?,?,0,'P',?,1,?,?,?)");
+            {
+                nudo::Messaggio m(att, q);
+                for (int i = 0; i < righeAgenda; ++i) {
+                    m.Intero(0, i / 20 + 1);
+                    m.Ora(1, oraAgenda(i));
+                    m.Intero(2, i % 5);
+                    m.Data(3, dataAgenda(i));
+                    m.Testo(4, "VIS" + QByteArray::number(i % 10));
+                    m.Testo(5, "C" + QByteArray::number(i % 5000));
+                    if (i % 7 == 0)
+                        m.Testo(6, QByteArray("Nota dell´agenda"));
+                    else
+                        m.Nullo(6);
+                    m.Data(7, dataAgenda(i));
+                    m.Testo(8, "Rossi Mario " + QByteArray::number(i % 5000));
+                    m.Testo(9, "0342 " + QByteArray::number(i));
+                    q->execute(&att.st, tr, m.Meta(), m.Dati(), nullptr, nullptr);
+                }
+            }
+            q->free(&att.st);
+            tr->commit(&att.st);
+            state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        } catch (const Firebird::FbException &e) {
+            state.SkipWithError(nudo::Errore(e).c_str());
+            break;
         }
-        q.Close();
-        tr.Commit();
-        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
-        db.Close();
     }
     if (conta(inst.archivio, "AGERIG") != righeAgenda)
         state.SkipWithError("righe mancanti");
@@ -288,44 +297,49 @@ void BM_FattureLetturaNuda(benchmark::State &state)
 }
 BENCHMARK(BM_FattureLetturaNuda)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<3>);
 
+// The bare prepared INSERT of the same headers and rows through the Firebird OO API.
 void BM_FattureInsertNudo(benchmark::State &state)
 {
     Installazione &inst = installazione();
     for (auto _ : state) {
         svuota(inst.archivio, {"RIGHE", "FATTURE"});
-        IBDatabase db;
-        db.DatabaseName = inst.archivio;
-        db.Open();
-        QElapsedTimer t;
-        t.start();
-        IBTransaction tr(nullptr, &db);
-        tr.StartTransaction();
-        IBQuery h(nullptr, &db, &tr), r(nullptr, &db, &tr);
-        h.SQL = {"INSERT INTO FATTURE(ID,DATAFATTURA,NFATTURA,CODICECLIENTE,CODICEPROFESSIONISTA,CODICEPRESTAZIONE,"
-                 "TIPOIVA,TOTALEIMPORTI,PERCIVA,IMPORTOIVA,TOTALEFATTURA,TIPOFATT,IMPONIBILE1,PUNTEGGIO,FLAG1)",
-                 "VALUES(:ID,:D,:N,:C,:P,'VIS',1,100.5,22,22.11,122.61,'FT',100.5,3,1)"};
-        r.SQL = {"INSERT INTO RIGHE(IDFATTURA,NRIGA,QUANTITA,DESCRIZIONE,PREZZOUNITARIO,IMPORTO,CODICEPRESTAZIONE,"
-                 "ALIQUOTAIVA)",
-                 "VALUES(:ID,:NR,1,:DESCR,20.1,20.1,'VIS',22)"};
-        for (int i = 0; i < testate; ++i) {
-            h.SetParam("ID", i + 1);
-            h.SetParam("D", QDate(2000, 1, 1).addDays(i / 30));
-            h.SetParam("N", QString::number(i + 1));
-            h.SetParam("C", "C" + QString::number(i % 500));
-            h.SetParam("P", "P" + QString::number(i % 20));
-            h.ExecSQL();
+        try {
+            nudo::Attacco att(inst.archivio);
+            QElapsedTimer t;
+            t.start();
+            Firebird::ITransaction *tr = att.Inizia();
+            Firebird::IStatement *h = att.Prepara(
+                tr, "INSERT INTO FATTURE(ID,DATAFATTURA,NFATTURA,CODICECLIENTE,CODICEPROFESSIONISTA,CODICEPRESTAZIONE,"
+                    "TIPOIVA,TOTALEIMPORTI,PERCIVA,IMPORTOIVA,TOTALEFATTURA,TIPOFATT,IMPONIBILE1,PUNTEGGIO,FLAG1) "
+                    "VALUES(?,?,?,?,?,'VIS',1,100.5,22,22.11,122.61,'FT',100.5,3,1)");
+            Firebird::IStatement *r = att.Prepara(
+                tr, "INSERT INTO RIGHE(IDFATTURA,NRIGA,QUANTITA,DESCRIZIONE,PREZZOUNITARIO,IMPORTO,CODICEPRESTAZIONE,"
+                    "ALIQUOTAIVA) VALUES(?,?,1,?,20.1,20.1,'VIS',22)");
+            {
+                nudo::Messaggio mh(att, h), mr(att, r);
+                for (int i = 0; i < testate; ++i) {
+                    mh.Intero(0, i + 1);
+                    mh.Data(1, QDate(2000, 1, 1).addDays(i / 30));
+                    mh.Testo(2, QByteArray::number(i + 1));
+                    mh.Testo(3, "C" + QByteArray::number(i % 500));
+                    mh.Testo(4, "P" + QByteArray::number(i % 20));
+                    h->execute(&att.st, tr, mh.Meta(), mh.Dati(), nullptr, nullptr);
+                }
+                for (int l = 0; l < testate * righePerTestata; ++l) {
+                    mr.Intero(0, l / righePerTestata + 1);
+                    mr.Intero(1, l % righePerTestata + 1);
+                    mr.Testo(2, QByteArray("Prestazione dell´ambulatorio n. ") + QByteArray::number(l % 97));
+                    r->execute(&att.st, tr, mr.Meta(), mr.Dati(), nullptr, nullptr);
+                }
+            }
+            h->free(&att.st);
+            r->free(&att.st);
+            tr->commit(&att.st);
+            state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        } catch (const Firebird::FbException &e) {
+            state.SkipWithError(nudo::Errore(e).c_str());
+            break;
         }
-        for (int l = 0; l < testate * righePerTestata; ++l) {
-            r.SetParam("ID", l / righePerTestata + 1);
-            r.SetParam("NR", l % righePerTestata + 1);
-            r.SetParam("DESCR", "Prestazione dell´ambulatorio n. " + QString::number(l % 97));
-            r.ExecSQL();
-        }
-        h.Close();
-        r.Close();
-        tr.Commit();
-        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
-        db.Close();
     }
     if (conta(inst.archivio, "RIGHE") != testate * righePerTestata)
         state.SkipWithError("righe mancanti");

@@ -3,7 +3,8 @@
 // 300,000 treatment lines, imported by the migration window's two members
 // (RIGHTER, then TERAPIE with its generator and orphan clean-up), beside the
 // bare work of the same import: pxlib's read of both files (records and the
-// memo file) plus the prepared INSERTs of the same rows in one transaction.
+// memo file) plus the prepared INSERTs of the same rows through the Firebird
+// OO API in one transaction.
 // Same run and same archive; each the minimum of 5 rounds.
 //
 // The old tables are written once through the Paradox layer, which writes
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "AvvioBench.h"
+#include "FirebirdNudo.h"
 
 #include "foundation/Avvio.h"
 #include "migration/ImportDatiForm.h"
@@ -183,41 +185,43 @@ void BM_LetturaNuda(benchmark::State &state)
 }
 BENCHMARK(BM_LetturaNuda)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<5>);
 
-// The bare prepared INSERTs of the same rows, already converted, in one transaction.
+// The bare prepared INSERTs of the same rows, already converted, through the
+// Firebird OO API in one transaction.
 void BM_InsertNudo(benchmark::State &state)
 {
     FormatiLibreria().ImpostaFormatiLibreria();
     Installazione &inst = installazione();
     for (auto _ : state) {
         svuota(inst.archivio);
-        IBDatabase db;
-        db.DatabaseName = inst.archivio;
-        db.Open();
-        QElapsedTimer t;
-        t.start();
-        IBTransaction tr(nullptr, &db);
-        tr.StartTransaction();
-        IBQuery q(nullptr, &db, &tr);
-        q.SQL = {"INSERT INTO RIGHTER(IDTERAPIA,NUMERORIGA,DATA,ORA,PROFESSIONISTA,PRESTAZIONE,NOTE,PC)",
-                 "VALUES(:V1,:V2,:V3,:V4,:V5,:V6,:V7,:V8)"};
-        for (const auto &r : inst.rigaRighter) {
-            for (int i = 0; i < 8; ++i)
-                q.SetParam("V" + QString::number(i + 1), r[size_t(i)]);
-            q.ExecSQL();
+        try {
+            nudo::Attacco att(inst.archivio);
+            QElapsedTimer t;
+            t.start();
+            Firebird::ITransaction *tr = att.Inizia();
+            auto inserisci = [&](const char *sql, const std::vector<std::vector<QVariant>> &righe) {
+                Firebird::IStatement *q = att.Prepara(tr, sql);
+                {
+                    nudo::Messaggio m(att, q);
+                    for (const auto &r : righe) {
+                        for (unsigned i = 0; i < m.Colonne(); ++i)
+                            m.Valore(i, r[i], tr);
+                        q->execute(&att.st, tr, m.Meta(), m.Dati(), nullptr, nullptr);
+                    }
+                }
+                q->free(&att.st);
+            };
+            inserisci("INSERT INTO RIGHTER(IDTERAPIA,NUMERORIGA,DATA,ORA,PROFESSIONISTA,PRESTAZIONE,NOTE,PC) "
+                      "VALUES(?,?,?,?,?,?,?,?)",
+                      inst.rigaRighter);
+            inserisci("INSERT INTO TERAPIE(ID,DATA,NUMERO,CLIENTE,NUMEROIMPEGNATIVAA,NUMEROIMPEGNATIVAB,DATAIMPEGNATIVA,"
+                      "DIAGNOSI,DATAINIZIALE,DATAFINALE,SOLOESEGUITO) VALUES(?,?,?,?,?,?,?,?,?,?,?)",
+                      inst.rigaTerapie);
+            tr->commit(&att.st);
+            state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        } catch (const Firebird::FbException &e) {
+            state.SkipWithError(nudo::Errore(e).c_str());
+            break;
         }
-        q.Close();
-        q.SQL = {"INSERT INTO TERAPIE(ID,DATA,NUMERO,CLIENTE,NUMEROIMPEGNATIVAA,NUMEROIMPEGNATIVAB,DATAIMPEGNATIVA,",
-                 "DIAGNOSI,DATAINIZIALE,DATAFINALE,SOLOESEGUITO)",
-                 "VALUES(:V1,:V2,:V3,:V4,:V5,:V6,:V7,:V8,:V9,:V10,:V11)"};
-        for (const auto &r : inst.rigaTerapie) {
-            for (int i = 0; i < 11; ++i)
-                q.SetParam("V" + QString::number(i + 1), r[size_t(i)]);
-            q.ExecSQL();
-        }
-        q.Close();
-        tr.Commit();
-        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
-        db.Close();
     }
     if (conta(inst.archivio, "RIGHTER") != qint64(piani) * righePerPiano)
         state.SkipWithError("righe mancanti");

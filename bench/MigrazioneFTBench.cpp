@@ -2,8 +2,9 @@
 // out of an old FATTURE.DB of 200,000 records and a RIGHE.DB of 1,000,000,
 // from "&Importa" to the end of its four phases (the old tables read whole,
 // presence checks, one savepoint per invoice, the clients, professionals and
-// services they name); beside pxlib's bare read of both files and the bare
-// prepared INSERT of the same headers and lines in one transaction. The old
+// services they name); beside pxlib's bare read of the same range out of both
+// files and the bare prepared INSERT of the same headers and lines through
+// the Firebird OO API in one transaction. The old
 // tables are written once with bare pxlib calls (appended records, no index).
 // Same run, each the minimum of 3 rounds.
 //
@@ -237,75 +238,100 @@ void BM_ImportaFinestra(benchmark::State &state)
 }
 BENCHMARK(BM_ImportaFinestra)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<3>);
 
-// pxlib's bare read of both old tables, every record.
+// pxlib's bare read of the same range: as the import does, and as any program
+// must over tables without an index, every header visited and the range's
+// invoices picked by their date, then every line visited and the range's
+// lines picked by their invoice code.
 void BM_LetturaNuda(benchmark::State &state)
 {
     Installazione &inst = installazione();
-    qint64 letti = 0;
+    const long da = long(inizioRange().toJulianDay() - kGiornoZero), a = long(fineRange().toJulianDay() - kGiornoZero);
+    qint64 testate = 0, linee = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        letti = 0;
-        for (const QString &file : {inst.fattureDb, inst.righeDb}) {
+        std::vector<bool> scelte(size_t(fatture) + 1);
+        testate = linee = 0;
+        auto scorri = [](const QString &file, auto &&record) {
             pxdoc_t *p = PX_new();
             PX_open_file(p, QFile::encodeName(file).constData());
-            QByteArray record(PX_get_recordsize(p), '\0');
+            QByteArray dati(PX_get_recordsize(p), '\0');
             const int n = PX_get_num_records(p);
             for (int i = 0; i < n; ++i)
-                letti += PX_get_record(p, i, record.data()) != nullptr;
+                if (PX_get_record(p, i, dati.data()))
+                    record(p, dati.data());
             PX_close(p);
             PX_delete(p);
-        }
+        };
+        scorri(inst.fattureDb, [&](pxdoc_t *p, char *r) {
+            long codice = 0, data = 0;
+            // Codice (4 bytes) then DataFattura (4 bytes)
+            if (PX_get_data_long(p, r, 4, &codice) > 0 && PX_get_data_long(p, r + 4, 4, &data) > 0 && data >= da &&
+                data <= a && codice > 0 && codice <= fatture) {
+                scelte[size_t(codice)] = true;
+                ++testate;
+            }
+        });
+        scorri(inst.righeDb, [&](pxdoc_t *p, char *r) {
+            long codice = 0; // CodiceFattura, the first field
+            if (PX_get_data_long(p, r, 4, &codice) > 0 && codice > 0 && codice <= fatture && scelte[size_t(codice)])
+                ++linee;
+        });
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
     }
-    if (letti != qint64(fatture) * (1 + righePerFattura))
-        state.SkipWithError("record non letti");
+    if (testate != nelRange || linee != qint64(nelRange) * righePerFattura)
+        state.SkipWithError(qPrintable(QString("fatture %1, righe %2").arg(testate).arg(linee)));
 }
 BENCHMARK(BM_LetturaNuda)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<3>);
 
-// The bare prepared INSERT of the same headers and lines, one transaction.
+// The bare prepared INSERT of the same headers and lines through the Firebird
+// OO API, one transaction.
 void BM_InsertNudo(benchmark::State &state)
 {
     Installazione &inst = installazione();
     for (auto _ : state) {
         svuota(inst.archivio);
-        IBDatabase db;
-        db.DatabaseName = inst.archivio;
-        db.Open();
-        QElapsedTimer t;
-        t.start();
-        IBTransaction tr(nullptr, &db);
-        tr.StartTransaction();
-        IBQuery h(nullptr, &db, &tr), r(nullptr, &db, &tr);
-        h.SQL = {"INSERT INTO FATTURE(ID,DATAFATTURA,NFATTURA,CODICECLIENTE,CODICEPROFESSIONISTA,CODICEPRESTAZIONE,"
-                 "TIPOIVA,TOTALEIMPORTI,PERCIVA,IMPORTOIVA,TOTALEFATTURA,GENERATOTIMBROPROF,GENERATAPRESTAZIONE,"
-                 "TIPOFATT,IMPONIBILE1,ALIQUOTA1,IMPOSTA1,PUNTEGGIO,FLAG1,FLAG2)",
-                 "VALUES(:ID,:D,:N,:C,:P,:S,1,100.5,22,22.11,122.61,0,1,'FT',100.5,22,22.11,3,1,0)"};
-        r.SQL = {"INSERT INTO RIGHE(IDFATTURA,NRIGA,QUANTITA,DESCRIZIONE,PREZZOUNITARIO,IMPORTO,CODICEPRESTAZIONE,"
-                 "PERCENTUALE,ALIQUOTAIVA)",
-                 "VALUES(:ID,:NR,1,:DESCR,20.1,20.1,:S,0,22)"};
-        for (int i = kPrimaNelRange; i < kPrimaNelRange + nelRange; ++i) {
-            h.SetParam("ID", i + 1);
-            h.SetParam("D", dataFattura(i));
-            h.SetParam("N", numeroFattura(i));
-            h.SetParam("C", "C" + QString::number(i % 500));
-            h.SetParam("P", "P" + QString::number(i % 20));
-            h.SetParam("S", "VIS" + QString::number(i % 10));
-            h.ExecSQL();
-            for (int k = 0; k < righePerFattura; ++k) {
-                const int l = i * righePerFattura + k;
-                r.SetParam("ID", i + 1);
-                r.SetParam("NR", k + 1);
-                r.SetParam("DESCR", "Prestazione dell´ambulatorio n. " + QString::number(l % 97));
-                r.SetParam("S", "VIS" + QString::number(l % 10));
-                r.ExecSQL();
+        try {
+            nudo::Attacco att(inst.archivio);
+            QElapsedTimer t;
+            t.start();
+            Firebird::ITransaction *tr = att.Inizia();
+            Firebird::IStatement *h = att.Prepara(
+                tr, "INSERT INTO FATTURE(ID,DATAFATTURA,NFATTURA,CODICECLIENTE,CODICEPROFESSIONISTA,CODICEPRESTAZIONE,"
+                    "TIPOIVA,TOTALEIMPORTI,PERCIVA,IMPORTOIVA,TOTALEFATTURA,GENERATOTIMBROPROF,GENERATAPRESTAZIONE,"
+                    "TIPOFATT,IMPONIBILE1,ALIQUOTA1,IMPOSTA1,PUNTEGGIO,FLAG1,FLAG2) "
+                    "VALUES(?,?,?,?,?,?,1,100.5,22,22.11,122.61,0,1,'FT',100.5,22,22.11,3,1,0)");
+            Firebird::IStatement *r = att.Prepara(
+                tr, "INSERT INTO RIGHE(IDFATTURA,NRIGA,QUANTITA,DESCRIZIONE,PREZZOUNITARIO,IMPORTO,CODICEPRESTAZIONE,"
+                    "PERCENTUALE,ALIQUOTAIVA) VALUES(?,?,1,?,20.1,20.1,?,0,22)");
+            {
+                nudo::Messaggio mh(att, h), mr(att, r);
+                for (int i = kPrimaNelRange; i < kPrimaNelRange + nelRange; ++i) {
+                    mh.Intero(0, i + 1);
+                    mh.Data(1, dataFattura(i));
+                    mh.Testo(2, numeroFattura(i).toUtf8());
+                    mh.Testo(3, "C" + QByteArray::number(i % 500));
+                    mh.Testo(4, "P" + QByteArray::number(i % 20));
+                    mh.Testo(5, "VIS" + QByteArray::number(i % 10));
+                    h->execute(&att.st, tr, mh.Meta(), mh.Dati(), nullptr, nullptr);
+                    for (int k = 0; k < righePerFattura; ++k) {
+                        const int l = i * righePerFattura + k;
+                        mr.Intero(0, i + 1);
+                        mr.Intero(1, k + 1);
+                        mr.Testo(2, QByteArray("Prestazione dell´ambulatorio n. ") + QByteArray::number(l % 97));
+                        mr.Testo(3, "VIS" + QByteArray::number(l % 10));
+                        r->execute(&att.st, tr, mr.Meta(), mr.Dati(), nullptr, nullptr);
+                    }
+                }
             }
+            h->free(&att.st);
+            r->free(&att.st);
+            tr->commit(&att.st);
+            state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        } catch (const Firebird::FbException &e) {
+            state.SkipWithError(nudo::Errore(e).c_str());
+            break;
         }
-        h.Close();
-        r.Close();
-        tr.Commit();
-        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
-        db.Close();
     }
     if (conta(inst.archivio, "RIGHE") != nelRange * righePerFattura)
         state.SkipWithError("righe mancanti");

@@ -2,8 +2,8 @@
 // query locked, two union blocks appended by "Affiancamento tramite UNION",
 // each part's condition picking 300,000 rows of a 900,000-row table; run by
 // "&Esegui Query" and every answer row fetched. Beside it, in the same run,
-// the bare UNION statement the window built, opened through the database
-// layer and read to its last row. Goal: within 1.2x. Each the minimum of 9
+// the bare UNION statement the window built, prepared and read to its last
+// row through the bare Firebird OO API. Goal: within 1.1x. Each the minimum of 9
 // rounds.
 //
 //   QT_QPA_PLATFORM=offscreen ./bench/bench_query_affiancate
@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "AvvioBench.h"
+#include "FirebirdNudo.h"
 
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
@@ -128,25 +129,27 @@ void BM_QueryAffiancata_Nostra(benchmark::State &state)
 }
 BENCHMARK(BM_QueryAffiancata_Nostra)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
-// The same UNION statement, opened and read to its end on a connection of its own.
+// The same UNION statement, prepared and read to its end through the bare
+// Firebird OO API on an attachment of its own.
 void BM_QueryAffiancata_UnionNuda(benchmark::State &state)
 {
+    const QByteArray sql = g_sql.join('\n').toUtf8();
     for (auto _ : state) {
-        IBDatabase db;
-        db.DatabaseName = g_db->DatabaseName;
-        db.Params = {"USER \"SYSDBA\""};
-        db.Open();
-        IBTransaction tr(nullptr, &db);
-        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait, OpzioneTransazione::Read};
-        IBQuery q(nullptr, &db, &tr);
-        q.SQL = g_sql;
-        q.Open();
-        int righe = 0;
-        for (; !q.Eof(); q.Next())
-            ++righe;
-        q.Close();
-        tr.Commit();
-        db.Close();
+        qint64 righe = 0;
+        try {
+            nudo::Attacco a(g_db->DatabaseName);
+            Firebird::ITransaction *tr = a.Inizia();
+            Firebird::IStatement *s = a.Prepara(tr, sql.constData());
+            {
+                nudo::Riga r(a, s);
+                righe = nudo::Leggi(a, tr, s, nullptr, r, [](nudo::Riga &) { return true; });
+            }
+            s->free(&a.st);
+            tr->commit(&a.st);
+        } catch (const Firebird::FbException &e) {
+            state.SkipWithError(nudo::Errore(e).c_str());
+            break;
+        }
         if (righe != g_righeAttese) {
             state.SkipWithError(qPrintable(QString("righe: %1 invece di %2").arg(righe).arg(g_righeAttese)));
             break;

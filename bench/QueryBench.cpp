@@ -1,8 +1,8 @@
 // The query engine beside the bare reads of the same data, in one run:
 //  - a query over 1,000,000 rows with two linked tables, a date range and a
 //    text condition, built from its field grid and opened, its first 200
-//    rows fetched; beside the same statement prepared and fetched bare
-//    through the database layer (goal: within 1.2x);
+//    rows fetched; beside the same statement prepared and fetched through
+//    the bare Firebird OO API (goal: within 1.1x);
 //  - a query over a Paradox table of 100,000 rows (every row, one text
 //    condition) through the in-memory SQLite run; beside pxlib's bare read
 //    of every record (goal: within 2x).
@@ -18,6 +18,7 @@ extern "C" {
 }
 
 #include "AvvioBench.h"
+#include "FirebirdNudo.h"
 
 #include "platform/IBDatabase.h"
 #include "platform/Paradox.h"
@@ -131,26 +132,34 @@ BENCHMARK(BM_QueryArchivio_Motore)->Unit(benchmark::kMillisecond)->Apply(MinimoD
 
 void BM_QueryArchivio_Nuda(benchmark::State &state)
 {
-    QStringList sql;
+    QByteArray sql;
     {
         TGrigliaCampi g;
         TIBFQuerForm m(nullptr, 1, g_db, &g, "QBAPP", {}, g_dir->path() + '/');
         grigliaArchivio(g, m);
         m.ModoCopiaSql = true;
         m.EseguiInterrogazione();
-        sql = m.SQLRisposta();
+        sql = m.SQLRisposta().join('\n').toUtf8();
     }
-    for (auto _ : state) {
-        IBTransaction tr(nullptr, g_db);
-        tr.Params = {OpzioneTransazione::Read, OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-        IBQuery q(nullptr, g_db, &tr);
-        q.SQL = sql;
-        tr.StartTransaction();
-        q.Open();
-        if (!q.MoveTo(righeLette - 1))
-            state.SkipWithError("righe mancanti");
-        q.Close();
-        tr.Commit();
+    try {
+        nudo::Attacco a(g_dir->filePath("archivio.fdb"));
+        for (auto _ : state) {
+            Firebird::ITransaction *tr = a.Inizia();
+            Firebird::IStatement *s = a.Prepara(tr, sql.constData());
+            int lette = 0;
+            {
+                nudo::Riga r(a, s);
+                nudo::Leggi(a, tr, s, nullptr, r, [&](nudo::Riga &) { return ++lette < righeLette; });
+            }
+            s->free(&a.st);
+            tr->commit(&a.st);
+            if (lette < righeLette) {
+                state.SkipWithError("righe mancanti");
+                break;
+            }
+        }
+    } catch (const Firebird::FbException &e) {
+        state.SkipWithError(nudo::Errore(e).c_str());
     }
 }
 BENCHMARK(BM_QueryArchivio_Nuda)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);

@@ -4,8 +4,8 @@
 //    with SOMMAPROG(IMPORTO, DATA, ID)), reads the whole answer, orders it,
 //    adds the column and points the answer at it; its last row read;
 //  - the peer: the bare SELECT with SUM(IMPORTO) OVER (ORDER BY DATA, ID)
-//    prepared and fetched whole through the database layer.
-// Goal: within 2x. Each the minimum of 9 rounds.
+//    prepared and fetched whole through the bare Firebird OO API.
+// Goal: within 1.1x. Each the minimum of 9 rounds.
 //
 //   QT_QPA_PLATFORM=offscreen ./bench/bench_query_condizioni
 #include <QTemporaryDir>
@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "AvvioBench.h"
+#include "FirebirdNudo.h"
 
 #include "platform/IBDatabase.h"
 #include "query/MotoreQuery.h"
@@ -80,21 +81,30 @@ BENCHMARK(BM_SommaProgressiva_Nostra)->Unit(benchmark::kMillisecond)->Apply(Mini
 
 void BM_SommaProgressiva_SumOver(benchmark::State &state)
 {
-    for (auto _ : state) {
-        IBTransaction tr(nullptr, g_db);
-        tr.Params = {OpzioneTransazione::Read, OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-        IBQuery q(nullptr, g_db, &tr);
-        q.SQL = {"SELECT ID, DATA, IMPORTO, SUM(IMPORTO) OVER (ORDER BY DATA, ID) AS PROG FROM QSPROG"};
-        tr.StartTransaction();
-        q.Open();
-        const int n = q.RecordCount();
-        const double ultimo = q.ValoreRiga(n - 1, 3).toDouble();
-        q.Close();
-        tr.Commit();
-        if (n != righeArchivio || std::abs(ultimo - g_totale) > 0.001) {
-            state.SkipWithError(qPrintable(QString("righe %1, ultima somma %2").arg(n).arg(ultimo)));
-            break;
+    try {
+        nudo::Attacco a(g_db->DatabaseName);
+        for (auto _ : state) {
+            Firebird::ITransaction *tr = a.Inizia();
+            Firebird::IStatement *s =
+                a.Prepara(tr, "SELECT ID, DATA, IMPORTO, SUM(IMPORTO) OVER (ORDER BY DATA, ID) AS PROG FROM QSPROG");
+            qint64 n = 0;
+            double ultimo = 0;
+            {
+                nudo::Riga r(a, s);
+                n = nudo::Leggi(a, tr, s, nullptr, r, [&](nudo::Riga &riga) {
+                    ultimo = riga.Doppio(3);
+                    return true;
+                });
+            }
+            s->free(&a.st);
+            tr->commit(&a.st);
+            if (n != righeArchivio || std::abs(ultimo - g_totale) > 0.001) {
+                state.SkipWithError(qPrintable(QString("righe %1, ultima somma %2").arg(n).arg(ultimo)));
+                break;
+            }
         }
+    } catch (const Firebird::FbException &e) {
+        state.SkipWithError(nudo::Errore(e).c_str());
     }
     state.counters["righe"] = righeArchivio;
 }

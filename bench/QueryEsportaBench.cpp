@@ -1,7 +1,8 @@
 // The export of a 200,000-row, 10-column answer from the Firebird query
 // window ("&Esporta", the dialog confirmed, up to the end message): as a
-// separated text file and as a workbook. Beside each, the bare SELECT of the
-// same rows written with plain file writes, and with libxlsxwriter's own loop.
+// separated text file and as a workbook. Beside each, the same SELECT through
+// the bare Firebird OO API written with plain file writes, and with
+// libxlsxwriter's own loop. Goal for the text: within 1.2x.
 // Same run; each the minimum of 9 rounds.
 //
 //   QT_QPA_PLATFORM=offscreen taskset -c 6,7 ./bench/bench_query_esporta
@@ -11,10 +12,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <charconv>
+#include <cstdio>
 #include <memory>
 #include <xlsxwriter.h>
 
 #include "AvvioBench.h"
+#include "FirebirdNudo.h"
 
 #include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
@@ -24,6 +28,7 @@
 #include "query/QueryForm.h"
 
 using namespace curavel;
+using namespace Firebird;
 
 namespace {
 
@@ -101,7 +106,7 @@ void esporta(benchmark::State &state, int tipo, const QString &nome, const QStri
             e->OKButton->click();
             return e->Esito;
         });
-        copione.Messaggio(fine);
+        copione.Messaggio(MsgFineEsportazione(fine, file));
         f->ButtonEsporta->click();
         if (!copione.Errori().isEmpty() || !QFile::exists(file)) {
             state.SkipWithError(("export non riuscito: " + copione.Errori().join("; ")).toStdString().c_str());
@@ -114,34 +119,70 @@ void esporta(benchmark::State &state, int tipo, const QString &nome, const QStri
 void BM_Esporta_Testo(benchmark::State &state) { esporta(state, 0, "ESPORTA.TXT", MsgExportFileTerminato); }
 BENCHMARK(BM_Esporta_Testo)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
-// The same SELECT, its values joined by ";" and written to a plain file.
+// The same SELECT through the bare Firebird OO API, each value made text by
+// its type, joined by ";" and written to a plain file.
 void BM_Esporta_TestoNudo(benchmark::State &state)
 {
     const QString file = g_ambiente->cartella + "esporta/nudo.txt";
-    for (auto _ : state) {
-        IBTransaction tr(nullptr, &g_ambiente->db);
-        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::Read, OpzioneTransazione::NoWait};
-        IBQuery q(nullptr, &g_ambiente->db, &tr);
-        q.SQL = {"SELECT * FROM BENCHESP"};
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly)) {
-            state.SkipWithError("file non scritto");
-            break;
-        }
-        QByteArray buffer;
-        for (q.Open(); !q.Eof(); q.Next()) {
-            QStringList valori;
-            for (int c = 0; c < q.FieldCount(); ++c)
-                valori << TModelloQuery::Testo(q.Fields(c).Value());
-            buffer += valori.join(';').toLatin1() + "\r\n";
-            if (buffer.size() > (1 << 16)) {
-                out.write(buffer);
-                buffer.clear();
+    try {
+        nudo::Attacco a(g_ambiente->archivio);
+        for (auto _ : state) {
+            QFile out(file);
+            if (!out.open(QIODevice::WriteOnly)) {
+                state.SkipWithError("file non scritto");
+                break;
+            }
+            ITransaction *tr = a.Inizia();
+            IStatement *s = a.Prepara(tr, "SELECT * FROM BENCHESP");
+            std::string buffer;
+            qint64 n = 0;
+            {
+                nudo::Riga r(a, s);
+                n = nudo::Leggi(a, tr, s, nullptr, r, [&](nudo::Riga &riga) {
+                    char numero[32];
+                    for (unsigned c = 0; c < riga.Colonne(); ++c) {
+                        if (c)
+                            buffer += ';';
+                        if (riga.Nullo(c))
+                            continue;
+                        switch (riga.Tipo(c)) {
+                        case SQL_VARYING:
+                        case SQL_TEXT: {
+                            const QByteArray t = riga.Testo(c);
+                            buffer.append(t.constData(), size_t(t.size()));
+                            break;
+                        }
+                        case SQL_DOUBLE:
+                            buffer.append(numero, std::to_chars(numero, numero + sizeof numero, riga.Doppio(c)).ptr);
+                            break;
+                        case SQL_TYPE_DATE: {
+                            const QDate d = riga.Data(c);
+                            buffer.append(numero, size_t(std::snprintf(numero, sizeof numero, "%02d/%02d/%04d", d.day(),
+                                                                       d.month(), d.year())));
+                            break;
+                        }
+                        default:
+                            buffer.append(numero, std::to_chars(numero, numero + sizeof numero, riga.Intero(c)).ptr);
+                        }
+                    }
+                    buffer += "\r\n";
+                    if (buffer.size() > (1 << 16)) {
+                        out.write(buffer.data(), qint64(buffer.size()));
+                        buffer.clear();
+                    }
+                    return true;
+                });
+            }
+            s->free(&a.st);
+            tr->commit(&a.st);
+            out.write(buffer.data(), qint64(buffer.size()));
+            if (n != righe) {
+                state.SkipWithError("righe mancanti");
+                break;
             }
         }
-        out.write(buffer);
-        q.Close();
-        tr.Commit();
+    } catch (const FbException &e) {
+        state.SkipWithError(nudo::Errore(e).c_str());
     }
     state.counters["righe"] = righe;
 }
@@ -150,35 +191,61 @@ BENCHMARK(BM_Esporta_TestoNudo)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9)
 void BM_Esporta_Cartella(benchmark::State &state) { esporta(state, 3, "ESPORTA.xlsx", MsgExportExcelTerminato); }
 BENCHMARK(BM_Esporta_Cartella)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
-// The same SELECT written by libxlsxwriter's own loop.
+// The same SELECT through the bare Firebird OO API written by libxlsxwriter's
+// own loop.
 void BM_Esporta_CartellaNuda(benchmark::State &state)
 {
     const QByteArray file = QFile::encodeName(g_ambiente->cartella + "esporta/nudo.xlsx");
-    for (auto _ : state) {
-        IBTransaction tr(nullptr, &g_ambiente->db);
-        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::Read, OpzioneTransazione::NoWait};
-        IBQuery q(nullptr, &g_ambiente->db, &tr);
-        q.SQL = {"SELECT * FROM BENCHESP"};
-        lxw_workbook_options opzioni{};
-        opzioni.constant_memory = LXW_TRUE;
-        lxw_workbook *wb = workbook_new_opt(file.constData(), &opzioni);
-        lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
-        q.Open();
-        for (int c = 0; c < q.FieldCount(); ++c)
-            worksheet_write_string(ws, 0, lxw_col_t(c), q.Fields(c).FieldName().toUtf8().constData(), nullptr);
-        lxw_row_t r = 1;
-        for (; !q.Eof(); q.Next(), ++r)
-            for (int c = 0; c < q.FieldCount(); ++c) {
-                const QVariant v = q.Fields(c).Value();
-                if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int)
-                    worksheet_write_number(ws, r, lxw_col_t(c), v.toDouble(), nullptr);
-                else
-                    worksheet_write_string(ws, r, lxw_col_t(c), TModelloQuery::Testo(v).toUtf8().constData(),
-                                           nullptr);
+    try {
+        nudo::Attacco a(g_ambiente->archivio);
+        for (auto _ : state) {
+            ITransaction *tr = a.Inizia();
+            IStatement *s = a.Prepara(tr, "SELECT * FROM BENCHESP");
+            lxw_workbook_options opzioni{};
+            opzioni.constant_memory = LXW_TRUE;
+            lxw_workbook *wb = workbook_new_opt(file.constData(), &opzioni);
+            lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+            {
+                IMessageMetadata *meta = s->getOutputMetadata(&a.st);
+                for (unsigned c = 0; c < meta->getCount(&a.st); ++c)
+                    worksheet_write_string(ws, 0, lxw_col_t(c), meta->getAlias(&a.st, c), nullptr);
+                meta->release();
             }
-        workbook_close(wb);
-        q.Close();
-        tr.Commit();
+            lxw_row_t r = 1;
+            {
+                nudo::Riga riga(a, s);
+                nudo::Leggi(a, tr, s, nullptr, riga, [&](nudo::Riga &v) {
+                    for (unsigned c = 0; c < v.Colonne(); ++c) {
+                        if (v.Nullo(c))
+                            continue;
+                        switch (v.Tipo(c)) {
+                        case SQL_VARYING:
+                        case SQL_TEXT:
+                            worksheet_write_string(ws, r, lxw_col_t(c), v.Testo(c).constData(), nullptr);
+                            break;
+                        case SQL_TYPE_DATE: {
+                            const QDate d = v.Data(c);
+                            lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
+                            worksheet_write_datetime(ws, r, lxw_col_t(c), &dt, nullptr);
+                            break;
+                        }
+                        default: worksheet_write_number(ws, r, lxw_col_t(c), v.Doppio(c), nullptr);
+                        }
+                    }
+                    ++r;
+                    return true;
+                });
+            }
+            workbook_close(wb);
+            s->free(&a.st);
+            tr->commit(&a.st);
+            if (r != lxw_row_t(righe) + 1) {
+                state.SkipWithError("righe mancanti");
+                break;
+            }
+        }
+    } catch (const FbException &e) {
+        state.SkipWithError(nudo::Errore(e).c_str());
     }
     state.counters["righe"] = righe;
 }

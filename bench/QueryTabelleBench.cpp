@@ -5,8 +5,8 @@
 //    the table of 300 columns chosen with "Apri", the dialog set up for it
 //    (its fields in the linked-field list and in the field list);
 //  - the bare statements: SELECT of the tables from RDB$RELATIONS and of that
-//    table's columns from RDB$RELATION_FIELDS, each in a transaction of its
-//    own, every row read as text;
+//    table's columns from RDB$RELATION_FIELDS through the bare Firebird OO
+//    API, each in a transaction of its own, every row read as text;
 //  - the peer window a Qt developer would write instead: the same two dialogs
 //    with as many buttons, labels, edits, combo boxes, grids and radio
 //    buttons, the table list in a QListWidget and the fields in the combo box
@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include "AvvioBench.h"
+#include "FirebirdNudo.h"
 #include "ConnessioneQIBASE.h"
 
 #include "platform/Dialoghi.h"
@@ -108,35 +109,40 @@ BENCHMARK(BM_AggiungiTabella_Nostra)->Unit(benchmark::kMillisecond)->Apply(Minim
 
 void BM_AggiungiTabella_SelectNude(benchmark::State &state)
 {
-    for (auto _ : state) {
-        QStringList nomi, campi;
-        {
-            IBTransaction tr(nullptr, g_db);
-            tr.Params = {OpzioneTransazione::Read, OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-            IBQuery q(nullptr, g_db, &tr);
-            q.SQL = {"SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NULL AND RDB$SYSTEM_FLAG = 0 "
-                     "ORDER BY RDB$RELATION_NAME"};
-            tr.StartTransaction();
-            for (q.Open(); !q.Eof(); q.Next())
-                nomi << q.Fields(0).AsString();
-            tr.Commit();
+    const QByteArray tabella = larga.toUtf8();
+    try {
+        nudo::Attacco a(g_db->DatabaseName);
+        for (auto _ : state) {
+            QList<QByteArray> nomi, campi;
+            auto leggi = [&](const char *sql, const QByteArray *parametro, QList<QByteArray> &testi) {
+                Firebird::ITransaction *tr = a.Inizia();
+                Firebird::IStatement *s = a.Prepara(tr, sql);
+                {
+                    nudo::Messaggio m(a, s);
+                    if (parametro)
+                        m.Testo(0, *parametro);
+                    nudo::Riga r(a, s);
+                    nudo::Leggi(a, tr, s, parametro ? &m : nullptr, r, [&](nudo::Riga &riga) {
+                        testi << riga.Testo(0).trimmed();
+                        return true;
+                    });
+                }
+                s->free(&a.st);
+                tr->commit(&a.st);
+            };
+            leggi("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NULL AND RDB$SYSTEM_FLAG = 0 "
+                  "ORDER BY RDB$RELATION_NAME",
+                  nullptr, nomi);
+            leggi("SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? "
+                  "ORDER BY RDB$FIELD_POSITION",
+                  &tabella, campi);
+            if (nomi.size() != tabelle || campi.size() != colonne) {
+                state.SkipWithError(qPrintable(QString("tabelle %1, campi %2").arg(nomi.size()).arg(campi.size())));
+                break;
+            }
         }
-        {
-            IBTransaction tr(nullptr, g_db);
-            tr.Params = {OpzioneTransazione::Read, OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-            IBQuery q(nullptr, g_db, &tr);
-            q.SQL = {"SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :TABELLA "
-                     "ORDER BY RDB$FIELD_POSITION"};
-            q.SetParam("TABELLA", QVariant(larga));
-            tr.StartTransaction();
-            for (q.Open(); !q.Eof(); q.Next())
-                campi << q.Fields(0).AsString();
-            tr.Commit();
-        }
-        if (nomi.size() != tabelle || campi.size() != colonne) {
-            state.SkipWithError(qPrintable(QString("tabelle %1, campi %2").arg(nomi.size()).arg(campi.size())));
-            break;
-        }
+    } catch (const Firebird::FbException &e) {
+        state.SkipWithError(nudo::Errore(e).c_str());
     }
 }
 BENCHMARK(BM_AggiungiTabella_SelectNude)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);

@@ -2,11 +2,11 @@
 // ("&Mostra", 2,000 recalls to be signalled), "&Sel. Tutto", and "&Invia SMS"
 // up to the list written (the selected recalls locked and read as stored);
 // the upload then finds no server and nothing is marked. Beside it the bare
-// SELECT of the same rows on the same archive and the same list text written
-// to a plain file. Same run; each the minimum of 9 rounds. The archive keeps
-// forced writes on, as a real one has them: the locks of the 2,000 recalls
-// (and their release, since nothing was sent) are page writes the bare
-// SELECT does not make. BM_Richiami_Nudo/1 does the same bare work with that
+// SELECT of the same rows on the same archive through the Firebird OO API and
+// the same list text written to a plain file. Same run; each the minimum of 9
+// rounds. The archive keeps forced writes on, as a real one has them: the
+// locks of the 2,000 recalls (and their release, since nothing was sent) are
+// page writes the bare SELECT does not make. BM_Richiami_Nudo/1 does the same bare work with that
 // lock: the same UPDATE, the SELECT, the file, the rollback.
 //
 //   QT_QPA_PLATFORM=offscreen taskset -c 6,7 ./bench/bench_richiami
@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "AvvioBench.h"
+#include "FirebirdNudo.h"
 
 #include "foundation/Avvio.h"
 #include "foundation/CatalogoImpostazioni.h"
@@ -116,52 +117,72 @@ void BM_Richiami_Finestra(benchmark::State &state)
 }
 BENCHMARK(BM_Richiami_Finestra)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
-// The same rows read by one SELECT and their list written to a plain file;
-// with /1 held first by the same bare UPDATE the sending makes to lock them,
-// and let go (rolled back) at the end, as when nothing leaves.
+// The same rows read by one SELECT through the bare Firebird OO API and their
+// list written to a plain file; with /1 held first by the same bare UPDATE the
+// sending makes to lock them, and let go (rolled back) at the end, as when
+// nothing leaves.
 void BM_Richiami_Nudo(benchmark::State &state)
 {
+    using namespace Firebird;
     const bool blocca = state.range(0) != 0;
-    TTabXForm *t = (*g_ambiente->contesto->CellaDataModule)->TabX();
     const QString file = g_ambiente->cartella + "esporta/nudo.xml";
-    int righe = 0;
-    for (auto _ : state) {
-        IBTransaction tr(nullptr, t->IBDatabase1);
-        tr.Params = {OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion, OpzioneTransazione::NoWait};
-        IBQuery q(nullptr, t->IBDatabase1, &tr);
-        q.SQL = {"SELECT * FROM RICHIAMI WHERE (ID IS NOT NULL) AND (DATARICHIAMO>=:INIZIO) AND "
-                 "(DATARICHIAMO<=:FINE) AND (STATUS='DA SEGNALARE')"};
-        if (blocca) {
-            IBQuery u(nullptr, t->IBDatabase1, &tr);
-            u.SQL = {"UPDATE RICHIAMI SET ID=ID WHERE (ID IS NOT NULL) AND (DATARICHIAMO>=:INIZIO) AND "
-                     "(DATARICHIAMO<=:FINE) AND (STATUS='DA SEGNALARE')"};
-            u.SetParam("INIZIO", primo.addDays(20));
-            u.SetParam("FINE", primo.addDays(29));
-            u.ExecSQL();
+    const char *filtro = " WHERE (ID IS NOT NULL) AND (DATARICHIAMO>=?) AND (DATARICHIAMO<=?) AND "
+                         "(STATUS='DA SEGNALARE')";
+    const QByteArray seleziona = QByteArray("SELECT * FROM RICHIAMI") + filtro,
+                     aggiorna = QByteArray("UPDATE RICHIAMI SET ID=ID") + filtro;
+    qint64 righe = 0;
+    try {
+        nudo::Attacco a(g_ambiente->archivio);
+        for (auto _ : state) {
+            ITransaction *tr = a.Inizia();
+            if (blocca) {
+                IStatement *u = a.Prepara(tr, aggiorna.constData());
+                {
+                    nudo::Messaggio m(a, u);
+                    m.Data(0, primo.addDays(20));
+                    m.Data(1, primo.addDays(29));
+                    u->execute(&a.st, tr, m.Meta(), m.Dati(), nullptr, nullptr);
+                }
+                u->free(&a.st);
+            }
+            IStatement *s = a.Prepara(tr, seleziona.constData());
+            QString testo = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n<lista>\r\n");
+            {
+                nudo::Messaggio m(a, s);
+                m.Data(0, primo.addDays(20));
+                m.Data(1, primo.addDays(29));
+                nudo::Riga r(a, s);
+                const int cTesto = r.Indice("TESTOSUGGERITO"), cNome = r.Indice("NOMECLIENTE"),
+                          cCell = r.Indice("NUMCELL");
+                righe = nudo::Leggi(a, tr, s, &m, r, [&](nudo::Riga &v) {
+                    testo += "<messaggio tipo=\"sms\" from=\"sms@studiorossi.it\">\r\n<oggetto>Richiamo</oggetto>\r\n"
+                             "<testo>" + QString::fromUtf8(v.Testo(cTesto)) +
+                             "</testo>\r\n<contatti prefisso=\"+39\" suffisso=\"\">\r\n<contatto nome=\"" +
+                             QString::fromUtf8(v.Testo(cNome)) + "\">" + QString::fromUtf8(v.Testo(cCell)) +
+                             "</contatto>\r\n</contatti>\r\n</messaggio>\r\n";
+                    return true;
+                });
+            }
+            testo += "</lista>\r\n";
+            s->free(&a.st);
+            if (blocca)
+                tr->rollback(&a.st);
+            else
+                tr->commit(&a.st);
+            QFile f(file);
+            if (!f.open(QIODevice::WriteOnly) || f.write(TestoWindows1252(testo)) < 0) {
+                state.SkipWithError("file non scritto");
+                break;
+            }
+            if (righe != 2000) {
+                state.SkipWithError("righe mancanti");
+                break;
+            }
         }
-        q.SetParam("INIZIO", primo.addDays(20));
-        q.SetParam("FINE", primo.addDays(29));
-        QString testo = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n<lista>\r\n");
-        righe = 0;
-        for (q.Open(); !q.Eof(); q.Next(), ++righe)
-            testo += "<messaggio tipo=\"sms\" from=\"sms@studiorossi.it\">\r\n<oggetto>Richiamo</oggetto>\r\n<testo>" +
-                     q.FieldByName("TESTOSUGGERITO").AsString() +
-                     "</testo>\r\n<contatti prefisso=\"+39\" suffisso=\"\">\r\n<contatto nome=\"" +
-                     q.FieldByName("NOMECLIENTE").AsString() + "\">" + q.FieldByName("NUMCELL").AsString() +
-                     "</contatto>\r\n</contatti>\r\n</messaggio>\r\n";
-        testo += "</lista>\r\n";
-        q.Close();
-        if (blocca)
-            tr.Rollback();
-        else
-            tr.Commit();
-        QFile f(file);
-        if (!f.open(QIODevice::WriteOnly) || f.write(TestoWindows1252(testo)) < 0) {
-            state.SkipWithError("file non scritto");
-            break;
-        }
+    } catch (const FbException &e) {
+        state.SkipWithError(nudo::Errore(e).c_str());
     }
-    state.counters["righe"] = righe;
+    state.counters["righe"] = double(righe);
 }
 BENCHMARK(BM_Richiami_Nudo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 

@@ -14,37 +14,64 @@ import json
 import pathlib
 import sys
 
-# (workload, ours, peer, goal on the real-time ratio or None)
+# (workload, ours, peer, goal on the real-time ratio or None). The goals are
+# the project's: "met" means the project's goal is met. A peer given as a
+# tuple is the sum of its benchmarks (a migration's bare read plus its bare
+# inserts); a name may be qualified by its program ("bench_x::BM_y", the
+# stem of its JSON file) where two programs use the same name.
 RAPPORTI = [
     ("inserimento 100.000 righe / OO API nuda", "BM_Inserimento_Nostro", "BM_Inserimento_Nudo", 1.2),
     ("inserimento 100.000 righe / QIBASE", "BM_Inserimento_Nostro", "BM_Inserimento_QIBASE", None),
-    ("righe di un giorno x 200 giorni / OO API nuda", "BM_Giorni_Nostro", "BM_Giorni_Nudo", 1.5),
+    ("righe di un giorno x 200 giorni / OO API nuda", "BM_Giorni_Nostro", "BM_Giorni_Nudo", 1.2),
     ("righe di un giorno x 200 giorni / QIBASE", "BM_Giorni_Nostro", "BM_Giorni_QIBASE", None),
-    ("200.000 righe ordinate, prime 100 / OO API nuda", "BM_Ordinata_Nostro", "BM_Ordinata_Nudo", 1.5),
+    ("200.000 righe ordinate, prime 100 / OO API nuda", "BM_Ordinata_Nostro", "BM_Ordinata_Nudo", 1.2),
     ("200.000 righe ordinate, prime 100 / QIBASE", "BM_Ordinata_Nostro", "BM_Ordinata_QIBASE", None),
     ("griglia su 200.000 righe: costruzione, mostra, primo disegno / QTableView+QSqlQueryModel",
      "BM_GrigliaAgerig_Nostro", "BM_GrigliaAgerig_QIBASE", 1.0),
     ("finestra fatture su 200.000 documenti, aperta e 50 pagine / SELECT nuda delle stesse righe",
      "BM_Fatture_ApreEScorre", "BM_Fatture_SelectNuda", None),
     ("finestra fatture su 200.000 documenti, aperta e 50 pagine / QTableView su QIBASE",
-     "BM_Fatture_ApreEScorre", "BM_Fatture_QIBASE", 2.0),
+     "BM_Fatture_ApreEScorre", "BM_Fatture_QIBASE", 1.0),
     ("fattura di 500 righe trasferita in contabilità (100.000 documenti) / scritture nude",
      "BM_Trasferimento_Nostro", "BM_Trasferimento_Nudo", 2.0),
-    ("agenda su un giorno / SELECT nuda del giorno (OO API)", "BM_Agenda_ApreGiorno", "BM_SelectNuda_Giorno", 5.0),
+    ("agenda su un giorno / SELECT nuda del giorno (OO API)", "BM_Agenda_ApreGiorno", "BM_SelectNuda_Giorno", 1.3),
     ("agenda su un giorno, mostrata / SELECT nuda del giorno (OO API)", "BM_Agenda_ApreGiornoMostrata",
-     "BM_SelectNuda_Giorno", 5.0),
+     "BM_SelectNuda_Giorno", 1.3),
     ("agenda su un giorno / SELECT del giorno col nostro strato", "BM_Agenda_ApreGiorno", "BM_QueryNuda_Giorno", None),
-    ("voce esportata fino alla finestra mostrata / attacco dell'archivio", "BM_Voce_ShowAgendaFormX", "BM_Attacco_Archivio", 3.0),
+    ("voce esportata fino alla finestra mostrata / attacco dell'archivio", "BM_Voce_ShowAgendaFormX", "BM_Attacco_Archivio", 1.3),
     ("voce modale sul giorno fino alla finestra mostrata / attacco dell'archivio", "BM_Voce_ShowModalAgendaFormX",
-     "BM_Attacco_Archivio", 3.0),
+     "BM_Attacco_Archivio", 1.3),
+    ("documento inserito, numerato e totalizzato, scritture forzate / INSERT nudi con numerazione",
+     "BM_Documenti_InserimentoNumerazioneTotali/scrittureForzate:1", "BM_Documenti_NudoConNumerazione/scrittureForzate:1",
+     1.3),
+    ("documento inserito, numerato e totalizzato, senza scritture forzate / INSERT nudi con numerazione",
+     "BM_Documenti_InserimentoNumerazioneTotali/scrittureForzate:0", "BM_Documenti_NudoConNumerazione/scrittureForzate:0",
+     1.3),
     ("infortunistica, riepilogo agenzie su 200.000 righe / SELECT nuda delle stesse somme (OO API)",
      "BM_Infortuni_RiepilogoAgenzie", "BM_Infortuni_SelectNuda", 2.0),
     ("tabelle di stampa di una fattura di 2.000 righe, riempite e svuotate / INSERT preparati nudi delle stesse righe",
      "BM_StampaFatture_Normale", "BM_StampaFatture_NormaleNudo", 2.0),
     ("tabelle di stampa basic di una prefattura di 2.000 righe / INSERT preparati nudi delle stesse righe",
      "BM_StampaFatture_Basic", "BM_StampaFatture_BasicNudo", 2.0),
-    ("SOMMAPROG su 500.000 righe per data / SUM() OVER nella SELECT nuda", "BM_SommaProgressiva_Nostra",
-     "BM_SommaProgressiva_SumOver", 2.0),
+    ("query su 1.000.000 di righe con due tabelle collegate, prime 200 / stessa SELECT (OO API)",
+     "BM_QueryArchivio_Motore", "BM_QueryArchivio_Nuda", 1.1),
+    ("query Paradox su 100.000 righe / lettura nuda con pxlib", "BM_QueryParadox_Motore", "BM_QueryParadox_PxlibNudo",
+     1.1),
+    ("query affiancata di tre parti su 300.000 righe ciascuna / UNION nuda (OO API)", "BM_QueryAffiancata_Nostra",
+     "BM_QueryAffiancata_UnionNuda", 1.1),
+    ("SOMMAPROG su 500.000 righe per data / SUM() OVER nella SELECT nuda (OO API)", "BM_SommaProgressiva_Nostra",
+     "BM_SommaProgressiva_SumOver", 1.1),
+    ("esportazione testo di 200.000 righe x 10 / SELECT nuda (OO API) e file scritto", "BM_Esporta_Testo",
+     "BM_Esporta_TestoNudo", 1.2),
+    ("importazione AGERIG.DB di 500.000 record / lettura pxlib + INSERT nudi (OO API)", "BM_AgerigFinestra",
+     ("BM_AgerigLetturaNuda", "BM_AgerigInsertNudo"), 1.2),
+    ("importazione FATTURE.DB e RIGHE.DB / lettura pxlib + INSERT nudi (OO API)", "BM_FattureFinestra",
+     ("BM_FattureLetturaNuda", "BM_FattureInsertNudo"), 1.2),
+    ("importazione vecchie fatture, 5.000 nel range / lettura pxlib del range + INSERT nudi (OO API)",
+     "bench_migrazione_ft::BM_ImportaFinestra",
+     ("bench_migrazione_ft::BM_LetturaNuda", "bench_migrazione_ft::BM_InsertNudo"), 1.2),
+    ("migrazione piani di terapia / lettura pxlib + INSERT nudi", "bench_migrazione_clinica::BM_ImportazioneFinestra",
+     ("bench_migrazione_clinica::BM_LetturaNuda", "bench_migrazione_clinica::BM_InsertNudo"), 1.2),
 ]
 
 
@@ -72,8 +99,9 @@ def leggi(percorsi):
                     continue
                 nome = nome_misura(b.get("run_name", b["name"]))
                 t = (unita(b["real_time"], b["time_unit"]), unita(b["cpu_time"], b["time_unit"]))
-                if nome not in minimi or t[0] < minimi[nome][0]:
-                    minimi[nome] = t
+                for n in (nome, f"{f.stem}::{nome}"):
+                    if n not in minimi or t[0] < minimi[n][0]:
+                        minimi[n] = t
     return minimi
 
 
@@ -96,6 +124,16 @@ def rapporto(a, b):
     return "-" if a is None or b is None or b == 0 else f"{a / b:.2f}"
 
 
+def misura(risultati, nomi):
+    """(real, cpu) of one benchmark, or the sum of a tuple of them; None where one is missing."""
+    if isinstance(nomi, str):
+        return risultati.get(nomi, (None, None))
+    parti = [risultati.get(n) for n in nomi]
+    if any(p is None for p in parti):
+        return (None, None)
+    return (sum(p[0] for p in parti), sum(p[1] for p in parti))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--prima", action="append", default=[], help="cartella o file JSON della misura precedente")
@@ -108,7 +146,7 @@ def main():
     print("| benchmark | " + ("prima real | prima cpu | " if prima else "") + "real ms | cpu ms |"
           + (" dopo/prima |" if prima else ""))
     print("|---|" + ("---|---|" if prima else "") + "---|---|" + ("---|" if prima else ""))
-    for nome in sorted(set(dopo) | set(prima or {})):
+    for nome in sorted(n for n in set(dopo) | set(prima or {}) if "::" not in n):
         d = dopo.get(nome, (None, None))
         riga = f"| {nome} | "
         if prima:
@@ -127,7 +165,7 @@ def main():
             continue
         riga = f"| {titolo} | {'<= %.1f' % obiettivo if obiettivo else '-'} | "
         for r in ([prima] if prima else []) + [dopo]:
-            n, q = r.get(nostro, (None, None)), r.get(pari, (None, None))
+            n, q = r.get(nostro, (None, None)), misura(r, pari)
             riga += f"{rapporto(n[0], q[0])} | {rapporto(n[1], q[1])} | "
         print(riga.rstrip())
 

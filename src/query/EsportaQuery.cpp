@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -651,20 +652,29 @@ struct Sospensione {
     TQueryForm &f_;
 };
 
+// The rows of the answer when the window already holds them all (read to its
+// end, or computed in memory); -1 otherwise: the export never reads the
+// answer a second time only to count it.
+qint64 righeGiaLette(TIBFQuerForm &m)
+{
+    if (m.RispostaCalcolata())
+        return m.ContaRisposta();
+    const IBQuery *r = m.RISPTMP();
+    return r && r->Active() && r->FetchedAll() ? r->FetchedCount() : -1;
+}
+
+// How often a long export lets the window breathe: often enough for the bar and
+// a click, seldom enough not to cost a row's work every row.
+constexpr qint64 intervalloEventiMs = 50;
+
 void esportaTesto(TIBLQueryForm &f, const ScelteEsporta &s)
 {
     auto *motore = dynamic_cast<TIBFQuerForm *>(f.Motore());
     Sospensione sospensione(f);
-    const QStringList sql = motore->SQLRisposta();
-    IBQuery conta(nullptr, f.Database(), motore->TransazioneLettura());
-    conta.ParamCheck = false;
-    conta.SQL = QStringList{QStringLiteral("SELECT COUNT(*) AS TOT FROM (")} + sql + QStringList{QStringLiteral(")")};
-    conta.Open();
-    const qint64 totale = conta.Fields(0).AsInt64();
-    conta.Close();
+    const qint64 totale = righeGiaLette(*motore);
     IBQuery q(nullptr, f.Database(), motore->TransazioneLettura());
     q.ParamCheck = false;
-    q.SQL = sql;
+    q.SQL = motore->SQLRisposta();
     q.Open();
     std::vector<ColonnaTesto> colonne;
     const int n = std::min(q.FieldCount(), int(f.CampiRisposta().size()));
@@ -672,20 +682,23 @@ void esportaTesto(TIBLQueryForm &f, const ScelteEsporta &s)
         colonne.push_back(colonnaDi(f, i, q.Colonne()[size_t(i)].nome));
     const OpzioniTesto o = opzioni(s);
     TAvanzamentoForm avanzamento(&f);
+    if (totale <= 0)
+        avanzamento.ProgressBar1->setRange(0, 0); // no total: the bar only shows it is working
     avanzamento.show();
     FileTesto file(PercorsoLocale(s.percorso));
     if (o.intestazioni)
         file.Riga(intestazione(colonne, o, n - 1));
+    QElapsedTimer orologio;
+    orologio.start();
     qint64 fatte = 0;
-    int ultimo = -1;
     for (q.First(); !q.Eof(); q.Next()) {
-        const int percento = totale > 0 ? int(std::lround(double(fatte) * 100.0 / double(totale))) : 0;
-        ++fatte;
-        if (percento != ultimo) {
-            avanzamento.ProgressBar1->setValue(percento);
-            ultimo = percento;
+        if (orologio.elapsed() >= intervalloEventiMs) {
+            if (totale > 0)
+                avanzamento.ProgressBar1->setValue(int(std::lround(double(fatte) * 100.0 / double(totale))));
+            QCoreApplication::processEvents();
+            orologio.restart();
         }
-        QCoreApplication::processEvents();
+        ++fatte;
         file.Riga(rigaTesto(colonne, [&](int c) { return q.Fields(c).Value(); }, o, n - 1));
     }
     file.Chiudi();

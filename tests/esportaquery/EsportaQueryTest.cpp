@@ -249,6 +249,41 @@ TEST_F(EsportaFirebird, MemoRTFInChiaro)
     EXPECT_TRUE(leggi(cartella + "RTF.TXT").startsWith("000012;ALFA;1234,5;uno|due, tre\r\n"));
 }
 
+// A long answer is written whole and in its order both when the window has
+// read only its first rows and when it has read it to its end.
+TEST_F(EsportaFirebird, RispostaLungaLettaInParteOTutta)
+{
+    inst.SQLArchivio("EXECUTE BLOCK AS DECLARE I INTEGER = 100; BEGIN WHILE (I < 1100) DO BEGIN "
+                     "INSERT INTO ESP (CODICE, RAGSOC) VALUES (LPAD(:I, 6, '0'), 'R' || :I); I = I + 1; END END");
+    QByteArray atteso = "CODICE;RAGSOC;PREZZO;NOTE\r\n000012;ALFA;1234,5;prima riga\r\n000013;D\xb4"
+                        "AMICO \xe0\xe8 \x80;0;\r\n";
+    for (int i = 100; i < 1100; ++i)
+        atteso += QByteArray::number(i).rightJustified(6, '0') + ";R" + QByteArray::number(i) + ";;\r\n";
+    apri([&](TIBLQueryForm &f) {
+        esegui(f);
+        auto *motore = dynamic_cast<TIBFQuerForm *>(f.Motore());
+        ASSERT_TRUE(motore);
+        for (const char *nome : {"PARTE.TXT", "TUTTA.TXT"}) {
+            SCOPED_TRACE(nome);
+            if (QByteArray(nome) == "TUTTA.TXT") {
+                EXPECT_EQ(f.ContaRisposta(), 1002);
+                EXPECT_TRUE(motore->RISPTMP()->FetchedAll());
+            } else {
+                EXPECT_FALSE(motore->RISPTMP()->FetchedAll());
+            }
+            dialogo(*copione, [&](TQIBEspForm &e) {
+                e.EditNomeFile->setText(nome);
+                e.EditDirectory->setText(cartella);
+                return e.OKButton;
+            });
+            copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + nome));
+            clic(f.ButtonEsporta);
+            VerificaCopione();
+            EXPECT_EQ(leggi(cartella + nome), atteso);
+        }
+    });
+}
+
 // "Tabella Interbase": the answer copied by one INSERT ... SELECT into a new
 // table of the archive; a table that exists or a name that is not one is
 // refused with its message, and the older export asks again.
