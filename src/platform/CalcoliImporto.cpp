@@ -58,6 +58,13 @@ Importo PercentualeDi(Importo parte, Importo intero, int decimali)
     return rapporto(n, d, decimali);
 }
 
+Importo PercentualeSconto(Importo prezzo, Importo netto, int decimali)
+{
+    if (prezzo < Importo::DaDecimillesimi(Importo::Unita / 100))
+        return Importo();
+    return PercentualeDi(prezzo - netto, prezzo, decimali);
+}
+
 QString TestoBreve(Importo importo)
 {
     int decimali = Importo::Decimali;
