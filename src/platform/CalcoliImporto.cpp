@@ -79,6 +79,13 @@ bool EntroNumerico(Importo importo, int cifre, int decimali)
     }
 }
 
+Importo PercentualeSconto(Importo prezzo, Importo netto, int decimali)
+{
+    if (prezzo < Importo::DaDecimillesimi(Importo::Unita / 100))
+        return Importo();
+    return PercentualeDi(prezzo - netto, prezzo, decimali);
+}
+
 QString TestoBreve(Importo importo)
 {
     int decimali = Importo::Decimali;

@@ -15,6 +15,9 @@ Importo ProdottoArrotondato(Importo importo, Importo quantita, int decimali);
 Importo PercentualeArrotondata(Importo importo, Importo percentuale, int decimali);
 // Which percentage of intero parte is (25 of 200: 12,5); intero 0 throws std::domain_error.
 Importo PercentualeDi(Importo parte, Importo intero, int decimali);
+// The percentage taken off prezzo to leave netto, 100 - netto*100/prezzo (8 and
+// 4,15: 48,13); 0 for a price below one cent, which has no share to take.
+Importo PercentualeSconto(Importo prezzo, Importo netto, int decimali);
 
 // Whether the amount, rounded to `decimali`, fits a NUMERIC(cifre, decimali)
 // column (15, 2: up to 9.999.999.999.999,99 either way). The engine stores any

@@ -30,7 +30,7 @@ bool NonNumerico(const QLineEdit *e)
 
 } // namespace
 
-TCalcPrProForm::TCalcPrProForm(QWidget *owner, std::optional<double> prezzo, std::optional<double> percentuale)
+TCalcPrProForm::TCalcPrProForm(QWidget *owner, std::optional<Importo> prezzo, std::optional<Importo> percentuale)
     : QDialog(owner)
 {
     setObjectName(QStringLiteral("CalcPrProForm"));
@@ -55,9 +55,9 @@ TCalcPrProForm::TCalcPrProForm(QWidget *owner, std::optional<double> prezzo, std
     FinestraFissa(this, false);
 
     if (prezzo)
-        EditPrezzo->setText(Semplice(Importo::DaDouble(*prezzo)));
+        EditPrezzo->setText(Semplice(*prezzo));
     if (percentuale)
-        EditPercentuale->setText(Semplice(Importo::DaDouble(*percentuale)));
+        EditPercentuale->setText(Semplice(*percentuale));
 
     Collega(ButtonCalcola, &QPushButton::clicked, this, [this] { Calcola(); });
     Collega(ButtonOk, &QPushButton::clicked, this, [this] { Conferma(); });
@@ -77,7 +77,7 @@ void TCalcPrProForm::Calcola()
     if (dato(p) && dato(s) && !dato(n))
         n = PercentualeArrotondata(p, cento - s, 2);
     else if (dato(p) && dato(n))
-        s = PercentualeDi(p - n, p, 2);
+        s = PercentualeSconto(p, n, 2);
     if (!dato(p) && dato(s) && dato(n)) {
         // at 100 % no price gives that net: the price stays empty
         if (s == cento)
@@ -101,9 +101,8 @@ void TCalcPrProForm::Conferma()
         return;
     }
     Calcola();
-    prezzo_ = EditPrezzo->text().trimmed().isEmpty() ? std::nullopt : std::optional<double>(Letto(EditPrezzo).ToDouble());
-    percentuale_ = EditPercentuale->text().trimmed().isEmpty() ? std::nullopt
-                                                                : std::optional<double>(Letto(EditPercentuale).ToDouble());
+    prezzo_ = EditPrezzo->text().trimmed().isEmpty() ? std::nullopt : std::optional(Letto(EditPrezzo));
+    percentuale_ = EditPercentuale->text().trimmed().isEmpty() ? std::nullopt : std::optional(Letto(EditPercentuale));
     done(mrOk);
 }
 

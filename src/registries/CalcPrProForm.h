@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <optional>
 
+#include "platform/Importo.h"
+
 class QLineEdit;
 class QPushButton;
 
@@ -14,7 +16,7 @@ class TCalcPrProForm : public QDialog {
     Q_OBJECT
 public:
     // Opens on the row's price and percentage (empty when missing); the net starts empty.
-    TCalcPrProForm(QWidget *owner, std::optional<double> prezzo, std::optional<double> percentuale);
+    TCalcPrProForm(QWidget *owner, std::optional<Importo> prezzo, std::optional<Importo> percentuale);
 
     // "&Calcola": a value below 0.01 (or not a number) counts as missing.
     void Calcola();
@@ -22,14 +24,14 @@ public:
     void Conferma();
 
     // After mrOk: the confirmed values (empty when the field was left empty).
-    std::optional<double> Prezzo() const { return prezzo_; }
-    std::optional<double> Percentuale() const { return percentuale_; }
+    std::optional<Importo> Prezzo() const { return prezzo_; }
+    std::optional<Importo> Percentuale() const { return percentuale_; }
 
     QLineEdit *EditPrezzo, *EditCostoNetto, *EditPercentuale;
     QPushButton *ButtonPrezzo, *ButtonCostoNetto, *ButtonPercentuale, *ButtonCalcola, *ButtonOk, *ButtonCancel;
 
 private:
-    std::optional<double> prezzo_, percentuale_;
+    std::optional<Importo> prezzo_, percentuale_;
 };
 
 } // namespace curavel

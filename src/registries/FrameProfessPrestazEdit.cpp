@@ -36,8 +36,7 @@ namespace {
 const QString NessunaPrestazione = QStringLiteral("Nessuna prestazione presente");
 const QString CodiceInUso = QStringLiteral("Attenzione: il codice inserito è già in uso per un'altra prestazione");
 
-// Amounts typed or shown ("1.000,00", "1000,00", "12,5") through the library's one parser.
-std::optional<double> Decimale(const QString &testo) { return FormatiLibreria().StrToFloat(testo); }
+constexpr Importo UnCentesimo = Importo::DaDecimillesimi(Importo::Unita / 100);
 
 // Two texts of the price field say the same price when they read as the same number.
 bool StessoPrezzo(const QString &a, const QString &b)
@@ -303,10 +302,10 @@ void TFrameProfessPrestazEdit::campoDigitato(int campo, const QString &testo)
     QVariant valore;
     if (TTablePrestaz::Decimale(campo)) {
         if (!testo.trimmed().isEmpty()) {
-            const auto n = Decimale(testo);
+            const auto n = Importo::DaTesto(testo);
             if (!n)
                 return; // half typed: the list keeps the last number
-            valore = *n;
+            valore = QVariant::fromValue(*n);
         }
     } else {
         valore = testo;
@@ -340,21 +339,21 @@ bool TFrameProfessPrestazEdit::eventFilter(QObject *o, QEvent *e)
 
 // ---------------------------------------------------------------- fixed prices
 
-bool TFrameProfessPrestazEdit::PrezzoFisso(IBQuery *q, const QString &codice, double *prezzo3)
+bool TFrameProfessPrestazEdit::PrezzoFisso(IBQuery *q, const QString &codice, Importo *prezzo3)
 {
     q->Close();
     q->SQL = {QStringLiteral("SELECT PREZZO2,PREZZO3"), QStringLiteral("FROM PRESTSTD"),
               QStringLiteral("WHERE CODICEPRESTAZIONE=:CODICE")};
     q->SetParam(QStringLiteral("CODICE"), codice);
     q->Open();
-    const bool fisso = !q->Eof() && q->FieldByName(QStringLiteral("PREZZO2")).AsFloat() >= 0.01;
+    const bool fisso = !q->Eof() && q->FieldByName(QStringLiteral("PREZZO2")).AsImporto() >= UnCentesimo;
     if (fisso && prezzo3)
-        *prezzo3 = q->FieldByName(QStringLiteral("PREZZO3")).AsFloat();
+        *prezzo3 = q->FieldByName(QStringLiteral("PREZZO3")).AsImporto();
     q->Close();
     return fisso;
 }
 
-bool TFrameProfessPrestazEdit::prezzoFisso(const QString &codice, double *prezzo3)
+bool TFrameProfessPrestazEdit::prezzoFisso(const QString &codice, Importo *prezzo3)
 {
     nuovaTransazione();
     const bool fisso = PrezzoFisso(QueryPrestaz, codice, prezzo3);
@@ -374,11 +373,11 @@ void TFrameProfessPrestazEdit::SourcePrestazBeforePost(int riga)
     const QVariant prezzo = TablePrestaz->Valore(riga, TTablePrestaz::PREZZOUNITARIO);
     if (StessoPrezzo(TTablePrestaz::TestoModifica(prezzo), PrezzoRicordato))
         return;
-    double prezzo3 = 0;
+    Importo prezzo3;
     if (!prezzoFisso(TablePrestaz->Testo(riga, TTablePrestaz::CODICEPRESTAZIONE), &prezzo3))
         return;
-    const double p = prezzo.isNull() ? 0.0 : prezzo.toDouble();
-    TablePrestaz->Imposta(riga, TTablePrestaz::PERCENTUALE, p < 0.01 ? 0.0 : 100 - prezzo3 * 100 / p);
+    const Importo p = TablePrestaz->Numero(riga, TTablePrestaz::PREZZOUNITARIO).value_or(Importo());
+    TablePrestaz->Imposta(riga, TTablePrestaz::PERCENTUALE, PercentualeSconto(p, prezzo3, 2));
 }
 
 void TFrameProfessPrestazEdit::UscitaPrezzo()
@@ -389,11 +388,14 @@ void TFrameProfessPrestazEdit::UscitaPrezzo()
     if (!prezzoFisso(TablePrestaz->Testo(r, TTablePrestaz::CODICEPRESTAZIONE), nullptr))
         return;
     // the professional keeps the net he had at the remembered price
-    const auto ricordato = Decimale(PrezzoRicordato);
-    const double percentuale = TablePrestaz->Numero(r, TTablePrestaz::PERCENTUALE).value_or(0.0);
-    const double netto = !ricordato || *ricordato < 0.01 ? 0.0 : *ricordato - *ricordato * percentuale / 100;
-    const double nuovo = Decimale(EditPrezzo->text()).value_or(0.0);
-    TablePrestaz->Imposta(r, TTablePrestaz::PERCENTUALE, nuovo < 0.01 || netto < 0.01 ? 0.0 : 100 - netto * 100 / nuovo);
+    const Importo ricordato = Importo::DaTesto(PrezzoRicordato).value_or(Importo());
+    const Importo percentuale = TablePrestaz->Numero(r, TTablePrestaz::PERCENTUALE).value_or(Importo());
+    const Importo netto = ricordato < UnCentesimo
+                              ? Importo()
+                              : PercentualeArrotondata(ricordato, Importo::DaInteri(100) - percentuale, Importo::Decimali);
+    const Importo nuovo = Importo::DaTesto(EditPrezzo->text()).value_or(Importo());
+    TablePrestaz->Imposta(r, TTablePrestaz::PERCENTUALE,
+                          netto < UnCentesimo ? Importo() : PercentualeSconto(nuovo, netto, 2));
 }
 
 void TFrameProfessPrestazEdit::TimerPercentualeTimer()
@@ -444,7 +446,7 @@ bool TFrameProfessPrestazEdit::CaricaPrestazioni(const QString &codice)
             for (int campo = 0; campo < TTablePrestaz::NumeroCampi; ++campo) {
                 const IBField f = QueryPrestaz->FieldByName(TTablePrestaz::NomeCampo(campo));
                 if (TTablePrestaz::Decimale(campo))
-                    riga[campo] = f.IsNull() ? QVariant() : QVariant(f.AsImporto().ToDouble());
+                    riga[campo] = f.IsNull() ? QVariant() : QVariant::fromValue(f.AsImporto());
                 else
                     riga[campo] = f.AsString();
             }
@@ -489,7 +491,7 @@ bool TFrameProfessPrestazEdit::Memorizza(const QString &codice)
                 const QVariant v = TablePrestaz->Valore(r, campo);
                 QVariant valore;
                 if (TTablePrestaz::Decimale(campo))
-                    valore = v.isNull() ? QVariant() : QVariant(v.toDouble());
+                    valore = v; // an Importo, bound exactly, or NULL
                 else if (!v.toString().isEmpty())
                     valore = ApostrofoInAcuto(v.toString());
                 q->SetParam(TTablePrestaz::NomeCampo(campo), valore);
@@ -565,7 +567,7 @@ bool TFrameProfessPrestazEdit::leggiCatalogo(const QString &codice, TTablePresta
     }
     auto numero = [q](const char *colonna) -> QVariant {
         const IBField f = q->FieldByName(QString::fromLatin1(colonna));
-        return f.IsNull() ? QVariant() : QVariant(f.AsImporto().ToDouble());
+        return f.IsNull() ? QVariant() : QVariant::fromValue(f.AsImporto());
     };
     riga = {};
     riga[TTablePrestaz::CODICEPRESTAZIONE] = codice;
@@ -577,9 +579,11 @@ bool TFrameProfessPrestazEdit::leggiCatalogo(const QString &codice, TTablePresta
     riga[TTablePrestaz::PREZZOUNITARIO] = prezzo;
     riga[TTablePrestaz::PERCENTUALE] = numero("PERCENTUALESTANDARD");
     riga[TTablePrestaz::PUNTEGGIO] = numero("PUNTEGGIO");
-    if (PrezziFissi && numero("PREZZO2").toDouble() >= 0.01) {
-        const double p = prezzo.toDouble(), netto = numero("PREZZO3").toDouble();
-        riga[TTablePrestaz::PERCENTUALE] = p < 0.01 ? 0.0 : 100 - netto * 100 / p;
+    const IBField prezzo2 = q->FieldByName(QStringLiteral("PREZZO2"));
+    if (PrezziFissi && prezzo2.AsImporto() >= UnCentesimo) {
+        const IBField netto = q->FieldByName(QStringLiteral("PREZZO3"));
+        riga[TTablePrestaz::PERCENTUALE] = QVariant::fromValue(
+            PercentualeSconto(prezzo.isNull() ? Importo() : prezzo.value<Importo>(), netto.AsImporto(), 2));
     }
     q->Close();
     TransazionePrestaz->Commit();
@@ -705,9 +709,8 @@ void TFrameProfessPrestazEdit::CalcoloPercentuale()
     TCalcPrProForm calcolo(this, TablePrestaz->Numero(r, TTablePrestaz::PREZZOUNITARIO),
                            TablePrestaz->Numero(r, TTablePrestaz::PERCENTUALE));
     if (ExecModal(&calcolo) == mrOk) {
-        const auto prezzo = calcolo.Prezzo(), percentuale = calcolo.Percentuale();
-        TablePrestaz->Imposta(r, TTablePrestaz::PREZZOUNITARIO, prezzo ? QVariant(*prezzo) : QVariant());
-        TablePrestaz->Imposta(r, TTablePrestaz::PERCENTUALE, percentuale ? QVariant(*percentuale) : QVariant());
+        TablePrestaz->Imposta(r, TTablePrestaz::PREZZOUNITARIO, calcolo.Prezzo());
+        TablePrestaz->Imposta(r, TTablePrestaz::PERCENTUALE, calcolo.Percentuale());
     }
     EditPercentuale->setFocus();
 }
@@ -725,10 +728,10 @@ void TFrameProfessPrestazEdit::CostoNetto()
         Avviso(QStringLiteral("Attenzione: non è stato specificato un valore valido per il costo netto"), this);
         return;
     }
-    const Importo prezzo = Importo::DaDouble(TablePrestaz->Numero(r, TTablePrestaz::PREZZOUNITARIO).value_or(0.0));
-    if (prezzo < Importo::DaDecimillesimi(100))
+    const Importo prezzo = TablePrestaz->Numero(r, TTablePrestaz::PREZZOUNITARIO).value_or(Importo());
+    if (prezzo < UnCentesimo)
         return;
-    TablePrestaz->Imposta(r, TTablePrestaz::PERCENTUALE, PercentualeDi(prezzo - *netto, prezzo, 2).ToDouble());
+    TablePrestaz->Imposta(r, TTablePrestaz::PERCENTUALE, PercentualeSconto(prezzo, *netto, 2));
     TimerPercentualeTimer();
 }
 

@@ -68,7 +68,7 @@ public:
     int RigaCorrente() const;
     void VaiARiga(int riga, int colonna = -1);
     // The net of a fixed-price service, read from the catalogue.
-    static bool PrezzoFisso(IBQuery *q, const QString &codice, double *prezzo3);
+    static bool PrezzoFisso(IBQuery *q, const QString &codice, Importo *prezzo3);
 
     bool PrezziFissi = false;
     QString PrezzoRicordato;
@@ -96,7 +96,7 @@ private:
     TTabXForm *tabX() const { return *rifTabX_; }
     TDataModuleCuravelF *dataModule() const { return *rifDataModule_; }
     void nuovaTransazione();
-    bool prezzoFisso(const QString &codice, double *prezzo3);
+    bool prezzoFisso(const QString &codice, Importo *prezzo3);
     void mostraRiga();
     void mostraTipoSpesa(const QString &codice);
     void campoDigitato(int campo, const QString &testo);

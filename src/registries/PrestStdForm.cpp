@@ -24,6 +24,7 @@
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
+#include "platform/CalcoliImporto.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -46,6 +47,7 @@ QString avvisoNumero(const QString &campo)
 
 // An unparsable or empty value counts as 0.
 double numero(const QLineEdit *campo) { return FormatiLibreria().StrToFloat(campo->text().trimmed()).value_or(0); }
+Importo importo(const QLineEdit *campo) { return Importo::DaTesto(campo->text()).value_or(Importo()); }
 
 QString percentuale(double v) { return FormatiLibreria().FormatFloat(v, 2); }
 
@@ -312,7 +314,7 @@ TPrestStdForm::TPrestStdForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
         // a new net of a fixed-price service goes into every price list, or nothing is saved
         [this] {
             if (StatoEditazione() != StatoEdit::Editazione || !PrezziFissi || !CheckPrezzoFisso2->isChecked() ||
-                numero(EditPrezzo32) == prezzo3Caricato_)
+                importo(EditPrezzo32) == prezzo3Caricato_)
                 return true;
             if (MessageDlg(QStringLiteral("Attenzione: è stato modificato il prezzo fisso della prestazione.\r\n"
                                           "Effettuare l'aggiornamento delle percentuali delle prestazioni dei "
@@ -362,30 +364,41 @@ bool TPrestStdForm::esiste(const QString &codice)
 
 bool TPrestStdForm::aggiornaPercentualiListini(IBQuery *q)
 {
-    // the net as a number: an empty one counts as 0, as the check before it takes it
-    const double netto = numero(EditPrezzo32);
-    const QStringList istruzioni[] = {
-        {QStringLiteral("UPDATE PRESTAZ SET"), QStringLiteral("PERCENTUALE=100-(100*CAST(:NETTO AS DOUBLE PRECISION))/PREZZOUNITARIO"),
-         QStringLiteral("WHERE (CODICEPRESTAZIONE=CAST(:CODICE AS VARCHAR(255)))"),
-         QStringLiteral("AND(COALESCE(PREZZOUNITARIO,0)>0)")},
-        {QStringLiteral("UPDATE PRESTAZ SET"), QStringLiteral("PERCENTUALE=0"),
-         QStringLiteral("WHERE (CODICEPRESTAZIONE=CAST(:CODICE AS VARCHAR(255)))"),
-         QStringLiteral("AND(COALESCE(PREZZOUNITARIO,0)=0)")},
-    };
-    for (const QStringList &sql : istruzioni) {
+    // the net as an amount: an empty one counts as 0, as the check before it takes it
+    const Importo netto = importo(EditPrezzo32);
+    try {
+        // each price in the lists gets its percentage computed here, exactly, as
+        // the professionals' own page computes it
+        std::vector<Importo> prezzi;
         q->Close();
-        q->SQL = sql;
-        try {
-            if (sql.join(' ').contains(QStringLiteral(":NETTO")))
-                q->SetParam(QStringLiteral("NETTO"), netto);
+        q->SQL = {QStringLiteral("SELECT DISTINCT PREZZOUNITARIO FROM PRESTAZ"),
+                  QStringLiteral("WHERE (CODICEPRESTAZIONE=CAST(:CODICE AS VARCHAR(255)))"),
+                  QStringLiteral("AND(COALESCE(PREZZOUNITARIO,0)>0)")};
+        q->SetParam(QStringLiteral("CODICE"), CodiceCorrente());
+        for (q->Open(); !q->Eof(); q->Next())
+            prezzi.push_back(q->FieldByName(QStringLiteral("PREZZOUNITARIO")).AsImporto());
+        q->Close();
+        q->SQL = {QStringLiteral("UPDATE PRESTAZ SET"), QStringLiteral("PERCENTUALE=:PERCENTUALE"),
+                  QStringLiteral("WHERE (CODICEPRESTAZIONE=CAST(:CODICE AS VARCHAR(255)))"),
+                  QStringLiteral("AND(PREZZOUNITARIO=:PREZZO)")};
+        for (const Importo &prezzo : prezzi) {
+            q->SetParam(QStringLiteral("PERCENTUALE"), PercentualeSconto(prezzo, netto, 2));
             q->SetParam(QStringLiteral("CODICE"), CodiceCorrente());
+            q->SetParam(QStringLiteral("PREZZO"), prezzo);
             q->ExecSQL();
-        } catch (const IBError &) {
-            MessageDlg(QStringLiteral("Errore interno durante l'aggiornamento delle percentuali prestazioni "
-                                      "professionisti"),
-                       TipoMsg::Error, mbOK, this);
-            return false;
         }
+        q->Close();
+        q->SQL = {QStringLiteral("UPDATE PRESTAZ SET"), QStringLiteral("PERCENTUALE=0"),
+                  QStringLiteral("WHERE (CODICEPRESTAZIONE=CAST(:CODICE AS VARCHAR(255)))"),
+                  QStringLiteral("AND(COALESCE(PREZZOUNITARIO,0)=0)")};
+        q->SetParam(QStringLiteral("CODICE"), CodiceCorrente());
+        q->ExecSQL();
+    } catch (const IBError &) {
+        q->Close();
+        MessageDlg(QStringLiteral("Errore interno durante l'aggiornamento delle percentuali prestazioni "
+                                  "professionisti"),
+                   TipoMsg::Error, mbOK, this);
+        return false;
     }
     return true;
 }
@@ -403,12 +416,11 @@ void TPrestStdForm::scambiaPercentuali(bool fisso, QWidget *standard, QWidget *d
 void TPrestStdForm::MostraPercentualeCalcolata()
 {
     const bool fisso = PrezziFissi && CheckPrezzoFisso2->isChecked();
-    double v = numero(EditPercStandard2);
-    if (fisso) {
-        const double base = numero(EditPrezzoBase2);
-        v = base == 0 ? 0 : 100 - numero(EditPrezzo32) * 100 / base;
-    }
-    EditPercCalcolata2->setText(percentuale(v));
+    if (fisso)
+        EditPercCalcolata2->setText(
+            PercentualeSconto(importo(EditPrezzoBase2), importo(EditPrezzo32), 2).Formatta(2));
+    else
+        EditPercCalcolata2->setText(percentuale(numero(EditPercStandard2)));
     scambiaPercentuali(fisso, EditPercStandard2, didPercStandard2_, EditPercCalcolata2, didPercCalcolata2_);
 }
 
@@ -441,12 +453,14 @@ void TPrestStdForm::MostraRigaCorrente()
             campo->setText(percentuale(QueryLista->FieldByName(colonna).AsFloat()));
     const bool fisso = riga && QueryLista->FieldByName(QStringLiteral("PREZZO2")).AsFloat() == 1;
     CheckPrezzoFisso1->setChecked(fisso);
-    double v = riga ? QueryLista->FieldByName(QStringLiteral("PERCENTUALESTANDARD")).AsFloat() : 0;
-    if (PrezziFissi && fisso) {
-        const double base = QueryLista->FieldByName(QStringLiteral("PREZZOBASE")).AsFloat();
-        v = base == 0 ? 0 : 100 - QueryLista->FieldByName(QStringLiteral("PREZZO3")).AsFloat() * 100 / base;
-    }
-    EditPercCalcolata1->setText(riga ? percentuale(v) : QString());
+    QString calcolata;
+    if (riga && PrezziFissi && fisso)
+        calcolata = PercentualeSconto(QueryLista->FieldByName(QStringLiteral("PREZZOBASE")).AsImporto(),
+                                      QueryLista->FieldByName(QStringLiteral("PREZZO3")).AsImporto(), 2)
+                        .Formatta(2);
+    else if (riga)
+        calcolata = percentuale(QueryLista->FieldByName(QStringLiteral("PERCENTUALESTANDARD")).AsFloat());
+    EditPercCalcolata1->setText(calcolata);
     scambiaPercentuali(fisso, EditPercStandard1, didPercStandard1_, EditPercCalcolata1, didPercCalcolata1_);
     QString d;
     if (!EditGruppo1->text().isEmpty())
@@ -465,10 +479,10 @@ void TPrestStdForm::DopoApertura()
 void TPrestStdForm::DopoSettaggio(StatoEdit stato)
 {
     if (stato == StatoEdit::Inserimento) {
-        prezzo3Caricato_ = 0;
+        prezzo3Caricato_ = Importo();
         EditUltAgg2->setText(FormatiLibreria().DateToStr(QDate::currentDate()));
     } else {
-        prezzo3Caricato_ = QueryLista->FieldByName(QStringLiteral("PREZZO3")).AsFloat();
+        prezzo3Caricato_ = QueryLista->FieldByName(QStringLiteral("PREZZO3")).AsImporto();
         EditUltAgg2->setText(QueryLista->FieldByName(QStringLiteral("DATAULTIMOAGGIORNAMENTO")).AsString());
     }
     MostraPercentualeCalcolata();

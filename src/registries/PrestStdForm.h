@@ -9,6 +9,7 @@
 // (TFramePrestStdEdit2) and search (TFramePrestStdRicerche).
 #include "foundation/FormRegistro.h"
 #include "foundation/RichiestaRicerca.h"
+#include "platform/Importo.h"
 
 class QCheckBox;
 class QLabel;
@@ -63,7 +64,7 @@ private:
                             QWidget *didCalcolata);
     bool aggiornaPercentualiListini(IBQuery *q);
     std::vector<std::pair<QLineEdit *, QString>> importi1_;
-    double prezzo3Caricato_ = 0;
+    Importo prezzo3Caricato_;
     bool ricalcola_ = false;
     QWidget *didPercStandard1_ = nullptr, *didPercCalcolata1_ = nullptr;
     QWidget *didPercStandard2_ = nullptr, *didPercCalcolata2_ = nullptr;

@@ -32,12 +32,12 @@ int TTablePrestaz::Lunghezza(int campo)
 
 QString TTablePrestaz::TestoVisualizzato(const QVariant &v)
 {
-    return v.isNull() ? QString() : FormatiLibreria().FormatImporto(v.toDouble(), 2);
+    return v.isNull() ? QString() : v.value<Importo>().FormattaMigliaia(2);
 }
 
 QString TTablePrestaz::TestoModifica(const QVariant &v)
 {
-    return v.isNull() ? QString() : TestoBreve(Importo::DaDouble(v.toDouble()).Arrotondato(2));
+    return v.isNull() ? QString() : TestoBreve(v.value<Importo>().Arrotondato(2));
 }
 
 QVariant TTablePrestaz::Valore(int r, int campo) const
@@ -47,12 +47,12 @@ QVariant TTablePrestaz::Valore(int r, int campo) const
     return righe_[r][campo];
 }
 
-std::optional<double> TTablePrestaz::Numero(int r, int campo) const
+std::optional<Importo> TTablePrestaz::Numero(int r, int campo) const
 {
     const QVariant v = Valore(r, campo);
-    if (v.isNull())
+    if (v.metaType() != QMetaType::fromType<Importo>())
         return std::nullopt;
-    return v.toDouble();
+    return v.value<Importo>();
 }
 
 int TTablePrestaz::TrovaCodice(const QString &codice) const
@@ -125,14 +125,23 @@ void TTablePrestaz::Imposta(int r, int campo, const QVariant &valore)
         stato_ = Stato::Modifica;
     }
     QVariant v = valore;
-    if (Decimale(campo) && v.isValid() && !v.isNull())
-        v = v.toDouble();
-    else if (!Decimale(campo))
+    if (Decimale(campo)) {
+        // amounts only: a value of any other type would be rounded through a double
+        Q_ASSERT(v.isNull() || v.metaType() == QMetaType::fromType<Importo>());
+        if (v.metaType() != QMetaType::fromType<Importo>())
+            v = QVariant();
+    } else {
         v = v.toString();
+    }
     righe_[r][campo] = v;
     emit dataChanged(index(r, campo), index(r, campo));
     if (DopoModifica)
         DopoModifica(r);
+}
+
+void TTablePrestaz::Imposta(int r, int campo, std::optional<Importo> valore)
+{
+    Imposta(r, campo, valore ? QVariant::fromValue(*valore) : QVariant());
 }
 
 void TTablePrestaz::Post()
@@ -180,12 +189,12 @@ bool TTablePrestaz::setData(const QModelIndex &index, const QVariant &value, int
             Imposta(index.row(), campo, QVariant());
             return true;
         }
-        auto n = FormatiLibreria().StrToFloat(testo);
+        auto n = Importo::DaTesto(testo);
         if (!n) // a "." typed in the grid's editor is the decimal comma
-            n = FormatiLibreria().StrToFloat(QString(testo).replace(QLatin1Char('.'), FormatiLibreria().DecimalSeparator));
+            n = Importo::DaTesto(QString(testo).replace(QLatin1Char('.'), FormatiLibreria().DecimalSeparator));
         if (!n)
             return false;
-        Imposta(index.row(), campo, *n);
+        Imposta(index.row(), campo, n);
         return true;
     }
     Imposta(index.row(), campo, testo.left(Lunghezza(campo)));

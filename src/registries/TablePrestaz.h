@@ -1,6 +1,6 @@
 #pragma once
 // A professional's price list in memory (TablePrestaz): the page edits this
-// copy and writes it back whole. Texts as typed, decimals as values (null
+// copy and writes it back whole. Texts as typed, decimals as amounts (null
 // when empty). The current row may be in insertion or in editing until it is
 // posted; posting runs the page's rule first. Rows are added and removed only
 // while the form's flags allow it, so the grid can neither add nor delete.
@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include "platform/Importo.h"
 
 namespace curavel {
 
@@ -23,7 +25,7 @@ public:
         PREZZOUNITARIO, PERCENTUALE, PUNTEGGIO, NumeroCampi
     };
     enum class Stato { Consultazione, Modifica, Inserimento };
-    // A text field holds a QString, a decimal a double or nothing.
+    // A text field holds a QString, a decimal an Importo or nothing.
     using Riga = std::array<QVariant, NumeroCampi>;
 
     TTablePrestaz(const bool *inserimentoConsentito, const bool *eliminazioneConsentita, QObject *parent = nullptr);
@@ -39,7 +41,7 @@ public:
     const Riga &RigaN(int r) const { return righe_[r]; }
     QVariant Valore(int r, int campo) const;
     QString Testo(int r, int campo) const { return Valore(r, campo).toString(); }
-    std::optional<double> Numero(int r, int campo) const;
+    std::optional<Importo> Numero(int r, int campo) const;
     int TrovaCodice(const QString &codice) const;   // -1 when absent
 
     // The row edited or inserted, -1 when none.
@@ -55,7 +57,9 @@ public:
     bool Elimina(int r);
     void Svuota();
     // Sets a field; a row in browse enters editing first (PrimaDellaModifica).
+    // A decimal takes an Importo or nothing.
     void Imposta(int r, int campo, const QVariant &valore);
+    void Imposta(int r, int campo, std::optional<Importo> valore);
     // Posts the pending edit or insertion (PrimaDelPost first).
     void Post();
 

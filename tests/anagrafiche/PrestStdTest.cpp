@@ -16,6 +16,7 @@
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
 #include "platform/Formati.h"
+#include "platform/Importo.h"
 #include "registries/PrestStdForm.h"
 #include "registries/SimboloForm.h"
 
@@ -291,6 +292,42 @@ TEST_F(Prestazioni, PrezziFissi)
     f->ButtonMemorizza->click();
     VerificaCopione();
     EXPECT_DOUBLE_EQ(campo("PREZZO2", "NUOVA").toDouble(), 1);
+}
+
+// A new net brings every price list to the percentage computed exactly from
+// its own price, rounded once to the cent (8,00 with a net of 4,15 is 48,125:
+// 48,13, where the same sum through a double gave 48,12); the professionals'
+// page computes the same. "% Calcolata" of both frames shows that value.
+TEST_F(Prestazioni, PercentualiEsatteDalCostoNetto)
+{
+    const struct {
+        const char *prezzo, *netto, *atteso;
+    } casi[] = {
+        {"8,00", "4,15", "48,13"}, {"37,12", "19,72", "46,88"}, {"50,00", "50", "0,00"},
+        {"80,00", "0", "100,00"},  {"0", "7", "0,00"},
+    };
+    impostazione("PrezziFissi", "1");
+    for (size_t i = 0; i < std::size(casi); ++i)
+        inst.SQLArchivio("INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO, PERCENTUALE) "
+                         "VALUES ('T" + QString::number(i) + "', 'VISORT', " +
+                         QString::fromUtf8(casi[i].prezzo).replace(',', '.') + ", 60)");
+    apri();
+    su("VISORT");
+    for (size_t i = 0; i < std::size(casi); ++i) {
+        const auto &c = casi[i];
+        SCOPED_TRACE(std::string(c.prezzo) + " " + c.netto);
+        f->ButtonEdit->click();
+        ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
+        f->EditPrezzoBase2->setText(QString::fromUtf8(c.prezzo));
+        f->EditPrezzo32->setText(QString::fromUtf8(c.netto));
+        EXPECT_EQ(f->EditPercCalcolata2->text(), c.atteso);
+        copione->Messaggio(DomandaRicalcolo, mrYes);
+        f->ButtonMemorizza->click();
+        VerificaCopione();
+        ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
+        EXPECT_EQ(Importo::DaDouble(percentuale("T" + QString::number(i))).Formatta(2), c.atteso);
+        EXPECT_EQ(f->EditPercCalcolata1->text(), c.atteso);
+    }
 }
 
 // Duplica copies everything but the symbols and the cost totals, with the source's date.

@@ -43,6 +43,9 @@ TEST(CalcoliImporto, ArrotondatiUnaVolta)
         {PercentualeDi(testo("2"), testo("3"), 2), testo("66,67"), "2 su 3"},
         {PercentualeDi(testo("1"), testo("-3"), 2), testo("-33,33"), "intero negativo"},
         {PercentualeDi(testo("49,75"), testo("200"), 2), testo("24,88"), "24,875 in su"},
+        {PercentualeSconto(testo("8"), testo("4,15"), 2), testo("48,13"), "48,125 in su"},
+        {PercentualeSconto(testo("8"), testo("8,01"), 2), testo("-0,13"), "netto oltre il prezzo"},
+        {PercentualeSconto(testo("0,009"), testo("0"), 2), testo("0"), "prezzo sotto il centesimo"},
     };
     for (const auto &c : casi)
         EXPECT_EQ(c.ottenuto, c.atteso) << c.cosa << ": " << c.ottenuto.Decimillesimi();

@@ -117,7 +117,10 @@ protected:
     }
     void su(int riga, int colonna = 0) { e->VaiARiga(riga, colonna); }
     int riga(const QString &codice) const { return t->TrovaCodice(codice); }
-    double valore(const QString &codice, int campo) const { return t->Numero(riga(codice), campo).value_or(-1); }
+    double valore(const QString &codice, int campo) const
+    {
+        return t->Numero(riga(codice), campo).value_or(Importo::DaInteri(-1)).ToDouble();
+    }
     // Typing into a field as the keyboard does: in, all the text replaced, out.
     static void focus(QWidget *w, QEvent::Type tipo)
     {
@@ -486,6 +489,50 @@ TEST_F(Prezzi, PrezziFissi)
     VerificaCopione();
 }
 
+// A fixed-price service's percentage is computed exactly from the price and
+// the catalogue's net, rounded once to the cent (8,00 with a net of 4,15 is
+// 48,125: 48,13), as the catalogue's window computes it: for a row taken at
+// the catalogue's price (Ai) and for one whose price is typed over it (Bi).
+TEST_F(Prezzi, PercentualiEsatteDalCostoNetto)
+{
+    const struct {
+        const char *prezzo, *netto, *atteso;
+    } casi[] = {
+        {"8,00", "4,15", "48,13"}, {"37,12", "19,72", "46,88"}, {"50,00", "50", "0,00"},
+        {"80,00", "0", "100,00"},  {"0", "7", "0,00"},
+    };
+    impostazione("PrezziFissi", "1");
+    auto sql = [](const char *numero) { return QString::fromUtf8(numero).replace(',', '.'); };
+    for (size_t i = 0; i < std::size(casi); ++i)
+        for (const auto &[codice, prezzo] : {std::pair{"A" + QString::number(i), sql(casi[i].prezzo)},
+                                             std::pair{"B" + QString::number(i), QStringLiteral("100")}})
+            inst.SQLArchivio("INSERT INTO PRESTSTD (CODICEPRESTAZIONE, DESCRIZIONEPRESTAZIONE, PREZZOBASE, PREZZO2, "
+                             "PREZZO3) VALUES ('" + codice + "', 'Prova', " + prezzo + ", 1, " + sql(casi[i].netto) +
+                             ")");
+    apri();
+    pagina();
+    for (size_t i = 0; i < std::size(casi); ++i) {
+        const QString n = QString::number(i);
+        for (const QString &codice : {"A" + n, "B" + n}) {
+            torvik->Risposta(codice + ";");
+            b->ButtonNuovaRigaStd->click();
+        }
+        su(riga("B" + n));
+        digita(e->EditPrezzo, QString::fromUtf8(casi[i].prezzo));
+    }
+    su(0);
+    VerificaCopione();
+    b->ButtonMemorizza->click();
+    VerificaCopione();
+    for (size_t i = 0; i < std::size(casi); ++i)
+        for (const QString &codice : {"A" + QString::number(i), "B" + QString::number(i)}) {
+            SCOPED_TRACE(codice.toStdString());
+            EXPECT_EQ(Importo::DaDouble(colonna("PREZZOUNITARIO", codice).toDouble()).Formatta(2),
+                      Importo::DaTesto(casi[i].prezzo)->Formatta(2));
+            EXPECT_EQ(Importo::DaDouble(colonna("PERCENTUALE", codice).toDouble()).Formatta(2), casi[i].atteso);
+        }
+}
+
 // Outside fixed prices the catalogue's percentage is copied and the net stays hidden.
 TEST_F(Prezzi, SenzaPrezziFissi)
 {
@@ -540,6 +587,8 @@ TEST_F(Prezzi, Calcolatore)
         {"0,01", "", "50", {"0,01", "0,01", "50"}},
         {"0,009", "70", "30", {"100", "70", "30"}},
         {"33,333", "", "10", {"33,33", "30", "10"}},
+        {"8", "4,15", "", {"8", "4,15", "48,13"}},
+        {"37,12", "19,72", "", {"37,12", "19,72", "46,88"}},
         {"1.000,00", "", "30", {"1000", "700", "30"}},
         {"", "70", "100", {"", "70", "100"}},
         {"abc", "abc", "30", {"0", "0", "30"}},
@@ -558,7 +607,7 @@ TEST_F(Prezzi, Calcolatore)
         EXPECT_EQ(calc.EditPercentuale->text(), QString::fromUtf8(c.atteso[2]));
     }
     {
-        TCalcPrProForm calc(nullptr, 120.0, 12.5);
+        TCalcPrProForm calc(nullptr, Importo::DaInteri(120), Importo::DaTesto("12,5"));
         EXPECT_EQ(calc.EditPrezzo->text(), "120");
         EXPECT_EQ(calc.EditPercentuale->text(), "12,5");
         EXPECT_TRUE(calc.EditCostoNetto->text().isEmpty());
