@@ -5,7 +5,8 @@ Includes: a file of src/<area>/, libs/, host/, tests/ or bench/ may include
 the headers of its own area and of the areas its row of the table "Areas and
 what each may use" names, nothing else of ours, and only headers that exist.
 The table and the include graph of the areas must be one-way: a cycle in
-either is named.
+either is named. The build's copy of the table (cmake/Aree.cmake) must say
+the same, row by row.
 
 Writes: each table belongs to the area whose schema file creates it (SCHEMI
 below); a file of src/ writes (INSERT, UPDATE, DELETE, MERGE, UPDATE OR
@@ -28,6 +29,11 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 CARTELLE = ("libs", "host", "tests", "bench")
 # the include folders the build gives these areas beside src/
 PERCORSI = {"tests": ["tests/support", "host"], "bench": ["tests/support"]}
+
+# The build's copy of the table: curavel_usa(<area> <areas it may use>...),
+# OGNI_AREA for every area of the rows above.
+AREE_CMAKE = "cmake/Aree.cmake"
+USA_CMAKE = re.compile(r"^\s*curavel_usa\(([^)]*)\)", re.M)
 
 # The owner of the tables each schema file creates. A schema file that creates
 # a table must be here; a name that two archives hold (the accounting
@@ -83,9 +89,10 @@ CARICANO_TABELLE = ("src/migration/", "src/settings/SincroDatiForm.cpp")
 # list only shrinks.
 ECCEZIONI = [
     ("src/agenda/AgendaForm.cpp", "PRESTSTD",
-     "the agenda adds a missing standard service; moves to an operation of the registries"),
+     "the agenda adds the status services (FERIE, INDISP, DISPSUPP) to the catalogue; "
+     "moves to an operation of the registries"),
     ("src/agenda/SchedeAgenda.cpp", "PRESTAZ",
-     "a sheet adds the professional's holiday service; moves to an operation of the registries"),
+     "a sheet's status adds its service to the professional's price list; moves to an operation of the registries"),
     ("src/agenda/CollegamentiAgenda.cpp", "CLIENTI",
      "a recall stores the client's mobile number; moves to an operation of the patients"),
     ("src/agenda/CollegamentiAgenda.cpp", "RICHIAMI",
@@ -184,6 +191,33 @@ def area_inclusa(radice, file, area, incluso, angolare, aree):
     return ""
 
 
+def leggi_cmake(radice, ordine, regole):
+    """The differences between the build's copy of the table and the table."""
+    percorso = os.path.join(radice, AREE_CMAKE)
+    try:
+        with open(percorso, encoding="utf-8") as f:
+            testo = "\n".join(r.split("#")[0] for r in f.read().splitlines())
+    except OSError:
+        return [f"{AREE_CMAKE}: manca, la tabella delle aree della compilazione"]
+    errori = []
+    righe = [m.group(1).split() for m in USA_CMAKE.finditer(testo)]
+    aree = [r[0] for r in righe if r]
+    if aree != ordine:
+        errori.append(f"{AREE_CMAKE}: le aree, in ordine, sono {' '.join(aree)}; "
+                      f"nella tabella di docs/ARCHITECTURE.md {' '.join(ordine)}")
+    sopra = []
+    for area, *usa in (r for r in righe if r):
+        vede = set(sopra) if usa == ["OGNI_AREA"] else set(usa)
+        vede.add(area)
+        sopra.append(area)
+        if area in regole and vede != regole[area]:
+            differenza = [f"+{a}" for a in sorted(vede - regole[area])] + \
+                [f"-{a}" for a in sorted(regole[area] - vede)]
+            errori.append(f"{AREE_CMAKE}: l'area {area} vi usa altro che nella tabella di "
+                          f"docs/ARCHITECTURE.md ({', '.join(differenza)})")
+    return errori
+
+
 def proprietari(radice, regole):
     """Table name -> {area: schema file} and the faults of the map."""
     errori = []
@@ -207,7 +241,8 @@ def proprietari(radice, regole):
                 errori.append(f"scripts/verifica-aree.py: SCHEMI nomina schema/{nome}, che non crea tabelle")
             continue
         if nome not in SCHEMI:
-            errori.append(f"schema/{nome}: crea {', '.join(create)} ma non ha un'area in SCHEMI di scripts/verifica-aree.py")
+            errori.append(f"schema/{nome}: crea {', '.join(create)} "
+                          "ma non ha un'area in SCHEMI di scripts/verifica-aree.py")
             continue
         for tabella in create:
             tabelle.setdefault(tabella, {})[altri.get(tabella, SCHEMI[nome])] = nome
@@ -360,6 +395,7 @@ def main():
     errori = []
     for c in cicli({a: r - {a} for a, r in regole.items()}):
         errori.append(f"docs/ARCHITECTURE.md: ciclo nella tabella delle aree: {' -> '.join(c)}")
+    errori += leggi_cmake(radice, ordine, regole)
     tabelle, errori_schemi = proprietari(radice, regole)
     errori += errori_schemi
     errori += verifica_scritture(radice, tabelle)

@@ -18,9 +18,11 @@ SORGENTI = (".h", ".hpp", ".cpp", ".cc", ".def", ".md")
 
 
 def copia(destinazione):
-    """The table, the schema and the sources of every area, nothing else."""
+    """The table, its copy for the build, the schema and the sources of every area, nothing else."""
     os.makedirs(os.path.join(destinazione, "docs"))
     shutil.copy(os.path.join(RADICE, "docs", "ARCHITECTURE.md"), os.path.join(destinazione, "docs"))
+    os.makedirs(os.path.join(destinazione, "cmake"))
+    shutil.copy(os.path.join(RADICE, "cmake", "Aree.cmake"), os.path.join(destinazione, "cmake"))
     shutil.copytree(os.path.join(RADICE, "schema"), os.path.join(destinazione, "schema"),
                     ignore=lambda cartella, nomi: [n for n in nomi if not n.endswith(".sql")])
     for d in ("src", "libs", "host", "tests", "bench"):
@@ -129,6 +131,7 @@ class VerificaAree(unittest.TestCase):
                     self.assertIn(atteso, err)
 
     def test_scritture(self):
+        cmake = lambda a: os.path.join(a, "cmake", "Aree.cmake")
         # the statement's pieces as the sources write them
         scritture = ('static const char *a = "UPDATE " /* the sheet */ "AGERIG SET NOTE=:NOTE";\n'
                      'const QStringList b = {QStringLiteral("DELETE FROM"), QStringLiteral("PRESTAZ")};\n'
@@ -149,13 +152,27 @@ class VerificaAree(unittest.TestCase):
             # a known exception mended and still listed
             ("eccezione superata",
              lambda a: sostituisci(os.path.join(a, "src", "settings", "PopolaNomiForm.cpp"),
-                                   'QStringLiteral("UPDATE CLIENTI SET")', 'QStringLiteral("UPDATE CLIENTI_NUOVA SET")'),
+                                   'QStringLiteral("UPDATE CLIENTI SET")',
+                                   'QStringLiteral("UPDATE CLIENTI_NUOVA SET")'),
              ["l'eccezione src/settings/PopolaNomiForm.cpp, CLIENTI non si verifica più"], []),
             # a table whose schema file has no owner
             ("schema senza area",
              lambda a: nuovo_file(os.path.join(a, "schema", "archivio-nuovo.sql"),
                                   "CREATE TABLE NUOVA (ID INTEGER);\n"),
              ["schema/archivio-nuovo.sql: crea NUOVA ma non ha un'area in SCHEMI"], []),
+            # the build's copy of the table lets an area use more than the table
+            ("tabella della compilazione diversa",
+             lambda a: sostituisci(cmake(a), "curavel_usa(settings foundation platform patients agenda)",
+                                   "curavel_usa(settings foundation platform patients agenda clinical)"),
+             ["cmake/Aree.cmake: l'area settings vi usa altro che nella tabella di docs/ARCHITECTURE.md (+clinical)"],
+             []),
+            # ... or lists the areas in another order
+            ("ordine della compilazione diverso",
+             lambda a: sostituisci(cmake(a), "curavel_usa(migration foundation platform)\n", "")
+             or sostituisci(cmake(a), "curavel_usa(exports OGNI_AREA)\n",
+                            "curavel_usa(exports OGNI_AREA)\ncuravel_usa(migration foundation platform)\n"),
+             ["cmake/Aree.cmake: le aree, in ordine, sono ", "exports migration host",
+              "l'area exports vi usa altro che nella tabella di docs/ARCHITECTURE.md (-migration)"], []),
         ]
         for nome, guasto, attesi, assenti in casi:
             with self.subTest(nome):
