@@ -1,10 +1,20 @@
 #!/usr/bin/env python3
-"""Checks the includes of every area against the table "Areas and what each
-may use" of docs/ARCHITECTURE.md: a file of src/<area>/, libs/, host/, tests/
-or bench/ may include the headers of its own area and of the areas its row
-names, nothing else of ours, and only headers that exist. The table and the
-include graph of the areas must be one-way: a cycle in either is named.
-Names each offending file and include; exit status 1 when there is one.
+"""Checks the areas' order of docs/ARCHITECTURE.md.
+
+Includes: a file of src/<area>/, libs/, host/, tests/ or bench/ may include
+the headers of its own area and of the areas its row of the table "Areas and
+what each may use" names, nothing else of ours, and only headers that exist.
+The table and the include graph of the areas must be one-way: a cycle in
+either is named. The build's copy of the table (cmake/Aree.cmake) must say
+the same, row by row.
+
+Writes: each table belongs to the area whose schema file creates it (SCHEMI
+below); a file of src/ writes (INSERT, UPDATE, DELETE, MERGE, UPDATE OR
+INSERT with the table's name in its SQL text) only tables of its own area,
+except the migration and the data recovery, which load whole tables, and the
+known exceptions of ECCEZIONI, which fail once they no longer occur.
+
+Names every offence; exit status 1 when there is one.
 
 Usage: verifica-aree.py [repository folder]
 """
@@ -19,6 +29,102 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 CARTELLE = ("libs", "host", "tests", "bench")
 # the include folders the build gives these areas beside src/
 PERCORSI = {"tests": ["tests/support", "host"], "bench": ["tests/support"]}
+
+# The build's copy of the table: curavel_usa(<area> <areas it may use>...),
+# OGNI_AREA for every area of the rows above.
+AREE_CMAKE = "cmake/Aree.cmake"
+USA_CMAKE = re.compile(r"^\s*curavel_usa\(([^)]*)\)", re.M)
+
+# The owner of the tables each schema file creates. A schema file that creates
+# a table must be here; a name that two archives hold (the accounting
+# program's CLIENTI, FATTURE, RIGHE, TABX beside the main archive's) has the
+# owner of each.
+SCHEMI = {
+    "archivio.sql": "foundation",
+    "archivio-agenda.sql": "agenda",
+    "archivio-brimo-tabelle.sql": "clinical",
+    "archivio-clienti.sql": "patients",
+    "archivio-clinica.sql": "clinical",
+    "archivio-docesterni.sql": "document_output",
+    "archivio-documenti.sql": "document_data",
+    "archivio-frasi.sql": "documents",
+    "archivio-griglia.sql": "foundation",
+    "archivio-intfatt.sql": "document_output",
+    "archivio-messaggi.sql": "messaging",
+    "archivio-migrazione.sql": "migration",
+    "archivio-prestazioni-collegate.sql": "settings",
+    "archivio-professionisti.sql": "registries",
+    "archivio-radiologia.sql": "clinical",
+    "archivio-referti.sql": "clinical",
+    "archivio-registri.sql": "registries",
+    "archivio-timbmul.sql": "documents",
+    "archivio-tipispesa.sql": "settings",
+    # the accounting program's archive, which the accounting transfer fills
+    "contabilita.sql": "document_output",
+    # the cadastral codes of the fiscal-code proposal
+    "demo-ditta.sql": "patients",
+    "prestazconsigliate.sql": "registries",
+    # the radiology system's worklist, which the x-ray labels fill
+    "radiologia.sql": "clinical",
+    "utenti.sql": "foundation",
+}
+# Tables a schema file creates for another area: the base file creates the
+# tables that the foundation locks and checks, which their areas complete and
+# keep; the professionals registry keeps their supplier records.
+ALTRI_PROPRIETARI = {
+    "archivio.sql": {
+        "PROFESS": "registries", "PERSONE": "registries", "PRESTAZ": "registries",
+        "PRESTSTD": "registries", "GRPREST": "registries",
+        "PRESTAZCONSIGLIATE": "registries", "RICHIAMI": "messaging",
+    },
+    "contabilita.sql": {"FORNITO": "registries"},
+}
+CREA_TABELLA = re.compile(r'^\s*CREATE\s+(?:GLOBAL\s+TEMPORARY\s+)?TABLE\s+"?(\w+)', re.M | re.I)
+
+# They load whole tables of every area, and may write them directly.
+CARICANO_TABELLE = ("src/migration/", "src/settings/SincroDatiForm.cpp")
+
+# Writes of another area's table that are there today: file, table, why and
+# what moves it. The check fails on a line that no longer occurs, so that the
+# list only shrinks.
+ECCEZIONI = [
+    ("src/agenda/AgendaForm.cpp", "PRESTSTD",
+     "the agenda adds the status services (FERIE, INDISP, DISPSUPP) to the catalogue; "
+     "moves to an operation of the registries"),
+    ("src/agenda/SchedeAgenda.cpp", "PRESTAZ",
+     "a sheet's status adds its service to the professional's price list; moves to an operation of the registries"),
+    ("src/agenda/CollegamentiAgenda.cpp", "CLIENTI",
+     "a recall stores the client's mobile number; moves to an operation of the patients"),
+    ("src/agenda/CollegamentiAgenda.cpp", "RICHIAMI",
+     "a recall made from an appointment; moves to an operation of messaging"),
+    ("src/clinical/TerapieAppuntamenti.cpp", "AGERIG",
+     "a plan books and frees its appointments; moves to the agenda's appointment writes"),
+    ("src/clinical/RipRadForm.cpp", "AGERIG",
+     "an x-ray notes its appointment; moves to the agenda's appointment writes"),
+    ("src/clinical/AssPrestazConsForm.cpp", "PRESTAZCONSIGLIATE",
+     "a document marks the recommendations it carries out; moves to an operation of the registries"),
+    ("src/clinical/FatturePianoTerapieForm.cpp", "FATTURE",
+     "an invoice is tied to a therapy plan; moves to an operation of the documents' data"),
+    ("src/foundation/DataModuleClienti.cpp", "CLIENTI",
+     "the shared clients' routines copy a client into another company's archive; move to the patients"),
+    ("src/settings/PopolaNomiForm.cpp", "CLIENTI",
+     "maintenance fills surname and name of the clients; moves to an operation of the patients"),
+]
+
+# A write and the table it names, in SQL text (Firebird's unquoted names are
+# case-insensitive). An update that sets a column to itself only takes a row
+# lock, and is no write.
+SCRITTURA = re.compile(r'\b(UPDATE\s+OR\s+INSERT\s+INTO|INSERT\s+INTO|DELETE\s+FROM|MERGE\s+INTO|UPDATE)\s+'
+                       r'("?)([A-Za-z_][A-Za-z0-9_$]*)\2', re.I)
+BLOCCO = re.compile(r'\s+SET\s+(\w+)\s*=\s*(\w+)\s*(?:WHERE\b|$)', re.I)
+# What may stand between two literals of one statement: adjacent literals,
+# the lines of a list, wrappers such as QStringLiteral(...), a concatenation.
+FRA_LETTERALI = re.compile(r'(?:\s|[,(){}+]|<<|\b(?:QStringLiteral|QLatin1String|QLatin1StringView|QStringView'
+                           r'|QString|QByteArray|QByteArrayLiteral|QStringList)\b)*')
+RAW = re.compile(r'(?<![\w])(?:u8|u|U|L)?R$')
+# a literal's encoding prefix before it, its suffix (as in "..."_s) after it
+PREFISSO = re.compile(r'(?<![\w])(?:u8|u|U|L)?R?$')
+SUFFISSO = re.compile(r'^\w+')
 
 
 def leggi_tabella(documento):
@@ -85,6 +191,159 @@ def area_inclusa(radice, file, area, incluso, angolare, aree):
     return ""
 
 
+def leggi_cmake(radice, ordine, regole):
+    """The differences between the build's copy of the table and the table."""
+    percorso = os.path.join(radice, AREE_CMAKE)
+    try:
+        with open(percorso, encoding="utf-8") as f:
+            testo = "\n".join(r.split("#")[0] for r in f.read().splitlines())
+    except OSError:
+        return [f"{AREE_CMAKE}: manca, la tabella delle aree della compilazione"]
+    errori = []
+    righe = [m.group(1).split() for m in USA_CMAKE.finditer(testo)]
+    aree = [r[0] for r in righe if r]
+    if aree != ordine:
+        errori.append(f"{AREE_CMAKE}: le aree, in ordine, sono {' '.join(aree)}; "
+                      f"nella tabella di docs/ARCHITECTURE.md {' '.join(ordine)}")
+    sopra = []
+    for area, *usa in (r for r in righe if r):
+        vede = set(sopra) if usa == ["OGNI_AREA"] else set(usa)
+        vede.add(area)
+        sopra.append(area)
+        if area in regole and vede != regole[area]:
+            differenza = [f"+{a}" for a in sorted(vede - regole[area])] + \
+                [f"-{a}" for a in sorted(regole[area] - vede)]
+            errori.append(f"{AREE_CMAKE}: l'area {area} vi usa altro che nella tabella di "
+                          f"docs/ARCHITECTURE.md ({', '.join(differenza)})")
+    return errori
+
+
+def proprietari(radice, regole):
+    """Table name -> {area: schema file} and the faults of the map."""
+    errori = []
+    tabelle = {}
+    cartella = os.path.join(radice, "schema")
+    nomi = sorted(n for n in os.listdir(cartella) if n.endswith(".sql")) if os.path.isdir(cartella) else []
+    for nome in SCHEMI:
+        if nome not in nomi:
+            errori.append(f"scripts/verifica-aree.py: SCHEMI nomina schema/{nome}, che non esiste")
+    for nome, area in list(SCHEMI.items()) + [(t, a) for v in ALTRI_PROPRIETARI.values() for t, a in v.items()]:
+        if area not in regole:
+            errori.append(f"scripts/verifica-aree.py: {nome} appartiene a {area}, che non è un'area")
+    for nome in nomi:
+        with open(os.path.join(cartella, nome), encoding="utf-8", errors="replace") as f:
+            create = [m.group(1).upper() for m in CREA_TABELLA.finditer(f.read())]
+        altri = ALTRI_PROPRIETARI.get(nome, {})
+        for tabella in sorted(set(altri) - set(create)):
+            errori.append(f"scripts/verifica-aree.py: schema/{nome} non crea {tabella}")
+        if not create:
+            if nome in SCHEMI:
+                errori.append(f"scripts/verifica-aree.py: SCHEMI nomina schema/{nome}, che non crea tabelle")
+            continue
+        if nome not in SCHEMI:
+            errori.append(f"schema/{nome}: crea {', '.join(create)} "
+                          "ma non ha un'area in SCHEMI di scripts/verifica-aree.py")
+            continue
+        for tabella in create:
+            tabelle.setdefault(tabella, {})[altri.get(tabella, SCHEMI[nome])] = nome
+    return tabelle, errori
+
+
+def fine_letterale(testo, i):
+    """Where the literal opening at i ends (after its closing quote) and its text."""
+    prefisso = RAW.search(testo, max(0, i - 3), i)
+    if prefisso:
+        aperta = testo.find("(", i)
+        chiusura = ")" + testo[i + 1:aperta] + '"'
+        fine = testo.find(chiusura, aperta)
+        fine = len(testo) if fine < 0 else fine
+        return fine + len(chiusura), testo[aperta + 1:fine]
+    j = i + 1
+    while j < len(testo) and testo[j] not in '"\n':
+        j += 2 if testo[j] == "\\" else 1
+    return j + 1, testo[i + 1:j]
+
+
+def istruzioni(testo):
+    """The SQL texts of a source file: its string literals outside comments,
+    joined where they make one statement. (offset, text) each."""
+    catene = []
+    i, n, fine = 0, len(testo), None
+    while i < n:
+        c = testo[i]
+        if testo.startswith("//", i):
+            j = testo.find("\n", i)
+            i = n if j < 0 else j
+        elif testo.startswith("/*", i):
+            j = testo.find("*/", i + 2)
+            i = n if j < 0 else j + 2
+        elif c == "'":
+            j = i + 1
+            while j < n and testo[j] not in "'\n":
+                j += 2 if testo[j] == "\\" else 1
+            i = j + 1
+        elif c == '"':
+            dopo, parte = fine_letterale(testo, i)
+            fra = None
+            if fine is not None:
+                fra = PREFISSO.sub("", SUFFISSO.sub("", testo[fine:i]))
+                fra = re.sub(r"//[^\n]*|/\*.*?\*/", " ", fra, flags=re.S)
+            if fra is not None and FRA_LETTERALI.fullmatch(fra):
+                catene[-1][1].append(parte)
+            else:
+                catene.append((i, [parte]))
+            i = fine = dopo
+        else:
+            i += 1
+    return [(inizio, " ".join(parti)) for inizio, parti in catene]
+
+
+def scritture(file):
+    """(line, verb, table) of each write of a source file."""
+    with open(file, encoding="utf-8", errors="replace") as f:
+        testo = f.read()
+    trovate = []
+    for inizio, sql in istruzioni(testo):
+        for m in SCRITTURA.finditer(sql):
+            verbo = " ".join(m.group(1).upper().split())
+            blocco = BLOCCO.match(sql, m.end()) if verbo == "UPDATE" else None
+            if blocco and blocco.group(1).upper() == blocco.group(2).upper():
+                continue
+            trovate.append((testo.count("\n", 0, inizio) + 1, verbo, m.group(3).upper()))
+    return trovate
+
+
+def verifica_scritture(radice, tabelle):
+    """Writes of another area's table, and exceptions that no longer occur."""
+    errori = []
+    usate = set()
+    cartella_src = os.path.join(radice, "src")
+    for area in sorted(os.listdir(cartella_src)):
+        for base, _, nomi in sorted(os.walk(os.path.join(cartella_src, area))):
+            for nome in sorted(nomi):
+                if not nome.endswith(ESTENSIONI):
+                    continue
+                file = os.path.join(base, nome)
+                relativo = os.path.relpath(file, radice).replace(os.sep, "/")
+                if relativo.startswith(CARICANO_TABELLE):
+                    continue
+                for riga, verbo, tabella in scritture(file):
+                    padroni = tabelle.get(tabella)
+                    if not padroni or area in padroni:
+                        continue
+                    if (relativo, tabella) in {(f, t) for f, t, _ in ECCEZIONI}:
+                        usate.add((relativo, tabella))
+                        continue
+                    di = ", ".join(f"{a} (schema/{s})" for a, s in sorted(padroni.items()))
+                    errori.append(f"{relativo}:{riga}: {verbo} {tabella}, tabella di {di}: "
+                                  f"l'area {area} la scrive, invece di chiamarne le operazioni")
+    for file, tabella, perche in ECCEZIONI:
+        if (file, tabella) not in usate:
+            errori.append(f"scripts/verifica-aree.py: l'eccezione {file}, {tabella} non si verifica più "
+                          f"({perche}): va tolta da ECCEZIONI")
+    return errori
+
+
 def ciclo(grafo):
     """A cycle of the graph as a list of nodes (first repeated at the end), or None."""
     stato = {}
@@ -136,6 +395,10 @@ def main():
     errori = []
     for c in cicli({a: r - {a} for a, r in regole.items()}):
         errori.append(f"docs/ARCHITECTURE.md: ciclo nella tabella delle aree: {' -> '.join(c)}")
+    errori += leggi_cmake(radice, ordine, regole)
+    tabelle, errori_schemi = proprietari(radice, regole)
+    errori += errori_schemi
+    errori += verifica_scritture(radice, tabelle)
 
     cartelle = [os.path.join(radice, "src", d) for d in sorted(os.listdir(os.path.join(radice, "src")))]
     cartelle += [os.path.join(radice, d) for d in CARTELLE if os.path.isdir(os.path.join(radice, d))]
@@ -180,7 +443,8 @@ def main():
     if errori:
         print(f"{len(errori)} errori nelle regole delle aree (docs/ARCHITECTURE.md)", file=sys.stderr)
         return 1
-    print(f"aree verificate, dal basso: {', '.join(ordine)}")
+    print(f"aree verificate, dal basso: {', '.join(ordine)}; "
+          f"scritture di tabelle d'altre aree ancora da spostare: {len(ECCEZIONI)}")
     return 0
 
 

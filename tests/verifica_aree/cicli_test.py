@@ -18,9 +18,13 @@ SORGENTI = (".h", ".hpp", ".cpp", ".cc", ".def", ".md")
 
 
 def copia(destinazione):
-    """The table and the sources of every area, nothing else."""
+    """The table, its copy for the build, the schema and the sources of every area, nothing else."""
     os.makedirs(os.path.join(destinazione, "docs"))
     shutil.copy(os.path.join(RADICE, "docs", "ARCHITECTURE.md"), os.path.join(destinazione, "docs"))
+    os.makedirs(os.path.join(destinazione, "cmake"))
+    shutil.copy(os.path.join(RADICE, "cmake", "Aree.cmake"), os.path.join(destinazione, "cmake"))
+    shutil.copytree(os.path.join(RADICE, "schema"), os.path.join(destinazione, "schema"),
+                    ignore=lambda cartella, nomi: [n for n in nomi if not n.endswith(".sql")])
     for d in ("src", "libs", "host", "tests", "bench"):
         if os.path.isdir(os.path.join(RADICE, d)):
             shutil.copytree(os.path.join(RADICE, d), os.path.join(destinazione, d),
@@ -47,6 +51,15 @@ def sostituisci(file, vecchio, nuovo):
 
 def aggiungi_include(file, include):
     riscrivi(file, lambda testo: f"#include {include}\n" + testo)
+
+
+def nuovo_file(file, testo):
+    with open(file, "w", encoding="utf-8") as f:
+        f.write(testo)
+
+
+def aggiungi_in_fondo(file, righe):
+    riscrivi(file, lambda testo: testo + "\n" + righe)
 
 
 class VerificaAree(unittest.TestCase):
@@ -116,6 +129,59 @@ class VerificaAree(unittest.TestCase):
                 self.assertEqual(rc, 1, err)
                 for atteso in attesi:
                     self.assertIn(atteso, err)
+
+    def test_scritture(self):
+        cmake = lambda a: os.path.join(a, "cmake", "Aree.cmake")
+        # the statement's pieces as the sources write them
+        scritture = ('static const char *a = "UPDATE " /* the sheet */ "AGERIG SET NOTE=:NOTE";\n'
+                     'const QStringList b = {QStringLiteral("DELETE FROM"), QStringLiteral("PRESTAZ")};\n'
+                     '// "INSERT INTO CLIENTI (CODICE)"\n'
+                     'static const char *c = "UPDATE AGERIG SET IDSCHEDA=IDSCHEDA WHERE ID=:ID";\n'
+                     'QString d = "INSERT INTO " + tabella + " (CODICE)";\n')
+        casi = [
+            # every write of another area's table is named, in every file
+            ("scritture d'altre aree",
+             lambda a: (aggiungi_in_fondo(os.path.join(a, "src", "document_output", "StFattureForm.cpp"), scritture),
+                        aggiungi_in_fondo(os.path.join(a, "src", "messaging", "InvioRichiami.cpp"),
+                                          'auto e = R"(MERGE INTO\n  TERAPIE T)";\n')),
+             ["UPDATE AGERIG, tabella di agenda (schema/archivio-agenda.sql): "
+              "l'area document_output la scrive, invece di chiamarne le operazioni",
+              "DELETE FROM PRESTAZ, tabella di registries (schema/archivio.sql)",
+              "MERGE INTO TERAPIE, tabella di clinical (schema/archivio-clinica.sql): l'area messaging"],
+             ["CLIENTI", "IDSCHEDA"]),
+            # a known exception mended and still listed
+            ("eccezione superata",
+             lambda a: sostituisci(os.path.join(a, "src", "settings", "PopolaNomiForm.cpp"),
+                                   'QStringLiteral("UPDATE CLIENTI SET")',
+                                   'QStringLiteral("UPDATE CLIENTI_NUOVA SET")'),
+             ["l'eccezione src/settings/PopolaNomiForm.cpp, CLIENTI non si verifica più"], []),
+            # a table whose schema file has no owner
+            ("schema senza area",
+             lambda a: nuovo_file(os.path.join(a, "schema", "archivio-nuovo.sql"),
+                                  "CREATE TABLE NUOVA (ID INTEGER);\n"),
+             ["schema/archivio-nuovo.sql: crea NUOVA ma non ha un'area in SCHEMI"], []),
+            # the build's copy of the table lets an area use more than the table
+            ("tabella della compilazione diversa",
+             lambda a: sostituisci(cmake(a), "curavel_usa(settings foundation platform patients agenda)",
+                                   "curavel_usa(settings foundation platform patients agenda clinical)"),
+             ["cmake/Aree.cmake: l'area settings vi usa altro che nella tabella di docs/ARCHITECTURE.md (+clinical)"],
+             []),
+            # ... or lists the areas in another order
+            ("ordine della compilazione diverso",
+             lambda a: sostituisci(cmake(a), "curavel_usa(migration foundation platform)\n", "")
+             or sostituisci(cmake(a), "curavel_usa(exports OGNI_AREA)\n",
+                            "curavel_usa(exports OGNI_AREA)\ncuravel_usa(migration foundation platform)\n"),
+             ["cmake/Aree.cmake: le aree, in ordine, sono ", "exports migration host",
+              "l'area exports vi usa altro che nella tabella di docs/ARCHITECTURE.md (-migration)"], []),
+        ]
+        for nome, guasto, attesi, assenti in casi:
+            with self.subTest(nome):
+                rc, err = self.esegui(guasto)
+                self.assertEqual(rc, 1, err)
+                for atteso in attesi:
+                    self.assertIn(atteso, err)
+                for assente in assenti:
+                    self.assertNotIn(assente, err)
 
 
 if __name__ == "__main__":
