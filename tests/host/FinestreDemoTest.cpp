@@ -173,7 +173,12 @@ QStringList Difetti(QWidget *f)
         for (int i = 0; i < figli.size(); ++i)
             for (int j = i + 1; j < figli.size(); ++j) {
                 const QRect x = figli[i]->geometry() & figli[j]->geometry();
-                if (x.width() > 2 && x.height() > 2)
+                // an empty frame drawn around a control marks it, it does not cover it
+                const auto segno = [](QWidget *a, QWidget *b) {
+                    return QString::fromLatin1(a->metaObject()->className()) == "QFrame" &&
+                           a->findChildren<QWidget *>().isEmpty() && a->geometry().contains(b->geometry());
+                };
+                if (x.width() > 2 && x.height() > 2 && !segno(figli[i], figli[j]) && !segno(figli[j], figli[i]))
                     d << QString("%1 sopra %2").arg(NomeWidget(figli[i]), NomeWidget(figli[j]));
             }
     }
@@ -303,10 +308,8 @@ TEST_F(FinestreDemo, OgniFinestraSulloSchermoDiUnPortatile)
          }},
         {"ShowImportFTFormX", [&] { copione->Messaggio("Attenzione: impossibile effettuare l'import"); }},
     };
-    const QStringList noti = {"ShowAgendaFormX",     "ShowClientiFormX",     "ShowFatture2FormX",  "ShowFatture3FormX",
-                              "ShowFattureFormX",    "ShowFattureProfFormX", "ShowMacchinFormX",   "ShowPersoneFormX",
-                              "ShowPreFattureFormX", "ShowPrestStdFormX",    "ShowProfessFormX",   "ShowRefertiFormX",
-                              "ShowRichiamiFormX",   "ShowTerapieFormX"};
+    const QStringList noti = {"ShowFattureProfFormX", "ShowMacchinFormX",  "ShowPersoneFormX", "ShowPrestStdFormX",
+                              "ShowRefertiFormX",     "ShowRichiamiFormX", "ShowTerapieFormX"};
     QStringList difetti, ancoraNoti;
     for (const auto &v : voci) {
         suoi.clear();
