@@ -401,6 +401,20 @@ void TAgendaForm::creaComponenti()
 
     NotebookAgenda->addWidget(Pagina1);
     NotebookAgenda->addWidget(Pagina2);
+    // captions never cut: the rows placed by hand make room for their texts in
+    // the window's own font, which the pages take once they are in the window
+    int destra = AllargaInRiga({ButtonGeneraNuovoF3, ButtonNuovoPiuUno, ButtonNuovo, ButtonElimina, ButtonPiuUnMinuto,
+                                ButtonMenoUnMinuto, PanelDescrProfApp});
+    destra = std::max(destra, AllargaInRiga({lo, LabelOperatore, lu, LabelDataUltimaMo}));
+    destra = std::max(destra, AllargaInRiga({ButtonNuovaScheda, ButtonEliminaScheda, ButtonAzzeraScheda,
+                                             ButtonGeneraSettimana_Pagina1, ButtonRicercheF4_Pagina1,
+                                             ButtonEditaClienteF5_Pagina1, ButtonMostraCollF6_Pagina1,
+                                             ButtonFatturazF7_Pagina1}));
+    destra = std::max(destra, AllargaInRiga({ButtonDuplicaF3, ButtonRicercheF4_Pagina2, ButtonEditaClienteF5_Pagina2,
+                                             ButtonMostraCollF6_Pagina2, ButtonFatturazF7_Pagina2,
+                                             ButtonGeneraSettimana_Pagina2}));
+    if (destra + 8 > width())
+        resize(destra + 8, height());
 
     // ---- hidden notifiers of the current records
     EditID_Pagina1 = Campo(this, "EditID_Pagina1");

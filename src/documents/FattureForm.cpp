@@ -153,7 +153,7 @@ TFattureForm::TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     auto *v = new QVBoxLayout(this);
     v->addWidget(NotebookFatture, 1);
     v->addWidget(PanelSelezione);
-    resize(1200, 860);
+    resize(1200, 700);
 
     // ---- the popup menus
     PopupMenuFattureEdit1 = new QMenu(this);

@@ -176,7 +176,8 @@ TFormRegistro::TFormRegistro(QWidget *owner, TDataModuleCuravelF **rifDataModule
         colonna = new QVBoxLayout(f);
         griglia = new QGridLayout;
         griglia->setColumnStretch(1, 1);
-        colonna->addLayout(griglia);
+        // many fields scroll rather than push the grid and the buttons off the screen
+        colonna->addWidget(CampiScorrevoli(f, "Campi" + n, griglia), 1);
         return f;
     };
     QVBoxLayout *c0, *c1, *c2;
@@ -286,7 +287,11 @@ QLineEdit *TFormRegistro::CampoRiga(QWidget *frame, QGridLayout *griglia, const 
                                     const QString &nome, const QString &colonna)
 {
     QLineEdit *e = CampoSolaLettura(frame, nome);
-    AggiungiRiga(griglia, PulsanteDidascalia(frame, "Didascalia" + nome, etichetta, e), e);
+    // a field with no caption of its own continues the one above it
+    if (etichetta.isEmpty())
+        griglia->addWidget(e, griglia->rowCount(), 1);
+    else
+        AggiungiRiga(griglia, PulsanteDidascalia(frame, "Didascalia" + nome, etichetta, e), e);
     campiRiga_.push_back({e, colonna});
     return e;
 }

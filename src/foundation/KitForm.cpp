@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTimer>
 
 #include "foundation/EditData.h"
@@ -101,6 +102,39 @@ QIcon IconaStile(const QWidget *w, QStyle::StandardPixmap icona)
     const QIcon nuova = stile->standardIcon(icona, nullptr, w);
     stile->setProperty(nome.constData(), QVariant::fromValue(nuova));
     return nuova;
+}
+
+QWidget *CampiScorrevoli(QWidget *parent, const QString &nome, QLayout *campi)
+{
+    auto *area = new QScrollArea(parent);
+    area->setObjectName(nome);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto *contenuto = new QWidget(area);
+    contenuto->setObjectName(nome + QStringLiteral("Contenuto"));
+    campi->setContentsMargins(0, 0, 0, 0);
+    contenuto->setLayout(campi);
+    area->setWidget(contenuto);
+    return area;
+}
+
+int AllargaInRiga(const QList<QWidget *> &riga)
+{
+    int spinta = 0, destra = 0;
+    for (QWidget *w : riga) {
+        QRect g = w->geometry().translated(spinta, 0);
+        // the style's metrics and the inherited font count only once polished
+        w->ensurePolished();
+        const int serve = w->sizeHint().width();
+        if (g.width() < serve) {
+            spinta += serve - g.width();
+            g.setWidth(serve);
+        }
+        w->setGeometry(g);
+        destra = g.right() + 1;
+    }
+    return destra;
 }
 
 QLabel *Etichetta(QWidget *parent, const QString &nome, const QString &testo)

@@ -58,6 +58,16 @@ QLineEdit *CampoEditData(QWidget *parent, const QString &nome);
 
 QLabel *Etichetta(QWidget *parent, const QString &nome, const QString &testo);
 
+// A window's fields laid out by `campi` in a frameless area that scrolls when
+// the screen is shorter than they are: the window stays within a laptop's
+// screen and its grids keep their rows, whatever the number of fields.
+QWidget *CampiScorrevoli(QWidget *parent, const QString &nome, QLayout *campi);
+
+// Controls placed by hand in a row, left to right: each one narrower than its
+// text takes its size hint's width, and the ones after it move right by as
+// much, keeping their gaps. Returns the right edge of the last one.
+int AllargaInRiga(const QList<QWidget *> &riga);
+
 // A standard icon of the widget's style, decoded once: the style reads it
 // from its image file at every call, and a window asks at every opening.
 QIcon IconaStile(const QWidget *w, QStyle::StandardPixmap icona);

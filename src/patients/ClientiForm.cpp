@@ -74,7 +74,7 @@ TClientiForm::TClientiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     : TFormCuravel(owner, rifDataModule)
 {
     setObjectName(QStringLiteral("ClientiForm"));
-    resize(834, 744);
+    resize(834, 700);
     QFont carattere(QStringLiteral("Tahoma"));
     carattere.setPointSize(8);
     setFont(carattere);

@@ -64,7 +64,7 @@ TPrestStdForm::TPrestStdForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     FrameEditazione->setObjectName(QStringLiteral("FramePrestStdEdit2"));
     FrameRicerche->setObjectName(QStringLiteral("FramePrestStdRicerche"));
     TDataModuleCuravelF *dm = DataModule();
-    resize(820, 760);
+    resize(820, 700);
     PrezziFissi = Impostazione::Attiva(TabX(), Chiave::PrezziFissi);
     Simboli = Impostazione::Attiva(TabX(), Chiave::ModalitaOpBasic);
     if (auto *b = FrameConsultazione->findChild<QPushButton *>(QStringLiteral("DidascaliaEditCodiceConsultazione")))

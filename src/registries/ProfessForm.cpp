@@ -80,7 +80,7 @@ TProfessForm::TProfessForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     FrameEditazione->setObjectName(QStringLiteral("FrameProfessEdit2"));
     FrameRicerche->setObjectName(QStringLiteral("FrameProfessRicerche"));
     TDataModuleCuravelF *dm = DataModule();
-    resize(820, 760);
+    resize(820, 700);
 
     CollegamentoContabilita = TabX()->CaricaParametro(QStringLiteral("Attiva contabilità")) == QStringLiteral("Si");
     PercorsoReport = ConSeparatore(TabX()->GetV(QStringLiteral("BinDir"))) + QStringLiteral("Report/PROFESS1.LST");

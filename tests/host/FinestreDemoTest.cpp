@@ -4,11 +4,22 @@
 // window is left in that folder.
 #include <QApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QCheckBox>
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
 #include <QHeaderView>
 #include <QTableView>
 #include <gtest/gtest.h>
+#include <functional>
+#include <map>
 
 #include "../richieste/Sostituti.h"
 #include "FinestreQuery.h"
@@ -21,22 +32,161 @@
 #include "foundation/FormCuravel.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
+#include "foundation/TabXForm.h"
+#include "platform/Dialoghi.h"
 
 extern "C" {
-int ShowAgendaFormX(int utente, int finestra);
-int ShowClientiFormX(int utente, int finestra);
-int ShowFattureFormX(int utente, int finestra);
-int ShowPreFattureFormX(int utente, int finestra);
-int ShowFatture2FormX(int utente, int finestra);
 int ShowFatture3FormX(int utente, int finestra);
+int ShowIntInfFormX(int utente, int finestra);
+int ShowRegBrimoFormX(int utente, int finestra);
+int ShowSincCliFormX(int utente, int finestra);
+int ShowPrestStdFormX(int utente, int finestra);
+int ShowTerapieFormX(int utente, int finestra);
+int ShowPrestConsFormX(int utente, int finestra);
+int ShowRicCodFormX(int utente, int finestra);
+int ShowPersoneFormX(int utente, int finestra);
+int ShowMacchinFormX(int utente, int finestra);
+int ShowStanzeFormX(int utente, int finestra);
+int ShowProfAppFormX(int utente, int finestra);
+int ShowImpProfFormX(int utente, int finestra);
 int ShowProfessFormX(int utente, int finestra);
+int ShowFrasiFormX(int utente, int finestra);
+int ShowFattureProfFormX(int utente, int finestra);
+int ShowFatture2FormX(int utente, int finestra);
+int ShowPreFattureFormX(int utente, int finestra);
+int ShowFattureFormX(int utente, int finestra);
 int ShowSettBFormX(int utente, int finestra);
+int ShowStApp1FormX(int utente, int finestra);
+int ShowClientiFormX(int utente, int finestra);
+int ShowColoriFormX(int utente, int finestra);
+int ShowAgendaFormX(int utente, int finestra);
+int ShowRefertiFormX(int utente, int finestra);
+int ShowImpVarFormX(int utente, int finestra);
+int ShowOrarioLFormX(int utente, int finestra);
+int ShowDittaFormX(int utente, int finestra);
+int ShowPersonalFormX(int utente, int finestra);
+int ShowImpoMailFormX(int utente, int finestra);
+int ShowManutFormX(int utente, int finestra);
+int ShowSMSMultiFormX(int utente, int finestra);
+int ShowConfSmsFormX(int utente, int finestra);
+int ShowRichiamiFormX(int utente, int finestra);
+int ShowImportDatiFormX(int utente, int finestra);
+int ShowImportFTFormX(int utente, int finestra);
+int ShowRicAgeDaStoFormX(int utente, int finestra);
+int ShowPopolaNomiFormX(int utente, int finestra);
+int ShowSincroDatiFormX(int utente, int finestra);
 }
 
 using namespace curavel;
 using namespace curavel::test;
 
 namespace {
+
+// A widget's name for the list of offenders: its object name, else its class and text.
+QString NomeWidget(const QWidget *w)
+{
+    QString n = w->objectName();
+    if (n.isEmpty()) {
+        n = QString::fromLatin1(w->metaObject()->className());
+        if (auto *b = qobject_cast<const QAbstractButton *>(w))
+            n += " \"" + b->text() + "\"";
+        else if (auto *l = qobject_cast<const QLabel *>(w))
+            n += " \"" + l->text().left(30) + "\"";
+    }
+    return n;
+}
+
+// The widgets whose children are their own parts, not controls laid out by a window.
+bool Composto(const QWidget *w)
+{
+    return qobject_cast<const QAbstractScrollArea *>(w) || qobject_cast<const QComboBox *>(w) ||
+           qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QLineEdit *>(w) ||
+           qobject_cast<const QTabBar *>(w) || qobject_cast<const QAbstractButton *>(w);
+}
+
+// What a newcomer with a laptop sees wrong in a shown window: a frame larger
+// than the screen, a caption shown shorter than its text, controls lying on
+// one another, a grid with room for less than three rows, a grid's column
+// titled with its raw field name, a button with no caption, an untitled window.
+QStringList Difetti(QWidget *f)
+{
+    QStringList d;
+    const QSize schermo(1366, 740);
+    const QSize minima = f->minimumSizeHint().expandedTo(f->minimumSize());
+    if (f->frameGeometry().width() > schermo.width() || f->frameGeometry().height() > schermo.height())
+        d << QString("cornice %1x%2").arg(f->frameGeometry().width()).arg(f->frameGeometry().height());
+    if (minima.width() > schermo.width() || minima.height() > schermo.height())
+        d << QString("minimo %1x%2").arg(minima.width()).arg(minima.height());
+    const QString titolo = f->windowTitle();
+    if (titolo.isEmpty() || titolo == "Dialog" || titolo == "Form")
+        d << "titolo \"" + titolo + "\"";
+    // the checks below on what the laptop shows
+    f->resize(f->size().boundedTo(schermo));
+    QCoreApplication::processEvents();
+
+    QList<QWidget *> tutti = f->findChildren<QWidget *>();
+    tutti.prepend(f);
+    for (QWidget *w : tutti) {
+        if (!w->isVisible() || w->isWindow() != (w == f))
+            continue;
+        bool interno = false;
+        for (QWidget *p = w->parentWidget(); p && p != f && !interno; p = p->parentWidget())
+            interno = Composto(p) && !qobject_cast<QAbstractScrollArea *>(p);
+        // a scroll area's contents are the window's own controls; its frame parts are not
+        if (interno)
+            continue;
+        const QFontMetrics fm = w->fontMetrics();
+        if (auto *b = qobject_cast<QPushButton *>(w)) {
+            QString t = b->text();
+            t.replace("&&", "\x01").remove('&').replace("\x01", "&");
+            if (t.isEmpty() && b->icon().isNull())
+                d << NomeWidget(w) + ": pulsante senza didascalia";
+            const int icona = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+            const int serve = std::min(b->sizeHint().width(), fm.horizontalAdvance(t) + icona + 8);
+            if (!t.isEmpty() && (b->width() < serve || b->height() < fm.height()))
+                d << QString("%1: %2x%3 per \"%4\"").arg(NomeWidget(w)).arg(b->width()).arg(b->height()).arg(t);
+        } else if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
+            auto *b = static_cast<QAbstractButton *>(w);
+            if (!b->text().isEmpty() && (b->width() < b->sizeHint().width() || b->height() < fm.height()))
+                d << QString("%1: %2x%3 per \"%4\"").arg(NomeWidget(w)).arg(b->width()).arg(b->height()).arg(b->text());
+        } else if (auto *l = qobject_cast<QLabel *>(w)) {
+            if (!l->text().isEmpty() && l->pixmap().isNull()) {
+                const bool corta = l->wordWrap() ? l->height() < l->heightForWidth(l->width())
+                                                 : l->width() < l->sizeHint().width() || l->height() < fm.height();
+                if (corta)
+                    d << QString("%1: %2x%3 per \"%4\"").arg(NomeWidget(w)).arg(l->width()).arg(l->height()).arg(l->text());
+            }
+        } else if (auto *g = qobject_cast<QTableView *>(w)) {
+            const int riga = g->verticalHeader()->defaultSectionSize();
+            if (g->viewport()->height() < 3 * riga)
+                d << QString("%1: griglia alta %2").arg(NomeWidget(w)).arg(g->viewport()->height());
+            if (auto *m = qobject_cast<TModelloQuery *>(g->model()))
+                for (int c = 0; c < m->columnCount(); ++c)
+                    if (!g->isColumnHidden(c) && m->headerData(c, Qt::Horizontal).toString() == m->NomeCampo(c))
+                        d << NomeWidget(w) + ": colonna " + m->NomeCampo(c);
+        }
+        if (Composto(w) || qobject_cast<QAbstractButton *>(w))
+            continue;
+        // the controls laid in this one: none over another
+        QList<QWidget *> figli;
+        for (QObject *o : w->children())
+            if (auto *c = qobject_cast<QWidget *>(o); c && !c->isWindow() && c->isVisible())
+                figli << c;
+        for (int i = 0; i < figli.size(); ++i)
+            for (int j = i + 1; j < figli.size(); ++j) {
+                const QRect x = figli[i]->geometry() & figli[j]->geometry();
+                // an empty frame drawn around a control marks it, it does not cover it
+                const auto segno = [](QWidget *a, QWidget *b) {
+                    return QString::fromLatin1(a->metaObject()->className()) == "QFrame" &&
+                           a->findChildren<QWidget *>().isEmpty() && a->geometry().contains(b->geometry());
+                };
+                if (x.width() > 2 && x.height() > 2 && !segno(figli[i], figli[j]) && !segno(figli[j], figli[i]))
+                    d << QString("%1 sopra %2").arg(NomeWidget(figli[i]), NomeWidget(figli[j]));
+            }
+    }
+    d.removeDuplicates();
+    return d;
+}
 
 class FinestreDemo : public ConCopione {
 protected:
@@ -103,6 +253,94 @@ TEST_F(FinestreDemo, TitoliLeggibiliEFinestreCheStannoSulloSchermo)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         VerificaCopione();
     }
+}
+
+// Every window of the exported entries on a laptop's screen, each offender
+// named at once. Windows still on the list below may offend; one that no
+// longer does must leave it.
+TEST_F(FinestreDemo, OgniFinestraSulloSchermoDiUnPortatile)
+{
+#define VOCE(n) {#n, n}
+    const struct {
+        const char *nome;
+        int (*voce)(int, int);
+    } voci[] = {VOCE(ShowFatture3FormX),    VOCE(ShowIntInfFormX),      VOCE(ShowRegBrimoFormX),
+                VOCE(ShowSincCliFormX),     VOCE(ShowPrestStdFormX),    VOCE(ShowTerapieFormX),
+                VOCE(ShowPrestConsFormX),   VOCE(ShowRicCodFormX),      VOCE(ShowPersoneFormX),
+                VOCE(ShowMacchinFormX),     VOCE(ShowStanzeFormX),      VOCE(ShowProfAppFormX),
+                VOCE(ShowImpProfFormX),     VOCE(ShowProfessFormX),     VOCE(ShowFrasiFormX),
+                VOCE(ShowFattureProfFormX), VOCE(ShowFatture2FormX),    VOCE(ShowPreFattureFormX),
+                VOCE(ShowFattureFormX),     VOCE(ShowSettBFormX),       VOCE(ShowStApp1FormX),
+                VOCE(ShowClientiFormX),     VOCE(ShowColoriFormX),      VOCE(ShowAgendaFormX),
+                VOCE(ShowRefertiFormX),     VOCE(ShowImpVarFormX),      VOCE(ShowOrarioLFormX),
+                VOCE(ShowDittaFormX),       VOCE(ShowPersonalFormX),    VOCE(ShowImpoMailFormX),
+                VOCE(ShowManutFormX),       VOCE(ShowSMSMultiFormX),    VOCE(ShowConfSmsFormX),
+                VOCE(ShowRichiamiFormX),    VOCE(ShowImportDatiFormX),  VOCE(ShowImportFTFormX),
+                VOCE(ShowRicAgeDaStoFormX), VOCE(ShowPopolaNomiFormX),  VOCE(ShowSincroDatiFormX)};
+#undef VOCE
+    // what an entry asks before its window, answered as the operator would; a
+    // dialog met on the way is looked at too
+    QStringList suoi;
+    const auto esamina = [&suoi](const QString &nome) {
+        return [&suoi, nome](QDialog *d) {
+            d->show();
+            QCoreApplication::processEvents();
+            for (const QString &e : Difetti(d))
+                suoi << nome + ": " + e;
+            return int(mrCancel);
+        };
+    };
+    const QString professionista =
+        LeggiValore(inst.archivio, "SELECT FIRST 1 CODICE FROM PROFESS ORDER BY CODICE").toString();
+    const std::map<QString, std::function<void()>> prima = {
+        // windows that need an archive the demo has not: their refusal only
+        {"ShowPrestConsFormX", [&] { copione->Messaggio("Gestione prestazioni consigliate non abilitata"); }},
+        {"ShowRegBrimoFormX", [&] { copione->Messaggio("Collegamento Brimo non attivo"); }},
+        {"ShowImpProfFormX",
+         [&] {
+             copione->Messaggio("Questa finestra è disponibile solo se è attivo il collegamento con la contabilità");
+         }},
+        {"ShowFattureProfFormX",
+         [&] {
+             copione->Modale("SelPrFtForm", [&](QDialog *d) {
+                 esamina("SelPrFtForm")(d);
+                 d->findChild<QLineEdit *>("EditCodiceProfessionista")->setText(professionista);
+                 return int(mrOk);
+             });
+         }},
+        {"ShowImportFTFormX", [&] { copione->Messaggio("Attenzione: impossibile effettuare l'import"); }},
+    };
+    const QStringList noti = {"ShowFattureProfFormX", "ShowMacchinFormX",  "ShowPersoneFormX", "ShowPrestStdFormX",
+                              "ShowRefertiFormX",     "ShowRichiamiFormX", "ShowTerapieFormX"};
+    QStringList difetti, ancoraNoti;
+    for (const auto &v : voci) {
+        suoi.clear();
+        if (auto p = prima.find(QString::fromLatin1(v.nome)); p != prima.end())
+            p->second();
+        v.voce(1, 7);
+        const bool rifiutata = QString::fromLatin1(v.nome).contains(QRegularExpression("PrestCons|RegBrimo|ImpProf"));
+        if (TFormCuravel *f = Aperta())
+            suoi << Difetti(f);
+        else if (!rifiutata)
+            suoi << "nessuna finestra aperta";
+        for (const QString &e : copione->Errori())
+            suoi << "dialogo: " + e;
+        copione->Azzera();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<TFormCuravel *>(w))
+                f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QString nome = QString::fromLatin1(v.nome);
+        if (noti.contains(nome)) {
+            if (suoi.isEmpty())
+                ancoraNoti << nome;
+            continue;
+        }
+        for (const QString &e : suoi)
+            difetti << nome + ": " + e;
+    }
+    EXPECT_TRUE(difetti.isEmpty()) << difetti.join('\n').toStdString();
+    EXPECT_TRUE(ancoraNoti.isEmpty()) << "ora in ordine, da togliere dall'elenco: " << ancoraNoti.join(' ').toStdString();
 }
 
 // The demo's invoice of 2025 printed with the practice's fiscal data: its
