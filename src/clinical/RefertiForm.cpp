@@ -504,8 +504,11 @@ void TRefertiForm::DopoApertura()
     TitoliColonne({{"CODICE", "Codice"},
                    {"DATA", "Data"},
                    {"IDFATTURA", "ID Fattura"},
+                   {"TIPODOCUMENTO", "Tipo documento"},
                    {"CODICEPAZIENTE", "Paziente"},
-                   {"CODICEPROFESSIONISTA", "Professionista"}});
+                   {"CODICEPROFESSIONISTA", "Professionista"},
+                   {"PRESTAZIONE", "Prestazione"},
+                   {"TESTO", "Testo"}});
 }
 
 void TRefertiForm::DopoSettaggio(StatoEdit)

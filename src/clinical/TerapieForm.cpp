@@ -699,14 +699,19 @@ void TTerapieForm::MostraRigaCorrente()
 
 void TTerapieForm::DopoApertura()
 {
-    TitoliColonne({{"ID", "ID"},
+    TitoliColonne({{"ID", "Id."},
                    {"DATA", "Data"},
                    {"NUMERO", "Numero"},
                    {"TITOLO", "Titolo"},
                    {"STATUS", "Status"},
                    {"CLIENTE", "Cliente"},
+                   {"NUMEROIMPEGNATIVAA", "Numero impegn."},
+                   {"NUMEROIMPEGNATIVAB", "Numero impegn. (2)"},
+                   {"DATAIMPEGNATIVA", "Data impegn."},
                    {"DATAINIZIALE", "Data inizio"},
-                   {"DATAFINALE", "Data fine"}});
+                   {"DATAFINALE", "Data fine"},
+                   {"DIAGNOSI", "Diagnosi"},
+                   {"SOLOESEGUITO", "Solo eseguito"}});
 }
 
 void TTerapieForm::DopoSettaggio(StatoEdit stato)

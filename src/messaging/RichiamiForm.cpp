@@ -103,7 +103,7 @@ TRichiamiForm::TRichiamiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
 {
     TDataModuleCuravelF *dm = DataModule();
     TTabXForm *tx = TabX();
-    resize(980, 760);
+    resize(980, 700);
     QueryRichiami = QueryLista;
     QueryRichiami->setObjectName(QStringLiteral("QueryRichiami"));
     IBDatabase *db = tx->IBDatabase1;
@@ -504,7 +504,7 @@ TRichiamiForm::~TRichiamiForm()
 void TRichiamiForm::TitoliRichiami(TModelloQuery *modello)
 {
     static const std::pair<const char *, const char *> titoli[] = {
-        {"ID", "ID"},
+        {"ID", "Id."},
         {"DATACREAZIONE", "Data creaz."},
         {"DATARICHIAMO", "Data richiamo"},
         {"DATAINVIO", "Data invio"},

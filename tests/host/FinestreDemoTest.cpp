@@ -310,8 +310,7 @@ TEST_F(FinestreDemo, OgniFinestraSulloSchermoDiUnPortatile)
          }},
         {"ShowImportFTFormX", [&] { copione->Messaggio("Attenzione: impossibile effettuare l'import"); }},
     };
-    const QStringList noti = {"ShowFattureProfFormX", "ShowMacchinFormX",  "ShowPersoneFormX", "ShowPrestStdFormX",
-                              "ShowRefertiFormX",     "ShowRichiamiFormX", "ShowTerapieFormX"};
+    const QStringList noti = {"ShowFattureProfFormX", "ShowMacchinFormX", "ShowPersoneFormX", "ShowPrestStdFormX"};
     QStringList difetti, ancoraNoti;
     for (const auto &v : voci) {
         suoi.clear();
