@@ -7,6 +7,7 @@
 // workstation has given meanwhile; the number is then computed again and the
 // insertion repeated, here, a bounded number of times.
 #include <QDate>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QVariant>
 #include <algorithm>
@@ -29,12 +30,15 @@ const QString ErroreNumerazione =
     QStringLiteral("Errore interno durante l'assegnazione del numero documento. Ripetere l'operazione");
 
 constexpr int CifreContatore = 5;
-// Attempts of one numbering before the operator is told; the pause before the
-// next doubles from 1 ms up to PausaMassima while the number is held by a
+// Attempts on one same number before the operator is told; the pause before
+// the next doubles from 1 ms up to PausaMassima while the number is held by a
 // document not committed yet (about six seconds in all: a live workstation
-// commits at once, a dead one's is dropped by the engine).
+// commits at once, a dead one's is dropped by the engine). A number refused
+// and then a new one means other workstations are numbering: that goes on,
+// within TempoMassimoNumerazione, however busy the machine.
 constexpr int TentativiNumerazione = 40;
 constexpr unsigned long PausaMassima = 200;
+constexpr qint64 TempoMassimoNumerazioneMs = 30000;
 constexpr int LunghezzaNumero = 12; // NFATTURA and NFTPROF
 
 // A whole number written with digits only (blanks around it allowed); a sign
@@ -217,6 +221,9 @@ TDataModuleDocumenti::EsitoNumerazione TDataModuleDocumenti::numera(const Descri
                                                                     IstruzioneDocumento &scrittura, QString &errore)
 {
     unsigned long pausa = 1;
+    QElapsedTimer tempo;
+    tempo.start();
+    QString ultimoRifiutato;
     for (int tentativo = 1;; ++tentativo) {
         QString numero, nftprof;
         try {
@@ -239,7 +246,11 @@ TDataModuleDocumenti::EsitoNumerazione TDataModuleDocumenti::numera(const Descri
             const Contesa c = contesa(e);
             if (c == Contesa::Nessuna)
                 throw;
-            if (tentativo == TentativiNumerazione)
+            const QString rifiutato = numero + '/' + nftprof;
+            if (rifiutato != ultimoRifiutato)
+                tentativo = 1;
+            ultimoRifiutato = rifiutato;
+            if (tentativo >= TentativiNumerazione || tempo.elapsed() > TempoMassimoNumerazioneMs)
                 return EsitoNumerazione::Rifiutato;
             if (c == Contesa::InCorso) {
                 QThread::msleep(pausa);
