@@ -620,6 +620,8 @@ void TInsRapForm::apriPrestazioni()
         q->SetParam(QStringLiteral("FILTRO"), ApostrofoInAcuto(EditPrestaz->text().toUpper()) + QLatin1Char('%'));
     }
     q->SQL << QStringLiteral("ORDER BY CODICEPRESTAZIONE");
+    // prices read as amounts, as everywhere else
+    ImpostaFormatoImporto(q, {QStringLiteral("PREZZOUNITARIO")}, 2);
     q->Open();
     ModelloPrestazioni->Ricarica();
     caricaLayout(GridPrestazioni, DM()->SituazioneGridInsRapPrestazioni);
@@ -719,7 +721,8 @@ void TInsRapForm::mostraDettagli()
             return QString();
         const int i = q->IndiceCampo(QString::fromLatin1(campo));
         const QModelIndex riga = g->currentIndex();
-        return i < 0 ? QString() : TModelloQuery::Testo(q->ValoreRiga(riga.isValid() ? riga.row() : 0, i));
+        return i < 0 ? QString()
+                     : TestoCampo(q, QString::fromLatin1(campo), q->ValoreRiga(riga.isValid() ? riga.row() : 0, i));
     };
     StaticCodicePrestazione->setText(valoreGriglia(GridPrestazioni, QueryPrestazioni, "CODICEPRESTAZIONE"));
     StaticDescrizionePrestazione->setText(valoreGriglia(GridPrestazioni, QueryPrestazioni, "DESCRIZIONE1"));

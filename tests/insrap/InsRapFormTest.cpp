@@ -181,6 +181,28 @@ TEST_F(InsRapTest, RigaOccupataSalvataSenzaModifiche)
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT OPERAZIONE FROM STOAGE").toString(), "EDITA");
 }
 
+// The price list shows amounts as everywhere else: two decimals, thousands separated.
+TEST_F(InsRapTest, PrezziComeImporti)
+{
+    inst.SQLArchivio("UPDATE PRESTAZ SET PREZZOUNITARIO=1000 WHERE CODICEPRESTAZIONE='ECO'");
+    FormatiLibreria().ImpostaFormatiLibreria();
+    ApriContesto();
+    auto f = Apri("ORA", "1", "09:00");
+    QAbstractItemModel *m = f->GridPrestazioni->model();
+    QStringList prezzi;
+    int colonna = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (static_cast<TModelloQuery *>(m)->NomeCampo(c) == "PREZZOUNITARIO")
+            colonna = c;
+    ASSERT_GE(colonna, 0);
+    for (int r = 0; r < m->rowCount(); ++r)
+        prezzi << m->index(r, colonna).data().toString();
+    EXPECT_EQ(prezzi, (QStringList{"1.000,00", "", "50,00"}));
+    f->GridPrestazioni->setCurrentIndex(m->index(2, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->StaticPrezzoPrestazione->text(), "50,00");
+}
+
 TEST_F(InsRapTest, FocoIniziale)
 {
     struct Caso {
