@@ -344,6 +344,143 @@ def verifica_scritture(radice, tabelle):
     return errori
 
 
+# A transaction ended by hand (commit or rollback written at the call) outside
+# the database layer: writes go through GuardiaScrittura, restarts through
+# RiavviaTransazione, private reads through LetturaIsolata. The files that
+# still end transactions by hand, with how many ends each; a file may only go
+# down, and one that no longer has any must leave the list.
+FINE_TRANSAZIONE = re.compile(r'(?:->|\.)\s*(Commit|CommitRetaining|Rollback|RollbackRetaining)\s*\(\s*\)')
+FINI_A_MANO = {
+    "src/agenda/AgendaForm.cpp": 2,
+    "src/agenda/CollegamentiAgenda.cpp": 2,
+    "src/agenda/DialoghiSchede.cpp": 6,
+    "src/agenda/GenerazioneSchede.cpp": 4,
+    "src/agenda/InsRapForm.cpp": 3,
+    "src/agenda/IntInfForm.cpp": 1,
+    "src/agenda/ProfAppForm.cpp": 3,
+    "src/agenda/RigheAgenda.cpp": 2,
+    "src/agenda/SchedeAgenda.cpp": 7,
+    "src/agenda/ScrittureAppuntamenti.cpp": 2,
+    "src/agenda/SettBForm.cpp": 8,
+    "src/agenda/StApp1Form.cpp": 12,
+    "src/agenda/StAppPForm.cpp": 4,
+    "src/agenda/StoricoAgenda.cpp": 6,
+    "src/agenda/TestiAgenda.cpp": 3,
+    "src/clinical/AssPrestazConsForm.cpp": 2,
+    "src/clinical/DataModuleBrimo.cpp": 2,
+    "src/clinical/FatturePianoTerapieForm.cpp": 2,
+    "src/clinical/FrameFattureGrafica.cpp": 2,
+    "src/clinical/RefertiForm.cpp": 3,
+    "src/clinical/RipRadForm.cpp": 5,
+    "src/clinical/RitornaPrevBrimoForm.cpp": 3,
+    "src/clinical/SintesiFisio.cpp": 2,
+    "src/clinical/StEtRXForm.cpp": 3,
+    "src/clinical/StRefertiForm.cpp": 8,
+    "src/clinical/StTerapieForm.cpp": 12,
+    "src/clinical/TerapieAppuntamenti.cpp": 7,
+    "src/clinical/TerapieFissaAppForm.cpp": 1,
+    "src/clinical/TerapieForm.cpp": 6,
+    "src/document_data/FattureInterne.cpp": 4,
+    "src/document_data/InserimentoDocumenti.cpp": 3,
+    "src/document_data/TotaliDocumenti.cpp": 2,
+    "src/document_data/TrasferimentoPreFatture.cpp": 4,
+    "src/document_output/ArchivioPDF.cpp": 2,
+    "src/document_output/BolloDocumenti.cpp": 1,
+    "src/document_output/DataModuleTesti.cpp": 5,
+    "src/document_output/FatturaElettronica.cpp": 1,
+    "src/document_output/StFattureForm.cpp": 6,
+    "src/document_output/TabelleStampaFatture.cpp": 8,
+    "src/document_output/TrasferimentoContabilita.cpp": 6,
+    "src/documents/ComandiFatture.cpp": 4,
+    "src/documents/ComandiPopupFatture.cpp": 2,
+    "src/documents/FatturazioneAppuntamenti.cpp": 2,
+    "src/documents/FattureForm.cpp": 1,
+    "src/documents/FrameFattureEdit2.cpp": 4,
+    "src/documents/FrameFattureTestoEdit.cpp": 6,
+    "src/documents/FrameTimbMulEdit2.cpp": 3,
+    "src/documents/MedicinaSportiva.cpp": 3,
+    "src/documents/StampaDocumento.cpp": 2,
+    "src/documents/TestoFatture.cpp": 2,
+    "src/documents/TimbMulForm.cpp": 4,
+    "src/foundation/ApriDatabase.cpp": 1,
+    "src/foundation/AspettoGriglia.cpp": 2,
+    "src/foundation/DataModuleClienti.cpp": 1,
+    "src/foundation/DataModuleCuravelF.cpp": 1,
+    "src/foundation/DataModuleLock.cpp": 1,
+    "src/foundation/FormRegistro.cpp": 10,
+    "src/foundation/PersonalizzaGrigliaForm.cpp": 4,
+    "src/foundation/PosizioneForm.cpp": 2,
+    "src/foundation/ProtocolloEditazione.cpp": 3,
+    "src/foundation/RVMGrid.cpp": 2,
+    "src/foundation/RichiestaStampa.cpp": 12,
+    "src/foundation/TabXForm.cpp": 16,
+    "src/messaging/InvioRichiami.cpp": 10,
+    "src/messaging/RichiamiForm.cpp": 1,
+    "src/messaging/SMSMultiForm.cpp": 1,
+    "src/messaging/SMSSingoloForm.cpp": 1,
+    "src/migration/ImportDatiForm.cpp": 6,
+    "src/migration/ImportFTForm.cpp": 8,
+    "src/migration/ImportaImpostazioni.cpp": 3,
+    "src/migration/PagineImportDati.cpp": 9,
+    "src/patients/ClientiForm.cpp": 12,
+    "src/patients/ContabilitaClienti.cpp": 1,
+    "src/patients/FrameClientiPagina1Edit2.cpp": 1,
+    "src/patients/FrameClientiPagina2Edit2.cpp": 2,
+    "src/patients/Pagina2Clienti.cpp": 4,
+    "src/patients/ProponiCFForm.cpp": 5,
+    "src/patients/RegBrimoForm.cpp": 2,
+    "src/patients/SincCliForm.cpp": 3,
+    "src/query/ApriQuery.cpp": 1,
+    "src/query/EsportaQuery.cpp": 6,
+    "src/query/MotoreQuery.cpp": 3,
+    "src/registries/FrameProfessPrestazEdit.cpp": 8,
+    "src/registries/MacchinForm.cpp": 4,
+    "src/registries/PersoneForm.cpp": 1,
+    "src/registries/PrestStdForm.cpp": 3,
+    "src/registries/ProfessForm.cpp": 4,
+    "src/registries/ProfiloContabileProfess.cpp": 5,
+    "src/settings/CorrIntForm.cpp": 5,
+    "src/settings/ImpVarForm.cpp": 8,
+    "src/settings/ManutForm.cpp": 3,
+    "src/settings/PopolaNomiForm.cpp": 4,
+    "src/settings/RicAgeDaStoForm.cpp": 1,
+    "src/settings/SincroDatiForm.cpp": 5,
+}
+
+
+def verifica_fini(radice):
+    """Transactions ended by hand outside the database layer."""
+    errori = []
+    trovate = {}
+    cartella_src = os.path.join(radice, "src")
+    for base, _, nomi in sorted(os.walk(cartella_src)):
+        for nome in sorted(nomi):
+            if not nome.endswith(ESTENSIONI):
+                continue
+            file = os.path.join(base, nome)
+            relativo = os.path.relpath(file, radice).replace(os.sep, "/")
+            if relativo.startswith("src/platform/"):
+                continue
+            with open(file, encoding="utf-8", errors="replace") as f:
+                righe = [n for n, riga in enumerate(f, 1)
+                         if FINE_TRANSAZIONE.search(riga.split("//", 1)[0])]
+            if righe:
+                trovate[relativo] = righe
+    for relativo, righe in sorted(trovate.items()):
+        ammesse = FINI_A_MANO.get(relativo, 0)
+        if len(righe) > ammesse:
+            dove = ", ".join(str(r) for r in righe)
+            errori.append(f"{relativo}:{righe[0]}: {len(righe)} fini di transazione scritte a mano "
+                          f"(ammesse {ammesse}; righe {dove}): usare GuardiaScrittura, "
+                          f"RiavviaTransazione o LetturaIsolata")
+    for relativo, ammesse in sorted(FINI_A_MANO.items()):
+        n = len(trovate.get(relativo, []))
+        if n < ammesse:
+            errori.append(f"scripts/verifica-aree.py: {relativo} ha ora {n} fini di transazione a mano, "
+                          f"non {ammesse}: aggiornare FINI_A_MANO")
+    return errori
+
+
 def ciclo(grafo):
     """A cycle of the graph as a list of nodes (first repeated at the end), or None."""
     stato = {}
@@ -399,6 +536,7 @@ def main():
     tabelle, errori_schemi = proprietari(radice, regole)
     errori += errori_schemi
     errori += verifica_scritture(radice, tabelle)
+    errori += verifica_fini(radice)
 
     cartelle = [os.path.join(radice, "src", d) for d in sorted(os.listdir(os.path.join(radice, "src")))]
     cartelle += [os.path.join(radice, d) for d in CARTELLE if os.path.isdir(os.path.join(radice, d))]
@@ -444,7 +582,8 @@ def main():
         print(f"{len(errori)} errori nelle regole delle aree (docs/ARCHITECTURE.md)", file=sys.stderr)
         return 1
     print(f"aree verificate, dal basso: {', '.join(ordine)}; "
-          f"scritture di tabelle d'altre aree ancora da spostare: {len(ECCEZIONI)}")
+          f"scritture di tabelle d'altre aree ancora da spostare: {len(ECCEZIONI)}; "
+          f"file con fini di transazione a mano: {len(FINI_A_MANO)}")
     return 0
 
 

@@ -1645,6 +1645,51 @@ IBQuery &LetturaIsolata::Apri(const QStringList &sql, const Parametri &parametri
     return q_;
 }
 
+// ---------------------------------------------------------------- writes
+
+GuardiaScrittura::GuardiaScrittura(IBTransaction *tr, Fine fine) : tr_(tr), fine_(fine)
+{
+    tr_->Assicura();
+}
+
+GuardiaScrittura::~GuardiaScrittura()
+{
+    if (finita_)
+        return;
+    try {
+        Annulla();
+    } catch (const IBError &) {
+        // the engine drops the work of a transaction that cannot end
+    }
+}
+
+void GuardiaScrittura::Conferma()
+{
+    if (fine_ == Fine::Trattenendo)
+        tr_->CommitRetaining();
+    else
+        tr_->Commit();
+    finita_ = true;
+}
+
+void GuardiaScrittura::Annulla()
+{
+    finita_ = true;
+    if (!tr_->InTransaction())
+        return;
+    if (fine_ == Fine::Trattenendo)
+        tr_->RollbackRetaining();
+    else
+        tr_->Rollback();
+}
+
+void RiavviaTransazione(IBTransaction *tr)
+{
+    if (tr->InTransaction())
+        tr->Rollback();
+    tr->StartTransaction();
+}
+
 // ---------------------------------------------------------------- scripts
 
 void EseguiScriptSQL(IBDatabase &db, const QString &testo)

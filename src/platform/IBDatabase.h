@@ -379,6 +379,39 @@ private:
     int eccezioni_;
 };
 
+// A write on a transaction the caller holds, ended on every path: Conferma()
+// commits it; leaving the scope without Conferma() (an exception, an early
+// return) rolls it back, and a rollback that fails is swallowed, since a lost
+// connection may be why the scope is left. Retaining ends keep the
+// transaction open, as a window's datasets need; closing ends end it.
+//
+//     GuardiaScrittura g(tr);
+//     q->ExecSQL();
+//     g.Conferma();
+class GuardiaScrittura {
+public:
+    enum class Fine { Trattenendo, Chiudendo };
+    // Starts the transaction when it is not running.
+    explicit GuardiaScrittura(IBTransaction *tr, Fine fine = Fine::Trattenendo);
+    ~GuardiaScrittura();
+    GuardiaScrittura(const GuardiaScrittura &) = delete;
+    GuardiaScrittura &operator=(const GuardiaScrittura &) = delete;
+
+    void Conferma();
+    // Rolls back now, for a write refused without an exception.
+    void Annulla();
+    IBTransaction *Transazione() const { return tr_; }
+
+private:
+    IBTransaction *tr_;
+    Fine fine_;
+    bool finita_ = false;
+};
+
+// Ends the transaction, giving up what it held (its locks, its snapshot), and
+// starts it again: the new snapshot sees what others have committed.
+void RiavviaTransazione(IBTransaction *tr);
+
 // Runs a DDL script: statements end with ";" (or the terminator set by SET TERM),
 // comments are skipped; each statement commits on its own.
 void EseguiScriptSQL(IBDatabase &db, const QString &testo);

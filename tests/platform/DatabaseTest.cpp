@@ -336,3 +336,77 @@ TEST_F(ConArchivio, LetturaIsolataRestituisceLaTransazione)
     EXPECT_EQ(conta("SELECT COUNT(*) FROM T WHERE ID=10"), 0);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM T WHERE ID=11"), 1);
 }
+
+// ---------------------------------------------------------------- guarded writes
+
+// A guarded write is kept only when confirmed: a throw or an early return
+// rolls it back. A retaining guard leaves the transaction running for the
+// window's datasets; a closing one ends it either way.
+TEST_F(ConArchivio, GuardiaScritturaConfermaOAnnulla)
+{
+    struct Caso {
+        const char *nome;
+        GuardiaScrittura::Fine fine;
+        enum { Conferma, Eccezione, Ritorno } uscita;
+        bool resta;
+        bool inTransazione;
+    };
+    const Caso casi[] = {
+        {"trattenendo, confermata", GuardiaScrittura::Fine::Trattenendo, Caso::Conferma, true, true},
+        {"trattenendo, eccezione", GuardiaScrittura::Fine::Trattenendo, Caso::Eccezione, false, true},
+        {"trattenendo, ritorno", GuardiaScrittura::Fine::Trattenendo, Caso::Ritorno, false, true},
+        {"chiudendo, confermata", GuardiaScrittura::Fine::Chiudendo, Caso::Conferma, true, false},
+        {"chiudendo, eccezione", GuardiaScrittura::Fine::Chiudendo, Caso::Eccezione, false, false},
+    };
+    int id = 100;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        IBTransaction tr(nullptr, &db);
+        IBQuery w(nullptr, &db, &tr);
+        w.SQL = {"INSERT INTO T (ID) VALUES (:ID)"};
+        ++id;
+        auto scrivi = [&] {
+            GuardiaScrittura g(&tr, c.fine);
+            EXPECT_TRUE(tr.InTransaction());
+            w.SetParam("ID", id);
+            w.ExecSQL();
+            if (c.uscita == Caso::Eccezione)
+                throw std::runtime_error("interrotta");
+            if (c.uscita == Caso::Ritorno)
+                return;
+            g.Conferma();
+        };
+        try {
+            scrivi();
+        } catch (const std::runtime_error &) {
+        }
+        EXPECT_EQ(tr.InTransaction(), c.inTransazione);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM T WHERE ID=%1").arg(id)), c.resta ? 1 : 0);
+    }
+}
+
+// The rollback of a guard left by an error of the engine itself (a refused
+// insert) leaves the transaction usable for the next write.
+TEST_F(ConArchivio, GuardiaScritturaDopoUnErroreDelMotore)
+{
+    IBTransaction tr(nullptr, &db);
+    IBQuery w(nullptr, &db, &tr);
+    w.SQL = {"INSERT INTO T (ID) VALUES (:ID)"};
+    try {
+        GuardiaScrittura g(&tr);
+        w.SetParam("ID", 50);
+        w.ExecSQL();
+        w.SetParam("ID", 1); // the key is taken
+        w.ExecSQL();
+        g.Conferma();
+        ADD_FAILURE() << "la chiave doppia passa";
+    } catch (const IBError &) {
+    }
+    {
+        GuardiaScrittura g(&tr);
+        w.SetParam("ID", 51);
+        w.ExecSQL();
+        g.Conferma();
+    }
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM T WHERE ID IN (50, 51)"), 1);
+}
