@@ -62,6 +62,8 @@ bool scrivi(IBQuery *q, const QString &errore, QWidget *parent)
 TMacchinForm::TMacchinForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     : TFormRegistro(owner, rifDataModule, QStringLiteral("MacchinForm"))
 {
+    // both lists keep their rows within a laptop's screen
+    resize(720, 680);
     QueryMacchin = QueryLista;
     QueryMacchin->setObjectName(QStringLiteral("QueryMacchin"));
     GridMacchin = Griglia;
@@ -95,6 +97,8 @@ TMacchinForm::TMacchinForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     Collega(ButtonEliminaPrestazione, &QPushButton::clicked, this, [this] { EliminaPrestazione(); });
     if (auto *v = qobject_cast<QVBoxLayout *>(layout())) {
         v->addWidget(Etichetta(this, QStringLiteral("LabelPrestazioni"), QStringLiteral("Prestazioni collegate:")));
+        // the machines, with their fields, take twice the room of their services
+        v->setStretchFactor(Notebook, 2);
         v->addWidget(GridPrestazioni, 1);
         auto *pulsanti = new QHBoxLayout;
         pulsanti->addWidget(ButtonNuovaPrestazione);

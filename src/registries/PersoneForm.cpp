@@ -43,6 +43,8 @@ QPlainTextEdit *memo(QWidget *parent, const QString &nome, bool solaLettura)
 TPersoneForm::TPersoneForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     : TFormRegistro(owner, rifDataModule, QStringLiteral("PersoneForm"))
 {
+    // the fields scroll; the rest of a laptop's screen goes to the list
+    resize(820, 700);
     QueryPersone = QueryLista;
     QueryPersone->setObjectName(QStringLiteral("QueryPersone"));
     GridPersone = Griglia;
@@ -197,7 +199,23 @@ TPersoneForm::TPersoneForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
 
 void TPersoneForm::DopoApertura()
 {
-    TitoliColonne({{"CODICE", "Codice", 60}, {"RAGSOC", "Rag.Soc.", 220}, {"CITTA", "Città", 140}});
+    TitoliColonne({{"CODICE", "Codice", 60},
+                   {"TITOLO", "Titolo"},
+                   {"RAGSOC", "Rag.Soc.", 220},
+                   {"INDIRIZZO", "Indirizzo"},
+                   {"CAP", "Cap", 60},
+                   {"CITTA", "Città", 140},
+                   {"PROVINCIA", "Prov"},
+                   {"PI", "P.Iva"},
+                   {"CF", "Codice fiscale"},
+                   {"DATANASCITA", "Nato il"},
+                   {"LUOGONASCITA", "Luogo Nasc."},
+                   {"TELEFONO", "Telefono"},
+                   {"TELAB", "Tel.Ab."},
+                   {"TELUFF", "Tel.Uff."},
+                   {"TELCEL", "Tel.Cell."},
+                   {"TELFAX", "Tel.Fax"},
+                   {"NOTE", "Note"}});
 }
 
 void TPersoneForm::MostraRigaCorrente()

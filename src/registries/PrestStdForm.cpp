@@ -471,9 +471,32 @@ void TPrestStdForm::MostraRigaCorrente()
 
 void TPrestStdForm::DopoApertura()
 {
-    TitoliColonne({{"CODICEPRESTAZIONE", "Cod.Prestaz."}, {"DATAULTIMOAGGIORNAMENTO", "Ult.Agg."},
-                   {"DESCRIZIONEPRESTAZIONE", "Descrizione"}, {"GRUPPOPRESTAZIONE", "Gruppo"},
-                   {"PREZZOBASE", "Prezzo Base"}, {"PERCENTUALESTANDARD", "% Standard"}});
+    TitoliColonne({{"CODICEPRESTAZIONE", "Cod.Prestaz."},
+                   {"DATAULTIMOAGGIORNAMENTO", "Ult.Agg."},
+                   {"DESCRIZIONEPRESTAZIONE", "Descrizione"},
+                   {"GRUPPOPRESTAZIONE", "Gruppo Prest."},
+                   {"COSTOINTERNO", "Costo Interno"},
+                   {"PERCENTUALESTANDARD", "% Standard"},
+                   {"PUNTEGGIO", "Punteggio"},
+                   {"PREZZOBASE", "Prezzo Base"},
+                   {"PREZZO1", "Prezzo 1"},
+                   {"NUMEROSEDUTE", "Num.Sedute"},
+                   {"TEMPOPERSONALEMEDICO", "T.Pers.Med."},
+                   {"TEMPOPERSONALENONMEDICO", "T.Pers.Non M."},
+                   {"TEMPOTOTALEPRESTAZIONE", "Tempo Tot."},
+                   {"SIMBOLO", "Simbolo"},
+                   {"PERCTEMPOSTRUTTTEO", "% Tempo strutt. teorico"},
+                   {"PERCTEMPOSTRUTTREALE", "% Tempo strutt. reale"},
+                   {"TOTALECOSTOMATERIALI", "Costo materiali"},
+                   {"TOTALECOSTOIMPIANTI", "Costo impianti"},
+                   {"TOTALECOSTOPERSONALE", "Costo personale"},
+                   {"TOTALECOSTIGENERALI", "Costi generali"},
+                   {"TOTALECOSTI", "Totale costi"}});
+    // with fixed prices the second price is the flag and the third the professional's net
+    if (PrezziFissi)
+        TitoliColonne({{"PREZZO2", "Prezzo Fisso"}, {"PREZZO3", "Costo netto"}});
+    else
+        TitoliColonne({{"PREZZO2", "Prezzo 2"}, {"PREZZO3", "Prezzo 3"}});
 }
 
 void TPrestStdForm::DopoSettaggio(StatoEdit stato)

@@ -310,7 +310,7 @@ TEST_F(FinestreDemo, OgniFinestraSulloSchermoDiUnPortatile)
          }},
         {"ShowImportFTFormX", [&] { copione->Messaggio("Attenzione: impossibile effettuare l'import"); }},
     };
-    const QStringList noti = {"ShowFattureProfFormX", "ShowMacchinFormX", "ShowPersoneFormX", "ShowPrestStdFormX"};
+    const QStringList noti = {};
     QStringList difetti, ancoraNoti;
     for (const auto &v : voci) {
         suoi.clear();
