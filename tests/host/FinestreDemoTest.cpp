@@ -29,9 +29,12 @@
 #include "agenda/DialoghiSchede.h"
 #include "agenda/InsRapForm.h"
 #include "document_output/StFattureForm.h"
+#include "documents/DialoghiDocumenti.h"
 #include "documents/FattureForm.h"
 #include "documents/FrameFattureTestoEdit.h"
+#include "documents/ProfRipForm.h"
 #include "messaging/InsRichiamoForm.h"
+#include "patients/ClientiForm.h"
 #include "messaging/RichiamiForm.h"
 #include "query/GraficoForm.h"
 #include "messaging/SMSSingoloForm.h"
@@ -42,6 +45,7 @@
 #include "platform/Formati.h"
 #include "platform/InterfacceLibrerie.h"
 #include "foundation/FormCuravel.h"
+#include "foundation/FormRegistro.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
 #include "foundation/TabXForm.h"
@@ -397,11 +401,36 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
                                              "WHERE COALESCE(CODICECLIENTE, '') <> '' ORDER BY DATA, ORA")
                                      .toString();
     ASSERT_EQ(appuntamento.count('|'), 2) << appuntamento.toStdString();
+    // a registry's record being edited, as its "Edit" button shows it
+    const auto modifica = [&](const QString &nome) {
+        return [&difetti, nome](TFormCuravel &f) {
+            auto &r = static_cast<TFormRegistro &>(f);
+            r.EditX();
+            EXPECT_EQ(r.StatoEditazione(), StatoEdit::Editazione) << nome.toStdString();
+            difetti << DifettiMostrata(&r, nome);
+            r.Annulla();
+        };
+    };
     const struct {
         const char *nome;
         int (*voce)(int, int);
         std::function<void(TFormCuravel &)> apri;
     } casi[] = {
+        {"colori", ShowColoriFormX, modifica("colore in modifica")},
+        {"profili", ShowProfAppFormX, modifica("profilo in modifica")},
+        {"stanze", ShowStanzeFormX, modifica("stanza in modifica")},
+        {"terapie", ShowTerapieFormX, modifica("terapia in modifica")},
+        {"referti", ShowRefertiFormX, modifica("referto in modifica")},
+        {"richiamo", ShowRichiamiFormX, modifica("richiamo in modifica")},
+        {"frasi", ShowFrasiFormX, modifica("frase in modifica")},
+        {"clienti", ShowClientiFormX,
+         [&](TFormCuravel &f) {
+             auto &c = static_cast<TClientiForm &>(f);
+             c.Edita();
+             EXPECT_EQ(c.StatoEditazione(), StatoEdit::Editazione);
+             difetti << DifettiMostrata(&c, "cliente in modifica");
+             c.Annulla();
+         }},
         // the query on the clients' grid, its chart and its print options
         {"query", ShowClientiFormX,
          [&](TFormCuravel &f) {
@@ -477,6 +506,14 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
              ft.AnnullaTesto();
              copione->Modale("PersFattForm", esamina("nuovo documento"));
              ft.NuovoPers();
+             {
+                 TProfRipForm d(&ft, ft.TipoDocumento, ft.IdCorrente(), ft.RifDataModule);
+                 difetti << DifettiMostrata(&d, "ripartizioni");
+             }
+             {
+                 TCambioDataNumDocForm d(&ft);
+                 difetti << DifettiMostrata(&d, "data e numero");
+             }
          }},
         // the settings: the agenda's options and the dates of the numbering check
         {"impostazioni", ShowImpVarFormX,
