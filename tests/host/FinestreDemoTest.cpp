@@ -401,6 +401,8 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
                                              "WHERE COALESCE(CODICECLIENTE, '') <> '' ORDER BY DATA, ORA")
                                      .toString();
     ASSERT_EQ(appuntamento.count('|'), 2) << appuntamento.toStdString();
+    QDir().mkpath(inst.bin + "Report");
+    ASSERT_TRUE(QFile::copy(CURAVEL_SOURCE_DIR "/report/QGr01N.RPT", inst.bin + "Report/QGr01N.RPT"));
     // a registry's record being edited, as its "Edit" button shows it
     const auto modifica = [&](const QString &nome) {
         return [&difetti, nome](TFormCuravel &f) {
@@ -446,6 +448,11 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
                      g.EditValore->setCurrentIndex(0);
                      clic(g.ButtonCampiValoriAggiuntivi);
                      difetti << DifettiMostrata(&g, "valori aggiuntivi del grafico");
+                     clic(g.ButtonCancel);
+                     // the chart drawn
+                     g.RadioGroup1->SetItemIndex(0);
+                     copione->Modale("StampaGrafico", esamina("stampa grafico"));
+                     clic(g.ButtonVisualizza);
                      return int(mrCancel);
                  });
                  clic(q.ButtonGrafico);
