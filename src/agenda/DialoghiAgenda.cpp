@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -327,6 +328,9 @@ TSelTuttiAppProfForm::TSelTuttiAppProfForm(QWidget *owner, TDataModuleCuravelF *
         CodiciColori << c;
         aggiungiVoce(CheckListColori, q.Fields(1).AsString(), Colori.contains(tra(c)));
     }
+    // the colours' names read whole, beside the scroll bar a long list takes
+    CheckListColori->setMinimumWidth(CheckListColori->sizeHintForColumn(0) + 2 * CheckListColori->frameWidth() +
+                                     CheckListColori->verticalScrollBar()->sizeHint().width());
 
     Collega(RadioTipoPrestazioni, &TGruppoScelta::Cambiato, this, &TSelTuttiAppProfForm::RadioTipoPrestazioniClick);
     Collega(ButtonTuttePrestazioni, &QPushButton::clicked, this, &TSelTuttiAppProfForm::ButtonTuttePrestazioniClick);

@@ -116,6 +116,15 @@ TFtCicloForm::TFtCicloForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     SourceAnteprima = new TModelloCiclo(this);
     ImpostaFormatoOra(QueryAnteprima, {QStringLiteral("ORA")});
     SourceAnteprima->SetQuery(QueryAnteprima);
+    // readable titles, given again each time the preview is read
+    connect(SourceAnteprima, &QAbstractItemModel::modelReset, this, [this] {
+        const std::pair<const char *, const char *> titoli[] = {
+            {"ID", "Id."},           {"DATA", "Data"}, {"ORA", "Ora"}, {"STANZA", "Stanza"},
+            {"CODICEPROFESSIONISTA", "Professionista"}, {"CODICEPRESTAZIONE", "Prestazione"}};
+        for (const auto &[campo, titolo] : titoli)
+            if (const int c = SourceAnteprima->ColonnaPerNome(QString::fromLatin1(campo)); c >= 0)
+                SourceAnteprima->ImpostaTitolo(c, QString::fromUtf8(titolo));
+    });
     GridAnteprima->setModel(SourceAnteprima);
     GridAnteprima->installEventFilter(this);
     v->addWidget(GridAnteprima, 1);

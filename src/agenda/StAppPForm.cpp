@@ -360,6 +360,15 @@ void TStAppPForm::costruisci()
     GridAnteprima->verticalHeader()->setDefaultSectionSize(18);
     SourceAnteprima = new TModelloAnteprima(this);
     SourceAnteprima->SetQuery(QueryAnteprima);
+    // readable titles, given again each time the preview is read
+    connect(SourceAnteprima, &QAbstractItemModel::modelReset, this, [this] {
+        const std::pair<const char *, const char *> titoli[] = {
+            {"MEDICO", "Medico"}, {"DATA", "Data"}, {"ORA", "Ora"},
+            {"PRESTAZIONE", "Prestazione"}, {"NOTE", "Note"}, {"TIPOTEMPO", "Intervallo"}};
+        for (const auto &[campo, titolo] : titoli)
+            if (const int c = SourceAnteprima->ColonnaPerNome(QString::fromLatin1(campo)); c >= 0)
+                SourceAnteprima->ImpostaTitolo(c, QString::fromUtf8(titolo));
+    });
     GridAnteprima->setModel(SourceAnteprima);
     pannelloStampa->addWidget(GridAnteprima);
     connect(NotebookStAppP, &QStackedWidget::currentChanged, this, [this, pannelloStampa, pannelloInf](int i) {

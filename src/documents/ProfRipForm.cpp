@@ -189,6 +189,8 @@ void TProfRipForm::Inizializzazione()
     EseguiComando(this, [this, d] {
         Documenti(DataModule()).ComponiRipartizioniFatt(ID, TipoDocumento, TabProfRip);
         ModelloProfRip->Ricarica();
+        // every column's title read whole
+        GridProfRip->resizeColumnsToContents();
         vaiA(0);
         if (!d)
             return;

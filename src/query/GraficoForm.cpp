@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHorizontalBarSeries>
 #include <QHorizontalPercentBarSeries>
 #include <QHorizontalStackedBarSeries>
@@ -96,70 +98,102 @@ TGraficoForm::TGraficoForm(QWidget *owner, const QString &ditta, const QString &
 {
     setObjectName(QStringLiteral("GraficoForm"));
     setWindowTitle(QStringLiteral("Elaborazione grafici"));
-    resize(520, 420);
-    auto etichetta = [this](const QString &t, int x, int y) {
-        auto *l = new QLabel(t, this);
-        l->move(x, y);
-    };
-    etichetta(QStringLiteral("Campo descrizione asse x:"), 8, 4);
+    auto etichetta = [this](const QString &t) { return new QLabel(t, this); };
     EditDescrizione1 = new QComboBox(this);
     EditDescrizione1->setObjectName(QStringLiteral("EditDescrizione1"));
-    EditDescrizione1->setGeometry(8, 22, 225, 22);
-    etichetta(QStringLiteral("Campo valori asse y:"), 8, 48);
     EditValore = new QComboBox(this);
     EditValore->setObjectName(QStringLiteral("EditValore"));
-    EditValore->setGeometry(8, 66, 225, 22);
-    auto bottone = [this](const QString &nome, const QString &testo, const QRect &g) {
+    auto bottone = [this](const QString &nome, const QString &testo) {
         auto *b = new QPushButton(testo, this);
         b->setObjectName(nome);
-        b->setGeometry(g);
         return b;
     };
     ButtonCampiValoriAggiuntivi =
-        bottone(QStringLiteral("ButtonCampiValoriAggiuntivi"), QStringLiteral("&Campi valori aggiunti"), {280, 20, 225, 24});
+        bottone(QStringLiteral("ButtonCampiValoriAggiuntivi"), QStringLiteral("&Campi valori aggiunti"));
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    // as tall as the two fields beside it
+    ListBox1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     ListBox2 = new QListWidget(this);
     ListBox2->setObjectName(QStringLiteral("ListBox2"));
     ListBox2->setSelectionMode(QAbstractItemView::MultiSelection);
-    auto edit = [this](const QString &nome, const QRect &g) {
+    ListBox2->setMinimumHeight(200);
+    auto edit = [this](const QString &nome) {
         auto *e = new QLineEdit(this);
         e->setObjectName(nome);
-        e->setGeometry(g);
         return e;
     };
-    ButtonTitolo = bottone(QStringLiteral("ButtonTitolo"), QStringLiteral("&Titolo grafico"), {8, 96, 120, 22});
-    EditTitolo = edit(QStringLiteral("EditTitolo"), {132, 96, 373, 22});
-    ButtonDescrAsseX = bottone(QStringLiteral("ButtonDescrAsseX"), QStringLiteral("Descrizione asse &x"), {8, 122, 120, 22});
-    EditDescrAsseX = edit(QStringLiteral("EditDescrAsseX"), {132, 122, 373, 22});
-    ButtonDescrAsseY = bottone(QStringLiteral("ButtonDescrAsseY"), QStringLiteral("Descrizione asse &y"), {8, 148, 120, 22});
-    EditDescrAsseY = edit(QStringLiteral("EditDescrAsseY"), {132, 148, 373, 22});
-    ButtonDescrAsseZ = bottone(QStringLiteral("ButtonDescrAsseZ"), QStringLiteral("Descrizione asse &z"), {8, 174, 120, 22});
-    EditDescrAsseZ = edit(QStringLiteral("EditDescrAsseZ"), {132, 174, 373, 22});
+    ButtonTitolo = bottone(QStringLiteral("ButtonTitolo"), QStringLiteral("&Titolo grafico"));
+    EditTitolo = edit(QStringLiteral("EditTitolo"));
+    ButtonDescrAsseX = bottone(QStringLiteral("ButtonDescrAsseX"), QStringLiteral("Descrizione asse &x"));
+    EditDescrAsseX = edit(QStringLiteral("EditDescrAsseX"));
+    ButtonDescrAsseY = bottone(QStringLiteral("ButtonDescrAsseY"), QStringLiteral("Descrizione asse &y"));
+    EditDescrAsseY = edit(QStringLiteral("EditDescrAsseY"));
+    ButtonDescrAsseZ = bottone(QStringLiteral("ButtonDescrAsseZ"), QStringLiteral("Descrizione asse &z"));
+    EditDescrAsseZ = edit(QStringLiteral("EditDescrAsseZ"));
     connect(ButtonTitolo, &QPushButton::clicked, EditTitolo, [this] { EditTitolo->setFocus(); });
     connect(ButtonDescrAsseX, &QPushButton::clicked, this, [this] { EditDescrAsseX->setFocus(); });
     connect(ButtonDescrAsseY, &QPushButton::clicked, this, [this] { EditDescrAsseY->setFocus(); });
     connect(ButtonDescrAsseZ, &QPushButton::clicked, this, [this] { EditDescrAsseZ->setFocus(); });
 
-    RadioGroup1 = new TGruppoRadio(QStringLiteral("Tipo grafico (valori x/y)"), VociXY, this);
+    // one item a row: the kinds' names are read whole
+    RadioGroup1 = new TGruppoRadio(QStringLiteral("Tipo grafico (valori x/y)"), VociXY, this, 1);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioGroup1->setGeometry(8, 202, 160, 170);
-    RadioGroup2 = new TGruppoRadio(QStringLiteral("Tipo grafico (valori x/y/z)"), VociXYZ, this);
+    RadioGroup2 = new TGruppoRadio(QStringLiteral("Tipo grafico (valori x/y/z)"), VociXYZ, this, 1);
     RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
-    RadioGroup2->setGeometry(172, 202, 220, 210);
     RadioGroup2->setEnabled(false);
-    RadioGroup3 = new TGruppoRadio(QStringLiteral("Orientamento"), {"Orizzontale", "Verticale"}, this);
+    RadioGroup3 = new TGruppoRadio(QStringLiteral("Orientamento"), {"Orizzontale", "Verticale"}, this, 1);
     RadioGroup3->setObjectName(QStringLiteral("RadioGroup3"));
-    RadioGroup3->setGeometry(396, 202, 110, 60);
     RadioGroup3->SetItemIndex(0);
-    RadioGroup4 = new TGruppoRadio(QStringLiteral("Ordinamento"), {"Ordina", "Originale"}, this);
+    RadioGroup4 = new TGruppoRadio(QStringLiteral("Ordinamento"), {"Ordina", "Originale"}, this, 1);
     RadioGroup4->setObjectName(QStringLiteral("RadioGroup4"));
-    RadioGroup4->setGeometry(396, 266, 110, 60);
     RadioGroup4->SetItemIndex(0);
-    ButtonVisualizza = bottone(QStringLiteral("ButtonVisualizza"), QStringLiteral("&Visualizza"), {396, 332, 110, 25});
-    ButtonChiudi = bottone(QStringLiteral("ButtonChiudi"), QStringLiteral("Ch&iudi"), {396, 362, 110, 25});
-    ButtonOK = bottone(QStringLiteral("ButtonOK"), QStringLiteral("OK"), {250, 260, 75, 25});
-    ButtonCancel = bottone(QStringLiteral("ButtonCancel"), QStringLiteral("Cancel"), {330, 260, 75, 25});
+    ButtonVisualizza = bottone(QStringLiteral("ButtonVisualizza"), QStringLiteral("&Visualizza"));
+    ButtonChiudi = bottone(QStringLiteral("ButtonChiudi"), QStringLiteral("Ch&iudi"));
+    ButtonOK = bottone(QStringLiteral("ButtonOK"), QStringLiteral("OK"));
+    ButtonCancel = bottone(QStringLiteral("ButtonCancel"), QStringLiteral("Cancel"));
+
+    // the fields on the left, the extra value fields on the right; the list to
+    // choose them from opens below the fields with its OK and Cancel beside it
+    auto *campi = new QGridLayout;
+    campi->addWidget(etichetta(QStringLiteral("Campo descrizione asse x:")), 0, 0);
+    campi->addWidget(EditDescrizione1, 1, 0);
+    campi->addWidget(etichetta(QStringLiteral("Campo valori asse y:")), 2, 0);
+    campi->addWidget(EditValore, 3, 0);
+    campi->addWidget(ListBox2, 4, 0);
+    campi->addWidget(ButtonCampiValoriAggiuntivi, 0, 1);
+    campi->addWidget(ListBox1, 1, 1, 3, 1);
+    auto *okCancel = new QHBoxLayout;
+    okCancel->addWidget(ButtonOK);
+    okCancel->addWidget(ButtonCancel);
+    okCancel->addStretch();
+    campi->addLayout(okCancel, 4, 1, Qt::AlignBottom);
+    campi->setColumnStretch(0, 1);
+    campi->setColumnStretch(1, 1);
+    auto *testi = new QGridLayout;
+    const std::pair<QPushButton *, QLineEdit *> righe[] = {{ButtonTitolo, EditTitolo},
+                                                           {ButtonDescrAsseX, EditDescrAsseX},
+                                                           {ButtonDescrAsseY, EditDescrAsseY},
+                                                           {ButtonDescrAsseZ, EditDescrAsseZ}};
+    for (int i = 0; i < 4; ++i) {
+        testi->addWidget(righe[i].first, i, 0);
+        testi->addWidget(righe[i].second, i, 1);
+    }
+    auto *comandi = new QVBoxLayout;
+    comandi->addWidget(RadioGroup3);
+    comandi->addWidget(RadioGroup4);
+    comandi->addWidget(ButtonVisualizza);
+    comandi->addWidget(ButtonChiudi);
+    comandi->addStretch();
+    auto *tipi = new QHBoxLayout;
+    tipi->addWidget(RadioGroup1, 0, Qt::AlignTop);
+    tipi->addWidget(RadioGroup2, 0, Qt::AlignTop);
+    tipi->addLayout(comandi);
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(campi);
+    l->addLayout(testi);
+    l->addLayout(tipi);
+    l->addStretch();
     QWidget *normali[] = {ButtonTitolo,  EditTitolo,       ButtonDescrAsseX, EditDescrAsseX,   ButtonDescrAsseY,
                           EditDescrAsseY, ButtonDescrAsseZ, EditDescrAsseZ,  ButtonVisualizza, ButtonChiudi,
                           RadioGroup1,   RadioGroup2};
@@ -183,6 +217,7 @@ TGraficoForm::TGraficoForm(QWidget *owner, const QString &ditta, const QString &
             EditDescrizione1->addItem(nomi[i]);
     EditDescrizione1->setCurrentIndex(-1);
     EditValore->setCurrentIndex(-1);
+    adjustSize();
     if (const QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
 }
@@ -241,7 +276,6 @@ void TGraficoForm::SettaFormCampiValoriAggiuntivi()
     RadioGroup4->hide();
     ButtonOK->show();
     ButtonCancel->show();
-    ListBox2->setGeometry(8, 91, 225, 200);
     ListBox2->clear();
     for (int i = 0; i < EditValore->count(); ++i)
         if (EditValore->itemText(i) != EditValore->currentText())
@@ -260,7 +294,6 @@ void TGraficoForm::SettaFormOriginaria()
     ButtonOK->hide();
     ButtonCancel->hide();
     ListBox2->hide();
-    ListBox1->setGeometry(280, 48, 225, 65);
     ListBox1->setEnabled(false);
     EditValore->setEnabled(true);
 }

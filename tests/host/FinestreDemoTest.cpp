@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSizeGrip>
 #include <QTabBar>
 #include <QHeaderView>
 #include <QTableView>
@@ -24,12 +25,32 @@
 #include "../richieste/Sostituti.h"
 #include "FinestreQuery.h"
 #include "Installazione.h"
+#include "agenda/DialoghiAgenda.h"
+#include "agenda/DialoghiSchede.h"
+#include "agenda/FtCicloForm.h"
+#include "agenda/ImpStanForm.h"
+#include "agenda/InsRapForm.h"
+#include "agenda/StAppPForm.h"
 #include "document_output/StFattureForm.h"
+#include "documents/DialoghiDocumenti.h"
+#include "documents/FattureForm.h"
+#include "documents/FrameFattureTestoEdit.h"
+#include "documents/ProfRipForm.h"
+#include "messaging/InsRichiamoForm.h"
+#include "patients/ClientiForm.h"
+#include "patients/ProponiCFForm.h"
+#include "patients/RClientiAltForm.h"
+#include "messaging/RichiamiForm.h"
+#include "query/GraficoForm.h"
+#include "messaging/SMSSingoloForm.h"
+#include "settings/ImpVarForm.h"
+#include "settings/OrarioLForm.h"
 #include "foundation/Avvio.h"
 #include "foundation/RichiestaRicerca.h"
 #include "platform/Formati.h"
 #include "platform/InterfacceLibrerie.h"
 #include "foundation/FormCuravel.h"
+#include "foundation/FormRegistro.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
 #include "foundation/TabXForm.h"
@@ -180,11 +201,38 @@ QStringList Difetti(QWidget *f)
                     return QString::fromLatin1(a->metaObject()->className()) == "QFrame" &&
                            a->findChildren<QWidget *>().isEmpty() && a->geometry().contains(b->geometry());
                 };
-                if (x.width() > 2 && x.height() > 2 && !segno(figli[i], figli[j]) && !segno(figli[j], figli[i]))
+                // a window's size grip lies in its corner by design: it covers only a control under it
+                const auto presa = [](QWidget *a, QWidget *b) {
+                    if (!qobject_cast<QSizeGrip *>(a))
+                        return false;
+                    QList<QWidget *> sotto = b->findChildren<QWidget *>();
+                    sotto << b;
+                    for (QWidget *c : sotto)
+                        if (c->isVisible() && c->findChildren<QWidget *>().isEmpty() &&
+                            QRect(c->mapTo(b->parentWidget(), QPoint()), c->size()).intersects(a->geometry()))
+                            return false;
+                    return true;
+                };
+                if (x.width() > 2 && x.height() > 2 && !segno(figli[i], figli[j]) && !segno(figli[j], figli[i]) &&
+                    !presa(figli[i], figli[j]) && !presa(figli[j], figli[i]))
                     d << QString("%1 sopra %2").arg(NomeWidget(figli[i]), NomeWidget(figli[j]));
             }
     }
     d.removeDuplicates();
+    return d;
+}
+
+// A window or dialog shown as the program shows it, then looked at; with
+// CURAVEL_SCHERMATE set its picture is left there under `nome`.
+QStringList DifettiMostrata(QWidget *w, const QString &nome)
+{
+    w->show();
+    QCoreApplication::processEvents();
+    QStringList d = Difetti(w);
+    if (qEnvironmentVariableIsSet("CURAVEL_SCHERMATE"))
+        w->grab().save(qEnvironmentVariable("CURAVEL_SCHERMATE") + "/" + nome + ".png");
+    for (QString &e : d)
+        e.prepend(nome + ": ");
     return d;
 }
 
@@ -283,10 +331,7 @@ TEST_F(FinestreDemo, OgniFinestraSulloSchermoDiUnPortatile)
     QStringList suoi;
     const auto esamina = [&suoi](const QString &nome) {
         return [&suoi, nome](QDialog *d) {
-            d->show();
-            QCoreApplication::processEvents();
-            for (const QString &e : Difetti(d))
-                suoi << nome + ": " + e;
+            suoi << DifettiMostrata(d, nome);
             return int(mrCancel);
         };
     };
@@ -340,6 +385,215 @@ TEST_F(FinestreDemo, OgniFinestraSulloSchermoDiUnPortatile)
     }
     EXPECT_TRUE(difetti.isEmpty()) << difetti.join('\n').toStdString();
     EXPECT_TRUE(ancoraNoti.isEmpty()) << "ora in ordine, da togliere dall'elenco: " << ancoraNoti.join(' ').toStdString();
+}
+
+// What the main buttons of the everyday windows open, on the same laptop: a
+// dialog the window shows through the dialogs service is looked at and
+// cancelled; a page the window turns to is looked at in the window itself.
+// A defect on the list below is known; one that no longer shows must leave it.
+TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
+{
+    QStringList difetti;
+    const auto esamina = [&difetti](const QString &nome) {
+        return [&difetti, nome](QDialog *d) {
+            difetti << DifettiMostrata(d, nome);
+            return int(mrCancel);
+        };
+    };
+    const QString appuntamento = LeggiValore(inst.archivio,
+                                             "SELECT FIRST 1 IDSCHEDA || '|' || SUBSTRING(CAST(ORA AS VARCHAR(20)) "
+                                             "FROM 1 FOR 5) || '|' || CODICESTANZA FROM AGERIG "
+                                             "WHERE COALESCE(CODICECLIENTE, '') <> '' ORDER BY DATA, ORA")
+                                     .toString();
+    ASSERT_EQ(appuntamento.count('|'), 2) << appuntamento.toStdString();
+    QDir().mkpath(inst.bin + "Report");
+    ASSERT_TRUE(QFile::copy(CURAVEL_SOURCE_DIR "/report/QGr01N.RPT", inst.bin + "Report/QGr01N.RPT"));
+    // a registry's record being edited, as its "Edit" button shows it
+    const auto modifica = [&](const QString &nome) {
+        return [&difetti, nome](TFormCuravel &f) {
+            auto &r = static_cast<TFormRegistro &>(f);
+            r.EditX();
+            EXPECT_EQ(r.StatoEditazione(), StatoEdit::Editazione) << nome.toStdString();
+            difetti << DifettiMostrata(&r, nome);
+            r.Annulla();
+        };
+    };
+    const struct {
+        const char *nome;
+        int (*voce)(int, int);
+        std::function<void(TFormCuravel &)> apri;
+    } casi[] = {
+        {"colori", ShowColoriFormX, modifica("colore in modifica")},
+        {"profili", ShowProfAppFormX, modifica("profilo in modifica")},
+        {"stanze", ShowStanzeFormX, modifica("stanza in modifica")},
+        {"terapie", ShowTerapieFormX, modifica("terapia in modifica")},
+        {"referti", ShowRefertiFormX, modifica("referto in modifica")},
+        {"richiamo", ShowRichiamiFormX, modifica("richiamo in modifica")},
+        {"frasi", ShowFrasiFormX, modifica("frase in modifica")},
+        {"clienti", ShowClientiFormX,
+         [&](TFormCuravel &f) {
+             auto &c = static_cast<TClientiForm &>(f);
+             c.Edita();
+             EXPECT_EQ(c.StatoEditazione(), StatoEdit::Editazione);
+             difetti << DifettiMostrata(&c, "cliente in modifica");
+             c.Annulla();
+             {
+                 TRClientiAltForm d(&c, c.RifDataModule);
+                 difetti << DifettiMostrata(&d, "ricerca clienti");
+             }
+             {
+                 TProponiCFForm d(&c, c.RifDataModule);
+                 difetti << DifettiMostrata(&d, "codice fiscale");
+             }
+             {
+                 TStAppPForm d(&c, c.RifDataModule, "000001", QDate(2026, 1, 1), QDate(2026, 12, 31));
+                 difetti << DifettiMostrata(&d, "appuntamenti del cliente");
+             }
+         }},
+        // the query on the clients' grid, its chart and its print options
+        {"query", ShowClientiFormX,
+         [&](TFormCuravel &f) {
+             copione->Modale("IBLQueryForm", [&](QDialog *d) {
+                 auto &q = *static_cast<TQueryForm *>(d);
+                 difetti << DifettiMostrata(&q, "query");
+                 clic(q.ButtonEseguiInterrogazione);
+                 copione->Modale("GraficoForm", [&](QDialog *d) {
+                     auto &g = *static_cast<TGraficoForm *>(d);
+                     difetti << DifettiMostrata(&g, "grafico");
+                     // the page of the extra value fields
+                     g.EditDescrizione1->setCurrentIndex(0);
+                     g.EditValore->setCurrentIndex(0);
+                     clic(g.ButtonCampiValoriAggiuntivi);
+                     difetti << DifettiMostrata(&g, "valori aggiuntivi del grafico");
+                     clic(g.ButtonCancel);
+                     // the chart drawn
+                     g.RadioGroup1->SetItemIndex(0);
+                     copione->Modale("StampaGrafico", esamina("stampa grafico"));
+                     clic(g.ButtonVisualizza);
+                     return int(mrCancel);
+                 });
+                 clic(q.ButtonGrafico);
+                 copione->Modale("TitStForm", esamina("opzioni di stampa"));
+                 clic(q.ButtonStampa);
+                 clic(q.ButtonRitornaQuery);
+                 clic(q.ButtonChiudi);
+                 return int(mrOk);
+             });
+             QTest::keyPress(f.findChild<TRVMGrid *>("GridClienti"), Qt::Key_F8);
+         }},
+        // the agenda: an appointment booked and looked at on a booked slot of
+        // the demo, the choices of what to show, a new schedule, a recall
+        {"agenda", ShowAgendaFormX,
+         [&](TFormCuravel &f) {
+             const QStringList k = appuntamento.split('|');
+             {
+                 TInsRapForm d(&f, f.RifDataModule, "COGNOMENOME", k[0], k[1], k[2]);
+                 difetti << DifettiMostrata(&d, "appuntamento");
+             }
+             {
+                 TInfoRapForm d(&f, f.RifDataModule, k[0], k[1], k[2]);
+                 difetti << DifettiMostrata(&d, "informazioni appuntamento");
+             }
+             {
+                 TSelProfForm d(&f, f.RifDataModule, {});
+                 difetti << DifettiMostrata(&d, "scelta professionisti");
+             }
+             {
+                 TSelTuttiAppForm d(&f);
+                 difetti << DifettiMostrata(&d, "tutti gli appuntamenti");
+             }
+             {
+                 TSelTuttiAppProfForm d(&f, f.RifDataModule, {}, {}, {}, {});
+                 difetti << DifettiMostrata(&d, "appuntamenti dei professionisti");
+             }
+             {
+                 TNuovaScForm d(&f, f.RifDataModule);
+                 difetti << DifettiMostrata(&d, "nuova scheda");
+             }
+             {
+                 TImpStanForm d(&f, f.RifDataModule, QDate::currentDate());
+                 difetti << DifettiMostrata(&d, "stanze del giorno");
+             }
+             {
+                 TFtCicloForm d(&f, f.RifDataModule, QDate::currentDate(), "000001");
+                 difetti << DifettiMostrata(&d, "fatturazione del ciclo");
+             }
+             {
+                 TInsRichiamoForm d(&f, f.RifDataModule);
+                 difetti << DifettiMostrata(&d, "nuovo richiamo");
+             }
+         }},
+        // an invoice edited, its rows, and the choice of a new document's kind
+        {"fattura", ShowFattureFormX,
+         [&](TFormCuravel &f) {
+             auto &ft = static_cast<TFattureForm &>(f);
+             ft.Edita();
+             EXPECT_EQ(ft.StatoEditazione(), StatoEdit::Editazione);
+             difetti << DifettiMostrata(&ft, "fattura in modifica");
+             ft.Annulla();
+             ft.VaiAlTesto();
+             EXPECT_TRUE(ft.FrameFattureTestoEdit1->isVisible());
+             difetti << DifettiMostrata(&ft, "righe della fattura");
+             copione->Messaggio("Nessuna modifica da annullare");
+             ft.AnnullaTesto();
+             copione->Modale("PersFattForm", esamina("nuovo documento"));
+             ft.NuovoPers();
+             {
+                 TProfRipForm d(&ft, ft.TipoDocumento, ft.IdCorrente(), ft.RifDataModule);
+                 difetti << DifettiMostrata(&d, "ripartizioni");
+             }
+             {
+                 TCambioDataNumDocForm d(&ft);
+                 difetti << DifettiMostrata(&d, "data e numero");
+             }
+         }},
+        // the settings: the agenda's options and the dates of the numbering check
+        {"impostazioni", ShowImpVarFormX,
+         [&](TFormCuravel &f) {
+             TOpzAgeForm d(&f, f.RifDataModule);
+             difetti << DifettiMostrata(&d, "opzioni agenda");
+             copione->Modale("SelData2Form", esamina("date"));
+             static_cast<TImpVarForm &>(f).ButtonAppNumClick();
+         }},
+        // the recalls: the send page and the single text message
+        {"richiami", ShowRichiamiFormX,
+         [&](TFormCuravel &f) {
+             auto &r = static_cast<TRichiamiForm &>(f);
+             r.InviaRichiami();
+             EXPECT_TRUE(r.PaginaInvio->isVisible());
+             difetti << DifettiMostrata(&r, "invio richiami");
+             r.ChiudiInvio();
+             TSMSSingoloForm d(&f, f.RifDataModule, "3331234567");
+             difetti << DifettiMostrata(&d, "sms");
+         }},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        c.voce(1, 7);
+        TFormCuravel *f = Aperta();
+        ASSERT_NE(f, nullptr);
+        c.apri(*f);
+        for (const QString &e : copione->Errori())
+            difetti << QString::fromLatin1(c.nome) + ": dialogo: " + e;
+        copione->Azzera();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *t = qobject_cast<TFormCuravel *>(w))
+                t->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // each known defect by the start of its description
+    const QStringList difettiNoti = {
+        // the print options keep the title their users know
+        "opzioni di stampa: titolo \"Dialog\"",
+        // the clients' search shows all of CLIENTI's fields: their titles are still to be written
+        "ricerca clienti: GridCliCorr: colonna ",
+    };
+    QStringList ancoraNoti;
+    for (const QString &n : difettiNoti)
+        if (difetti.removeIf([&n](const QString &e) { return e.startsWith(n); }) == 0)
+            ancoraNoti << n;
+    EXPECT_TRUE(difetti.isEmpty()) << difetti.join('\n').toStdString();
+    EXPECT_TRUE(ancoraNoti.isEmpty()) << "ora in ordine, da togliere dall'elenco: " << ancoraNoti.join(", ").toStdString();
 }
 
 // The demo's invoice of 2025 printed with the practice's fiscal data: its
