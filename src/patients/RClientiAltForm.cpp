@@ -16,6 +16,7 @@
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/GrigliaSemplice.h"
 #include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/TabXForm.h"
@@ -218,6 +219,10 @@ void TRClientiAltForm::apri(IBQuery *q, TModelloQuery *m, QTableView *g, const Q
     q->Transaction()->Assicura();
     q->Open();
     m->Ricarica();
+    // both archives' clients read as the clients' list shows them: its stored
+    // titles and widths, kept in the main archive
+    CaricaLayoutGriglia(TabX()->IBDatabase1, TabX()->GetNumUser(), DataModule()->CodiceProgetto,
+                        DataModule()->SituazioneRVMGridClienti, g);
     if (!q->IsEmpty()) {
         q->First();
         g->setCurrentIndex(m->index(0, 0));

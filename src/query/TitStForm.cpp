@@ -46,7 +46,8 @@ TTitStForm::TTitStForm(QWidget *owner, QString &titolo, bool &numeraPagine, cons
     : QDialog(owner), Ditta(ditta), titolo_(titolo), numeraPagine_(numeraPagine), note_(note)
 {
     setObjectName(QStringLiteral("TitStForm"));
-    setWindowTitle(QStringLiteral("Dialog"));
+    // the designer's placeholder title told the user nothing
+    setWindowTitle(QStringLiteral("Opzioni di stampa"));
 
     auto *principale = new QHBoxLayout(this);
     auto *griglia = new QGridLayout;

@@ -583,10 +583,6 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
     }
     // each known defect by the start of its description
     const QStringList difettiNoti = {
-        // the print options keep the title their users know
-        "opzioni di stampa: titolo \"Dialog\"",
-        // the clients' search shows all of CLIENTI's fields: their titles are still to be written
-        "ricerca clienti: GridCliCorr: colonna ",
     };
     QStringList ancoraNoti;
     for (const QString &n : difettiNoti)

@@ -249,7 +249,7 @@ TEST_F(StampaQuery, OpzioniSenzaIniEChiusuraDallaCornice)
     copione->Modale("TitStForm", [&](QDialog *d) {
         auto *t = static_cast<TTitStForm *>(d);
         t->show();
-        EXPECT_EQ(t->windowTitle(), "Dialog");
+        EXPECT_EQ(t->windowTitle(), "Opzioni di stampa");
         EXPECT_EQ(t->Label1->text(), "Seleziona le opzioni di stampa:");
         EXPECT_EQ(t->EditTitolo->text(), "Ditta: " + inst.ditta + " Tabella: QSTAMPA  Data: " + oggi());
         EXPECT_EQ(t->focusWidget(), t->EditTitolo);
