@@ -96,8 +96,6 @@ ECCEZIONI = [
      "a plan books and frees its appointments; moves to the agenda's appointment writes"),
     ("src/clinical/RipRadForm.cpp", "AGERIG",
      "an x-ray notes its appointment; moves to the agenda's appointment writes"),
-    ("src/clinical/FatturePianoTerapieForm.cpp", "FATTURE",
-     "an invoice is tied to a therapy plan; moves to an operation of the documents' data"),
     ("src/foundation/DataModuleClienti.cpp", "CLIENTI",
      "the shared clients' routines copy a client into another company's archive; move to the patients"),
     ("src/settings/PopolaNomiForm.cpp", "CLIENTI",
