@@ -88,14 +88,8 @@ CARICANO_TABELLE = ("src/migration/", "src/settings/SincroDatiForm.cpp")
 # what moves it. The check fails on a line that no longer occurs, so that the
 # list only shrinks.
 ECCEZIONI = [
-    ("src/agenda/CollegamentiAgenda.cpp", "CLIENTI",
-     "a recall stores the client's mobile number; moves to an operation of the patients"),
     ("src/agenda/CollegamentiAgenda.cpp", "RICHIAMI",
      "a recall made from an appointment; moves to an operation of messaging"),
-    ("src/foundation/DataModuleClienti.cpp", "CLIENTI",
-     "the shared clients' routines copy a client into another company's archive; move to the patients"),
-    ("src/settings/PopolaNomiForm.cpp", "CLIENTI",
-     "maintenance fills surname and name of the clients; moves to an operation of the patients"),
 ]
 
 # A write and the table it names, in SQL text (Firebird's unquoted names are

@@ -22,6 +22,7 @@
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
+#include "patients/ScrittureClienti.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -297,13 +298,8 @@ void TAgendaForm::Richiami1Click()
         // only probed, released at once: the UPDATE takes the row itself. The
         // client held by another user keeps its number; the recall goes on
         if (BloccoRiga::Prendi([dm, cliente](bool b) { return dm->CheckLockClienti(cliente, b); })) {
-            q->Close();
-            q->SQL = {QStringLiteral("UPDATE CLIENTI SET CELLRICHIAMIEAVVISI=:CELLULARE"),
-                      QStringLiteral("WHERE CODICE=:CODICE")};
-            q->SetParam(QStringLiteral("CELLULARE"), ApostrofoInAcuto(cellulare));
-            q->SetParam(QStringLiteral("CODICE"), cliente);
             try {
-                q->ExecSQL();
+                ScriviCellulareRichiami(q->Transaction(), cliente, ApostrofoInAcuto(cellulare));
                 q->Transaction()->CommitRetaining();
             } catch (const IBError &) {
                 MessageDlg(QStringLiteral("Impossibile aggiornare il cliente con il cellulare impostato"),
