@@ -88,8 +88,6 @@ CARICANO_TABELLE = ("src/migration/", "src/settings/SincroDatiForm.cpp")
 # what moves it. The check fails on a line that no longer occurs, so that the
 # list only shrinks.
 ECCEZIONI = [
-    ("src/agenda/CollegamentiAgenda.cpp", "RICHIAMI",
-     "a recall made from an appointment; moves to an operation of messaging"),
 ]
 
 # A write and the table it names, in SQL text (Firebird's unquoted names are

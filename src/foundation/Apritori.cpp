@@ -31,6 +31,7 @@ CURAVEL_APRITORE(ApriRegistrazioneRadiografia, RegistrazioneRadiografia, "Regist
 CURAVEL_APRITORE(ApriEtichetteRadiografie, EtichetteRadiografie, "Stampa etichette radiografie non disponibile")
 CURAVEL_APRITORE(ApriInserimentoRichiamo, InserimentoRichiamo, "Inserimento richiamo non disponibile")
 CURAVEL_APRITORE(ApriRegistroRichiami, RegistroRichiami, "Registro richiami non disponibile")
+CURAVEL_APRITORE(ScriviNuovoRichiamo, ScritturaRichiamo, "Inserimento richiamo non disponibile")
 
 CURAVEL_APRITORE(FatturaAppuntamento, FatturazioneAppuntamento, "Fatturazione appuntamenti non disponibile")
 CURAVEL_APRITORE(ApriDocumentoDaAgenda, DocumentoDaAgenda, "Gestione documenti non disponibile")
