@@ -88,27 +88,6 @@ CARICANO_TABELLE = ("src/migration/", "src/settings/SincroDatiForm.cpp")
 # what moves it. The check fails on a line that no longer occurs, so that the
 # list only shrinks.
 ECCEZIONI = [
-    ("src/agenda/AgendaForm.cpp", "PRESTSTD",
-     "the agenda adds the status services (FERIE, INDISP, DISPSUPP) to the catalogue; "
-     "moves to an operation of the registries"),
-    ("src/agenda/SchedeAgenda.cpp", "PRESTAZ",
-     "a sheet's status adds its service to the professional's price list; moves to an operation of the registries"),
-    ("src/agenda/CollegamentiAgenda.cpp", "CLIENTI",
-     "a recall stores the client's mobile number; moves to an operation of the patients"),
-    ("src/agenda/CollegamentiAgenda.cpp", "RICHIAMI",
-     "a recall made from an appointment; moves to an operation of messaging"),
-    ("src/clinical/TerapieAppuntamenti.cpp", "AGERIG",
-     "a plan books and frees its appointments; moves to the agenda's appointment writes"),
-    ("src/clinical/RipRadForm.cpp", "AGERIG",
-     "an x-ray notes its appointment; moves to the agenda's appointment writes"),
-    ("src/clinical/AssPrestazConsForm.cpp", "PRESTAZCONSIGLIATE",
-     "a document marks the recommendations it carries out; moves to an operation of the registries"),
-    ("src/clinical/FatturePianoTerapieForm.cpp", "FATTURE",
-     "an invoice is tied to a therapy plan; moves to an operation of the documents' data"),
-    ("src/foundation/DataModuleClienti.cpp", "CLIENTI",
-     "the shared clients' routines copy a client into another company's archive; move to the patients"),
-    ("src/settings/PopolaNomiForm.cpp", "CLIENTI",
-     "maintenance fills surname and name of the clients; moves to an operation of the patients"),
 ]
 
 # A write and the table it names, in SQL text (Firebird's unquoted names are

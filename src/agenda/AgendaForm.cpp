@@ -40,6 +40,7 @@
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 #include "platform/IniFile.h"
+#include "registries/ScrittureRegistri.h"
 
 namespace curavel {
 
@@ -727,9 +728,7 @@ void TAgendaForm::assicuraPrestazioniStatus()
             QueryAux1->Close();
             if (trovata)
                 continue;
-            QueryAux1->SQL = {"INSERT INTO PRESTSTD (CODICEPRESTAZIONE) VALUES(", ":CODICE)"};
-            QueryAux1->SetParam("CODICE", QString::fromLatin1(codice));
-            QueryAux1->ExecSQL();
+            AggiungiPrestazioneStandard(QueryAux1->Transaction(), QString::fromLatin1(codice));
             QueryAux1->Transaction()->CommitRetaining();
         }
     } catch (const IBError &) {

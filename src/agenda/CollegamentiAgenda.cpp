@@ -22,6 +22,7 @@
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
+#include "patients/ScrittureClienti.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -297,13 +298,8 @@ void TAgendaForm::Richiami1Click()
         // only probed, released at once: the UPDATE takes the row itself. The
         // client held by another user keeps its number; the recall goes on
         if (BloccoRiga::Prendi([dm, cliente](bool b) { return dm->CheckLockClienti(cliente, b); })) {
-            q->Close();
-            q->SQL = {QStringLiteral("UPDATE CLIENTI SET CELLRICHIAMIEAVVISI=:CELLULARE"),
-                      QStringLiteral("WHERE CODICE=:CODICE")};
-            q->SetParam(QStringLiteral("CELLULARE"), ApostrofoInAcuto(cellulare));
-            q->SetParam(QStringLiteral("CODICE"), cliente);
             try {
-                q->ExecSQL();
+                ScriviCellulareRichiami(q->Transaction(), cliente, ApostrofoInAcuto(cellulare));
                 q->Transaction()->CommitRetaining();
             } catch (const IBError &) {
                 MessageDlg(QStringLiteral("Impossibile aggiornare il cliente con il cellulare impostato"),
@@ -317,30 +313,23 @@ void TAgendaForm::Richiami1Click()
     const QString nomeProfessionista =
         leggi({QStringLiteral("SELECT RAGSOC FROM PROFESS"), QStringLiteral("WHERE CODICE=:CODICE")},
               {{QStringLiteral("CODICE"), professionista}});
-    const auto oNull = [](const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); };
     int id = 0;
     try {
         id = TabX()->ValoreGeneratore(QStringLiteral("IDRICHIAMICOUNTER")).toInt();
-        q->Close();
-        q->SQL = {QStringLiteral("INSERT INTO RICHIAMI (ID,DATACREAZIONE,DATARICHIAMO,"),
-                  QStringLiteral("TIPOINVIO,CODICECLIENTE,NOMECLIENTE,"),
-                  QStringLiteral("CODICEPROFESSIONISTA,NOMEPROFESSIONISTA,"),
-                  QStringLiteral("CODICEPRESTAZIONE,NOMEPRESTAZIONE,STATUS,"), QStringLiteral("TESTOSUGGERITO,NUMCELL) VALUES("),
-                  QStringLiteral(":ID,:DATACREAZIONE,:DATARICHIAMO,'SMS',:CODICECLIENTE,:NOMECLIENTE,"),
-                  QStringLiteral(":CODICEPROFESSIONISTA,:NOMEPROFESSIONISTA,:CODICEPRESTAZIONE,:NOMEPRESTAZIONE,"),
-                  QStringLiteral("'DA SEGNALARE',:TESTOSUGGERITO,:NUMCELL)")};
-        q->SetParam(QStringLiteral("ID"), id);
-        q->SetParam(QStringLiteral("DATACREAZIONE"), QDate::currentDate());
-        q->SetParam(QStringLiteral("DATARICHIAMO"), dataRichiamo);
-        q->SetParam(QStringLiteral("CODICECLIENTE"), cliente);
-        q->SetParam(QStringLiteral("NOMECLIENTE"), oNull(dati.paziente));
-        q->SetParam(QStringLiteral("CODICEPROFESSIONISTA"), professionista);
-        q->SetParam(QStringLiteral("NOMEPROFESSIONISTA"), oNull(nomeProfessionista));
-        q->SetParam(QStringLiteral("CODICEPRESTAZIONE"), prestazione);
-        q->SetParam(QStringLiteral("NOMEPRESTAZIONE"), oNull(dati.descrizioneVisita));
-        q->SetParam(QStringLiteral("TESTOSUGGERITO"), ApostrofoInAcuto(risposta.testo));
-        q->SetParam(QStringLiteral("NUMCELL"), oNull(ApostrofoInAcuto(cellulare)));
-        q->ExecSQL();
+        NuovoRichiamo r;
+        r.id = id;
+        r.dataCreazione = QDate::currentDate();
+        r.dataRichiamo = dataRichiamo;
+        r.codiceCliente = cliente;
+        r.nomeCliente = dati.paziente;
+        r.codiceProfessionista = professionista;
+        r.nomeProfessionista = nomeProfessionista;
+        r.codicePrestazione = prestazione;
+        r.nomePrestazione = dati.descrizioneVisita;
+        r.testoSuggerito = ApostrofoInAcuto(risposta.testo);
+        r.numCell = ApostrofoInAcuto(cellulare);
+        if (!ScritturaRichiamo()(q->Transaction(), r))
+            return;
         q->Transaction()->CommitRetaining();
     } catch (const IBError &) {
         MessageDlg(QStringLiteral("Errore interno durante l'inserimento del richiamo"), TipoMsg::Error, mbOK);

@@ -102,6 +102,12 @@ private:
 // The agenda's operations of a data module.
 inline TDataModuleAgenda &Agenda(TDataModuleCuravelF *dm) { return dm->Estensione<TDataModuleAgenda>(); }
 
+// The UPDATE of one row's columns in the caller's transaction tr, the key bound
+// as given, values bound; with cliente, only while the row still names that
+// client. Releases no lock, commits nothing; the rows written. Throws IBError.
+qint64 AggiornaAppuntamentoInTransazione(IBTransaction *tr, const ChiaveAppuntamento &k,
+                                         const ValoriAppuntamento &valori, const QString *cliente = nullptr);
+
 // Installs the appointment writes above as ScrittureAppuntamenti() (done when the library loads).
 void InstallaScrittureAppuntamenti();
 // The time rows' client column, for the clients registry's refusal.

@@ -15,6 +15,7 @@
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
+#include "registries/ScrittureRegistri.h"
 
 namespace curavel {
 
@@ -70,11 +71,7 @@ bool TAgendaForm::ImpostaStatusScheda(const QString &idScheda, int status)
             const QString colore = i == 0 ? QString() : Impostazione::Testo(TabX(), impostazioni[i - 1]);
             if (!professionista.isEmpty() && !prestazione.isEmpty() &&
                 !DataModule()->VerificaEsistenzaPrestaz(professionista, prestazione)) {
-                q->SQL = {"INSERT INTO PRESTAZ (CODICEPROFESSIONISTA,", "CODICEPRESTAZIONE) VALUES(",
-                          ":PROFESSIONISTA,", ":PRESTAZIONE)"};
-                q->SetParam("PROFESSIONISTA", professionista);
-                q->SetParam("PRESTAZIONE", prestazione);
-                q->ExecSQL();
+                AggiungiPrestazioneProfessionista(tr, professionista, prestazione);
             }
             // rows with a real service keep it; the pseudo-services follow the status
             q->SQL = {"UPDATE AGERIG SET", "COLORE=:COLORE,", "CODICEPRESTAZIONE=:PRESTAZIONE",

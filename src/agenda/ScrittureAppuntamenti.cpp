@@ -26,6 +26,24 @@ QVariant oraRiga(const QString &ora)
     return t ? QVariant(QTime(t->hour(), t->minute())) : QVariant(ora);
 }
 
+// "UPDATE AGERIG SET" and the columns; the names come from the code of the
+// areas, never typed; values are bound (legaValori)
+QString testaAggiornamento(const ValoriAppuntamento &valori)
+{
+    QStringList set;
+    for (const ValoreAppuntamento &v : valori)
+        set << v.colonna + QLatin1Char('=') +
+                   (v.espressione.isEmpty() ? QStringLiteral(":V_") + v.colonna : v.espressione);
+    return QStringLiteral("UPDATE AGERIG SET ") + set.join(QLatin1Char(','));
+}
+
+void legaValori(IBQuery &q, const ValoriAppuntamento &valori)
+{
+    for (const ValoreAppuntamento &v : valori)
+        if (v.espressione.isEmpty())
+            q.SetParam(QStringLiteral("V_") + v.colonna, v.valore);
+}
+
 void annullaRitenendo(IBTransaction *tr)
 {
     try {
@@ -48,24 +66,36 @@ void TDataModuleAgenda::AggiornaAppuntamenti(const std::vector<RigaAgenda> &righ
         return;
     TTabXForm *tx = TabX();
     IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
-    QStringList set;
-    for (const ValoreAppuntamento &v : valori)
-        set << v.colonna + QLatin1Char('=') +
-                   (v.espressione.isEmpty() ? QStringLiteral(":V_") + v.colonna : v.espressione);
-    // column names come from the agenda's code, never typed; values and keys are bound
-    q.SQL = {QStringLiteral("UPDATE AGERIG SET ") + set.join(QLatin1Char(',')), QStringLiteral("WHERE")};
+    q.SQL = {testaAggiornamento(valori), QStringLiteral("WHERE")};
     for (std::size_t i = 0; i < righe.size(); ++i)
         q.SQL << (i > 0 ? QStringLiteral("OR") : QString()) +
                      QStringLiteral("((IDSCHEDA=:I%1) AND(ORA=:O%1) AND(CODICESTANZA=:S%1))").arg(i);
-    for (const ValoreAppuntamento &v : valori)
-        if (v.espressione.isEmpty())
-            q.SetParam(QStringLiteral("V_") + v.colonna, v.valore);
+    legaValori(q, valori);
     for (std::size_t i = 0; i < righe.size(); ++i) {
         q.SetParam(QStringLiteral("I%1").arg(i), righe[i].idScheda);
         q.SetParam(QStringLiteral("O%1").arg(i), oraRiga(righe[i].ora));
         q.SetParam(QStringLiteral("S%1").arg(i), righe[i].codiceStanza);
     }
     q.ExecSQL();
+}
+
+qint64 AggiornaAppuntamentoInTransazione(IBTransaction *tr, const ChiaveAppuntamento &k,
+                                         const ValoriAppuntamento &valori, const QString *cliente)
+{
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {testaAggiornamento(valori), QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"), QStringLiteral("AND(ORA=:ORA)"),
+             QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
+    // a row that now holds somebody else is left as it is
+    if (cliente)
+        q.SQL << QStringLiteral("AND(CODICECLIENTE=CAST(:CLIENTE AS VARCHAR(255)))");
+    legaValori(q, valori);
+    q.SetParam(QStringLiteral("IDSCHEDA"), k.idScheda);
+    q.SetParam(QStringLiteral("ORA"), k.ora);
+    q.SetParam(QStringLiteral("CODICESTANZA"), k.codiceStanza);
+    if (cliente)
+        q.SetParam(QStringLiteral("CLIENTE"), *cliente);
+    q.ExecSQL();
+    return q.RowsAffected();
 }
 
 bool TDataModuleAgenda::ScriviAppuntamento(const RigaAgenda &r, const ValoriAppuntamento &valori,
@@ -190,6 +220,15 @@ public:
                const QString &errore) override
     {
         return Agenda(dm).Segna(r, colonna, valore, errore);
+    }
+    qint64 AggiornaInTransazione(IBTransaction *tr, const ChiaveAppuntamento &k,
+                                 const ValoriAppuntamento &valori) override
+    {
+        return AggiornaAppuntamentoInTransazione(tr, k, valori);
+    }
+    qint64 LiberaInTransazione(IBTransaction *tr, const ChiaveAppuntamento &k, const QString &cliente) override
+    {
+        return AggiornaAppuntamentoInTransazione(tr, k, TDataModuleAgenda::ValoriLiberazione(false), &cliente);
     }
 };
 

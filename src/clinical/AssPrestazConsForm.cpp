@@ -20,6 +20,7 @@
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
+#include "registries/ScrittureRegistri.h"
 
 namespace curavel {
 
@@ -294,47 +295,20 @@ void TAssPrestazConsForm::ButtonConfermaClick()
         Avviso(QStringLiteral("Nessuna associazione presente"), this);
         return;
     }
-    TTabXForm *t = TabX();
-    IBTransaction *tr = t->IBTransaction3;
-    IBQuery q(nullptr, t->IBDatabase3, tr);
-    q.SQL = {QStringLiteral("UPDATE PRESTAZCONSIGLIATE SET"),
-             QStringLiteral("DATARIFESECUZIONE=:DATA,"),
-             QStringLiteral("NUMERORIFESECUZIONE=:NUMERO,"),
-             QStringLiteral("TIPORIFESECUZIONE='FATTURA',"),
-             QStringLiteral("CODICEPRESTAZESECUZIONE=:PRESTAZIONE,"),
-             QStringLiteral("CODICEMEDICOESECUZIONE=:MEDICO,"),
-             QStringLiteral("QUANTITA=:QUANTITA,"),
-             QStringLiteral("VALOREUNITARIO=:VALOREUNITARIO,"),
-             QStringLiteral("VALORETOTALE=:VALORETOTALE,"),
-             QStringLiteral("PERCENTUALE=:PERCENTUALE"),
-             QStringLiteral("WHERE ID=:ID")};
+    IBTransaction *tr = TabX()->IBTransaction3;
+    std::vector<EsecuzioneConsigliata> righe;
+    for (const Associazione &a : MemTabAss)
+        righe.push_back({a.ID, a.PrestazEsecuzione, ApostrofoInAcuto(a.CodiceMedicoEsecuzione), a.Quantita,
+                         a.ValoreUnitario, a.ValoreTotale, a.Percentuale});
     bool ok = true;
     try {
         tr->Assicura();
-        for (const Associazione &a : MemTabAss) {
-            q.SetParam(QStringLiteral("DATA"), data_.isValid() ? QVariant(data_) : QVariant());
-            q.SetParam(QStringLiteral("NUMERO"), numero_);
-            q.SetParam(QStringLiteral("PRESTAZIONE"), a.PrestazEsecuzione);
-            q.SetParam(QStringLiteral("MEDICO"), ApostrofoInAcuto(a.CodiceMedicoEsecuzione));
-            // what the document leaves empty is stored as NULL
-            q.SetParam(QStringLiteral("QUANTITA"), a.Quantita ? QVariant(*a.Quantita) : QVariant());
-            for (const auto &[nome, valore] : {std::pair{"VALOREUNITARIO", a.ValoreUnitario},
-                                               std::pair{"VALORETOTALE", a.ValoreTotale},
-                                               std::pair{"PERCENTUALE", a.Percentuale}}) {
-                if (valore)
-                    q.SetParam(QString::fromLatin1(nome), *valore);
-                else
-                    q.SetParam(QString::fromLatin1(nome), QVariant());
-            }
-            q.SetParam(QStringLiteral("ID"), a.ID);
-            q.ExecSQL();
-        }
+        SegnaEsecuzioniConsigliate(tr, data_, numero_, righe);
     } catch (const IBError &) {
         ok = false;
         MessageDlg(QStringLiteral("Errore interno durante il salvataggio delle associazioni"), TipoMsg::Error, mbOK,
                    this);
     }
-    q.Close();
     if (tr->InTransaction()) {
         try {
             if (ok)

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "document_data/ScrittureDocumenti.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/IconaCuravel.h"
@@ -210,13 +211,9 @@ void TFatturePianoTerapieForm::ButtonDissociaClick()
 void TFatturePianoTerapieForm::ButtonOkClick()
 {
     TTabXForm *t = TabX();
-    IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
-    q.SQL = {QStringLiteral("UPDATE FATTURE SET"), QStringLiteral("   PIANOTERAPIE=:PIANO"), QStringLiteral("WHERE"),
-             QStringLiteral("   ID=:ID")};
     try {
-        q.SetParam(QStringLiteral("PIANO"), piano_.isEmpty() ? QVariant() : QVariant(piano_.toLongLong()));
-        q.SetParam(QStringLiteral("ID"), idDocumento_.toLongLong());
-        q.ExecSQL();
+        AssociaPianoTerapie(t->IBTransaction1, idDocumento_.toLongLong(),
+                            piano_.isEmpty() ? std::nullopt : std::optional<qint64>(piano_.toLongLong()));
         t->IBTransaction1->CommitRetaining();
     } catch (const IBError &e) {
         try {

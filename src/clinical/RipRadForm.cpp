@@ -14,6 +14,7 @@
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/IconaCuravel.h"
 #include "foundation/KitForm.h"
+#include "foundation/ScrittureAgenda.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
@@ -274,15 +275,11 @@ void TRipRadForm::ButtonOkClick()
     DataModule()->CheckLockAgeRig(QString(), QString(), QString(), false);
     QString note = note_;
     note.replace(QLatin1String("--"), QLatin1String("##"));
-    IBQuery u(nullptr, db, &tr);
-    u.SQL = {QStringLiteral("UPDATE AGERIG SET NOTE=:NOTE"), QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"),
-             QStringLiteral("AND(ORA=:ORA)"), QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
-    u.SetParam(QStringLiteral("NOTE"), note);
-    u.SetParam(QStringLiteral("IDSCHEDA"), idScheda_.toLongLong());
-    u.SetParam(QStringLiteral("ORA"), ora ? QVariant(QTime(ora->hour(), ora->minute())) : QVariant());
-    u.SetParam(QStringLiteral("CODICESTANZA"), intero(stanza_) ? QVariant(*intero(stanza_)) : QVariant());
+    const ChiaveAppuntamento chiave{idScheda_.toLongLong(),
+                                    ora ? QVariant(QTime(ora->hour(), ora->minute())) : QVariant(),
+                                    intero(stanza_) ? QVariant(*intero(stanza_)) : QVariant()};
     try {
-        u.ExecSQL();
+        ScrittureAppuntamenti().AggiornaInTransazione(&tr, chiave, {{QStringLiteral("NOTE"), note, {}}});
         tr.Commit();
     } catch (const IBError &) {
         if (tr.InTransaction())

@@ -16,6 +16,7 @@
 #include "foundation/InfoElabForm.h"
 #include "foundation/KitForm.h"
 #include "foundation/MessaggiEditazione.h"
+#include "foundation/ScrittureAgenda.h"
 #include "foundation/TabXForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
@@ -158,19 +159,17 @@ void TTerapieForm::FissaAppuntamenti()
     if (!dati.Cliente.isEmpty())
         DataModule()->DecodificaTelefonoNote(dati.Cliente, dati.Telefono);
 
-    QStringList prenotazione = {QStringLiteral("UPDATE AGERIG SET"),
-                                QStringLiteral("CODICEPRESTAZIONE=:CODICEPRESTAZIONE,"),
-                                QStringLiteral("CODICECLIENTE=:CODICECLIENTE,"), QStringLiteral("OPERATORE=:OPERATORE,"),
-                                QStringLiteral("DATAULTIMAMODIFICA=CURRENT_DATE")};
-    const std::pair<QString, QString> facoltativi[] = {{QStringLiteral("NOTE"), dati.Note},
-                                                      {QStringLiteral("COGNOMENOME"), dati.Nome},
-                                                      {QStringLiteral("TEL"), dati.Telefono},
-                                                      {QStringLiteral("NOTE1"), dati.Note1}};
-    for (const auto &[colonna, valore] : facoltativi)
+    // the booking's columns; the optional ones only when they hold a text
+    ValoriAppuntamento prenotazione = {{QStringLiteral("CODICEPRESTAZIONE"), QVariant(), {}},
+                                       {QStringLiteral("CODICECLIENTE"), dati.Cliente, {}},
+                                       {QStringLiteral("OPERATORE"), tx->GetNumUser(), {}},
+                                       {QStringLiteral("DATAULTIMAMODIFICA"), QVariant(), QStringLiteral("CURRENT_DATE")}};
+    for (const auto &[colonna, valore] : {std::pair{QStringLiteral("NOTE"), dati.Note},
+                                          std::pair{QStringLiteral("COGNOMENOME"), dati.Nome},
+                                          std::pair{QStringLiteral("TEL"), dati.Telefono},
+                                          std::pair{QStringLiteral("NOTE1"), dati.Note1}})
         if (!valore.isEmpty())
-            prenotazione << "," + colonna + "=:" + colonna;
-    prenotazione << QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)") << QStringLiteral("AND(ORA=:ORA)")
-                 << QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)");
+            prenotazione.push_back({colonna, valore, {}});
 
     // the loop writes the lines itself
     bloccoLista_.Rilascia();
@@ -214,18 +213,9 @@ void TTerapieForm::FissaAppuntamenti()
                     return;
                 }
                 esito = ErroreAgenda;
-                IBQuery agenda(nullptr, db, &tr);
-                agenda.SQL = prenotazione;
-                agenda.SetParam(QStringLiteral("CODICEPRESTAZIONE"), p->Prestazione);
-                agenda.SetParam(QStringLiteral("CODICECLIENTE"), dati.Cliente);
-                agenda.SetParam(QStringLiteral("OPERATORE"), tx->GetNumUser());
-                for (const auto &[colonna, valore] : facoltativi)
-                    if (!valore.isEmpty())
-                        agenda.SetParam(colonna, valore);
-                agenda.SetParam(QStringLiteral("IDSCHEDA"), a.IDScheda);
-                agenda.SetParam(QStringLiteral("ORA"), a.Ora);
-                agenda.SetParam(QStringLiteral("CODICESTANZA"), a.CodiceStanza);
-                agenda.ExecSQL();
+                prenotazione.front().valore = p->Prestazione;
+                ScrittureAppuntamenti().AggiornaInTransazione(&tr, {a.IDScheda, a.Ora, a.CodiceStanza},
+                                                              prenotazione);
                 esito = ErroreRiga;
                 IBQuery riga(nullptr, db, &tr);
                 riga.SQL = {QStringLiteral("UPDATE RIGHTER SET"), QStringLiteral("DATA=:DATA,"),
@@ -279,24 +269,8 @@ TTerapieForm::Liberazione TTerapieForm::LiberaAppuntamento(const QVariant &idSch
     bool liberato = false;
     try {
         EseguiConAttesa(db, [&](IBTransaction &tr) {
-            IBQuery q(nullptr, db, &tr);
             // a slot that now holds somebody else is not this plan's any more
-            q.SQL = {QStringLiteral("UPDATE AGERIG SET"),
-                     QStringLiteral("CODICEPRESTAZIONE=NULL,CODICECLIENTE=NULL,CODICECOLLEGAMENTO=NULL,"),
-                     QStringLiteral("TIPOPRESTAZIONE=NULL,NOTE=NULL,NOTE1=NULL,OPERATORE=NULL,COGNOMENOME=NULL,"),
-                     QStringLiteral("TEL=NULL,IDAGENDA=NULL,NUMEROCICLOTERAPIA=NULL,NOMEINFORTUNISTICA=NULL,"),
-                     QStringLiteral("EFFETTUATA=NULL,FATTURATA=NULL,INCASSATA=NULL,VALOREPRESTAZIONE=NULL,"),
-                     QStringLiteral("CHIUSA=NULL,INF=NULL"),
-                     QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"),
-                     QStringLiteral("AND(ORA=:ORA)"),
-                     QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)"),
-                     QStringLiteral("AND(CODICECLIENTE=CAST(:CLIENTE AS VARCHAR(255)))")};
-            q.SetParam(QStringLiteral("IDSCHEDA"), idScheda);
-            q.SetParam(QStringLiteral("ORA"), ora);
-            q.SetParam(QStringLiteral("CODICESTANZA"), codiceStanza);
-            q.SetParam(QStringLiteral("CLIENTE"), cliente);
-            q.ExecSQL();
-            liberato = q.RowsAffected() > 0;
+            liberato = ScrittureAppuntamenti().LiberaInTransazione(&tr, {idScheda, ora, codiceStanza}, cliente) > 0;
         });
     } catch (const IBError &e) {
         MessageDlg(ErroreLiberazione + e.Messaggio(), TipoMsg::Error, mbOK, this);

@@ -21,6 +21,7 @@ void ApritoreNonDisponibile(const QString &testo, QWidget *owner)
 
 CURAVEL_APRITORE(ApriRegistroClienti, RegistroClienti, "Anagrafica clienti non disponibile")
 CURAVEL_APRITORE(ApriRicercaClientiAlt, RicercaClientiAlt, "Anagrafica clienti non disponibile")
+CURAVEL_APRITORE(ScriviClienteCopiato, InserimentoClienteCopiato, "Anagrafica clienti non disponibile")
 CURAVEL_APRITORE(ApriTerapieCliente, TerapieCliente, "Gestione terapie non disponibile")
 CURAVEL_APRITORE(ApriSMSSingolo, SMSSingolo, "Invio SMS non disponibile")
 CURAVEL_APRITORE(ApriQueryGriglia, GestoreQueryGriglia, "Query non disponibile")
@@ -30,6 +31,7 @@ CURAVEL_APRITORE(ApriRegistrazioneRadiografia, RegistrazioneRadiografia, "Regist
 CURAVEL_APRITORE(ApriEtichetteRadiografie, EtichetteRadiografie, "Stampa etichette radiografie non disponibile")
 CURAVEL_APRITORE(ApriInserimentoRichiamo, InserimentoRichiamo, "Inserimento richiamo non disponibile")
 CURAVEL_APRITORE(ApriRegistroRichiami, RegistroRichiami, "Registro richiami non disponibile")
+CURAVEL_APRITORE(ScriviNuovoRichiamo, ScritturaRichiamo, "Inserimento richiamo non disponibile")
 
 CURAVEL_APRITORE(FatturaAppuntamento, FatturazioneAppuntamento, "Fatturazione appuntamenti non disponibile")
 CURAVEL_APRITORE(ApriDocumentoDaAgenda, DocumentoDaAgenda, "Gestione documenti non disponibile")

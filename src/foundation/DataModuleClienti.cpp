@@ -12,6 +12,7 @@
 
 #include "foundation/ProtocolloEditazione.h"
 #include "foundation/CatalogoImpostazioni.h"
+#include "foundation/RegistroClienti.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
@@ -323,15 +324,7 @@ bool ribaltamento(const Direzione &d, const QString &codice, QString &nuovoCodic
         }
 
         const auto colonneCopia = std::span(kColonneCopia).first(d.colonne);
-        QStringList colonne{"CODICE"}, valori{":CODICE"};
-        for (const auto &[nome, genere] : colonneCopia) {
-            colonne << QString::fromLatin1(nome);
-            valori << ":" + QString::fromLatin1(nome);
-        }
-        d.trDestinazione->Assicura();
-        IBQuery q(nullptr, d.dbDestinazione, d.trDestinazione);
-        // never UPDATE: a copy must not overwrite a client of the target archive
-        q.SQL = {"INSERT INTO CLIENTI (" + colonne.join(",") + ")", "VALUES(" + valori.join(",") + ")"};
+        std::vector<std::pair<QString, QVariant>> valori;
         for (const auto &[nome, genere] : colonneCopia) {
             QVariant v;
             if (QLatin1String(nome) == QLatin1String("DATIINCOMPLETI"))
@@ -342,13 +335,15 @@ bool ribaltamento(const Direzione &d, const QString &codice, QString &nuovoCodic
                 v = dataCopiata(sorgente, nome);
             else
                 v = valoreCopiato(sorgente, nome);
-            q.SetParam(QString::fromLatin1(nome), v);
+            valori.emplace_back(QString::fromLatin1(nome), v);
         }
+        d.trDestinazione->Assicura();
         // a code taken meanwhile by another workstation: a fresh one, a few times
         for (int prova = 0;; ++prova) {
-            q.SetParam("CODICE", nuovoCodiceCliente);
             try {
-                q.ExecSQL();
+                // the clients' own insert, in the target archive's transaction
+                if (!InserimentoClienteCopiato()(d.trDestinazione, nuovoCodiceCliente, valori))
+                    return false;
                 break;
             } catch (const IBError &e) {
                 if (prova >= 4 || !codicePreso(e))

@@ -1,9 +1,10 @@
 #pragma once
 // Windows of the clinical records and of the recalls that the agenda opens on
 // one of its rows: the x-ray register entry of an appointment, the x-ray label
-// print of a day, the recall dialog and the recalls register. The areas that
-// build them install the openers; until they do, the calls say that the
-// window is not available and nothing is written.
+// print of a day, the recall dialog and the recalls register, and the insert
+// of the recall made there. The areas that build them install the openers;
+// until they do, the calls say that the window is not available and nothing
+// is written.
 #include <QDate>
 #include <QString>
 
@@ -13,6 +14,7 @@ class QWidget;
 
 namespace curavel {
 
+class IBTransaction;
 class TDataModuleCuravelF;
 
 // The x-ray register entry of one agenda row, modal: true (mrOk) once it has
@@ -47,9 +49,22 @@ using ApriInserimentoRichiamo = Apritore<bool(QWidget *owner, TDataModuleCuravel
 // The recalls register, modal, positioned on one recall.
 using ApriRegistroRichiami = Apritore<void(QWidget *owner, TDataModuleCuravelF **dm, int idRichiamo)>;
 
+// A recall made from an appointment, sent by SMS, "DA SEGNALARE": the values
+// as stored (the names and the number NULL when empty).
+struct NuovoRichiamo {
+    int id = 0;
+    QDate dataCreazione, dataRichiamo;
+    QString codiceCliente, nomeCliente, codiceProfessionista, nomeProfessionista, codicePrestazione,
+        nomePrestazione, testoSuggerito, numCell;
+};
+// The recalls' insert in the caller's transaction tr, nothing committed;
+// throws IBError. False when not installed.
+using ScriviNuovoRichiamo = Apritore<bool(IBTransaction *tr, const NuovoRichiamo &)>;
+
 ApriRegistrazioneRadiografia &RegistrazioneRadiografia();
 ApriEtichetteRadiografie &EtichetteRadiografie();
 ApriInserimentoRichiamo &InserimentoRichiamo();
 ApriRegistroRichiami &RegistroRichiami();
+ScriviNuovoRichiamo &ScritturaRichiamo();
 
 } // namespace curavel

@@ -1,6 +1,7 @@
 #include "foundation/ScrittureAgenda.h"
 
 #include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
 
 namespace curavel {
 
@@ -29,6 +30,15 @@ public:
                const QString &) override
     {
         return rifiuta();
+    }
+    // the caller's transaction is rolled back and the caller tells the user
+    qint64 AggiornaInTransazione(IBTransaction *, const ChiaveAppuntamento &, const ValoriAppuntamento &) override
+    {
+        throw IBError(QStringLiteral("Agenda non disponibile"), 0, {});
+    }
+    qint64 LiberaInTransazione(IBTransaction *, const ChiaveAppuntamento &, const QString &) override
+    {
+        throw IBError(QStringLiteral("Agenda non disponibile"), 0, {});
     }
 };
 

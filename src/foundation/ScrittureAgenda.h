@@ -1,8 +1,9 @@
 #pragma once
 // The writes of the agenda's appointments that other areas need: the invoice
-// mark, booking, freeing, a note and a mark of one time row. The agenda
-// implements them on its data-module facet and installs them when the library
-// loads; until then every call says "Agenda non disponibile" and writes nothing.
+// mark, booking, freeing, a note and a mark of one time row, and the same
+// within the caller's transaction. The agenda implements them and installs
+// them when the library loads; until then every call says "Agenda non
+// disponibile" and writes nothing.
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -10,6 +11,7 @@
 
 namespace curavel {
 
+class IBTransaction;
 class TDataModuleCuravelF;
 
 // One time row (AGERIG) by its key: sheet, time as text, room.
@@ -25,6 +27,11 @@ struct ValoreAppuntamento {
     QString espressione;
 };
 using ValoriAppuntamento = std::vector<ValoreAppuntamento>;
+
+// One time row's key bound as the caller holds it (numbers, the time a QTime).
+struct ChiaveAppuntamento {
+    QVariant idScheda, ora, codiceStanza;
+};
 
 // Every operation releases the agenda's row lock of the caller first (the
 // write takes the row itself), writes in the data module's IBTransaction1 and
@@ -46,6 +53,15 @@ public:
                             const QVariant &testo, const QString &errore) = 0;
     virtual bool Segna(TDataModuleCuravelF *dm, const RigaAgenda &r, const QString &colonna, const QVariant &valore,
                        const QString &errore) = 0;
+
+    // Within the caller's transaction tr: no lock released, no history, nothing
+    // committed, no message; the rows written. Throw IBError (its text
+    // "Agenda non disponibile" while the agenda has not installed them).
+    // The appointment's columns written.
+    virtual qint64 AggiornaInTransazione(IBTransaction *tr, const ChiaveAppuntamento &k,
+                                         const ValoriAppuntamento &valori) = 0;
+    // Every appointment column emptied (not the colour), only while the row still names cliente.
+    virtual qint64 LiberaInTransazione(IBTransaction *tr, const ChiaveAppuntamento &k, const QString &cliente) = 0;
 };
 
 // Installed by the agenda when the library loads.

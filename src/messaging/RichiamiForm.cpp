@@ -27,6 +27,7 @@
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "messaging/InsRichiamoForm.h"
+#include "messaging/ScrittureRichiami.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -771,6 +772,10 @@ void InstallaApritoriRichiami()
 {
     RegistroRichiami() = registroRichiami;
     InstallaApritoreInserimentoRichiamo();
+    ScritturaRichiamo() = [](IBTransaction *tr, const NuovoRichiamo &r) {
+        InserisciRichiamo(tr, r);
+        return true;
+    };
 }
 
 } // namespace curavel

@@ -122,7 +122,8 @@ private:
 
 // Starter of the exported entry: the register, modeless.
 void AvviaRichiamiForm(int utente, int finestra);
-// The agenda's openers: the recall dialog and the register on one recall.
+// The agenda's openers: the recall dialog, the register on one recall and the
+// insert of a recall made from an appointment.
 void InstallaApritoriRichiami();
 
 } // namespace curavel

@@ -10,6 +10,7 @@
 #include "patients/FrameClientiPagina1Edit1.h"
 #include "patients/FrameClientiPagina1Edit2.h"
 #include "patients/RClientiAltForm.h"
+#include "patients/ScrittureClienti.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 
@@ -75,6 +76,11 @@ void InstallaApritoriClienti()
 {
     RegistroClienti() = registroClienti;
     RicercaClientiAlt() = ricercaClientiAlt;
+    InserimentoClienteCopiato() = [](IBTransaction *tr, const QString &codice,
+                                     const std::vector<std::pair<QString, QVariant>> &valori) {
+        InserisciClienteCopiato(tr, codice, valori);
+        return true;
+    };
     RegistraRiferimentiTerapie();
 }
 

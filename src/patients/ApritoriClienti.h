@@ -1,8 +1,8 @@
 #pragma once
 // The openers the patients area installs for the areas below it and for the
 // agenda: the clients registry (picker, consultation, editing) and the search
-// over two company archives, with the therapy plans' client column. Done when
-// the library loads.
+// over two company archives, the insert of a client copied between them, with
+// the therapy plans' client column. Done when the library loads.
 
 namespace curavel {
 

@@ -17,6 +17,7 @@
 #include "foundation/InfoElabForm.h"
 #include "foundation/KitForm.h"
 #include "foundation/TabXForm.h"
+#include "patients/ScrittureClienti.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 
@@ -170,9 +171,6 @@ void TPopolaNomiForm::ButtonElaboraClick()
     registra(QStringLiteral("Inizio popolamento cognome e nome"));
 
     // the candidates are read once: the updates of the run do not change the list walked
-    IBQuery aggiorna(nullptr, t->IBDatabase1, tr);
-    aggiorna.SQL = {QStringLiteral("UPDATE CLIENTI SET"), QStringLiteral("COGNOME=:COGNOME,"),
-                    QStringLiteral("NOME=:NOME"), QStringLiteral("WHERE CODICE=:CODICE")};
     bool riuscito = true;
     qint64 valorizzati = 0, contatore = 0;
     int percentuale = -1;
@@ -225,16 +223,14 @@ void TPopolaNomiForm::ButtonElaboraClick()
         case Separazione::Riuscita:
             break;
         }
-        aggiorna.SetParam(QStringLiteral("COGNOME"), cognome.isEmpty() ? QVariant() : QVariant(cognome));
-        aggiorna.SetParam(QStringLiteral("NOME"), nome.isEmpty() ? QVariant() : QVariant(nome));
-        aggiorna.SetParam(QStringLiteral("CODICE"), c.codice);
+        QString istruzione;
         try {
-            aggiorna.ExecSQL();
+            ScriviCognomeNome(tr, c.codice, cognome, nome, &istruzione);
             ++valorizzati;
         } catch (const IBError &) {
             riuscito = false;
             registra(QStringLiteral("Errore interno SQL:"));
-            registra(aggiorna.TestoConValori());
+            registra(istruzione);
         }
     }
     info.close();

@@ -1,3 +1,4 @@
+#include <QTime>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -158,6 +159,56 @@ TEST_F(ScrittureAgendaTest, AgendaNonInstallata)
     InstallaScrittureAppuntamenti();
     EXPECT_TRUE(Casi[0].chiamata(ScrittureAppuntamenti(), dm, riga));
     EXPECT_EQ(stato(), "C1|ROSSI ANNA|VIS|0123|nota++|R");
+}
+
+// Within the caller's transaction: the write stands or falls with it (nothing
+// committed, no message), the freeing spares a row that names another client,
+// and without the agenda each call throws its text for the caller to show.
+TEST_F(ScrittureAgendaTest, NellaTransazioneDelChiamante)
+{
+    IBDatabase *db = dm->TabX()->IBDatabase1;
+    const ChiaveAppuntamento k{100, QTime(9, 0), 1};
+    const ValoriAppuntamento nota = {{QStringLiteral("NOTE"), QStringLiteral("rx"), {}},
+                                     {QStringLiteral("TEL"), {}, QStringLiteral("COALESCE(TEL,'')||'9'")}};
+    {
+        IBTransaction tr(nullptr, db);
+        tr.StartTransaction();
+        EXPECT_EQ(ScrittureAppuntamenti().AggiornaInTransazione(&tr, k, nota), 1);
+        tr.Rollback();
+    }
+    EXPECT_EQ(stato(), QString::fromLatin1(Prima));
+    {
+        IBTransaction tr(nullptr, db);
+        tr.StartTransaction();
+        EXPECT_EQ(ScrittureAppuntamenti().AggiornaInTransazione(&tr, k, nota), 1);
+        tr.Commit();
+    }
+    EXPECT_EQ(stato(), "C1|ROSSI ANNA|VIS|01239|rx|R");
+    {
+        IBTransaction tr(nullptr, db);
+        tr.StartTransaction();
+        EXPECT_EQ(ScrittureAppuntamenti().LiberaInTransazione(&tr, k, QStringLiteral("C2")), 0);
+        EXPECT_EQ(ScrittureAppuntamenti().LiberaInTransazione(&tr, k, QStringLiteral("C1")), 1);
+        tr.Commit();
+    }
+    EXPECT_EQ(stato(), "~|~|~|~|~|R");
+    VerificaCopione();
+
+    InstallaScrittureAgenda(nullptr);
+    IBTransaction tr(nullptr, db);
+    tr.StartTransaction();
+    for (const auto &chiamata : std::initializer_list<std::function<void()>>{
+             [&] { ScrittureAppuntamenti().AggiornaInTransazione(&tr, k, nota); },
+             [&] { ScrittureAppuntamenti().LiberaInTransazione(&tr, k, QStringLiteral("C1")); }}) {
+        try {
+            chiamata();
+            ADD_FAILURE() << "nessun errore senza l'agenda";
+        } catch (const IBError &e) {
+            EXPECT_EQ(e.Messaggio(), QStringLiteral("Agenda non disponibile"));
+        }
+    }
+    tr.Rollback();
+    VerificaCopione();
 }
 
 } // namespace

@@ -62,6 +62,17 @@ def aggiungi_in_fondo(file, righe):
     riscrivi(file, lambda testo: testo + "\n" + righe)
 
 
+def eccezione(albero, file, tabella):
+    """A copy of the script in the tree whose ECCEZIONI lists file, tabella."""
+    os.makedirs(os.path.join(albero, "scripts"), exist_ok=True)
+    with open(SCRIPT, encoding="utf-8") as f:
+        testo = f.read()
+    if "ECCEZIONI = [\n" not in testo:
+        raise AssertionError(f"{SCRIPT}: manca ECCEZIONI")
+    testo = testo.replace("ECCEZIONI = [\n", f"ECCEZIONI = [\n    ({file!r}, {tabella!r}, 'piantata dalla prova'),\n", 1)
+    nuovo_file(os.path.join(albero, "scripts", "verifica-aree.py"), testo)
+
+
 class VerificaAree(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -78,7 +89,10 @@ class VerificaAree(unittest.TestCase):
         os.rmdir(albero)
         shutil.copytree(self.modello, albero, copy_function=os.link)
         guasto(albero)
-        r = subprocess.run([sys.executable, SCRIPT, albero], capture_output=True, text=True)
+        # a fault may plant its own copy of the script (a list of exceptions)
+        script = os.path.join(albero, "scripts", "verifica-aree.py")
+        r = subprocess.run([sys.executable, script if os.path.isfile(script) else SCRIPT, albero],
+                           capture_output=True, text=True)
         return r.returncode, r.stderr
 
     def test_copia_intatta(self):
@@ -130,6 +144,16 @@ class VerificaAree(unittest.TestCase):
                 for atteso in attesi:
                     self.assertIn(atteso, err)
 
+    def test_eccezione_presente(self):
+        # a listed write of another area's table passes; the same write unlisted fails
+        scrittura = lambda a: aggiungi_in_fondo(os.path.join(a, "src", "settings", "PopolaNomiForm.cpp"),
+                                                'static const char *e = "UPDATE CLIENTI SET NOME=:NOME";\n')
+        rc, err = self.esegui(lambda a: (scrittura(a), eccezione(a, "src/settings/PopolaNomiForm.cpp", "CLIENTI")))
+        self.assertEqual(rc, 0, err)
+        rc, err = self.esegui(scrittura)
+        self.assertEqual(rc, 1, err)
+        self.assertIn("UPDATE CLIENTI, tabella di ", err)
+
     def test_scritture(self):
         cmake = lambda a: os.path.join(a, "cmake", "Aree.cmake")
         # the statement's pieces as the sources write them
@@ -151,9 +175,7 @@ class VerificaAree(unittest.TestCase):
              ["CLIENTI", "IDSCHEDA"]),
             # a known exception mended and still listed
             ("eccezione superata",
-             lambda a: sostituisci(os.path.join(a, "src", "settings", "PopolaNomiForm.cpp"),
-                                   'QStringLiteral("UPDATE CLIENTI SET")',
-                                   'QStringLiteral("UPDATE CLIENTI_NUOVA SET")'),
+             lambda a: eccezione(a, "src/settings/PopolaNomiForm.cpp", "CLIENTI"),
              ["l'eccezione src/settings/PopolaNomiForm.cpp, CLIENTI non si verifica più"], []),
             # a table whose schema file has no owner
             ("schema senza area",
