@@ -43,8 +43,9 @@ QString Formati::DateToStr(const QDate &d) const
     if (!d.isValid())
         return {};
     // the library's own format written directly: Qt's formatter parses its pattern every time
-    if (ShortDateFormat == QLatin1String("dd/MM/yyyy") && d.year() >= 1000 && d.year() <= 9999) {
-        const int g = d.day(), m = d.month(), a = d.year();
+    int a = 0, m = 0, g = 0;
+    d.getDate(&a, &m, &g); // one calendar conversion, not three
+    if (ShortDateFormat == QLatin1String("dd/MM/yyyy") && a >= 1000 && a <= 9999) {
         const QChar s = DateSeparator;
         const QChar t[10] = {QChar(u'0' + g / 10), QChar(u'0' + g % 10), s, QChar(u'0' + m / 10), QChar(u'0' + m % 10),
                              s, QChar(u'0' + a / 1000), QChar(u'0' + a / 100 % 10), QChar(u'0' + a / 10 % 10),

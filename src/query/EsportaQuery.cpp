@@ -136,6 +136,27 @@ QString chiudiValore(const QString &testo, int larghezza, bool fissa)
     return fissa ? testo.leftJustified(larghezza, ' ') : TogliSpaziFinali(testo);
 }
 
+// The text cut to the column, line breaks made blanks, then padded or
+// stripped of its trailing blanks, written straight into the line.
+void aggiungiTesto(QString &riga, const ColonnaTesto &c, const QString &t, const OpzioniTesto &o)
+{
+    const qsizetype inizio = riga.size();
+    riga += QStringView(t).left(c.larghezza);
+    QChar *d = riga.data();
+    for (qsizetype i = inizio; i < riga.size(); ++i)
+        if (d[i] == u'\r' || d[i] == u'\n')
+            d[i] = u' ';
+    if (o.fissa) {
+        if (riga.size() - inizio < c.larghezza)
+            riga.resize(inizio + c.larghezza, u' ');
+        return;
+    }
+    qsizetype fine = riga.size();
+    while (fine > inizio && d[fine - 1] == u' ')
+        --fine;
+    riga.truncate(fine);
+}
+
 // One value of the text format, made and padded or stripped, added to the line.
 void aggiungiValore(QString &riga, const ColonnaTesto &c, const QVariant &v, const OpzioniTesto &o)
 {
@@ -155,26 +176,11 @@ void aggiungiValore(QString &riga, const ColonnaTesto &c, const QVariant &v, con
         riga += chiudiValore(t, c.larghezza, o.fissa);
         return;
     }
-    // the text cut to the column, line breaks made blanks, then padded or
-    // stripped of its trailing blanks, written straight into the line
-    const QString t = memoOBlob(c.tipo)                       ? testoMemo(v)
-                      : v.typeId() == QMetaType::QString ? *static_cast<const QString *>(v.constData())
-                                                             : TModelloQuery::Testo(v);
-    const qsizetype inizio = riga.size();
-    riga += QStringView(t).left(c.larghezza);
-    QChar *d = riga.data();
-    for (qsizetype i = inizio; i < riga.size(); ++i)
-        if (d[i] == u'\r' || d[i] == u'\n')
-            d[i] = u' ';
-    if (o.fissa) {
-        if (riga.size() - inizio < c.larghezza)
-            riga.resize(inizio + c.larghezza, u' ');
-        return;
-    }
-    qsizetype fine = riga.size();
-    while (fine > inizio && d[fine - 1] == u' ')
-        --fine;
-    riga.truncate(fine);
+    // a text read as it is kept, without a copy of it
+    if (!memoOBlob(c.tipo) && v.typeId() == QMetaType::QString)
+        aggiungiTesto(riga, c, *static_cast<const QString *>(v.constData()), o);
+    else
+        aggiungiTesto(riga, c, memoOBlob(c.tipo) ? testoMemo(v) : TModelloQuery::Testo(v), o);
 }
 
 QString valoreTesto(const ColonnaTesto &c, const QVariant &v, const OpzioniTesto &o)
