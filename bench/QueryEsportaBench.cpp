@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -120,7 +121,9 @@ void BM_Esporta_Testo(benchmark::State &state) { esporta(state, 0, "ESPORTA.TXT"
 BENCHMARK(BM_Esporta_Testo)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 // The same SELECT through the bare Firebird OO API, each value made text by
-// its type, joined by ";" and written to a plain file.
+// its type as the window writes it (decimal comma, 15 significant digits,
+// dd/mm/yyyy), joined by ";" under the same header and written to a plain
+// file; the file must equal the window's.
 void BM_Esporta_TestoNudo(benchmark::State &state)
 {
     const QString file = g_ambiente->cartella + "esporta/nudo.txt";
@@ -135,6 +138,13 @@ void BM_Esporta_TestoNudo(benchmark::State &state)
             ITransaction *tr = a.Inizia();
             IStatement *s = a.Prepara(tr, "SELECT * FROM BENCHESP");
             std::string buffer;
+            {
+                IMessageMetadata *meta = s->getOutputMetadata(&a.st);
+                for (unsigned c = 0; c < meta->getCount(&a.st); ++c)
+                    buffer.append(c ? ";" : "").append(meta->getAlias(&a.st, c));
+                meta->release();
+                buffer += "\r\n";
+            }
             qint64 n = 0;
             {
                 nudo::Riga r(a, s);
@@ -148,13 +158,22 @@ void BM_Esporta_TestoNudo(benchmark::State &state)
                         switch (riga.Tipo(c)) {
                         case SQL_VARYING:
                         case SQL_TEXT: {
+                            // trailing blanks stripped, as the window writes texts
                             const QByteArray t = riga.Testo(c);
-                            buffer.append(t.constData(), size_t(t.size()));
+                            qsizetype k = t.size();
+                            while (k > 0 && t[k - 1] == ' ')
+                                --k;
+                            buffer.append(t.constData(), size_t(k));
                             break;
                         }
-                        case SQL_DOUBLE:
-                            buffer.append(numero, std::to_chars(numero, numero + sizeof numero, riga.Doppio(c)).ptr);
+                        case SQL_DOUBLE: {
+                            char *fine = std::to_chars(numero, numero + sizeof numero, riga.Doppio(c),
+                                                       std::chars_format::general, 15)
+                                             .ptr;
+                            std::replace(numero, fine, '.', ',');
+                            buffer.append(numero, fine);
                             break;
+                        }
                         case SQL_TYPE_DATE: {
                             const QDate d = riga.Data(c);
                             buffer.append(numero, size_t(std::snprintf(numero, sizeof numero, "%02d/%02d/%04d", d.day(),
@@ -176,6 +195,7 @@ void BM_Esporta_TestoNudo(benchmark::State &state)
             s->free(&a.st);
             tr->commit(&a.st);
             out.write(buffer.data(), qint64(buffer.size()));
+            out.close();
             if (n != righe) {
                 state.SkipWithError("righe mancanti");
                 break;
@@ -183,6 +203,14 @@ void BM_Esporta_TestoNudo(benchmark::State &state)
         }
     } catch (const FbException &e) {
         state.SkipWithError(nudo::Errore(e).c_str());
+    }
+    // the same work: the same bytes as the window's file, when it was written in this run
+    QFile nostro(g_ambiente->cartella + "esporta/ESPORTA.TXT"), nudo(file);
+    if (nostro.open(QIODevice::ReadOnly) && nudo.open(QIODevice::ReadOnly)) {
+        const bool uguali = nostro.readAll() == nudo.readAll();
+        state.counters["stessiByte"] = uguali;
+        if (!uguali)
+            state.SkipWithError("il file nudo differisce da quello della finestra");
     }
     state.counters["righe"] = righe;
 }

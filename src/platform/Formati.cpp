@@ -1,6 +1,7 @@
 #include "platform/Formati.h"
 
 #include <QLocale>
+#include <charconv>
 #include <cmath>
 
 namespace curavel {
@@ -39,7 +40,19 @@ QString Formati::qtTimeFormat() const
 
 QString Formati::DateToStr(const QDate &d) const
 {
-    return d.isValid() ? d.toString(qtDateFormat()) : QString();
+    if (!d.isValid())
+        return {};
+    // the library's own format written directly: Qt's formatter parses its pattern every time
+    int a = 0, m = 0, g = 0;
+    d.getDate(&a, &m, &g); // one calendar conversion, not three
+    if (ShortDateFormat == QLatin1String("dd/MM/yyyy") && a >= 1000 && a <= 9999) {
+        const QChar s = DateSeparator;
+        const QChar t[10] = {QChar(u'0' + g / 10), QChar(u'0' + g % 10), s, QChar(u'0' + m / 10), QChar(u'0' + m % 10),
+                             s, QChar(u'0' + a / 1000), QChar(u'0' + a / 100 % 10), QChar(u'0' + a / 10 % 10),
+                             QChar(u'0' + a % 10)};
+        return QString(t, 10);
+    }
+    return d.toString(qtDateFormat());
 }
 
 QString Formati::TimeToStr(const QTime &t) const
@@ -93,8 +106,74 @@ std::optional<QTime> Formati::StrToTime(const QString &s) const
     return t;
 }
 
+namespace {
+
+// v with 15 significant digits, as QString::number(v, 'g', 15), when the
+// shortest digits that read back as v are no more than 15 and need no
+// exponent: those are then the 15-digit rounding of v (its neighbours are
+// nearer than a 15-digit step), found without the slow fixed-precision
+// conversion. False otherwise.
+bool quindiciCifre(double v, QChar virgola, QString &testo)
+{
+    if (!std::isfinite(v))
+        return false;
+    if (v == 0) {
+        testo = QStringLiteral("0");
+        return true;
+    }
+    char b[40];
+    const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::scientific);
+    const char *p = b;
+    const bool negativo = *p == '-';
+    if (negativo)
+        ++p;
+    char cifre[17];
+    int n = 0;
+    for (; p < r.ptr && *p != 'e'; ++p) {
+        if (*p == '.')
+            continue;
+        if (n == 15)
+            return false;
+        cifre[n++] = *p;
+    }
+    if (p == r.ptr)
+        return false;
+    ++p;
+    if (p < r.ptr && *p == '+')
+        ++p;
+    int e = 0;
+    if (std::from_chars(p, r.ptr, e).ec != std::errc() || e < -4 || e >= 15)
+        return false;
+    QChar s[40];
+    int k = 0;
+    if (negativo)
+        s[k++] = u'-';
+    if (e >= 0) {
+        for (int i = 0; i <= e; ++i)
+            s[k++] = QLatin1Char(i < n ? cifre[i] : '0');
+        if (n > e + 1) {
+            s[k++] = virgola;
+            for (int i = e + 1; i < n; ++i)
+                s[k++] = QLatin1Char(cifre[i]);
+        }
+    } else {
+        s[k++] = u'0';
+        s[k++] = virgola;
+        for (int i = 0; i < -e - 1; ++i)
+            s[k++] = u'0';
+        for (int i = 0; i < n; ++i)
+            s[k++] = QLatin1Char(cifre[i]);
+    }
+    testo = QString(s, k);
+    return true;
+}
+
+} // namespace
+
 QString Formati::FloatToStr(double v) const
 {
+    if (QString t; quindiciCifre(v, DecimalSeparator, t))
+        return t;
     QString s = QString::number(v, 'g', 15);
     s.replace('.', DecimalSeparator);
     return s;

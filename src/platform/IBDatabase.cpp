@@ -1359,6 +1359,16 @@ QVariant decodifica(const IBQuery::Colonna &c, const unsigned char *buf, IAttach
 void IBQuery::aggiungiRiga()
 {
     const unsigned char *buf = bufferUscita_.data();
+    if (SoloAvanti && nRighe_ > 0) {
+        // the new row takes the place of the last
+        for (size_t i = 0; i < colonne_.size(); ++i)
+            valori_[i] = decodifica(colonne_[i], buf, db_->Attachment(), tr_->Handle());
+        for (size_t i = 0, k = 0; scalate_ > 0 && i < colonne_.size(); ++i)
+            if (indiceEsatto_[i] >= 0)
+                esatti_[k++] = interoGrezzo(colonne_[i], buf);
+        ++nRighe_;
+        return;
+    }
     for (const Colonna &c : colonne_)
         valori_.push_back(decodifica(c, buf, db_->Attachment(), tr_->Handle()));
     if (scalate_ > 0)
@@ -1372,7 +1382,7 @@ const qint64 *IBQuery::scalatoCorrente(int i) const
 {
     if (pos_ < 0 || pos_ >= nRighe_ || i < 0 || i >= int(indiceEsatto_.size()) || indiceEsatto_[size_t(i)] < 0)
         return nullptr;
-    return &esatti_[size_t(pos_) * size_t(scalate_) + size_t(indiceEsatto_[size_t(i)])];
+    return &esatti_[posto(pos_) * size_t(scalate_) + size_t(indiceEsatto_[size_t(i)])];
 }
 
 void IBQuery::Open()
@@ -1497,7 +1507,7 @@ void IBQuery::Next()
 void IBQuery::Prior()
 {
     eof_ = false;
-    if (pos_ > 0) {
+    if (pos_ > 0 && !SoloAvanti) {
         --pos_;
         bof_ = false;
     } else {
@@ -1518,7 +1528,7 @@ bool IBQuery::MoveTo(int riga)
 {
     while (riga >= nRighe_ && prelevaRiga()) {
     }
-    if (riga < 0 || riga >= nRighe_)
+    if (riga < 0 || riga >= nRighe_ || (SoloAvanti && riga != nRighe_ - 1))
         return false;
     pos_ = riga;
     bof_ = eof_ = false;

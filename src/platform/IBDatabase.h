@@ -214,6 +214,9 @@ public:
     // Statements whose ":name" are procedure variables (triggers, EXECUTE BLOCK)
     // are not parsed for parameters; false turns parsing off for any text.
     bool ParamCheck = true;
+    // Rows read only forwards (First, then Next), as a long read written out
+    // row by row: only the current row is kept. Set before Open.
+    bool SoloAvanti = false;
     // Where a failed statement leaves "Errore.sql"; empty: the current folder.
     QString CartellaErrore;
 
@@ -352,7 +355,8 @@ private:
     // Asked of the engine only when someone wants it.
     mutable qint64 righeToccate_ = 0;
     mutable bool righeDaChiedere_ = false;
-    const QVariant &valore(int riga, int colonna) const { return valori_[size_t(riga) * colonne_.size() + size_t(colonna)]; }
+    size_t posto(int riga) const { return SoloAvanti ? 0 : size_t(riga); }
+    const QVariant &valore(int riga, int colonna) const { return valori_[posto(riga) * colonne_.size() + size_t(colonna)]; }
 };
 
 // A read in a snapshot of its own: a private transaction (by default

@@ -136,13 +136,35 @@ QString chiudiValore(const QString &testo, int larghezza, bool fissa)
     return fissa ? testo.leftJustified(larghezza, ' ') : TogliSpaziFinali(testo);
 }
 
-// One value of the text format, made and padded or stripped.
-QString valoreTesto(const ColonnaTesto &c, const QVariant &v, const OpzioniTesto &o)
+// The text cut to the column, line breaks made blanks, then padded or
+// stripped of its trailing blanks, written straight into the line.
+void aggiungiTesto(QString &riga, const ColonnaTesto &c, const QString &t, const OpzioniTesto &o)
+{
+    const qsizetype inizio = riga.size();
+    riga += QStringView(t).left(c.larghezza);
+    QChar *d = riga.data();
+    for (qsizetype i = inizio; i < riga.size(); ++i)
+        if (d[i] == u'\r' || d[i] == u'\n')
+            d[i] = u' ';
+    if (o.fissa) {
+        if (riga.size() - inizio < c.larghezza)
+            riga.resize(inizio + c.larghezza, u' ');
+        return;
+    }
+    qsizetype fine = riga.size();
+    while (fine > inizio && d[fine - 1] == u' ')
+        --fine;
+    riga.truncate(fine);
+}
+
+// One value of the text format, made and padded or stripped, added to the line.
+void aggiungiValore(QString &riga, const ColonnaTesto &c, const QVariant &v, const OpzioniTesto &o)
 {
     if (c.numero && (c.modo == 1 || c.modo == 2)) {
         const QString n = formattaNumero(c, v);
         // right-aligned: the leading blanks stay, an empty value is empty unless fixed
-        return chiudiValore(o.paradox ? n : AllineaDestra(n, c.larghezza), c.larghezza, o.fissa);
+        riga += chiudiValore(o.paradox ? n : AllineaDestra(n, c.larghezza), c.larghezza, o.fissa);
+        return;
     }
     if (!o.paradox && memoOBlob(c.tipo) && o.memoEstesi) {
         QString t = testoMemo(v);
@@ -151,10 +173,21 @@ QString valoreTesto(const ColonnaTesto &c, const QVariant &v, const OpzioniTesto
         t.replace(';', ',');
         if (!o.tag.isEmpty())
             t.replace(QStringLiteral("\r\n"), o.tag);
-        return chiudiValore(t, c.larghezza, o.fissa);
+        riga += chiudiValore(t, c.larghezza, o.fissa);
+        return;
     }
-    const QString t = memoOBlob(c.tipo) ? testoMemo(v) : TModelloQuery::Testo(v);
-    return chiudiValore(SostituisciACapo(t.left(c.larghezza)), c.larghezza, o.fissa);
+    // a text read as it is kept, without a copy of it
+    if (!memoOBlob(c.tipo) && v.typeId() == QMetaType::QString)
+        aggiungiTesto(riga, c, *static_cast<const QString *>(v.constData()), o);
+    else
+        aggiungiTesto(riga, c, memoOBlob(c.tipo) ? testoMemo(v) : TModelloQuery::Testo(v), o);
+}
+
+QString valoreTesto(const ColonnaTesto &c, const QVariant &v, const OpzioniTesto &o)
+{
+    QString t;
+    aggiungiValore(t, c, v, o);
+    return t;
 }
 
 QString intestazione(const std::vector<ColonnaTesto> &colonne, const OpzioniTesto &o, int ultimaRisposta)
@@ -171,15 +204,24 @@ QString intestazione(const std::vector<ColonnaTesto> &colonne, const OpzioniTest
     return riga;
 }
 
+// One row of the text format added to `riga`; `valore(i)` gives the value of
+// the answer's column i.
+template <typename Valore>
+void aggiungiRiga(QString &riga, const std::vector<ColonnaTesto> &colonne, const Valore &valore, const OpzioniTesto &o,
+                  int ultimaRisposta)
+{
+    for (const ColonnaTesto &c : colonne) {
+        aggiungiValore(riga, c, valore(c.indice), o);
+        if (o.paradox || c.indice != ultimaRisposta)
+            riga += o.separatore;
+    }
+}
+
 QString rigaTesto(const std::vector<ColonnaTesto> &colonne, const std::function<QVariant(int)> &valore,
                   const OpzioniTesto &o, int ultimaRisposta)
 {
     QString riga;
-    for (const ColonnaTesto &c : colonne) {
-        riga += valoreTesto(c, valore(c.indice), o);
-        if (o.paradox || c.indice != ultimaRisposta)
-            riga += o.separatore;
-    }
+    aggiungiRiga(riga, colonne, valore, o, ultimaRisposta);
     return riga;
 }
 
@@ -233,7 +275,8 @@ public:
         if (!f_.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw std::runtime_error(
                 QStringLiteral("Impossibile creare il file %1: %2").arg(percorso, f_.errorString()).toStdString());
-        buffer_.reserve(1 << 16);
+        buffer_.reserve(blocco + 4096);
+        byte_.reserve(blocco + 4096);
     }
     ~FileTesto()
     {
@@ -245,8 +288,14 @@ public:
     void Riga(const QString &testo)
     {
         buffer_ += testo;
+        FineRiga();
+    }
+    // The line being made, for the caller to write into; FineRiga() ends it.
+    QString &Buffer() { return buffer_; }
+    void FineRiga()
+    {
         buffer_ += QLatin1String("\r\n");
-        if (buffer_.size() >= (1 << 15))
+        if (buffer_.size() >= blocco)
             svuota();
     }
     void Chiudi()
@@ -260,20 +309,52 @@ public:
     }
 
 private:
-    // the text is made into single bytes a block at a time
+    static constexpr qsizetype blocco = 1 << 16;
+
+    // Code page 1252 keeps ASCII and Latin-1's upper half as they are: those
+    // characters are copied; any other run goes through the encoder.
+    static bool diretto(char16_t c) { return c < 0x80 || (c >= 0xA0 && c <= 0xFF); }
+    void codifica(QStringView t)
+    {
+        const char16_t *p = t.utf16();
+        const qsizetype n = t.size();
+        for (qsizetype i = 0; i < n;) {
+            qsizetype j = i;
+            while (j < n && diretto(p[j]))
+                ++j;
+            if (j > i) {
+                const qsizetype base = byte_.size();
+                byte_.resize(base + (j - i));
+                char *d = byte_.data() + base;
+                for (qsizetype k = i; k < j; ++k)
+                    *d++ = char(p[k]);
+                i = j;
+            }
+            while (j < n && !diretto(p[j]))
+                ++j;
+            if (j > i) {
+                const QStringView resto = t.sliced(i, j - i);
+                byte_ += codifica_.isValid() ? QByteArray(codifica_.encode(resto)) : resto.toLatin1();
+                i = j;
+            }
+        }
+    }
+    // the text is made into single bytes a block at a time; both buffers keep their room
     void svuota()
     {
         if (buffer_.isEmpty())
             return;
-        const QByteArray byte = codifica_.isValid() ? QByteArray(codifica_.encode(buffer_)) : buffer_.toLatin1();
-        if (f_.write(byte) != byte.size())
+        byte_.truncate(0);
+        codifica(buffer_);
+        if (f_.write(byte_) != byte_.size())
             throw std::runtime_error(
                 QStringLiteral("Impossibile scrivere il file %1: %2").arg(f_.fileName(), f_.errorString()).toStdString());
-        buffer_.clear();
+        buffer_.truncate(0);
     }
     QFile f_;
     QStringEncoder codifica_;
     QString buffer_;
+    QByteArray byte_;
     bool chiuso_ = false;
 };
 
@@ -674,6 +755,7 @@ void esportaTesto(TIBLQueryForm &f, const ScelteEsporta &s)
     const qint64 totale = righeGiaLette(*motore);
     IBQuery q(nullptr, f.Database(), motore->TransazioneLettura());
     q.ParamCheck = false;
+    q.SoloAvanti = true;
     q.SQL = motore->SQLRisposta();
     q.Open();
     std::vector<ColonnaTesto> colonne;
@@ -691,15 +773,18 @@ void esportaTesto(TIBLQueryForm &f, const ScelteEsporta &s)
     QElapsedTimer orologio;
     orologio.start();
     qint64 fatte = 0;
+    const auto valore = [&q](int c) -> const QVariant & { return q.valoreCorrente(c); };
     for (q.First(); !q.Eof(); q.Next()) {
-        if (orologio.elapsed() >= intervalloEventiMs) {
+        // the clock read every few rows only: reading it costs as much as a value
+        if ((fatte & 63) == 0 && orologio.elapsed() >= intervalloEventiMs) {
             if (totale > 0)
                 avanzamento.ProgressBar1->setValue(int(std::lround(double(fatte) * 100.0 / double(totale))));
             QCoreApplication::processEvents();
             orologio.restart();
         }
         ++fatte;
-        file.Riga(rigaTesto(colonne, [&](int c) { return q.Fields(c).Value(); }, o, n - 1));
+        aggiungiRiga(file.Buffer(), colonne, valore, o, n - 1);
+        file.FineRiga();
     }
     file.Chiudi();
     avanzamento.close();

@@ -57,6 +57,39 @@ TEST(Database, CreaScriveLegge)
     EXPECT_FALSE(q.Active());
 }
 
+// A query read only forwards gives every row and value as the buffered one
+// (exact amounts too), and refuses to go back.
+TEST(Database, SoloAvantiLeggeLeStesseRighe)
+{
+    QTemporaryDir dir;
+    IBDatabase db;
+    db.DatabaseName = dir.filePath("s.fdb");
+    test::CreaDatabase(db.DatabaseName, {});
+    db.Open();
+    EseguiScriptSQL(db, "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20), N NUMERIC(15,2));\n"
+                        "INSERT INTO T VALUES (1, 'uno', 1.25);\nINSERT INTO T VALUES (2, NULL, 0.1);\n"
+                        "INSERT INTO T VALUES (3, 'tre', NULL);\n");
+    IBTransaction tr(nullptr, &db);
+    auto leggi = [&](bool soloAvanti) {
+        IBQuery q(nullptr, &db, &tr);
+        q.SoloAvanti = soloAvanti;
+        q.SQL = {"SELECT * FROM T ORDER BY ID"};
+        QStringList righe;
+        for (q.Open(); !q.Eof(); q.Next())
+            righe << q.Fields(0).AsString() + '|' + q.Fields(1).AsString() + '|' + q.Fields(1).Value().toString() + '|'
+                         + q.Fields(2).AsImporto().Testo();
+        if (soloAvanti) {
+            EXPECT_FALSE(q.MoveTo(0));
+            q.Prior();
+            EXPECT_TRUE(q.Bof());
+        }
+        return righe;
+    };
+    const QStringList tutte = leggi(false);
+    EXPECT_EQ(tutte.size(), 3);
+    EXPECT_EQ(leggi(true), tutte);
+}
+
 // Two workstations on one archive: a row held by another process refuses a
 // no-wait update at once, as a lock conflict; released, the update goes through.
 TEST(Database, LockDiUnAltroProcessoSiVedeSubito)

@@ -1,0 +1,57 @@
+// Numbers and dates written by the library's formats read as Qt's own
+// conversions write them, whichever way the text is made.
+#include <QDate>
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <limits>
+#include <random>
+
+#include "platform/Formati.h"
+
+using namespace curavel;
+
+namespace {
+
+QString comeQt(double v)
+{
+    QString s = QString::number(v, 'g', 15);
+    s.replace('.', ',');
+    return s;
+}
+
+} // namespace
+
+TEST(Formati, NumeriEDateComeQt)
+{
+    Formati f;
+    f.ImpostaFormatiLibreria();
+    // shortest digits within 15, beyond 15, exponents on either side, ties, zero's sign
+    const double casi[] = {0.0, -0.0, 1, -1, 0.1, 0.1 + 0.2, 1e-4, 1e-5, 0.0001234, 123456789012345.0, 1e14, 1e15,
+                           99999999999999.9, 1234567890123.125, 2499.75, -1234.5, 1e10, 5e-324,
+                           std::numeric_limits<double>::max(), std::nan(""), std::numeric_limits<double>::infinity()};
+    for (double v : casi)
+        EXPECT_EQ(f.FloatToStr(v), comeQt(v)) << v;
+    std::mt19937_64 g(7);
+    std::uniform_real_distribution<double> u(-1e6, 1e6);
+    std::uniform_int_distribution<int> esponente(-30, 30);
+    int diversi = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const double cents = std::round(u(g) * 100) / 100;
+        const double scala = u(g) / 1e6 * std::pow(10.0, esponente(g));
+        const uint64_t bit = g();
+        double qualsiasi;
+        std::memcpy(&qualsiasi, &bit, sizeof qualsiasi);
+        for (double v : {cents, scala, qualsiasi})
+            diversi += f.FloatToStr(v) != comeQt(v);
+    }
+    EXPECT_EQ(diversi, 0);
+
+    for (const QDate &d : {QDate(2026, 12, 1), QDate(1000, 1, 1), QDate(9999, 12, 31), QDate(999, 3, 4), QDate(1950, 7, 9)})
+        EXPECT_EQ(f.DateToStr(d), d.toString("dd/MM/yyyy")) << d.toString().toStdString();
+    EXPECT_EQ(f.DateToStr(QDate()), QString());
+    f.DateSeparator = '-';
+    EXPECT_EQ(f.DateToStr(QDate(2020, 1, 2)), "02-01-2020");
+    f.ShortDateFormat = "yyyy/MM/dd";
+    EXPECT_EQ(f.DateToStr(QDate(2020, 1, 2)), "2020-01-02");
+}
