@@ -17,6 +17,7 @@
 #include "foundation/BloccoRiga.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/Decodifiche.h"
 #include "foundation/FinestreAgenda.h"
 #include "foundation/KitForm.h"
 #include "foundation/RichiestaRicerca.h"
@@ -270,16 +271,12 @@ void TAgendaForm::Richiami1Click()
     };
 
     DatiRichiamo dati;
-    if (!profColl.isEmpty())
-        dati.descrizioneVisita = leggi({QStringLiteral("SELECT DESCRIZIONE1 AS DESCR FROM PRESTAZ"),
-                                        QStringLiteral("WHERE (CODICEPROFESSIONISTA=:PROFESSIONISTA)"),
-                                        QStringLiteral("AND(CODICEPRESTAZIONE=:PRESTAZIONE)")},
-                                       {{QStringLiteral("PROFESSIONISTA"), profColl},
-                                        {QStringLiteral("PRESTAZIONE"), prestazione}});
-    else
-        dati.descrizioneVisita = leggi({QStringLiteral("SELECT DESCRIZIONEPRESTAZIONE AS DESCR FROM PRESTSTD"),
-                                        QStringLiteral("WHERE (CODICEPRESTAZIONE=:PRESTAZIONE)")},
-                                       {{QStringLiteral("PRESTAZIONE"), prestazione}});
+    if (!profColl.isEmpty()) {
+        if (const auto d = DescrizionePrestazione(q->Database(), q->Transaction(), profColl, prestazione))
+            dati.descrizioneVisita = d->descrizione1;
+    } else {
+        dati.descrizioneVisita = DescrizionePrestazioneStandard(q->Database(), q->Transaction(), prestazione).value_or(QString());
+    }
     dati.paziente = campo(QueryDettagli, "COGNOMENOME");
     dati.medico = professionista;
     dati.cellulare = leggi({QStringLiteral("SELECT CELLRICHIAMIEAVVISI FROM CLIENTI"), QStringLiteral("WHERE CODICE=:CODICE")},
@@ -311,8 +308,7 @@ void TAgendaForm::Richiami1Click()
     // a day the target month lacks falls on that month's last day
     const QDate dataRichiamo = giorno.addMonths(risposta.mesi);
     const QString nomeProfessionista =
-        leggi({QStringLiteral("SELECT RAGSOC FROM PROFESS"), QStringLiteral("WHERE CODICE=:CODICE")},
-              {{QStringLiteral("CODICE"), professionista}});
+        NomeProfessionista(q->Database(), q->Transaction(), professionista).value_or(QString());
     int id = 0;
     try {
         id = TabX()->ValoreGeneratore(QStringLiteral("IDRICHIAMICOUNTER")).toInt();

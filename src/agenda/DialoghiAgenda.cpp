@@ -21,6 +21,7 @@
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/Decodifiche.h"
 #include "foundation/KitForm.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
@@ -95,12 +96,7 @@ QString DescrizioneProfApp(TDataModuleCuravelF *dm, const QString &codice)
         return {};
     TTabXForm *tx = dm->TabX();
     LetturaIsolata lettura(tx->IBDatabase1);
-    IBQuery &q = lettura.Query();
-    q.SQL = {QStringLiteral("SELECT DESCRIZIONE"), QStringLiteral("FROM PROFAPP"),
-             QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
-    q.SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
-    q.Open();
-    return q.Eof() ? QString() : q.Fields(0).AsString();
+    return DescrizioneProfiloAgenda(tx->IBDatabase1, &lettura.Transazione(), ApostrofoInAcuto(codice)).value_or(QString());
 }
 
 QString CodiceDaVoce(const QString &voce)

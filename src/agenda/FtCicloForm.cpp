@@ -20,6 +20,7 @@
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/Decodifiche.h"
 #include "foundation/FatturazioneAgenda.h"
 #include "foundation/IconaCuravel.h"
 #include "foundation/KitForm.h"
@@ -147,13 +148,8 @@ TFtCicloForm::TFtCicloForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
         const QString codice = EditCodiceProfessionista->text();
         if (codice.isEmpty())
             return;
-        IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
-        TabX()->IBTransaction1->Assicura();
-        q.SQL = {QStringLiteral("SELECT RAGSOC FROM PROFESS"), QStringLiteral("WHERE CODICE=:CODICE")};
-        q.SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
-        q.Open();
-        if (!q.Eof())
-            StaticRagSocP->setText(q.Fields(0).AsString());
+        if (const auto nome = NomeProfessionista(TabX()->IBDatabase1, TabX()->IBTransaction1, ApostrofoInAcuto(codice)))
+            StaticRagSocP->setText(*nome);
     });
     Collega(ButtonProfessFattura, &QPushButton::clicked, this, [this] { ProfessFattura(); });
     Collega(ButtonInterroga, &QPushButton::clicked, this, [this] { Interroga(); });

@@ -13,6 +13,7 @@
 #include "foundation/Avvio.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/Decodifiche.h"
 #include "foundation/FinestreRegistri.h"
 #include "foundation/KitForm.h"
 #include "foundation/MessaggiEditazione.h"
@@ -204,17 +205,13 @@ void TProfAppForm::decodifica(const QString &codice, QLineEdit *titolo, QLineEdi
     if (Transazione2->InTransaction())
         Transazione2->Rollback();
     Transazione2->StartTransaction();
-    IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
-    q.SQL = {QStringLiteral("SELECT TITOLO,RAGSOC,ISCROM,SPECIALITA"), QStringLiteral("FROM PROFESS"),
-             QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
-    q.SetParam(QStringLiteral("CODICE"), codice);
-    q.Open();
-    if (q.Eof())
+    const auto p = Professionista(TabX()->IBDatabase1, Transazione2, codice);
+    if (!p)
         return;
-    titolo->setText(q.Fields(0).AsString());
-    ragSoc->setText(q.Fields(1).AsString());
-    iscrOM->setText(q.Fields(2).AsString());
-    specialita->setText(q.Fields(3).AsString());
+    titolo->setText(p->titolo);
+    ragSoc->setText(p->ragioneSociale);
+    iscrOM->setText(p->iscrizioneOrdine);
+    specialita->setText(p->specialita);
 }
 
 void TProfAppForm::MostraRigaCorrente()
@@ -295,15 +292,10 @@ void TProfAppForm::ApriDaProfess(const QString &codiceProfessionista)
     Nuovo();
     QString nome;
     {
-        IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
         if (Transazione2->InTransaction())
             Transazione2->Rollback();
         Transazione2->StartTransaction();
-        q.SQL = {QStringLiteral("SELECT RAGSOC FROM PROFESS"), QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
-        q.SetParam(QStringLiteral("CODICE"), codiceProfessionista);
-        q.Open();
-        if (!q.Eof())
-            nome = q.Fields(0).AsString();
+        nome = NomeProfessionista(TabX()->IBDatabase1, Transazione2, codiceProfessionista).value_or(QString());
     }
     EditCollegamento2->setText(codiceProfessionista);
     // the profile's name holds 30 characters

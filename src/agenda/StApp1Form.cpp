@@ -21,6 +21,7 @@
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/Decodifiche.h"
 #include "foundation/KitForm.h"
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/RichiestaStampa.h"
@@ -238,15 +239,10 @@ bool TStApp1Form::DecodificaProfessionista(const QString &codice, QString &descr
     if (codice.isEmpty())
         return false;
     riavvia();
-    QueryAux1->Close();
-    QueryAux1->SQL = {QStringLiteral("SELECT DESCRIZIONE FROM PROFAPP"), QStringLiteral("WHERE CODICE=:CODICE")};
-    QueryAux1->SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
-    QueryAux1->Open();
-    const bool trovato = !QueryAux1->Eof();
-    if (trovato)
-        descrizione = QueryAux1->Fields(0).AsString();
-    QueryAux1->Close();
-    return trovato;
+    const auto d = DescrizioneProfiloAgenda(TabX()->IBDatabase1, Transazione2, ApostrofoInAcuto(codice));
+    if (d)
+        descrizione = *d;
+    return d.has_value();
 }
 
 bool TStApp1Form::eventFilter(QObject *o, QEvent *e)

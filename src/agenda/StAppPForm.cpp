@@ -28,6 +28,7 @@
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/Decodifiche.h"
 #include "foundation/KitForm.h"
 #include "foundation/MessaggiEditazione.h"
 #include "foundation/ModelloQuery.h"
@@ -561,13 +562,8 @@ void TStAppPForm::decodificaMedico(int quale)
     const QString codice = (quale == 1 ? EditMedico1 : EditMedico2)->text().trimmed();
     if (codice.isEmpty())
         return;
-    TabX()->IBTransaction1->Assicura();
-    IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
-    q.SQL = {QStringLiteral("SELECT DESCRIZIONE FROM PROFAPP"), QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
-    q.SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
-    q.Open();
-    if (!q.Eof())
-        (quale == 1 ? StaticDescrizioneMedico1 : StaticDescrizioneMedico2)->setText(q.Fields(0).AsString());
+    if (const auto d = DescrizioneProfiloAgenda(TabX()->IBDatabase1, TabX()->IBTransaction1, ApostrofoInAcuto(codice)))
+        (quale == 1 ? StaticDescrizioneMedico1 : StaticDescrizioneMedico2)->setText(*d);
 }
 
 void TStAppPForm::apriClienti()

@@ -17,6 +17,7 @@
 #include "foundation/Avvio.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/Decodifiche.h"
 #include "foundation/FinestreRegistri.h"
 #include "foundation/KitForm.h"
 #include "foundation/MessaggiEditazione.h"
@@ -469,15 +470,13 @@ void TRefertiForm::decodificaProfess(const QString &codice, const DatiProfess &d
     if (codice.isEmpty())
         return;
     riavvia(Transazione2);
-    IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
-    q.SQL = {QStringLiteral("SELECT RAGSOC,TITOLO,ISCROM,SPECIALITA"), QStringLiteral("FROM PROFESS"),
-             QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
-    q.SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
-    q.Open();
-    if (q.Eof())
+    const auto p = Professionista(TabX()->IBDatabase1, Transazione2, ApostrofoInAcuto(codice));
+    if (!p)
         return;
-    for (int i = 0; i < campi.size(); ++i)
-        campi[i]->setText(q.Fields(i).AsString());
+    d.RagSoc->setText(p->ragioneSociale);
+    d.Titolo->setText(p->titolo);
+    d.IscrOM->setText(p->iscrizioneOrdine);
+    d.Specialita->setText(p->specialita);
 }
 
 void TRefertiForm::MostraRigaCorrente()

@@ -30,35 +30,15 @@ QVariant testoONull(const QString &t, int massimo)
 } // namespace
 
 TStRefertiForm::TStRefertiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &codiceReferto)
-    : TFormCuravel(owner, rifDataModule), codice_(codiceReferto)
+    : TFormStampa(owner, rifDataModule), codice_(codiceReferto)
 {
     setObjectName(QStringLiteral("StRefertiForm"));
     setWindowTitle(QStringLiteral("Stampa referti"));
-    IBDatabase *db = TabX()->IBDatabase1;
-    Transazione2 = new IBTransaction(this, db);
-    Transazione2->setObjectName(QStringLiteral("Transazione2"));
-    Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    QueryAux1 = new IBQuery(this, db, Transazione2);
-    QueryAux1->setObjectName(QStringLiteral("QueryAux1"));
-    QueryAux2 = new IBQuery(this, db, Transazione2);
-    QueryAux2->setObjectName(QStringLiteral("QueryAux2"));
+    CreaTransazione();
     QueryAux1->ParamCheck = QueryAux2->ParamCheck = false;
 
-    auto *colonna = new QVBoxLayout(this);
-    ButtonAnteprima = Pulsante(this, QStringLiteral("ButtonAnteprima"), QStringLiteral("&Anteprima"));
-    ButtonStampa = Pulsante(this, QStringLiteral("ButtonStampa"), QStringLiteral("&Stampa"));
-    ButtonStampaMultiOpz = Pulsante(this, QStringLiteral("ButtonStampaMultiOpz"), QStringLiteral("Stampa &Multiop."));
-    ButtonEdita = Pulsante(this, QStringLiteral("ButtonEdita"), QStringLiteral("&Edita Report"));
-    ButtonMailConPdf = Pulsante(this, QStringLiteral("ButtonMailConPdf"), QStringLiteral("Mail Con &PDF"));
-    ButtonChiudi = Pulsante(this, QStringLiteral("ButtonChiudi"), QStringLiteral("Ch&iudi"));
-    for (QPushButton *b : {ButtonAnteprima, ButtonStampa, ButtonStampaMultiOpz, ButtonEdita, ButtonMailConPdf, ButtonChiudi})
-        colonna->addWidget(b);
-    Collega(ButtonAnteprima, &QPushButton::clicked, this, [this] { esegui(Anteprima); });
-    Collega(ButtonStampa, &QPushButton::clicked, this, [this] { esegui(Stampa); });
-    Collega(ButtonStampaMultiOpz, &QPushButton::clicked, this, [this] { esegui(StampaMultiOpz); });
-    Collega(ButtonEdita, &QPushButton::clicked, this, [this] { esegui(Edita); });
     // a report is not mailed: the button is there and does nothing
-    Collega(ButtonChiudi, &QPushButton::clicked, this, [this] { close(); });
+    CreaPulsanti(new QVBoxLayout(this), -1);
 
     Inizializzazione();
     FinestraFissa(this, true);
@@ -74,10 +54,7 @@ void TStRefertiForm::Inizializzazione()
     CaricaIcona();
     Transazione2->StartTransaction();
     progetto_ = ConSeparatore(t->GetV(QStringLiteral("BinDir"))) + "Report/" + Progetto;
-    const QString base = "TMP_ST_USER" + QString::number(t->GetNumUser()) + "_" +
-                         t->ValoreGeneratore(QStringLiteral("PLEVONCOUNTER"));
-    tabellaTestate_ = base + "_T";
-    tabellaRighe_ = base + "_R";
+    NominaTabelle();
     if (EliminaTabelle())
         CreaTabelle();
 }
@@ -190,40 +167,9 @@ void TStRefertiForm::SvuotaTabelle()
     SvuotaTabelleStampa(TabX(), Transazione2, tabellaTestate_, tabellaRighe_);
 }
 
-namespace {
-
-TRichiestaStampa richiesta(TTabXForm *t, TStRefertiForm::Azione azione)
+QString TStRefertiForm::Titolo(Azione azione)
 {
-    TRichiestaStampa r(t);
-    r.NomeFileReport = Progetto;
-    r.TitoloStampa = azione == TStRefertiForm::Edita ? QStringLiteral("Editazione stampa referti")
-                                                     : QStringLiteral("Stampa referto");
-    switch (azione) {
-    case TStRefertiForm::Anteprima: r.Modo = TRichiestaStampa::Anteprima; break;
-    case TStRefertiForm::Stampa: r.Modo = TRichiestaStampa::Stampa; break;
-    case TStRefertiForm::StampaMultiOpz: r.Modo = TRichiestaStampa::StampaConOpzioni; break;
-    case TStRefertiForm::Edita: r.Modo = TRichiestaStampa::Progettazione; break;
-    }
-    return r;
-}
-
-} // namespace
-
-void TStRefertiForm::esegui(Azione azione)
-{
-    // Whatever ends the action empties the tables: the next one meets none of these rows.
-    try {
-        if (PopolaTabelle()) {
-            TRichiestaStampa r = richiesta(TabX(), azione);
-            r.EseguiSuTabelle(tabellaTestate_, tabellaRighe_);
-            if (azione == Edita)
-                DataModule()->PuliziaFileTemporaneiStampa(progetto_);
-        }
-    } catch (...) {
-        SvuotaTabelle();
-        throw;
-    }
-    SvuotaTabelle();
+    return azione == Edita ? QStringLiteral("Editazione stampa referti") : QStringLiteral("Stampa referto");
 }
 
 void TStRefertiForm::closeEvent(QCloseEvent *e)

@@ -6,16 +6,11 @@
 // EliminaTabelle when the form prints without being shown).
 #include <QString>
 
-#include "foundation/FormCuravel.h"
-
-class QPushButton;
+#include "foundation/FormStampa.h"
 
 namespace curavel {
 
-class IBQuery;
-class IBTransaction;
-
-class TStRefertiForm : public TFormCuravel {
+class TStRefertiForm : public TFormStampa {
     Q_OBJECT
 public:
     TStRefertiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &codiceReferto);
@@ -28,24 +23,14 @@ public:
     bool PopolaTabelle();
     void SvuotaTabelle();
 
-    enum Azione { Anteprima, Stampa, StampaMultiOpz, Edita };
-
-    const QString &TabellaTestate() const { return tabellaTestate_; }
-    const QString &TabellaRighe() const { return tabellaRighe_; }
-    const QString &ProgettoReport() const { return progetto_; }
-
-    QPushButton *ButtonAnteprima, *ButtonStampa, *ButtonStampaMultiOpz, *ButtonEdita, *ButtonMailConPdf, *ButtonChiudi;
-    IBTransaction *Transazione2;
-    IBQuery *QueryAux1, *QueryAux2;
-
 protected:
     void closeEvent(QCloseEvent *e) override;
+    bool Popola() override { return PopolaTabelle(); }
+    void Svuota() override { SvuotaTabelle(); }
+    QString Titolo(Azione azione) override;
 
 private:
-    void esegui(Azione azione);
-
     QString codice_;
-    QString tabellaTestate_, tabellaRighe_, progetto_;
     bool chiusa_ = false;
 };
 

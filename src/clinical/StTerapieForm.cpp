@@ -142,7 +142,7 @@ const char *tipoDi(const std::pair<const char *, const char *> *colonne, size_t 
 } // namespace
 
 TStTerapieForm::TStTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &idTerapia)
-    : TFormCuravel(owner, rifDataModule), id_(idTerapia)
+    : TFormStampa(owner, rifDataModule), id_(idTerapia)
 {
     setObjectName(QStringLiteral("StTerapieForm"));
     setWindowTitle(QStringLiteral("Stampa terapie"));
@@ -160,23 +160,10 @@ TStTerapieForm::TStTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
     o->addWidget(EditInterspazio);
     h->addWidget(opzioni, 1, Qt::AlignTop);
     auto *v = new QVBoxLayout;
-    ButtonAnteprima = Pulsante(this, QStringLiteral("ButtonAnteprima"), QStringLiteral("&Anteprima"));
-    ButtonStampa = Pulsante(this, QStringLiteral("ButtonStampa"), QStringLiteral("&Stampa"));
-    ButtonStampaMultiOpz = Pulsante(this, QStringLiteral("ButtonStampaMultiOpz"), QStringLiteral("Stampa &Multiop."));
-    ButtonEdita = Pulsante(this, QStringLiteral("ButtonEdita"), QStringLiteral("&Edita Report"));
-    ButtonMailConPdf = Pulsante(this, QStringLiteral("ButtonMailConPdf"), QStringLiteral("Mail Con &PDF"));
-    ButtonChiudi = Pulsante(this, QStringLiteral("ButtonChiudi"), QStringLiteral("Ch&iudi"));
-    for (QPushButton *b : {ButtonAnteprima, ButtonStampa, ButtonStampaMultiOpz, ButtonEdita, ButtonMailConPdf, ButtonChiudi})
-        v->addWidget(b);
-    v->addStretch(1);
+    CreaPulsanti(v, 1);
     h->addLayout(v);
     // no action behind it
     ButtonMailConPdf->setEnabled(false);
-    Collega(ButtonAnteprima, &QPushButton::clicked, this, [this] { ButtonAnteprimaClick(); });
-    Collega(ButtonStampa, &QPushButton::clicked, this, [this] { ButtonStampaClick(); });
-    Collega(ButtonStampaMultiOpz, &QPushButton::clicked, this, [this] { ButtonStampaMultiOpzClick(); });
-    Collega(ButtonEdita, &QPushButton::clicked, this, [this] { ButtonEditaClick(); });
-    Collega(ButtonChiudi, &QPushButton::clicked, this, [this] { close(); });
     Inizializzazione();
     adjustSize();
     setFixedSize(size());
@@ -200,10 +187,7 @@ void TStTerapieForm::Inizializzazione()
     bool intero = false;
     const int interspazio = t->CaricaParametro(QStringLiteral("InterspazioTerapie")).trimmed().toInt(&intero);
     EditInterspazio->setValue(intero ? interspazio : 3);
-    const QString base = "TMP_ST_USER" + QString::number(t->GetNumUser()) + "_" +
-                         t->ValoreGeneratore(QStringLiteral("PLEVONCOUNTER"));
-    tabellaTestate_ = base + "_T";
-    tabellaRighe_ = base + "_R";
+    NominaTabelle();
     if (EliminaTabelle())
         CreaTabelle();
 }
@@ -567,36 +551,15 @@ bool TStTerapieForm::SvuotaTabelle()
     return true;
 }
 
-void TStTerapieForm::esegui(Azione azione)
+bool TStTerapieForm::Popola()
 {
-    bool pieno = false;
-    try {
-        pieno = modo_ == 2 ? PopolaTabelleC() : modo_ == 1 && layoutB() ? PopolaTabelleB() : PopolaTabelleA();
-        if (pieno) {
-            TRichiestaStampa r(TabX());
-            r.NomeFileReport = QFileInfo(progetto_).fileName();
-            r.TitoloStampa = QStringLiteral("Stampa terapie");
-            switch (azione) {
-            case Anteprima: r.Modo = TRichiestaStampa::Anteprima; break;
-            case Stampa: r.Modo = TRichiestaStampa::Stampa; break;
-            case StampaMultiOpz: r.Modo = TRichiestaStampa::StampaConOpzioni; break;
-            case Edita: r.Modo = TRichiestaStampa::Progettazione; break;
-            }
-            r.EseguiSuTabelle(tabellaTestate_, tabellaRighe_);
-            if (azione == Edita)
-                DataModule()->PuliziaFileTemporaneiStampa(progetto_);
-        }
-    } catch (...) {
-        SvuotaTabelle();
-        throw;
-    }
-    SvuotaTabelle();
+    return modo_ == 2 ? PopolaTabelleC() : modo_ == 1 && layoutB() ? PopolaTabelleB() : PopolaTabelleA();
 }
 
-void TStTerapieForm::ButtonAnteprimaClick() { esegui(Anteprima); }
-void TStTerapieForm::ButtonStampaClick() { esegui(Stampa); }
-void TStTerapieForm::ButtonStampaMultiOpzClick() { esegui(StampaMultiOpz); }
-void TStTerapieForm::ButtonEditaClick() { esegui(Edita); }
+void TStTerapieForm::ButtonAnteprimaClick() { Esegui(Anteprima); }
+void TStTerapieForm::ButtonStampaClick() { Esegui(Stampa); }
+void TStTerapieForm::ButtonStampaMultiOpzClick() { Esegui(StampaMultiOpz); }
+void TStTerapieForm::ButtonEditaClick() { Esegui(Edita); }
 
 void TStTerapieForm::closeEvent(QCloseEvent *e)
 {

@@ -8,10 +8,9 @@
 #include <QVariant>
 #include <functional>
 
-#include "foundation/FormCuravel.h"
+#include "foundation/FormStampa.h"
 
 class QLabel;
-class QPushButton;
 class QSpinBox;
 
 namespace curavel {
@@ -19,14 +18,12 @@ namespace curavel {
 class IBDatabase;
 class IBTransaction;
 
-class TStTerapieForm : public TFormCuravel {
+class TStTerapieForm : public TFormStampa {
     Q_OBJECT
 public:
     TStTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &idTerapia);
     ~TStTerapieForm() override;
 
-    QPushButton *ButtonAnteprima, *ButtonStampa, *ButtonStampaMultiOpz, *ButtonEdita, *ButtonMailConPdf,
-        *ButtonChiudi;
     QSpinBox *EditInterspazio;
     QLabel *LabelInterspazio;
 
@@ -47,16 +44,13 @@ public:
     void ButtonStampaMultiOpzClick();
     void ButtonEditaClick();
 
-    const QString &TabellaTestate() const { return tabellaTestate_; }
-    const QString &TabellaRighe() const { return tabellaRighe_; }
-    const QString &ProgettoReport() const { return progetto_; }
-
 protected:
     void closeEvent(QCloseEvent *e) override;
+    bool Popola() override;
+    void Svuota() override { SvuotaTabelle(); }
+    QString Titolo(Azione) override { return QStringLiteral("Stampa terapie"); }
 
 private:
-    enum Azione { Anteprima, Stampa, StampaMultiOpz, Edita };
-    void esegui(Azione azione);
     bool layoutB() const;
     bool scriviTestata(IBTransaction &tr, int pagina, const QVariant &numeroPagina, const QVariant &fisio,
                        const QVariant &nonFisio, const QVariant &totale);
@@ -65,7 +59,6 @@ private:
 
     QString id_;
     int modo_ = 0;
-    QString tabellaTestate_, tabellaRighe_, progetto_;
     bool chiusa_ = false;
 };
 

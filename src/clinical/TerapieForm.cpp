@@ -20,6 +20,7 @@
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/Decodifiche.h"
 #include "foundation/KitForm.h"
 #include "foundation/MessaggiEditazione.h"
 #include "foundation/RVMGrid.h"
@@ -1279,37 +1280,30 @@ void TTerapieForm::ChiudiLista()
 bool TTerapieForm::agganciaProfApp(const QString &codice, QString &descrizione, QString &collegamento)
 {
     riavvia(Transazione2);
-    IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
-    q.SQL = {QStringLiteral("SELECT DESCRIZIONE,CODICECOLLEGAMENTO FROM PROFAPP"),
-             QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
-    q.SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
-    q.Open();
-    if (q.Eof())
+    const auto p = ProfiloAgenda(TabX()->IBDatabase1, Transazione2, ApostrofoInAcuto(codice));
+    if (!p)
         return false;
-    descrizione = q.Fields(0).AsString();
-    collegamento = q.Fields(1).AsString();
+    descrizione = p->descrizione;
+    collegamento = p->codiceCollegamento;
     return true;
 }
 
 bool TTerapieForm::agganciaPrestaz(const QString &codice, const QString &collegamento, QString &d1, QString &d2)
 {
     riavvia(Transazione2);
-    IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
     if (!collegamento.isEmpty()) {
-        q.SQL = {QStringLiteral("SELECT DESCRIZIONE1,DESCRIZIONE2 FROM PRESTAZ"),
-                 QStringLiteral("WHERE (CODICEPRESTAZIONE=CAST(:CODICE AS VARCHAR(255)))"),
-                 QStringLiteral("AND(CODICEPROFESSIONISTA=CAST(:PROF AS VARCHAR(255)))")};
-        q.SetParam(QStringLiteral("PROF"), collegamento);
-    } else {
-        q.SQL = {QStringLiteral("SELECT DESCRIZIONEPRESTAZIONE FROM PRESTSTD"),
-                 QStringLiteral("WHERE CODICEPRESTAZIONE=CAST(:CODICE AS VARCHAR(255))")};
+        const auto d = DescrizionePrestazione(TabX()->IBDatabase1, Transazione2, collegamento, ApostrofoInAcuto(codice));
+        if (!d)
+            return false;
+        d1 = d->descrizione1;
+        d2 = d->descrizione2;
+        return true;
     }
-    q.SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
-    q.Open();
-    if (q.Eof())
+    const auto d = DescrizionePrestazioneStandard(TabX()->IBDatabase1, Transazione2, ApostrofoInAcuto(codice));
+    if (!d)
         return false;
-    d1 = q.Fields(0).AsString();
-    d2 = collegamento.isEmpty() ? QString() : q.Fields(1).AsString();
+    d1 = *d;
+    d2.clear();
     return true;
 }
 

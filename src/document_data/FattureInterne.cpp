@@ -9,6 +9,7 @@
 
 #include "document_data/DataModuleDocumenti.h"
 #include "document_data/IstruzioneDocumento.h"
+#include "foundation/Decodifiche.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
@@ -327,10 +328,6 @@ bool TDataModuleDocumenti::GeneraFattureInterne(const QString &id, int tipo, Tab
     IstruzioneDocumento testata(tx->IBDatabase1, tr,
                                 {QStringLiteral("INSERT INTO %1 (%2)").arg(d->Testata(), colonne.join(QLatin1Char(','))),
                                  QStringLiteral("VALUES(%1)").arg(valori.join(QLatin1Char(',')))});
-    IstruzioneDocumento descrizione(tx->IBDatabase1, tr,
-                                    {QStringLiteral("SELECT DESCRIZIONE1"), QStringLiteral("FROM PRESTAZ"),
-                                     QStringLiteral("WHERE (CODICEPROFESSIONISTA=:PROFESSIONISTA)"),
-                                     QStringLiteral("AND(CODICEPRESTAZIONE=:PRESTAZIONE)")});
     IstruzioneDocumento riga(tx->IBDatabase1, tr,
                              {QStringLiteral("INSERT INTO %1 (IDFATTURA,NRIGA,").arg(d->Righe()),
                               QStringLiteral("QUANTITA,PREZZOUNITARIO,IMPORTO,"),
@@ -367,12 +364,8 @@ bool TDataModuleDocumenti::GeneraFattureInterne(const QString &id, int tipo, Tab
                 testata.Param(QStringLiteral("NFTPROF"), m.nftprof);
             testata.Esegui();
 
-            descrizione.Param(QStringLiteral("PROFESSIONISTA"), r.CodiceProfessionista);
-            descrizione.Param(QStringLiteral("PRESTAZIONE"), r.CodicePrestazione);
-            descrizione.Apri();
-            const QString testo =
-                descrizione.q.Eof() ? QString() : descrizione.q.FieldByName(QStringLiteral("DESCRIZIONE1")).AsString();
-            descrizione.q.Close();
+            const auto descrizione = DescrizionePrestazione(tx->IBDatabase1, tr, r.CodiceProfessionista, r.CodicePrestazione);
+            const QString testo = descrizione ? descrizione->descrizione1 : QString();
 
             riga.Param(QStringLiteral("IDFATTURA"), *nuovo);
             riga.Param(QStringLiteral("PREZZOUNITARIO"), r.Importo);

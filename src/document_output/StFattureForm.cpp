@@ -30,7 +30,6 @@ namespace curavel {
 
 namespace {
 
-const QString PrefissoTabelle = QStringLiteral("TMP_ST_USER");
 // The comment of the form's print tables, followed by the attachment that made them.
 const QString MarcaTabelle = QStringLiteral("Stampa fatture, attacco ");
 
@@ -46,21 +45,14 @@ int intero(const QString &testo, int predefinito)
 
 TStFattureForm::TStFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &idDocumento,
                                int tipoDocumento)
-    : TFormCuravel(owner, rifDataModule), d_(Descrittore(tipoDocumento)), tipo_(tipoDocumento), id_(idDocumento)
+    : TFormStampa(owner, rifDataModule), d_(Descrittore(tipoDocumento)), tipo_(tipoDocumento), id_(idDocumento)
 {
     setObjectName(QStringLiteral("StFattureForm"));
     setWindowTitle(QStringLiteral("Stampa fatture"));
     if (!d_)
         throw std::invalid_argument("tipo di documento non valido");
 
-    IBDatabase *db = TabX()->IBDatabase1;
-    Transazione2 = new IBTransaction(this, db);
-    Transazione2->setObjectName(QStringLiteral("Transazione2"));
-    Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    QueryAux1 = new IBQuery(this, db, Transazione2);
-    QueryAux1->setObjectName(QStringLiteral("QueryAux1"));
-    QueryAux2 = new IBQuery(this, db, Transazione2);
-    QueryAux2->setObjectName(QStringLiteral("QueryAux2"));
+    CreaTransazione();
 
     auto *h = new QHBoxLayout(this);
     auto *opzioni = new QGroupBox(QStringLiteral(" Opzioni "), this);
@@ -83,23 +75,9 @@ TStFattureForm::TStFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
     h->addWidget(opzioni);
 
     auto *colonna = new QVBoxLayout;
-    ButtonAnteprima = Pulsante(this, QStringLiteral("ButtonAnteprima"), QStringLiteral("&Anteprima"));
-    ButtonStampa = Pulsante(this, QStringLiteral("ButtonStampa"), QStringLiteral("&Stampa"));
-    ButtonStampaMultiOpz = Pulsante(this, QStringLiteral("ButtonStampaMultiOpz"), QStringLiteral("Stampa &Multiop."));
-    ButtonEdita = Pulsante(this, QStringLiteral("ButtonEdita"), QStringLiteral("&Edita Report"));
-    ButtonMailConPdf = Pulsante(this, QStringLiteral("ButtonMailConPdf"), QStringLiteral("Mail Con &PDF"));
-    ButtonChiudi = Pulsante(this, QStringLiteral("ButtonChiudi"), QStringLiteral("Ch&iudi"));
-    for (QPushButton *b : {ButtonAnteprima, ButtonStampa, ButtonStampaMultiOpz, ButtonEdita, ButtonMailConPdf, ButtonChiudi})
-        colonna->addWidget(b);
-    colonna->addStretch();
+    CreaPulsanti(colonna, 0);
     h->addLayout(colonna);
-
-    Collega(ButtonAnteprima, &QPushButton::clicked, this, &TStFattureForm::ButtonAnteprimaClick);
-    Collega(ButtonStampa, &QPushButton::clicked, this, &TStFattureForm::ButtonStampaClick);
-    Collega(ButtonStampaMultiOpz, &QPushButton::clicked, this, &TStFattureForm::ButtonStampaMultiOpzClick);
-    Collega(ButtonEdita, &QPushButton::clicked, this, &TStFattureForm::ButtonEditaClick);
     Collega(ButtonMailConPdf, &QPushButton::clicked, this, &TStFattureForm::ButtonMailConPdfClick);
-    Collega(ButtonChiudi, &QPushButton::clicked, this, &TStFattureForm::ButtonChiudiClick);
 
     Inizializzazione();
     FinestraFissa(this, true);
@@ -173,10 +151,7 @@ void TStFattureForm::Inizializzazione()
     indirizzoConoscenza_ = Impostazione::Testo(t, Chiave::MailPerConoscenza);
 
     eliminaTabelleAbbandonate();
-    const QString base = PrefissoTabelle + QString::number(t->GetNumUser()) + "_" +
-                         t->ValoreGeneratore(QStringLiteral("PLEVONCOUNTER"));
-    tabellaTestate_ = base + "_T";
-    tabellaRighe_ = base + "_R";
+    NominaTabelle();
     if (EliminaTabelle()) {
         CreaTabelle();
         segnaTabelle();
@@ -249,7 +224,7 @@ void TStFattureForm::eliminaTabelleAbbandonate()
 
 // ---------------------------------------------------------------- actions
 
-QString TStFattureForm::titolo(Azione azione)
+QString TStFattureForm::Titolo(Azione azione)
 {
     const auto &s = d_->stampa;
     const bool preventivi = s.titoloPreventivi &&
@@ -261,16 +236,8 @@ QString TStFattureForm::titolo(Azione azione)
 
 TRichiestaStampa TStFattureForm::Richiesta(Azione azione)
 {
-    TRichiestaStampa r(TabX());
-    r.NomeFileReport = progetto_.isEmpty() ? QString() : QFileInfo(progetto_).fileName();
-    r.TitoloStampa = titolo(azione);
-    switch (azione) {
-    case Anteprima: r.Modo = TRichiestaStampa::Anteprima; break;
-    case Stampa: r.Modo = TRichiestaStampa::Stampa; break;
-    case StampaMultiOpz: r.Modo = TRichiestaStampa::StampaConOpzioni; break;
-    case Edita: r.Modo = TRichiestaStampa::Progettazione; break;
-    case Mail: {
-        r.Modo = TRichiestaStampa::Nessuna;
+    TRichiestaStampa r = TFormStampa::Richiesta(azione);
+    if (azione == Mail) {
         const ValoriMail v = ValoriMailDocumento();
         r.Mail.Attiva = true;
         r.Mail.Oggetto = v.Oggetto;
@@ -278,8 +245,6 @@ TRichiestaStampa TStFattureForm::Richiesta(Azione azione)
         r.Mail.Indirizzi = v.Indirizzi;
         r.Mail.UsaApplicativoDefault = v.UsaApplicativo;
         r.Mail.FileExport = v.FileExport;
-        break;
-    }
     }
     r.Copie = azione == Stampa ? NumeroCopie : 1;
     r.ChiediProdotto = true;
@@ -310,41 +275,36 @@ void TStFattureForm::SettaCheckStampato()
     tr.Commit();
 }
 
-void TStFattureForm::esegui(Azione azione)
+void TStFattureForm::Esegui(Azione azione)
 {
     if (azione == Stampa && UnaSolaCopia)
         NumeroCopie = 1;
-    // Whatever ends the action empties the tables: a later fill would meet
-    // this one's pages.
-    try {
-        if (PopolaTabelle()) {
-            if (azione != Edita)
-                GestisciFTElettronica();
-            TRichiestaStampa richiesta = Richiesta(azione);
-            QString pdf;
-            if ((azione == Anteprima || azione == Stampa) && AbilitaGeneraPDF(pdf))
-                richiesta.FilePDFStorico = pdf;
-            richiesta.EseguiSuTabelle(tabellaTestate_, tabellaRighe_);
-            if (azione == Edita)
-                DataModule()->PuliziaFileTemporaneiStampa(progetto_);
-            // printed only when something came out of the library
-            else if (richiesta.Prodotto())
-                SettaCheckStampato();
-        }
-    } catch (...) {
-        SvuotaTabelle();
-        throw;
-    }
-    SvuotaTabelle();
+    TFormStampa::Esegui(azione);
 }
 
-void TStFattureForm::ButtonAnteprimaClick() { esegui(Anteprima); }
-void TStFattureForm::ButtonStampaClick() { esegui(Stampa); }
-void TStFattureForm::ButtonStampaMultiOpzClick() { esegui(StampaMultiOpz); }
-void TStFattureForm::ButtonEditaClick() { esegui(Edita); }
+void TStFattureForm::Consegna(Azione azione)
+{
+    if (azione != Edita)
+        GestisciFTElettronica();
+    TRichiestaStampa richiesta = Richiesta(azione);
+    QString pdf;
+    if ((azione == Anteprima || azione == Stampa) && AbilitaGeneraPDF(pdf))
+        richiesta.FilePDFStorico = pdf;
+    richiesta.EseguiSuTabelle(tabellaTestate_, tabellaRighe_);
+    if (azione == Edita)
+        DataModule()->PuliziaFileTemporaneiStampa(progetto_);
+    // printed only when something came out of the library
+    else if (richiesta.Prodotto())
+        SettaCheckStampato();
+}
+
+void TStFattureForm::ButtonAnteprimaClick() { Esegui(Anteprima); }
+void TStFattureForm::ButtonStampaClick() { Esegui(Stampa); }
+void TStFattureForm::ButtonStampaMultiOpzClick() { Esegui(StampaMultiOpz); }
+void TStFattureForm::ButtonEditaClick() { Esegui(Edita); }
 
 // Sent, or handed to the mail program: the document counts as printed.
-void TStFattureForm::ButtonMailConPdfClick() { esegui(Mail); }
+void TStFattureForm::ButtonMailConPdfClick() { Esegui(Mail); }
 
 void TStFattureForm::ButtonChiudiClick() { close(); }
 

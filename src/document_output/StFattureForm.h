@@ -7,20 +7,16 @@
 #include <QString>
 #include <QStringList>
 
-#include "foundation/FormCuravel.h"
-#include "foundation/RichiestaStampa.h"
+#include "foundation/FormStampa.h"
 
 class QCheckBox;
-class QPushButton;
 class QSpinBox;
 
 namespace curavel {
 
-class IBQuery;
-class IBTransaction;
 struct DescrittoreDocumento;
 
-class TStFattureForm : public TFormCuravel {
+class TStFattureForm : public TFormStampa {
     Q_OBJECT
 public:
     TStFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &idDocumento, int tipoDocumento);
@@ -51,9 +47,8 @@ public:
     void ButtonMailConPdfClick();
     void ButtonChiudiClick();
 
-    enum Azione { Anteprima, Stampa, StampaMultiOpz, Edita, Mail };
     // The request of an action over the form's tables, asking whether output came out.
-    TRichiestaStampa Richiesta(Azione azione);
+    TRichiestaStampa Richiesta(Azione azione) override;
 
     // What "Mail Con &PDF" asks the library to send.
     struct ValoriMail {
@@ -67,28 +62,25 @@ public:
     // ---- state
     int Tipo() const { return tipo_; }
     const QString &Documento() const { return id_; }
-    const QString &TabellaTestate() const { return tabellaTestate_; }
-    const QString &TabellaRighe() const { return tabellaRighe_; }
-    const QString &ProgettoReport() const { return progetto_; }
     const QString &IndirizzoCliente() const { return indirizzoCliente_; }
     const QString &IndirizzoConoscenza() const { return indirizzoConoscenza_; }
     bool ModalitaBasic() const { return basic_; }
 
     // ---- components
-    QPushButton *ButtonAnteprima, *ButtonStampa, *ButtonStampaMultiOpz, *ButtonEdita, *ButtonMailConPdf, *ButtonChiudi;
     QSpinBox *EditRighePerPag;
     QCheckBox *CheckDatiDitta, *CheckGeneraFTElettronica;
-    IBTransaction *Transazione2;
-    IBQuery *QueryAux1, *QueryAux2;
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void Esegui(Azione azione) override;
+    bool Popola() override { return PopolaTabelle(); }
+    void Svuota() override { SvuotaTabelle(); }
+    QString Titolo(Azione azione) override;
+    void Consegna(Azione azione) override;
 
 private:
-    void esegui(Azione azione);
     void salvaOpzioni();
     void riavvia();
-    QString titolo(Azione azione);
     // Print tables outlive a workstation killed with the form open: each
     // pair carries the attachment that made it, and an opening drops the
     // pairs whose attachment is gone.
@@ -98,8 +90,6 @@ private:
     const DescrittoreDocumento *d_;
     int tipo_;
     QString id_;
-    QString tabellaTestate_, tabellaRighe_;
-    QString progetto_;
     QString indirizzoCliente_, indirizzoConoscenza_;
     bool basic_ = false;
     bool chiusa_ = false;   // options stored and tables dropped once

@@ -1,5 +1,6 @@
 #include "documents/DecodificheDocumento.h"
 
+#include "foundation/Decodifiche.h"
 #include "foundation/Utilita.h"
 #include "platform/IBDatabase.h"
 
@@ -35,19 +36,21 @@ QStringList DecodificaCliente(IBQuery *q, const QString &codice)
 
 QStringList DecodificaProfessionista(IBQuery *q, const QString &codice)
 {
-    return leggi(q,
-                 {QStringLiteral("SELECT RAGSOC,TITOLO,ISCROM,SPECIALITA"), QStringLiteral("FROM PROFESS"),
-                  QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")},
-                 {{"CODICE", codice}});
+    q->Close();
+    const auto p = Professionista(q->Database(), q->Transaction(), ApostrofoInAcuto(codice));
+    if (!p)
+        return {};
+    return {p->ragioneSociale, p->titolo, p->iscrizioneOrdine, p->specialita};
 }
 
 QStringList DecodificaPrestazione(IBQuery *q, const QString &professionista, const QString &prestazione)
 {
-    return leggi(q,
-                 {QStringLiteral("SELECT DESCRIZIONE1,DESCRIZIONE2"), QStringLiteral("FROM PRESTAZ"),
-                  QStringLiteral("WHERE (CODICEPROFESSIONISTA=CAST(:PROFESSIONISTA AS VARCHAR(255)))"),
-                  QStringLiteral("AND(CODICEPRESTAZIONE=CAST(:PRESTAZIONE AS VARCHAR(255)))")},
-                 {{"PROFESSIONISTA", professionista}, {"PRESTAZIONE", prestazione}});
+    q->Close();
+    const auto d = DescrizionePrestazione(q->Database(), q->Transaction(), ApostrofoInAcuto(professionista),
+                                          ApostrofoInAcuto(prestazione));
+    if (!d)
+        return {};
+    return {d->descrizione1, d->descrizione2};
 }
 
 } // namespace curavel

@@ -17,4 +17,49 @@ QStringList DecodificaProfessionista(IBQuery *q, const QString &codice);
 // DESCRIZIONE1, DESCRIZIONE2
 QStringList DecodificaPrestazione(IBQuery *q, const QString &professionista, const QString &prestazione);
 
+// The browse and edit frames of a document, and of a stamp preset, decode
+// alike into fields of their own kind (labels or read-only edits): the typed
+// code's timer stopped, the fields filled when a row matches, as they are
+// otherwise.
+template <class Frame> void MostraProfessionista(Frame &f)
+{
+    f.TimerProfessionista->stop();
+    const QString codice = f.EditCodiceProfessionista->text();
+    if (codice.isEmpty())
+        return;
+    const QStringList v = DecodificaProfessionista(f.QueryDecod, codice);
+    if (!v.isEmpty()) {
+        f.StaticRagSocP->setText(v[0]);
+        f.StaticTitoloP->setText(v[1]);
+        f.StaticIscrOMP->setText(v[2]);
+        f.StaticSpecialitaP->setText(v[3]);
+    }
+}
+
+template <class Frame> void MostraPrestazione(Frame &f)
+{
+    f.TimerPrestazione->stop();
+    const QString professionista = f.EditCodiceProfessionista->text();
+    const QString prestazione = f.EditCodicePrestazione->text();
+    if (professionista.isEmpty() || prestazione.isEmpty())
+        return;
+    const QStringList v = DecodificaPrestazione(f.QueryDecod, professionista, prestazione);
+    if (!v.isEmpty()) {
+        f.StaticDescrPrestaz1->setText(v[0]);
+        f.StaticDescrPrestaz2->setText(v[1]);
+    }
+}
+
+// The stamp preset's doctor 1..n; its name field was cleared as the code changed.
+template <class Frame> void MostraMedico(Frame &f, int medico)
+{
+    const int j = medico - 1;
+    f.TimerMedico[j]->stop();
+    if (f.EditMedico[j]->text().isEmpty())
+        return;
+    QString ragSoc;
+    if (f.DecodificaProfess(f.EditMedico[j]->text(), ragSoc))
+        f.StaticMedico[j]->setText(ragSoc);
+}
+
 } // namespace curavel

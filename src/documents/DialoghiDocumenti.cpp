@@ -22,6 +22,7 @@
 
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/Decodifiche.h"
 #include "foundation/EditData.h"
 #include "foundation/IconaCuravel.h"
 #include "foundation/KitForm.h"
@@ -279,14 +280,8 @@ void TSelPrFtForm::Decodifica()
     const QString codice = EditCodiceProfessionista->text();
     if (codice.isEmpty())
         return;
-    QueryAux1->Close();
-    QueryAux1->SQL = {QStringLiteral("SELECT RAGSOC FROM PROFESS"), QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
-    QueryAux1->SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
-    QueryAux1->Transaction()->Assicura();
-    QueryAux1->Open();
-    if (!QueryAux1->Eof())
-        StaticRagSoc->setPlainText(QueryAux1->Fields(0).AsString());
-    QueryAux1->Close();
+    if (const auto nome = NomeProfessionista(QueryAux1->Database(), QueryAux1->Transaction(), ApostrofoInAcuto(codice)))
+        StaticRagSoc->setPlainText(*nome);
 }
 
 void TSelPrFtForm::RicercaProfessionista()

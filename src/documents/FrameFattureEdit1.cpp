@@ -643,34 +643,9 @@ void TFrameFattureEdit1::DecodificaCliente()
     }
 }
 
-void TFrameFattureEdit1::DecodificaProfessionista()
-{
-    TimerProfessionista->stop();
-    const QString codice = EditCodiceProfessionista->text();
-    if (codice.isEmpty())
-        return;
-    const QStringList v = curavel::DecodificaProfessionista(QueryDecod, codice);
-    if (!v.isEmpty()) {
-        StaticRagSocP->setText(v[0]);
-        StaticTitoloP->setText(v[1]);
-        StaticIscrOMP->setText(v[2]);
-        StaticSpecialitaP->setText(v[3]);
-    }
-}
+void TFrameFattureEdit1::DecodificaProfessionista() { MostraProfessionista(*this); }
 
-void TFrameFattureEdit1::DecodificaPrestazione()
-{
-    TimerPrestazione->stop();
-    const QString professionista = EditCodiceProfessionista->text();
-    const QString prestazione = EditCodicePrestazione->text();
-    if (professionista.isEmpty() || prestazione.isEmpty())
-        return;
-    const QStringList v = curavel::DecodificaPrestazione(QueryDecod, professionista, prestazione);
-    if (!v.isEmpty()) {
-        StaticDescrPrestaz1->setText(v[0]);
-        StaticDescrPrestaz2->setText(v[1]);
-    }
-}
+void TFrameFattureEdit1::DecodificaPrestazione() { MostraPrestazione(*this); }
 
 // ---------------------------------------------------------------- registries
 

@@ -1120,34 +1120,9 @@ void TFrameFattureEdit2::DecodificaCliente()
         RadioConsenso730->SetItemIndex(v);
 }
 
-void TFrameFattureEdit2::DecodificaProfessionista()
-{
-    TimerProfessionista->stop();
-    const QString codice = EditCodiceProfessionista->text();
-    if (codice.isEmpty())
-        return;
-    const QStringList v = curavel::DecodificaProfessionista(QueryDecod, codice);
-    if (!v.isEmpty()) {
-        StaticRagSocP->setText(v[0]);
-        StaticTitoloP->setText(v[1]);
-        StaticIscrOMP->setText(v[2]);
-        StaticSpecialitaP->setText(v[3]);
-    }
-}
+void TFrameFattureEdit2::DecodificaProfessionista() { MostraProfessionista(*this); }
 
-void TFrameFattureEdit2::DecodificaPrestazione()
-{
-    TimerPrestazione->stop();
-    const QString professionista = EditCodiceProfessionista->text();
-    const QString codice = EditCodicePrestazione->text();
-    if (professionista.isEmpty() || codice.isEmpty())
-        return;
-    const QStringList v = curavel::DecodificaPrestazione(QueryDecod, professionista, codice);
-    if (!v.isEmpty()) {
-        StaticDescrPrestaz1->setText(v[0]);
-        StaticDescrPrestaz2->setText(v[1]);
-    }
-}
+void TFrameFattureEdit2::DecodificaPrestazione() { MostraPrestazione(*this); }
 
 bool TFrameFattureEdit2::uscitaCodice(QObject *o)
 {

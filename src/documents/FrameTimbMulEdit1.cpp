@@ -135,16 +135,7 @@ bool TFrameTimbMulEdit1::DecodificaProfess(const QString &codice, QString &ragSo
     return !v.isEmpty();
 }
 
-void TFrameTimbMulEdit1::DecodificaMedico(int medico)
-{
-    const int j = medico - 1;
-    TimerMedico[j]->stop();
-    if (EditMedico[j]->text().isEmpty())
-        return;
-    QString ragSoc;
-    if (DecodificaProfess(EditMedico[j]->text(), ragSoc))
-        StaticMedico[j]->setText(ragSoc);
-}
+void TFrameTimbMulEdit1::DecodificaMedico(int medico) { MostraMedico(*this, medico); }
 
 void TFrameTimbMulEdit1::CollegaGriglia(QAbstractItemView *griglia)
 {

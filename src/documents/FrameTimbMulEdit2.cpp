@@ -329,16 +329,7 @@ bool TFrameTimbMulEdit2::DecodificaProfess(const QString &codice, QString &ragSo
     return !v.isEmpty();
 }
 
-void TFrameTimbMulEdit2::DecodificaMedico(int medico)
-{
-    const int j = medico - 1;
-    TimerMedico[j]->stop();
-    if (EditMedico[j]->text().isEmpty())
-        return;
-    QString ragSoc;
-    DecodificaProfess(EditMedico[j]->text(), ragSoc);
-    StaticMedico[j]->setText(ragSoc);
-}
+void TFrameTimbMulEdit2::DecodificaMedico(int medico) { MostraMedico(*this, medico); }
 
 void TFrameTimbMulEdit2::RicercaMedico(int medico)
 {

@@ -86,4 +86,14 @@ void TInfoElabForm::Avanzamento(qint64 fatto, qint64 totale)
     QCoreApplication::processEvents();
 }
 
+void AvanzamentoCadenzato::operator()(qint64 fatto)
+{
+    const int percento = totale_ > 0 ? int(fatto * 100 / totale_) : 100;
+    if (percento != ultimo_ || tempo_.elapsed() >= 100) {
+        ultimo_ = percento;
+        tempo_.restart();
+        info_.Avanzamento(fatto, totale_);
+    }
+}
+
 } // namespace curavel

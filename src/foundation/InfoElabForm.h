@@ -3,6 +3,7 @@
 // through which the user asks for cancellation. The job shows it modelessly,
 // lets pending events run after each step and looks at Annullato.
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QFrame;
 class QLabel;
@@ -32,6 +33,27 @@ public:
 
 private:
     void annulla();
+};
+
+// Moves a progress window's bar through a long loop only when the percentage
+// changes or a tenth of a second has passed: pumping the window at every row
+// would cost more than the row itself.
+class AvanzamentoCadenzato {
+public:
+    explicit AvanzamentoCadenzato(TInfoElabForm &info, qint64 totale = 0) : info_(info), totale_(totale) { tempo_.start(); }
+    // A new count, its clock started again.
+    void Inizia(qint64 totale)
+    {
+        totale_ = totale;
+        tempo_.start();
+    }
+    void operator()(qint64 fatto);
+
+private:
+    TInfoElabForm &info_;
+    qint64 totale_;
+    int ultimo_ = -1;
+    QElapsedTimer tempo_;
 };
 
 } // namespace curavel

@@ -15,6 +15,7 @@
 
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/Decodifiche.h"
 #include "foundation/FinestreAgenda.h"
 #include "foundation/KitForm.h"
 #include "foundation/TabXForm.h"
@@ -173,10 +174,7 @@ QString TInsRichiamoForm::nomeProfessionista() const
     if (codice.isEmpty())
         return {};
     LetturaIsolata lettura(TabX()->IBDatabase1);
-    IBQuery &q = lettura.Apri({QStringLiteral("SELECT RAGSOC FROM PROFESS"),
-                               QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")},
-                              {{QStringLiteral("CODICE"), codice}});
-    return q.Eof() ? QString() : q.Fields(0).AsString();
+    return NomeProfessionista(TabX()->IBDatabase1, &lettura.Transazione(), codice).value_or(QString());
 }
 
 void TInsRichiamoForm::ButtonCompAutoClick()

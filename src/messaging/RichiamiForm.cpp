@@ -17,6 +17,7 @@
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/Decodifiche.h"
 #include "foundation/EditData.h"
 #include "foundation/FinestreAgenda.h"
 #include "foundation/KitForm.h"
@@ -596,15 +597,11 @@ bool TRichiamiForm::AgganciaProfApp(const QString &codice, QString &descrizione,
     if (codice.isEmpty())
         return false;
     riavviaLettura();
-    IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
-    q.SQL = {QStringLiteral("SELECT DESCRIZIONE,CODICECOLLEGAMENTO FROM PROFAPP"),
-             QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
-    q.SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
-    q.Open();
-    if (q.Eof())
+    const auto p = ProfiloAgenda(TabX()->IBDatabase1, Transazione2, ApostrofoInAcuto(codice));
+    if (!p)
         return false;
-    descrizione = q.Fields(0).AsString();
-    codiceCollegamento = q.Fields(1).AsString();
+    descrizione = p->descrizione;
+    codiceCollegamento = p->codiceCollegamento;
     return true;
 }
 
@@ -639,16 +636,11 @@ bool TRichiamiForm::AgganciaPrestaz(const QString &codicePrestazione, const QStr
     if (codicePrestazione.isEmpty() || codiceProfessionista.isEmpty())
         return false;
     riavviaLettura();
-    IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
-    q.SQL = {QStringLiteral("SELECT DESCRIZIONE1 FROM PRESTAZ"),
-             QStringLiteral("WHERE (CODICEPRESTAZIONE=CAST(:PRESTAZIONE AS VARCHAR(255)))"),
-             QStringLiteral("AND(CODICEPROFESSIONISTA=CAST(:PROFESSIONISTA AS VARCHAR(255)))")};
-    q.SetParam(QStringLiteral("PRESTAZIONE"), ApostrofoInAcuto(codicePrestazione));
-    q.SetParam(QStringLiteral("PROFESSIONISTA"), ApostrofoInAcuto(codiceProfessionista));
-    q.Open();
-    if (q.Eof())
+    const auto d = DescrizionePrestazione(TabX()->IBDatabase1, Transazione2, ApostrofoInAcuto(codiceProfessionista),
+                                          ApostrofoInAcuto(codicePrestazione));
+    if (!d)
         return false;
-    descrizione = q.Fields(0).AsString();
+    descrizione = d->descrizione1;
     return true;
 }
 

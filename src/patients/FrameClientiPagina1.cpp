@@ -1,5 +1,7 @@
 #include "patients/FrameClientiPagina1.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -126,6 +128,23 @@ bool TFrameClientiPagina1::DecodificaPersonaCollegata()
     const bool trovato = DecodificaCliente(tabX(), EditPersonaCollegata->text(), nome);
     StaticPersonaCollegata->setText(nome);
     return trovato;
+}
+
+void TFrameClientiPagina1::MostraSchedaLeggera(QWidget *status, QWidget *ragSoc)
+{
+    for (const auto &[d, c] : righeSanitarie_) {
+        d->hide();
+        c->hide();
+    }
+    auto *g = qobject_cast<QGridLayout *>(static_cast<QHBoxLayout *>(layout())->itemAt(0)->layout());
+    int riga = 0, colonna = 0, rs = 0, cs = 0;
+    g->getItemPosition(g->indexOf(didascaliaLibretto_), &riga, &colonna, &rs, &cs);
+    g->addWidget(didascaliaStatus_, riga, 0);
+    g->addWidget(status, riga, 1);
+    for (QWidget *w : soloLeggera_)
+        w->show();
+    didascaliaRagSoc_->hide();
+    ragSoc->hide();
 }
 
 } // namespace curavel

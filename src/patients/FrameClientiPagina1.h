@@ -5,6 +5,8 @@
 // holder's box yellow when he is another client.
 #include <QFrame>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -39,6 +41,12 @@ protected:
     TTabXForm *tabX() const { return *RifTabX; }
     // The timers, and the typing that restarts them; once the code fields exist.
     void CollegaDecodifiche();
+    // The light card: the health rows hidden, the status field in the health
+    // booklet's place, the light card's own fields shown, the name hidden.
+    void MostraSchedaLeggera(QWidget *status, QWidget *ragSoc);
+    std::vector<std::pair<QWidget *, QWidget *>> righeSanitarie_;
+    QWidget *didascaliaStatus_ = nullptr, *didascaliaLibretto_ = nullptr, *didascaliaRagSoc_ = nullptr;
+    std::vector<QWidget *> soloLeggera_;
 
 private:
     void riavvia(QTimer *timer, std::initializer_list<QLabel *> caselle);

@@ -243,23 +243,7 @@ void TFrameClientiPagina1Edit1::Inizializza()
         schedaLeggera();
 }
 
-void TFrameClientiPagina1Edit1::schedaLeggera()
-{
-    for (const auto &[d, c] : righeSanitarie_) {
-        d->hide();
-        c->hide();
-    }
-    // the status takes the place of the health booklet
-    auto *g = qobject_cast<QGridLayout *>(static_cast<QHBoxLayout *>(layout())->itemAt(0)->layout());
-    int riga = 0, colonna = 0, rs = 0, cs = 0;
-    g->getItemPosition(g->indexOf(didascaliaLibretto_), &riga, &colonna, &rs, &cs);
-    g->addWidget(didascaliaStatus_, riga, 0);
-    g->addWidget(EditStatus, riga, 1);
-    for (QWidget *w : soloLeggera_)
-        w->show();
-    didascaliaRagSoc_->hide();
-    EditRagSoc->hide();
-}
+void TFrameClientiPagina1Edit1::schedaLeggera() { MostraSchedaLeggera(EditStatus, EditRagSoc); }
 
 void TFrameClientiPagina1Edit1::CollegaGriglia(QAbstractItemView *griglia)
 {

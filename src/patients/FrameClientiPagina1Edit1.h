@@ -66,9 +66,6 @@ public:
 
 private:
     void schedaLeggera();
-    std::vector<std::pair<QWidget *, QWidget *>> righeSanitarie_;
-    QWidget *didascaliaStatus_ = nullptr, *didascaliaLibretto_ = nullptr, *didascaliaRagSoc_ = nullptr;
-    std::vector<QWidget *> soloLeggera_;
 };
 
 } // namespace curavel

@@ -301,22 +301,7 @@ void TFrameClientiPagina1Edit2::Inizializza()
         applicaSchedaLeggera();
 }
 
-void TFrameClientiPagina1Edit2::applicaSchedaLeggera()
-{
-    for (const auto &[d, c] : righeSanitarie_) {
-        d->hide();
-        c->hide();
-    }
-    auto *g = qobject_cast<QGridLayout *>(static_cast<QHBoxLayout *>(layout())->itemAt(0)->layout());
-    int riga = 0, colonna = 0, rs = 0, cs = 0;
-    g->getItemPosition(g->indexOf(didascaliaLibretto_), &riga, &colonna, &rs, &cs);
-    g->addWidget(didascaliaStatus_, riga, 0);
-    g->addWidget(ComboStatus, riga, 1);
-    for (QWidget *w : soloLeggera_)
-        w->show();
-    didascaliaRagSoc_->hide();
-    MemoRagSoc->hide();
-}
+void TFrameClientiPagina1Edit2::applicaSchedaLeggera() { MostraSchedaLeggera(ComboStatus, MemoRagSoc); }
 
 void TFrameClientiPagina1Edit2::AbilitaControlli(bool valore)
 {

@@ -83,9 +83,6 @@ private:
     bool avvisoPartitaIva_ = false;
     bool inUscita_ = false;
     QString cognomeScheda_, nomeScheda_;
-    std::vector<std::pair<QWidget *, QWidget *>> righeSanitarie_;
-    QWidget *didascaliaStatus_ = nullptr, *didascaliaLibretto_ = nullptr, *didascaliaRagSoc_ = nullptr;
-    std::vector<QWidget *> soloLeggera_;
 };
 
 } // namespace curavel

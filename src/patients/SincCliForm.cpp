@@ -1,7 +1,6 @@
 #include "patients/SincCliForm.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,27 +27,6 @@ namespace {
 
 [[noreturn]] void fallisci(const QString &testo) { throw std::runtime_error(testo.toStdString()); }
 QString messaggio(const std::exception &e) { return QString::fromStdString(e.what()); }
-
-// The progress of a long loop without pumping the window at every row.
-class Passo {
-public:
-    Passo(TInfoElabForm &info, qint64 totale) : info_(info), totale_(totale) { tempo_.start(); }
-    void operator()(qint64 fatto)
-    {
-        const int percento = totale_ > 0 ? int(fatto * 100 / totale_) : 100;
-        if (percento != ultimo_ || tempo_.elapsed() >= 100) {
-            ultimo_ = percento;
-            tempo_.restart();
-            info_.Avanzamento(fatto, totale_);
-        }
-    }
-
-private:
-    TInfoElabForm &info_;
-    qint64 totale_;
-    int ultimo_ = -1;
-    QElapsedTimer tempo_;
-};
 
 } // namespace
 
@@ -184,7 +162,7 @@ int TSincCliForm::ComponiBufferClienti(TInfoElabForm &info)
 
     std::vector<std::vector<QVariant>> righe;
     const int totale = brimo.RecordCount();
-    Passo passo(info, totale);
+    AvanzamentoCadenzato passo(info, totale);
     int n = 0;
     for (brimo.First(); !brimo.Eof(); brimo.Next()) {
         passo(++n);

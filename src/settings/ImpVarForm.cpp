@@ -32,6 +32,7 @@
 #include "foundation/ColoriArchivio.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/Decodifiche.h"
 #include "foundation/FormRegistro.h"
 #include "foundation/KitForm.h"
 #include "foundation/RVMGrid.h"
@@ -174,7 +175,6 @@ TImpVarForm::TImpVarForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
 
     Transazione2 = new IBTransaction(this, TabX()->IBDatabase1);
     QueryAux1 = new IBQuery(this, TabX()->IBDatabase1, TabX()->IBTransaction1);
-    QueryDecod = new IBQuery(this, TabX()->IBDatabase1, TabX()->IBTransaction1);
     QueryPrColl = new IBQuery(this, TabX()->IBDatabase1, TabX()->IBTransaction1);
     QueryAux2 = new IBQuery(this, TabX()->IBDatabase1, Transazione2);
 
@@ -362,9 +362,7 @@ void TImpVarForm::aggiungiExtra(const VoceImpVar &v, QWidget *pagina, QGridLayou
     };
     const auto ragioneSociale = [this](const QString &codice) {
         LetturaIsolata l(TabX()->IBDatabase1);
-        IBQuery &q = l.Apri({"SELECT RAGSOC", "FROM PROFESS", "WHERE CODICE=:CODICE"},
-                            {{"CODICE", ApostrofoInAcuto(codice)}});
-        return q.Eof() ? QString() : q.Fields(0).AsString();
+        return NomeProfessionista(TabX()->IBDatabase1, &l.Transazione(), ApostrofoInAcuto(codice)).value_or(QString());
     };
     const auto percorsoBase = [this](const QString &id) {
         QString percorso;
@@ -695,16 +693,10 @@ bool TImpVarForm::DecodificaProfessionista(const QString &codice, QString &descr
     descrizione.clear();
     if (codice.isEmpty())
         return false;
-    TabX()->IBTransaction1->Assicura();
-    QueryDecod->Close();
-    QueryDecod->SQL = {"SELECT DESCRIZIONE FROM PROFAPP", "WHERE CODICE=:CODICE"};
-    QueryDecod->SetParam("CODICE", ApostrofoInAcuto(codice));
-    QueryDecod->Open();
-    const bool trovato = !QueryDecod->Eof();
-    if (trovato)
-        descrizione = QueryDecod->Fields(0).AsString();
-    QueryDecod->Close();
-    return trovato;
+    const auto d = DescrizioneProfiloAgenda(TabX()->IBDatabase1, TabX()->IBTransaction1, ApostrofoInAcuto(codice));
+    if (d)
+        descrizione = *d;
+    return d.has_value();
 }
 
 // ---------------------------------------------------------------- check

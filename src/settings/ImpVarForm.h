@@ -41,7 +41,7 @@ public:
     QWidget *PanelPulsanti;
     QPushButton *ButtonOk, *ButtonCancel;
     IBTransaction *Transazione2;
-    IBQuery *QueryAux1, *QueryDecod, *QueryPrColl, *QueryAux2;
+    IBQuery *QueryAux1, *QueryPrColl, *QueryAux2;
     // Page 3: the linked-service rules, shown while their box is ticked.
     TRVMGrid *GridPrColl = nullptr;
     QPushButton *ButtonNuovo = nullptr, *ButtonElimina = nullptr;

@@ -1,6 +1,5 @@
 #include "settings/ManutForm.h"
 
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -79,33 +78,6 @@ const Fase Fasi[] = {
     {"FTPROF", "--- Inizio controllo regolarità fatture professionisti ---",
      "Non sono state trovate fatture professionisti da analizzare nel periodo indicato",
      "Non sono state trovate fatture professionisti irregolari", "La fattura professionista del ", false},
-};
-
-// The bar of one phase, moved when its percentage changes or a tenth of a
-// second has passed: pumping the window on every document would cost more
-// than the document's own statements.
-class Barra {
-public:
-    Barra(TInfoElabForm &info, qint64 totale) : info_(info), totale_(totale)
-    {
-        info_.BarraProgresso->setValue(0);
-        tempo_.start();
-    }
-    void operator()(qint64 fatto)
-    {
-        const int percento = totale_ > 0 ? int(fatto * 100 / totale_) : 100;
-        if (percento != ultimo_ || tempo_.elapsed() >= 100) {
-            ultimo_ = percento;
-            tempo_.restart();
-            info_.Avanzamento(fatto, totale_);
-        }
-    }
-
-private:
-    TInfoElabForm &info_;
-    qint64 totale_;
-    int ultimo_ = -1;
-    QElapsedTimer tempo_;
 };
 
 } // namespace
@@ -401,7 +373,8 @@ void TManutForm::fase(IBTransaction *tr, int n, const QDate &inizio, const QDate
     const QString nome = QString::fromUtf8(f.nome);
     bool trovate = false;
     qint64 fatti = 0;
-    Barra barra(info, totale);
+    info.BarraProgresso->setValue(0);
+    AvanzamentoCadenzato barra(info, totale);
     for (; !elenco.Eof(); elenco.Next()) {
         barra(++fatti);
         const QDate data = elenco.FieldByName(QStringLiteral("DATAFATTURA")).AsDate();

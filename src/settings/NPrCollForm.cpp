@@ -10,6 +10,7 @@
 
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/Decodifiche.h"
 #include "foundation/KitForm.h"
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/TabXForm.h"
@@ -80,7 +81,6 @@ TNPrCollForm::TNPrCollForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
     TimerCodiceProfessionista = TimerDigitazione(this, QStringLiteral("TimerCodiceProfessionista"));
     TimerCodicePrestPrincipale = TimerDigitazione(this, QStringLiteral("TimerCodicePrestPrincipale"));
     TimerPrestCollegata = TimerDigitazione(this, QStringLiteral("TimerPrestCollegata"));
-    QueryDecod = new IBQuery(this, TabX()->IBDatabase1, TabX()->IBTransaction1);
 
     // a change clears the shown description and decodes again after a pause
     const auto decodifica = [this](QLineEdit *campo, QTimer *timer, std::initializer_list<QWidget *> mostra) {
@@ -187,14 +187,8 @@ void TNPrCollForm::TimerCodiceProfessionistaTimer()
     const QString codice = EditCodiceProfessionista->text();
     if (codice.isEmpty())
         return;
-    TabX()->IBTransaction1->Assicura();
-    QueryDecod->Close();
-    QueryDecod->SQL = {"SELECT RAGSOC FROM PROFESS", "WHERE CODICE=:CODICE"};
-    QueryDecod->SetParam("CODICE", ApostrofoInAcuto(codice));
-    QueryDecod->Open();
-    if (!QueryDecod->Eof())
-        StaticRagSocProfessionista->setPlainText(QueryDecod->Fields(0).AsString());
-    QueryDecod->Close();
+    if (const auto nome = NomeProfessionista(TabX()->IBDatabase1, TabX()->IBTransaction1, ApostrofoInAcuto(codice)))
+        StaticRagSocProfessionista->setPlainText(*nome);
 }
 
 bool TNPrCollForm::decodificaPrestazione(const QString &servizio, QLineEdit *descr1, QLineEdit *descr2)
@@ -202,20 +196,13 @@ bool TNPrCollForm::decodificaPrestazione(const QString &servizio, QLineEdit *des
     const QString professionista = EditCodiceProfessionista->text();
     if (professionista.isEmpty() || servizio.isEmpty())
         return false;
-    TabX()->IBTransaction1->Assicura();
-    QueryDecod->Close();
-    QueryDecod->SQL = {"SELECT DESCRIZIONE1,DESCRIZIONE2", "FROM PRESTAZ",
-                       "WHERE (CODICEPROFESSIONISTA=:PROFESSIONISTA)", "AND(CODICEPRESTAZIONE=:PRESTAZIONE)"};
-    QueryDecod->SetParam("PROFESSIONISTA", ApostrofoInAcuto(professionista));
-    QueryDecod->SetParam("PRESTAZIONE", ApostrofoInAcuto(servizio));
-    QueryDecod->Open();
-    const bool trovato = !QueryDecod->Eof();
-    if (trovato) {
-        descr1->setText(QueryDecod->Fields(0).AsString());
-        descr2->setText(QueryDecod->Fields(1).AsString());
+    const auto d = DescrizionePrestazione(TabX()->IBDatabase1, TabX()->IBTransaction1, ApostrofoInAcuto(professionista),
+                                          ApostrofoInAcuto(servizio));
+    if (d) {
+        descr1->setText(d->descrizione1);
+        descr2->setText(d->descrizione2);
     }
-    QueryDecod->Close();
-    return trovato;
+    return d.has_value();
 }
 
 void TNPrCollForm::TimerCodicePrestPrincipaleTimer()

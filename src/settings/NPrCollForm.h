@@ -13,8 +13,6 @@ class QTimer;
 
 namespace curavel {
 
-class IBQuery;
-
 class TNPrCollForm : public TFormCuravel {
     Q_OBJECT
 public:
@@ -27,7 +25,6 @@ public:
     QPushButton *ButtonCodiceProfessionista, *ButtonCodicePrestPrincipale, *ButtonCodicePrestCollegata,
         *ButtonPercentuale, *ButtonTestoAlternativo, *ButtonOk, *ButtonCancel;
     QTimer *TimerCodiceProfessionista, *TimerCodicePrestPrincipale, *TimerPrestCollegata;
-    IBQuery *QueryDecod;
 
     void ButtonCodiceProfessionistaClick();
     void ButtonCodicePrestPrincipaleClick();

@@ -17,6 +17,7 @@
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/Decodifiche.h"
 #include "foundation/IconaCuravel.h"
 #include "foundation/InfoElabForm.h"
 #include "foundation/KitForm.h"
@@ -153,17 +154,8 @@ void TRicAgeDaStoForm::TimerProfessionistaTimer()
     if (codice.isEmpty())
         return;
     TTabXForm *t = TabX();
-    IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
-    q.SQL = {QStringLiteral("SELECT DESCRIZIONE"), QStringLiteral("FROM PROFAPP"), QStringLiteral("WHERE CODICE=:CODICE")};
-    q.SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
-    try {
-        t->IBTransaction1->Assicura();
-        q.Open();
-        if (!q.Eof())
-            StaticProfessionista->setText(q.Fields(0).AsString());
-    } catch (const IBError &) {
-        // a code longer than the column names no professional
-    }
+    if (const auto d = DescrizioneProfiloAgenda(t->IBDatabase1, t->IBTransaction1, ApostrofoInAcuto(codice)))
+        StaticProfessionista->setText(*d);
 }
 
 void TRicAgeDaStoForm::ButtonProfessionistaClick()

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -143,26 +142,15 @@ public:
     }
     void Inizia(qint64 totale)
     {
-        totale_ = totale;
         info_.BarraProgresso->setValue(0);
         info_.BarraProgresso->show();
-        tempo_.start();
+        passo_.Inizia(totale);
     }
-    void operator()(qint64 fatto)
-    {
-        const int percento = totale_ > 0 ? int(fatto * 100 / totale_) : 100;
-        if (percento != ultimo_ || tempo_.elapsed() >= 100) {
-            ultimo_ = percento;
-            tempo_.restart();
-            info_.Avanzamento(fatto, totale_);
-        }
-    }
+    void operator()(qint64 fatto) { passo_(fatto); }
 
 private:
     TInfoElabForm info_;
-    qint64 totale_ = 0;
-    int ultimo_ = -1;
-    QElapsedTimer tempo_;
+    AvanzamentoCadenzato passo_{info_};
 };
 
 struct Linea {
