@@ -380,10 +380,8 @@ FINI_A_MANO = {
     "src/clinical/TerapieAppuntamenti.cpp": 7,
     "src/clinical/TerapieFissaAppForm.cpp": 1,
     "src/clinical/TerapieForm.cpp": 6,
-    "src/document_data/FattureInterne.cpp": 4,
-    "src/document_data/InserimentoDocumenti.cpp": 3,
-    "src/document_data/TotaliDocumenti.cpp": 2,
-    "src/document_data/TrasferimentoPreFatture.cpp": 4,
+    "src/document_data/FattureInterne.cpp": 1,  # the internal documents' deletion and insertion undo a write their caller commits
+    "src/document_data/InserimentoDocumenti.cpp": 1,  # a refused number leaves the transaction as the numbering left it
     "src/document_output/ArchivioPDF.cpp": 2,
     "src/document_output/BolloDocumenti.cpp": 1,
     "src/document_output/DataModuleTesti.cpp": 5,
