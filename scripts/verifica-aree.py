@@ -382,13 +382,11 @@ FINI_A_MANO = {
     "src/clinical/TerapieForm.cpp": 6,
     "src/document_data/FattureInterne.cpp": 1,  # the internal documents' deletion and insertion undo a write their caller commits
     "src/document_data/InserimentoDocumenti.cpp": 1,  # a refused number leaves the transaction as the numbering left it
-    "src/document_output/ArchivioPDF.cpp": 2,
-    "src/document_output/BolloDocumenti.cpp": 1,
-    "src/document_output/DataModuleTesti.cpp": 5,
-    "src/document_output/FatturaElettronica.cpp": 1,
-    "src/document_output/StFattureForm.cpp": 6,
-    "src/document_output/TabelleStampaFatture.cpp": 8,
-    "src/document_output/TrasferimentoContabilita.cpp": 6,
+    "src/document_output/ArchivioPDF.cpp": 2,  # the guard would take the write out of its try: the whole body reindented
+    "src/document_output/BolloDocumenti.cpp": 1,  # a failed write is not rolled back: the shared transaction keeps the rest
+    "src/document_output/StFattureForm.cpp": 1,  # the print tables' restart commits what they hold
+    "src/document_output/TabelleStampaFatture.cpp": 3,  # a failed commit of the new tables is not rolled back; a deleted document ends the retaining write closed
+    "src/document_output/TrasferimentoContabilita.cpp": 2,  # the snapshot of the reads, several queries on it, ends with the transfer
     "src/documents/ComandiFatture.cpp": 4,
     "src/documents/ComandiPopupFatture.cpp": 2,
     "src/documents/FatturazioneAppuntamenti.cpp": 2,
