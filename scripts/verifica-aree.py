@@ -387,17 +387,11 @@ FINI_A_MANO = {
     "src/document_output/StFattureForm.cpp": 1,  # the print tables' restart commits what they hold
     "src/document_output/TabelleStampaFatture.cpp": 3,  # a failed commit of the new tables is not rolled back; a deleted document ends the retaining write closed
     "src/document_output/TrasferimentoContabilita.cpp": 2,  # the snapshot of the reads, several queries on it, ends with the transfer
-    "src/documents/ComandiFatture.cpp": 4,
-    "src/documents/ComandiPopupFatture.cpp": 2,
-    "src/documents/FatturazioneAppuntamenti.cpp": 2,
-    "src/documents/FattureForm.cpp": 1,
-    "src/documents/FrameFattureEdit2.cpp": 4,
-    "src/documents/FrameFattureTestoEdit.cpp": 6,
-    "src/documents/FrameTimbMulEdit2.cpp": 3,
-    "src/documents/MedicinaSportiva.cpp": 3,
-    "src/documents/StampaDocumento.cpp": 2,
-    "src/documents/TestoFatture.cpp": 2,
-    "src/documents/TimbMulForm.cpp": 4,
+    "src/documents/ComandiFatture.cpp": 1,  # the list's refresh commits the shared transaction, not a rollback
+    "src/documents/FattureForm.cpp": 1,  # ended before its database and options are set again
+    "src/documents/FrameFattureEdit2.cpp": 1,  # a failed update is not rolled back: the half-made document is deleted
+    "src/documents/FrameFattureTestoEdit.cpp": 1,  # ended before its database and options are set again
+    "src/documents/FrameTimbMulEdit2.cpp": 2,  # ended before its database and options are set again; a failed update is not rolled back
     "src/foundation/ApriDatabase.cpp": 1,
     "src/foundation/AspettoGriglia.cpp": 2,
     "src/foundation/DataModuleClienti.cpp": 1,
