@@ -420,9 +420,8 @@ FINI_A_MANO = {
     "src/patients/ProponiCFForm.cpp": 5,
     "src/patients/RegBrimoForm.cpp": 2,
     "src/patients/SincCliForm.cpp": 3,
-    "src/query/ApriQuery.cpp": 1,
-    "src/query/EsportaQuery.cpp": 6,
-    "src/query/MotoreQuery.cpp": 3,
+    "src/query/EsportaQuery.cpp": 3,  # an existing table ends the retaining write closed; the archive's final close; the workbook's read
+    "src/query/MotoreQuery.cpp": 2,  # the answer's read ends with the window and with a computed answer
     "src/registries/FrameProfessPrestazEdit.cpp": 8,
     "src/registries/MacchinForm.cpp": 4,
     "src/registries/PersoneForm.cpp": 1,
