@@ -404,10 +404,9 @@ FINI_A_MANO = {
     "src/foundation/RVMGrid.cpp": 2,
     "src/foundation/RichiestaStampa.cpp": 12,
     "src/foundation/TabXForm.cpp": 16,
-    "src/messaging/InvioRichiami.cpp": 10,
-    "src/messaging/RichiamiForm.cpp": 1,
-    "src/messaging/SMSMultiForm.cpp": 1,
-    "src/messaging/SMSSingoloForm.cpp": 1,
+    "src/messaging/InvioRichiami.cpp": 3,  # a refused lock lets the rows go before the warning; the caller's guard ends the rest
+    "src/messaging/SMSMultiForm.cpp": 1,  # the log's commit: a failed one is not rolled back
+    "src/messaging/SMSSingoloForm.cpp": 1,  # the log's commit: a failed one is not rolled back
     "src/migration/ImportDatiForm.cpp": 6,
     "src/migration/ImportFTForm.cpp": 8,
     "src/migration/ImportaImpostazioni.cpp": 3,
