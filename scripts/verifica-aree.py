@@ -407,10 +407,10 @@ FINI_A_MANO = {
     "src/messaging/InvioRichiami.cpp": 3,  # a refused lock lets the rows go before the warning; the caller's guard ends the rest
     "src/messaging/SMSMultiForm.cpp": 1,  # the log's commit: a failed one is not rolled back
     "src/messaging/SMSSingoloForm.cpp": 1,  # the log's commit: a failed one is not rolled back
-    "src/migration/ImportDatiForm.cpp": 6,
-    "src/migration/ImportFTForm.cpp": 8,
-    "src/migration/ImportaImpostazioni.cpp": 3,
-    "src/migration/PagineImportDati.cpp": 9,
+    "src/migration/ImportDatiForm.cpp": 4,  # a table's import ends as it went, a failed closing commit rolled back retaining; the old archive's read ends
+    "src/migration/ImportFTForm.cpp": 5,  # the import keeps what it wrote when it fails or is stopped
+    "src/migration/ImportaImpostazioni.cpp": 3,  # a failed commit is not rolled back; the old archive's read ends
+    "src/migration/PagineImportDati.cpp": 4,  # the transfer's end shares its try with the closing of its queries; the origin's read ends
     "src/patients/ClientiForm.cpp": 12,
     "src/patients/ContabilitaClienti.cpp": 1,
     "src/patients/FrameClientiPagina1Edit2.cpp": 1,
