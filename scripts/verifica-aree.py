@@ -359,28 +359,18 @@ FINI_A_MANO = {
     "src/clinical/TerapieAppuntamenti.cpp": 7,
     "src/clinical/TerapieFissaAppForm.cpp": 1,
     "src/clinical/TerapieForm.cpp": 6,
-    "src/document_data/FattureInterne.cpp": 4,
-    "src/document_data/InserimentoDocumenti.cpp": 3,
-    "src/document_data/TotaliDocumenti.cpp": 2,
-    "src/document_data/TrasferimentoPreFatture.cpp": 4,
-    "src/document_output/ArchivioPDF.cpp": 2,
-    "src/document_output/BolloDocumenti.cpp": 1,
-    "src/document_output/DataModuleTesti.cpp": 5,
-    "src/document_output/FatturaElettronica.cpp": 1,
-    "src/document_output/StFattureForm.cpp": 6,
-    "src/document_output/TabelleStampaFatture.cpp": 8,
-    "src/document_output/TrasferimentoContabilita.cpp": 6,
-    "src/documents/ComandiFatture.cpp": 4,
-    "src/documents/ComandiPopupFatture.cpp": 2,
-    "src/documents/FatturazioneAppuntamenti.cpp": 2,
-    "src/documents/FattureForm.cpp": 1,
-    "src/documents/FrameFattureEdit2.cpp": 4,
-    "src/documents/FrameFattureTestoEdit.cpp": 6,
-    "src/documents/FrameTimbMulEdit2.cpp": 3,
-    "src/documents/MedicinaSportiva.cpp": 3,
-    "src/documents/StampaDocumento.cpp": 2,
-    "src/documents/TestoFatture.cpp": 2,
-    "src/documents/TimbMulForm.cpp": 4,
+    "src/document_data/FattureInterne.cpp": 1,  # the internal documents' deletion and insertion undo a write their caller commits
+    "src/document_data/InserimentoDocumenti.cpp": 1,  # a refused number leaves the transaction as the numbering left it
+    "src/document_output/ArchivioPDF.cpp": 2,  # the guard would take the write out of its try: the whole body reindented
+    "src/document_output/BolloDocumenti.cpp": 1,  # a failed write is not rolled back: the shared transaction keeps the rest
+    "src/document_output/StFattureForm.cpp": 1,  # the print tables' restart commits what they hold
+    "src/document_output/TabelleStampaFatture.cpp": 3,  # a failed commit of the new tables is not rolled back; a deleted document ends the retaining write closed
+    "src/document_output/TrasferimentoContabilita.cpp": 2,  # the snapshot of the reads, several queries on it, ends with the transfer
+    "src/documents/ComandiFatture.cpp": 1,  # the list's refresh commits the shared transaction, not a rollback
+    "src/documents/FattureForm.cpp": 1,  # ended before its database and options are set again
+    "src/documents/FrameFattureEdit2.cpp": 1,  # a failed update is not rolled back: the half-made document is deleted
+    "src/documents/FrameFattureTestoEdit.cpp": 1,  # ended before its database and options are set again
+    "src/documents/FrameTimbMulEdit2.cpp": 2,  # ended before its database and options are set again; a failed update is not rolled back
     "src/foundation/ApriDatabase.cpp": 1,
     "src/foundation/AspettoGriglia.cpp": 2,
     "src/foundation/DataModuleClienti.cpp": 1,
@@ -393,14 +383,13 @@ FINI_A_MANO = {
     "src/foundation/RVMGrid.cpp": 2,
     "src/foundation/RichiestaStampa.cpp": 12,
     "src/foundation/TabXForm.cpp": 16,
-    "src/messaging/InvioRichiami.cpp": 10,
-    "src/messaging/RichiamiForm.cpp": 1,
-    "src/messaging/SMSMultiForm.cpp": 1,
-    "src/messaging/SMSSingoloForm.cpp": 1,
-    "src/migration/ImportDatiForm.cpp": 6,
-    "src/migration/ImportFTForm.cpp": 8,
-    "src/migration/ImportaImpostazioni.cpp": 3,
-    "src/migration/PagineImportDati.cpp": 9,
+    "src/messaging/InvioRichiami.cpp": 3,  # a refused lock lets the rows go before the warning; the caller's guard ends the rest
+    "src/messaging/SMSMultiForm.cpp": 1,  # the log's commit: a failed one is not rolled back
+    "src/messaging/SMSSingoloForm.cpp": 1,  # the log's commit: a failed one is not rolled back
+    "src/migration/ImportDatiForm.cpp": 4,  # a table's import ends as it went, a failed closing commit rolled back retaining; the old archive's read ends
+    "src/migration/ImportFTForm.cpp": 5,  # the import keeps what it wrote when it fails or is stopped
+    "src/migration/ImportaImpostazioni.cpp": 3,  # a failed commit is not rolled back; the old archive's read ends
+    "src/migration/PagineImportDati.cpp": 4,  # the transfer's end shares its try with the closing of its queries; the origin's read ends
     "src/patients/ClientiForm.cpp": 12,
     "src/patients/ContabilitaClienti.cpp": 1,
     "src/patients/FrameClientiPagina1Edit2.cpp": 1,
@@ -409,9 +398,8 @@ FINI_A_MANO = {
     "src/patients/ProponiCFForm.cpp": 5,
     "src/patients/RegBrimoForm.cpp": 2,
     "src/patients/SincCliForm.cpp": 3,
-    "src/query/ApriQuery.cpp": 1,
-    "src/query/EsportaQuery.cpp": 6,
-    "src/query/MotoreQuery.cpp": 3,
+    "src/query/EsportaQuery.cpp": 3,  # an existing table ends the retaining write closed; the archive's final close; the workbook's read
+    "src/query/MotoreQuery.cpp": 2,  # the answer's read ends with the window and with a computed answer
     "src/registries/FrameProfessPrestazEdit.cpp": 8,
     "src/registries/MacchinForm.cpp": 4,
     "src/registries/PersoneForm.cpp": 1,

@@ -238,9 +238,9 @@ bool TDataModuleDocumenti::EliminaFattureInterne(const QStringList &ids, int tip
     if (!eliminaInterne(*d, chiavi))
         return false;
     try {
-        TabX()->IBTransaction1->CommitRetaining();
+        GuardiaScrittura g(TabX()->IBTransaction1);
+        g.Conferma();
     } catch (const IBError &) {
-        annulla(TabX()->IBTransaction1);
         MessageDlg(ErroreAzzeramento, TipoMsg::Error, mbOK);
         return false;
     }
@@ -390,10 +390,10 @@ bool TDataModuleDocumenti::GeneraFattureInterne(const QString &id, int tipo, Tab
     madre.Param(QStringLiteral("OP2"), utente);
     madre.Param(QStringLiteral("ID"), *chiave);
     try {
+        GuardiaScrittura g(tr);
         madre.Esegui();
-        tr->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &) {
-        annulla(tr);
         MessageDlg(ErroreSettaggio, TipoMsg::Error, mbOK);
         CheckLockDocumento(tipo, id, true);
         return false;
@@ -485,10 +485,10 @@ bool TDataModuleDocumenti::ControllaFattureInterne(const QString &id, int tipo, 
     madre.Param(QStringLiteral("OP2"), tx->GetNumUser());
     madre.Param(QStringLiteral("ID"), *chiave);
     try {
+        GuardiaScrittura g(tr);
         madre.Esegui();
-        tr->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &) {
-        annulla(tr);
         MessageDlg(ErroreSettaggio, TipoMsg::Error, mbOK);
         CheckLockDocumento(tipo, id, true);
         return false;

@@ -344,16 +344,12 @@ bool TDataModuleDocumenti::InserisciDocumento(int tipo, QString &id, int tipoIva
         i.inserisci.Param(QStringLiteral("BOLLOVIRTUALE"),
                           Impostazione::Attiva(tx, Chiave::BolloVirtuale) ? 1 : 0);
         esito = numera(*d, anno, d->numeroProfessionista ? &codiceProfessionista : nullptr, i.inserisci, errore);
-        if (esito == EsitoNumerazione::Numerato)
-            tx->IBTransaction1->CommitRetaining();
-    } catch (const std::exception &) {
-        // a failed statement left nothing; a failed commit leaves the document to take back
         if (esito == EsitoNumerazione::Numerato) {
-            try {
-                tx->IBTransaction1->RollbackRetaining();
-            } catch (const std::exception &) {
-            }
+            // a failed statement left nothing; a failed commit leaves the document to take back
+            GuardiaScrittura g(tx->IBTransaction1);
+            g.Conferma();
         }
+    } catch (const std::exception &) {
         MessageDlg(ErroreInserimento, TipoMsg::Error, mbOK);
         return false;
     }

@@ -5,6 +5,7 @@
 // the total.
 #include <QVariant>
 #include <array>
+#include <optional>
 
 #include "document_data/DataModuleDocumenti.h"
 #include "document_data/IstruzioneDocumento.h"
@@ -117,21 +118,18 @@ bool TDataModuleDocumenti::CalcolaImportiTotali(int tipo, const QString &id, boo
     }
     u.Param(QStringLiteral("ID"), *chiave);
     try {
+        std::optional<GuardiaScrittura> g;
+        if (commit)
+            g.emplace(tr);
         u.Esegui();
         if (u.q.RowsAffected() != 1) {
             // the document went away meanwhile
             u.q.ScriviErrore();
             throw IBError(ErroreCalcolo, 0, {});
         }
-        if (commit)
-            tr->CommitRetaining();
+        if (g)
+            g->Conferma();
     } catch (const IBError &) {
-        if (commit) {
-            try {
-                tr->RollbackRetaining();
-            } catch (const IBError &) {
-            }
-        }
         return fallito(ErroreCalcolo, TipoMsg::Error);
     }
     return true;

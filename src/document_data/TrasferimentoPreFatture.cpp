@@ -50,14 +50,6 @@ QStringList copiaRighe()
             QStringLiteral("WHERE IDFATTURA=:IDPREFATT"), QStringLiteral("ORDER BY NRIGA")};
 }
 
-void annullaTrasferimento(IBTransaction *tr)
-{
-    try {
-        tr->RollbackRetaining();
-    } catch (const IBError &) {
-    }
-}
-
 // ":I0,:I1,..." for a list of identifiers bound one by one.
 QString segnapostiTrasferimento(int n)
 {
@@ -97,6 +89,7 @@ bool TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFatt, QStrin
     // only the insertion's defaults.
     QString passo = ErroreTestata;
     try {
+        GuardiaScrittura g(tr);
         QStringList merge = {QStringLiteral("MERGE INTO FATTURE A"), QStringLiteral("USING("),
                              QStringLiteral("  SELECT"), QStringLiteral("    CAST(:IDFATTURA AS INTEGER) AS IDFATTURA,")};
         for (const QString &c : ColonneTestata)
@@ -171,17 +164,16 @@ bool TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFatt, QStrin
             righeInterna.Param(QStringLiteral("IDPREFATT"), interne[i]);
             righeInterna.Esegui();
         }
-        tr->CommitRetaining();
+        g.Conferma();
     } catch (const std::exception &) {
-        annullaTrasferimento(tr);
         try {
+            GuardiaScrittura g(tr);
             IstruzioneDocumento elimina(tx->IBDatabase1, tr,
                                         {QStringLiteral("DELETE FROM FATTURE"), QStringLiteral("WHERE ID=:ID")});
             elimina.Param(QStringLiteral("ID"), nuovo);
             elimina.Esegui();
-            tr->CommitRetaining();
+            g.Conferma();
         } catch (const std::exception &) {
-            annullaTrasferimento(tr);
         }
         errore = passo;
         return false;
@@ -223,14 +215,14 @@ bool TDataModuleDocumenti::EliminaPreFatt(const QString &idPreFatt, QString &err
         return false;
     }
     try {
+        GuardiaScrittura g(tr);
         IstruzioneDocumento testate(tx->IBDatabase1, tr,
                                     {QStringLiteral("DELETE FROM PREFATT"),
                                      QStringLiteral("WHERE ID IN (%1)").arg(segnapostiTrasferimento(int(ids.size())))});
         legaListaTrasferimento(testate, ids);
         testate.Esegui();
-        tr->CommitRetaining();
+        g.Conferma();
     } catch (const std::exception &) {
-        annullaTrasferimento(tr);
         errore = ErroreEliminaTestata;
         return false;
     }

@@ -128,12 +128,9 @@ void TDataModuleTesti::ChiudiLettura()
     if (!lettura_ || !lettura_->InTransaction())
         return;
     try {
-        lettura_->Commit();
+        GuardiaScrittura g(lettura_.get(), GuardiaScrittura::Fine::Chiudendo);
+        g.Conferma();
     } catch (const IBError &) {
-        try {
-            lettura_->Rollback();
-        } catch (const IBError &) {
-        }
     }
 }
 
@@ -188,10 +185,11 @@ bool TDataModuleTesti::ScriviRighe(const DescrittoreDocumento &d, qint64 id, int
     try {
         if (commit) {
             if (tr->Active()) {
+                GuardiaScrittura scrittura(tr);
                 if (ok)
-                    tr->CommitRetaining();
+                    scrittura.Conferma();
                 else
-                    tr->RollbackRetaining();
+                    scrittura.Annulla();
             }
         } else if (ripristino) {
             esegui(db, tr,
@@ -199,12 +197,6 @@ bool TDataModuleTesti::ScriviRighe(const DescrittoreDocumento &d, qint64 id, int
                       : QStringLiteral("ROLLBACK TO SAVEPOINT %1").arg(PuntoRipristino));
         }
     } catch (const IBError &) {
-        if (commit && ok) {
-            try {
-                tr->RollbackRetaining();
-            } catch (const IBError &) {
-            }
-        }
         ok = false;
     }
     if (!ok)

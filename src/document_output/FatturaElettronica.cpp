@@ -126,9 +126,9 @@ QString TDataModuleFatturaElettronica::GeneraFTElettronica(int tipo, const QStri
                  QStringLiteral("WHERE ID=:ID AND COALESCE(PROGRESSIVOFTELETTRONICA,0)=0")};
         u.SetParam(QStringLiteral("PROGRESSIVO"), nuovo);
         u.SetParam(QStringLiteral("ID"), *id);
-        tr.StartTransaction();
+        GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
         u.ExecSQL();
-        tr.Commit();
+        g.Conferma();
     }
     progressivo = leggi(data);
     if (progressivo <= 0)

@@ -172,14 +172,12 @@ void TStFattureForm::segnaTabelle()
                      + "' || CURRENT_CONNECTION || '''';";
     q.SQL << QStringLiteral("END");
     try {
-        tr.StartTransaction();
+        GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
         q.ExecSQL();
-        tr.Commit();
+        g.Conferma();
     } catch (const IBError &) {
         // tables not made, or not marked: they print all the same, and only
         // a kill would leave them behind
-        if (tr.InTransaction())
-            tr.Rollback();
     }
 }
 
@@ -211,13 +209,11 @@ void TStFattureForm::eliminaTabelleAbbandonate()
         tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
         IBQuery q(nullptr, db, &tr);
         try {
-            tr.StartTransaction();
+            GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
             EliminaTabellaStampa(q, tabella);
-            tr.Commit();
+            g.Conferma();
         } catch (const IBError &) {
             // another opening dropped it first
-            if (tr.InTransaction())
-                tr.Rollback();
         }
     }
 }
@@ -270,9 +266,9 @@ void TStFattureForm::SettaCheckStampato()
     q.SQL = {"UPDATE " + d_->Testata() + " SET", QStringLiteral("STAMPATO=1"), QStringLiteral("WHERE ID=:ID")};
     const auto id = curavel::IdDocumento(id_);
     q.SetParam(QStringLiteral("ID"), id ? *id : qint64(0));
-    tr.StartTransaction();
+    GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
     q.ExecSQL();
-    tr.Commit();
+    g.Conferma();
 }
 
 void TStFattureForm::Esegui(Azione azione)

@@ -157,6 +157,7 @@ bool TStFattureForm::PopolaTabelleNormale()
     IBQuery leggi(nullptr, TabX()->IBDatabase1, Transazione2);
     IBQuery scrivi(nullptr, TabX()->IBDatabase1, Transazione2);
     try {
+        GuardiaScrittura g(Transazione2);
         // the document first: one deleted meanwhile writes nothing
         leggi.SQL = {QStringLiteral("SELECT A.FLAG1,A.FLAG2,A.TOTALEFATTURA,"),
                      prof ? QStringLiteral("A.NFTPROF,") : QStringLiteral("A.PAGAMENTO,"),
@@ -309,12 +310,10 @@ bool TStFattureForm::PopolaTabelleNormale()
             scrivi.ExecSQL();
             ++linea;
         }
-        Transazione2->CommitRetaining();
+        g.Conferma();
         return true;
     } catch (const IBError &) {
         leggi.Close();
-        if (Transazione2->InTransaction())
-            Transazione2->RollbackRetaining();
         MessageDlg(ErroreRiversamento, TipoMsg::Error, mbOK);
         return false;
     }
@@ -343,6 +342,7 @@ bool TStFattureForm::PopolaTabelleBasic()
     IBQuery leggi(nullptr, TabX()->IBDatabase1, Transazione2);
     IBQuery scrivi(nullptr, TabX()->IBDatabase1, Transazione2);
     try {
+        GuardiaScrittura g(Transazione2, GuardiaScrittura::Fine::Chiudendo);
         leggi.SQL = {QStringLiteral("SELECT"), QStringLiteral("  A.DATAFATTURA,"), QStringLiteral("  A.NFATTURA,"),
                      QStringLiteral("  B.RAGSOC AS RAGSOC,"), QStringLiteral("  B.INDIRIZZO,"), QStringLiteral("  B.CAP,"),
                      QStringLiteral("  B.CITTA,"), QStringLiteral("  B.PROVINCIA,"), QStringLiteral("  A.TOTALEFATTURA,"),
@@ -353,7 +353,7 @@ bool TStFattureForm::PopolaTabelleBasic()
         leggi.Open();
         if (leggi.Eof()) {
             leggi.Close();
-            Transazione2->Rollback();
+            g.Annulla();
             MessageDlg(DocumentoCancellato, TipoMsg::Warning, mbOK);
             return false;
         }
@@ -470,12 +470,10 @@ bool TStFattureForm::PopolaTabelleBasic()
             scrivi.SetParam(QStringLiteral("TIPOPAGINA"), pagina == ultima ? 2 : pagina == ultima - 1 ? 1 : 0);
             scrivi.ExecSQL();
         }
-        Transazione2->Commit();
+        g.Conferma();
         return true;
     } catch (const IBError &e) {
         leggi.Close();
-        if (Transazione2->InTransaction())
-            Transazione2->Rollback();
         MessageDlg(ErrorePopolamento + e.Messaggio(), TipoMsg::Error, mbOK);
         return false;
     }

@@ -250,7 +250,7 @@ bool TDataModuleFatturaElettronica::TrasferisciInQuarlo(int tipo, const QString 
     };
     for (int tentativo = 1;; ++tentativo) {
         IBTransaction scrittura(nullptr, t->IBDatabase5);
-        scrittura.StartTransaction();
+        GuardiaScrittura guardia(&scrittura, GuardiaScrittura::Fine::Chiudendo);
         QVariant idQuarlo;
         qint64 livello = 1;
         {
@@ -272,7 +272,7 @@ bool TDataModuleFatturaElettronica::TrasferisciInQuarlo(int tipo, const QString 
                 } else {
                     // its electronic invoice exists and may not be overwritten
                     q.Close();
-                    scrittura.Rollback();
+                    guardia.Annulla();
                     lettura.Commit();
                     return true;
                 }
@@ -298,7 +298,7 @@ bool TDataModuleFatturaElettronica::TrasferisciInQuarlo(int tipo, const QString 
                 w.SetParam("P" + QString::number(i), (*valoriCliente)[i]);
             w.ExecSQL();
         } catch (const std::exception &e) {
-            scrittura.Rollback();
+            guardia.Annulla();
             if (sovrapposto(e) && tentativo < Tentativi)
                 continue;
             rifiuta("Errore interno durante il riversamento in Quarlo del cliente \"" + cliente + "\":\r"
@@ -373,10 +373,9 @@ bool TDataModuleFatturaElettronica::TrasferisciInQuarlo(int tipo, const QString 
                 ins.ExecSQL();
             }
             r.Close();
-            scrittura.Commit();
+            guardia.Conferma();
         } catch (const std::exception &e) {
-            if (scrittura.InTransaction())
-                scrittura.Rollback();
+            guardia.Annulla();
             if (sovrapposto(e) && tentativo < Tentativi)
                 continue;
             rifiuta(erroreFattura + QString::fromUtf8(e.what()));

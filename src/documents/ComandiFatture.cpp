@@ -132,9 +132,7 @@ void TFattureForm::Edita()
 bool TFattureForm::rileggiDocumento(qint64 id)
 {
     // a fresh snapshot: another user may have deleted it
-    if (Transazione2->InTransaction())
-        Transazione2->Commit();
-    Transazione2->StartTransaction();
+    RiavviaTransazione(Transazione2);
     QueryAux2->Close();
     QueryAux2->SQL = {"SELECT * FROM " + NomeTabellaTestate + " WHERE ID=:ID"};
     QueryAux2->SetParam(QStringLiteral("ID"), id);
@@ -195,14 +193,13 @@ void TFattureForm::Elimina()
     const int riga = QueryFatture->RecNo() - 1;
     IBTransaction *tr = QueryAux1->Transaction();
     try {
+        GuardiaScrittura g(tr);
         QueryAux1->Close();
         QueryAux1->SQL = {"DELETE FROM " + NomeTabellaTestate + " WHERE ID=:ID"};
         QueryAux1->SetParam(QStringLiteral("ID"), id);
         QueryAux1->ExecSQL();
-        tr->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &) {
-        if (tr->InTransaction())
-            tr->RollbackRetaining();
         MessageDlg(MessaggiEditazione::ErroreEliminazione, TipoMsg::Error, mbOK, this);
         return;
     }

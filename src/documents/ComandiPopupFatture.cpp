@@ -92,6 +92,7 @@ bool TFattureForm::scriviDocumento(const QString &assegnazioni, const QVariantMa
     IBTransaction *tr = QueryAux1->Transaction();
     bool scritto = false;
     try {
+        GuardiaScrittura g(tr);
         QueryAux1->Close();
         QueryAux1->SQL = sql;
         for (auto v = valori.cbegin(); v != valori.cend(); ++v)
@@ -106,15 +107,13 @@ bool TFattureForm::scriviDocumento(const QString &assegnazioni, const QVariantMa
         // a document that another user deleted meanwhile is no success
         scritto = QueryAux1->RowsAffected() > 0;
         if (scritto)
-            tr->CommitRetaining();
+            g.Conferma();
         else
             QueryAux1->ScriviErrore();
     } catch (const IBError &) {
         scritto = false;
     }
     if (!scritto) {
-        if (tr->InTransaction())
-            tr->RollbackRetaining();
         MessageDlg(QStringLiteral("Errore interno durante il salvataggio delle modifiche"), TipoMsg::Error, mbOK,
                    this);
         return false;

@@ -175,13 +175,10 @@ bool TDataModuleDocumenti::FatturaAppuntamentoAgenda(const QString &idScheda, co
     IBTransaction *tr = tx->IBTransaction1;
     const auto scrivi = [&](IstruzioneDocumento &u) {
         try {
+            GuardiaScrittura g(tr);
             u.Esegui();
-            tr->CommitRetaining();
+            g.Conferma();
         } catch (const IBError &) {
-            try {
-                tr->RollbackRetaining();
-            } catch (const IBError &) {
-            }
             errore = ErroreFatturazione;
             esito = false;
         }

@@ -740,9 +740,7 @@ bool TFrameFattureEdit2::VerificaRegolaritaDataNumeroDoc(const QString &data, co
                                                          const QString &id)
 {
     // a fresh snapshot: what other operators committed meanwhile counts
-    if (Transazione2->InTransaction())
-        Transazione2->Commit();
-    Transazione2->StartTransaction();
+    RiavviaTransazione(Transazione2);
     QueryAux2->Close();
     QueryAux2->SQL = {"SELECT * FROM " + TabellaTestata, QStringLiteral("WHERE (DATAFATTURA=:DATA)"),
                       QStringLiteral("AND(NFATTURA=CAST(:NUMERO AS VARCHAR(255)))"), QStringLiteral("AND(ID<>:ID)")};
@@ -1084,10 +1082,10 @@ void TFrameFattureEdit2::propagaInterne()
     u.Param(QStringLiteral("DATAVECCHIA"), f.StrToDate(dataIniziale_).value_or(QDate()));
     u.Param(QStringLiteral("PREFISSO"), ApostrofoInAcuto(numeroIniziale_) + QStringLiteral("INT"));
     try {
+        GuardiaScrittura g(t->IBTransaction1);
         u.Esegui();
-        t->IBTransaction1->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &) {
-        t->IBTransaction1->RollbackRetaining();
         MessageDlg(QStringLiteral("Attenzione: non è stato possibile cambiare data e/o numero nei documenti interni "
                                   "collegati"),
                    TipoMsg::Warning, mbOK, this);

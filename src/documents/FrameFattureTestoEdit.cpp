@@ -566,18 +566,13 @@ bool TFrameFattureTestoEdit::SalvaTesto(const QString &idDocumento)
         ok = false;
     }
     try {
+        GuardiaScrittura scrittura(t->IBTransaction1);
         if (ok)
-            t->IBTransaction1->CommitRetaining();
+            scrittura.Conferma();
         else
-            t->IBTransaction1->RollbackRetaining();
+            scrittura.Annulla();
     } catch (const IBError &) {
-        if (ok) {
-            ok = false;
-            try {
-                t->IBTransaction1->RollbackRetaining();
-            } catch (const IBError &) {
-            }
-        }
+        ok = false;
     }
     if (!ok && !totaliRifiutati)
         MessageDlg(ErroreSalvataggio, TipoMsg::Error, mbOK, this);
@@ -715,9 +710,7 @@ void TFrameFattureTestoEdit::RicercaPrestazione()
     SourceTesto->Modifica();
     SourceTesto->Imposta(T::CodicePrestazione, codice);
 
-    if (Transazione2->InTransaction())
-        Transazione2->Commit();
-    Transazione2->StartTransaction();
+    RiavviaTransazione(Transazione2);
     QueryAux2->Close();
     QueryAux2->SQL = {QStringLiteral("SELECT PERCENTUALE,DESCRIZIONE1,DESCRIZIONE2,"), QStringLiteral("PREZZOUNITARIO"),
                       QStringLiteral("FROM PRESTAZ"), QStringLiteral("WHERE (CODICEPROFESSIONISTA=:PROFESSIONISTA)"),
@@ -992,9 +985,7 @@ bool TFrameFattureTestoEdit::CheckPrestazioniCollegate(const QString &idDocument
 
 void TFrameFattureTestoEdit::AggiungiTimbroProfess(const QString &codiceProfessionista)
 {
-    if (Transazione2->InTransaction())
-        Transazione2->Commit();
-    Transazione2->StartTransaction();
+    RiavviaTransazione(Transazione2);
     QueryAux2->Close();
     QueryAux2->SQL = {QStringLiteral("SELECT * FROM PROFESS"), QStringLiteral("WHERE CODICE=:CODICE")};
     QueryAux2->SetParam(QStringLiteral("CODICE"), codiceProfessionista);

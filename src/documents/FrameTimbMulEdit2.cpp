@@ -353,9 +353,7 @@ QString TFrameTimbMulEdit2::prestazione(int riga) const { return ApostrofoInAcut
 
 void TFrameTimbMulEdit2::riavviaTransazione2()
 {
-    if (Transazione2->InTransaction())
-        Transazione2->Commit();
-    Transazione2->StartTransaction();
+    RiavviaTransazione(Transazione2);
 }
 
 bool TFrameTimbMulEdit2::leggiListino(const QString &medico, const QString &prestazione, Importo *prezzo)

@@ -138,16 +138,14 @@ private:
         IBTransaction *tr = t->IBTransaction1;
         IBQuery q(nullptr, t->IBDatabase1, tr);
         try {
-            tr->Assicura();
+            GuardiaScrittura g(tr);
             if (!f(q)) {
-                tr->RollbackRetaining();
+                g.Annulla();
                 return false;
             }
-            tr->CommitRetaining();
+            g.Conferma();
             return true;
         } catch (const IBError &) {
-            if (tr->InTransaction())
-                tr->RollbackRetaining();
             return false;
         }
     }

@@ -190,6 +190,7 @@ bool TFattureForm::GestisciNFTProf()
     // the document and its internal documents, not every number that begins the same way
     IBTransaction *tr = QueryAux1->Transaction();
     try {
+        GuardiaScrittura g(tr);
         QueryAux1->Close();
         QueryAux1->SQL = {"UPDATE " + NomeTabellaTestate + " SET NFTPROF=:NFTPROF",
                           QStringLiteral("WHERE (DATAFATTURA=:DATA)"),
@@ -199,10 +200,8 @@ bool TFattureForm::GestisciNFTProf()
         QueryAux1->SetParam(QStringLiteral("ID"), CodiceCorrente.toLongLong());
         QueryAux1->SetParam(QStringLiteral("INTERNE"), campoCorrente("NFATTURA") + QStringLiteral("INT"));
         QueryAux1->ExecSQL();
-        tr->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &) {
-        if (tr->InTransaction())
-            tr->RollbackRetaining();
         Avviso(QStringLiteral("Attenzione: non è stato possibile cambiare N. Ft. Prof. nei documenti interni collegati"),
                this);
     }

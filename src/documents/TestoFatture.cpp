@@ -344,16 +344,15 @@ bool TFattureForm::singolo(const QVariant &data, const QString &numero)
     bloccoTesto_.Rilascia();
     bool ok = true;
     try {
+        GuardiaScrittura g(tx->IBTransaction1);
         QueryAux1->SQL = {"UPDATE " + NomeTabellaTestate + " SET", QStringLiteral("TIPOFATT='STD UNO',"),
                           QStringLiteral("OP2=:OP2"), QStringLiteral("WHERE ID=:ID")};
         QueryAux1->SetParam(QStringLiteral("OP2"), tx->GetNumUser());
         QueryAux1->SetParam(QStringLiteral("ID"), CodiceCorrente.toLongLong());
         QueryAux1->ExecSQL();
-        tx->IBTransaction1->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &) {
         ok = false;
-        if (tx->IBTransaction1->InTransaction())
-            tx->IBTransaction1->RollbackRetaining();
         MessageDlg(QStringLiteral("Errore interno durante il settaggio della fattura principale"), TipoMsg::Error, mbOK,
                    this);
     }

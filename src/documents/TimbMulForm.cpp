@@ -49,15 +49,6 @@ QString n(int i) { return QString::number(i); }
 
 void errore(const QString &testo, QWidget *finestra) { MessageDlg(testo, TipoMsg::Error, mbOK, finestra); }
 
-void annullaRetaining(IBTransaction *tr)
-{
-    try {
-        if (tr->Active())
-            tr->RollbackRetaining();
-    } catch (const IBError &) {
-    }
-}
-
 QWidget *pannello(QWidget *parent, const QString &nome, QVBoxLayout *&posto)
 {
     auto *p = new QWidget(parent);
@@ -427,14 +418,13 @@ void TTimbMulForm::Elimina()
     const int riga = QueryTimbMul->RecNo() - 1;
     IBTransaction *tr = QueryAux1->Transaction();
     try {
-        tr->Assicura();
+        GuardiaScrittura g(tr);
         QueryAux1->Close();
         QueryAux1->SQL = {QStringLiteral("DELETE FROM TIMBMUL"), "WHERE CODICE=" + ChiaveTesto};
         QueryAux1->SetParam(QStringLiteral("CHIAVE"), codice);
         QueryAux1->ExecSQL();
-        tr->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &) {
-        annullaRetaining(tr);
         errore(MessaggiEditazione::ErroreEliminazione, this);
         return;
     }
@@ -561,16 +551,15 @@ void TTimbMulForm::InserisciTimbroTemporaneo()
     }
     IBTransaction *tr = QueryAux1->Transaction();
     try {
-        tr->Assicura();
+        GuardiaScrittura g(tr);
         QueryAux1->Close();
         QueryAux1->SQL = {QStringLiteral("INSERT INTO TIMBMUL(CODICE,TITOLO) VALUES(:CODICE,:TITOLO)")};
         QueryAux1->SetParam(QStringLiteral("CODICE"), Temporaneo);
         QueryAux1->SetParam(QStringLiteral("TITOLO"), QStringLiteral("Temporaneo personalizzato"));
         QueryAux1->ExecSQL();
-        tr->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &) {
         // the statement is in "Errore.sql" already
-        annullaRetaining(tr);
         errore(QStringLiteral("Errore interno durante l'inserimento del record"), this);
         return;
     }
@@ -599,16 +588,15 @@ bool TTimbMulForm::LiberaTimbMul0()
 
     IBTransaction *tr = QueryAux1->Transaction();
     try {
-        tr->Assicura();
+        GuardiaScrittura g(tr);
         QueryAux1->Close();
         QueryAux1->SQL = {QStringLiteral("UPDATE TIMBMUL SET"), assegnazioni.join(QStringLiteral(",")),
                           "WHERE CODICE=" + ChiaveTesto};
         QueryAux1->SetParam(QStringLiteral("CHIAVE"), Temporaneo);
         QueryAux1->ExecSQL();
-        tr->CommitRetaining();
+        g.Conferma();
         return true;
     } catch (const IBError &) {
-        annullaRetaining(tr);
         errore(QStringLiteral("Errore interno durante l'azzeramento del timbro 0"), this);
         return false;
     }

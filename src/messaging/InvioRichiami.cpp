@@ -33,19 +33,6 @@ const QString NessunoSelezionato = QStringLiteral("Nessun richiamo selezionato")
 const QString ErroreStatus = QStringLiteral("Errore interno durante il settaggio dello status dei richiami");
 const QString InvioEffettuato = QStringLiteral("Inivio effettuato");
 
-// The sending's transaction ends on every way out that did not commit it.
-struct FineInvio {
-    IBTransaction *tr;
-    ~FineInvio()
-    {
-        try {
-            if (tr->InTransaction())
-                tr->Rollback();
-        } catch (const IBError &) {
-        }
-    }
-};
-
 } // namespace
 
 void TRichiamiForm::InviaRichiami() { CambiaPagina(2); }
@@ -205,9 +192,7 @@ bool TRichiamiForm::bloccaSelezionati(Canale canale, QList<RigaInvio> &righe)
     }
 
     IBTransaction *tr = transazioneInvio_;
-    if (tr->InTransaction())
-        tr->Rollback();
-    tr->StartTransaction();
+    RiavviaTransazione(tr);
     QHash<QString, RigaInvio> lette;
     // the whole list selected: locked and read by its own conditions, in one
     // statement each; rows others added to it meanwhile are held too, not sent
@@ -230,8 +215,7 @@ bool TRichiamiForm::bloccaSelezionati(Canale canale, QList<RigaInvio> &righe)
                                        tutte.Fields(4).AsString()});
         } catch (const IBError &) {
             // a row held elsewhere: the batches below name it
-            tr->Rollback();
-            tr->StartTransaction();
+            RiavviaTransazione(tr);
             lette.clear();
         }
     }
@@ -328,7 +312,8 @@ void TRichiamiForm::InvioSMS()
         Avviso(NessunoSelezionato, this);
         return;
     }
-    const FineInvio fine{transazioneInvio_};
+    // the sending's transaction ends on every way out that did not commit it
+    GuardiaScrittura fine(transazioneInvio_, GuardiaScrittura::Fine::Chiudendo);
     QList<RigaInvio> righe;
     if (!bloccaSelezionati(Canale::SMS, righe))
         return;
@@ -354,9 +339,9 @@ void TRichiamiForm::InvioSMS()
             lega(q, id.mid(inizio, Lotto));
             q.ExecSQL();
         }
-        transazioneInvio_->Commit();
+        fine.Conferma();
     } catch (const IBError &) {
-        transazioneInvio_->Rollback();
+        fine.Annulla();
         MessageDlg(ErroreStatus, TipoMsg::Error, mbOK, this);
         return;
     }
@@ -373,7 +358,8 @@ void TRichiamiForm::InvioEMail()
         Avviso(NessunoSelezionato, this);
         return;
     }
-    const FineInvio fine{transazioneInvio_};
+    // the sending's transaction ends on every way out that did not commit it
+    GuardiaScrittura fine(transazioneInvio_, GuardiaScrittura::Fine::Chiudendo);
     QList<RigaInvio> righe;
     if (!bloccaSelezionati(Canale::Posta, righe))
         return;
@@ -429,9 +415,9 @@ void TRichiamiForm::InvioEMail()
     sessione.Chiudi();
     // the marks of the messages that left are kept whatever happened next
     try {
-        transazioneInvio_->Commit();
+        fine.Conferma();
     } catch (const IBError &) {
-        transazioneInvio_->Rollback();
+        fine.Annulla();
         MessageDlg(ErroreStatus, TipoMsg::Error, mbOK, this);
         return;
     }

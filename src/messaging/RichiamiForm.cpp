@@ -585,9 +585,7 @@ bool TRichiamiForm::eventFilter(QObject *o, QEvent *e)
 void TRichiamiForm::riavviaLettura()
 {
     // a fresh snapshot: what others saved meanwhile is found
-    if (Transazione2->InTransaction())
-        Transazione2->Rollback();
-    Transazione2->StartTransaction();
+    RiavviaTransazione(Transazione2);
 }
 
 bool TRichiamiForm::AgganciaProfApp(const QString &codice, QString &descrizione, QString &codiceCollegamento)

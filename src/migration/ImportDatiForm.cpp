@@ -872,14 +872,10 @@ void TImportDatiForm::riallineaGeneratore(const QString &generatore, const QStri
     QueryFDB1->Close();
     QueryFDB1->SQL = QStringList{"SET GENERATOR " + generatore + " TO " + LetteraleSQL(massimo)};
     try {
+        GuardiaScrittura g(tr, GuardiaScrittura::Fine::Chiudendo);
         QueryFDB1->ExecSQL();
-        tr->Commit();
+        g.Conferma();
     } catch (const IBError &) {
-        try {
-            if (tr->Active())
-                tr->Rollback();
-        } catch (const IBError &) {
-        }
         Riga("Attenzione: il generatore " + generatore + " è rimasto sotto il codice più alto di " + tabella);
     }
 }

@@ -935,9 +935,7 @@ void TImportFTForm::ButtonEliminaClick()
         return;
     TTabXForm *t = TabX();
     IBTransaction *tr = t->IBTransaction1;
-    if (tr->Active())
-        tr->Rollback();
-    tr->StartTransaction();
+    RiavviaTransazione(tr);
 
     QueryFDB1->Close();
     QueryFDB1->SQL = QStringList{QStringLiteral("SELECT COUNT(*) AS TOT FROM FATTURE")} + righeCriteri(c);
@@ -973,16 +971,12 @@ void TImportFTForm::ButtonEliminaClick()
     QueryFDB1->SQL = QStringList{QStringLiteral("DELETE FROM FATTURE")} + righeCriteri(c);
     legaCriteri(QueryFDB1, c);
     try {
+        GuardiaScrittura g(tr);
         QueryFDB1->ExecSQL();
-        tr->CommitRetaining();
+        g.Conferma();
         info.hide();
         MessageDlg(QStringLiteral("Eliminazione effettuata"), TipoMsg::Information, mbOK, this);
     } catch (const IBError &) {
-        try {
-            tr->RollbackRetaining();
-        } catch (const IBError &) {
-            // nothing of the deletion stays: the transaction is gone
-        }
         info.hide();
         MessageDlg(QStringLiteral("Errore interno: impossibile eliminare le fatture"), TipoMsg::Error, mbOK, this);
     }

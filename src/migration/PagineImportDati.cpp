@@ -472,19 +472,16 @@ void TImportDatiForm::Integrazione(int gruppo)
     const bool completa = fallite == 0 && !annullata;
     try {
         if (tr->Active()) {
+            GuardiaScrittura scrittura(tr);
             if (completa)
-                tr->CommitRetaining();
+                scrittura.Conferma();
             else
-                tr->RollbackRetaining();
+                scrittura.Annulla();
         }
     } catch (const IBError &) {
         if (completa) {
             erroreSQL = true;
             ++fallite;
-            try {
-                tr->RollbackRetaining();
-            } catch (const IBError &) {
-            }
         }
     }
     bloccaControlli(false);
@@ -560,15 +557,10 @@ void TImportDatiForm::ButtonAzzeraPrConsClick()
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {QStringLiteral("DELETE FROM PRESTAZCONSIGLIATE")};
     try {
-        tr.StartTransaction();
+        GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
         q.ExecSQL();
-        tr.Commit();
+        g.Conferma();
     } catch (const IBError &) {
-        try {
-            if (tr.Active())
-                tr.Rollback();
-        } catch (const IBError &) {
-        }
         MessageDlg(QStringLiteral("Errore interno durante l'azzeramento della tabella"), TipoMsg::Error, mbOK, this);
     }
     q.Close();

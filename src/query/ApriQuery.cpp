@@ -97,7 +97,7 @@ void concediLettura(IBDatabase &db)
 {
     IBTransaction tr(nullptr, &db);
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::Write, OpzioneTransazione::NoWait};
-    tr.StartTransaction();
+    GuardiaScrittura scrittura(&tr, GuardiaScrittura::Fine::Chiudendo);
     QStringList mancanti;
     {
         IBQuery q(nullptr, &db, &tr);
@@ -118,7 +118,7 @@ void concediLettura(IBDatabase &db)
                             QStringLiteral("\" TO USER ") + UtenteLetturaQuery};
         g.ExecSQL();
     }
-    tr.Commit();
+    scrittura.Conferma();
 }
 
 bool tabellaEsiste(IBDatabase &db, IBTransaction &tr, const QString &tabella)

@@ -480,7 +480,7 @@ void CreaCopiaTabellaExport(TIBLQueryForm &f, const QString &nomeTabella)
                                             << OpzioneTransazione::NoWait;
     archivio.SetDefaultTransaction(&scrittura);
     archivio.Open();
-    scrittura.StartTransaction();
+    GuardiaScrittura creazione(&scrittura);
     if (tabellaEsiste(&archivio, &scrittura, nome)) {
         scrittura.Rollback();
         MessageDlg(MsgTabellaEsistente + '"' + nome + "\"", TipoMsg::Warning, mbOK, &f);
@@ -502,7 +502,7 @@ void CreaCopiaTabellaExport(TIBLQueryForm &f, const QString &nomeTabella)
     crea.ParamCheck = false;
     crea.SQL = QStringList{QStringLiteral("CREATE TABLE ") + identificatore(nome) + " (" + definizioni.join(", ") + ")"};
     crea.ExecSQL();
-    scrittura.CommitRetaining();
+    creazione.Conferma();
 
     TStatBarForm barra(&f);
     barra.setWindowTitle(QStringLiteral("Esportazione in corso..."));
@@ -512,6 +512,7 @@ void CreaCopiaTabellaExport(TIBLQueryForm &f, const QString &nomeTabella)
     inserisci.SQL = QStringList{QStringLiteral("INSERT INTO ") + identificatore(nome) + " (" + campi.join(", ") + ")",
                                 QStringLiteral("VALUES (") + valori.join(", ") + ')'};
     try {
+        GuardiaScrittura righe(&scrittura);
         for (risposta.First(); !risposta.Eof(); risposta.Next()) {
             for (size_t c = 0; c < colonne.size(); ++c) {
                 const IBField v = risposta.Fields(int(c));
@@ -524,9 +525,8 @@ void CreaCopiaTabellaExport(TIBLQueryForm &f, const QString &nomeTabella)
             }
             inserisci.ExecSQL();
         }
-        scrittura.CommitRetaining();
+        righe.Conferma();
     } catch (const IBError &) {
-        scrittura.RollbackRetaining();
         QFile testo(QDir::current().filePath(QStringLiteral("queryib.sql")));
         if (testo.open(QIODevice::WriteOnly | QIODevice::Truncate))
             testo.write(ansi(inserisci.TestoSQL()));

@@ -649,11 +649,9 @@ bool TIBFQuerForm::apriRisposta(const QStringList &sql, QString &errore)
     }
     risposta_->Close();
     // every run reads a fresh snapshot
-    if (lettura_->InTransaction())
-        lettura_->Commit();
     risposta_->SQL = sql;
     try {
-        lettura_->StartTransaction();
+        RiavviaTransazione(lettura_.get());
         risposta_->Open();
     } catch (const IBError &e) {
         // a failure on the first row comes after the statement was opened
