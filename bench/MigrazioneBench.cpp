@@ -33,7 +33,9 @@ using namespace curavel;
 namespace {
 
 // CURAVEL_BENCH_TESTATE=n imports n headers (4n rows) instead, to see how the
-// gap grows with the tables.
+// gap grows with the tables. A Paradox table has room for far fewer than 4
+// million such rows: at 1,000,000 headers pxlib's RIGHE.DB reads back only
+// 330,008 of them and the run stops; 250,000 (a million rows) fits.
 int dimensione(const char *variabile, int predefinita)
 {
     const int v = std::atoi(std::getenv(variabile) ? std::getenv(variabile) : "");
