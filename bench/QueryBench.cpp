@@ -118,9 +118,13 @@ void grigliaArchivio(TGrigliaCampi &g, TIBFQuerForm &m)
 
 void BM_QueryArchivio_Motore(benchmark::State &state)
 {
-    // the window builds its grid once; each run builds the statement again
+    // the window attaches the archive on its own, as the bare peer does, and
+    // builds its grid once; each run builds the statement again
+    IBDatabase db;
+    db.DatabaseName = g_dir->filePath("archivio.fdb");
+    db.Open();
     TGrigliaCampi g;
-    TIBFQuerForm m(nullptr, 1, g_db, &g, "QBAPP", {}, g_dir->path() + '/');
+    TIBFQuerForm m(nullptr, 1, &db, &g, "QBAPP", {}, g_dir->path() + '/');
     grigliaArchivio(g, m);
     for (auto _ : state) {
         if (!m.EseguiInterrogazione() || !m.RISPTMP()->MoveTo(righeLette - 1))

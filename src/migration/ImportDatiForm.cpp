@@ -725,6 +725,10 @@ bool TImportDatiForm::ImportaTabella(const MembroImport &m)
         trovati = sorgente->Conteggio();
         QueryFDB1->Close();
         QueryFDB1->SQL = IstruzioneMembro(m);
+        // the parameters' names, made once for all the rows
+        std::vector<QString> nomiParametri;
+        for (size_t i = 0; i < m.colonne.size(); ++i)
+            nomiParametri.push_back("V" + QString::number(i + 1));
         for (int r = 0; r < trovati && esito; ++r) {
             sorgente->Vai(r);
             progressoRecord(r + 1, trovati);
@@ -742,7 +746,7 @@ bool TImportDatiForm::ImportaTabella(const MembroImport &m)
                 const ColonnaImport &c = m.colonne[i];
                 if (c.regola == Regola::Fissa)
                     continue;
-                const QString nome = "V" + QString::number(i + 1);
+                const QString &nome = nomiParametri[i];
                 if (campi[i] < 0) {
                     QueryFDB1->SetParam(nome, QVariant());
                     continue;

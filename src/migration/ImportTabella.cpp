@@ -94,28 +94,37 @@ ValoreImport ValoreDaRegola(Regola regola, const QVariant &grezzo, const QString
     case Regola::Decimale: {
         if (vuoto)
             return {QVariant(), {}};
-        QString t = testo.trimmed();
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-        static const QRegularExpression numero(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
-        if (!numero.match(t).hasMatch())
-            return {{}, "numero non valido \"" + testo + "\""};
-        // exactly, from its digits: never through a double
-        const bool negativo = t.startsWith(QLatin1Char('-'));
-        if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
-            t = t.mid(1);
-        const int punto = t.indexOf(QLatin1Char('.'));
-        const QString interi = punto < 0 ? t : t.left(punto);
-        QString decimali = punto < 0 ? QString() : t.mid(punto + 1);
-        bool arrotonda = false;
-        if (decimali.size() > Importo::Decimali) {
-            arrotonda = decimali.at(Importo::Decimali) >= QLatin1Char('5');
-            decimali = decimali.left(Importo::Decimali);
+        // exactly, from its digits: never through a double. One pass over the
+        // text, as [+-]?(\d+([.,]\d*)?|[.,]\d+) reads it: a table of many
+        // thousands of rows has a number in most of its fields
+        const QStringView t = QStringView(testo).trimmed();
+        const qsizetype n = t.size();
+        qsizetype i = 0;
+        auto cifra = [&](qsizetype k) { return t[k] >= QLatin1Char('0') && t[k] <= QLatin1Char('9'); };
+        const bool negativo = n > 0 && t[0] == QLatin1Char('-');
+        if (n > 0 && (t[0] == QLatin1Char('-') || t[0] == QLatin1Char('+')))
+            ++i;
+        qint64 interi = 0, decimali = 0;
+        int nInteri = 0, nDecimali = 0;
+        bool arrotonda = false, punto = false;
+        for (; i < n && cifra(i); ++i, ++nInteri)
+            if (nInteri < 15)
+                interi = interi * 10 + (t[i].unicode() - '0');
+        if (i < n && (t[i] == QLatin1Char('.') || t[i] == QLatin1Char(','))) {
+            punto = true;
+            for (++i; i < n && cifra(i); ++i, ++nDecimali) {
+                const int c = t[i].unicode() - '0';
+                if (nDecimali < Importo::Decimali)
+                    decimali = decimali * 10 + c;
+                else if (nDecimali == Importo::Decimali)
+                    arrotonda = c >= 5;
+            }
         }
-        decimali = decimali.leftJustified(Importo::Decimali, QLatin1Char('0'));
-        if (interi.size() > 14)
+        if (i < n || (nInteri == 0 && !(punto && nDecimali > 0)) || nInteri > 14)
             return {{}, "numero non valido \"" + testo + "\""};
-        qint64 v = (interi.isEmpty() ? 0 : interi.toLongLong()) * Importo::Unita + decimali.toLongLong()
-                   + (arrotonda ? 1 : 0);
+        for (int k = nDecimali; k < Importo::Decimali; ++k)
+            decimali *= 10;
+        qint64 v = interi * Importo::Unita + decimali + (arrotonda ? 1 : 0);
         if (negativo)
             v = -v;
         return {QVariant::fromValue(Importo::DaDecimillesimi(v)), {}};

@@ -600,7 +600,7 @@ Importo IBField::AsImporto() const
     if (v.isNull())
         return {};
     try {
-        if (const qint64 *scalato = q_->scalatoCorrente(i_))
+        if (const auto scalato = q_->scalatoCorrente(i_))
             return Importo::DaScalato(*scalato, q_->Colonne().at(size_t(i_)).scala);
         switch (v.typeId()) {
         case QMetaType::Double:
@@ -1250,9 +1250,9 @@ void IBQuery::leggiColonne()
 {
     Stato st;
     colonne_.clear();
-    indiceEsatto_.clear();
-    scalate_ = 0;
+    variabili_.clear();
     const unsigned n = outMeta_->getCount(&st);
+    fisso_ = n; // the null flags
     for (unsigned i = 0; i < n; ++i) {
         Colonna c;
         c.nome = QString::fromUtf8(outMeta_->getAlias(&st, i));
@@ -1266,7 +1266,15 @@ void IBQuery::leggiColonne()
         c.charset = int(outMeta_->getCharSet(&st, i));
         c.offset = outMeta_->getOffset(&st, i);
         c.offsetNull = outMeta_->getNullOffset(&st, i);
-        indiceEsatto_.push_back(eIntero(unsigned(c.tipo)) && c.scala < 0 ? scalate_++ : -1);
+        c.posto = fisso_;
+        if (eTesto(unsigned(c.tipo))) {
+            variabili_.push_back(i);
+            fisso_ += 2 * sizeof(unsigned); // start and length
+        } else if (c.tipo == SQL_BLOB) {
+            fisso_ += sizeof(unsigned); // index in blob_
+        } else {
+            fisso_ += unsigned(c.lunghezza);
+        }
         colonne_.push_back(c);
     }
     bufferUscita_.assign(outMeta_->getMessageLength(&st), 0);
@@ -1274,21 +1282,18 @@ void IBQuery::leggiColonne()
 
 namespace {
 
-qint64 interoGrezzo(const IBQuery::Colonna &c, const unsigned char *buf)
+qint64 interoGrezzo(int tipo, const unsigned char *p)
 {
-    const unsigned char *p = buf + c.offset;
-    switch (c.tipo) {
+    switch (tipo) {
     case SQL_SHORT: { short v; std::memcpy(&v, p, 2); return v; }
     case SQL_LONG: { ISC_LONG v; std::memcpy(&v, p, 4); return v; }
     default: { qint64 v; std::memcpy(&v, p, 8); return v; }
     }
 }
 
-QVariant decodifica(const IBQuery::Colonna &c, const unsigned char *buf, IAttachment *att, ITransaction *tra)
+// A fixed-size value as the engine wrote it.
+QVariant decodificaFisso(const IBQuery::Colonna &c, const unsigned char *p)
 {
-    if (*reinterpret_cast<const short *>(buf + c.offsetNull))
-        return QVariant();
-    const unsigned char *p = buf + c.offset;
     // NUMERIC/DECIMAL: one division of the exact integer, the nearest double
     auto scalato = [&](qint64 v) -> QVariant {
         if (c.scala < 0)
@@ -1296,21 +1301,6 @@ QVariant decodifica(const IBQuery::Colonna &c, const unsigned char *buf, IAttach
         return v;
     };
     switch (c.tipo) {
-    case SQL_VARYING: {
-        unsigned short len;
-        std::memcpy(&len, p, 2);
-        if (c.charset == CS_OCTETS)
-            return QByteArray(reinterpret_cast<const char *>(p + 2), len);
-        return QString::fromUtf8(reinterpret_cast<const char *>(p + 2), len);
-    }
-    case SQL_TEXT: {
-        if (c.charset == CS_OCTETS)
-            return QByteArray(reinterpret_cast<const char *>(p), c.lunghezza);
-        int len = c.lunghezza;
-        while (len > 0 && p[len - 1] == ' ')
-            --len;
-        return QString::fromUtf8(reinterpret_cast<const char *>(p), len);
-    }
     case SQL_SHORT: { short v; std::memcpy(&v, p, 2); return c.scala < 0 ? scalato(v) : QVariant(int(v)); }
     case SQL_LONG: { ISC_LONG v; std::memcpy(&v, p, 4); return c.scala < 0 ? scalato(v) : QVariant(int(v)); }
     case SQL_INT64: { qint64 v; std::memcpy(&v, p, 8); return scalato(v); }
@@ -1329,60 +1319,161 @@ QVariant decodifica(const IBQuery::Colonna &c, const unsigned char *buf, IAttach
         ISC_TIMESTAMP ts; std::memcpy(&ts, p, sizeof ts);
         return QDateTime(dataQt(ts.timestamp_date), oraQt(ts.timestamp_time));
     }
-    case SQL_BLOB: {
-        ISC_QUAD id; std::memcpy(&id, p, sizeof id);
-        Stato st;
-        RifFirebird<IBlob> blob(att->openBlob(&st, tra, &id, 0, nullptr));
-        QByteArray dati;
-        char pezzo[32768];
-        for (;;) {
-            unsigned letti = 0;
-            int r = blob->getSegment(&st, sizeof pezzo, pezzo, &letti);
-            if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
-                dati.append(pezzo, letti);
-            else
-                break;
-        }
-        blob->close(&st);
-        blob.consumato();
-        if (c.sottotipo == 1)
-            return QString::fromUtf8(dati);
-        return dati;
-    }
     default:
         return QVariant();
     }
 }
 
+QVariant leggiBlob(const IBQuery::Colonna &c, const unsigned char *p, IAttachment *att, ITransaction *tra)
+{
+    ISC_QUAD id;
+    std::memcpy(&id, p, sizeof id);
+    Stato st;
+    RifFirebird<IBlob> blob(att->openBlob(&st, tra, &id, 0, nullptr));
+    QByteArray dati;
+    char pezzo[32768];
+    for (;;) {
+        unsigned letti = 0;
+        int r = blob->getSegment(&st, sizeof pezzo, pezzo, &letti);
+        if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
+            dati.append(pezzo, letti);
+        else
+            break;
+    }
+    blob->close(&st);
+    blob.consumato();
+    if (c.sottotipo == 1)
+        return QString::fromUtf8(dati);
+    return dati;
+}
+
 } // namespace
+
+unsigned char *IBQuery::spazioRiga(size_t dim)
+{
+    // blocks double up to a megabyte: a few for a day's rows, no move for a long list
+    if (blocchi_.empty() || liberoBlocco_ + dim > dimBlocco_) {
+        dimBlocco_ = std::max(dim, blocchi_.empty() ? size_t(16384) : std::min<size_t>(dimBlocco_ * 2, size_t(1) << 20));
+        blocchi_.push_back(std::make_unique_for_overwrite<unsigned char[]>(dimBlocco_));
+        liberoBlocco_ = 0;
+    }
+    return blocchi_.back().get() + liberoBlocco_;
+}
 
 void IBQuery::aggiungiRiga()
 {
     const unsigned char *buf = bufferUscita_.data();
     if (SoloAvanti && nRighe_ > 0) {
-        // the new row takes the place of the last
-        for (size_t i = 0; i < colonne_.size(); ++i)
-            valori_[i] = decodifica(colonne_[i], buf, db_->Attachment(), tr_->Handle());
-        for (size_t i = 0, k = 0; scalate_ > 0 && i < colonne_.size(); ++i)
-            if (indiceEsatto_[i] >= 0)
-                esatti_[k++] = interoGrezzo(colonne_[i], buf);
-        ++nRighe_;
-        return;
+        // the new row takes the place of the last, in the one block kept
+        righe_.clear();
+        if (blocchi_.size() > 1)
+            blocchi_.erase(blocchi_.begin(), blocchi_.end() - 1);
+        liberoBlocco_ = 0;
+        blob_.clear();
     }
-    for (const Colonna &c : colonne_)
-        valori_.push_back(decodifica(c, buf, db_->Attachment(), tr_->Handle()));
-    if (scalate_ > 0)
-        for (size_t i = 0; i < colonne_.size(); ++i)
-            if (indiceEsatto_[i] >= 0)
-                esatti_.push_back(interoGrezzo(colonne_[i], buf));
+    auto nullo = [&](const Colonna &c) {
+        short n;
+        std::memcpy(&n, buf + c.offsetNull, sizeof n);
+        return n != 0;
+    };
+    size_t dim = fisso_;
+    for (unsigned k : variabili_) {
+        const Colonna &c = colonne_[k];
+        if (nullo(c))
+            continue;
+        if (c.tipo == SQL_VARYING) {
+            unsigned short len;
+            std::memcpy(&len, buf + c.offset, 2);
+            dim += len;
+        } else {
+            dim += unsigned(c.lunghezza);
+        }
+    }
+    unsigned char *r = spazioRiga(dim);
+    unsigned fine = fisso_;
+    for (size_t i = 0; i < colonne_.size(); ++i) {
+        const Colonna &c = colonne_[i];
+        r[i] = nullo(c) ? 1 : 0;
+        if (r[i])
+            continue;
+        const unsigned char *p = buf + c.offset;
+        unsigned char *dove = r + c.posto;
+        if (eTesto(unsigned(c.tipo))) {
+            unsigned len;
+            if (c.tipo == SQL_VARYING) {
+                unsigned short l;
+                std::memcpy(&l, p, 2);
+                len = l;
+                p += 2;
+            } else {
+                // CHAR: its blanks are dropped when read, binary bytes kept whole
+                len = unsigned(c.lunghezza);
+                if (c.charset != int(CS_OCTETS))
+                    while (len > 0 && p[len - 1] == ' ')
+                        --len;
+            }
+            std::memcpy(dove, &fine, sizeof fine);
+            std::memcpy(dove + sizeof fine, &len, sizeof len);
+            std::memcpy(r + fine, p, len);
+            fine += len;
+        } else if (c.tipo == SQL_BLOB) {
+            blob_.push_back(leggiBlob(c, p, db_->Attachment(), tr_->Handle()));
+            const unsigned indice = unsigned(blob_.size() - 1);
+            std::memcpy(dove, &indice, sizeof indice);
+        } else {
+            std::memcpy(dove, p, size_t(c.lunghezza));
+        }
+    }
+    liberoBlocco_ += fine;
+    righe_.push_back(r);
     ++nRighe_;
 }
 
-const qint64 *IBQuery::scalatoCorrente(int i) const
+QVariant IBQuery::valore(int riga, int colonna) const
 {
-    if (pos_ < 0 || pos_ >= nRighe_ || i < 0 || i >= int(indiceEsatto_.size()) || indiceEsatto_[size_t(i)] < 0)
-        return nullptr;
-    return &esatti_[posto(pos_) * size_t(scalate_) + size_t(indiceEsatto_[size_t(i)])];
+    const unsigned char *r = righe_[posto(riga)];
+    if (r[colonna])
+        return QVariant();
+    const Colonna &c = colonne_[size_t(colonna)];
+    const unsigned char *p = r + c.posto;
+    if (eTesto(unsigned(c.tipo))) {
+        unsigned inizio, len;
+        std::memcpy(&inizio, p, sizeof inizio);
+        std::memcpy(&len, p + sizeof inizio, sizeof len);
+        const char *t = reinterpret_cast<const char *>(r + inizio);
+        if (c.charset == int(CS_OCTETS))
+            return QByteArray(t, len);
+        return QString::fromUtf8(t, len);
+    }
+    if (c.tipo == SQL_BLOB) {
+        unsigned indice;
+        std::memcpy(&indice, p, sizeof indice);
+        return blob_[indice];
+    }
+    return decodificaFisso(c, p);
+}
+
+void IBQuery::svuotaRighe()
+{
+    righe_.clear();
+    blocchi_.clear();
+    liberoBlocco_ = dimBlocco_ = 0;
+    blob_.clear();
+    nRighe_ = 0;
+    correnti_.clear();
+    fatti_.clear();
+    rigaCorrenti_ = -1;
+}
+
+std::optional<qint64> IBQuery::scalatoCorrente(int i) const
+{
+    if (pos_ < 0 || pos_ >= nRighe_ || i < 0 || i >= int(colonne_.size()))
+        return std::nullopt;
+    const Colonna &c = colonne_[size_t(i)];
+    const unsigned char *r = righe_[posto(pos_)];
+    if (!eIntero(unsigned(c.tipo)) || c.scala >= 0 || r[i])
+        return std::nullopt;
+    return interoGrezzo(c.tipo, r + c.posto);
 }
 
 void IBQuery::Open()
@@ -1401,9 +1492,7 @@ void IBQuery::Open()
             stmt_->execute(st, tr_->Handle(), inMeta, in, outMeta_.get(), bufferUscita_.data());
         }
         aperta_ = true;
-        valori_.clear();
-        nRighe_ = 0;
-        esatti_.clear();
+        svuotaRighe();
         pos_ = -1;
         if (!cursore_ && !colonne_.empty())
             aggiungiRiga();
@@ -1475,9 +1564,7 @@ void IBQuery::Close()
         }
     }
     aperta_ = false;
-    valori_.clear();
-    nRighe_ = 0;
-    esatti_.clear();
+    svuotaRighe();
     pos_ = -1;
     eof_ = bof_ = true;
 }
@@ -1571,7 +1658,17 @@ const QVariant &IBQuery::valoreCorrente(int i) const
     static const QVariant nullo;
     if (pos_ < 0 || pos_ >= nRighe_ || i < 0 || i >= int(colonne_.size()))
         return nullo;
-    return valore(pos_, i);
+    // each value of the row made once, when first asked for
+    if (rigaCorrenti_ != pos_) {
+        correnti_.resize(colonne_.size());
+        fatti_.assign(colonne_.size(), false);
+        rigaCorrenti_ = pos_;
+    }
+    if (!fatti_[size_t(i)]) {
+        correnti_[size_t(i)] = valore(pos_, i);
+        fatti_[size_t(i)] = true;
+    }
+    return correnti_[size_t(i)];
 }
 
 QVariant IBQuery::ValoreRiga(int riga, int colonna)
@@ -1594,7 +1691,7 @@ bool IBQuery::Locate(const QStringList &campi, const QVariantList &valori, bool 
     }
     auto combacia = [&](int r) {
         for (size_t k = 0; k < idx.size(); ++k) {
-            const QVariant &v = valore(r, idx[k]);
+            const QVariant v = valore(r, idx[k]);
             const QVariant &w = k < size_t(valori.size()) ? valori[int(k)] : QVariant();
             if (v.isNull() || w.isNull()) {
                 if (v.isNull() != w.isNull())

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <deque>
@@ -283,6 +284,7 @@ public:
         QString relazione;
         int tipo = 0, sottotipo = 0, scala = 0, lunghezza = 0, charset = 0;
         unsigned offset = 0, offsetNull = 0;
+        unsigned posto = 0; // where the value lies in a kept row
     };
     const std::vector<Colonna> &Colonne() const { return colonne_; }
     const QVariant &valoreCorrente(int i) const;
@@ -316,7 +318,10 @@ private:
     Firebird::IMessageMetadata *bindParametri();
     bool prelevaRiga();
     void aggiungiRiga();
-    const qint64 *scalatoCorrente(int i) const;
+    unsigned char *spazioRiga(size_t dim);
+    void svuotaRighe();
+    // A NUMERIC/DECIMAL column's scaled integer in the current row; none when NULL or not scaled.
+    std::optional<qint64> scalatoCorrente(int i) const;
     void leggiColonne();
     void leggiParametri();
     [[noreturn]] void fallito(const IBError &e);
@@ -340,15 +345,24 @@ private:
     std::vector<ValoreParametro> pronti_;
     std::vector<Colonna> colonne_;
     std::vector<unsigned char> bufferUscita_;
-    // Fetched rows, one after the other: colonne_.size() values per row; in
-    // blocks, so that a long list grows without moving what it holds.
-    std::deque<QVariant> valori_;
+    // Fetched rows are kept as the engine's bytes, not as values: a value is
+    // made when someone reads it, so a row nobody reads costs one copy. A kept
+    // row starts with a null flag per column, then each fixed-size value at its
+    // column's `posto`, each text as its start and length there and its bytes
+    // after the fixed part; BLOBs are read at the fetch (their transaction may
+    // not outlive the row) and kept in blob_, the row holding the index.
+    // Rows lie in blocks that never move, righe_ pointing at each.
+    unsigned fisso_ = 0;                       // bytes of a row's fixed part
+    std::vector<unsigned> variabili_;          // the text columns
+    std::vector<unsigned char *> righe_;
+    std::vector<std::unique_ptr<unsigned char[]>> blocchi_;
+    size_t liberoBlocco_ = 0, dimBlocco_ = 0;
+    std::deque<QVariant> blob_;
     int nRighe_ = 0;
-    // NUMERIC/DECIMAL columns keep their scaled integers beside the doubles the
-    // rows show: scalate_ columns per row, esatti_[riga * scalate_ + k].
-    std::vector<int> indiceEsatto_;            // by column; -1 when not scaled
-    int scalate_ = 0;
-    std::vector<qint64> esatti_;
+    // The values of the current row made so far, for IBField's references.
+    mutable std::vector<QVariant> correnti_;
+    mutable std::vector<bool> fatti_;
+    mutable int rigaCorrenti_ = -1;
     unsigned tipoIstruzione_ = 0;
     int pos_ = -1;
     bool eof_ = true, bof_ = true, aperta_ = false;
@@ -356,7 +370,7 @@ private:
     mutable qint64 righeToccate_ = 0;
     mutable bool righeDaChiedere_ = false;
     size_t posto(int riga) const { return SoloAvanti ? 0 : size_t(riga); }
-    const QVariant &valore(int riga, int colonna) const { return valori_[posto(riga) * colonne_.size() + size_t(colonna)]; }
+    QVariant valore(int riga, int colonna) const;
 };
 
 // A read in a snapshot of its own: a private transaction (by default

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -863,16 +864,21 @@ QString TestoParadox(const QVariant &valore, TipoCampoParadox tipo)
     switch (tipo) {
     case TipoCampoParadox::Numero:
     case TipoCampoParadox::Valuta: {
-        // the shortest text that gives the value back, never in exponent form
+        // the shortest text that gives the value back, never in exponent form;
+        // the decimals are sought in a stack buffer (both conversions exact,
+        // as Qt's), the text made once: a migration formats millions of them
         const double d = valore.toDouble();
-        QString t = QString::number(d, 'f', 15);
-        for (int decimali = 0; decimali <= 15; ++decimali) {
-            const QString prova = QString::number(d, 'f', decimali);
-            if (prova.toDouble() == d) {
-                t = prova;
+        int decimali = 15;
+        char buf[400];
+        for (int k = 0; k <= 15; ++k) {
+            const auto scritto = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, k);
+            double letto = 0;
+            if (scritto.ec == std::errc() && std::from_chars(buf, scritto.ptr, letto).ec == std::errc() && letto == d) {
+                decimali = k;
                 break;
             }
         }
+        QString t = QString::number(d, 'f', decimali);
         if (t.startsWith(QLatin1String("-")) && t.toDouble() == 0)
             t = t.mid(1);
         return decimale(t);

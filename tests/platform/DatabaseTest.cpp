@@ -88,6 +88,55 @@ TEST(Database, SoloAvantiLeggeLeStesseRighe)
     const QStringList tutte = leggi(false);
     EXPECT_EQ(tutte.size(), 3);
     EXPECT_EQ(leggi(true), tutte);
+
+// Rows are kept as bytes over many blocks and made into values when read:
+// every row reads back the same going forwards, backwards and by position,
+// NULLs, CHAR blanks, binary bytes and exact amounts included.
+TEST(Database, RigheTenuteSiRileggonoInOgniOrdine)
+{
+    QTemporaryDir dir;
+    IBDatabase db;
+    db.DatabaseName = dir.filePath("a.fdb");
+    db.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
+    db.CreateDatabase();
+    EseguiScriptSQL(db, "CREATE TABLE R (ID INTEGER NOT NULL PRIMARY KEY, T VARCHAR(200), C CHAR(4), "
+                        "B CHAR(3) CHARACTER SET OCTETS, N NUMERIC(15,2), O TIMESTAMP);\n"
+                        "SET TERM ^ ;\n"
+                        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 3000) DO BEGIN "
+                        "INSERT INTO R VALUES (:I, IIF(MOD(:I, 7) = 0, NULL, LPAD('', MOD(:I, 150), 'x') || :I), "
+                        "IIF(MOD(:I, 2) = 0, 'a', 'bb'), 'z', :I * 0.01 + 0.01, "
+                        "DATEADD(:I MINUTE TO TIMESTAMP '2026-01-01 08:00')); I = I + 1; END END^\n"
+                        "SET TERM ; ^\n");
+    IBTransaction tr(nullptr, &db);
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {"SELECT * FROM R ORDER BY ID"};
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 3000);
+    auto verifica = [&](int i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(q.FieldByName("ID").AsInteger(), i);
+        if (i % 7 == 0)
+            EXPECT_TRUE(q.FieldByName("T").IsNull());
+        else
+            EXPECT_EQ(q.FieldByName("T").AsString(), QString(i % 150, 'x') + QString::number(i));
+        EXPECT_EQ(q.FieldByName("C").AsString(), i % 2 ? QString("bb") : QString("a"));
+        const QByteArray b = q.FieldByName("B").Value().toByteArray();
+        EXPECT_EQ(b.size(), 3);
+        EXPECT_EQ(b.left(1), QByteArray("z"));
+        EXPECT_EQ(q.FieldByName("N").AsImporto(), Importo::DaScalato(i + 1, -2));
+        EXPECT_EQ(q.FieldByName("O").AsDateTime(), QDateTime(QDate(2026, 1, 1), QTime(8, 0)).addSecs(60 * i));
+        EXPECT_EQ(q.ValoreRiga(i, 0).toInt(), i);
+    };
+    q.Last();
+    for (int i = 2999; i >= 0; --i, q.Prior())
+        verifica(i);
+    for (int i : {1500, 0, 2999, 7}) {
+        ASSERT_TRUE(q.MoveTo(i));
+        verifica(i);
+    }
+    EXPECT_TRUE(q.Locate({"T"}, {"xxxxx5"}));
+    EXPECT_EQ(q.FieldByName("ID").AsInteger(), 5);
+    tr.Commit();
 }
 
 // Two workstations on one archive: a row held by another process refuses a
