@@ -402,18 +402,11 @@ FINI_A_MANO = {
     "src/documents/StampaDocumento.cpp": 2,
     "src/documents/TestoFatture.cpp": 2,
     "src/documents/TimbMulForm.cpp": 4,
-    "src/foundation/ApriDatabase.cpp": 1,
-    "src/foundation/AspettoGriglia.cpp": 2,
-    "src/foundation/DataModuleClienti.cpp": 1,
-    "src/foundation/DataModuleCuravelF.cpp": 1,
-    "src/foundation/DataModuleLock.cpp": 1,
-    "src/foundation/FormRegistro.cpp": 10,
-    "src/foundation/PersonalizzaGrigliaForm.cpp": 4,
-    "src/foundation/PosizioneForm.cpp": 2,
-    "src/foundation/ProtocolloEditazione.cpp": 3,
-    "src/foundation/RVMGrid.cpp": 2,
-    "src/foundation/RichiestaStampa.cpp": 12,
-    "src/foundation/TabXForm.cpp": 16,
+    "src/foundation/DataModuleClienti.cpp": 1,  # the copy's failed insert is not rolled back: the shared transaction keeps what it holds
+    "src/foundation/DataModuleCuravelF.cpp": 1,  # the data module's lock transactions, released without a restart
+    "src/foundation/PersonalizzaGrigliaForm.cpp": 4,  # the window's session: edits posted as made, kept or dropped when it closes
+    "src/foundation/ProtocolloEditazione.cpp": 1,  # the edit protocol drops a failed save written by its caller
+    "src/foundation/TabXForm.cpp": 5,  # grid-edit save button; TABX/TABSCRIPT writes that never roll back the shared transaction
     "src/messaging/InvioRichiami.cpp": 10,
     "src/messaging/RichiamiForm.cpp": 1,
     "src/messaging/SMSMultiForm.cpp": 1,
