@@ -100,7 +100,7 @@ bool Profilo::fornitoreEsiste(const QString &codice)
         fornito_.Aggiorna();
         return fornito_.FindKey({codice});
     }
-    RiavviaTransazioneContabilita(t_);
+    RiavviaTransazione(t_->IBTransaction5);
     IBQuery q(nullptr, t_->IBDatabase5, t_->IBTransaction5);
     q.SQL = {QStringLiteral("SELECT"), QStringLiteral("   COUNT(*) AS TOT"), QStringLiteral("FROM"),
              QStringLiteral("   FORNITO"), QStringLiteral("WHERE"), QStringLiteral("   CODICE=:CODICE")};
