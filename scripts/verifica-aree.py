@@ -419,12 +419,7 @@ FINI_A_MANO = {
     "src/query/ApriQuery.cpp": 1,
     "src/query/EsportaQuery.cpp": 6,
     "src/query/MotoreQuery.cpp": 3,
-    "src/registries/FrameProfessPrestazEdit.cpp": 8,
-    "src/registries/MacchinForm.cpp": 4,
-    "src/registries/PersoneForm.cpp": 1,
-    "src/registries/PrestStdForm.cpp": 3,
-    "src/registries/ProfessForm.cpp": 4,
-    "src/registries/ProfiloContabileProfess.cpp": 5,
+    "src/registries/ProfiloContabileProfess.cpp": 2,  # the accounting step commits retaining and its undo closes: no one guard end fits
     "src/settings/CorrIntForm.cpp": 5,
     "src/settings/ImpVarForm.cpp": 8,
     "src/settings/ManutForm.cpp": 3,
