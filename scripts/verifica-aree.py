@@ -420,12 +420,10 @@ FINI_A_MANO = {
     "src/query/EsportaQuery.cpp": 6,
     "src/query/MotoreQuery.cpp": 3,
     "src/registries/ProfiloContabileProfess.cpp": 2,  # the accounting step commits retaining and its undo closes: no one guard end fits
-    "src/settings/CorrIntForm.cpp": 5,
-    "src/settings/ImpVarForm.cpp": 8,
-    "src/settings/ManutForm.cpp": 3,
-    "src/settings/PopolaNomiForm.cpp": 4,
-    "src/settings/RicAgeDaStoForm.cpp": 1,
-    "src/settings/SincroDatiForm.cpp": 5,
+    "src/settings/ImpVarForm.cpp": 1,  # a failed insert is not rolled back: the shared transaction keeps what it holds
+    "src/settings/PopolaNomiForm.cpp": 1,  # the main transaction committed for a fresh snapshot: no rollback on failure
+    "src/settings/RicAgeDaStoForm.cpp": 1,  # the main transaction committed for a fresh snapshot: no rollback on failure
+    "src/settings/SincroDatiForm.cpp": 1,  # the main transaction committed for a fresh snapshot: no rollback on failure
 }
 
 
