@@ -371,18 +371,11 @@ FINI_A_MANO = {
     "src/documents/FrameFattureEdit2.cpp": 1,  # a failed update is not rolled back: the half-made document is deleted
     "src/documents/FrameFattureTestoEdit.cpp": 1,  # ended before its database and options are set again
     "src/documents/FrameTimbMulEdit2.cpp": 2,  # ended before its database and options are set again; a failed update is not rolled back
-    "src/foundation/ApriDatabase.cpp": 1,
-    "src/foundation/AspettoGriglia.cpp": 2,
-    "src/foundation/DataModuleClienti.cpp": 1,
-    "src/foundation/DataModuleCuravelF.cpp": 1,
-    "src/foundation/DataModuleLock.cpp": 1,
-    "src/foundation/FormRegistro.cpp": 10,
-    "src/foundation/PersonalizzaGrigliaForm.cpp": 4,
-    "src/foundation/PosizioneForm.cpp": 2,
-    "src/foundation/ProtocolloEditazione.cpp": 3,
-    "src/foundation/RVMGrid.cpp": 2,
-    "src/foundation/RichiestaStampa.cpp": 12,
-    "src/foundation/TabXForm.cpp": 16,
+    "src/foundation/DataModuleClienti.cpp": 1,  # the copy's failed insert is not rolled back: the shared transaction keeps what it holds
+    "src/foundation/DataModuleCuravelF.cpp": 1,  # the data module's lock transactions, released without a restart
+    "src/foundation/PersonalizzaGrigliaForm.cpp": 4,  # the window's session: edits posted as made, kept or dropped when it closes
+    "src/foundation/ProtocolloEditazione.cpp": 1,  # the edit protocol drops a failed save written by its caller
+    "src/foundation/TabXForm.cpp": 5,  # grid-edit save button; TABX/TABSCRIPT writes that never roll back the shared transaction
     "src/messaging/InvioRichiami.cpp": 3,  # a refused lock lets the rows go before the warning; the caller's guard ends the rest
     "src/messaging/SMSMultiForm.cpp": 1,  # the log's commit: a failed one is not rolled back
     "src/messaging/SMSSingoloForm.cpp": 1,  # the log's commit: a failed one is not rolled back
@@ -390,28 +383,14 @@ FINI_A_MANO = {
     "src/migration/ImportFTForm.cpp": 5,  # the import keeps what it wrote when it fails or is stopped
     "src/migration/ImportaImpostazioni.cpp": 3,  # a failed commit is not rolled back; the old archive's read ends
     "src/migration/PagineImportDati.cpp": 4,  # the transfer's end shares its try with the closing of its queries; the origin's read ends
-    "src/patients/ClientiForm.cpp": 12,
-    "src/patients/ContabilitaClienti.cpp": 1,
-    "src/patients/FrameClientiPagina1Edit2.cpp": 1,
-    "src/patients/FrameClientiPagina2Edit2.cpp": 2,
-    "src/patients/Pagina2Clienti.cpp": 4,
-    "src/patients/ProponiCFForm.cpp": 5,
-    "src/patients/RegBrimoForm.cpp": 2,
-    "src/patients/SincCliForm.cpp": 3,
+    "src/patients/ClientiForm.cpp": 2,  # the main and the list's transactions committed to see new work: no rollback on failure
     "src/query/EsportaQuery.cpp": 3,  # an existing table ends the retaining write closed; the archive's final close; the workbook's read
     "src/query/MotoreQuery.cpp": 2,  # the answer's read ends with the window and with a computed answer
-    "src/registries/FrameProfessPrestazEdit.cpp": 8,
-    "src/registries/MacchinForm.cpp": 4,
-    "src/registries/PersoneForm.cpp": 1,
-    "src/registries/PrestStdForm.cpp": 3,
-    "src/registries/ProfessForm.cpp": 4,
-    "src/registries/ProfiloContabileProfess.cpp": 5,
-    "src/settings/CorrIntForm.cpp": 5,
-    "src/settings/ImpVarForm.cpp": 8,
-    "src/settings/ManutForm.cpp": 3,
-    "src/settings/PopolaNomiForm.cpp": 4,
-    "src/settings/RicAgeDaStoForm.cpp": 1,
-    "src/settings/SincroDatiForm.cpp": 5,
+    "src/registries/ProfiloContabileProfess.cpp": 2,  # the accounting step commits retaining and its undo closes: no one guard end fits
+    "src/settings/ImpVarForm.cpp": 1,  # a failed insert is not rolled back: the shared transaction keeps what it holds
+    "src/settings/PopolaNomiForm.cpp": 1,  # the main transaction committed for a fresh snapshot: no rollback on failure
+    "src/settings/RicAgeDaStoForm.cpp": 1,  # the main transaction committed for a fresh snapshot: no rollback on failure
+    "src/settings/SincroDatiForm.cpp": 1,  # the main transaction committed for a fresh snapshot: no rollback on failure
 }
 
 

@@ -141,15 +141,11 @@ QString ArchivioDiAltroUtente(IBDatabase *database)
 {
     QString utente, proprietario, ruolo;
     try {
-        IBTransaction tr(nullptr, database);
-        IBQuery q(nullptr, database, &tr);
-        q.SQL = {QStringLiteral("SELECT CURRENT_USER, MON$OWNER, CURRENT_ROLE FROM MON$DATABASE")};
-        q.Open();
+        LetturaIsolata lettura(database);
+        IBQuery &q = lettura.Apri({QStringLiteral("SELECT CURRENT_USER, MON$OWNER, CURRENT_ROLE FROM MON$DATABASE")});
         utente = q.Fields(0).AsString().trimmed();
         proprietario = q.Fields(1).AsString().trimmed();
         ruolo = q.Fields(2).AsString().trimmed();
-        q.Close();
-        tr.Commit();
     } catch (const IBError &) {
         return QString();
     }

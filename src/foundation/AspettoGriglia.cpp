@@ -142,6 +142,7 @@ std::vector<TRigaAspetto> ScriviRigheAspetto(IBDatabase *db, const QString &tabe
         return {};
     IBTransaction tr(nullptr, db);
     IBQuery q(nullptr, db, &tr);
+    GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
     q.SQL = QStringList{"DELETE FROM " + tabellaSQL} + RigheChiaveAspetto(situazione, utente, progetto);
     q.ExecSQL();
     q.SQL = {"INSERT INTO " + tabellaSQL
@@ -174,7 +175,7 @@ std::vector<TRigaAspetto> ScriviRigheAspetto(IBDatabase *db, const QString &tabe
         q.ExecSQL();
         righe.push_back(r);
     }
-    tr.Commit();
+    g.Conferma();
     return righe;
 }
 
@@ -182,9 +183,10 @@ void CancellaRigheAspetto(IBDatabase *db, const QString &tabellaSQL, int situazi
 {
     IBTransaction tr(nullptr, db);
     IBQuery q(nullptr, db, &tr);
+    GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
     q.SQL = QStringList{"DELETE FROM " + tabellaSQL} + RigheChiaveAspetto(situazione, utente, progetto);
     q.ExecSQL();
-    tr.Commit();
+    g.Conferma();
 }
 
 // ---------------------------------------------------------------- one grid's settings

@@ -44,14 +44,6 @@ struct Istruzione {
     bool unaRiga = true;
 };
 
-// Ends the transaction (releasing its locks) and starts it again.
-void riavvia(IBTransaction *tr)
-{
-    if (tr->InTransaction())
-        tr->Rollback();
-    tr->StartTransaction();
-}
-
 enum class Esito { Bloccato, Sparito, Rifiutato };
 
 // Runs one dummy update in the lock transaction. A row that another user has
@@ -76,7 +68,7 @@ bool blocca(IBTransaction *tr, bool bloccare, const Istruzione &testata,
              const QString &avviso, const Istruzione *righe = nullptr, const QString &avvisoRighe = {})
 {
     try {
-        riavvia(tr);
+        RiavviaTransazione(tr);
     } catch (const IBError &) {
         // nothing can be held on a transaction that does not run
         if (!bloccare)
@@ -89,7 +81,7 @@ bool blocca(IBTransaction *tr, bool bloccare, const Istruzione &testata,
         return true;
     if (const Esito e = esegui(tr, testata); e != Esito::Bloccato) {
         try {
-            riavvia(tr);
+            RiavviaTransazione(tr);
         } catch (const IBError &) {
         }
         if (!avviso.isEmpty())
@@ -99,7 +91,7 @@ bool blocca(IBTransaction *tr, bool bloccare, const Istruzione &testata,
     if (righe && esegui(tr, *righe) != Esito::Bloccato) {
         // the header locked just now must not stay held
         try {
-            riavvia(tr);
+            RiavviaTransazione(tr);
         } catch (const IBError &) {
         }
         MessageDlg(avvisoRighe, TipoMsg::Warning, mbOK);
@@ -180,7 +172,7 @@ bool lockAgeRig(IBTransaction *tr, const QString &idScheda, const QString &ora, 
     if (!t) {
         // an unreadable time cannot name a row: release and refuse as a conflict
         try {
-            riavvia(tr);
+            RiavviaTransazione(tr);
         } catch (const IBError &) {
         }
         if (!avviso.isEmpty())

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -534,15 +535,13 @@ void TFormRegistro::esegui(IBQuery *q, const QString &sql, const QString &codice
 TFormRegistro::EsitoScrittura TFormRegistro::scriviRiga(const QString &codice, bool ricrea)
 {
     IBTransaction *tr = QueryAux1->Transaction();
+    // the recreated key row and the update are committed together
+    std::optional<GuardiaScrittura> g;
     try {
-        tr->Assicura();
+        g.emplace(tr);
         if (ricrea)
             ScriviRigaChiave(protocollo_.Configurazione().Tabella, codice);
     } catch (const IBError &) {
-        try {
-            tr->RollbackRetaining();
-        } catch (const IBError &) {
-        }
         return EsitoScrittura::Fallita;
     }
     QStringList assegnazioni;
@@ -560,23 +559,20 @@ TFormRegistro::EsitoScrittura TFormRegistro::scriviRiga(const QString &codice, b
         if (cfg_.ScritturaCollegata) {
             IBQuery collegata(nullptr, QueryAux1->Database(), tr);
             if (!cfg_.ScritturaCollegata(&collegata)) {
-                tr->RollbackRetaining();
+                g->Annulla();
                 return EsitoScrittura::Rinunciata;
             }
         }
         QueryAux1->ExecSQL();
         // a row that is no longer there is no save
         if (QueryAux1->RowsAffected() == 0) {
-            tr->RollbackRetaining();
+            g->Annulla();
             return EsitoScrittura::Sparita;
         }
-        tr->CommitRetaining();
+        g->Conferma();
         return EsitoScrittura::Scritta;
     } catch (const IBError &) {
-        try {
-            tr->RollbackRetaining();
-        } catch (const IBError &) {
-        }
+        g.reset();
         // a row deleted by another user since this snapshot began fails as a conflict
         if (cfg_.Esiste && !cfg_.Esiste(codice))
             return EsitoScrittura::Sparita;
@@ -717,17 +713,13 @@ void TFormRegistro::Elimina()
     const int riga = QueryLista->RecNo() - 1;
     IBTransaction *tr = QueryAux1->Transaction();
     try {
-        tr->Assicura();
+        GuardiaScrittura g(tr);
         if (cfg_.CancellazioneCollegata)
             cfg_.CancellazioneCollegata(QueryAux1, codice);
         esegui(QueryAux1, QStringLiteral("DELETE FROM %1 WHERE %2=:CHIAVE").arg(cfg_.Tabella, cfg_.ColonnaChiave),
                codice);
-        tr->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &) {
-        try {
-            tr->RollbackRetaining();
-        } catch (const IBError &) {
-        }
         errore(MessaggiEditazione::ErroreEliminazione, this);
         return;
     }
@@ -753,9 +745,7 @@ void TFormRegistro::TitoliColonne(std::initializer_list<ColonnaRegistro> colonne
 QString TFormRegistro::MassimoPiuUno()
 {
     try {
-        if (Transazione2->InTransaction())
-            Transazione2->Rollback();
-        Transazione2->StartTransaction();
+        RiavviaTransazione(Transazione2);
         IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
         q.SQL = {QStringLiteral("SELECT MAX(%1) AS MAX_COD FROM %2").arg(cfg_.ColonnaChiave, cfg_.Tabella)};
         q.Open();
@@ -769,9 +759,7 @@ QString TFormRegistro::MassimoPiuUno()
 bool TFormRegistro::RigaPresente(const QString &codice)
 {
     try {
-        if (Transazione2->InTransaction())
-            Transazione2->Rollback();
-        Transazione2->StartTransaction();
+        RiavviaTransazione(Transazione2);
         QueryAux2->Close();
         QueryAux2->SQL = {QStringLiteral("SELECT * FROM %1").arg(cfg_.Tabella),
                           QStringLiteral("WHERE %1=:CHIAVE").arg(cfg_.ColonnaChiave)};
@@ -833,9 +821,7 @@ void TFormRegistro::Aggiorna()
     IBTransaction *tr = QueryLista->Transaction();
     Griglia->Chiudi();
     // ended and started again, to see what other users committed
-    if (tr->InTransaction())
-        tr->Rollback();
-    tr->StartTransaction();
+    RiavviaTransazione(tr);
     ApriLista();
     if (!codice.isEmpty())
         Localizza(cfg_.ColonnaChiave, codice);

@@ -105,6 +105,7 @@ void SalvaPosizioneForm(QWidget *form, int utente, int situazione, int progetto,
 {
     IBTransaction tr(nullptr, db);
     IBQuery q(nullptr, db, &tr);
+    GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
     apriPosizione(q, utente, situazione, progetto);
 
     const int x = form->x(), y = form->y(), w = form->width(), h = form->height();
@@ -116,8 +117,7 @@ void SalvaPosizioneForm(QWidget *form, int utente, int situazione, int progetto,
         ScriviRigaPosizioni(q, tr, tabellaPosizioni, righeChiave(utente, situazione, progetto), progetto, situazione,
                             utente, {{"PosX", x}, {"PosY", y}, {"DimX", w}, {"DimY", h}});
     }
-    if (tr.Active())
-        tr.Commit();
+    g.Conferma();
 }
 
 void CaricaPosizioneForm(QWidget *controllo, int utente, int situazione, int progetto, IBDatabase *db,
@@ -125,9 +125,11 @@ void CaricaPosizioneForm(QWidget *controllo, int utente, int situazione, int pro
 {
     // in the caller's running transaction when it hands one: no transaction of its own to pay for
     std::unique_ptr<IBTransaction> propria;
+    std::optional<GuardiaScrittura> finePropria;
     if (!transazione) {
         propria = std::make_unique<IBTransaction>(nullptr, db);
         transazione = propria.get();
+        finePropria.emplace(transazione, GuardiaScrittura::Fine::Chiudendo);
     }
     std::optional<IBQuery> propriaQuery;
     IBQuery &q = tenuta ? *tenuta : propriaQuery.emplace(nullptr, db, transazione);
@@ -149,8 +151,8 @@ void CaricaPosizioneForm(QWidget *controllo, int utente, int situazione, int pro
     q.Close();
     if (tenuta)
         tenuta->SetTransaction(nullptr); // the caller's transaction may end before the next window
-    if (propria && propria->Active())
-        propria->Commit();
+    if (finePropria)
+        finePropria->Conferma();
 }
 
 } // namespace curavel

@@ -57,11 +57,11 @@ void ScriviRigaChiave(const TabellaEditazione &t, const QString &codice)
 bool InserisciRigaChiave(const TabellaEditazione &t, const QString &codice, const QString &testo, QWidget *finestra)
 {
     try {
+        GuardiaScrittura g(t.Transazione);
         ScriviRigaChiave(t, codice);
-        t.Transazione->CommitRetaining();
+        g.Conferma();
         return true;
     } catch (const IBError &) {
-        annullaRetaining(t.Transazione);
         erroreEditazione(testo, finestra);
         return false;
     }
@@ -71,17 +71,16 @@ bool CancellaRigaChiave(const TabellaEditazione &t, const QString &codice, QWidg
 {
     IBQuery q(nullptr, t.Database, t.Transazione);
     try {
-        t.Transazione->Assicura();
+        GuardiaScrittura g(t.Transazione);
         if (t.CancellazioneCollegata)
             t.CancellazioneCollegata(&q, codice);
         q.Close();
         q.SQL = {QStringLiteral("DELETE FROM %1 WHERE %2=%3").arg(t.Tabella, t.ColonnaChiave, t.Chiave)};
         q.SetParam(QStringLiteral("CHIAVE"), chiave(t, codice));
         q.ExecSQL();
-        t.Transazione->CommitRetaining();
+        g.Conferma();
         return true;
     } catch (const IBError &) {
-        annullaRetaining(t.Transazione);
         erroreEditazione(MessaggiEditazione::CancellareManualmente(t.ColonnaChiave, codice), finestra);
         return false;
     }

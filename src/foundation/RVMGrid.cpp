@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <ibase.h>
 #include <memory>
+#include <optional>
 
 #include "foundation/AspettoGriglia.h"
 #include "foundation/PersonalizzaGrigliaForm.h"
@@ -279,10 +280,12 @@ QStringList TRVMGrid::originiSQLIniziale()
     origini_.clear();
     // the copy runs in the query's own transaction, which its opening starts anyway
     std::unique_ptr<IBTransaction> propria;
+    std::optional<GuardiaScrittura> finePropria;
     IBTransaction *tr = query_->Transaction();
     if (!tr) {
         propria = std::make_unique<IBTransaction>(nullptr, query_->Database());
         tr = propria.get();
+        finePropria.emplace(tr, GuardiaScrittura::Fine::Chiudendo);
     }
     IBQuery copia(nullptr, query_->Database(), tr);
     copia.SQL = SQLIniziale;
@@ -290,8 +293,8 @@ QStringList TRVMGrid::originiSQLIniziale()
     for (const auto &c : copia.Colonne())
         origini_ << (c.relazione.isEmpty() ? QString() : (c.relazione + "." + c.nome).toUpper());
     copia.Close();
-    if (propria)
-        propria->Commit();
+    if (finePropria)
+        finePropria->Conferma();
     sqlOrigini_ = testo;
     return origini_;
 }
@@ -985,6 +988,7 @@ void TRVMGrid::salvaPosizioneFinestra()
     const QString tabella = NomeTabellaPosizioni();
     IBTransaction tr(nullptr, db);
     IBQuery q(nullptr, db, &tr);
+    GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
     q.SQL = QStringList{"SELECT * FROM " + tra(tabella)} + righeChiave();
     q.Open();
     const int x = d->x(), y = d->y(), tipo = d->EditTipoRicerca->ItemIndex(),
@@ -998,8 +1002,7 @@ void TRVMGrid::salvaPosizioneFinestra()
         ScriviRigaPosizioni(q, tr, tabella, righeChiave(), CodiceProgetto, Situazione, Utente,
                             {{"PosX", x}, {"PosY", y}, {"Info3", tipo}, {"Info4", upper}, {"Info1", ordine}});
     }
-    if (tr.Active())
-        tr.Commit();
+    g.Conferma();
 }
 
 } // namespace curavel

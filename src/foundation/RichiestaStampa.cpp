@@ -113,9 +113,9 @@ bool TRichiestaStampa::creaTabelle()
             else
                 q.SQL << "CONSTRAINT " + tabella + "_PK PRIMARY KEY (" + chiave.join(',') + ")";
             q.SQL << ")";
-            tr.StartTransaction();
+            GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
             q.ExecSQL();
-            tr.Commit();
+            g.Conferma();
         };
         if (TabellaUnica)
             crea(base_, {}, ColonneRighe);
@@ -125,8 +125,6 @@ bool TRichiestaStampa::creaTabelle()
         }
         return true;
     } catch (const IBError &) {
-        if (tr.InTransaction())
-            tr.Rollback();
         errore("Errore interno durante la creazione delle tabelle di appoggio per la stampa");
         return false;
     }
@@ -136,7 +134,7 @@ bool TRichiestaStampa::riempiTabelle()
 {
     IBTransaction tr(nullptr, tabX_->IBDatabase1);
     try {
-        tr.StartTransaction();
+        GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
         // One prepared statement per table, reused for every row.
         auto inserisci = [&](const QString &tabella, const QStringList &chiave, const QStringList &colonne,
                              const QVariantList *singola) {
@@ -172,11 +170,9 @@ bool TRichiestaStampa::riempiTabelle()
             inserisci(base_ + "_T", {"NPAGINA"}, ColonneTestate, &Testata);
             inserisci(base_ + "_R", {"NPAGINA", "NRIGA"}, ColonneRighe, nullptr);
         }
-        tr.Commit();
+        g.Conferma();
         return true;
     } catch (const std::exception &) {
-        if (tr.InTransaction())
-            tr.Rollback();
         errore("Errore interno durante il riversamento dati nelle tabelle di appoggio per la stampa");
         return false;
     }
@@ -248,18 +244,20 @@ const QString ErroreEliminazioneRighe =
 bool EliminaTabelleStampa(TTabXForm *tabX, IBTransaction *tr, const QString &testate, const QString &righe)
 {
     bool ok = true;
-    if (tr->InTransaction())
-        tr->Commit();
+    {
+        // what the caller's transaction holds is kept before the tables go
+        GuardiaScrittura pendente(tr, GuardiaScrittura::Fine::Chiudendo);
+        pendente.Conferma();
+    }
     tr->StartTransaction();
     for (const auto &[tabella, messaggio] :
          {std::pair{testate, ErroreEliminazioneTestate}, std::pair{righe, ErroreEliminazioneRighe}}) {
         IBQuery q(nullptr, tabX->IBDatabase1, tr);
         try {
+            GuardiaScrittura g(tr);
             EliminaTabellaStampa(q, tabella);
-            tr->CommitRetaining();
+            g.Conferma();
         } catch (const IBError &) {
-            if (tr->InTransaction())
-                tr->RollbackRetaining();
             MessageDlg(messaggio, TipoMsg::Error, mbOK);
             ok = false;
         }
@@ -269,20 +267,17 @@ bool EliminaTabelleStampa(TTabXForm *tabX, IBTransaction *tr, const QString &tes
 
 bool SvuotaTabelleStampa(TTabXForm *tabX, IBTransaction *tr, const QString &testate, const QString &righe)
 {
-    if (tr->InTransaction())
-        tr->Rollback();
-    tr->StartTransaction();
+    RiavviaTransazione(tr);
     for (const auto &[tabella, messaggio] :
          {std::pair{testate, ErroreEliminazioneTestate}, std::pair{righe, ErroreEliminazioneRighe}}) {
         IBQuery q(nullptr, tabX->IBDatabase1, tr);
         q.ParamCheck = false;
         q.SQL = {"DELETE FROM " + tabella};
         try {
+            GuardiaScrittura g(tr);
             q.ExecSQL();
-            tr->CommitRetaining();
+            g.Conferma();
         } catch (const IBError &) {
-            if (tr->InTransaction())
-                tr->RollbackRetaining();
             MessageDlg(messaggio, TipoMsg::Error, mbOK);
             return false;
         }
@@ -298,17 +293,15 @@ bool TRichiestaStampa::eliminaTabelle()
     IBTransaction tr(nullptr, tabX_->IBDatabase1);
     try {
         for (const QString &t : tabelle) {
-            tr.StartTransaction();
+            GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
             {
                 IBQuery q(nullptr, tabX_->IBDatabase1, &tr);
                 EliminaTabellaStampa(q, t);
             }
-            tr.Commit();
+            g.Conferma();
         }
         return true;
     } catch (const IBError &) {
-        if (tr.InTransaction())
-            tr.Rollback();
         errore("Errore interno durante l'eliminazione delle tabelle di appoggio per la stampa");
         return false;
     }

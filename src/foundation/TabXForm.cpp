@@ -35,14 +35,6 @@ QString identificatore(const QString &nome)
     return nome.trimmed();
 }
 
-// Ends a transaction to start it again; what it held is given up.
-void riavvia(IBTransaction *t)
-{
-    if (t->InTransaction())
-        t->Rollback();
-    t->StartTransaction();
-}
-
 QString tabellaDi(IBQuery *ds)
 {
     return ds->FieldCount() ? ds->Colonne()[0].relazione : QString();
@@ -99,6 +91,7 @@ TTabXForm::TTabXForm(QObject *owner, int modalita) : QObject(owner), Modalita(mo
                 QueryPlimbar->Close();
                 if (manca) {
                     try {
+                        GuardiaScrittura g(TransazioneUser, GuardiaScrittura::Fine::Chiudendo);
                         QueryPlimbar->SQL = {
                             "CREATE TABLE TABSCRIPT(",
                             "PROGETTO VARCHAR(15) NOT NULL,",
@@ -112,9 +105,9 @@ TTabXForm::TTabXForm(QObject *owner, int modalita) : QObject(owner), Modalita(mo
                             "STATUS SMALLINT,",
                             "CONSTRAINT QELTAB_CHIAVEPRIMARIA PRIMARY KEY (PROGETTO, SCRIPTFORM, CONTESTO, UTENTE))"};
                         QueryPlimbar->ExecSQL();
-                        TransazioneUser->Commit();
+                        g.Conferma();
                     } catch (const IBError &) {
-                        riavvia(TransazioneUser);
+                        RiavviaTransazione(TransazioneUser);
                         erroreTabScript(IBDatabaseUser);
                     }
                 }
@@ -238,7 +231,7 @@ QString TTabXForm::LeggiDittaUser(const QString &nome)
 {
     if (Modalita != 0 || !IBDatabaseUser->Connected())
         return {};
-    riavvia(TransazioneUser);
+    RiavviaTransazione(TransazioneUser);
     return leggiUtente(QueryPlimbar, TransazioneUser, "DITTA", "NOMEUTENTE", nome).toString();
 }
 
@@ -271,7 +264,7 @@ int TTabXForm::ProfiloSicurezzaUtente()
 {
     if (!IBDatabaseUser->Connected())
         return 0;
-    riavvia(TransazioneUser);
+    RiavviaTransazione(TransazioneUser);
     return leggiUtente(QueryPlimbar, TransazioneUser, "PROFILOSICUREZZA", "CODICE", NumUser).toInt();
 }
 
@@ -303,12 +296,14 @@ bool TTabXForm::ScritturaHandleDiApertura(int finestra, qint64 handle)
     try {
         if (!IBDatabaseUser->Connected())
             return false;
-        riavvia(TransazioneUser);
+        RiavviaTransazione(TransazioneUser);
+        // on a failure the rollback finds nothing but the failed update: the transaction was just started
+        GuardiaScrittura g(TransazioneUser);
         QueryPlimbar->SQL = {"UPDATE QUARLLOGFUNZ SET HANDLEFINESTRA=:HANDLE WHERE IDFINESTRA=:FINESTRA"};
         QueryPlimbar->SetParam("HANDLE", QString::number(handle));
         QueryPlimbar->SetParam("FINESTRA", QString::number(finestra));
         QueryPlimbar->ExecSQL();
-        TransazioneUser->CommitRetaining();
+        g.Conferma();
         return true;
     } catch (const IBError &) {
         return false;
@@ -512,21 +507,21 @@ bool TTabXForm::SettaValoreTabX(const QString &nome, const QString &testo, bool 
 bool TTabXForm::SettaValoriTabX(const std::vector<std::pair<QString, QString>> &valori, bool perUtente,
                                 QString *fallito)
 {
+    std::optional<GuardiaScrittura> g;
     for (const auto &[nome, testo] : valori) {
         try {
+            if (!g)
+                g.emplace(IBTransaction1);
             scriviTabXInTransazione("TESTO", nome, testo, perUtente);
         } catch (const IBError &) {
             if (fallito)
                 *fallito = nome;
-            try {
-                IBTransaction1->RollbackRetaining();
-            } catch (const IBError &) {
-            }
             return false;
         }
     }
     try {
-        IBTransaction1->CommitRetaining();
+        if (g)
+            g->Conferma();
         return true;
     } catch (const IBError &) {
         if (fallito)
@@ -591,11 +586,12 @@ void rimuoviCopiaInChiaro(IBDatabase *db, const QString &nome)
     try {
         TransazioneSegreti t(db);
         IBQuery q(nullptr, db, &t.tr);
+        GuardiaScrittura g(&t.tr, GuardiaScrittura::Fine::Chiudendo);
         q.SQL = {QStringLiteral("DELETE FROM TABX WHERE (NOME=:NOME)")};
         q.SetParam(QStringLiteral("NOME"), nome);
         q.ExecSQL();
         q.Close();
-        t.tr.Commit();
+        g.Conferma();
     } catch (const IBError &) {
     }
 }
@@ -621,8 +617,9 @@ void TTabXForm::assicuraTabellaSegreti()
                  QStringLiteral("NOME VARCHAR(64) NOT NULL,"), QStringLiteral("TESTO VARCHAR(255),"),
                  QStringLiteral("CONSTRAINT PK_IMPOSTAZIONIRISERVATE PRIMARY KEY (ARCHIVIO, NOME))")};
         try {
+            GuardiaScrittura g(&t.tr, GuardiaScrittura::Fine::Chiudendo);
             q.ExecSQL();
-            t.tr.Commit();
+            g.Conferma();
         } catch (const IBError &) {
             // another workstation made it at the same moment
             TransazioneSegreti c(IBDatabaseUser);
@@ -645,13 +642,14 @@ QString TTabXForm::identitaArchivio(bool crea)
         if (!identita.isEmpty() || !crea)
             return identita;
         IBQuery q(nullptr, IBDatabase1, &t.tr);
+        GuardiaScrittura g(&t.tr, GuardiaScrittura::Fine::Chiudendo);
         q.SQL = {QStringLiteral("INSERT INTO TABX (CODICE,NOME,TESTO)"),
                  QStringLiteral("VALUES (GEN_ID(CODICETABXCOUNTER,1), :NOME, :TESTO)")};
         q.SetParam(QStringLiteral("NOME"), Impostazione::Nome(Chiave::IdentitaArchivio));
         q.SetParam(QStringLiteral("TESTO"), QUuid::createUuid().toString(QUuid::WithoutBraces));
         q.ExecSQL();
         q.Close();
-        t.tr.Commit();
+        g.Conferma();
     }
     TransazioneSegreti t(IBDatabase1);
     return leggiIdentita(IBDatabase1, &t.tr);
@@ -700,6 +698,7 @@ bool TTabXForm::SettaValoreSegreto(const QString &nome, const QString &testo)
         assicuraTabellaSegreti();
         TransazioneSegreti t(IBDatabaseUser);
         IBQuery q(nullptr, IBDatabaseUser, &t.tr);
+        GuardiaScrittura g(&t.tr, GuardiaScrittura::Fine::Chiudendo);
         q.SQL = {QStringLiteral("UPDATE OR INSERT INTO IMPOSTAZIONIRISERVATE (ARCHIVIO,NOME,TESTO)"),
                  QStringLiteral("VALUES (:ARCHIVIO, :NOME, :TESTO) MATCHING (ARCHIVIO,NOME)")};
         q.SetParam(QStringLiteral("ARCHIVIO"), archivio);
@@ -707,7 +706,7 @@ bool TTabXForm::SettaValoreSegreto(const QString &nome, const QString &testo)
         q.SetParam(QStringLiteral("TESTO"), testoONull(valore));
         q.ExecSQL();
         q.Close();
-        t.tr.Commit();
+        g.Conferma();
     } catch (const IBError &) {
         return false;
     }
@@ -899,7 +898,8 @@ void TTabXForm::ScriviParametroPlimbar(const QString &ditta, const QString &para
     const QString utente = QString::number(NumUser);
     bool nuova = true;
     try {
-        riavvia(TransazioneUser);
+        RiavviaTransazione(TransazioneUser);
+        GuardiaScrittura g(TransazioneUser, GuardiaScrittura::Fine::Chiudendo);
         q.SQL = {"SELECT VALORE FROM TABPLIMBAR WHERE (UTENTE=:UTENTE) AND (INTESTAZIONE=:DITTA) AND (PARAMETRO=:PARAMETRO)"};
         q.SetParam("UTENTE", utente);
         q.SetParam("DITTA", ditta);
@@ -921,10 +921,10 @@ void TTabXForm::ScriviParametroPlimbar(const QString &ditta, const QString &para
         }
         q.SetParam("VALORE", testoONull(valore));
         q.ExecSQL();
-        TransazioneUser->Commit();
+        g.Conferma();
     } catch (const IBError &) {
         try {
-            riavvia(TransazioneUser);
+            RiavviaTransazione(TransazioneUser);
         } catch (const IBError &) {
         }
         MessageDlg(nuova ? "Errore interno di INSERT: impossibile aggiornare la tabella dei parametri"
@@ -950,7 +950,7 @@ void TTabXForm::ScriviPlimbar(int utente)
         return;
     try {
         IBQuery q(nullptr, IBDatabaseUser, TransazioneUser);
-        TransazioneUser->Assicura();
+        GuardiaScrittura g(TransazioneUser, GuardiaScrittura::Fine::Chiudendo);
         q.SQL = {"SELECT INTESTAZIONE, PARAMETRO, VALORE FROM TABPLIMBAR",
                  "WHERE (UTENTE=:UTENTE) AND (INTESTAZIONE IS NOT NULL)",
                  "ORDER BY INTESTAZIONE, PROGRESSIVO, UTENTE"};
@@ -976,10 +976,10 @@ void TTabXForm::ScriviPlimbar(int utente)
         q.SetParam("TESTO", testoONull(testo));
         q.SetParam("CODICE", utente);
         q.ExecSQL();
-        TransazioneUser->Commit();
+        g.Conferma();
     } catch (const IBError &) {
         try {
-            riavvia(TransazioneUser);
+            RiavviaTransazione(TransazioneUser);
         } catch (const IBError &) {
         }
         MessageDlg("Errore interno di UPDATE: impossibile aggiornare i parametri plimbar dell'utente", TipoMsg::Error, mbOK);
@@ -1114,7 +1114,7 @@ int tagDi(QAbstractButton *b) { return b ? b->property("Tag").toInt() : 0; }
 void TTabXForm::AggiornaTabella(IBQuery *dataSet, int bookmark, bool vaiAlBookmark)
 {
     dataSet->Close();
-    riavvia(dataSet->Transaction());
+    RiavviaTransazione(dataSet->Transaction());
     dataSet->Open();
     if (vaiAlBookmark)
         dataSet->MoveTo(bookmark);
@@ -1202,7 +1202,7 @@ void TTabXForm::Chiudi(IBQuery *dataSet, QAbstractButton *salva)
     if (MessageDlg("Salvare le modifiche apportate?", TipoMsg::Confirmation, mbYesNo) == mrNo) {
         IBTransaction *t = dataSet->Database()->DefaultTransaction();
         if (t && t->InTransaction())
-            riavvia(t);
+            RiavviaTransazione(t);
     }
 }
 
@@ -1214,7 +1214,7 @@ void TTabXForm::AggiornamentoDaPulsante(IBQuery *dataSet, int &bookmark, bool &b
                        TipoMsg::Confirmation, mbYesNo) == mrYes) {
             impostaTasto(salva, false);
         } else if (IBTransaction *t = dataSet->Database()->DefaultTransaction()) {
-            riavvia(t);
+            RiavviaTransazione(t);
         }
     }
     ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);

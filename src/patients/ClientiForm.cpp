@@ -49,15 +49,6 @@ namespace {
 void errore(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Error, mbOK, parent); }
 void informazione(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Information, mbOK, parent); }
 
-void annullaRetaining(IBTransaction *tr)
-{
-    try {
-        if (tr->Active())
-            tr->RollbackRetaining();
-    } catch (const IBError &) {
-    }
-}
-
 // A text of the fiscal-code dialog as CLIENTI stores it: NULL when empty.
 QVariant testo(const QString &s, bool acuto = true)
 {
@@ -261,32 +252,27 @@ void TClientiForm::colonneNome()
         IBTransaction tr(nullptr, t->IBDatabase1);
         IBQuery q(nullptr, t->IBDatabase1, &tr);
         try {
-            tr.StartTransaction();
+            GuardiaScrittura lettura(&tr, GuardiaScrittura::Fine::Chiudendo);
             q.SQL = {"SELECT *", "FROM RDB$RELATION_FIELDS", "WHERE RDB$RELATION_NAME='CLIENTI'",
                      "AND RDB$FIELD_NAME=:CAMPO"};
             q.SetParam("CAMPO", QString::fromLatin1(c.colonna));
             q.Open();
             const bool presente = !q.Eof();
             q.Close();
-            tr.Commit();
+            lettura.Conferma();
             if (presente)
                 continue;
             Avviso(QString::fromUtf8(c.mancante), this);
-            tr.StartTransaction();
+            GuardiaScrittura aggiunta(&tr, GuardiaScrittura::Fine::Chiudendo);
             q.SQL = {"ALTER TABLE CLIENTI", "ADD " + QString::fromLatin1(c.colonna) + " VARCHAR(64)"};
             q.ExecSQL();
-            tr.Commit();
+            aggiunta.Conferma();
             // the main transaction sees the new column only once it starts again
             if (t->IBTransaction1->InTransaction()) {
                 t->IBTransaction1->Commit();
                 t->IBTransaction1->StartTransaction();
             }
         } catch (const IBError &) {
-            try {
-                if (tr.Active())
-                    tr.Rollback();
-            } catch (const IBError &) {
-            }
             errore(QString::fromUtf8(c.errore), this);
         }
     }
@@ -346,9 +332,7 @@ bool TClientiForm::Localizza(const QString &codice)
 
 bool TClientiForm::rilettura(const QString &codice)
 {
-    if (Transazione2->InTransaction())
-        Transazione2->Rollback();
-    Transazione2->StartTransaction();
+    RiavviaTransazione(Transazione2);
     QueryAux2->Close();
     QueryAux2->SQL = {"SELECT * FROM CLIENTI WHERE CODICE=CAST(:CODICE AS VARCHAR(255))"};
     QueryAux2->SetParam("CODICE", codice);
@@ -450,9 +434,7 @@ bool TClientiForm::chiudiCodice(TQelIn1Form *dialogo)
         return rifiuta("Inserire un codice");
     if (!FormatiLibreria().StrToInt(testo))
         return rifiuta("Inserire un codice numerico valido");
-    if (Transazione2->InTransaction())
-        Transazione2->Rollback();
-    Transazione2->StartTransaction();
+    RiavviaTransazione(Transazione2);
     QueryAux2->Close();
     QueryAux2->SQL = {"SELECT * FROM CLIENTI", "WHERE CODICE=CAST(:CODICE AS VARCHAR(255))"};
     QueryAux2->SetParam("CODICE", testo);
@@ -545,9 +527,7 @@ void TClientiForm::Elimina()
     if (!rilettura(codice))
         return;
     // a client still named by appointments, documents or therapy plans stays
-    if (Transazione2->InTransaction())
-        Transazione2->Rollback();
-    Transazione2->StartTransaction();
+    RiavviaTransazione(Transazione2);
     if (const auto r = ClienteRiferito(TabX()->IBDatabase1, Transazione2, codice)) {
         Avviso(AvvisoClienteRiferito(*r), this);
         return;
@@ -569,14 +549,13 @@ void TClientiForm::Elimina()
     const int riga = QueryClienti->RecNo() - 1;
     IBTransaction *tr = QueryAux1->Transaction();
     try {
-        tr->Assicura();
+        GuardiaScrittura g(tr);
         QueryAux1->Close();
         QueryAux1->SQL = {"DELETE FROM CLIENTI", "WHERE CODICE=CAST(:CODICE AS VARCHAR(255))"};
         QueryAux1->SetParam("CODICE", codice);
         QueryAux1->ExecSQL();
-        tr->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &) {
-        annullaRetaining(tr);
         errore(MessaggiEditazione::ErroreEliminazione, this);
         return;
     }
@@ -738,6 +717,7 @@ void TClientiForm::ProponiCF()
                       "PROVINCIADINASCITA=:PROVINCIADINASCITA,", "CF=:CF",
                       "WHERE CODICE=CAST(:CODICE AS VARCHAR(255))"};
     try {
+        GuardiaScrittura g(tr);
         QueryAux1->SetParam("RAGSOC", testo(ragSoc));
         QueryAux1->SetParam("COGNOME", testo(cognome));
         QueryAux1->SetParam("NOME", testo(nome));
@@ -747,11 +727,9 @@ void TClientiForm::ProponiCF()
         QueryAux1->SetParam("PROVINCIADINASCITA", testo(provincia));
         QueryAux1->SetParam("CF", testo(cf, false));
         QueryAux1->SetParam("CODICE", codice);
-        tr->Assicura();
         QueryAux1->ExecSQL();
-        tr->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &e) {
-        annullaRetaining(tr);
         errore("Errore interno durante il salvataggio delle modifiche\r\n" + e.Messaggio(), this);
         return;
     }
@@ -819,9 +797,7 @@ void TClientiForm::Aggiorna()
     const QString codice = CodiceRiga();
     IBTransaction *tr = QueryClienti->Transaction();
     GridClienti->Chiudi();
-    if (tr->InTransaction())
-        tr->Rollback();
-    tr->StartTransaction();
+    RiavviaTransazione(tr);
     apriLista();
     if (!codice.isEmpty())
         Localizza(codice);

@@ -18,13 +18,6 @@ QString PercorsoClientiContabilita(TTabXForm *t)
     return PercorsoContabilita(t, QStringLiteral("CLIENTI"), QStringLiteral("CLIENTI.DB"));
 }
 
-void RiavviaTransazioneContabilita(TTabXForm *t)
-{
-    if (t->IBTransaction5->Active())
-        t->IBTransaction5->Commit();
-    t->IBTransaction5->StartTransaction();
-}
-
 QString TestoErrore(const std::exception &e)
 {
     if (const auto *ib = dynamic_cast<const IBError *>(&e))
@@ -38,7 +31,7 @@ bool LeggiDatiContabili(TTabXForm *t, const QString &codice, DatiContabiliClient
 {
     dati = DatiContabiliCliente{};
     if (ContabilitaFB(t)) {
-        RiavviaTransazioneContabilita(t);
+        RiavviaTransazione(t->IBTransaction5);
         IBQuery q(nullptr, t->IBDatabase5, t->IBTransaction5);
         q.SQL = {"SELECT",
                  "   CODICE,",

@@ -17,10 +17,6 @@ QString PercorsoContabilita(TTabXForm *t, const QString &relativa, const QString
 // CLIENTI.DB of the accounting folder.
 QString PercorsoClientiContabilita(TTabXForm *t);
 
-// Ends and starts again the accounting connection's default transaction, so
-// that what other workstations committed is seen.
-void RiavviaTransazioneContabilita(TTabXForm *t);
-
 // The text of a failure of either store, for the messages that append it.
 QString TestoErrore(const std::exception &e);
 

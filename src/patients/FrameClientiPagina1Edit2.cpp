@@ -742,7 +742,7 @@ bool TFrameClientiPagina1Edit2::scrivi(const QString &codice, StatoEdit stato)
     q.SQL << "WHERE CODICE=:CODICE_CLIENTE";
     bool riuscito = false;
     try {
-        t->IBTransaction1->Assicura();
+        GuardiaScrittura g(t->IBTransaction1);
         for (const auto &[colonna, v] : valori)
             q.SetParam(colonna, v);
         q.SetParam("CODICE_CLIENTE", codice);
@@ -755,7 +755,7 @@ bool TFrameClientiPagina1Edit2::scrivi(const QString &codice, StatoEdit stato)
         }
         riuscito = q.RowsAffected() == 1;
         if (riuscito)
-            t->IBTransaction1->CommitRetaining();
+            g.Conferma();
         else
             q.ScriviErrore();
     } catch (const IBError &) {

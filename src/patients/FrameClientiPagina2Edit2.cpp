@@ -429,7 +429,8 @@ bool TFrameClientiPagina2Edit2::Memorizza(const QString &codice)
              "WHERE",
              "  CODICE=:CODICE"};
     try {
-        RiavviaTransazioneContabilita(t);
+        RiavviaTransazione(t->IBTransaction5);
+        GuardiaScrittura g(t->IBTransaction5);
         q.SetParam("CODICEPAGAMENTO", valore(EditCodicePagamento->text()));
         q.SetParam("CODICEBANCA", valore(EditCodiceBanca->text()));
         q.SetParam("DESCRIZIONEBANCA", valore(ApostrofoInAcuto(EditDescrizioneBanca->text())));
@@ -446,14 +447,9 @@ bool TFrameClientiPagina2Edit2::Memorizza(const QString &codice)
             q.ScriviErrore();
             throw IBError(scomparso, 0, {});
         }
-        t->IBTransaction5->CommitRetaining();
+        g.Conferma();
         return true;
     } catch (const IBError &e) {
-        try {
-            if (t->IBTransaction5->Active())
-                t->IBTransaction5->RollbackRetaining();
-        } catch (const IBError &) {
-        }
         MessageDlg(errore + e.Messaggio(), TipoMsg::Warning, mbOK, this);
         return false;
     }

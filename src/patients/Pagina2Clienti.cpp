@@ -223,7 +223,8 @@ bool TPagina2Clienti::SincronizzaDatiContabili()
     auto testo = [&](const char *colonna) { return valore(ApostrofoInAcuto(v(colonna))); };
     try {
         // a snapshot older than another workstation's change of the record would refuse the update
-        RiavviaTransazioneContabilita(t);
+        RiavviaTransazione(t->IBTransaction5);
+        GuardiaScrittura g(t->IBTransaction5);
         q.SetParam("CODICE", codice);
         q.SetParam("RAGSOC", testo("RAGSOC"));
         q.SetParam("PI", valore(v("PI")));
@@ -239,14 +240,9 @@ bool TPagina2Clienti::SincronizzaDatiContabili()
         q.SetParam("PFCOGNOME", testo("COGNOME"));
         q.SetParam("PFNOME", testo("NOME"));
         q.ExecSQL();
-        t->IBTransaction5->CommitRetaining();
+        g.Conferma();
         return true;
     } catch (const IBError &e) {
-        try {
-            if (t->IBTransaction5->Active())
-                t->IBTransaction5->RollbackRetaining();
-        } catch (const IBError &) {
-        }
         Avviso(errore + e.Messaggio(), this);
         return false;
     }
@@ -387,16 +383,12 @@ bool TPagina2Clienti::EliminaDaContabilita(const QString &codice, const Controll
         IBQuery q(nullptr, t->IBDatabase5, t->IBTransaction5);
         q.SQL = {"DELETE FROM CLIENTI", "WHERE", "   CODICE=:CODICE"};
         try {
-            RiavviaTransazioneContabilita(t);
+            RiavviaTransazione(t->IBTransaction5);
+            GuardiaScrittura g(t->IBTransaction5);
             q.SetParam("CODICE", codice);
             q.ExecSQL();
-            t->IBTransaction5->CommitRetaining();
+            g.Conferma();
         } catch (const IBError &e) {
-            try {
-                if (t->IBTransaction5->Active())
-                    t->IBTransaction5->RollbackRetaining();
-            } catch (const IBError &) {
-            }
             Avviso(errore + "\r\n" + e.Messaggio(), this);
             return false;
         }

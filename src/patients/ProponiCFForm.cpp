@@ -15,6 +15,7 @@
 #include <QStringDecoder>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -264,16 +265,16 @@ void TProponiCFForm::CaricaCodiciCatastali(const QString &file)
     IBTransaction tr(nullptr, db);
     tr.Params = {OpzioneTransazione::Write, OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     try {
-        tr.StartTransaction();
+        std::optional<GuardiaScrittura> g(std::in_place, &tr, GuardiaScrittura::Fine::Chiudendo);
         if (!tabellaPresente(db, &tr)) {
             // a table only: nothing of the operator's is lost by creating it first
             esegui(db, &tr,
                    {"CREATE TABLE CFCODICICATASTALI(", "   COMUNE VARCHAR(100),", "   PROVINCIA VARCHAR(5),",
                     "   CODICECATASTALE VARCHAR(4),",
                     "   CONSTRAINT CFCODICICATASTALI_PK PRIMARY KEY(COMUNE,PROVINCIA,CODICECATASTALE)", ")"});
-            tr.Commit();
+            g->Conferma();
             creata = true;
-            tr.StartTransaction();
+            g.emplace(&tr, GuardiaScrittura::Fine::Chiudendo);
         }
         esegui(db, &tr, {"DELETE FROM CFCODICICATASTALI"});
         IBQuery q(nullptr, db, &tr);
@@ -303,19 +304,15 @@ void TProponiCFForm::CaricaCodiciCatastali(const QString &file)
             }
         }
         q.Close();
-        tr.Commit();
+        g->Conferma();
     } catch (...) {
-        if (tr.Active())
-            tr.Rollback();
         // a table made for this load and left empty by it goes again
         if (creata) {
             try {
-                tr.StartTransaction();
+                GuardiaScrittura d(&tr, GuardiaScrittura::Fine::Chiudendo);
                 esegui(db, &tr, {"DROP TABLE CFCODICICATASTALI"});
-                tr.Commit();
+                d.Conferma();
             } catch (const IBError &) {
-                if (tr.Active())
-                    tr.Rollback();
             }
         }
         try {

@@ -10,6 +10,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "foundation/Avvio.h"
 #include "foundation/Comandi.h"
@@ -261,9 +262,10 @@ bool TRegBrimoForm::RegolarizzaAnomalie()
     IBQuery q(nullptr, t->IBDatabase1, tr);
     q.CartellaErrore = t->GetV(QStringLiteral("BinDir"));
     PreparaScritturaBrimo(q, true);
+    std::optional<GuardiaScrittura> g;
     bool esito = true;
     try {
-        tr->Assicura();
+        g.emplace(tr);
         const int totale = TabAnteprima->rowCount();
         for (int r = 0; r < totale && esito; ++r) {
             const QString codice = TabAnteprima->item(r, ColCodice)->text();
@@ -288,9 +290,9 @@ bool TRegBrimoForm::RegolarizzaAnomalie()
     // the selected rows are written all together, or none of them
     try {
         if (esito)
-            tr->CommitRetaining();
-        else
-            tr->RollbackRetaining();
+            g->Conferma();
+        else if (g)
+            g->Annulla();
     } catch (const IBError &e) {
         MessageDlg("Errore interno: \r" + e.Messaggio(), TipoMsg::Error, mbOK, this);
         esito = false;

@@ -156,9 +156,7 @@ int TSincCliForm::ComponiBufferClienti(TInfoElabForm &info)
     info.BarraProgresso->show();
     info.Label1->setText(QStringLiteral("Analisi"));
     info.BarraProgresso->setValue(0);
-    if (TransazionePrivata->InTransaction())
-        TransazionePrivata->Rollback();
-    TransazionePrivata->StartTransaction();
+    RiavviaTransazione(TransazionePrivata);
 
     std::vector<std::vector<QVariant>> righe;
     const int totale = brimo.RecordCount();
@@ -215,14 +213,8 @@ void TSincCliForm::RiversaBufferClienti()
     q.CartellaErrore = t->GetV(QStringLiteral("BinDir"));
     PreparaScritturaBrimo(q, false);
     // every stop undoes the run: nothing of it stays pending
-    auto annulla = [tr] {
-        try {
-            tr->RollbackRetaining();
-        } catch (const IBError &) {
-        }
-    };
     try {
-        tr->Assicura();
+        GuardiaScrittura g(tr);
         for (TabBuffer->First(); !TabBuffer->Eof(); TabBuffer->Next()) {
             const QString codice = TabBuffer->Testo(QStringLiteral("Codice"));
             if (clientePresente(codice)) {
@@ -232,15 +224,11 @@ void TSincCliForm::RiversaBufferClienti()
             ImpostaValoriBrimo(q, ValoriBrimo(*TabBuffer, QStringLiteral("EMail")));
             q.ExecSQL();
         }
-        tr->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &e) {
-        annulla();
         MessageDlg("Errore interno: \r" + e.Messaggio(), TipoMsg::Error, mbOK, this);
         ButtonSincronizza->setEnabled(false);
         fallisci(QStringLiteral("Errore durante la sincronizzazione"));
-    } catch (const std::runtime_error &) {
-        annulla();
-        throw;
     }
     ButtonSincronizza->setEnabled(false);
 }

@@ -203,9 +203,7 @@ TFrameProfessPrestazEdit::TFrameProfessPrestazEdit(QWidget *parent, TTabXForm **
 
 void TFrameProfessPrestazEdit::nuovaTransazione()
 {
-    if (TransazionePrestaz->InTransaction())
-        TransazionePrestaz->Rollback();
-    TransazionePrestaz->StartTransaction();
+    RiavviaTransazione(TransazionePrestaz);
 }
 
 void TFrameProfessPrestazEdit::Inizializza()
@@ -216,6 +214,7 @@ void TFrameProfessPrestazEdit::Inizializza()
     TipiSpesa.clear();
     try {
         nuovaTransazione();
+        GuardiaScrittura g(TransazionePrestaz, GuardiaScrittura::Fine::Chiudendo);
         QueryPrestaz->Close();
         QueryPrestaz->SQL = {QStringLiteral("SELECT CODICE,DESCRIZIONE"), QStringLiteral("FROM TIPISPESA"),
                              QStringLiteral("ORDER BY CODICE")};
@@ -225,7 +224,7 @@ void TFrameProfessPrestazEdit::Inizializza()
             TipiSpesa.insert(codice, QueryPrestaz->FieldByName(QStringLiteral("DESCRIZIONE")).AsString());
         }
         QueryPrestaz->Close();
-        TransazionePrestaz->Commit();
+        g.Conferma();
     } catch (const IBError &) {
         // without the table the list offers only the empty type
     }
@@ -356,8 +355,9 @@ bool TFrameProfessPrestazEdit::PrezzoFisso(IBQuery *q, const QString &codice, Im
 bool TFrameProfessPrestazEdit::prezzoFisso(const QString &codice, Importo *prezzo3)
 {
     nuovaTransazione();
+    GuardiaScrittura g(TransazionePrestaz, GuardiaScrittura::Fine::Chiudendo);
     const bool fisso = PrezzoFisso(QueryPrestaz, codice, prezzo3);
-    TransazionePrestaz->Commit();
+    g.Conferma();
     return fisso;
 }
 
@@ -425,6 +425,7 @@ bool TFrameProfessPrestazEdit::CaricaPrestazioni(const QString &codice)
     std::vector<TTablePrestaz::Riga> righe;
     try {
         nuovaTransazione();
+        GuardiaScrittura g(TransazionePrestaz, GuardiaScrittura::Fine::Chiudendo);
         QueryPrestaz->Close();
         QueryPrestaz->SQL = {QStringLiteral("SELECT RAGSOC,TITOLO,SPECIALITA,ISCROM"), QStringLiteral("FROM PROFESS"),
                              QStringLiteral("WHERE CODICE=:CODICE")};
@@ -453,7 +454,7 @@ bool TFrameProfessPrestazEdit::CaricaPrestazioni(const QString &codice)
             righe.push_back(riga);
         }
         QueryPrestaz->Close();
-        TransazionePrestaz->Commit();
+        g.Conferma();
     } catch (const IBError &) {
         QueryPrestaz->Close();
         MessageDlg(QStringLiteral("Errore interno durante la lettura delle prestazioni"), TipoMsg::Error, mbOK, this);
@@ -475,6 +476,7 @@ bool TFrameProfessPrestazEdit::Memorizza(const QString &codice)
     IBQuery *q = QueryPrestaz;
     try {
         nuovaTransazione();
+        GuardiaScrittura g(TransazionePrestaz, GuardiaScrittura::Fine::Chiudendo);
         q->Close();
         q->SQL = {QStringLiteral("DELETE FROM PRESTAZ"), QStringLiteral("WHERE CODICEPROFESSIONISTA=:PROFESSIONISTA")};
         q->SetParam(QStringLiteral("PROFESSIONISTA"), codice);
@@ -498,13 +500,9 @@ bool TFrameProfessPrestazEdit::Memorizza(const QString &codice)
             }
             q->ExecSQL();
         }
-        TransazionePrestaz->Commit();
+        g.Conferma();
         return true;
     } catch (const IBError &) {
-        try {
-            TransazionePrestaz->Rollback();
-        } catch (const IBError &) {
-        }
         MessageDlg(QStringLiteral("Errore interno durante il salvataggio delle prestazioni"), TipoMsg::Error, mbOK, this);
         return false;
     }
@@ -554,6 +552,7 @@ bool TFrameProfessPrestazEdit::leggiCatalogo(const QString &codice, TTablePresta
 {
     IBQuery *q = QueryPrestaz;
     nuovaTransazione();
+    GuardiaScrittura g(TransazionePrestaz, GuardiaScrittura::Fine::Chiudendo);
     q->Close();
     q->SQL = {QStringLiteral("SELECT CODICEPRESTAZIONE,DESCRIZIONEPRESTAZIONE,PREZZOBASE,"),
               QStringLiteral("PREZZO2,PREZZO3,PERCENTUALESTANDARD,PUNTEGGIO"), QStringLiteral(",PREZZO1"),
@@ -562,7 +561,7 @@ bool TFrameProfessPrestazEdit::leggiCatalogo(const QString &codice, TTablePresta
     q->Open();
     if (q->Eof()) {
         q->Close();
-        TransazionePrestaz->Commit();
+        g.Conferma();
         return false;
     }
     auto numero = [q](const char *colonna) -> QVariant {
@@ -586,7 +585,7 @@ bool TFrameProfessPrestazEdit::leggiCatalogo(const QString &codice, TTablePresta
             PercentualeSconto(prezzo.isNull() ? Importo() : prezzo.value<Importo>(), netto.AsImporto(), 2));
     }
     q->Close();
-    TransazionePrestaz->Commit();
+    g.Conferma();
     return true;
 }
 

@@ -43,15 +43,11 @@ bool scrivi(IBQuery *q, const QString &errore, QWidget *parent)
 {
     IBTransaction *tr = q->Transaction();
     try {
-        tr->Assicura();
+        GuardiaScrittura g(tr);
         q->ExecSQL();
-        tr->CommitRetaining();
+        g.Conferma();
         return true;
     } catch (const IBError &) {
-        try {
-            tr->RollbackRetaining();
-        } catch (const IBError &) {
-        }
         MessageDlg(errore, TipoMsg::Error, mbOK, parent);
         return false;
     }
@@ -223,9 +219,7 @@ void TMacchinForm::NuovaPrestazione()
         return;
     IBQuery *q = QueryAux2;
     try {
-        if (Transazione2->InTransaction())
-            Transazione2->Rollback();
-        Transazione2->StartTransaction();
+        RiavviaTransazione(Transazione2);
         suLegame(q, QStringLiteral("SELECT * FROM MACPRES"), macchina, prestazione);
         q->Open();
         const bool collegata = !q->Eof();
@@ -264,9 +258,7 @@ void TMacchinForm::EliminaPrestazione()
     TDataModuleCuravelF *dm = DataModule();
     bool presenti = false;
     try {
-        if (Transazione2->InTransaction())
-            Transazione2->Rollback();
-        Transazione2->StartTransaction();
+        RiavviaTransazione(Transazione2);
         IBQuery *q = QueryAux2;
         suLegame(q, QStringLiteral("SELECT * FROM MACPRES"), macchina, prestazione);
         q->Open();

@@ -273,9 +273,7 @@ bool TPersoneForm::QelIn1FormClose(TQelIn1Form *dialogo)
 int TPersoneForm::ClientiCollegati(const QString &codice)
 {
     try {
-        if (Transazione2->InTransaction())
-            Transazione2->Rollback();
-        Transazione2->StartTransaction();
+        RiavviaTransazione(Transazione2);
         QueryAux2->Close();
         QueryAux2->SQL = {QStringLiteral("SELECT COUNT(*) FROM CLIENTI"),
                           QStringLiteral("WHERE (INVIATODA=:INVIATODA) OR (MEDICOCURANTE=:MEDICOCURANTE)")};

@@ -351,9 +351,7 @@ TPrestStdForm::TPrestStdForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
 bool TPrestStdForm::esiste(const QString &codice)
 {
     // a fresh snapshot: rows other users committed count
-    if (Transazione2->InTransaction())
-        Transazione2->Rollback();
-    Transazione2->StartTransaction();
+    RiavviaTransazione(Transazione2);
     IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
     q.SQL = {QStringLiteral("SELECT CODICEPRESTAZIONE FROM PRESTSTD"),
              QStringLiteral("WHERE CODICEPRESTAZIONE=CAST(:CODICE AS VARCHAR(255))")};
@@ -593,16 +591,12 @@ void TPrestStdForm::Duplica()
                       "SELECT CAST(:NUOVO AS VARCHAR(10))," + colonne, QStringLiteral("FROM PRESTSTD"),
                       QStringLiteral("WHERE CODICEPRESTAZIONE=CAST(:SORGENTE AS VARCHAR(255))")};
     try {
+        GuardiaScrittura g(tr);
         QueryAux1->SetParam(QStringLiteral("NUOVO"), codice);
         QueryAux1->SetParam(QStringLiteral("SORGENTE"), sorgente);
-        tr->Assicura();
         QueryAux1->ExecSQL();
-        tr->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &) {
-        try {
-            tr->RollbackRetaining();
-        } catch (const IBError &) {
-        }
         MessageDlg(QStringLiteral("Errore interno durante la duplicazione"), TipoMsg::Error, mbOK, this);
         return;
     }

@@ -333,9 +333,7 @@ QString TProfessForm::PropostaCodice()
 {
     QString massimo;
     {
-        if (Transazione2->InTransaction())
-            Transazione2->Rollback();
-        Transazione2->StartTransaction();
+        RiavviaTransazione(Transazione2);
         IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
         q.SQL = {QStringLiteral("SELECT MAX(CODICE) AS MAX_COD FROM PROFESS")};
         q.Open();
@@ -355,9 +353,7 @@ QString TProfessForm::PropostaCodice()
 
 bool TProfessForm::codiceOccupato(const QString &codice)
 {
-    if (Transazione2->InTransaction())
-        Transazione2->Rollback();
-    Transazione2->StartTransaction();
+    RiavviaTransazione(Transazione2);
     for (const char *tabella : TabelleCollegate) {
         IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
         q.SQL = {"SELECT FIRST 1 1 FROM " + QString::fromLatin1(tabella),
@@ -480,9 +476,7 @@ void TProfessForm::Stampa()
     s.ColonneRighe = {"CODICEPRESTAZIONE VARCHAR(10)", "DESCRIZIONE1 VARCHAR(50)", "DESCRIZIONE2 VARCHAR(50)",
                       "PREZZOUNITARIO DECIMAL(15,2)",  "PERCENTUALE DECIMAL(15,2)", "PUNTEGGIO DECIMAL(15,2)"};
     try {
-        if (Transazione2->InTransaction())
-            Transazione2->Rollback();
-        Transazione2->StartTransaction();
+        RiavviaTransazione(Transazione2);
         IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
         q.SQL = {QStringLiteral("SELECT CODICE,RAGSOC,TITOLO,SPECIALITA,ISCROM,PI,CF,INDIRIZZO,CAP,CITTA,PROVINCIA,"),
                  QStringLiteral("TELEFONO,TELAB,TELUFF,TELCEL,TELFAX,NOTE,DATANASCITA,LUOGONASCITA"),
@@ -537,9 +531,7 @@ void TProfessForm::VaiAPrestazioni()
     }
     const QString codice = CodiceRiga();
     {
-        if (Transazione2->InTransaction())
-            Transazione2->Rollback();
-        Transazione2->StartTransaction();
+        RiavviaTransazione(Transazione2);
         IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
         q.SQL = {QStringLiteral("SELECT * FROM PROFESS WHERE CODICE=:CODICE")};
         q.SetParam(QStringLiteral("CODICE"), codice);

@@ -100,7 +100,7 @@ bool Profilo::fornitoreEsiste(const QString &codice)
         fornito_.Aggiorna();
         return fornito_.FindKey({codice});
     }
-    RiavviaTransazioneContabilita(t_);
+    RiavviaTransazione(t_->IBTransaction5);
     IBQuery q(nullptr, t_->IBDatabase5, t_->IBTransaction5);
     q.SQL = {QStringLiteral("SELECT"), QStringLiteral("   COUNT(*) AS TOT"), QStringLiteral("FROM"),
              QStringLiteral("   FORNITO"), QStringLiteral("WHERE"), QStringLiteral("   CODICE=:CODICE")};
@@ -231,9 +231,7 @@ void Profilo::scriviContipr(const QString &tipo, const QString &contoRicavo)
     passo(
         "riga " + tipo + " della tabella conti professionisti",
         [&] {
-            if (tr.InTransaction())
-                tr.Rollback();
-            tr.StartTransaction();
+            RiavviaTransazione(&tr);
             q.SQL = {QStringLiteral("SELECT * FROM CONTIPR"), QStringLiteral("WHERE (CODICEPROFESSIONISTA=:CODICE)"),
                      QStringLiteral("AND(TIPOCONTO=:TIPO)")};
             q.SetParam(QStringLiteral("CODICE"), p_.Codice);
@@ -244,6 +242,7 @@ void Profilo::scriviContipr(const QString &tipo, const QString &contoRicavo)
             return trovata;
         },
         [&] {
+            GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
             q.SQL = {QStringLiteral("INSERT INTO CONTIPR(ID,CODICEPROFESSIONISTA,"),
                      QStringLiteral("TIPOCONTO,CONTO) VALUES("), QStringLiteral("GEN_ID(IDCONTIPRCOUNTER,1),"),
                      QStringLiteral(":CODICE,"), QStringLiteral(":TIPO,"), QStringLiteral(":CONTO)")};
@@ -251,11 +250,10 @@ void Profilo::scriviContipr(const QString &tipo, const QString &contoRicavo)
             q.SetParam(QStringLiteral("TIPO"), tipo);
             q.SetParam(QStringLiteral("CONTO"), Nullabile(contoRicavo));
             q.ExecSQL();
-            tr.Commit();
+            g.Conferma();
         },
-        [&] {
-            if (tr.InTransaction())
-                tr.Rollback();
+        [] {
+            // the write's guard has already rolled it back
         },
         QStringLiteral("Errore interno durante il salvataggio delle modifiche\r"));
 }

@@ -206,7 +206,7 @@ RigaInterna *TCorrIntForm::rigaCorrente()
     return &tabella_->Righe[size_t(i.row())];
 }
 
-bool TCorrIntForm::correggi(const RigaInterna &riga, const QString &professionista)
+bool TCorrIntForm::correggi(const RigaInterna &riga, const QString &professionista, GuardiaScrittura &scrittura)
 {
     TTabXForm *t = TabX();
     IBTransaction *tr = t->IBTransaction1;
@@ -229,8 +229,7 @@ bool TCorrIntForm::correggi(const RigaInterna &riga, const QString &professionis
     }
     if (riuscita)
         return true;
-    if (tr->InTransaction())
-        tr->RollbackRetaining();
+    scrittura.Annulla();
     MessageDlg("Errore interno durante la correzione del documento " + riga.NFattura + " in data " +
                    FormatiLibreria().DateToStr(riga.DataFattura) + " della linea " + riga.Linea,
                TipoMsg::Warning, mbOK, this);
@@ -253,14 +252,14 @@ void TCorrIntForm::ButtonCorrAutoClick()
 
     // the run's updates are committed together or not at all: a row turns
     // "3" only once its update is committed
-    IBTransaction *tr = TabX()->IBTransaction1;
+    GuardiaScrittura g(TabX()->IBTransaction1);
     std::vector<RigaInterna *> corrette;
     bool riuscita = true;
     GridInt->setUpdatesEnabled(false);
     for (RigaInterna &r : tabella_->Righe) {
         if (r.S != QLatin1String("1"))
             continue;
-        if (!correggi(r, r.CodiceProfessionista)) {
+        if (!correggi(r, r.CodiceProfessionista, g)) {
             riuscita = false;
             break;
         }
@@ -274,10 +273,9 @@ void TCorrIntForm::ButtonCorrAutoClick()
     };
     if (riuscita) {
         try {
-            tr->CommitRetaining();
+            g.Conferma();
         } catch (const IBError &) {
-            if (tr->InTransaction())
-                tr->RollbackRetaining();
+            g.Annulla();
             riprendi();
             throw;
         }
@@ -342,16 +340,10 @@ void TCorrIntForm::ButtonCorrManuClick()
     const QString scelto = EseguiRicercaRVM(t->GetNumUser(), this, req.Testo());
     if (scelto.isEmpty())
         return;
-    if (!correggi(*r, scelto))
+    GuardiaScrittura g(t->IBTransaction1);
+    if (!correggi(*r, scelto, g))
         return;
-    IBTransaction *tr = t->IBTransaction1;
-    try {
-        tr->CommitRetaining();
-    } catch (const IBError &) {
-        if (tr->InTransaction())
-            tr->RollbackRetaining();
-        throw;
-    }
+    g.Conferma();
     r->S = QStringLiteral("3");
     modello_->Aggiorna();
 }

@@ -13,6 +13,7 @@ class QTableView;
 
 namespace curavel {
 
+class GuardiaScrittura;
 struct RigaInterna;
 struct TMemTabInterne;
 
@@ -51,8 +52,8 @@ private:
     TMemTabInterne *tabella_ = nullptr;
     TModelloInterne *modello_;
     // The update of one internal document, by its own key; false (after the
-    // message, with the default transaction rolled back) when it fails.
-    bool correggi(const RigaInterna &riga, const QString &professionista);
+    // message, with the caller's write rolled back) when it fails.
+    bool correggi(const RigaInterna &riga, const QString &professionista, GuardiaScrittura &scrittura);
     RigaInterna *rigaCorrente();
 };
 

@@ -446,10 +446,8 @@ void TImpVarForm::Inizializzazione()
     TabSetImpVar->setCurrentIndex(0);
     NotebookImpVar->setCurrentIndex(0);
     NotebookImpVarPageChanged();
-    if (Transazione2->InTransaction())
-        Transazione2->Commit();
     Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    Transazione2->StartTransaction();
+    RiavviaTransazione(Transazione2);
     preparaGridPrColl();
     CaricaDati();
     CaricaPosizione();
@@ -1234,9 +1232,7 @@ void TImpVarForm::ButtonEliminaClick()
         q.SetParam("PRINCIPALE", principale);
     };
     // read again in a fresh snapshot: another workstation may have deleted it
-    if (Transazione2->InTransaction())
-        Transazione2->Commit();
-    Transazione2->StartTransaction();
+    RiavviaTransazione(Transazione2);
     QueryAux2->Close();
     QueryAux2->SQL = {QStringLiteral("SELECT * FROM PRCOLL")};
     condizioni(*QueryAux2);
@@ -1252,17 +1248,13 @@ void TImpVarForm::ButtonEliminaClick()
     const int riga = QueryPrColl->RecNo() - 1;
     TTabXForm *tx = TabX();
     try {
+        GuardiaScrittura g(tx->IBTransaction1);
         IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
         q.SQL = {QStringLiteral("DELETE FROM PRCOLL")};
         condizioni(q);
-        tx->IBTransaction1->Assicura();
         q.ExecSQL();
-        tx->IBTransaction1->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &) {
-        try {
-            tx->IBTransaction1->RollbackRetaining();
-        } catch (const IBError &) {
-        }
         MessageDlg(QStringLiteral("Errore interno: impossibile eliminare il record selezionato"), TipoMsg::Error, mbOK,
                    this);
         return;
@@ -1302,14 +1294,14 @@ void TImpVarForm::ButtonEditaTipiSpesaClick()
         tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
         IBQuery q(nullptr, TabX()->IBDatabase1, &tr);
         try {
-            tr.StartTransaction();
+            GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
             q.SQL = {"SELECT RDB$RELATION_NAME", "FROM RDB$RELATIONS", "WHERE RDB$RELATION_NAME=:NOME"};
             q.SetParam("NOME", QStringLiteral("TIPISPESA"));
             q.Open();
             const bool tabella = !q.Eof();
             q.Close();
             if (!tabella) {
-                tr.Rollback();
+                g.Annulla();
                 Avviso(QStringLiteral("Tabella TIPISPESA mancante: istruzioni DB da eseguire"), this);
                 return;
             }
@@ -1329,11 +1321,9 @@ void TImpVarForm::ButtonEditaTipiSpesaClick()
                     q.ExecSQL();
                 }
             }
-            tr.Commit();
+            g.Conferma();
         } catch (const IBError &e) {
             q.Close();
-            if (tr.InTransaction())
-                tr.Rollback();
             MessageDlg("Errore interno durante il precaricamento tabella\r" + e.Messaggio(), TipoMsg::Error, mbOK, this);
             return;
         }

@@ -266,11 +266,11 @@ bool TManutForm::EliminaDocumento(int tipo, qint32 id)
     q.SQL = QStringList{"DELETE FROM " + QString::fromLatin1(k.testata), QStringLiteral("WHERE ID=:ID")};
     q.SetParam(QStringLiteral("ID"), id);
     try {
-        q.ExecSQL();
-        tr->CommitRetaining();
-    } catch (const IBError &) {
         // the rows deleted a moment ago come back with the header
-        tr->RollbackRetaining();
+        GuardiaScrittura g(tr);
+        q.ExecSQL();
+        g.Conferma();
+    } catch (const IBError &) {
         MessageDlg(QStringLiteral("Errore interno durante l'eliminazione del documento"), TipoMsg::Error, mbOK, this);
         return false;
     }
@@ -307,9 +307,10 @@ void TManutForm::ButtonVerificaClick()
     } fine_{verificaInCorso_};
 
     // one snapshot for the four phases, and nothing written through it
-    IBTransaction tr(nullptr, TabX()->IBDatabase1);
-    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait, OpzioneTransazione::Read};
-    tr.StartTransaction();
+    std::optional<LetturaIsolata> lettura(
+        std::in_place, TabX()->IBDatabase1,
+        OpzioniTransazione{OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait, OpzioneTransazione::Read});
+    IBTransaction &tr = lettura->Transazione();
 
     TInfoElabForm info(this);
     info.setWindowIcon(windowIcon());
@@ -323,7 +324,7 @@ void TManutForm::ButtonVerificaClick()
     for (int n = 0; n < 4; ++n)
         fase(&tr, n, *inizio, *fine, info);
     info.close();
-    tr.Rollback();
+    lettura.reset();
     MessageDlg(QStringLiteral("Elaborazione terminata"), TipoMsg::Information, mbOK, this);
 }
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "foundation/Avvio.h"
@@ -174,7 +175,9 @@ void TPopolaNomiForm::ButtonElaboraClick()
     bool riuscito = true;
     qint64 valorizzati = 0, contatore = 0;
     int percentuale = -1;
+    std::optional<GuardiaScrittura> g;
     try {
+        g.emplace(tr);
         q.SQL = {QStringLiteral("SELECT CODICE,RAGSOC,CF FROM CLIENTI"), dove};
         q.Open();
         for (; !q.Eof(); q.Next())
@@ -235,24 +238,16 @@ void TPopolaNomiForm::ButtonElaboraClick()
     }
     info.close();
     if (!riuscito) {
-        try {
-            if (tr->Active())
-                tr->RollbackRetaining();
-        } catch (const IBError &) {
-        }
+        g.reset();
         MessageDlg(QStringLiteral("Errore interno durante il popolamento"), TipoMsg::Error, mbOK, this);
         return;
     }
     try {
-        if (tr->Active())
-            tr->CommitRetaining();
+        g->Conferma();
     } catch (const IBError &e) {
         registra(QStringLiteral("Errore interno SQL:"));
         registra(e.Messaggio());
-        try {
-            tr->RollbackRetaining();
-        } catch (const IBError &) {
-        }
+        g.reset();
         MessageDlg(QStringLiteral("Errore interno durante il popolamento"), TipoMsg::Error, mbOK, this);
         return;
     }

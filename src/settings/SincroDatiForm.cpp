@@ -433,9 +433,7 @@ std::vector<qint32> &TSincroDatiForm::contenitore(const QString &tabella)
 
 void TSincroDatiForm::riavviaTransazioneRif()
 {
-    if (TransactionRif->InTransaction())
-        TransactionRif->Rollback();
-    TransactionRif->StartTransaction();
+    RiavviaTransazione(TransactionRif);
 }
 
 void TSincroDatiForm::riavviaTransazioneUfficiale()
@@ -891,7 +889,7 @@ void TSincroDatiForm::ButtonSincronizzaClick()
     QString errore;
     try {
         riavviaTransazioneUfficiale();
-        TransactionRif->Assicura();
+        GuardiaScrittura ufficiale(t1), riferimento(TransactionRif);
         if (!MappaClienti.empty())
             SincronizzaClienti(testoFase());
         if (TotaleRecordAgenda > 0)
@@ -904,24 +902,14 @@ void TSincroDatiForm::ButtonSincronizzaClick()
         }
         // the main archive first: should the reference's commit fail, its log
         // rows stay pending and the next analysis shows them again
-        if (t1->InTransaction())
-            t1->CommitRetaining();
-        if (TransactionRif->InTransaction())
-            TransactionRif->CommitRetaining();
+        ufficiale.Conferma();
+        riferimento.Conferma();
     } catch (const IBError &e) {
         errore = e.Messaggio();
     } catch (const std::exception &e) {
         errore = QString::fromUtf8(e.what());
     }
     if (!errore.isNull()) {
-        for (IBTransaction *t : {t1, TransactionRif}) {
-            try {
-                if (t->InTransaction())
-                    t->RollbackRetaining();
-            } catch (const IBError &) {
-                // the box below tells the failure; a transaction that cannot roll back is gone anyway
-            }
-        }
         MappaClienti = mappaAnalisi;
         MessageDlg(errore, TipoMsg::Error, mbOK, this);
         return;
