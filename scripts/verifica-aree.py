@@ -330,21 +330,14 @@ def verifica_scritture(radice, tabelle):
 # down, and one that no longer has any must leave the list.
 FINE_TRANSAZIONE = re.compile(r'(?:->|\.)\s*(Commit|CommitRetaining|Rollback|RollbackRetaining)\s*\(\s*\)')
 FINI_A_MANO = {
-    "src/agenda/AgendaForm.cpp": 2,
-    "src/agenda/CollegamentiAgenda.cpp": 2,
-    "src/agenda/DialoghiSchede.cpp": 6,
-    "src/agenda/GenerazioneSchede.cpp": 4,
-    "src/agenda/InsRapForm.cpp": 3,
-    "src/agenda/IntInfForm.cpp": 1,
-    "src/agenda/ProfAppForm.cpp": 3,
-    "src/agenda/RigheAgenda.cpp": 2,
-    "src/agenda/SchedeAgenda.cpp": 7,
-    "src/agenda/ScrittureAppuntamenti.cpp": 2,
-    "src/agenda/SettBForm.cpp": 8,
-    "src/agenda/StApp1Form.cpp": 12,
-    "src/agenda/StAppPForm.cpp": 4,
-    "src/agenda/StoricoAgenda.cpp": 6,
-    "src/agenda/TestiAgenda.cpp": 3,
+    "src/agenda/AgendaForm.cpp": 1,  # status services added one by one, a failure keeps the transaction as it is
+    "src/agenda/CollegamentiAgenda.cpp": 2,  # a failed or refused write is not rolled back
+    "src/agenda/GenerazioneSchede.cpp": 2,  # batched commits keep what was written before a failure; a refused row is not rolled back
+    "src/agenda/RigheAgenda.cpp": 1,  # a failed deletion is not rolled back
+    "src/agenda/ScrittureAppuntamenti.cpp": 2,  # the caller chooses whether a failure rolls back
+    "src/agenda/SettBForm.cpp": 3,  # failed updates and inserts are not rolled back
+    "src/agenda/StApp1Form.cpp": 1,  # ends whatever the second transaction holds when no table was made
+    "src/agenda/StoricoAgenda.cpp": 6,  # history routines: one commit for the caller's write, a throw from it left to the caller
     "src/clinical/AssPrestazConsForm.cpp": 2,
     "src/clinical/DataModuleBrimo.cpp": 2,
     "src/clinical/FatturePianoTerapieForm.cpp": 2,

@@ -182,9 +182,7 @@ TProfAppForm::TProfAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
 bool TProfAppForm::esistonoRighe(const QString &sql, const QString &codice)
 {
     // restarted first, so that it sees what other users committed
-    if (Transazione2->InTransaction())
-        Transazione2->Rollback();
-    Transazione2->StartTransaction();
+    RiavviaTransazione(Transazione2);
     QueryAux2->Close();
     QueryAux2->SQL = {sql};
     QueryAux2->SetParam(QStringLiteral("CHIAVE"), codice);
@@ -201,9 +199,7 @@ void TProfAppForm::decodifica(const QString &codice, QLineEdit *titolo, QLineEdi
         e->clear();
     if (codice.isEmpty())
         return;
-    if (Transazione2->InTransaction())
-        Transazione2->Rollback();
-    Transazione2->StartTransaction();
+    RiavviaTransazione(Transazione2);
     IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
     q.SQL = {QStringLiteral("SELECT TITOLO,RAGSOC,ISCROM,SPECIALITA"), QStringLiteral("FROM PROFESS"),
              QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
@@ -296,9 +292,7 @@ void TProfAppForm::ApriDaProfess(const QString &codiceProfessionista)
     QString nome;
     {
         IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
-        if (Transazione2->InTransaction())
-            Transazione2->Rollback();
-        Transazione2->StartTransaction();
+        RiavviaTransazione(Transazione2);
         q.SQL = {QStringLiteral("SELECT RAGSOC FROM PROFESS"), QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
         q.SetParam(QStringLiteral("CODICE"), codiceProfessionista);
         q.Open();
