@@ -338,20 +338,14 @@ FINI_A_MANO = {
     "src/agenda/SettBForm.cpp": 3,  # failed updates and inserts are not rolled back
     "src/agenda/StApp1Form.cpp": 1,  # ends whatever the second transaction holds when no table was made
     "src/agenda/StoricoAgenda.cpp": 6,  # history routines: one commit for the caller's write, a throw from it left to the caller
-    "src/clinical/AssPrestazConsForm.cpp": 2,
-    "src/clinical/DataModuleBrimo.cpp": 2,
-    "src/clinical/FatturePianoTerapieForm.cpp": 2,
-    "src/clinical/FrameFattureGrafica.cpp": 2,
-    "src/clinical/RefertiForm.cpp": 3,
-    "src/clinical/RipRadForm.cpp": 5,
-    "src/clinical/RitornaPrevBrimoForm.cpp": 3,
-    "src/clinical/SintesiFisio.cpp": 2,
-    "src/clinical/StEtRXForm.cpp": 3,
-    "src/clinical/StRefertiForm.cpp": 8,
-    "src/clinical/StTerapieForm.cpp": 12,
-    "src/clinical/TerapieAppuntamenti.cpp": 7,
-    "src/clinical/TerapieFissaAppForm.cpp": 1,
-    "src/clinical/TerapieForm.cpp": 6,
+    "src/clinical/AssPrestazConsForm.cpp": 2,  # the end is chosen after the error is shown; a failed commit is not rolled back
+    "src/clinical/DataModuleBrimo.cpp": 1,  # lock transactions released with the module
+    "src/clinical/RipRadForm.cpp": 1,  # a read ended before the warning it leads to
+    "src/clinical/RitornaPrevBrimoForm.cpp": 1,  # the restart commits the documents' second transaction, which also writes
+    "src/clinical/StEtRXForm.cpp": 1,  # the lookups' read ends before the closing message
+    "src/clinical/StRefertiForm.cpp": 2,  # restarts commit the second transaction, which also writes
+    "src/clinical/TerapieAppuntamenti.cpp": 3,  # reads ended before the dialogs they lead to
+    "src/clinical/TerapieFissaAppForm.cpp": 1,  # one read over several queries, ended before the lists are filled
     "src/document_data/FattureInterne.cpp": 4,
     "src/document_data/InserimentoDocumenti.cpp": 3,
     "src/document_data/TotaliDocumenti.cpp": 2,
