@@ -330,35 +330,22 @@ def verifica_scritture(radice, tabelle):
 # down, and one that no longer has any must leave the list.
 FINE_TRANSAZIONE = re.compile(r'(?:->|\.)\s*(Commit|CommitRetaining|Rollback|RollbackRetaining)\s*\(\s*\)')
 FINI_A_MANO = {
-    "src/agenda/AgendaForm.cpp": 2,
-    "src/agenda/CollegamentiAgenda.cpp": 2,
-    "src/agenda/DialoghiSchede.cpp": 6,
-    "src/agenda/GenerazioneSchede.cpp": 4,
-    "src/agenda/InsRapForm.cpp": 3,
-    "src/agenda/IntInfForm.cpp": 1,
-    "src/agenda/ProfAppForm.cpp": 3,
-    "src/agenda/RigheAgenda.cpp": 2,
-    "src/agenda/SchedeAgenda.cpp": 7,
-    "src/agenda/ScrittureAppuntamenti.cpp": 2,
-    "src/agenda/SettBForm.cpp": 8,
-    "src/agenda/StApp1Form.cpp": 12,
-    "src/agenda/StAppPForm.cpp": 4,
-    "src/agenda/StoricoAgenda.cpp": 6,
-    "src/agenda/TestiAgenda.cpp": 3,
-    "src/clinical/AssPrestazConsForm.cpp": 2,
-    "src/clinical/DataModuleBrimo.cpp": 2,
-    "src/clinical/FatturePianoTerapieForm.cpp": 2,
-    "src/clinical/FrameFattureGrafica.cpp": 2,
-    "src/clinical/RefertiForm.cpp": 3,
-    "src/clinical/RipRadForm.cpp": 5,
-    "src/clinical/RitornaPrevBrimoForm.cpp": 3,
-    "src/clinical/SintesiFisio.cpp": 2,
-    "src/clinical/StEtRXForm.cpp": 3,
-    "src/clinical/StRefertiForm.cpp": 8,
-    "src/clinical/StTerapieForm.cpp": 12,
-    "src/clinical/TerapieAppuntamenti.cpp": 7,
-    "src/clinical/TerapieFissaAppForm.cpp": 1,
-    "src/clinical/TerapieForm.cpp": 6,
+    "src/agenda/AgendaForm.cpp": 1,  # status services added one by one, a failure keeps the transaction as it is
+    "src/agenda/CollegamentiAgenda.cpp": 2,  # a failed or refused write is not rolled back
+    "src/agenda/GenerazioneSchede.cpp": 2,  # batched commits keep what was written before a failure; a refused row is not rolled back
+    "src/agenda/RigheAgenda.cpp": 1,  # a failed deletion is not rolled back
+    "src/agenda/ScrittureAppuntamenti.cpp": 2,  # the caller chooses whether a failure rolls back
+    "src/agenda/SettBForm.cpp": 3,  # failed updates and inserts are not rolled back
+    "src/agenda/StApp1Form.cpp": 1,  # ends whatever the second transaction holds when no table was made
+    "src/agenda/StoricoAgenda.cpp": 6,  # history routines: one commit for the caller's write, a throw from it left to the caller
+    "src/clinical/AssPrestazConsForm.cpp": 2,  # the end is chosen after the error is shown; a failed commit is not rolled back
+    "src/clinical/DataModuleBrimo.cpp": 1,  # lock transactions released with the module
+    "src/clinical/RipRadForm.cpp": 1,  # a read ended before the warning it leads to
+    "src/clinical/RitornaPrevBrimoForm.cpp": 1,  # the restart commits the documents' second transaction, which also writes
+    "src/clinical/StEtRXForm.cpp": 1,  # the lookups' read ends before the closing message
+    "src/clinical/StRefertiForm.cpp": 2,  # restarts commit the second transaction, which also writes
+    "src/clinical/TerapieAppuntamenti.cpp": 3,  # reads ended before the dialogs they lead to
+    "src/clinical/TerapieFissaAppForm.cpp": 1,  # one read over several queries, ended before the lists are filled
     "src/document_data/FattureInterne.cpp": 1,  # the internal documents' deletion and insertion undo a write their caller commits
     "src/document_data/InserimentoDocumenti.cpp": 1,  # a refused number leaves the transaction as the numbering left it
     "src/document_output/ArchivioPDF.cpp": 2,  # the guard would take the write out of its try: the whole body reindented

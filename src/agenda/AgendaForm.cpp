@@ -1042,9 +1042,7 @@ void TAgendaForm::riavviaTransazione()
     IBTransaction *tr = TabX()->IBDatabase1->DefaultTransaction();
     // the lists only read: ending the snapshot loses nothing, and the new one
     // sees what other users have committed
-    if (tr->InTransaction())
-        tr->Rollback();
-    tr->StartTransaction();
+    RiavviaTransazione(tr);
 }
 
 void TAgendaForm::chiudiListe()

@@ -263,9 +263,7 @@ void TEliminaScForm::OkClick()
 
     // only a client or a name makes an appointment: services, statuses and colours do not;
     // an empty text is no appointment either (a cleared row may hold '' rather than NULL)
-    if (Transazione2->InTransaction())
-        Transazione2->Rollback();
-    Transazione2->StartTransaction();
+    RiavviaTransazione(Transazione2);
     QueryAux2->SQL = verifica;
     QueryAux2->SQL << QStringLiteral("AND((COALESCE(B.CODICECLIENTE,'')<>'')")
                    << QStringLiteral("OR(COALESCE(B.COGNOMENOME,'')<>''))");
@@ -278,8 +276,7 @@ void TEliminaScForm::OkClick()
                                      "Non sarà possibile eliminare le schede"),
                       this);
 
-    Transazione2->Rollback();
-    Transazione2->StartTransaction();
+    RiavviaTransazione(Transazione2);
     QueryAux2->SQL = verifica;
     periodo(QueryAux2);
     QueryAux2->Open();
@@ -289,29 +286,21 @@ void TEliminaScForm::OkClick()
         return Avviso(QStringLiteral("Attenzione: nel periodo indicato non sono state individuate schede"), this);
 
     IBTransaction *tr = TransazioneEliminazione;
-    if (tr->InTransaction())
-        tr->Rollback();
-    tr->StartTransaction();
+    RiavviaTransazione(tr);
     try {
+        GuardiaScrittura g(tr, GuardiaScrittura::Fine::Chiudendo);
         QueryAux1->SQL = {QStringLiteral("DELETE FROM AGERIG WHERE IDSCHEDA IN("), QStringLiteral("SELECT ID FROM AGETEST"),
                           QStringLiteral("WHERE (DATA>=:DATAINIZIO)"), QStringLiteral("AND(DATA<=:DATAFINE)"),
                           QStringLiteral("AND(CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))"), QStringLiteral(")")};
         periodo(QueryAux1);
         QueryAux1->ExecSQL();
-    } catch (const IBError &) {
-        tr->Rollback();
-        MessageDlg(ErroreEliminazione, TipoMsg::Error, mbOK, this);
-        return;
-    }
-    try {
         QueryAux1->SQL = {QStringLiteral("DELETE FROM AGETEST"), QStringLiteral("WHERE (DATA>=:DATAINIZIO)"),
                           QStringLiteral("AND(DATA<=:DATAFINE)"),
                           QStringLiteral("AND(CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))")};
         periodo(QueryAux1);
         QueryAux1->ExecSQL();
-        tr->Commit();  // both deletions together
+        g.Conferma();  // both deletions together
     } catch (const IBError &) {
-        tr->Rollback();
         MessageDlg(ErroreEliminazione, TipoMsg::Error, mbOK, this);
         return;
     }

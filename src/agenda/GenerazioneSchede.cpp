@@ -88,15 +88,6 @@ struct RigaModello {
     QString colore;
 };
 
-// A private no-wait snapshot, restarted before each check so that it sees
-// everything committed up to that moment.
-void riavvia(IBTransaction &tr)
-{
-    if (tr.InTransaction())
-        tr.Rollback();
-    tr.StartTransaction();
-}
-
 } // namespace
 
 bool TDataModuleAgenda::VerificaEsistenzaRecordAgeRig(const QString &idScheda, const QString &ora,
@@ -342,7 +333,7 @@ bool TDataModuleAgenda::GeneraSchede(const QString &giorni, const QString &codic
                     }
                     // another workstation wrote the same sheet at the same moment: use it
                     // once it is committed, otherwise stop with what has been done so far
-                    riavvia(verifica);
+                    RiavviaTransazione(&verifica);
                     cercaScheda.SetParam(QStringLiteral("DATA"), giorno);
                     cercaScheda.SetParam(QStringLiteral("CODICE"), codiceProfessionista);
                     cercaScheda.Open();
@@ -469,7 +460,7 @@ bool TDataModuleAgenda::RinumeraAppuntamenti(const QString &idScheda, QString &m
     // snapshot, and never wait for a row another user holds
     IBTransaction scrittura(nullptr, db);
     scrittura.Params = {OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion, OpzioneTransazione::NoWait};
-    scrittura.StartTransaction();
+    GuardiaScrittura guardia(&scrittura, GuardiaScrittura::Fine::Chiudendo);
     IBQuery aggiorna(nullptr, db, &scrittura);
     aggiorna.SQL = {QStringLiteral("UPDATE AGERIG SET"), QStringLiteral("PROGRESSIVO=:PROGRESSIVO"),
                     QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"), QStringLiteral("AND(ORA=:ORA)"),
@@ -504,7 +495,7 @@ bool TDataModuleAgenda::RinumeraAppuntamenti(const QString &idScheda, QString &m
                          f.TimeToStr(ora) + QStringLiteral("\r");
         }
     }
-    scrittura.Commit();
+    guardia.Conferma();
     return true;
 }
 

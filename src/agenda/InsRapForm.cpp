@@ -687,9 +687,7 @@ void TInsRapForm::apriClientiAlt()
         return;
     chiudi(q, GridClientiCli2_2, DM()->SituazioneGridInsRapClienti2);
     IBTransaction *tr = q->Transaction();
-    if (tr->InTransaction())
-        tr->Rollback();
-    tr->StartTransaction();
+    RiavviaTransazione(tr);
     const bool perNome = campoFocus_ == EditCognomeNome;
     testoClienti(q, perNome, false, QString(), EditCodiceCliente->text(), EditCognomeNome->text(), !perNome);
     q->Open();
@@ -911,9 +909,7 @@ bool TInsRapForm::VerificaCambioOra(const QString &ora)
     const auto t = FormatiLibreria().StrToTime(ora.trimmed());
     if (!t)
         return false;
-    if (Transazione2->InTransaction())
-        Transazione2->Rollback();
-    Transazione2->StartTransaction();
+    RiavviaTransazione(Transazione2);
     IBQuery *q = QueryAux2;
     q->Close();
     q->ClearParams();
@@ -936,9 +932,7 @@ bool TInsRapForm::VerificaCambioOra(const QString &ora)
 
 bool TInsRapForm::VerificaCorrettezzaCliente(const QString &codice, const QString &nome)
 {
-    if (Transazione2->InTransaction())
-        Transazione2->Rollback();
-    Transazione2->StartTransaction();
+    RiavviaTransazione(Transazione2);
     IBQuery *q = QueryAux2;
     q->Close();
     q->ClearParams();

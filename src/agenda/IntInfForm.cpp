@@ -214,9 +214,7 @@ bool TIntInfForm::Interroga(int tipo)
     IBTransaction *tr = TabX()->IBTransaction1;
     try {
         QueryAnteprima->Close();
-        if (tr->InTransaction())
-            tr->Rollback();
-        tr->StartTransaction();
+        RiavviaTransazione(tr);
         QueryAnteprima->SQL.clear();
         ComponiSqlInterrogazione(tipo, *QueryAnteprima);
         QueryAnteprima->Open();

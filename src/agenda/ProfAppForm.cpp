@@ -183,9 +183,7 @@ TProfAppForm::TProfAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
 bool TProfAppForm::esistonoRighe(const QString &sql, const QString &codice)
 {
     // restarted first, so that it sees what other users committed
-    if (Transazione2->InTransaction())
-        Transazione2->Rollback();
-    Transazione2->StartTransaction();
+    RiavviaTransazione(Transazione2);
     QueryAux2->Close();
     QueryAux2->SQL = {sql};
     QueryAux2->SetParam(QStringLiteral("CHIAVE"), codice);
@@ -202,9 +200,7 @@ void TProfAppForm::decodifica(const QString &codice, QLineEdit *titolo, QLineEdi
         e->clear();
     if (codice.isEmpty())
         return;
-    if (Transazione2->InTransaction())
-        Transazione2->Rollback();
-    Transazione2->StartTransaction();
+    RiavviaTransazione(Transazione2);
     const auto p = Professionista(TabX()->IBDatabase1, Transazione2, codice);
     if (!p)
         return;
@@ -292,9 +288,7 @@ void TProfAppForm::ApriDaProfess(const QString &codiceProfessionista)
     Nuovo();
     QString nome;
     {
-        if (Transazione2->InTransaction())
-            Transazione2->Rollback();
-        Transazione2->StartTransaction();
+        RiavviaTransazione(Transazione2);
         nome = NomeProfessionista(TabX()->IBDatabase1, Transazione2, codiceProfessionista).value_or(QString());
     }
     EditCollegamento2->setText(codiceProfessionista);

@@ -458,6 +458,7 @@ void TAgendaForm::Cambiastanzadellinterascheda1Click()
     QString nonSpostate;
     bool correnteSpostata = false;
     TDataModuleAgenda &agenda = Agenda(DataModule());
+    GuardiaScrittura g(QueryAux2->Transaction());
     for (const Riga &r : righe) {
         const ChiaveRiga k{*id, alMinuto(r.ora), r.stanza, true};
         // taken and released at once: only the rows nobody holds move
@@ -476,7 +477,7 @@ void TAgendaForm::Cambiastanzadellinterascheda1Click()
         else if (oraTesto(r.ora) == c.ora && QString::number(r.stanza) == c.stanza)
             correnteSpostata = true;
     }
-    QueryAux2->Transaction()->CommitRetaining();
+    g.Conferma();
     RiapriERiposiziona(c.id, c.ora, correnteSpostata ? QString::number(*stanzaNuova) : c.stanza);
     if (nonSpostate.isEmpty())
         MessageDlg(QStringLiteral("Cambio stanza effettuato"), TipoMsg::Information, mbOK);

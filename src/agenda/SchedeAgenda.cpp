@@ -51,7 +51,7 @@ bool TAgendaForm::ImpostaStatusScheda(const QString &idScheda, int status)
     IBTransaction *tr = q->Transaction();
     bool esito = true;
     try {
-        tr->Assicura();
+        GuardiaScrittura g(tr);
         q->Close();
         q->SQL = {"UPDATE AGETEST SET", "STATUS=:STATUS", "WHERE ID=:ID"};
         q->SetParam("STATUS", status);
@@ -82,10 +82,9 @@ bool TAgendaForm::ImpostaStatusScheda(const QString &idScheda, int status)
             q->SetParam("ID", idScheda);
             q->ExecSQL();
         }
-        tr->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &) {
         q->Close();
-        tr->RollbackRetaining();
         MessageDlg("Errore interno durante il settaggio dello status scheda", TipoMsg::Error, mbOK);
         esito = false;
     }
@@ -256,9 +255,7 @@ void TAgendaForm::ButtonAzzeraSchedaClick()
     // the check sees every row committed until now, not the window's snapshot
     bool collegati = false;
     try {
-        if (Transazione2->InTransaction())
-            Transazione2->Commit();
-        Transazione2->StartTransaction();
+        RiavviaTransazione(Transazione2);
         QueryVer->Close();
         QueryVer->SQL = {"SELECT * FROM AGERIG", "WHERE (IDSCHEDA=:ID)", "AND((CODICECLIENTE IS NOT NULL)",
                          "OR(COGNOMENOME IS NOT NULL))"};
@@ -279,14 +276,13 @@ void TAgendaForm::ButtonAzzeraSchedaClick()
         return;
     IBTransaction *tr = QueryAux1->Transaction();
     try {
-        tr->Assicura();
+        GuardiaScrittura g(tr);
         QueryAux1->Close();
         QueryAux1->SQL = {"DELETE FROM AGERIG", "WHERE IDSCHEDA=:ID"};
         QueryAux1->SetParam("ID", id);
         QueryAux1->ExecSQL();
-        tr->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &) {
-        tr->RollbackRetaining();
         MessageDlg("Errore interno durante l'eliminazione delle schede", TipoMsg::Error, mbOK);
         return;
     }
@@ -348,15 +344,14 @@ void TAgendaForm::ButtonNuovaSerieClick()
     const QString stanza = testo(QueryTuttiApp, "CODICESTANZA");
     IBTransaction *tr = QueryAux1->Transaction();
     try {
-        tr->Assicura();
+        GuardiaScrittura g(tr);
         Agenda(DataModule()).AggiornaAppuntamento({id, ora, stanza}, {{"CODICECLIENTE", oNull(cliente), {}},
                                                                       {"COGNOMENOME", oNull(nome), {}},
                                                                       {"CODICEPRESTAZIONE", oNull(prestazione), {}},
                                                                       {"NOTE", oNull(note), {}},
                                                                       {"TEL", oNull(tel), {}}});
-        tr->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &) {
-        tr->RollbackRetaining();
         MessageDlg("Errore interno durante la duplicazione", TipoMsg::Error, mbOK);
         return;
     }

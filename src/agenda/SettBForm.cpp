@@ -457,9 +457,7 @@ bool TSettBForm::richiediProfessionista()
 
 void TSettBForm::riavviaControllo()
 {
-    if (Transazione2->InTransaction())
-        Transazione2->Rollback();
-    Transazione2->StartTransaction();
+    RiavviaTransazione(Transazione2);
 }
 
 bool TSettBForm::esisteSlot(const QString &giorno, const QTime &ora, int stanza)
@@ -752,14 +750,14 @@ bool TSettBForm::Elimina()
         return false;
     IBQuery *q = QueryAux1;
     try {
+        GuardiaScrittura g(q->Transaction());
         q->Close();
         q->SQL = {QStringLiteral("DELETE FROM SETTB")};
         q->SQL << ChiaveSlot;
         legaSlot(*q, ProfessionistaCorrente(), GiornoCorrente(), s.ora, s.stanza);
         q->ExecSQL();
-        q->Transaction()->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &) {
-        q->Transaction()->RollbackRetaining();
         errore(MessaggiEditazione::ErroreEliminazione);
         return false;
     }
@@ -786,13 +784,13 @@ bool TSettBForm::AzzeraSettimana()
         return false;
     IBQuery *q = QueryAux1;
     try {
+        GuardiaScrittura g(q->Transaction());
         q->Close();
         q->SQL = {QStringLiteral("DELETE FROM SETTB"), QStringLiteral("WHERE CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA")};
         q->SetParam(QStringLiteral("CODICEPROFESSIONISTA"), ProfessionistaCorrente());
         q->ExecSQL();
-        q->Transaction()->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &) {
-        q->Transaction()->RollbackRetaining();
         errore(QStringLiteral("Errore interno: impossibile azzerare la scheda del professionista selezionato"));
         return false;
     }

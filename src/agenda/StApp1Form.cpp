@@ -227,9 +227,7 @@ QString TStApp1Form::progettoModo1() const
 
 void TStApp1Form::riavvia()
 {
-    if (Transazione2->InTransaction())
-        Transazione2->Rollback();
-    Transazione2->StartTransaction();
+    RiavviaTransazione(Transazione2);
 }
 
 // ---------------------------------------------------------------- professional
@@ -453,25 +451,24 @@ static bool creaTabelle(TStApp1Form *f, const QStringList &testate, const QStrin
     f->TabellaTestate = base + "_T";
     f->TabellaRighe = base + "_R";
     IBTransaction *tr = f->Transazione2;
-    if (tr->InTransaction())
-        tr->Rollback();
-    tr->StartTransaction();
+    RiavviaTransazione(tr);
+    GuardiaScrittura g(tr, GuardiaScrittura::Fine::Chiudendo);
     IBQuery q(nullptr, t->IBDatabase1, tr);
     q.ParamCheck = false;
     q.SQL = creazione(f->TabellaTestate, testate, QStringLiteral("NPAGINA"));
     try {
         q.ExecSQL();
     } catch (const IBError &) {
-        tr->Rollback();
+        g.Annulla();
         return fallita(
             QStringLiteral("Errore interno durante la creazione della tabella di appoggio testate per la stampa"));
     }
     q.SQL = creazione(f->TabellaRighe, righe, QStringLiteral("NPAGINA,NRIGA"));
     try {
         q.ExecSQL();
-        tr->Commit();
+        g.Conferma();
     } catch (const IBError &) {
-        tr->Rollback();
+        g.Annulla();
         return fallita(
             QStringLiteral("Errore interno durante la creazione della tabella di appoggio righe per la stampa"));
     }
@@ -518,11 +515,10 @@ bool TStApp1Form::EliminaTabelle()
         riavvia();
         IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
         try {
+            GuardiaScrittura g(Transazione2, GuardiaScrittura::Fine::Chiudendo);
             EliminaTabellaStampa(q, tabella);
-            Transazione2->CommitRetaining();
+            g.Conferma();
         } catch (const IBError &) {
-            if (Transazione2->InTransaction())
-                Transazione2->Rollback();
             ok = fallita(messaggio);
         }
     }
@@ -550,6 +546,7 @@ bool TStApp1Form::PopolaTabelleStampaModo1()
     IBQuery testata(nullptr, t->IBDatabase1, Transazione2);
     IBQuery riga(nullptr, t->IBDatabase1, Transazione2);
     try {
+        GuardiaScrittura g(Transazione2, GuardiaScrittura::Fine::Chiudendo);
         leggi.SQL = {QStringLiteral("SELECT DISTINCT A.DATA,A.CODICEPROFESSIONISTA,"),
                      QStringLiteral("B.DESCRIZIONE AS DESCRPROF,C.ORA,"),
                      coloriSuSt ? QStringLiteral("COALESCE(D.LETTERAST,C.CODICESTANZA) AS STANZA,")
@@ -644,11 +641,9 @@ bool TStApp1Form::PopolaTabelleStampaModo1()
             ++numero;
         }
         leggi.Close();
-        Transazione2->Commit();
+        g.Conferma();
         return true;
     } catch (const IBError &) {
-        if (Transazione2->InTransaction())
-            Transazione2->Rollback();
         return fallita(ErroreRiversamento);
     }
 }
@@ -673,6 +668,7 @@ bool TStApp1Form::PopolaTabelleStampaModo2()
     IBQuery q(nullptr, t->IBDatabase1, Transazione2);
     IBQuery scrivi(nullptr, t->IBDatabase1, Transazione2);
     try {
+        GuardiaScrittura g(Transazione2, GuardiaScrittura::Fine::Chiudendo);
         // 1. every time at which one of the five has a booked appointment
         std::vector<QTime> ore;
         q.SQL = {QStringLiteral("SELECT DISTINCT B.ORA")};
@@ -816,11 +812,9 @@ bool TStApp1Form::PopolaTabelleStampaModo2()
                 scrivi.ExecSQL();
             }
         }
-        Transazione2->Commit();
+        g.Conferma();
         return true;
     } catch (const IBError &) {
-        if (Transazione2->InTransaction())
-            Transazione2->Rollback();
         return fallita(ErroreRiversamento);
     }
 }

@@ -801,9 +801,7 @@ void TStAppPForm::ButtonEliminaAppClick()
     GridClienti->Chiudi();
     QueryAnteprima->Close();
     SourceAnteprima->Ricarica();
-    if (tr->InTransaction())
-        tr->Rollback();
-    tr->StartTransaction();
+    RiavviaTransazione(tr);
     TDataModuleAgenda &agenda = Agenda(dm);
     const ValoriAppuntamento libera = TDataModuleAgenda::ValoriLiberazione(false);
     const bool fatto = agenda.ScriviRigheConStorico(
@@ -889,20 +887,13 @@ bool TStAppPForm::ApplicaModifiche(const QStringList &campi, const QVariantList 
 {
     IBTransaction *tr = TabX()->IBTransaction1;
     try {
-        tr->Assicura();
+        GuardiaScrittura g(tr);
         for (int i = 0; i < Selezione.size(); i += ChiaviPerIstruzione)
-            if (!aggiornaSelezione(Selezione.mid(i, ChiaviPerIstruzione), campi, valori)) {
-                tr->RollbackRetaining();
+            if (!aggiornaSelezione(Selezione.mid(i, ChiaviPerIstruzione), campi, valori))
                 return false;
-            }
-        tr->CommitRetaining();
+        g.Conferma();
         return true;
     } catch (const IBError &e) {
-        try {
-            if (tr->InTransaction())
-                tr->RollbackRetaining();
-        } catch (const IBError &) {
-        }
         MessageDlg(QStringLiteral("Errore interno durante l'applicazione delle modifiche\r\n") + e.Messaggio(),
                    TipoMsg::Error, mbOK, this);
         return false;

@@ -69,15 +69,6 @@ QString campo(IBQuery *q, const char *nome)
     return i < 0 || !q->Active() || q->IsEmpty() ? QString() : q->Fields(i).AsString();
 }
 
-void annulla(IBTransaction *tr)
-{
-    try {
-        if (tr->InTransaction())
-            tr->RollbackRetaining();
-    } catch (const IBError &) {
-    }
-}
-
 QTime alMinuto(const QTime &t) { return QTime(t.hour(), t.minute()); }
 
 } // namespace
@@ -109,7 +100,7 @@ void TAgendaForm::ButtonDuplicaF3Click()
     TDataModuleAgenda &agenda = Agenda(DataModule());
     IBTransaction *tr = QueryAux1->Transaction();
     try {
-        tr->Assicura();
+        GuardiaScrittura g(tr);
         for (int r = prima; r < righe; ++r) {
             // a booked row (a client code or a name) is never overwritten
             if (!valore(lista, r, "CODICECLIENTE").isEmpty() || !valore(lista, r, "COGNOMENOME").isEmpty())
@@ -141,11 +132,9 @@ void TAgendaForm::ButtonDuplicaF3Click()
                  cella("CODICESTANZA").toString()},
                 v);
         }
-        if (tr->InTransaction())
-            tr->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &) {
         // the whole run goes: no row of it stays written
-        annulla(tr);
         MessageDlg(QStringLiteral("Errore interno durante la duplicazione"), TipoMsg::Error, mbOK);
         return;
     }
@@ -310,7 +299,7 @@ bool TAgendaForm::EditazioneLibera()
     IBTransaction *tr = q->Transaction();
     QTime ultima = inizio;
     try {
-        tr->Assicura();
+        GuardiaScrittura g(tr);
         for (int k = 0; k < n; ++k) {
             const QTime t = inizio.addSecs(k * 60);
             if (k == 0) {
@@ -333,9 +322,8 @@ bool TAgendaForm::EditazioneLibera()
             q->ExecSQL();
             ultima = t;
         }
-        tr->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &) {
-        annulla(tr);
         MessageDlg(ErroreTesto, TipoMsg::Error, mbOK);
         RiapriERiposiziona(id, ora, stanza);
         return false;

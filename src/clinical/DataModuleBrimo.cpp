@@ -76,9 +76,7 @@ bool TDataModuleBrimo::blocca(IBTransaction *tr, const char *tabella, const QStr
     if (!tr)
         return !bloccare;
     try {
-        if (tr->InTransaction())
-            tr->Rollback();
-        tr->StartTransaction();
+        RiavviaTransazione(tr);
     } catch (const IBError &) {
         return !bloccare;
     }

@@ -212,14 +212,11 @@ void TFatturePianoTerapieForm::ButtonOkClick()
 {
     TTabXForm *t = TabX();
     try {
+        GuardiaScrittura g(t->IBTransaction1);
         AssociaPianoTerapie(t->IBTransaction1, idDocumento_.toLongLong(),
                             piano_.isEmpty() ? std::nullopt : std::optional<qint64>(piano_.toLongLong()));
-        t->IBTransaction1->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &e) {
-        try {
-            t->IBTransaction1->RollbackRetaining();
-        } catch (const IBError &) {
-        }
         MessageDlg(QStringLiteral("Errore interno durante il salvataggio delle modifiche:\r") + e.Messaggio(),
                    TipoMsg::Error, mbOK, this);
     }

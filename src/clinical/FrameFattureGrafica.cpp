@@ -488,13 +488,10 @@ void TFrameFattureGrafica::AssegnaPrestazione(const QString &dente)
     qi.SetParam(QStringLiteral("LIVELLO"), testoONull(ComboLivelloTariffa->currentText()));
     qi.SetParam(QStringLiteral("GRUPPO"), testoONull(ApostrofoInAcuto(gruppo)));
     try {
+        GuardiaScrittura g(t->IBTransaction1);
         qi.ExecSQL();
-        t->IBTransaction1->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &e) {
-        try {
-            t->IBTransaction1->RollbackRetaining();
-        } catch (const IBError &) {
-        }
         MessageDlg(QStringLiteral("Errore interno durante l'aggiunta della prestazione:\r") + e.Messaggio(),
                    TipoMsg::Error, mbOK, this);
     }

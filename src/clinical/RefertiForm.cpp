@@ -55,13 +55,6 @@ QPlainTextEdit *memo(QWidget *parent, const QString &nome, bool solaLettura)
     return m;
 }
 
-void riavvia(IBTransaction *tr)
-{
-    if (tr->InTransaction())
-        tr->Rollback();
-    tr->StartTransaction();
-}
-
 } // namespace
 
 TRefertiForm::TRefertiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
@@ -416,7 +409,7 @@ bool TRefertiForm::esisteDocumento(const QString &id, int tipo)
     const qint64 n = id.trimmed().toLongLong(&numero);
     if (!numero)
         return false;
-    riavvia(Transazione2);
+    RiavviaTransazione(Transazione2);
     IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
     q.SQL = {"SELECT ID FROM " + testataDi(tipo) + " WHERE ID=:ID"};
     q.SetParam(QStringLiteral("ID"), n);
@@ -432,7 +425,7 @@ void TRefertiForm::decodificaFattura(const QString &id, int tipo, QLineEdit *dat
     const qint64 n = id.trimmed().toLongLong(&intero);
     if (!intero)
         return;
-    riavvia(Transazione2);
+    RiavviaTransazione(Transazione2);
     IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
     q.SQL = {QStringLiteral("SELECT DATAFATTURA,NFATTURA"), "FROM " + testataDi(tipo), QStringLiteral("WHERE ID=:ID")};
     q.SetParam(QStringLiteral("ID"), n);
@@ -450,7 +443,7 @@ void TRefertiForm::decodificaCliente(const QString &codice, const DatiCliente &d
         e->clear();
     if (codice.isEmpty())
         return;
-    riavvia(Transazione2);
+    RiavviaTransazione(Transazione2);
     IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
     q.SQL = {QStringLiteral("SELECT RAGSOC,INDIRIZZO,CAP,CITTA,PROVINCIA,PI,CF"), QStringLiteral("FROM CLIENTI"),
              QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
@@ -469,7 +462,7 @@ void TRefertiForm::decodificaProfess(const QString &codice, const DatiProfess &d
         e->clear();
     if (codice.isEmpty())
         return;
-    riavvia(Transazione2);
+    RiavviaTransazione(Transazione2);
     const auto p = Professionista(TabX()->IBDatabase1, Transazione2, ApostrofoInAcuto(codice));
     if (!p)
         return;
@@ -654,7 +647,7 @@ bool TRefertiForm::GeneraRefertoDaFattura(const QString &idDocumento, int tipoDo
     QVariant prestazione;
     bool trovato = false;
     if (d && intero) {
-        riavvia(Transazione2);
+        RiavviaTransazione(Transazione2);
         IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
         q.SQL = {QStringLiteral("SELECT A.CODICECLIENTE,A.CODICEPROFESSIONISTA,"), QStringLiteral("B.DESCRIZIONE1"),
                  "FROM " + d->Testata() + " A", QStringLiteral("LEFT JOIN PRESTAZ B ON"),
@@ -678,7 +671,7 @@ bool TRefertiForm::GeneraRefertoDaFattura(const QString &idDocumento, int tipoDo
         return false;
     IBTransaction *tr = QueryAux1->Transaction();
     try {
-        tr->Assicura();
+        GuardiaScrittura g(tr);
         QueryAux1->Close();
         QueryAux1->SQL = {QStringLiteral("INSERT INTO REFERTI (CODICE,IDFATTURA,TIPODOCUMENTO,CODICEPAZIENTE,"),
                           QStringLiteral("CODICEPROFESSIONISTA,DATA,PRESTAZIONE) VALUES("),
@@ -691,10 +684,8 @@ bool TRefertiForm::GeneraRefertoDaFattura(const QString &idDocumento, int tipoDo
         QueryAux1->SetParam(QStringLiteral("PROFESSIONISTA"), professionista);
         QueryAux1->SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
         QueryAux1->ExecSQL();
-        tr->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &) {
-        if (tr->InTransaction())
-            tr->RollbackRetaining();
         MessageDlg(QStringLiteral("Errore interno durante l'inserimento del referto"), TipoMsg::Error, mbOK, this);
         return false;
     }

@@ -182,9 +182,8 @@ void TRipRadForm::TimerTipoRadTimer()
     if (codice.isEmpty())
         return;
     IBDatabase *db = TabX()->IBDatabase1;
-    IBTransaction tr(nullptr, db);
-    tr.StartTransaction();
-    IBQuery q(nullptr, db, &tr);
+    LetturaIsolata lettura(db, {});
+    IBQuery &q = lettura.Query();
     q.SQL = {QStringLiteral("SELECT DESCRIZIONE,TEMPOSCOPIA,DAP FROM NOMIRAD"),
              QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
     q.SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
@@ -197,8 +196,6 @@ void TRipRadForm::TimerTipoRadTimer()
         // one projection's DAP, whatever the projections
         EditDAP->setText(dap);
     }
-    q.Close();
-    tr.Commit();
 }
 
 void TRipRadForm::EditNProiezioniEnter() { proiezioni_ = intero(EditNProiezioni->text()).value_or(0); }
@@ -241,7 +238,7 @@ void TRipRadForm::ButtonOkClick()
     const auto ora = FormatiLibreria().StrToTime(ora_);
     IBDatabase *db = TabX()->IBDatabase1;
     IBTransaction tr(nullptr, db);
-    tr.StartTransaction();
+    GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
     IBQuery q(nullptr, db, &tr);
     q.SQL = {QStringLiteral("INSERT INTO STORAD(ID,DATAPRESTAZIONE,CODICECLIENTE,RAGSOC,INDIRIZZO,CAP,CITTA,PROVINCIA,"),
              QStringLiteral("LIBRETTOSANITARIO,SESSO,ETA,TIPORADIOGRAFIA,NUMEROPROIEZIONI,TEMPOSCOPIA,DAP) VALUES("),
@@ -265,7 +262,7 @@ void TRipRadForm::ButtonOkClick()
     try {
         q.ExecSQL();
     } catch (const IBError &) {
-        tr.Rollback();
+        g.Annulla();
         MessageDlg(QStringLiteral("Errore interno durante l'inserimento della radiografia"), TipoMsg::Error, mbOK,
                    this);
         return;
@@ -280,10 +277,9 @@ void TRipRadForm::ButtonOkClick()
                                     intero(stanza_) ? QVariant(*intero(stanza_)) : QVariant()};
     try {
         ScrittureAppuntamenti().AggiornaInTransazione(&tr, chiave, {{QStringLiteral("NOTE"), note, {}}});
-        tr.Commit();
+        g.Conferma();
     } catch (const IBError &) {
-        if (tr.InTransaction())
-            tr.Rollback();
+        g.Annulla();
         MessageDlg(QStringLiteral("Errore interno durante l'aggiornamento delle note"), TipoMsg::Error, mbOK, this);
         return;
     }

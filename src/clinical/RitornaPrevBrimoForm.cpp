@@ -219,6 +219,7 @@ void AccettaPreventivoBrimo(TFattureForm *form)
         return;
     }
     try {
+        GuardiaScrittura g(tr);
         r.ciclo = NuovoCicloDiCura(*q, cliente);
         RibaltaPreventivo(*q, r);
         q->SQL = {QStringLiteral("UPDATE ") + d->Testata() + QStringLiteral(" SET"),
@@ -226,14 +227,9 @@ void AccettaPreventivoBrimo(TFattureForm *form)
         q->SetParam(QStringLiteral("ID"), r.idPreventivo);
         q->ExecSQL();
         q->Close();
-        if (tr->InTransaction())
-            tr->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &e) {
         q->Close();
-        try {
-            tr->RollbackRetaining();
-        } catch (const IBError &) {
-        }
         MessageDlg(QStringLiteral("Errore interno durante il ribaltamento:\r") + e.Messaggio(), TipoMsg::Error, mbOK,
                    form);
         return;

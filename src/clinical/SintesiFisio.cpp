@@ -93,6 +93,7 @@ bool scrivi(TTerapieForm *form, IBTransaction &tr, IBQuery &q, const QString &id
             const std::vector<int> &eliminate, const Scrittura &s)
 {
     try {
+        GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
         q.Close();
         q.SQL = {QStringLiteral("UPDATE RIGHTER SET"), QStringLiteral("PRESTAZIONE=NULL,")};
         if (s.conProfPers)
@@ -119,14 +120,10 @@ bool scrivi(TTerapieForm *form, IBTransaction &tr, IBQuery &q, const QString &id
             q.ExecSQL();
             q.Close();
         }
-        tr.Commit();
+        g.Conferma();
         return true;
     } catch (const IBError &) {
         q.Close();
-        try {
-            tr.Rollback();
-        } catch (const IBError &) {
-        }
         MessageDlg(ErroreSintesi, TipoMsg::Error, mbOK, form);
         return false;
     }

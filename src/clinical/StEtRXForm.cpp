@@ -138,9 +138,8 @@ void TStEtRXForm::CaricaAnteprima()
     const auto inizio = FormatiLibreria().StrToDate(EditDataIniziale->text().trimmed());
     const auto fine = FormatiLibreria().StrToDate(EditDataFinale->text().trimmed());
     IBDatabase *db = TabX()->IBDatabase1;
-    IBTransaction tr(nullptr, db);
-    tr.StartTransaction();
-    IBQuery q(nullptr, db, &tr);
+    LetturaIsolata lettura(db, {});
+    IBQuery &q = lettura.Query();
     q.SQL = {QStringLiteral("SELECT A.DATA,B.CODICEPRESTAZIONE,B.COGNOMENOME,B.CODICECLIENTE,"),
              QStringLiteral("COALESCE(D.DESCRIZIONEPRESTAZIONE,C.DESCRIZIONEPRESTAZIONE) AS DESCRPREST,"),
              QStringLiteral("B.ORA,E.DATANASCITA,E.SESSO,E.CITTA,A.ID"),
@@ -172,7 +171,6 @@ void TStEtRXForm::CaricaAnteprima()
         TabAnteprima.push_back(r);
     }
     q.Close();
-    tr.Commit();
     mostra();
     info.close();
 }
@@ -330,6 +328,7 @@ void TStEtRXForm::ButtonInviaFujiClick()
         MessageDlg(e.Messaggio(), TipoMsg::Error, mbOK, this);
         return;
     }
+    GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
     IBTransaction trMain(nullptr, db);
     trMain.StartTransaction();
     for (const Riga &x : TabAnteprima) {
@@ -403,7 +402,7 @@ void TStEtRXForm::ButtonInviaFujiClick()
     }
     trMain.Commit();
     try {
-        tr.Commit();
+        g.Conferma();
     } catch (const IBError &e) {
         MessageDlg(e.Messaggio(), TipoMsg::Error, mbOK, this);
         return;

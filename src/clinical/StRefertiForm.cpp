@@ -69,6 +69,7 @@ void TStRefertiForm::CreaTabelle()
     if (Transazione2->InTransaction())
         Transazione2->Commit();
     Transazione2->StartTransaction();
+    GuardiaScrittura g(Transazione2, GuardiaScrittura::Fine::Chiudendo);
     IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
     q.ParamCheck = false;
     q.SQL = {"CREATE TABLE " + tabellaTestate_ + " (", QStringLiteral("NPAGINA SMALLINT NOT NULL,"),
@@ -78,8 +79,7 @@ void TStRefertiForm::CreaTabelle()
     try {
         q.ExecSQL();
     } catch (const IBError &) {
-        if (Transazione2->InTransaction())
-            Transazione2->Rollback();
+        g.Annulla();
         MessageDlg(QStringLiteral("Errore interno durante la creazione della tabella di appoggio testate per la stampa"),
                    TipoMsg::Error, mbOK);
         return;
@@ -89,10 +89,9 @@ void TStRefertiForm::CreaTabelle()
              "CONSTRAINT " + tabellaRighe_ + "_CHIAVE PRIMARY KEY", QStringLiteral("(NPAGINA,NRIGA))")};
     try {
         q.ExecSQL();
-        Transazione2->Commit();
+        g.Conferma();
     } catch (const IBError &) {
-        if (Transazione2->InTransaction())
-            Transazione2->Rollback();
+        g.Annulla();
         MessageDlg(QStringLiteral("Errore interno durante la creazione della tabella di appoggio righe per la stampa"),
                    TipoMsg::Error, mbOK);
     }
@@ -108,6 +107,7 @@ bool TStRefertiForm::PopolaTabelle()
     IBQuery leggi(nullptr, TabX()->IBDatabase1, Transazione2);
     IBQuery scrivi(nullptr, TabX()->IBDatabase1, Transazione2);
     try {
+        GuardiaScrittura g(Transazione2);
         leggi.SQL = {QStringLiteral("SELECT A.DATA,A.PRESTAZIONE,A.TESTO,"),
                      QStringLiteral("B.RAGSOC AS NOMINATIVOCLIENTE,C.SPECIALITA,"),
                      QStringLiteral("C.TITOLO,C.RAGSOC AS RAGSOC_PROF"),
@@ -118,7 +118,7 @@ bool TStRefertiForm::PopolaTabelle()
         leggi.Open();
         if (leggi.Eof()) {
             leggi.Close();
-            Transazione2->RollbackRetaining();
+            g.Annulla();
             MessageDlg(QStringLiteral("Il record selezionato è stato cancellato da un altro utente"), TipoMsg::Warning,
                        mbOK);
             return false;
@@ -151,11 +151,9 @@ bool TStRefertiForm::PopolaTabelle()
         scrivi.SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
         scrivi.SetParam(QStringLiteral("TESTO"), testo);
         scrivi.ExecSQL();
-        Transazione2->CommitRetaining();
+        g.Conferma();
         return true;
     } catch (const IBError &) {
-        if (Transazione2->InTransaction())
-            Transazione2->RollbackRetaining();
         MessageDlg(QStringLiteral("Errore interno durante il riversamento dei dati nella tabella temporanea di stampa"),
                    TipoMsg::Error, mbOK);
         return false;

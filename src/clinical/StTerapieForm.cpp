@@ -221,12 +221,10 @@ bool TStTerapieForm::EliminaTabelle()
         tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
         IBQuery q(nullptr, db, &tr);
         try {
-            tr.StartTransaction();
+            GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
             EliminaTabellaStampa(q, tabella);
-            tr.Commit();
+            g.Conferma();
         } catch (const IBError &) {
-            if (tr.InTransaction())
-                tr.Rollback();
             MessageDlg(tabella == tabellaTestate_
                            ? QStringLiteral("Errore interno durante l'eliminazione della tabella testate di appoggio "
                                             "per la stampa")
@@ -251,26 +249,24 @@ bool TStTerapieForm::CreaTabelle()
         for (const auto &[nome, tipo] : colonne)
             q.SQL << QString::fromLatin1(nome) + " " + QString::fromLatin1(tipo) + ",";
         q.SQL << "CONSTRAINT " + tabella + "_CHIAVE PRIMARY KEY (" + chiave + "))";
+        // each table committed on its own
+        GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
         try {
             q.ExecSQL();
-            return true;
         } catch (const IBError &) {
-            if (tr.InTransaction())
-                tr.Rollback();
+            g.Annulla();
             MessageDlg(errore, TipoMsg::Error, mbOK, this);
             return false;
         }
+        g.Conferma();
+        return true;
     };
-    tr.StartTransaction();
     if (!crea(tabellaTestate_, ColonneTestate, QStringLiteral("NPAGINA"),
               QStringLiteral("Errore interno durante la creazione della tabella di appoggio testate per la stampa")))
         return false;
-    tr.Commit();
-    tr.StartTransaction();
     if (!crea(tabellaRighe_, ColonneRighe, QStringLiteral("NPAGINA,NRIGA"),
               QStringLiteral("Errore interno durante la creazione della tabella di appoggio righe per la stampa")))
         return false;
-    tr.Commit();
     return true;
 }
 
@@ -387,13 +383,11 @@ bool TStTerapieForm::riversa(const std::function<void(IBDatabase *, IBTransactio
     IBTransaction tr(nullptr, db);
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     try {
-        tr.StartTransaction();
+        GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
         corpo(db, tr);
-        tr.Commit();
+        g.Conferma();
         return true;
     } catch (const IBError &) {
-        if (tr.InTransaction())
-            tr.Rollback();
         MessageDlg(ErroreRiversamento, TipoMsg::Error, mbOK, this);
         return false;
     }
@@ -475,7 +469,7 @@ bool TStTerapieForm::PopolaTabelleC()
     IBTransaction tr(nullptr, db);
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     IBQuery q(nullptr, db, &tr);
-    tr.StartTransaction();
+    GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
     q.SQL = {"INSERT INTO " + tabellaTestate_ +
                  " (NPAGINA,CLIENTE,DATAINIZIALE,DATAFINALE,RAGSOC,PI,CF,INDIRIZZO,CAP,CITTA,PROVINCIA,TOTALE)",
              QStringLiteral("SELECT 1,A.CLIENTE,A.DATAINIZIALE,A.DATAFINALE,B.RAGSOC,B.PI,B.CF,"
@@ -490,7 +484,7 @@ bool TStTerapieForm::PopolaTabelleC()
     try {
         q.ExecSQL();
     } catch (const IBError &e) {
-        tr.Rollback();
+        g.Annulla();
         MessageDlg("Errore interno durante la preparazione dei dati (testata) per la stampa:\r" + e.Messaggio(),
                    TipoMsg::Error, mbOK, this);
         return false;
@@ -514,12 +508,12 @@ bool TStTerapieForm::PopolaTabelleC()
     try {
         q.ExecSQL();
     } catch (const IBError &e) {
-        tr.Rollback();
+        g.Annulla();
         MessageDlg("Errore interno durante la preparazione dei dati (righe) per la stampa:\r" + e.Messaggio(),
                    TipoMsg::Error, mbOK, this);
         return false;
     }
-    tr.Commit();
+    g.Conferma();
     return true;
 }
 
@@ -533,12 +527,10 @@ bool TStTerapieForm::SvuotaTabelle()
         q.ParamCheck = false;
         q.SQL = {"DELETE FROM " + tabella};
         try {
-            tr.StartTransaction();
+            GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
             q.ExecSQL();
-            tr.Commit();
+            g.Conferma();
         } catch (const IBError &) {
-            if (tr.InTransaction())
-                tr.Rollback();
             MessageDlg(tabella == tabellaTestate_
                            ? QStringLiteral("Errore interno durante l'eliminazione della tabella testate di appoggio "
                                             "per la stampa")

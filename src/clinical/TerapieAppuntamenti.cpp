@@ -42,14 +42,11 @@ void EseguiConAttesa(IBDatabase *db, const std::function<void(IBTransaction &)> 
         tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
         tr.StartTransaction();
         try {
+            GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
             lavoro(tr);
-            tr.Commit();
+            g.Conferma();
             return;
         } catch (const IBError &e) {
-            try {
-                tr.Rollback();
-            } catch (const IBError &) {
-            }
             if (!e.ConflittoLock() || attesa.elapsed() >= TTerapieForm::AttesaMassimaBloccoMs)
                 throw;
         }
@@ -71,16 +68,12 @@ int TTerapieForm::AttesaMassimaBloccoMs = 3000;
 
 QString TTerapieForm::clienteTerapia(const QString &id)
 {
-    IBTransaction tr(nullptr, TabX()->IBDatabase1);
-    tr.StartTransaction();
-    IBQuery q(nullptr, TabX()->IBDatabase1, &tr);
+    LetturaIsolata lettura(TabX()->IBDatabase1, {});
+    IBQuery &q = lettura.Query();
     q.SQL = {QStringLiteral("SELECT CLIENTE FROM TERAPIE WHERE ID=:ID")};
     q.SetParam(QStringLiteral("ID"), id.toLongLong());
     q.Open();
-    const QString cliente = q.Eof() ? QString() : q.Fields(0).AsString();
-    q.Close();
-    tr.Commit();
-    return cliente;
+    return q.Eof() ? QString() : q.Fields(0).AsString();
 }
 
 void TTerapieForm::FissaAppuntamenti()
@@ -121,9 +114,8 @@ void TTerapieForm::FissaAppuntamenti()
     // the client's data, read once
     DatiPrenotazione dati;
     {
-        IBTransaction tr(nullptr, db);
-        tr.StartTransaction();
-        IBQuery q(nullptr, db, &tr);
+        LetturaIsolata lettura(db, {});
+        IBQuery &q = lettura.Query();
         q.SQL = {QStringLiteral("SELECT B.CODICE,B.RAGSOC,B.NOTE,B.CLASSIFICAZIONE1,C.DESCRIZIONE1 AS CLCL1_DESCR1,"),
                  QStringLiteral("B.CLASSIFICAZIONE2,D.DESCRIZIONE1 AS CLCL2_DESCR1"),
                  QStringLiteral("FROM TERAPIE A LEFT JOIN CLIENTI B ON (A.CLIENTE=B.CODICE)"),
@@ -153,8 +145,6 @@ void TTerapieForm::FissaAppuntamenti()
                 note1 = note1.isEmpty() ? seconda : note1 + " " + seconda;
             dati.Note1 = taglia(note1, 40);
         }
-        q.Close();
-        tr.Commit();
     }
     if (!dati.Cliente.isEmpty())
         DataModule()->DecodificaTelefonoNote(dati.Cliente, dati.Telefono);

@@ -79,13 +79,6 @@ CampoRegistro CampoData(QLineEdit *campo, const QString &colonna)
             }};
 }
 
-void riavvia(IBTransaction *tr)
-{
-    if (tr->InTransaction())
-        tr->Rollback();
-    tr->StartTransaction();
-}
-
 } // namespace
 
 TTerapieForm::TTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
@@ -631,16 +624,12 @@ bool TTerapieForm::CheckCollegamentoFt(const QString &id)
     if (id.isEmpty() || !Impostazione::Attiva(TabX(), Chiave::CollegamentoFtTerapie))
         return false;
     // a snapshot of its own: an invoice linked meanwhile counts
-    IBTransaction tr(nullptr, TabX()->IBDatabase1);
-    tr.StartTransaction();
-    IBQuery q(nullptr, TabX()->IBDatabase1, &tr);
+    LetturaIsolata lettura(TabX()->IBDatabase1, {});
+    IBQuery &q = lettura.Query();
     q.SQL = {QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE PIANOTERAPIE=:ID")};
     q.SetParam(QStringLiteral("ID"), id.toLongLong());
     q.Open();
-    const bool collegata = q.Fields(0).AsInt64() > 0;
-    q.Close();
-    tr.Commit();
-    return collegata;
+    return q.Fields(0).AsInt64() > 0;
 }
 
 void TTerapieForm::EditTerapia()
@@ -665,7 +654,7 @@ bool TTerapieForm::controlloData(QLineEdit *campo, const QString &didascalia)
 
 bool TTerapieForm::esistonoRighe(const QString &id)
 {
-    riavvia(Transazione2);
+    RiavviaTransazione(Transazione2);
     QueryAux2->Close();
     QueryAux2->SQL = {QStringLiteral("SELECT FIRST 1 IDTERAPIA FROM RIGHTER WHERE IDTERAPIA=:ID")};
     QueryAux2->SetParam(QStringLiteral("ID"), id.toLongLong());
@@ -722,15 +711,15 @@ void TTerapieForm::DopoSettaggio(StatoEdit stato)
         // the number is the highest plus one, taken when the key row is there
         IBTransaction *tr = QueryAux1->Transaction();
         try {
+            GuardiaScrittura g(tr);
             QString numero;
             DataModule()->NumeroTerapia(numero);
-            tr->Assicura();
             QueryAux1->Close();
             QueryAux1->SQL = {QStringLiteral("UPDATE TERAPIE SET NUMERO=:NUMERO WHERE ID=:ID")};
             QueryAux1->SetParam(QStringLiteral("NUMERO"), numero);
             QueryAux1->SetParam(QStringLiteral("ID"), id.toLongLong());
             QueryAux1->ExecSQL();
-            tr->CommitRetaining();
+            g.Conferma();
             QueryAux1->Close();
             QueryAux1->SQL = {QStringLiteral("SELECT DATA,NUMERO FROM TERAPIE WHERE ID=:ID")};
             QueryAux1->SetParam(QStringLiteral("ID"), id.toLongLong());
@@ -739,10 +728,6 @@ void TTerapieForm::DopoSettaggio(StatoEdit stato)
             EditNumero2->setText(QueryAux1->FieldByName(QStringLiteral("NUMERO")).AsString());
             QueryAux1->Close();
         } catch (const std::exception &) {
-            try {
-                tr->RollbackRetaining();
-            } catch (const IBError &) {
-            }
             MessageDlg(MessaggiEditazione::ErroreInserimento, TipoMsg::Error, mbOK, this);
             // the key row goes once the interface has settled in inserting
             QTimer::singleShot(0, this, [this] { Annulla(); });
@@ -786,7 +771,7 @@ void TTerapieForm::decodificaCliente(const QString &codice, const DatiCliente &d
         e->clear();
     if (codice.isEmpty())
         return;
-    riavvia(Transazione2);
+    RiavviaTransazione(Transazione2);
     IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
     q.SQL = {QStringLiteral("SELECT RAGSOC,INDIRIZZO,CAP,CITTA,PROVINCIA,PI,CF,NUMEROLIBRETTOSANITARIO,ESENZIONE,"
                             "NUMEROASL FROM CLIENTI"),
@@ -938,7 +923,7 @@ void TTerapieForm::CaricaLista(const QString &id)
 {
     TableLista.clear();
     corrente_ = -1;
-    riavvia(Transazione2);
+    RiavviaTransazione(Transazione2);
     IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
     q.SQL = {QStringLiteral("SELECT A.DATA,A.NUMERO,A.CLIENTE,B.RAGSOC"),
              QStringLiteral("FROM TERAPIE A LEFT JOIN CLIENTI B ON"), QStringLiteral("(A.CLIENTE=B.CODICE)"),
@@ -1186,7 +1171,7 @@ bool TTerapieForm::MemorizzaLista(const QString &id)
     IBQuery scrittura(nullptr, db, tr);
     const int riga = corrente_;
     try {
-        tr->StartTransaction();
+        GuardiaScrittura g(tr, GuardiaScrittura::Fine::Chiudendo);
         scrittura.Close();
         scrittura.SQL = {QStringLiteral("DELETE FROM RIGHTER WHERE IDTERAPIA=:ID")};
         scrittura.SetParam(QStringLiteral("ID"), id.toLongLong());
@@ -1222,13 +1207,8 @@ bool TTerapieForm::MemorizzaLista(const QString &id)
             scrittura.ExecSQL();
         }
         scrittura.Close();
-        tr->Commit();
+        g.Conferma();
     } catch (const std::exception &) {
-        try {
-            if (tr->InTransaction())
-                tr->Rollback();
-        } catch (const IBError &) {
-        }
         MessageDlg(ErroreLista, TipoMsg::Error, mbOK, this);
         return false;
     }
@@ -1279,7 +1259,7 @@ void TTerapieForm::ChiudiLista()
 
 bool TTerapieForm::agganciaProfApp(const QString &codice, QString &descrizione, QString &collegamento)
 {
-    riavvia(Transazione2);
+    RiavviaTransazione(Transazione2);
     const auto p = ProfiloAgenda(TabX()->IBDatabase1, Transazione2, ApostrofoInAcuto(codice));
     if (!p)
         return false;
@@ -1290,7 +1270,7 @@ bool TTerapieForm::agganciaProfApp(const QString &codice, QString &descrizione, 
 
 bool TTerapieForm::agganciaPrestaz(const QString &codice, const QString &collegamento, QString &d1, QString &d2)
 {
-    riavvia(Transazione2);
+    RiavviaTransazione(Transazione2);
     if (!collegamento.isEmpty()) {
         const auto d = DescrizionePrestazione(TabX()->IBDatabase1, Transazione2, collegamento, ApostrofoInAcuto(codice));
         if (!d)
@@ -1359,7 +1339,7 @@ void TTerapieForm::GeneraDaAgenda(bool fisioterapia)
         return;
     const QString id = idTerapia_;
     // the saved plan, as another workstation may have left it
-    riavvia(Transazione2);
+    RiavviaTransazione(Transazione2);
     IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
     q.SQL = {QStringLiteral("SELECT CLIENTE,SOLOESEGUITO,DATAINIZIALE,DATAFINALE FROM TERAPIE WHERE ID=:ID")};
     q.SetParam(QStringLiteral("ID"), id.toLongLong());
@@ -1395,7 +1375,7 @@ void TTerapieForm::GeneraDaAgenda(bool fisioterapia)
 bool TTerapieForm::generaRighe(bool fisioterapia, const QString &cliente, bool soloEseguito, const QDate &inizio,
                                const QDate &fine)
 {
-    riavvia(Transazione2);
+    RiavviaTransazione(Transazione2);
     IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
     q.SQL = {QStringLiteral("SELECT A.DATA,B.ORA,B.CODICEPRESTAZIONE,B.TIPOPRESTAZIONE,"),
              QStringLiteral("A.CODICEPROFESSIONISTA,"),
