@@ -88,6 +88,7 @@ TEST(Database, SoloAvantiLeggeLeStesseRighe)
     const QStringList tutte = leggi(false);
     EXPECT_EQ(tutte.size(), 3);
     EXPECT_EQ(leggi(true), tutte);
+}
 
 // Rows are kept as bytes over many blocks and made into values when read:
 // every row reads back the same going forwards, backwards and by position,
