@@ -343,8 +343,26 @@ protected:
     }
     QString utente() const
     {
-        return GetParam().guasto == Guasto::UtenteSconosciuto ? QStringLiteral("NESSUNO") : UtenteServer();
+        return GetParam().guasto == Guasto::UtenteSconosciuto ? sconosciuto : UtenteServer();
     }
+    // The server holds the fourth refused login in a row of one name, or from
+    // one address, for eight seconds: each case refuses a user of its own,
+    // and a login the server accepts clears the address's count.
+    void SetUp() override
+    {
+        static int casi = 0;
+        sconosciuto = QStringLiteral("NESSUNO%1").arg(++casi);
+        ConServer::SetUp();
+    }
+    void TearDown() override
+    {
+        if (GetParam().guasto != Guasto::Spento && Server()) {
+            Installazione inst;
+            EXPECT_EQ(ValoreServer(inst.archivio, "SELECT 1 FROM RDB$DATABASE").toInt(), 1);
+        }
+        ConServer::TearDown();
+    }
+    QString sconosciuto;
 };
 
 } // namespace

@@ -64,10 +64,12 @@ TEST_F(ScriptServer, AvviaSenzaMostrareLaPasswordEFinisceColProcessoLegato)
     EXPECT_TRUE(ProcessoVivo(pid));
 
     // the process it is tied to ends without a word: the server stops by itself
+    // on a loaded machine the engine may take the script's whole ten seconds
+    // of grace before it is killed
     legato.kill();
     legato.waitForFinished();
-    EXPECT_TRUE(AttendiFinche([&] { return !ProcessoVivo(pid); }));
-    EXPECT_TRUE(AttendiFinche([&] { return !QFile::exists(cartella + "/pid"); }));
+    EXPECT_TRUE(AttendiFinche([&] { return !ProcessoVivo(pid); }, 30000));
+    EXPECT_TRUE(AttendiFinche([&] { return !QFile::exists(cartella + "/pid"); }, 30000));
     EXPECT_FALSE(QFile::exists(cartella + "/porta"));
     EXPECT_EQ(EseguiScript({"ferma", cartella}).codice, 0);
 }
@@ -148,6 +150,6 @@ TEST_F(ScriptServer, UtenteDelloStudioNonAmministratore)
 
     legato.kill();
     legato.waitForFinished();
-    EXPECT_TRUE(AttendiFinche([&] { return !ProcessoVivo(pid); }));
+    EXPECT_TRUE(AttendiFinche([&] { return !ProcessoVivo(pid); }, 30000));
     EXPECT_EQ(EseguiScript({"ferma", cartella}).codice, 0);
 }
