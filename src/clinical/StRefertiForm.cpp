@@ -73,7 +73,7 @@ void TStRefertiForm::Inizializzazione()
     TTabXForm *t = TabX();
     CaricaIcona();
     Transazione2->StartTransaction();
-    progetto_ = ConSeparatore(t->GetV(QStringLiteral("BinDir"))) + "Report/" + Progetto;
+    progetto_ = ConSeparatore(t->GetV(ChiaveContesto::BinDir)) + "Report/" + Progetto;
     const QString base = "TMP_ST_USER" + QString::number(t->GetNumUser()) + "_" +
                          t->ValoreGeneratore(QStringLiteral("PLEVONCOUNTER"));
     tabellaTestate_ = base + "_T";
