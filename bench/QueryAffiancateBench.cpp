@@ -45,7 +45,7 @@ void affianca(TQueryForm &f)
     g.ModificaInterna = false;
     f.QueryBloccata = true;
     for (int b = 1; b < parti; ++b)
-        f.EseguiStrumento("QueryAffiancata");
+        f.EseguiStrumento(IdStrumento::QueryAffiancata);
     int parte = 0;
     for (int i = 0; i < g.Conta(); ++i)
         if (g.Riga(i).Nome == "ANNO")

@@ -682,7 +682,7 @@ void TAgendaForm::inizializza(const QDate &giorno)
     TelefonoDecodificato = flag(tx, Chiave::TelefonoDecodificato);
     AppNum = flag(tx, Chiave::AppNum);
     AbilitaNote1 = flag(tx, Chiave::AbilitaNote1);
-    AttivaRadiografie = tx->GetV("AttivaRadiografie") == "Si";
+    AttivaRadiografie = tx->GetV(ChiaveContesto::AttivaRadiografie) == "Si";
     ColoreFerie = coloreImpostazione(tx, Chiave::ColoreFerie, clWindow);
     ColoreIndisp = coloreImpostazione(tx, Chiave::ColoreIndisp, clWindow);
     ColoreDispSupp = coloreImpostazione(tx, Chiave::ColoreDispSupp, clWindow);

@@ -278,7 +278,7 @@ bool TAgendaForm::RicercaAssegnaPrestazione(const QString &idScheda, const QStri
 
     IBQuery *q = QueryAux1;
     bool radiografia = false;
-    if (TabX()->GetV(QStringLiteral("AttivaRadiografie")) == QLatin1String("Si")) {
+    if (TabX()->GetV(ChiaveContesto::AttivaRadiografie) == QLatin1String("Si")) {
         radiografia = Agenda(dm).VerificaPrestazioneRadiologica(codice);
         if (radiografia) {
             // an x-ray already recorded is not asked for again

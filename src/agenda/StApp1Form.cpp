@@ -41,9 +41,9 @@ const QString ErroreRiversamento =
     QStringLiteral("Errore interno durante il riversamento dei dati nella tabella temporanea di stampa");
 
 // The report projects, by the name under which the window registers them.
-const char *const ProgettoModo1 = "StAppPrLST";
-const char *const ProgettoModo1Numerato = "StApp1PrLST";
-const char *const ProgettoModo2 = "StApp1GioLST";
+constexpr ChiaveContesto ProgettoModo1 = ChiaveContesto::StAppPrLST;
+constexpr ChiaveContesto ProgettoModo1Numerato = ChiaveContesto::StApp1PrLST;
+constexpr ChiaveContesto ProgettoModo2 = ChiaveContesto::StApp1GioLST;
 
 void errore(const QString &testo) { MessageDlg(testo, TipoMsg::Error, mbOK); }
 
@@ -193,14 +193,14 @@ void TStApp1Form::Inizializzazione()
     AperturaAutonoma = false;
     ImpostaTitolo(QStringLiteral("Stampa appuntamenti"));
     TTabXForm *t = TabX();
-    const QString bin = ConSeparatore(t->GetV(QStringLiteral("BinDir")));
+    const QString bin = ConSeparatore(t->GetV(ChiaveContesto::BinDir));
     const QString utente = QString::number(t->GetNumUser());
-    const std::pair<const char *, const char *> progetti[] = {
+    const std::pair<ChiaveContesto, const char *> progetti[] = {
         {ProgettoModo1, "Report/StAppPr.LST"},
         {ProgettoModo1Numerato, "Report/StApp1Pr.LST"},
         {ProgettoModo2, "Report/StApp1Gio.LST"}};
     for (const auto &[nome, file] : progetti)
-        t->Inserisci(QStringLiteral("LST"), QString::fromLatin1(nome), QString(), bin + QString::fromLatin1(file),
+        t->Inserisci(QStringLiteral("LST"), nome, QString(), bin + QString::fromLatin1(file),
                      QString(), QString(), QString(), QString(), utente);
     EditDataIniziale->setDate(QDate::currentDate());
     EditDataFinale->setDate(QDate::currentDate());
@@ -218,11 +218,9 @@ bool TStApp1Form::telefono() const { return RadioGroupTelefono->ItemIndex() == 1
 bool TStApp1Form::note() const { return RadioGroupNote->ItemIndex() == 1; }
 bool TStApp1Form::note1() const { return RadioGroupNote1->ItemIndex() == 1; }
 
-QString TStApp1Form::progettoModo1() const
+ChiaveContesto TStApp1Form::progettoModo1() const
 {
-    return QString::fromLatin1(Impostazione::Attiva(TabX(), Chiave::AppNum)
-                                   ? ProgettoModo1Numerato
-                                   : ProgettoModo1);
+    return Impostazione::Attiva(TabX(), Chiave::AppNum) ? ProgettoModo1Numerato : ProgettoModo1;
 }
 
 void TStApp1Form::riavvia()
@@ -319,7 +317,7 @@ void TStApp1Form::ButtonEditaReportClick()
         return;
     const int modo = RadioModoStampa->ItemIndex();
     stampa(modo, Progettazione);
-    DataModule()->PuliziaFileTemporaneiStampa(TabX()->GetV(modo == 0 ? progettoModo1() : QString::fromLatin1(ProgettoModo2)));
+    DataModule()->PuliziaFileTemporaneiStampa(TabX()->GetV(modo == 0 ? progettoModo1() : ProgettoModo2));
 }
 
 // ---------------------------------------------------------------- checks
@@ -412,11 +410,11 @@ void TStApp1Form::StampaModo1(int genere)
 void TStApp1Form::StampaModo2(int genere)
 {
     if (CreaTabelleStampaModo2() && PopolaTabelleStampaModo2())
-        chiamaLibreria(genere, QString::fromLatin1(ProgettoModo2), QStringLiteral("Stampa appuntamenti giornata"));
+        chiamaLibreria(genere, ProgettoModo2, QStringLiteral("Stampa appuntamenti giornata"));
     EliminaTabelle();
 }
 
-bool TStApp1Form::chiamaLibreria(int genere, const QString &progetto, const QString &titolo)
+bool TStApp1Form::chiamaLibreria(int genere, ChiaveContesto progetto, const QString &titolo)
 {
     TRichiestaStampa s(TabX());
     s.NomeFileReport = QFileInfo(TabX()->GetV(progetto)).fileName();

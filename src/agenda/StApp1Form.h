@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "foundation/ChiaveContesto.h"
 #include "foundation/FormCuravel.h"
 
 class QDateEdit;
@@ -70,10 +71,10 @@ protected:
 
 private:
     void riavvia();
-    bool chiamaLibreria(int genere, const QString &progetto, const QString &titolo);
+    bool chiamaLibreria(int genere, ChiaveContesto progetto, const QString &titolo);
     void stampa(int modo, int genere);
     bool piuGiornate() const;
-    QString progettoModo1() const;
+    ChiaveContesto progettoModo1() const;
     bool telefono() const;
     bool note() const;
     bool note1() const;

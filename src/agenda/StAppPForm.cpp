@@ -205,7 +205,7 @@ TStAppPForm::TStAppPForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, co
         GridClienti->Utente = TabX()->NumUser;
         GridClienti->NomeTabella = QStringLiteral("CLIENTI");
         GridClienti->TabellaPiccola = true;
-        GridClienti->DirectoryBin = TabX()->GetV(QStringLiteral("BinDir"));
+        GridClienti->DirectoryBin = TabX()->GetV(ChiaveContesto::BinDir);
         GridClienti->NomeDitta = TabX()->Ditta;
         GridClienti->AbilitaRicerca = false;
         apriClienti();

@@ -115,12 +115,12 @@ void TAssPrestazConsForm::Inizializzazione()
     t->IBDatabase3->Close();
     const QString archivio = Impostazione::Testo(t, Chiave::ArchivioPrestazConsigliate);
     if (!archivio.isEmpty()) {
-        if (!t->SetV(QStringLiteral("ArchivioPrestazConsigliate"), archivio))
-            t->Inserisci(QStringLiteral("PLX"), QStringLiteral("ArchivioPrestazConsigliate"), QString(), archivio,
+        if (!t->SetV(ChiaveContesto::ArchivioPrestazConsigliate, archivio))
+            t->Inserisci(QStringLiteral("PLX"), ChiaveContesto::ArchivioPrestazConsigliate, QString(), archivio,
                          QString(), QString(), QString(), QString(), QString::number(t->GetNumUser()));
         dm->ConnettiArchiviPrestazConsigliate();
     } else {
-        t->ConnettiDatabase3(QStringLiteral("Archivio"));
+        t->ConnettiDatabase3(ChiaveContesto::Archivio);
     }
     t->IBTransaction3->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     if (!t->IBDatabase3->Connected() || !d)

@@ -15,15 +15,15 @@ namespace curavel {
 namespace {
 
 // company parameter, name in the context object's settings
-const std::pair<const char *, const char *> Parametri[] = {
-    {"Archivio Curavel", "Archivio"},
-    {"Directory bin", "BinDir"},
-    {"Attiva contabilità", "AttivaContabilita"},
-    {"Directory contabilità", "ContabDir"},
-    {"Directory tabelle temporanee", "TabTempDir"},
-    {"Archivio Quarlo FB", "ContabArchivioFB"},
-    {"Standard Contabilità", "StandardContabilita"},
-    {"PercorsoImmagini", "PercorsoImm"},
+const std::pair<const char *, ChiaveContesto> Parametri[] = {
+    {"Archivio Curavel", ChiaveContesto::Archivio},
+    {"Directory bin", ChiaveContesto::BinDir},
+    {"Attiva contabilità", ChiaveContesto::AttivaContabilita},
+    {"Directory contabilità", ChiaveContesto::ContabDir},
+    {"Directory tabelle temporanee", ChiaveContesto::TabTempDir},
+    {"Archivio Quarlo FB", ChiaveContesto::ContabArchivioFB},
+    {"Standard Contabilità", ChiaveContesto::StandardContabilita},
+    {"PercorsoImmagini", ChiaveContesto::PercorsoImm},
 };
 
 } // namespace
@@ -33,12 +33,12 @@ TDataModuleBrimo::TDataModuleBrimo(QObject *owner, TTabXForm **rifTabX) : QObjec
     TTabXForm *t = TabX();
     const QString utente = QString::number(t->GetNumUser());
     for (const auto &[parametro, nome] : Parametri)
-        t->Inserisci(QStringLiteral("PLX"), QString::fromUtf8(nome), QString(),
+        t->Inserisci(QStringLiteral("PLX"), nome, QString(),
                      t->CaricaParametro(QString::fromUtf8(parametro)), QString(), QString(), QString(), QString(),
                      utente);
-    if (DatabaseRaggiungibile(t->GetV(QStringLiteral("Archivio")))) {
+    if (DatabaseRaggiungibile(t->GetV(ChiaveContesto::Archivio))) {
         if (!t->IBDatabase1->Connected())
-            t->ConnettiDatabase1(QStringLiteral("Archivio"));
+            t->ConnettiDatabase1(ChiaveContesto::Archivio);
     } else {
         MessageDlg(QStringLiteral("Attenzione: l'archivio Curavel non è stato trovato.\r\nImpossibile procedere"),
                    TipoMsg::Warning, mbOK);
@@ -185,20 +185,20 @@ bool TDataModuleBrimo::CheckCollegamentoContabilita()
         MessageDlg(testo, TipoMsg::Warning, mbOK);
         return false;
     };
-    if (t->GetV(QStringLiteral("AttivaContabilita")) != QLatin1String("Si"))
+    if (t->GetV(ChiaveContesto::AttivaContabilita) != QLatin1String("Si"))
         return rifiuto(QStringLiteral("Collegamento con la contabilità non abilitato"));
     // the accounting program names its folder the Windows way
-    const QString cartella = PercorsoParadox(t->GetV(QStringLiteral("ContabDir")));
+    const QString cartella = PercorsoParadox(t->GetV(ChiaveContesto::ContabDir));
     if (cartella.isEmpty() || !QFileInfo(cartella).isDir())
         return rifiuto(QStringLiteral("La directory contabilità non è stata trovata"));
-    if (t->GetV(QStringLiteral("StandardContabilita")) != QLatin1String("FB"))
+    if (t->GetV(ChiaveContesto::StandardContabilita) != QLatin1String("FB"))
         return rifiuto(
             QStringLiteral("Lo standard contabilità impostato non è FB. Le fatture sono accessibili solo in modalità FB"));
-    if (!DatabaseRaggiungibile(t->GetV(QStringLiteral("ContabArchivioFB"))))
+    if (!DatabaseRaggiungibile(t->GetV(ChiaveContesto::ContabArchivioFB)))
         return rifiuto(QStringLiteral("L'archivio Quarlo FB non è stato trovato"));
     t->IBDatabase5->Close();
     // a connection that failed has said why, and is no link
-    return t->ConnettiDatabase5(QStringLiteral("ContabArchivioFB"));
+    return t->ConnettiDatabase5(ChiaveContesto::ContabArchivioFB);
 }
 
 } // namespace curavel

@@ -189,7 +189,7 @@ void TRBPrestazForm::Inizializzazione()
         grid->Situazione = brimo_->Situazione[size_t(g.situazione)];
         grid->NomeTabella = QString::fromLatin1(g.tabella);
         grid->TabellaPiccola = true;
-        grid->DirectoryBin = t->GetV(QStringLiteral("BinDir"));
+        grid->DirectoryBin = t->GetV(ChiaveContesto::BinDir);
         grid->NomeDitta = t->Ditta;
         grid->AbilitaRicerca = true;
         grid->OnInizioRicerca = [grid] { grid->Tag = 1; };

@@ -108,7 +108,7 @@ TStEtRXForm::TStEtRXForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, co
     CaricaIconaCuravel(this);
     TTabXForm *t = TabX();
     if (Impostazione::Attiva(t, Chiave::AbilitaFuji)) {
-        t->Inserisci(QStringLiteral("PLX"), QStringLiteral("ArchivioFuji"), QString(),
+        t->Inserisci(QStringLiteral("PLX"), ChiaveContesto::ArchivioFuji, QString(),
                      Impostazione::Testo(t, Chiave::ArchivioFuji), QString(), QString(), QString(), QString(),
                      QString::number(t->GetNumUser()));
         DataModule()->ConnettiArchiviFuji();
@@ -304,7 +304,7 @@ void TStEtRXForm::ButtonStampaClick()
     r.Modo = CheckEditReport->isChecked() ? TRichiestaStampa::Progettazione : TRichiestaStampa::Anteprima;
     r.Esegui();
     if (CheckEditReport->isChecked())
-        DataModule()->PuliziaFileTemporaneiStampa(TabX()->GetV(QStringLiteral("BinDir")) + "Report/" +
+        DataModule()->PuliziaFileTemporaneiStampa(TabX()->GetV(ChiaveContesto::BinDir) + "Report/" +
                                                   r.NomeFileReport);
 }
 

@@ -53,7 +53,7 @@ void TStRefertiForm::Inizializzazione()
     TTabXForm *t = TabX();
     CaricaIcona();
     Transazione2->StartTransaction();
-    progetto_ = ConSeparatore(t->GetV(QStringLiteral("BinDir"))) + "Report/" + Progetto;
+    progetto_ = ConSeparatore(t->GetV(ChiaveContesto::BinDir)) + "Report/" + Progetto;
     NominaTabelle();
     if (EliminaTabelle())
         CreaTabelle();

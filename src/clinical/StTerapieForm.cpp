@@ -202,7 +202,7 @@ void TStTerapieForm::SettaModalitaStampa(int modo)
             Impostazione::Testo(t, modo == 1 ? Chiave::ReportStampa2Terapie : Chiave::ReportStampa3Terapie);
         progetto = QFileInfo(nome).completeBaseName() + ".LST";
     }
-    progetto_ = ConSeparatore(t->GetV(QStringLiteral("BinDir"))) + "Report/" + progetto;
+    progetto_ = ConSeparatore(t->GetV(ChiaveContesto::BinDir)) + "Report/" + progetto;
     EditInterspazio->setVisible(modo == 0);
     LabelInterspazio->setVisible(modo == 0);
 }

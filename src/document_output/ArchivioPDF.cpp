@@ -206,7 +206,7 @@ TStFattureForm::ValoriMail TStFattureForm::ValoriMailDocumento()
         if (!Impostazione::CartellaRelativa(cartella))
             v.FileExport = c + file;
         else if (!file.isEmpty())
-            v.FileExport = t->GetV(QStringLiteral("TabTempDir")) + c + file;
+            v.FileExport = t->GetV(ChiaveContesto::TabTempDir) + c + file;
         else
             v.FileExport = c;
     }

@@ -140,7 +140,7 @@ void TStFattureForm::Inizializzazione()
     }
     if (basic_)
         progetto = QStringLiteral("commt3.lst");
-    progetto_ = progetto.isEmpty() ? QString() : ConSeparatore(t->GetV(QStringLiteral("BinDir"))) + "Report/" + progetto;
+    progetto_ = progetto.isEmpty() ? QString() : ConSeparatore(t->GetV(ChiaveContesto::BinDir)) + "Report/" + progetto;
 
     QueryAux1->SQL = {QStringLiteral("SELECT B.EMAIL"), "FROM " + d_->Testata() + " A LEFT JOIN CLIENTI B ON",
                       QStringLiteral("(A.CODICECLIENTE=B.CODICE)"), QStringLiteral("WHERE (A.ID=:ID)")};

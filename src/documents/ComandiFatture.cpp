@@ -160,7 +160,7 @@ void TFattureForm::Elimina()
     QueryAux2->Close();
 
     // the due dates the accounting program keeps for the document
-    if (TabX()->GetV(QStringLiteral("AttivaContabilita")) == QLatin1String("Si")) {
+    if (TabX()->GetV(ChiaveContesto::AttivaContabilita) == QLatin1String("Si")) {
         int scadenze = 0;
         try {
             scadenze = ScadenzeDocumento(TabX(), data, numero, cliente);

@@ -271,7 +271,7 @@ void TFattureForm::Inizializzazione()
     GridFatture->OnFineRicerca = [this] { GridFatture->Tag = 0; };
     GridFatture->SetSorgenteDati(QueryFatture);
     GridFatture->TabellaPiccola = true;
-    GridFatture->DirectoryBin = t->GetV(QStringLiteral("BinDir"));
+    GridFatture->DirectoryBin = t->GetV(ChiaveContesto::BinDir);
     GridFatture->NomeDitta = t->Ditta;
     GridFatture->AbilitaRicerca = true;
 

@@ -583,7 +583,7 @@ void TFrameFattureEdit1::documentoCambiato()
     CheckStampato->hide();
     CheckContabilizzato->hide();
     RadioPagamento->hide();
-    if ((*RifTabX)->GetV(QStringLiteral("AttivaContabilita")) != QLatin1String("Si"))
+    if ((*RifTabX)->GetV(ChiaveContesto::AttivaContabilita) != QLatin1String("Si"))
         return;
     const QString tipoFatt = EditTipoFatt->text();
     if (tipoFatt != QLatin1String("STD UNO") && tipoFatt != QLatin1String("STD MOLTI"))

@@ -712,7 +712,7 @@ void TFrameFattureEdit2::MostraNascondiControlli()
     CheckContabilizzato->hide();
     RadioPagamento->hide();
     const QString tipo = EditTipoFatt->text();
-    if (tabX()->GetV(QStringLiteral("AttivaContabilita")) == QLatin1String("Si")
+    if (tabX()->GetV(ChiaveContesto::AttivaContabilita) == QLatin1String("Si")
         && (tipo == QLatin1String("STD UNO") || tipo == QLatin1String("STD MOLTI"))) {
         CheckContabilizzato->show();
         if (CheckMedicinaLavoro->isChecked())

@@ -219,7 +219,7 @@ void AvviaStFtMedSport(int utente, int idDocumento, int tipo, const QString &car
     TDataModuleCuravelF **cella = contesto.CellaDataModule;
     TTabXForm *t = (*cella)->TabX();
     // the report projects of this call lie under the host's folder
-    t->SetV(QStringLiteral("BinDir"), cartellaProgramma);
+    t->SetV(ChiaveContesto::BinDir, cartellaProgramma);
     const int tipoDocumento = tipo == 1 ? TipoFatturaProf : TipoFattura;
     const QString id = QString::number(idDocumento);
     const bool esiste = tipoDocumento == TipoFatturaProf ? (*cella)->VerificaEsistenzaFtProf(id)

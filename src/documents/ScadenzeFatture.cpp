@@ -58,7 +58,7 @@ void TFattureForm::ControlloScadenzeRiba()
     if (!QueryFatture->Active() || QueryFatture->IsEmpty())
         return;
     const QString cliente = campoCorrente("CODICECLIENTE");
-    if (cliente.isEmpty() || TabX()->GetV(QStringLiteral("AttivaContabilita")) != QLatin1String("Si"))
+    if (cliente.isEmpty() || TabX()->GetV(ChiaveContesto::AttivaContabilita) != QLatin1String("Si"))
         return;
     QueryAux1->Close();
     QueryAux1->SQL = {QStringLiteral("SELECT INVIATODA"), QStringLiteral("FROM CLIENTI"),
@@ -80,7 +80,7 @@ void TFattureForm::ControlloScadenzeRiba()
     bool riba = false;
     try {
         TabellaParadox impstat;
-        impstat.Apri(PercorsoParadox(TabX()->GetV(QStringLiteral("ContabDir")), QStringLiteral("INITAB\\IMPSTAT"),
+        impstat.Apri(PercorsoParadox(TabX()->GetV(ChiaveContesto::ContabDir), QStringLiteral("INITAB\\IMPSTAT"),
                                      QStringLiteral("IMPSTAT.DB")));
         impstat.First();
         // an empty item ends a list: the codes after it do not count

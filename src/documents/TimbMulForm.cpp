@@ -214,7 +214,7 @@ void TTimbMulForm::Inizializzazione()
     GridTimbMul->OnFineRicerca = [this] { GridTimbMul->Tag = 0; };
     GridTimbMul->SetSorgenteDati(QueryTimbMul);
     GridTimbMul->TabellaPiccola = true;
-    GridTimbMul->DirectoryBin = t->GetV(QStringLiteral("BinDir"));
+    GridTimbMul->DirectoryBin = t->GetV(ChiaveContesto::BinDir);
     GridTimbMul->NomeDitta = t->Ditta;
     GridTimbMul->AbilitaRicerca = true;
 

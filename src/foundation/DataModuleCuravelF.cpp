@@ -16,18 +16,18 @@ namespace curavel {
 namespace {
 
 // Company parameters copied into MemTabX at construction, in this order.
-const std::pair<const char *, const char *> kParametri[] = {
-    {"Archivio Curavel", "Archivio"},
-    {"Directory bin", "BinDir"},
-    {"Attiva contabilità", "AttivaContabilita"},
-    {"Attiva gestione radiografie", "AttivaRadiografie"},
-    {"Directory contabilità", "ContabDir"},
-    {"Directory tabelle temporanee", "TabTempDir"},
-    {"Directory archivi vecchio anno", "ArchiviVecchioAnno"},
-    {"Directory di lavoro Curavel", "LavoroDir"},
-    {"Archivio Vintrel Old", "ArchivioVintrelOld"},
-    {"Archivio Quarlo FB", "ContabArchivioFB"},
-    {"Standard Contabilità", "StandardContabilita"},
+const std::pair<const char *, ChiaveContesto> kParametri[] = {
+    {"Archivio Curavel", ChiaveContesto::Archivio},
+    {"Directory bin", ChiaveContesto::BinDir},
+    {"Attiva contabilità", ChiaveContesto::AttivaContabilita},
+    {"Attiva gestione radiografie", ChiaveContesto::AttivaRadiografie},
+    {"Directory contabilità", ChiaveContesto::ContabDir},
+    {"Directory tabelle temporanee", ChiaveContesto::TabTempDir},
+    {"Directory archivi vecchio anno", ChiaveContesto::ArchiviVecchioAnno},
+    {"Directory di lavoro Curavel", ChiaveContesto::LavoroDir},
+    {"Archivio Vintrel Old", ChiaveContesto::ArchivioVintrelOld},
+    {"Archivio Quarlo FB", ChiaveContesto::ContabArchivioFB},
+    {"Standard Contabilità", ChiaveContesto::StandardContabilita},
 };
 
 bool cartellaEsiste(const QString &c) { return !c.isEmpty() && QFileInfo(c).isDir(); }
@@ -35,17 +35,18 @@ bool cartellaEsiste(const QString &c) { return !c.isEmpty() && QFileInfo(c).isDi
 // The optional archives: connection, key of their path, name in the texts,
 // the setting that enables them and the line of the re-basing message.
 struct Opzionale {
-    Chiave percorso; // also the name of the path in the in-memory settings
+    Chiave percorso;
+    ChiaveContesto chiave; // the path in the in-memory settings
     const char *nome;
     Chiave abilita;
     const char *riga;
-    QString chiave() const { return Impostazione::Nome(percorso); }
 };
 const Opzionale kOpzionali[] = {
-    {Chiave::ArchivioFuji, "archivio Fuji", Chiave::AbilitaFuji, "- Archivio Fuji"},
-    {Chiave::ArchivioPrestazConsigliate, "archivio prestazioni consigliate", Chiave::AbilitaPrestazConsigliate,
-     "- Archivio prestazioni consigliate"},
-    {Chiave::ArchivioAlt, "archivio ditta alternativa", Chiave::AbilitaArchiviAlt, "- Archivio ditta alternativa"},
+    {Chiave::ArchivioFuji, ChiaveContesto::ArchivioFuji, "archivio Fuji", Chiave::AbilitaFuji, "- Archivio Fuji"},
+    {Chiave::ArchivioPrestazConsigliate, ChiaveContesto::ArchivioPrestazConsigliate, "archivio prestazioni consigliate",
+     Chiave::AbilitaPrestazConsigliate, "- Archivio prestazioni consigliate"},
+    {Chiave::ArchivioAlt, ChiaveContesto::ArchivioAlt, "archivio ditta alternativa", Chiave::AbilitaArchiviAlt,
+     "- Archivio ditta alternativa"},
 };
 enum { Fuji = 0, PrestazConsigliate = 1, Alt = 2 };
 
@@ -86,16 +87,16 @@ void TDataModuleCuravelF::inizializza()
     for (IBTransaction **p : tutte)
         *p = new IBTransaction(this);
 
-    if (DatabaseRaggiungibile(t->GetV("Archivio"))) {
+    if (DatabaseRaggiungibile(t->GetV(ChiaveContesto::Archivio))) {
         if (!t->IBDatabase1->Connected())
-            t->ConnettiDatabase1("Archivio");
+            t->ConnettiDatabase1(ChiaveContesto::Archivio);
         if (t->IBDatabase1->Connected()) {
             QString alt;
             try {
                 alt = Impostazione::Testo(t, Chiave::ArchivioAlt);
             } catch (const IBError &) {
             }
-            t->Inserisci("TBX", "ArchivioAlt", "", alt, "", "", "", "", utente);
+            t->Inserisci("TBX", ChiaveContesto::ArchivioAlt, "", alt, "", "", "", "", utente);
         }
         preparaTransazioniLock();
         impostaCodici();
@@ -185,11 +186,11 @@ void TDataModuleCuravelF::impostaCodici()
 
 bool TDataModuleCuravelF::VerificaBinDir()
 {
-    if (!cartellaEsiste(TabX()->GetV("BinDir"))) {
+    if (!cartellaEsiste(TabX()->GetV(ChiaveContesto::BinDir))) {
         MessageDlg("Attenzione: la directory bin non è stata trovata.\r\nImpossibile procedere", TipoMsg::Warning, mbOK);
         return false;
     }
-    if (!cartellaEsiste(TabX()->GetV("TabTempDir"))) {
+    if (!cartellaEsiste(TabX()->GetV(ChiaveContesto::TabTempDir))) {
         MessageDlg("Attenzione: la directory tabelle temporanee non è stata trovata.\r\nImpossibile procedere",
                    TipoMsg::Warning, mbOK);
         return false;
@@ -200,18 +201,18 @@ bool TDataModuleCuravelF::VerificaBinDir()
 bool TDataModuleCuravelF::VerificaCollContabilita()
 {
     TTabXForm *t = TabX();
-    if (t->GetV("AttivaContabilita") != "Si")
+    if (t->GetV(ChiaveContesto::AttivaContabilita) != "Si")
         return true;
     // the accounting program names its folder the Windows way
-    if (!cartellaEsiste(PercorsoParadox(t->GetV("ContabDir")))) {
+    if (!cartellaEsiste(PercorsoParadox(t->GetV(ChiaveContesto::ContabDir)))) {
         MessageDlg("Attenzione: la directory contabilità non è stata trovata.\r\nImpossibile procedere", TipoMsg::Warning, mbOK);
         return false;
     }
-    if (t->GetV("StandardContabilita") != "FB")
+    if (t->GetV(ChiaveContesto::StandardContabilita) != "FB")
         return true;
-    if (DatabaseRaggiungibile(t->GetV("ContabArchivioFB"))) {
+    if (DatabaseRaggiungibile(t->GetV(ChiaveContesto::ContabArchivioFB))) {
         t->IBDatabase5->Close();
-        t->ConnettiDatabase5("ContabArchivioFB");
+        t->ConnettiDatabase5(ChiaveContesto::ContabArchivioFB);
         return true;
     }
     MessageDlg("Attenzione: l'archivio Quarlo FB non è stato trovato.\r\nImpossibile procedere", TipoMsg::Warning, mbOK);
@@ -296,7 +297,7 @@ bool connettiDa(TTabXForm *t, int quale)
 {
     IBDatabase *db = connessione(t, quale);
     db->Close();
-    const QString chiave = kOpzionali[quale].chiave();
+    const ChiaveContesto chiave = kOpzionali[quale].chiave;
     return quale == Fuji ? t->ConnettiDatabase4(chiave)
          : quale == PrestazConsigliate ? t->ConnettiDatabase3(chiave)
                                        : t->ConnettiDatabase2(chiave);
@@ -339,7 +340,7 @@ void TDataModuleCuravelF::connettiOpzionale(int quale)
     if (!lettera1.isEmpty()) {
         info.Label1->setText(QStringLiteral("2° tentativo di connessione all'") + o.nome);
         QCoreApplication::processEvents();
-        t->SetV(o.chiave(), conLettera(memorizzato, lettera1));
+        t->SetV(o.chiave, conLettera(memorizzato, lettera1));
         if (connettiDa(t, quale)) {
             reimpostaPercorsi(quale, lettera1);
             return;
@@ -348,7 +349,7 @@ void TDataModuleCuravelF::connettiOpzionale(int quale)
     if (!lettera2.isEmpty()) {
         info.Label1->setText(QStringLiteral("3° tentativo di connessione all'") + o.nome);
         QCoreApplication::processEvents();
-        t->SetV(o.chiave(), conLettera(memorizzato, lettera2));
+        t->SetV(o.chiave, conLettera(memorizzato, lettera2));
         if (connettiDa(t, quale))
             reimpostaPercorsi(quale, lettera2);
     }
@@ -357,7 +358,7 @@ void TDataModuleCuravelF::connettiOpzionale(int quale)
 void TDataModuleCuravelF::reimpostaPercorsi(int quale, const QString &lettera)
 {
     TTabXForm *t = TabX();
-    Impostazione::Scrivi(t, kOpzionali[quale].percorso, t->GetV(kOpzionali[quale].chiave()));
+    Impostazione::Scrivi(t, kOpzionali[quale].percorso, t->GetV(kOpzionali[quale].chiave));
     QString messaggio = QStringLiteral("Reimpostazione dei seguenti percorsi sulla base della prima unità disco alternativa:");
     messaggio += QStringLiteral("\r") + kOpzionali[quale].riga;
     // the others, in the order of the message: recommended services, alternative company, Fuji
@@ -369,7 +370,7 @@ void TDataModuleCuravelF::reimpostaPercorsi(int quale, const QString &lettera)
             continue;
         const QString nuovo = conLettera(p, lettera);
         Impostazione::Scrivi(t, kOpzionali[altro].percorso, nuovo);
-        t->SetV(kOpzionali[altro].chiave(), nuovo);
+        t->SetV(kOpzionali[altro].chiave, nuovo);
         messaggio += QStringLiteral("\r") + kOpzionali[altro].riga;
     }
     MessageDlg(messaggio, TipoMsg::Information, mbOK);

@@ -384,7 +384,7 @@ void TFormRegistro::Configura(ConfigurazioneRegistro configurazione)
     Griglia->Utente = TabX()->GetNumUser();
     Griglia->NomeTabella = cfg_.Tabella;
     Griglia->TabellaPiccola = true;
-    Griglia->DirectoryBin = TabX()->GetV(QStringLiteral("BinDir"));
+    Griglia->DirectoryBin = TabX()->GetV(ChiaveContesto::BinDir);
     Griglia->NomeDitta = TabX()->Ditta;
     Griglia->AbilitaRicerca = true;
     Griglia->BeforeOpen = [this] {

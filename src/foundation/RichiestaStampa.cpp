@@ -37,9 +37,9 @@ QString TRichiestaStampa::Richiesta() const
     s.Apri("RVMForm");
     s.Elemento("ParametroArchivio", QStringLiteral("Archivio Curavel"));
     s.Elemento("NomeReport", NomeFileReport.isEmpty() ? QString()
-                                                      : ConSeparatore(tabX_->GetV("BinDir")) + "Report/" + NomeFileReport);
+                                                      : ConSeparatore(tabX_->GetV(ChiaveContesto::BinDir)) + "Report/" + NomeFileReport);
     s.Elemento("TitoloStampa", TitoloStampa);
-    s.Elemento("PercorsoTemporaneo", tabX_->GetV("TabTempDir"));
+    s.Elemento("PercorsoTemporaneo", tabX_->GetV(ChiaveContesto::TabTempDir));
     if (NascondiOpzioniPrint)
         s.Elemento("NascondiOpzioniPrint", 1);
     if (TabellaUnica)

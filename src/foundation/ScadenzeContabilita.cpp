@@ -19,7 +19,7 @@ const std::vector<CampoParadox> &CampiScadCli()
 
 QString PercorsoScadCli(TTabXForm *t)
 {
-    return PercorsoParadox(t->GetV(QStringLiteral("ContabDir")), QStringLiteral("SCADCLI"), QStringLiteral("SCADCLI.DB"));
+    return PercorsoParadox(t->GetV(ChiaveContesto::ContabDir), QStringLiteral("SCADCLI"), QStringLiteral("SCADCLI.DB"));
 }
 
 void TabellaContabilitaIlleggibile(const QString &tabella, const std::exception &e)

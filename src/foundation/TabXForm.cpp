@@ -283,11 +283,11 @@ bool TTabXForm::connetti(IBDatabase *db, const QString &percorso)
 }
 
 bool TTabXForm::ConnettiDatabase0(const QString &percorso) { return connetti(IBDatabase1, percorso); }
-bool TTabXForm::ConnettiDatabase1(const QString &nome) { return connetti(IBDatabase1, GetV(nome)); }
-bool TTabXForm::ConnettiDatabase2(const QString &nome) { return connetti(IBDatabase2, GetV(nome)); }
-bool TTabXForm::ConnettiDatabase3(const QString &nome) { return connetti(IBDatabase3, GetV(nome)); }
-bool TTabXForm::ConnettiDatabase4(const QString &nome) { return connetti(IBDatabase4, GetV(nome)); }
-bool TTabXForm::ConnettiDatabase5(const QString &nome) { return connetti(IBDatabase5, GetV(nome)); }
+bool TTabXForm::ConnettiDatabase1(ChiaveContesto nome) { return connetti(IBDatabase1, GetV(nome)); }
+bool TTabXForm::ConnettiDatabase2(ChiaveContesto nome) { return connetti(IBDatabase2, GetV(nome)); }
+bool TTabXForm::ConnettiDatabase3(ChiaveContesto nome) { return connetti(IBDatabase3, GetV(nome)); }
+bool TTabXForm::ConnettiDatabase4(ChiaveContesto nome) { return connetti(IBDatabase4, GetV(nome)); }
+bool TTabXForm::ConnettiDatabase5(ChiaveContesto nome) { return connetti(IBDatabase5, GetV(nome)); }
 
 // ---------------------------------------------------------------- window log
 
@@ -1242,8 +1242,8 @@ bool TTabXForm::EventoBeforeEditDataSet(IBQuery *dataSet, QAbstractButton *salva
 
 void TTabXForm::LanciaStampaConDll(const QString &titolo, const QString &nomeReport, IBQuery *dataSet)
 {
-    SetV("TitoloStampa", titolo);
-    SetV("NomeReport", nomeReport);
+    SetV(ChiaveContesto::TitoloStampa, titolo);
+    SetV(ChiaveContesto::NomeReport, nomeReport);
     // The data set travels to the report library as one per-user table of texts.
     TRichiestaStampa stampa(this);
     stampa.TabellaUnica = true;

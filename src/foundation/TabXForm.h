@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "foundation/ChiaveContesto.h"
 #include "foundation/MemTabX.h"
 #include "platform/IBDatabase.h"
 
@@ -64,11 +65,11 @@ public:
 
     // ---- connections (the path is the MemTabX value under nome)
     bool ConnettiDatabase0(const QString &percorso);
-    bool ConnettiDatabase1(const QString &nome);
-    bool ConnettiDatabase2(const QString &nome);
-    bool ConnettiDatabase3(const QString &nome);
-    bool ConnettiDatabase4(const QString &nome);
-    bool ConnettiDatabase5(const QString &nome);
+    bool ConnettiDatabase1(ChiaveContesto nome);
+    bool ConnettiDatabase2(ChiaveContesto nome);
+    bool ConnettiDatabase3(ChiaveContesto nome);
+    bool ConnettiDatabase4(ChiaveContesto nome);
+    bool ConnettiDatabase5(ChiaveContesto nome);
 
     // ---- window log
     bool ScritturaHandleDiApertura(int finestra, qint64 handle);
@@ -82,16 +83,16 @@ public:
     void SetRosso(const QString &percorso) { FileRosso = percorso; }
     void AvviaFunzXDll(const QString &libreria, const QString &funzione, int valore);
 
-    // ---- in-memory settings
-    QString GetV(const QString &nome) const { return memTabX.GetV(nome); }
-    QString GetM(const QString &nome) const { return memTabX.GetM(nome); }
-    bool SetV(const QString &nome, const QString &testo) { return memTabX.SetV(nome, testo); }
-    bool SetM(const QString &nome, const QString &memo) { return memTabX.SetM(nome, memo); }
-    void Inserisci(const QString &tipo, const QString &nome, const QString &numero, const QString &testo,
+    // ---- in-memory settings, by their catalogued names (memTabX by a name read from TABX)
+    QString GetV(ChiaveContesto nome) const { return memTabX.GetV(NomeContesto(nome)); }
+    QString GetM(ChiaveContesto nome) const { return memTabX.GetM(NomeContesto(nome)); }
+    bool SetV(ChiaveContesto nome, const QString &testo) { return memTabX.SetV(NomeContesto(nome), testo); }
+    bool SetM(ChiaveContesto nome, const QString &memo) { return memTabX.SetM(NomeContesto(nome), memo); }
+    void Inserisci(const QString &tipo, ChiaveContesto nome, const QString &numero, const QString &testo,
                    const QString &data, const QString &memo, const QString &livello1, const QString &livello2,
                    const QString &utente)
     {
-        memTabX.Inserisci(tipo, nome, numero, testo, data, memo, livello1, livello2, utente);
+        memTabX.Inserisci(tipo, NomeContesto(nome), numero, testo, data, memo, livello1, livello2, utente);
     }
 
     // ---- TABX key/value rows

@@ -16,7 +16,7 @@ bool ApriArchivioVecchio(TTabXForm *tabX, QWidget *parent)
 {
     IBDatabase *db = tabX->IBDatabase2;
     db->Close();
-    const QString percorso = tabX->GetV(QStringLiteral("ArchivioVintrelOld"));
+    const QString percorso = tabX->GetV(ChiaveContesto::ArchivioVintrelOld);
     if (percorso.isEmpty())
         return false;
     const int separatore = std::max(percorso.lastIndexOf('/'), percorso.lastIndexOf('\\'));

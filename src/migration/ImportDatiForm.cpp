@@ -237,7 +237,7 @@ bool TImportDatiForm::apriArchivioVecchio() { return ApriArchivioVecchio(TabX(),
 void TImportDatiForm::InizializzaElencoImport()
 {
     SourceTabelle->Ricarica();
-    const QString lavoro = TabX()->GetV(QStringLiteral("LavoroDir"));
+    const QString lavoro = TabX()->GetV(ChiaveContesto::LavoroDir);
     for (int i = 0; i < NumeroVociElenco; ++i) {
         const VoceElenco &v = QLatin1String(ElencoTabelle[i].nome) == QLatin1String("CLIENTI")
                                   ? ElencoClienti(CheckClientiPX->isChecked())
@@ -577,7 +577,7 @@ const QString kErroreSQL = QStringLiteral("Errore interno esecuzione script SQL:
 
 bool TImportDatiForm::ImportaTabella(const MembroImport &m)
 {
-    const QString lavoro = TabX()->GetV(QStringLiteral("LavoroDir"));
+    const QString lavoro = TabX()->GetV(ChiaveContesto::LavoroDir);
     IBTransaction *tr = QueryFDB1->Transaction();
     bool esito = true;
     percentuale2_ = -1;

@@ -227,7 +227,7 @@ TImportFTForm::~TImportFTForm() = default;
 
 int TImportFTForm::SituazioneForm() const { return DataModule()->SituazioneFormImportFT; }
 
-QString TImportFTForm::lavoro() const { return TabX()->GetV(QStringLiteral("LavoroDir")); }
+QString TImportFTForm::lavoro() const { return TabX()->GetV(ChiaveContesto::LavoroDir); }
 
 void TImportFTForm::Riga(const QString &testo) { MemoRiepilogo->appendPlainText(testo); }
 

@@ -261,7 +261,7 @@ bool TImportDatiForm::importaImpostazioniParadox(const MembroImpostazioni &membr
 {
     const QString nome = inImport_.Nome, percorso = inImport_.Percorso;
     const QString t = nome.endsWith(QLatin1String(".DB"), Qt::CaseInsensitive) ? nome.left(nome.size() - 3) : nome;
-    const QString lavoro = TabX()->GetV(QStringLiteral("LavoroDir"));
+    const QString lavoro = TabX()->GetV(ChiaveContesto::LavoroDir);
     auto fine = [&](bool esito) {
         TableBDE1.Chiudi();
         return esito;

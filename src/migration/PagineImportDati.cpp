@@ -359,13 +359,13 @@ void TImportDatiForm::creaPaginaPrestazConsigliate(QWidget *pagina)
 
     // the older archive, and the recommended services' own archive or else the main one
     TTabXForm *t = TabX();
-    EditOriginePrCons->setText(t->GetV(QStringLiteral("ArchivioVintrelOld")));
+    EditOriginePrCons->setText(t->GetV(ChiaveContesto::ArchivioVintrelOld));
     QString destinazione;
     try {
         destinazione = Impostazione::Testo(t, Chiave::ArchivioPrestazConsigliate);
     } catch (const IBError &) {
     }
-    EditDestinazionePrCons->setText(destinazione.isEmpty() ? t->GetV(QStringLiteral("Archivio")) : destinazione);
+    EditDestinazionePrCons->setText(destinazione.isEmpty() ? t->GetV(ChiaveContesto::Archivio) : destinazione);
 }
 
 void TImportDatiForm::cambioPagina(int pagina)
@@ -416,7 +416,7 @@ void TImportDatiForm::Integrazione(int gruppo)
         return;
     const GruppoIntegrazione &g = Gruppi[gruppo];
     const QString file = QString::fromLatin1(g.file);
-    const QString lavoro = TabX()->GetV(QStringLiteral("LavoroDir"));
+    const QString lavoro = TabX()->GetV(ChiaveContesto::LavoroDir);
     if (!CheckTabellaPX(PercorsoParadox(lavoro, QString::fromLatin1(g.cartella)), file)) {
         MessageDlg("Tabella " + file + " non accessibile", TipoMsg::Warning, mbOK, this);
         return;

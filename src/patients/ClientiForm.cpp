@@ -202,7 +202,7 @@ void TClientiForm::inizializzazione()
     g->Utente = t->GetNumUser();
     g->NomeTabella = QStringLiteral("CLIENTI");
     g->TabellaPiccola = true;
-    g->DirectoryBin = t->GetV(QStringLiteral("BinDir"));
+    g->DirectoryBin = t->GetV(ChiaveContesto::BinDir);
     g->NomeDitta = t->Ditta;
     g->AbilitaRicerca = true;
     g->BeforeOpen = [this] {
@@ -633,8 +633,8 @@ void TClientiForm::Stampa()
     r.Database = t->IBDatabase1;
     r.Transazione = t->IBTransaction1;
     r.Tabella = QStringLiteral("CLIENTI");
-    r.DirectoryBin = t->GetV(QStringLiteral("BinDir"));
-    r.DirectoryLavoro = t->GetV(QStringLiteral("TabTempDir"));
+    r.DirectoryBin = t->GetV(ChiaveContesto::BinDir);
+    r.DirectoryLavoro = t->GetV(ChiaveContesto::TabTempDir);
     r.NomeDitta = t->Ditta;
     r.Modo = 0;
     // the query library's own INI and no user, as its plain entry opens it

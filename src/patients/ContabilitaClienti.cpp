@@ -6,11 +6,11 @@
 
 namespace curavel {
 
-bool ContabilitaFB(TTabXForm *t) { return t->GetV(QStringLiteral("StandardContabilita")) == "FB"; }
+bool ContabilitaFB(TTabXForm *t) { return t->GetV(ChiaveContesto::StandardContabilita) == "FB"; }
 
 QString PercorsoContabilita(TTabXForm *t, const QString &relativa, const QString &file)
 {
-    return PercorsoParadox(t->GetV(QStringLiteral("ContabDir")), relativa, file);
+    return PercorsoParadox(t->GetV(ChiaveContesto::ContabDir), relativa, file);
 }
 
 QString PercorsoClientiContabilita(TTabXForm *t)

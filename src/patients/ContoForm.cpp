@@ -105,7 +105,7 @@ TContoForm::TContoForm(QWidget *owner, const QString &codicePersona, const QStri
         q.Close();
     }
 
-    const QString contab = TabX()->GetV("ContabDir");
+    const QString contab = TabX()->GetV(ChiaveContesto::ContabDir);
     try {
         TabPConti.Apri(PercorsoParadox(contab, "PCONTI", "PCONTI.DB"));
     } catch (const ParadoxError &) {
@@ -128,7 +128,7 @@ void TContoForm::caricaCombo()
     ComboMastroConto->clear();
     TabellaParadox ditte;
     try {
-        ditte.Apri(PercorsoParadox(TabX()->GetV("ContabDir"), "INITAB\\DITTE", "DITTE.DB"));
+        ditte.Apri(PercorsoParadox(TabX()->GetV(ChiaveContesto::ContabDir), "INITAB\\DITTE", "DITTE.DB"));
     } catch (const ParadoxError &) {
         MessageDlg("Errore durante la connessione all'archivio delle impostazioni ditta", TipoMsg::Error, mbOK, this);
         return;

@@ -231,7 +231,7 @@ TFrameClientiPagina1Edit1::TFrameClientiPagina1Edit1(QWidget *parent, TDataModul
 void TFrameClientiPagina1Edit1::Inizializza()
 {
     TTabXForm *t = tabX();
-    ButtonPagina2->setEnabled(t->GetV(QStringLiteral("AttivaContabilita")) == "Si");
+    ButtonPagina2->setEnabled(t->GetV(ChiaveContesto::AttivaContabilita) == "Si");
     const QString c1 = Impostazione::Testo(t, Chiave::PersEticClass1);
     const QString c2 = Impostazione::Testo(t, Chiave::PersEticClass2);
     if (!c1.isEmpty())
@@ -327,7 +327,7 @@ void TFrameClientiPagina1Edit1::AbilitaControlli(bool valore)
     for (QPushButton *b : {ButtonNuovo, ButtonEdita, ButtonElimina, ButtonRicerche, ButtonTerapie, ButtonStampa,
                            ButtonChiudi, ButtonRitorna, ButtonAggRete, ButtonSMS})
         b->setEnabled(valore);
-    ButtonPagina2->setEnabled(valore && tabX()->GetV(QStringLiteral("AttivaContabilita")) == "Si");
+    ButtonPagina2->setEnabled(valore && tabX()->GetV(ChiaveContesto::AttivaContabilita) == "Si");
 }
 
 void TFrameClientiPagina1Edit1::SettaPerConsultazione()

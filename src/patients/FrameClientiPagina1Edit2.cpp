@@ -280,7 +280,7 @@ void TFrameClientiPagina1Edit2::caricaLista(QComboBox *c, const QString &tabella
 void TFrameClientiPagina1Edit2::Inizializza()
 {
     TTabXForm *t = tabX();
-    ButtonPagina2->setEnabled(t->GetV(QStringLiteral("AttivaContabilita")) == "Si");
+    ButtonPagina2->setEnabled(t->GetV(ChiaveContesto::AttivaContabilita) == "Si");
     caricaLista(ComboStatus, QStringLiteral("STATUS"));
     caricaLista(ComboMotivoRichiamo, QStringLiteral("MOTIVI"));
     caricaLista(ComboAzioneRichiamo, QStringLiteral("AZIONE"));
@@ -307,7 +307,7 @@ void TFrameClientiPagina1Edit2::AbilitaControlli(bool valore)
 {
     for (QPushButton *b : {ButtonMemorizza, ButtonAnnulla, ButtonInviatoDa, ButtonMedicoCurante, ButtonAsl})
         b->setEnabled(valore);
-    ButtonPagina2->setEnabled(valore && tabX()->GetV(QStringLiteral("AttivaContabilita")) == "Si");
+    ButtonPagina2->setEnabled(valore && tabX()->GetV(ChiaveContesto::AttivaContabilita) == "Si");
 }
 
 void TFrameClientiPagina1Edit2::SettaPerInserimento(const QString &codice)

@@ -117,7 +117,7 @@ void TImpProfForm::Inizializzazione()
 {
     ImpostaTitolo(QStringLiteral("Impostazioni professionisti"));
     try {
-        TabPConti.Apri(PercorsoParadox(TabX()->GetV(QStringLiteral("ContabDir")), QStringLiteral("PCONTI"),
+        TabPConti.Apri(PercorsoParadox(TabX()->GetV(ChiaveContesto::ContabDir), QStringLiteral("PCONTI"),
                                        QStringLiteral("PCONTI.DB")));
     } catch (const ParadoxError &) {
         MessageDlg(QStringLiteral("Errore durante la connessione all'archivio dei conti"), TipoMsg::Error, mbOK, this);

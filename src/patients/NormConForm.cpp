@@ -46,7 +46,7 @@ bool TNormConForm::NormConto(QString &codice, QString &descrizione)
 
     TabellaParadox pconti;
     try {
-        pconti.Apri(PercorsoParadox((*RifTabX)->GetV("ContabDir"), "PCONTI", "PCONTI.DB"));
+        pconti.Apri(PercorsoParadox((*RifTabX)->GetV(ChiaveContesto::ContabDir), "PCONTI", "PCONTI.DB"));
     } catch (const ParadoxError &) {
         MessageDlg("Errore durante la connessione all'archivio dei conti", TipoMsg::Error, mbOK);
         return false;

@@ -74,7 +74,7 @@ void TPagina2Clienti::Inizializza()
 bool TPagina2Clienti::CheckPagina2()
 {
     TTabXForm *t = *RifTabX;
-    if (t->GetV(QStringLiteral("AttivaContabilita")) != "Si")
+    if (t->GetV(ChiaveContesto::AttivaContabilita) != "Si")
         return false;
     if (!ContabilitaFB(t)) {
         try {

@@ -46,7 +46,7 @@ TRPContiForm::TRPContiForm(QWidget *owner, TTabXForm **rifTabX)
 
     if (ApriTabella()) {
         try {
-            TabNatCont.Apri(PercorsoParadox(TabX()->GetV("ContabDir"), "INITAB\\NATCONT", "NATCONT.DB"));
+            TabNatCont.Apri(PercorsoParadox(TabX()->GetV(ChiaveContesto::ContabDir), "INITAB\\NATCONT", "NATCONT.DB"));
         } catch (const ParadoxError &) {
             MessageDlg("Errore durante la connessione all'archivio della natura  conti", TipoMsg::Error, mbOK, this);
         }

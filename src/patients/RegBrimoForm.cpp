@@ -260,7 +260,7 @@ bool TRegBrimoForm::RegolarizzaAnomalie()
     TTabXForm *t = TabX();
     IBTransaction *tr = t->IBTransaction1;
     IBQuery q(nullptr, t->IBDatabase1, tr);
-    q.CartellaErrore = t->GetV(QStringLiteral("BinDir"));
+    q.CartellaErrore = t->GetV(ChiaveContesto::BinDir);
     PreparaScritturaBrimo(q, true);
     std::optional<GuardiaScrittura> g;
     bool esito = true;

@@ -185,7 +185,7 @@ QPushButton *TRicercaContabForm::AggiungiPulsanteRicerca(const QString &nome, co
 
 QString TRicercaContabForm::PercorsoTabella() const
 {
-    return PercorsoParadox(TabX()->GetV("ContabDir"), conf_.relativa, conf_.file);
+    return PercorsoParadox(TabX()->GetV(ChiaveContesto::ContabDir), conf_.relativa, conf_.file);
 }
 
 bool TRicercaContabForm::ApriTabella()
@@ -285,8 +285,8 @@ void TRicercaContabForm::ApriQuery()
     RichiestaFinestraQuery r;
     r.Tabella = &Tabella;
     r.NomeDitta = TabX()->Ditta;
-    r.CartellaBin = TabX()->GetV("BinDir");
-    r.CartellaLavoro = TabX()->GetV("TabTempDir");
+    r.CartellaBin = TabX()->GetV(ChiaveContesto::BinDir);
+    r.CartellaLavoro = TabX()->GetV(ChiaveContesto::TabTempDir);
     r.ConRitorna = true;
     const RispostaFinestraQuery risposta = FinestraQuery()(this, r);
     if (!risposta.Ritorna)
@@ -308,8 +308,8 @@ void TRicercaContabForm::ApriQuerySuRiga()
     RichiestaFinestraQuery r;
     r.Tabella = &Tabella;
     r.NomeDitta = TabX()->Ditta;
-    r.CartellaBin = TabX()->GetV("BinDir");
-    r.CartellaLavoro = TabX()->GetV("TabTempDir");
+    r.CartellaBin = TabX()->GetV(ChiaveContesto::BinDir);
+    r.CartellaLavoro = TabX()->GetV(ChiaveContesto::TabTempDir);
     r.Storico = true;
     r.ChiaveStorico1 = 1000;
     r.ChiaveStorico2 = 2;
@@ -318,7 +318,7 @@ void TRicercaContabForm::ApriQuerySuRiga()
     r.Condizione = "(Codice = " + LetteraleSQL(Tabella.Aperta() ? Tabella.Testo("Codice") : QString()) + ")";
     r.EseguiAllAttivazione = true;
     r.UnRecordAllaVolta = true;
-    r.CartellaTabelle = TabX()->GetV("ContabDir");
+    r.CartellaTabelle = TabX()->GetV(ChiaveContesto::ContabDir);
     r.Dimensioni = QSize(800, 600);
     r.Centrata = true;
     FinestraQuery()(this, r);

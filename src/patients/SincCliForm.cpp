@@ -72,7 +72,7 @@ void TSincCliForm::Inizializzazione()
 
 QString TSincCliForm::cartellaBuffer() const
 {
-    return PercorsoParadox(TabX()->GetV(QStringLiteral("TabTempDir")), QStringLiteral("BUFFCLI"));
+    return PercorsoParadox(TabX()->GetV(ChiaveContesto::TabTempDir), QStringLiteral("BUFFCLI"));
 }
 
 bool TSincCliForm::clientePresente(const QString &codice)
@@ -210,7 +210,7 @@ void TSincCliForm::RiversaBufferClienti()
     TTabXForm *t = TabX();
     IBTransaction *tr = t->IBTransaction1;
     IBQuery q(nullptr, t->IBDatabase1, tr);
-    q.CartellaErrore = t->GetV(QStringLiteral("BinDir"));
+    q.CartellaErrore = t->GetV(ChiaveContesto::BinDir);
     PreparaScritturaBrimo(q, false);
     // every stop undoes the run: nothing of it stays pending
     try {

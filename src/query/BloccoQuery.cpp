@@ -330,7 +330,7 @@ void TRQueryForm::ButtonChiudiClick()
 
 void InstallaStrumentiBlocco()
 {
-    TQueryForm::Strumenti()[QStringLiteral("BloccaQuery")] = [](TQueryForm &f) {
+    TQueryForm::Strumenti()[IdStrumento::BloccaQuery] = [](TQueryForm &f) {
         TBloccaQForm d(&f, &f.TabIntTmp, f.Ditta, &f.QueryBloccata);
         ExecModal(&d);
     };

@@ -19,6 +19,7 @@
 #include "platform/Formati.h"
 #include "query/CostruzioneSQL.h"
 #include "query/GrigliaCampi.h"
+#include "query/QueryForm.h"
 
 namespace curavel {
 
@@ -356,8 +357,8 @@ void TFormuleForm::OKBtnClick()
 
 // ---- advanced operations ---------------------------------------------------------
 
-TElabAvanForm::TElabAvanForm(QWidget *owner, const QString &ditta, QString *scelta, bool bloccata, bool affiancata,
-                             bool successiva, int livello)
+TElabAvanForm::TElabAvanForm(QWidget *owner, const QString &ditta, std::optional<IdStrumento> *scelta, bool bloccata,
+                             bool affiancata, bool successiva, int livello)
     : QDialog(owner), scelta_(scelta), bloccata_(bloccata), affiancata_(affiancata), successiva_(successiva),
       livello_(livello)
 {
@@ -383,46 +384,46 @@ TElabAvanForm::TElabAvanForm(QWidget *owner, const QString &ditta, QString *scel
     if (QScreen *s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
     if (scelta_)
-        scelta_->clear();
+        scelta_->reset();
 
     const QString pre = QStringLiteral("Attenzione: operazione non possibile, ");
     Collega(ButtonCampiVisibili, &QPushButton::clicked, this, [=, this] {
-        scegli(QStringLiteral("CampiVisibili"), bloccata_     ? pre + QStringLiteral("la Query è bloccata!")
-                                                : successiva_ ? pre + QStringLiteral("la Query è successiva!")
-                                                              : QString());
+        scegli(IdStrumento::CampiVisibili, bloccata_     ? pre + QStringLiteral("la Query è bloccata!")
+                                           : successiva_ ? pre + QStringLiteral("la Query è successiva!")
+                                                         : QString());
     });
     Collega(ButtonBloccaQuery, &QPushButton::clicked, this, [=, this] {
-        scegli(QStringLiteral("BloccaQuery"), affiancata_ ? pre + QStringLiteral("la Query è affiancata!") : QString());
+        scegli(IdStrumento::BloccaQuery, affiancata_ ? pre + QStringLiteral("la Query è affiancata!") : QString());
     });
     Collega(ButtonQueryAffiancata, &QPushButton::clicked, this, [=, this] {
-        scegli(QStringLiteral("QueryAffiancata"),
+        scegli(IdStrumento::QueryAffiancata,
                bloccata_ ? QString() : pre + QStringLiteral("la Query deve essere bloccata!"));
     });
     Collega(ButtonTogliQueryAffiancata, &QPushButton::clicked, this, [=, this] {
-        scegli(QStringLiteral("TogliQueryAffiancata"),
+        scegli(IdStrumento::TogliQueryAffiancata,
                affiancata_ ? QString() : pre + QStringLiteral("la Query deve avere almeno un affiancamento!"));
     });
     Collega(ButtonPassaPrecedente, &QPushButton::clicked, this, [=, this] {
-        scegli(QStringLiteral("PassaPrecedente"), !successiva_   ? pre + QStringLiteral("la Query non è successiva!")
-                                                  : livello_ == 0 ? pre + QStringLiteral("nessuna query precedente!")
-                                                                  : QString());
+        scegli(IdStrumento::PassaPrecedente, !successiva_   ? pre + QStringLiteral("la Query non è successiva!")
+                                             : livello_ == 0 ? pre + QStringLiteral("nessuna query precedente!")
+                                                             : QString());
     });
-    Collega(ButtonPassaSuccessiva, &QPushButton::clicked, this, [this] { scegli(QStringLiteral("PassaSuccessiva")); });
+    Collega(ButtonPassaSuccessiva, &QPushButton::clicked, this, [this] { scegli(IdStrumento::PassaSuccessiva); });
     Collega(ButtonEliminaSuccessiva, &QPushButton::clicked, this, [=, this] {
-        scegli(QStringLiteral("EliminaSuccessiva"),
+        scegli(IdStrumento::EliminaSuccessiva,
                !successiva_    ? pre + QStringLiteral("nessuna query successiva presente!")
                : livello_ == 0 ? pre + QStringLiteral("query iniziale!")
                : bloccata_     ? pre + QStringLiteral("query bloccata!")
                                : QString());
     });
-    Collega(ButtonChiudi, &QPushButton::clicked, this, [this] { scegli(QString()); });
+    Collega(ButtonChiudi, &QPushButton::clicked, this, [this] { scegli(std::nullopt); });
 }
 
-void TElabAvanForm::scegli(const QString &scelta, const QString &rifiuto)
+void TElabAvanForm::scegli(std::optional<IdStrumento> scelta, const QString &rifiuto)
 {
     if (!rifiuto.isEmpty()) {
         if (scelta_)
-            scelta_->clear();
+            scelta_->reset();
         MessageDlg(rifiuto, TipoMsg::Warning, mbOK, this);
         return;
     }

@@ -6,6 +6,7 @@
 // closed otherwise) and their fields, and writes the condition itself.
 #include <QDialog>
 #include <QString>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -17,6 +18,7 @@ namespace curavel {
 
 class TEditData;
 class TGrigliaCampi;
+enum class IdStrumento;
 
 class TRangeForm : public QDialog {
     Q_OBJECT
@@ -109,16 +111,16 @@ inline const QString MsgFormulaNonImpostata = QStringLiteral("Formula non impost
 class TElabAvanForm : public QDialog {
     Q_OBJECT
 public:
-    // The state is read once here; `scelta` receives the operation chosen.
-    TElabAvanForm(QWidget *owner, const QString &ditta, QString *scelta, bool bloccata, bool affiancata,
-                  bool successiva, int livello);
+    // The state is read once here; `scelta` receives the operation chosen, none on closing.
+    TElabAvanForm(QWidget *owner, const QString &ditta, std::optional<IdStrumento> *scelta, bool bloccata,
+                  bool affiancata, bool successiva, int livello);
 
     QPushButton *ButtonCampiVisibili, *ButtonBloccaQuery, *ButtonQueryAffiancata, *ButtonTogliQueryAffiancata,
         *ButtonPassaPrecedente, *ButtonPassaSuccessiva, *ButtonEliminaSuccessiva, *ButtonChiudi;
 
 private:
-    void scegli(const QString &scelta, const QString &rifiuto = {});
-    QString *scelta_;
+    void scegli(std::optional<IdStrumento> scelta, const QString &rifiuto = {});
+    std::optional<IdStrumento> *scelta_;
     bool bloccata_, affiancata_, successiva_;
     int livello_;
 };

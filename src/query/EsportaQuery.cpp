@@ -1622,7 +1622,7 @@ void EsportaParadox(TQelQueryForm &f)
 
 void InstallaStrumentiEsporta()
 {
-    TQueryForm::Strumenti()[QStringLiteral("Esporta")] = [](TQueryForm &f) {
+    TQueryForm::Strumenti()[IdStrumento::Esporta] = [](TQueryForm &f) {
         if (auto *fb = dynamic_cast<TIBLQueryForm *>(&f))
             EsportaFirebird(*fb);
         else if (auto *px = dynamic_cast<TQelQueryForm *>(&f))

@@ -563,7 +563,7 @@ void TGraficoForm::mostraGrafico(const QString &modello)
 void InstallaStrumentiReport()
 {
     InstallaStampaRispostaQuery();
-    TQueryForm::Strumenti()[QStringLiteral("Grafico")] = [](TQueryForm &f) {
+    TQueryForm::Strumenti()[IdStrumento::Grafico] = [](TQueryForm &f) {
         TGraficoForm g(&f, f.Ditta, f.CartellaBin, f.CartellaLavoro, &f);
         g.setFont(f.font());
         ExecModal(&g);

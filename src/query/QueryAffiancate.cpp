@@ -618,7 +618,7 @@ void InstallaStrumentiAffiancate()
         }
     };
     auto &s = TQueryForm::Strumenti();
-    s[QStringLiteral("QueryAffiancata")] = [](TQueryForm &f) {
+    s[IdStrumento::QueryAffiancata] = [](TQueryForm &f) {
         const int riga = f.RigaCorrente();
         f.DBGrid1->setEnabled(false);
         const bool prima = f.TabIntTmp.ModificaInterna;
@@ -642,7 +642,7 @@ void InstallaStrumentiAffiancate()
         if (riga >= 0)
             f.VaiARiga(std::min(riga, f.TabIntTmp.Conta() - 1));
     };
-    s[QStringLiteral("TogliQueryAffiancata")] = [](TQueryForm &f) {
+    s[IdStrumento::TogliQueryAffiancata] = [](TQueryForm &f) {
         const bool prima = f.TabIntTmp.ModificaInterna;
         f.TabIntTmp.ModificaInterna = true;
         EliminaUltimaQueryAffiancata(f);

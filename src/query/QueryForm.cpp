@@ -261,20 +261,20 @@ QString conSeparatori(qint64 n)
 
 // ---- the tools that later parts install ------------------------------------------------
 
-std::map<QString, TQueryForm::Strumento> &TQueryForm::Strumenti()
+TQueryForm::TabellaStrumenti &TQueryForm::Strumenti()
 {
-    static std::map<QString, Strumento> strumenti;
+    static TabellaStrumenti strumenti;
     return strumenti;
 }
 
-void TQueryForm::EseguiStrumento(const QString &nome)
+void TQueryForm::EseguiStrumento(IdStrumento id)
 {
-    const auto it = Strumenti().find(nome);
-    if (it == Strumenti().end() || !it->second) {
+    const Strumento &s = Strumenti()[id];
+    if (!s) {
         MessageDlg(MsgStrumentoNonDisponibile, TipoMsg::Information, mbOK, this);
         return;
     }
-    it->second(*this);
+    s(*this);
 }
 
 // ---- construction ----------------------------------------------------------------------
@@ -479,22 +479,22 @@ void TQueryForm::costruisci()
     if (ButtonNumeroRecord)
         Collega(ButtonNumeroRecord, &QPushButton::clicked, this, &TQueryForm::NumeroRecord);
     Collega(CopiaSqlnelclipboard1, &QAction::triggered, this, &TQueryForm::CopiaSqlNelClipboard);
-    const std::pair<QPushButton *, const char *> strumenti[] = {
-        {ButtonAggiungiT, "AggiungiTabella"}, {ButtonEliminaT, "EliminaTabella"}, {ButtonElabAvanzate, "ElabAvanzate"},
-        {ButtonFont, "Font"},                 {ButtonSomma, "Somma"},             {ButtonOrdina, "Ordina"},
-        {ButtonGrafico, "Grafico"},           {ButtonStampa, "Stampa"},           {ButtonEsporta, "Esporta"}};
-    for (const auto &[b, nome] : strumenti) {
-        const QString s = QString::fromLatin1(nome);
+    using I = IdStrumento;
+    const std::pair<QPushButton *, IdStrumento> strumenti[] = {
+        {ButtonAggiungiT, I::AggiungiTabella}, {ButtonEliminaT, I::EliminaTabella}, {ButtonElabAvanzate, I::ElabAvanzate},
+        {ButtonFont, I::Font},                 {ButtonSomma, I::Somma},             {ButtonOrdina, I::Ordina},
+        {ButtonGrafico, I::Grafico},           {ButtonStampa, I::Stampa},           {ButtonEsporta, I::Esporta}};
+    for (const auto &[b, s] : strumenti) {
         Collega(b, &QPushButton::clicked, this, [this, s] {
             postaGriglia();
             EseguiStrumento(s);
         });
     }
-    Collega(Precedente1, &QAction::triggered, this, [this] { EseguiStrumento(QStringLiteral("Precedente")); });
-    Collega(Successiva1, &QAction::triggered, this, [this] { EseguiStrumento(QStringLiteral("Successiva")); });
+    Collega(Precedente1, &QAction::triggered, this, [this] { EseguiStrumento(IdStrumento::Precedente); });
+    Collega(Successiva1, &QAction::triggered, this, [this] { EseguiStrumento(IdStrumento::Successiva); });
     if (Inseriscisommaconraggruppamentocorrente1)
         Collega(Inseriscisommaconraggruppamentocorrente1, &QAction::triggered, this,
-                [this] { EseguiStrumento(QStringLiteral("InserisciSomma")); });
+                [this] { EseguiStrumento(IdStrumento::InserisciSomma); });
     Collega(DBGrid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &) {
         if (!QueryBloccata)
             SelezionaRigaInt();
@@ -674,9 +674,8 @@ void TQueryForm::FormActivate()
     attivata_ = true;
     motore_->CartellaDati = CartellaDati;
     if (ModalitaStorico) {
-        const auto it = Strumenti().find(QStringLiteral("CheckArchiviStorico"));
-        if (it != Strumenti().end() && it->second)
-            it->second(*this);
+        if (const Strumento &s = Strumenti()[IdStrumento::CheckArchiviStorico])
+            s(*this);
     }
     if (NumeroCampoCondizione > 0 && !CondizioneIniziale.isEmpty()) {
         const int i = TabIntTmp.IndiceDiNumero(NumeroCampoCondizione);
@@ -844,12 +843,12 @@ void TQueryForm::TastoGriglia(int tasto)
     const int i = RigaCorrente();
     if (tasto == Qt::Key_F9) {
         if (!QueryBloccata)
-            EseguiStrumento(QStringLiteral("EditorCondizione"));
+            EseguiStrumento(IdStrumento::EditorCondizione);
         return;
     }
     // outside the history (always so in the archive's window) F12 runs and F11 closes
     if (tasto == Qt::Key_F11 || tasto == Qt::Key_F12) {
-        EseguiStrumento(tasto == Qt::Key_F11 ? QStringLiteral("Precedente") : QStringLiteral("Successiva"));
+        EseguiStrumento(tasto == Qt::Key_F11 ? IdStrumento::Precedente : IdStrumento::Successiva);
         return;
     }
     if (i < 0 || !RigaModificabile(TabIntTmp.Riga(i).Mostra))
@@ -866,18 +865,18 @@ void TQueryForm::TastoGriglia(int tasto)
         InserisciNomeCampo();
         break;
     case Qt::Key_F6:
-        EseguiStrumento(QStringLiteral("InserisciRange"));
+        EseguiStrumento(IdStrumento::InserisciRange);
         break;
     case Qt::Key_F7:
         if (!QueryBloccata)
-            EseguiStrumento(QStringLiteral("InserisciFormule"));
+            EseguiStrumento(IdStrumento::InserisciFormule);
         break;
     case Qt::Key_F8:
         if (!QueryBloccata)
-            EseguiStrumento(QStringLiteral("RaggruppaMesi"));
+            EseguiStrumento(IdStrumento::RaggruppaMesi);
         break;
     case Qt::Key_F10:
-        EseguiStrumento(QStringLiteral("InserisciValore"));
+        EseguiStrumento(IdStrumento::InserisciValore);
         break;
     default:
         break;
@@ -951,9 +950,8 @@ void TQueryForm::EseguiQuery()
 void TQueryForm::RitornaAQuery()
 {
     if (ModalitaStorico && Codice1Storico != 1000) {
-        const auto it = Strumenti().find(QStringLiteral("SalvaAspetto"));
-        if (it != Strumenti().end() && it->second)
-            it->second(*this);
+        if (const Strumento &s = Strumenti()[IdStrumento::SalvaAspetto])
+            s(*this);
     }
     mostraLegenda(false);
     Panel1->hide();
@@ -968,9 +966,8 @@ void TQueryForm::RitornaAQuery()
     DBGrid2->hide();
     DBGrid1->setFocus();
     if (ModalitaStorico && Codice1Storico != 1000 && !aspetto_.empty()) {
-        const auto it = Strumenti().find(QStringLiteral("StoricoAspetto"));
-        if (it != Strumenti().end() && it->second)
-            it->second(*this);
+        if (const Strumento &s = Strumenti()[IdStrumento::StoricoAspetto])
+            s(*this);
     }
 }
 
@@ -978,16 +975,15 @@ void TQueryForm::Chiudi()
 {
     // the history's checks may keep the window open; without them it leaves at once
     if (ModalitaStorico) {
-        const auto it = Strumenti().find(QStringLiteral("ChiusuraStorico"));
-        if (it != Strumenti().end() && it->second) {
+        if (const Strumento &s = Strumenti()[IdStrumento::ChiusuraStorico]) {
             ProseguiChiusura = true;
-            it->second(*this);
+            s(*this);
             if (!ProseguiChiusura)
                 return;
         }
     }
     if (LivelloSuccessiva > 0) {
-        EseguiStrumento(QStringLiteral("PassaAQueryPrecedente"));
+        EseguiStrumento(IdStrumento::PassaAQueryPrecedente);
         return;
     }
     uscita();

@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -49,6 +51,26 @@ inline const QString MsgStrumentoNonDisponibile =
 // The field grid's legend shows a condition with an operator as it must be
 // written; CAMPO stands for the row's field name.
 inline constexpr const char *LegendaEsempioCondizione = "(CAMPO like 'A%')";
+
+// The window's later tools, each installed by the part that makes it.
+// Field grid: InserisciRange (F6), InserisciFormule (F7), RaggruppaMesi (F8),
+// EditorCondizione (F9), InserisciValore (F10), AggiungiTabella,
+// EliminaTabella, ElabAvanzate, Precedente (F11), Successiva (F12),
+// InserisciSomma; the advanced operations' choices CampiVisibili,
+// BloccaQuery, QueryAffiancata, TogliQueryAffiancata, PassaPrecedente,
+// PassaSuccessiva, EliminaSuccessiva. Answer: Font, Somma, Ordina, Grafico,
+// Stampa, Esporta. History, silent until installed: CheckArchiviStorico
+// (first activation), SalvaAspetto (back to the grid), StoricoAspetto (the
+// grid shown again), ChiusuraStorico (closing; clears ProseguiChiusura to
+// stay); PassaAQueryPrecedente (closing a successive query).
+enum class IdStrumento {
+    InserisciRange, InserisciFormule, RaggruppaMesi, EditorCondizione, InserisciValore, AggiungiTabella,
+    EliminaTabella, ElabAvanzate, Precedente, Successiva, InserisciSomma, CampiVisibili, BloccaQuery,
+    QueryAffiancata, TogliQueryAffiancata, PassaPrecedente, PassaSuccessiva, EliminaSuccessiva, Font, Somma,
+    Ordina, Grafico, Stampa, Esporta, CheckArchiviStorico, SalvaAspetto, StoricoAspetto, ChiusuraStorico,
+    PassaAQueryPrecedente,
+    Quanti // the count, not a tool
+};
 
 // A row of the aspect table ASPRTMP.
 struct RigaAspetto {
@@ -182,19 +204,18 @@ public:
     void TastoRisposta(int tasto);
     void TastoGriglia(int tasto);
 
-    // The later tools, by name, with the window they act on: until a tool is
+    // The later tools (IdStrumento), with the window they act on: until a tool is
     // installed its button or key says it is not available and changes nothing.
-    // Field grid: "InserisciRange" (F6), "InserisciFormule" (F7), "RaggruppaMesi"
-    // (F8), "EditorCondizione" (F9), "InserisciValore" (F10), "AggiungiTabella",
-    // "EliminaTabella", "ElabAvanzate", "Precedente" (F11), "Successiva" (F12),
-    // "InserisciSomma". Answer: "Font", "Somma", "Ordina", "Grafico", "Stampa",
-    // "Esporta". History, silent until installed: "CheckArchiviStorico" (first
-    // activation), "SalvaAspetto" (back to the grid), "StoricoAspetto" (the
-    // grid shown again), "ChiusuraStorico" (closing; clears ProseguiChiusura
-    // to stay); "PassaAQueryPrecedente" (closing a successive query).
     using Strumento = std::function<void(TQueryForm &)>;
-    static std::map<QString, Strumento> &Strumenti();
-    void EseguiStrumento(const QString &nome);
+    class TabellaStrumenti {
+    public:
+        Strumento &operator[](IdStrumento id) { return voci_[std::size_t(id)]; }
+
+    private:
+        std::array<Strumento, std::size_t(IdStrumento::Quanti)> voci_;
+    };
+    static TabellaStrumenti &Strumenti();
+    void EseguiStrumento(IdStrumento id);
 
     // A condition being typed is written into the grid first.
     void PostaGriglia() { postaGriglia(); }

@@ -246,14 +246,14 @@ void Successiva1Click(TQueryForm &f)
 void InstallaStrumentiSuccessive()
 {
     auto &s = TQueryForm::Strumenti();
-    s[QStringLiteral("PassaSuccessiva")] = [](TQueryForm &f) { protetto(f, [&] { PassaAQuerySuccessiva(f); }); };
-    s[QStringLiteral("PassaPrecedente")] = [](TQueryForm &f) { protetto(f, [&] { PassaAQueryPrecedente(f, true); }); };
-    s[QStringLiteral("EliminaSuccessiva")] = [](TQueryForm &f) {
+    s[IdStrumento::PassaSuccessiva] = [](TQueryForm &f) { protetto(f, [&] { PassaAQuerySuccessiva(f); }); };
+    s[IdStrumento::PassaPrecedente] = [](TQueryForm &f) { protetto(f, [&] { PassaAQueryPrecedente(f, true); }); };
+    s[IdStrumento::EliminaSuccessiva] = [](TQueryForm &f) {
         protetto(f, [&] { EliminaUltimaQuerySuccessiva(f); });
     };
-    s[QStringLiteral("Precedente")] = [](TQueryForm &f) { protetto(f, [&] { Precedente1Click(f); }); };
-    s[QStringLiteral("Successiva")] = [](TQueryForm &f) { protetto(f, [&] { Successiva1Click(f); }); };
-    s[QStringLiteral("PassaAQueryPrecedente")] = [](TQueryForm &f) {
+    s[IdStrumento::Precedente] = [](TQueryForm &f) { protetto(f, [&] { Precedente1Click(f); }); };
+    s[IdStrumento::Successiva] = [](TQueryForm &f) { protetto(f, [&] { Successiva1Click(f); }); };
+    s[IdStrumento::PassaAQueryPrecedente] = [](TQueryForm &f) {
         protetto(f, [&] { PassaAQueryPrecedente(f, false); });
     };
 }

@@ -449,8 +449,8 @@ void ButtonFontClick(TQueryForm &f)
 
 void InstallaStrumentiStampa()
 {
-    TQueryForm::Strumenti()[QStringLiteral("Stampa")] = [](TQueryForm &f) { ButtonStampaClick(f); };
-    TQueryForm::Strumenti()[QStringLiteral("Font")] = [](TQueryForm &f) { ButtonFontClick(f); };
+    TQueryForm::Strumenti()[IdStrumento::Stampa] = [](TQueryForm &f) { ButtonStampaClick(f); };
+    TQueryForm::Strumenti()[IdStrumento::Font] = [](TQueryForm &f) { ButtonFontClick(f); };
 }
 
 } // namespace curavel

@@ -446,21 +446,21 @@ bool ChiusuraStorico(TQueryForm &f)
 void InstallaStrumentiStorico()
 {
     auto &s = TQueryForm::Strumenti();
-    s[QStringLiteral("CheckArchiviStorico")] = [](TQueryForm &f) {
+    s[IdStrumento::CheckArchiviStorico] = [](TQueryForm &f) {
         try {
             CheckArchiviStorico(f);
         } catch (const ParadoxError &e) {
             dire(e, f);
         }
     };
-    s[QStringLiteral("SalvaAspetto")] = [](TQueryForm &f) {
+    s[IdStrumento::SalvaAspetto] = [](TQueryForm &f) {
         try {
             SalvaAspetto(f);
         } catch (const ParadoxError &e) {
             dire(e, f);
         }
     };
-    s[QStringLiteral("StoricoAspetto")] = [](TQueryForm &f) {
+    s[IdStrumento::StoricoAspetto] = [](TQueryForm &f) {
         try {
             const ChiaveStorico k = ChiaveCorrente(f);
             if (ControllaAspettoSalvato(f, k) &&
@@ -470,7 +470,7 @@ void InstallaStrumentiStorico()
             dire(e, f);
         }
     };
-    s[QStringLiteral("ChiusuraStorico")] = [](TQueryForm &f) { f.ProseguiChiusura = ChiusuraStorico(f); };
+    s[IdStrumento::ChiusuraStorico] = [](TQueryForm &f) { f.ProseguiChiusura = ChiusuraStorico(f); };
 }
 
 } // namespace curavel

@@ -183,47 +183,47 @@ void inserisciSomma(TQueryForm &f)
 void elabAvanzate(TQueryForm &f)
 {
     f.PostaGriglia();
-    QString scelta;
+    std::optional<IdStrumento> scelta;
     TElabAvanForm d(&f, f.Ditta, &scelta, f.QueryBloccata, f.QueryAffiancata, f.QuerySuccessiva, f.LivelloSuccessiva);
     if (!f.Paradox())
         d.ButtonQueryAffiancata->setText(QStringLiteral("Affiancamento tramite UNION"));
     ExecModal(&d);
-    if (scelta.isEmpty())
+    if (!scelta)
         return;
     const QString soloStorico = QStringLiteral("Operazione possibile solo in modalità Archivio Storico");
-    if (scelta == QLatin1String("CampiVisibili")) {
+    if (scelta == IdStrumento::CampiVisibili) {
         f.TabIntTmp.ModificaInterna = true;
-        f.EseguiStrumento(scelta);
+        f.EseguiStrumento(*scelta);
         f.TabIntTmp.ModificaInterna = false;
-    } else if (scelta == QLatin1String("BloccaQuery")) {
+    } else if (scelta == IdStrumento::BloccaQuery) {
         f.DBGrid1->setEnabled(false);
         f.TabIntTmp.ModificaInterna = true;
-        f.EseguiStrumento(scelta);
+        f.EseguiStrumento(*scelta);
         f.TabIntTmp.ModificaInterna = false;
         f.VaiARiga(f.TabIntTmp.Conta() - 1);
         f.DBGrid1->setEnabled(true);
-    } else if (scelta == QLatin1String("TogliQueryAffiancata")) {
+    } else if (scelta == IdStrumento::TogliQueryAffiancata) {
         if (MessageDlg(QStringLiteral("Elimino l'ultima query affiancata?"), TipoMsg::Confirmation, mbOK | mbCancel, &f)
             == mrOk)
-            f.EseguiStrumento(scelta);
-    } else if (scelta == QLatin1String("PassaPrecedente") || scelta == QLatin1String("PassaSuccessiva")) {
+            f.EseguiStrumento(*scelta);
+    } else if (scelta == IdStrumento::PassaPrecedente || scelta == IdStrumento::PassaSuccessiva) {
         if (!f.ModalitaStorico) {
             MessageDlg(soloStorico, TipoMsg::Information, mbOK, &f);
             return;
         }
         f.TabIntTmp.ModificaInterna = true;
-        f.EseguiStrumento(scelta);
+        f.EseguiStrumento(*scelta);
         f.TabIntTmp.ModificaInterna = false;
-    } else if (scelta == QLatin1String("EliminaSuccessiva")) {
+    } else if (scelta == IdStrumento::EliminaSuccessiva) {
         if (!f.ModalitaStorico) {
             MessageDlg(soloStorico, TipoMsg::Information, mbOK, &f);
             return;
         }
         if (MessageDlg(QStringLiteral("Elimino la query successiva?"), TipoMsg::Confirmation, mbOK | mbCancel, &f)
             == mrOk)
-            f.EseguiStrumento(scelta);
+            f.EseguiStrumento(*scelta);
     } else {
-        f.EseguiStrumento(scelta);
+        f.EseguiStrumento(*scelta);
     }
 }
 
@@ -321,15 +321,15 @@ void ApplicaOrdinamento(TQueryForm &f)
 void InstallaStrumentiCondizioni()
 {
     auto &s = TQueryForm::Strumenti();
-    s[QStringLiteral("InserisciRange")] = inserisciRange;
-    s[QStringLiteral("InserisciFormule")] = inserisciFormule;
-    s[QStringLiteral("RaggruppaMesi")] = raggruppaMesi;
-    s[QStringLiteral("EditorCondizione")] = editorCondizione;
-    s[QStringLiteral("InserisciValore")] = inserisciValore;
-    s[QStringLiteral("ElabAvanzate")] = elabAvanzate;
-    s[QStringLiteral("InserisciSomma")] = inserisciSomma;
-    s[QStringLiteral("Somma")] = somma;
-    s[QStringLiteral("Ordina")] = ordina;
+    s[IdStrumento::InserisciRange] = inserisciRange;
+    s[IdStrumento::InserisciFormule] = inserisciFormule;
+    s[IdStrumento::RaggruppaMesi] = raggruppaMesi;
+    s[IdStrumento::EditorCondizione] = editorCondizione;
+    s[IdStrumento::InserisciValore] = inserisciValore;
+    s[IdStrumento::ElabAvanzate] = elabAvanzate;
+    s[IdStrumento::InserisciSomma] = inserisciSomma;
+    s[IdStrumento::Somma] = somma;
+    s[IdStrumento::Ordina] = ordina;
 }
 
 } // namespace curavel

@@ -1,14 +1,14 @@
 #pragma once
 // The query window's tools for conditions, computed columns, sort, totals
-// and sums, installed by name in TQueryForm::Strumenti(): "InserisciRange"
-// (F6), "InserisciFormule" (F7), "RaggruppaMesi" (F8), "EditorCondizione"
-// (F9), "InserisciValore" (F10), "ElabAvanzate", "InserisciSomma", and on
-// the answer "Somma" and "Ordina".
+// and sums, installed in TQueryForm::Strumenti(): InserisciRange (F6),
+// InserisciFormule (F7), RaggruppaMesi (F8), EditorCondizione (F9),
+// InserisciValore (F10), ElabAvanzate, InserisciSomma, and on the answer
+// Somma and Ordina.
 //
-// "Elab. a&vanzate" hands its choice to the tool of that name
-// ("CampiVisibili", "BloccaQuery", "QueryAffiancata", "TogliQueryAffiancata",
-// "PassaPrecedente", "PassaSuccessiva", "EliminaSuccessiva"), which says it
-// is not available until installed.
+// "Elab. a&vanzate" hands its choice to that tool (CampiVisibili,
+// BloccaQuery, QueryAffiancata, TogliQueryAffiancata, PassaPrecedente,
+// PassaSuccessiva, EliminaSuccessiva), which says it is not available until
+// installed.
 #include <QStringList>
 
 namespace curavel {

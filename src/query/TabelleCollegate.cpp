@@ -580,9 +580,9 @@ void ButtonEliminaTClick(TQueryForm &f)
 void InstallaStrumentiTabelle()
 {
     auto &s = TQueryForm::Strumenti();
-    s[QStringLiteral("AggiungiTabella")] = ButtonAggiungiTClick;
-    s[QStringLiteral("EliminaTabella")] = ButtonEliminaTClick;
-    s[QStringLiteral("CampiVisibili")] = CampiVisibili;
+    s[IdStrumento::AggiungiTabella] = ButtonAggiungiTClick;
+    s[IdStrumento::EliminaTabella] = ButtonEliminaTClick;
+    s[IdStrumento::CampiVisibili] = CampiVisibili;
 }
 
 } // namespace curavel

@@ -119,12 +119,12 @@ TPrestConsForm::TPrestConsForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
         dm->ConnettiArchivioAlt();
     t->IBDatabase3->Close();
     if (!archivio.isEmpty()) {
-        if (!t->SetV(QStringLiteral("ArchivioPrestazConsigliate"), archivio))
-            t->Inserisci(QStringLiteral("PLX"), QStringLiteral("ArchivioPrestazConsigliate"), QString(), archivio,
+        if (!t->SetV(ChiaveContesto::ArchivioPrestazConsigliate, archivio))
+            t->Inserisci(QStringLiteral("PLX"), ChiaveContesto::ArchivioPrestazConsigliate, QString(), archivio,
                          QString(), QString(), QString(), QString(), QString::number(t->GetNumUser()));
         dm->ConnettiArchiviPrestazConsigliate();
     } else {
-        t->ConnettiDatabase3(QStringLiteral("Archivio"));
+        t->ConnettiDatabase3(ChiaveContesto::Archivio);
     }
     // no-wait, as every other transaction: a row another workstation holds fails at once
     t->IBTransaction3->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};

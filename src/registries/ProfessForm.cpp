@@ -83,7 +83,7 @@ TProfessForm::TProfessForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     resize(820, 700);
 
     CollegamentoContabilita = TabX()->CaricaParametro(QStringLiteral("Attiva contabilità")) == QStringLiteral("Si");
-    PercorsoReport = ConSeparatore(TabX()->GetV(QStringLiteral("BinDir"))) + QStringLiteral("Report/PROFESS1.LST");
+    PercorsoReport = ConSeparatore(TabX()->GetV(ChiaveContesto::BinDir)) + QStringLiteral("Report/PROFESS1.LST");
 
     // ---- browse frame: every column read only, the flags beside their fields
     for (int i = 0; i < NumeroTimbro; ++i) {

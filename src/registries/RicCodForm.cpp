@@ -82,7 +82,7 @@ void TRicCodForm::Inizializzazione()
     GridRicCod->Utente = t->GetNumUser();
     GridRicCod->NomeTabella = QStringLiteral("CLIENTI");
     GridRicCod->TabellaPiccola = true;
-    GridRicCod->DirectoryBin = t->GetV(QStringLiteral("BinDir"));
+    GridRicCod->DirectoryBin = t->GetV(ChiaveContesto::BinDir);
     GridRicCod->NomeDitta = t->Ditta;
     GridRicCod->AbilitaRicerca = true;
     GridRicCod->BeforeOpen = [this] {

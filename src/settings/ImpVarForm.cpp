@@ -503,7 +503,7 @@ void TImpVarForm::carica(const Controllo &c)
         // the retry of the archives puts this letter in place of a path's first character
         QChar lettera = testo.isEmpty() ? QChar() : testo.at(0).toUpper();
         if (!(lettera >= QLatin1Char('A') && lettera <= QLatin1Char('Z'))) {
-            const QString archivio = tx->GetV(QStringLiteral("Archivio"));
+            const QString archivio = tx->GetV(ChiaveContesto::Archivio);
             lettera = archivio.isEmpty() ? QChar() : archivio.at(0).toUpper();
         }
         const int i = lettera >= QLatin1Char('A') && lettera <= QLatin1Char('Z') ? lista->findText(QString(lettera)) : 0;
@@ -538,13 +538,13 @@ void TImpVarForm::CaricaLinee()
 {
     lineeCaricate_ = true;
     TTabXForm *tx = TabX();
-    if (tx->GetV(QStringLiteral("AttivaContabilita")) != QLatin1String("Si") ||
-        tx->GetV(QStringLiteral("StandardContabilita")) != QLatin1String("FB") ||
-        !QFileInfo::exists(tx->GetV(QStringLiteral("ContabArchivioFB"))))
+    if (tx->GetV(ChiaveContesto::AttivaContabilita) != QLatin1String("Si") ||
+        tx->GetV(ChiaveContesto::StandardContabilita) != QLatin1String("FB") ||
+        !QFileInfo::exists(tx->GetV(ChiaveContesto::ContabArchivioFB)))
         return;
     if (tx->IBDatabase5->Connected())
         tx->IBDatabase5->Close();
-    if (!tx->ConnettiDatabase5(QStringLiteral("ContabArchivioFB")))
+    if (!tx->ConnettiDatabase5(ChiaveContesto::ContabArchivioFB))
         return;
     QStringList linee{QString()};
     try {
@@ -761,7 +761,7 @@ bool TImpVarForm::ControllaDati()
             return avviso("Attenzione: E' stato impostato un professionista " + QLatin1String(n) +
                           " per la stampa giornaliera (Pagina 4) inesistente");
     }
-    const QString report = TabX()->GetV(QStringLiteral("BinDir")) + QStringLiteral("Report/");
+    const QString report = TabX()->GetV(ChiaveContesto::BinDir) + QStringLiteral("Report/");
     if (!testo("EditNomeReport").isEmpty() && !QFileInfo(report + testo("EditNomeReport")).isFile())
         return avviso(QStringLiteral("Attenzione: E' stato impostato un nome report per la stampa 2 Terapie (Pagina 4) inesistente"));
     if (!testo("EditNomeReportSt3").isEmpty() && !QFileInfo(report + testo("EditNomeReportSt3")).isFile())
@@ -939,7 +939,7 @@ void TImpVarForm::ButtonArchivioClick(QLineEdit *campo, bool nellaCartellaArchiv
     d.setNameFilter(QStringLiteral("Archivi Interbase (*.gdb *.fdb)"));
     d.setFileMode(QFileDialog::ExistingFile);
     if (nellaCartellaArchivio) {
-        const QString file = QFileInfo::exists(campo->text()) ? campo->text() : TabX()->GetV(QStringLiteral("Archivio"));
+        const QString file = QFileInfo::exists(campo->text()) ? campo->text() : TabX()->GetV(ChiaveContesto::Archivio);
         d.setDirectory(QFileInfo(file).absolutePath());
     }
     if (ExecModal(&d) != mrOk || d.selectedFiles().isEmpty())
@@ -1134,7 +1134,7 @@ void TImpVarForm::preparaGridPrColl()
     GridPrColl->NomeTabella = QStringLiteral("PRCOLL");
     GridPrColl->TabellaPiccola = true;
     GridPrColl->AbilitaRicerca = true;
-    GridPrColl->DirectoryBin = tx->GetV(QStringLiteral("BinDir"));
+    GridPrColl->DirectoryBin = tx->GetV(ChiaveContesto::BinDir);
     GridPrColl->NomeDitta = tx->Ditta;
     // the grid re-queries by itself during a search: its text and layout stay
     GridPrColl->BeforeOpen = [this] {

@@ -165,7 +165,7 @@ void TImpoMailForm::CaricaDati()
 
 bool TImpoMailForm::ControllaDati()
 {
-    const QString temp = TabX()->GetV(QStringLiteral("TabTempDir"));
+    const QString temp = TabX()->GetV(ChiaveContesto::TabTempDir);
     for (const Linea &l : Linee) {
         const QString cartella = l.EditPercorsoPDF->text();
         if (!cartella.isEmpty() &&
@@ -217,7 +217,7 @@ void TImpoMailForm::ButtonOkClick()
 void TImpoMailForm::SelezionePercorsoPDF(QLineEdit *campo)
 {
     campo->setFocus();
-    const QString temp = TabX()->GetV(QStringLiteral("TabTempDir"));
+    const QString temp = TabX()->GetV(ChiaveContesto::TabTempDir);
     const QString testo = campo->text();
     TSelDirForm d(this, Impostazione::CartellaRelativa(testo) ? temp + testo : testo);
     if (ExecModal(&d) != mrOk)

@@ -126,7 +126,7 @@ void TRicAgeDaStoForm::Inizializzazione()
     GridAnteprima->Situazione = dm->SituazioneFormRicAgeDaSto;
     GridAnteprima->Utente = t->GetNumUser();
     GridAnteprima->NomeTabella = QStringLiteral("STOAGE");
-    GridAnteprima->DirectoryBin = t->GetV(QStringLiteral("BinDir"));
+    GridAnteprima->DirectoryBin = t->GetV(ChiaveContesto::BinDir);
     GridAnteprima->NomeDitta = t->Ditta;
     // the preview keeps its own order, by date and professional
     GridAnteprima->OrderBy = false;

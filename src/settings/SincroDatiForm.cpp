@@ -357,7 +357,7 @@ void TSincroDatiForm::ButtonDatabaseRifClick()
         return;
     QString cartella = QFileInfo(EditDatabaseRif->text()).absolutePath();
     if (EditDatabaseRif->text().isEmpty() || !QDir(cartella).exists())
-        cartella = QFileInfo(TabX()->GetV(QStringLiteral("Archivio"))).absolutePath();
+        cartella = QFileInfo(TabX()->GetV(ChiaveContesto::Archivio)).absolutePath();
     QFileDialog d(this, QStringLiteral("Selezione database riferimento"));
     d.setObjectName(QStringLiteral("DialogDatabaseRif"));
     d.setOption(QFileDialog::DontUseNativeDialog);

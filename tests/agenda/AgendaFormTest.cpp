@@ -553,7 +553,7 @@ TEST_F(AgendaTest, ErroreDelDatabaseNelComandoNonChiudeIlProgramma)
     copione->Messaggio(errore);
     f->ButtonGiornoSucc->click();
     VerificaCopione();
-    f->TabX()->ConnettiDatabase1("Archivio");
+    f->TabX()->ConnettiDatabase1(ChiaveContesto::Archivio);
     f->ApplicaData(Lun);
     EXPECT_EQ(f->EditID_Pagina1->text(), QString("2"));
 }

@@ -585,8 +585,12 @@ TEST_F(FinestraFirebird, ElaborazioniAvanzate)
     };
     apri([&](TQueryForm &f) {
         QStringList chiamati;
-        for (const char *nome : {"CampiVisibili", "BloccaQuery", "QueryAffiancata", "PassaSuccessiva"})
-            TQueryForm::Strumenti()[nome] = [&chiamati, nome](TQueryForm &q) {
+        const std::pair<IdStrumento, const char *> strumenti[] = {{IdStrumento::CampiVisibili, "CampiVisibili"},
+                                                                  {IdStrumento::BloccaQuery, "BloccaQuery"},
+                                                                  {IdStrumento::QueryAffiancata, "QueryAffiancata"},
+                                                                  {IdStrumento::PassaSuccessiva, "PassaSuccessiva"}};
+        for (const auto &s : strumenti)
+            TQueryForm::Strumenti()[s.first] = [&chiamati, nome = s.second](TQueryForm &q) {
                 chiamati << QString("%1/%2").arg(nome).arg(q.TabIntTmp.ModificaInterna);
             };
         const QStringList prima = [&] {
@@ -629,8 +633,8 @@ TEST_F(FinestraFirebird, ElaborazioniAvanzate)
                 EXPECT_TRUE(chiamati.isEmpty());
             }
         }
-        for (const char *nome : {"CampiVisibili", "BloccaQuery", "QueryAffiancata", "PassaSuccessiva"})
-            TQueryForm::Strumenti().erase(nome);
+        for (const auto &s : strumenti)
+            TQueryForm::Strumenti()[s.first] = nullptr;
 
         // a tool not installed says so; outside history mode the history's choices are refused
         f.QueryBloccata = f.QueryAffiancata = f.QuerySuccessiva = false;

@@ -121,8 +121,8 @@ protected:
         if (Impostazione::Cerca(nome)->ambito == AmbitoImpostazione::Riservata) {
             TTabXForm t(nullptr, 0);
             t.SetUserPerNum(1);
-            t.Inserisci("PLX", "Archivio", "", inst.archivio, "", "", "", "", "1");
-            EXPECT_TRUE(t.ConnettiDatabase1("Archivio"));
+            t.Inserisci("PLX", ChiaveContesto::Archivio, "", inst.archivio, "", "", "", "", "1");
+            EXPECT_TRUE(t.ConnettiDatabase1(ChiaveContesto::Archivio));
             return memo ? QVariant() : QVariant(Impostazione::TestoDi(&t, nome));
         }
         return LeggiValore(inst.archivio, QStringLiteral("SELECT %1 FROM TABX WHERE NOME='%2' AND UTENTE IS NULL")

@@ -225,7 +225,7 @@ TEST_F(Ricerche, FinestraQueryRitornaIlCodiceOAvvisaSeManca)
     EXPECT_EQ(vista.Condizione, QString("(Codice = '00003')"));
     EXPECT_TRUE(vista.EseguiAllAttivazione);
     EXPECT_TRUE(vista.UnRecordAllaVolta);
-    EXPECT_EQ(vista.CartellaTabelle, f.TabX()->GetV("ContabDir"));
+    EXPECT_EQ(vista.CartellaTabelle, f.TabX()->GetV(ChiaveContesto::ContabDir));
     EXPECT_EQ(vista.Dimensioni, QSize(800, 600));
     EXPECT_TRUE(vista.Centrata);
 

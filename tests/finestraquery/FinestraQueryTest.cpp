@@ -45,8 +45,8 @@ namespace {
 // The tools installed at load set aside while a test checks the window without
 // them, then given back to the tests that follow.
 struct StrumentiSospesi {
-    std::map<QString, TQueryForm::Strumento> salvati = TQueryForm::Strumenti();
-    StrumentiSospesi() { TQueryForm::Strumenti().clear(); }
+    TQueryForm::TabellaStrumenti salvati = TQueryForm::Strumenti();
+    StrumentiSospesi() { TQueryForm::Strumenti() = {}; }
     ~StrumentiSospesi() { TQueryForm::Strumenti() = salvati; }
 };
 
@@ -784,7 +784,7 @@ TEST_F(Chiamanti, StampaDelRegistroClienti)
         EXPECT_EQ(f->NomeTabella, "CLIENTI");
         EXPECT_EQ(f->ContestoPrivato, nullptr);
         EXPECT_EQ(f->FileIni, IniQueryPredefinito);
-        EXPECT_EQ(f->CartellaLavoro, dm->TabX()->GetV("TabTempDir"));
+        EXPECT_EQ(f->CartellaLavoro, dm->TabX()->GetV(ChiaveContesto::TabTempDir));
         consulta(*f, "RAGSOC", "(RAGSOC STARTING WITH 'B')", {"BIANCHI ANNA"});
         return mrOk;
     });
@@ -930,7 +930,7 @@ TEST_F(FinestraParadox, PulsanteRecordApreSuUnRecord)
         QTest::mouseClick(b.ButtonCappotta, Qt::LeftButton);
         VerificaCopione();
         // RECTMP is a file of the work folder, left for the next window
-        EXPECT_EQ(fileRecord, ConSeparatore(b.TabX()->GetV("TabTempDir")) + "QUERY/RISPTMP/RECTMP/RECTMP.DB");
+        EXPECT_EQ(fileRecord, ConSeparatore(b.TabX()->GetV(ChiaveContesto::TabTempDir)) + "QUERY/RISPTMP/RECTMP/RECTMP.DB");
         if (fileRecord.isEmpty())
             continue;
         TabellaParadox rec;

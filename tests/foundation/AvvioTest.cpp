@@ -83,7 +83,7 @@ TEST_F(AvvioTest, FinestraApertaRegistrataELiberataAllaChiusura)
               QString::number(qint64(f->winId())));
     EXPECT_EQ(ContestiVivi(), 1);
     EXPECT_EQ(DataModuleVivi(), 1);
-    EXPECT_EQ(f->TabX()->GetV("BinDir"), inst.bin);
+    EXPECT_EQ(f->TabX()->GetV(ChiaveContesto::BinDir), inst.bin);
     f->move(40, 50);
     f->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -228,16 +228,16 @@ TEST_F(ImpostazioniTest, SegretiNelDatabaseUtentiPerArchivio)
     CreaDatabase(altro, SchemiArchivio());
     TTabXForm t(nullptr, 0);
     t.SetUserPerNum(1);
-    t.Inserisci("PLX", "Archivio", "", altro, "", "", "", "", "1");
-    ASSERT_TRUE(t.ConnettiDatabase1("Archivio"));
+    t.Inserisci("PLX", ChiaveContesto::Archivio, "", altro, "", "", "", "", "1");
+    ASSERT_TRUE(t.ConnettiDatabase1(ChiaveContesto::Archivio));
     EXPECT_EQ(Impostazione::Testo(&t, Chiave::PwdFTP), QString());
     ASSERT_TRUE(Impostazione::Scrivi(&t, Chiave::PwdFTP, "altra"));
     EXPECT_EQ(Impostazione::Testo(&t, Chiave::PwdFTP), "altra");
     EXPECT_EQ(Impostazione::Testo(mario.get(), Chiave::PwdFTP), "nuova");
 
     TTabXForm senza(nullptr, 3);
-    senza.Inserisci("PLX", "Archivio", "", inst.archivio, "", "", "", "", "1");
-    ASSERT_TRUE(senza.ConnettiDatabase1("Archivio"));
+    senza.Inserisci("PLX", ChiaveContesto::Archivio, "", inst.archivio, "", "", "", "", "1");
+    ASSERT_TRUE(senza.ConnettiDatabase1(ChiaveContesto::Archivio));
     EXPECT_FALSE(Impostazione::Scrivi(&senza, Chiave::PwdFTP, "persa"));
     EXPECT_EQ(Impostazione::Testo(&senza, Chiave::PwdFTP), QString());
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM TABX WHERE NOME='PwdFTP'"), 0);

@@ -42,13 +42,13 @@ TEST_F(DataModuleTest, ParametriCodiciEArchivio)
     inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (1, 'ArchivioAlt', '/altrove/alt.fdb')");
     crea();
     EXPECT_TRUE(tabx->IBDatabase1->Connected());
-    EXPECT_EQ(tabx->GetV("Archivio"), inst.archivio);
-    EXPECT_EQ(tabx->GetV("BinDir"), inst.bin);
-    EXPECT_EQ(tabx->GetV("TabTempDir"), inst.temp);
-    EXPECT_EQ(tabx->GetV("AttivaContabilita"), QString("No"));
-    EXPECT_EQ(tabx->GetV("StandardContabilita"), QString("FB"));
-    EXPECT_EQ(tabx->GetV("ContabDir"), QString());
-    EXPECT_EQ(tabx->GetV("ArchivioAlt"), QString("/altrove/alt.fdb"));
+    EXPECT_EQ(tabx->GetV(ChiaveContesto::Archivio), inst.archivio);
+    EXPECT_EQ(tabx->GetV(ChiaveContesto::BinDir), inst.bin);
+    EXPECT_EQ(tabx->GetV(ChiaveContesto::TabTempDir), inst.temp);
+    EXPECT_EQ(tabx->GetV(ChiaveContesto::AttivaContabilita), QString("No"));
+    EXPECT_EQ(tabx->GetV(ChiaveContesto::StandardContabilita), QString("FB"));
+    EXPECT_EQ(tabx->GetV(ChiaveContesto::ContabDir), QString());
+    EXPECT_EQ(tabx->GetV(ChiaveContesto::ArchivioAlt), QString("/altrove/alt.fdb"));
     // the eleven parameters, in order, then the archive value
     std::vector<QString> nomi;
     for (auto &r : tabx->memTabX.Righe())
@@ -139,8 +139,8 @@ TEST_F(DataModuleTest, ArchiviOpzionaliRitentanoSulleUnitaAlternative)
     inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (6, 'AbilitaArchiviAlt', '0')");
     inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (7, 'ArchivioAlt', 'C/alt/alt.fdb')");
     crea();
-    tabx->Inserisci("PLX", "ArchivioFuji", "", tabx->ValoreTabX("ArchivioFuji", false), "", "", "", "", "1");
-    tabx->Inserisci("PLX", "ArchivioPrestazConsigliate", "", "C/cons/cons.fdb", "", "", "", "", "1");
+    tabx->Inserisci("PLX", ChiaveContesto::ArchivioFuji, "", tabx->ValoreTabX("ArchivioFuji", false), "", "", "", "", "1");
+    tabx->Inserisci("PLX", ChiaveContesto::ArchivioPrestazConsigliate, "", "C/cons/cons.fdb", "", "", "", "", "1");
     auto tentativoFallito = [&] {
         copione->Messaggio("Non trovato dati.ini")
             .Modale("QelIn2Form", [](QDialog *) { return mrCancel; })
@@ -153,11 +153,11 @@ TEST_F(DataModuleTest, ArchiviOpzionaliRitentanoSulleUnitaAlternative)
                        "\r- Archivio Fuji\r- Archivio prestazioni consigliate");
     dm->ConnettiArchiviFuji();
     EXPECT_TRUE(tabx->IBDatabase4->Connected());
-    EXPECT_EQ(tabx->GetV("ArchivioFuji"), QString("D/dati/fuji.fdb"));
+    EXPECT_EQ(tabx->GetV(ChiaveContesto::ArchivioFuji), QString("D/dati/fuji.fdb"));
     EXPECT_EQ(tabx->ValoreTabX("ArchivioFuji", false), QString("D/dati/fuji.fdb"));
     // the enabled archive is re-based, the disabled one is left alone
     EXPECT_EQ(tabx->ValoreTabX("ArchivioPrestazConsigliate", false), QString("D/cons/cons.fdb"));
-    EXPECT_EQ(tabx->GetV("ArchivioPrestazConsigliate"), QString("D/cons/cons.fdb"));
+    EXPECT_EQ(tabx->GetV(ChiaveContesto::ArchivioPrestazConsigliate), QString("D/cons/cons.fdb"));
     EXPECT_EQ(tabx->ValoreTabX("ArchivioAlt", false), QString("C/alt/alt.fdb"));
     VerificaCopione();
     tabx->IBDatabase4->Close();

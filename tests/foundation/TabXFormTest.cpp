@@ -1,9 +1,11 @@
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include "ContestoSuArchivio.h"
 #include "Installazione.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/TabXForm.h"
 #include "platform/IniFile.h"
 
@@ -175,19 +177,38 @@ TEST_F(ContestoTest, TestiTroppoLunghiNonCancellanoNulla)
 TEST_F(ContestoTest, TabellaInMemoria)
 {
     TTabXForm t(nullptr, 3);
-    EXPECT_FALSE(t.SetV("Manca", "x"));
-    EXPECT_EQ(t.GetV("Manca"), QString());
-    t.Inserisci("PLX", "BinDir", "", "/uno/", "", "", "", "", "1");
-    t.Inserisci("TBX", "BinDir", "", "/due/", "", "", "", "", "1");
-    EXPECT_EQ(t.GetV("BinDir"), QString("/uno/"));
-    t.Inserisci("PLX", "BinDir", "", "/tre/", "", "memo", "", "", "1");
-    EXPECT_EQ(t.GetV("BinDir"), QString("/tre/"));
-    EXPECT_EQ(t.GetM("BinDir"), QString("memo"));
+    EXPECT_FALSE(t.memTabX.SetV("Manca", "x"));
+    EXPECT_EQ(t.memTabX.GetV("Manca"), QString());
+    t.Inserisci("PLX", ChiaveContesto::BinDir, "", "/uno/", "", "", "", "", "1");
+    t.Inserisci("TBX", ChiaveContesto::BinDir, "", "/due/", "", "", "", "", "1");
+    EXPECT_EQ(t.GetV(ChiaveContesto::BinDir), QString("/uno/"));
+    t.Inserisci("PLX", ChiaveContesto::BinDir, "", "/tre/", "", "memo", "", "", "1");
+    EXPECT_EQ(t.GetV(ChiaveContesto::BinDir), QString("/tre/"));
+    EXPECT_EQ(t.GetM(ChiaveContesto::BinDir), QString("memo"));
     EXPECT_EQ(t.memTabX.Righe().size(), 2u);
     const QString lungo(200, 'x');
-    EXPECT_TRUE(t.SetV("BinDir", lungo));
-    EXPECT_EQ(t.GetV("BinDir"), lungo.left(128));
+    EXPECT_TRUE(t.SetV(ChiaveContesto::BinDir, lungo));
+    EXPECT_EQ(t.GetV(ChiaveContesto::BinDir), lungo.left(128));
     EXPECT_FALSE(t.IBDatabaseUser->Connected());
+}
+
+// A row keeps 64 characters of its name: a longer one would never be found
+// again. The optional archives' paths are named as their settings, which the
+// re-basing on another drive writes back.
+TEST(Contesto, NomiDeiValoriInMemoria)
+{
+    QSet<QString> nomi;
+    for (int i = 0; i < QuanteChiaviContesto; ++i) {
+        const QString nome = NomeContesto(ChiaveContesto(i));
+        EXPECT_FALSE(nome.isEmpty()) << i;
+        EXPECT_LE(nome.size(), 64) << nome.toStdString();
+        EXPECT_FALSE(nomi.contains(nome)) << nome.toStdString();
+        nomi.insert(nome);
+    }
+    EXPECT_EQ(NomeContesto(ChiaveContesto::BinDir), QString("BinDir"));
+    EXPECT_EQ(NomeContesto(ChiaveContesto::ArchivioFuji), Impostazione::Nome(Chiave::ArchivioFuji));
+    EXPECT_EQ(NomeContesto(ChiaveContesto::ArchivioPrestazConsigliate), Impostazione::Nome(Chiave::ArchivioPrestazConsigliate));
+    EXPECT_EQ(NomeContesto(ChiaveContesto::ArchivioAlt), Impostazione::Nome(Chiave::ArchivioAlt));
 }
 
 TEST_F(ContestoTest, ParametriDittaESpecchio)
@@ -224,7 +245,7 @@ TEST_F(ContestoTest, RigheTBXEGeneratori)
     EXPECT_TRUE(t->ScriviParametroInTabX("511", "2", "Larghezza", "", "stretta", "", ""));
     EXPECT_FALSE(t->CaricaParametroDaTabX("511", "2", "Larghezza"));  // no MemTabX row of that name yet
     t->AggiornaParametriTabX();
-    EXPECT_EQ(t->GetV("Larghezza"), QString("stretta"));
+    EXPECT_EQ(t->memTabX.GetV("Larghezza"), QString("stretta"));
     EXPECT_TRUE(t->CaricaParametroDaTabX("511", "2", "Larghezza"));
 
     const int a = t->ValoreGeneratore("CODICETABXCOUNTER").toInt();
@@ -240,13 +261,13 @@ TEST_F(ContestoTest, ArchivioCheNonSiApreDaErrore)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(8192, 'z'));
     f.close();
-    t.Inserisci("PLX", "Archivio", "", inst.host + "dati/rotto.fdb", "", "", "", "", "1");
+    t.Inserisci("PLX", ChiaveContesto::Archivio, "", inst.host + "dati/rotto.fdb", "", "", "", "", "1");
     // the local attempt fails: the server is asked for, the question is cancelled
     copione->Messaggio("Non trovato dati.ini")
         .Modale("QelIn2Form", [](QDialog *) { return mrCancel; })
         .Messaggio("Apertura / creazione del database non riuscita!")
         .Messaggio("Errore apertura archivio");
-    EXPECT_FALSE(t.ConnettiDatabase1("Archivio"));
+    EXPECT_FALSE(t.ConnettiDatabase1(ChiaveContesto::Archivio));
     EXPECT_FALSE(t.IBDatabase1->Connected());
     QFile g(inst.host + "dati/rotto.fdb");
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));

@@ -616,16 +616,16 @@ TEST_F(PaginaGrafica, DataModuleBrimo)
     TTabXForm *t = *contesto->CellaTabX;
     copione->Messaggio("Collegamento con la contabilità non abilitato");
     EXPECT_FALSE(b.CheckCollegamentoContabilita());
-    t->SetV("AttivaContabilita", "Si");
-    t->SetV("ContabDir", inst.dir.path() + "/manca/");
+    t->SetV(ChiaveContesto::AttivaContabilita, "Si");
+    t->SetV(ChiaveContesto::ContabDir, inst.dir.path() + "/manca/");
     copione->Messaggio("La directory contabilità non è stata trovata");
     EXPECT_FALSE(b.CheckCollegamentoContabilita());
-    t->SetV("ContabDir", inst.temp);
-    t->SetV("StandardContabilita", "PX");
+    t->SetV(ChiaveContesto::ContabDir, inst.temp);
+    t->SetV(ChiaveContesto::StandardContabilita, "PX");
     copione->Messaggio("Lo standard contabilità impostato non è FB. Le fatture sono accessibili solo in modalità FB");
     EXPECT_FALSE(b.CheckCollegamentoContabilita());
-    t->SetV("StandardContabilita", "FB");
-    t->SetV("ContabArchivioFB", inst.dir.path() + "/manca.fdb");
+    t->SetV(ChiaveContesto::StandardContabilita, "FB");
+    t->SetV(ChiaveContesto::ContabArchivioFB, inst.dir.path() + "/manca.fdb");
     copione->Messaggio("L'archivio Quarlo FB non è stato trovato");
     EXPECT_FALSE(b.CheckCollegamentoContabilita());
     // a file that opens as no archive: the failed connection is no link
@@ -634,14 +634,14 @@ TEST_F(PaginaGrafica, DataModuleBrimo)
         ASSERT_TRUE(finto.open(QIODevice::WriteOnly));
         finto.write("non un archivio");
     }
-    t->SetV("ContabArchivioFB", inst.temp + "finto.fdb");
+    t->SetV(ChiaveContesto::ContabArchivioFB, inst.temp + "finto.fdb");
     copione->Messaggio("Non trovato dati.ini");
     copione->Modale("QelIn2Form", [](QDialog *) { return int(mrCancel); });
     copione->Messaggio("Apertura / creazione del database non riuscita!");
     copione->Messaggio("Errore apertura archivio");
     EXPECT_FALSE(b.CheckCollegamentoContabilita());
     VerificaCopione();
-    t->SetV("ContabArchivioFB", inst.ArchivioContabilita());
+    t->SetV(ChiaveContesto::ContabArchivioFB, inst.ArchivioContabilita());
     EXPECT_TRUE(b.CheckCollegamentoContabilita());
     EXPECT_TRUE(t->IBDatabase5->Connected());
     VerificaCopione();

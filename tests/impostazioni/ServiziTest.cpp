@@ -19,8 +19,8 @@ protected:
     {
         auto t = std::make_unique<TTabXForm>(nullptr, 0);
         t->SetUserPerNum(utente);
-        t->Inserisci("PLX", "Archivio", "", inst.archivio, "", "", "", "", QString::number(utente));
-        EXPECT_TRUE(t->ConnettiDatabase1("Archivio"));
+        t->Inserisci("PLX", ChiaveContesto::Archivio, "", inst.archivio, "", "", "", "", QString::number(utente));
+        EXPECT_TRUE(t->ConnettiDatabase1(ChiaveContesto::Archivio));
         return t;
     }
     // The stored rows of a key: "user=text" (user 0 for global, text "<null>" for NULL), by user.

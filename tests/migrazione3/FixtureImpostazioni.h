@@ -33,8 +33,8 @@ protected:
     {
         auto t = std::make_unique<TTabXForm>(nullptr, 0);
         t->SetUserPerNum(1);
-        t->Inserisci("PLX", "Archivio", "", inst.archivio, "", "", "", "", "1");
-        EXPECT_TRUE(t->ConnettiDatabase1("Archivio"));
+        t->Inserisci("PLX", ChiaveContesto::Archivio, "", inst.archivio, "", "", "", "", "1");
+        EXPECT_TRUE(t->ConnettiDatabase1(ChiaveContesto::Archivio));
         return t;
     }
     // The company-wide value of a key, "" for none or NULL; a password, never

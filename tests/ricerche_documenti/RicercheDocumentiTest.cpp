@@ -162,7 +162,7 @@ TEST_F(RicercheDocumenti, VisibilitaContabilita)
     vaiA(*f, "1");
     EXPECT_TRUE(e->RadioPagamento->isHidden());
     EXPECT_TRUE(e->CheckContabilizzato->isHidden());
-    ASSERT_TRUE(dm->TabX()->SetV("AttivaContabilita", "Si"));
+    ASSERT_TRUE(dm->TabX()->SetV(ChiaveContesto::AttivaContabilita, "Si"));
     struct Caso {
         const char *id;
         bool pagamento, scadenze, flag;

@@ -33,10 +33,10 @@ protected:
         QDir().mkpath(inst.bin + "Report");
         tabX = std::make_unique<TTabXForm>(nullptr, 0);
         tabX->SetUserPerNum(1);
-        tabX->Inserisci("PLX", "Archivio", "", inst.archivio, "", "", "", "", "1");
-        tabX->Inserisci("PLX", "BinDir", "", inst.bin, "", "", "", "", "1");
-        tabX->Inserisci("PLX", "TabTempDir", "", inst.temp, "", "", "", "", "1");
-        ASSERT_TRUE(tabX->ConnettiDatabase1("Archivio"));
+        tabX->Inserisci("PLX", ChiaveContesto::Archivio, "", inst.archivio, "", "", "", "", "1");
+        tabX->Inserisci("PLX", ChiaveContesto::BinDir, "", inst.bin, "", "", "", "", "1");
+        tabX->Inserisci("PLX", ChiaveContesto::TabTempDir, "", inst.temp, "", "", "", "", "1");
+        ASSERT_TRUE(tabX->ConnettiDatabase1(ChiaveContesto::Archivio));
     }
     void appuntamenti(TRichiestaStampa &s)
     {

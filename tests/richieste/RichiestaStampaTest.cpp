@@ -29,10 +29,10 @@ protected:
     {
         auto t = std::make_unique<TTabXForm>(nullptr, 0);
         t->SetUserPerNum(utente);
-        t->Inserisci("PLX", "Archivio", "", inst.archivio, "", "", "", "", QString::number(utente));
-        t->Inserisci("PLX", "BinDir", "", inst.bin, "", "", "", "", QString::number(utente));
-        t->Inserisci("PLX", "TabTempDir", "", inst.temp, "", "", "", "", QString::number(utente));
-        EXPECT_TRUE(t->ConnettiDatabase1("Archivio"));
+        t->Inserisci("PLX", ChiaveContesto::Archivio, "", inst.archivio, "", "", "", "", QString::number(utente));
+        t->Inserisci("PLX", ChiaveContesto::BinDir, "", inst.bin, "", "", "", "", QString::number(utente));
+        t->Inserisci("PLX", ChiaveContesto::TabTempDir, "", inst.temp, "", "", "", "", QString::number(utente));
+        EXPECT_TRUE(t->ConnettiDatabase1(ChiaveContesto::Archivio));
         return t;
     }
     // A print of appointments: a head with the professional, rows with time, patient, amount.

@@ -99,7 +99,7 @@ TEST_F(AvvioSuServer, ArchiviAttraversoIlServer)
         EXPECT_EQ(Protocollo(tx->IBDatabaseUser), "TCPv4");
         EXPECT_EQ(Protocollo(tx->IBDatabase1), "TCPv4");
         EXPECT_EQ(tx->Ditta, inst.ditta);
-        EXPECT_EQ(tx->GetV("Archivio"), inst.archivio);
+        EXPECT_EQ(tx->GetV(ChiaveContesto::Archivio), inst.archivio);
         // as the clinic's own user, owner of both, never as the administrator
         for (IBDatabase *db : {tx->IBDatabaseUser, tx->IBDatabase1}) {
             EXPECT_EQ(utenteDi(db, kUtenteAttuale), UtenteServer());

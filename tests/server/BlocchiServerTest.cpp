@@ -116,7 +116,7 @@ struct Finestra {
         cella = tabX;
         dm = std::make_unique<TDataModuleCuravelF>(nullptr, &cella);
         // the recommended services live on the main archive here
-        tabX->ConnettiDatabase3("Archivio");
+        tabX->ConnettiDatabase3(ChiaveContesto::Archivio);
     }
     ~Finestra()
     {

@@ -268,7 +268,7 @@ protected:
             azione(v);
             return v->result();
         });
-        f.EseguiStrumento("CampiVisibili");
+        f.EseguiStrumento(IdStrumento::CampiVisibili);
         EXPECT_FALSE(f.TabIntTmp.ModificaInterna);
         EXPECT_TRUE(copione->Esaurito());
     }
@@ -845,7 +845,7 @@ protected:
             azione(v);
             return v->result();
         });
-        f.EseguiStrumento("CampiVisibili");
+        f.EseguiStrumento(IdStrumento::CampiVisibili);
         EXPECT_TRUE(copione->Esaurito());
     }
 };

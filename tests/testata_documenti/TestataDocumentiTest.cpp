@@ -489,7 +489,7 @@ TEST_F(TestataDocumenti, TotaliLocaliAlCentesimo)
 // stamp rows asked for, flag and payment written as 0 on every save.
 TEST_F(TestataDocumenti, FatturaDelProfessionista)
 {
-    tx()->SetV("AttivaContabilita", "Si");
+    tx()->SetV(ChiaveContesto::AttivaContabilita, "Si");
     apri(TipoFatturaProf, QStringLiteral("P1"));
     ASSERT_TRUE(finestra->Nuovo(0, oggi));
     const QString id = finestra->Id;
@@ -539,7 +539,7 @@ TEST_F(TestataDocumenti, ImpostazioniVisibili)
     EXPECT_FALSE(f->RadioPagamento->isVisible());
     EXPECT_FALSE(f->CheckContabilizzato->isVisible());
     finestra->Annulla();
-    tx()->SetV("AttivaContabilita", "Si");
+    tx()->SetV(ChiaveContesto::AttivaContabilita, "Si");
 
     ASSERT_TRUE(finestra->Nuovo(0, oggi));
     const QString id = finestra->Id;
