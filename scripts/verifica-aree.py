@@ -243,12 +243,20 @@ def fine_letterale(testo, i):
     return j + 1, testo[i + 1:j]
 
 
+INIZIO_TOKEN = re.compile(r"""//|/\*|['"]""")
+
+
 def istruzioni(testo):
     """The SQL texts of a source file: its string literals outside comments,
     joined where they make one statement. (offset, text) each."""
     catene = []
     i, n, fine = 0, len(testo), None
     while i < n:
+        # only comments and quotes matter: jump to the next one
+        m = INIZIO_TOKEN.search(testo, i)
+        if not m:
+            break
+        i = m.start()
         c = testo[i]
         if testo.startswith("//", i):
             j = testo.find("\n", i)
@@ -272,8 +280,6 @@ def istruzioni(testo):
             else:
                 catene.append((i, [parte]))
             i = fine = dopo
-        else:
-            i += 1
     return [(inizio, " ".join(parti)) for inizio, parti in catene]
 
 
