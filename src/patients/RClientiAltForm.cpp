@@ -16,7 +16,6 @@
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
-#include "foundation/GrigliaSemplice.h"
 #include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/TabXForm.h"
@@ -221,8 +220,11 @@ void TRClientiAltForm::apri(IBQuery *q, TModelloQuery *m, QTableView *g, const Q
     m->Ricarica();
     // both archives' clients read as the clients' list shows them: its stored
     // titles and widths, kept in the main archive
-    CaricaLayoutGriglia(TabX()->IBDatabase1, TabX()->GetNumUser(), DataModule()->CodiceProgetto,
-                        DataModule()->SituazioneRVMGridClienti, g);
+    if (!aspetto_)
+        aspetto_ = LeggiRigheAspetto(TabX()->IBDatabase1, QStringLiteral("STOASP1"),
+                                     DataModule()->SituazioneRVMGridClienti, TabX()->GetNumUser(),
+                                     DataModule()->CodiceProgetto, false);
+    ApplicaRigheAspetto(g, *aspetto_, false);
     if (!q->IsEmpty()) {
         q->First();
         g->setCurrentIndex(m->index(0, 0));

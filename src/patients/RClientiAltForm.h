@@ -4,6 +4,10 @@
 // (mode "M") or the current archive alone by code or name. The marked
 // archive tells the caller where the client was chosen; a client of the
 // alternative archive is accepted only after the copy's check.
+#include <optional>
+#include <vector>
+
+#include "foundation/AspettoGriglia.h"
 #include "foundation/FormCuravel.h"
 
 class QFrame;
@@ -51,6 +55,8 @@ private:
     QGridLayout *griglie_ = nullptr;
     QLabel *decodifica_[2][5] = {};
     bool multipla_ = false;
+    // the clients' list's stored layout, read once for both lists
+    std::optional<std::vector<TRigaAspetto>> aspetto_;
 
     void azzera(IBQuery *q, TModelloQuery *m, QTableView *g);
     void apri(IBQuery *q, TModelloQuery *m, QTableView *g, const QString &colonna, const QString &testo);
