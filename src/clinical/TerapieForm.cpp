@@ -79,6 +79,32 @@ CampoRegistro CampoData(QLineEdit *campo, const QString &colonna)
             }};
 }
 
+const QString NotaV1 =
+    QStringLiteral("La procedura si aspetta il tag *V1 \r\nsulle note delle prestazioni eseguite\r\n(usare Alt+V)");
+
+// The client's data, read-only, one labelled row each at the foot of a frame's grid.
+TTerapieForm::DatiCliente creaDatiCliente(QWidget *frame, QGridLayout *griglia, const QString &suffisso)
+{
+    TTerapieForm::DatiCliente d{};
+    auto campo = [&](const QString &etichetta, const QString &nome) {
+        QLineEdit *e = CampoSolaLettura(frame, nome + suffisso);
+        griglia->addWidget(Etichetta(frame, "Label" + nome + suffisso, etichetta), griglia->rowCount(), 0);
+        griglia->addWidget(e, griglia->rowCount() - 1, 1);
+        return e;
+    };
+    d.RagSoc = campo(QStringLiteral("Nominativo"), QStringLiteral("EditRagSoc"));
+    d.Indirizzo = campo(QStringLiteral("Indirizzo"), QStringLiteral("EditIndirizzo"));
+    d.Cap = campo(QStringLiteral("CAP"), QStringLiteral("EditCap"));
+    d.Citta = campo(QStringLiteral("Città"), QStringLiteral("EditCitta"));
+    d.Provincia = campo(QStringLiteral("Prov."), QStringLiteral("EditProvincia"));
+    d.PI = campo(QStringLiteral("P.I.:"), QStringLiteral("EditPI"));
+    d.CF = campo(QStringLiteral("C.F.:"), QStringLiteral("EditCF"));
+    d.Libretto = campo(QStringLiteral("Libretto san.:"), QStringLiteral("EditLibretto"));
+    d.Esenzione = campo(QStringLiteral("Esenzione:"), QStringLiteral("EditEsenzione"));
+    d.ASL = campo(QStringLiteral("ASL:"), QStringLiteral("EditASL"));
+    return d;
+}
+
 } // namespace
 
 TTerapieForm::TTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
@@ -87,33 +113,20 @@ TTerapieForm::TTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     QueryTerapie = QueryLista;
     QueryTerapie->setObjectName(QStringLiteral("QueryTerapie"));
     GridTerapie = Griglia;
-    TDataModuleCuravelF *dm = DataModule();
     resize(900, 680);
 
-    auto datiCliente = [](QWidget *frame, QGridLayout *griglia, const QString &suffisso) {
-        DatiCliente d{};
-        auto campo = [&](const QString &etichetta, const QString &nome) {
-            QLineEdit *e = CampoSolaLettura(frame, nome + suffisso);
-            griglia->addWidget(Etichetta(frame, "Label" + nome + suffisso, etichetta), griglia->rowCount(), 0);
-            griglia->addWidget(e, griglia->rowCount() - 1, 1);
-            return e;
-        };
-        d.RagSoc = campo(QStringLiteral("Nominativo"), QStringLiteral("EditRagSoc"));
-        d.Indirizzo = campo(QStringLiteral("Indirizzo"), QStringLiteral("EditIndirizzo"));
-        d.Cap = campo(QStringLiteral("CAP"), QStringLiteral("EditCap"));
-        d.Citta = campo(QStringLiteral("Città"), QStringLiteral("EditCitta"));
-        d.Provincia = campo(QStringLiteral("Prov."), QStringLiteral("EditProvincia"));
-        d.PI = campo(QStringLiteral("P.I.:"), QStringLiteral("EditPI"));
-        d.CF = campo(QStringLiteral("C.F.:"), QStringLiteral("EditCF"));
-        d.Libretto = campo(QStringLiteral("Libretto san.:"), QStringLiteral("EditLibretto"));
-        d.Esenzione = campo(QStringLiteral("Esenzione:"), QStringLiteral("EditEsenzione"));
-        d.ASL = campo(QStringLiteral("ASL:"), QStringLiteral("EditASL"));
-        return d;
-    };
-    const QString notaV1 =
-        QStringLiteral("La procedura si aspetta il tag *V1 \r\nsulle note delle prestazioni eseguite\r\n(usare Alt+V)");
+    creaFrameConsultazione();
+    creaFrameEditazione();
+    creaFrameRicerche();
+    creaPaginaListe();
+    collegaSegnaliTerapie();
+    collegaSegnaliLista();
+    configuraRegistro();
+}
 
-    // ---- browse frame
+// The browse frame: the plan and its client, read-only, and the commands on them.
+void TTerapieForm::creaFrameConsultazione()
+{
     auto riga1 = [this](const QString &etichetta, const QString &nome, const QString &colonna) {
         return CampoRiga(FrameConsultazione, CampiConsultazione, etichetta, nome, colonna);
     };
@@ -122,7 +135,7 @@ TTerapieForm::TTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     EditTitolo1 = riga1(QStringLiteral("Titolo"), QStringLiteral("EditTitolo1"), QStringLiteral("TITOLO"));
     EditStatus1 = riga1(QStringLiteral("Status piano"), QStringLiteral("EditStatus1"), QString());
     EditCliente1 = riga1(QStringLiteral("Cliente"), QStringLiteral("EditCliente1"), QStringLiteral("CLIENTE"));
-    Cliente1 = datiCliente(FrameConsultazione, CampiConsultazione, QStringLiteral("1"));
+    Cliente1 = creaDatiCliente(FrameConsultazione, CampiConsultazione, QStringLiteral("1"));
     EditImpegnativaA1 = riga1(QStringLiteral("Numero Impegnativa"), QStringLiteral("EditImpegnativaA1"),
                               QStringLiteral("NUMEROIMPEGNATIVAA"));
     EditImpegnativaB1 = riga1(QString(), QStringLiteral("EditImpegnativaB1"), QStringLiteral("NUMEROIMPEGNATIVAB"));
@@ -137,7 +150,7 @@ TTerapieForm::TTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     CheckSoloEseguito1->setObjectName(QStringLiteral("CheckSoloEseguito1"));
     CheckSoloEseguito1->setEnabled(false);
     CampiConsultazione->addWidget(CheckSoloEseguito1, CampiConsultazione->rowCount(), 1);
-    CampiConsultazione->addWidget(Etichetta(FrameConsultazione, QStringLiteral("LabelNotaV11"), notaV1),
+    CampiConsultazione->addWidget(Etichetta(FrameConsultazione, QStringLiteral("LabelNotaV11"), NotaV1),
                                   CampiConsultazione->rowCount(), 1);
     EditTotalePiano = CampoSolaLettura(FrameConsultazione, QStringLiteral("EditTotalePiano"));
     EditTotaleFatturato = CampoSolaLettura(FrameConsultazione, QStringLiteral("EditTotaleFatturato"));
@@ -175,8 +188,10 @@ TTerapieForm::TTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
         altri->addStretch(1);
         static_cast<QVBoxLayout *>(FrameConsultazione->layout())->addLayout(altri);
     }
+}
 
-    // ---- edit frame
+void TTerapieForm::creaFrameEditazione()
+{
     auto sola2 = [this](const QString &etichetta, const QString &nome) {
         QLineEdit *e = CampoSolaLettura(FrameEditazione, nome);
         AggiungiRiga(CampiEditazione, Etichetta(FrameEditazione, "Label" + nome, etichetta), e);
@@ -198,7 +213,7 @@ TTerapieForm::TTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     AggiungiRiga(CampiEditazione, ButtonCliente2, EditCliente2);
     ButtonEditaCliente = Pulsante(FrameEditazione, QStringLiteral("ButtonEditaCliente"), QStringLiteral("&2.Edita cl."));
     CampiEditazione->addWidget(ButtonEditaCliente, CampiEditazione->rowCount(), 1, Qt::AlignLeft);
-    Cliente2 = datiCliente(FrameEditazione, CampiEditazione, QStringLiteral("2"));
+    Cliente2 = creaDatiCliente(FrameEditazione, CampiEditazione, QStringLiteral("2"));
     auto campo2 = [this](const QString &etichetta, QLineEdit *e) {
         AggiungiRiga(CampiEditazione, PulsanteDidascalia(FrameEditazione, "Button" + e->objectName(), etichetta, e), e);
         return e;
@@ -220,14 +235,16 @@ TTerapieForm::TTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     CheckSoloEseguito2 = new QCheckBox(QStringLiteral("Solo eseguito"), FrameEditazione);
     CheckSoloEseguito2->setObjectName(QStringLiteral("CheckSoloEseguito2"));
     CampiEditazione->addWidget(CheckSoloEseguito2, CampiEditazione->rowCount(), 1);
-    CampiEditazione->addWidget(Etichetta(FrameEditazione, QStringLiteral("LabelNotaV12"), notaV1),
+    CampiEditazione->addWidget(Etichetta(FrameEditazione, QStringLiteral("LabelNotaV12"), NotaV1),
                                CampiEditazione->rowCount(), 1);
     ButtonListaTerapie2 =
         Pulsante(FrameEditazione, QStringLiteral("ButtonListaTerapie2"), QStringLiteral("&Lista terapie"));
     CampiEditazione->addWidget(ButtonListaTerapie2, CampiEditazione->rowCount(), 1, Qt::AlignLeft);
     TimerCliente2 = TimerDigitazione(this, QStringLiteral("TimerCliente2"));
+}
 
-    // ---- search frame
+void TTerapieForm::creaFrameRicerche()
+{
     EditDataRic = CriterioData(QStringLiteral("Data"), QStringLiteral("EditDataRic"));
     EditNumeroRic = CampoCriterio(QStringLiteral("Numero"), QStringLiteral("EditNumeroRic"), 5);
     EditIDRic = CampoCriterio(QStringLiteral("ID"), QStringLiteral("EditIDRic"), 10);
@@ -237,134 +254,150 @@ TTerapieForm::TTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
               QStringLiteral("NUMERO"));
     CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("ID corrente"), QStringLiteral("EditIDRicCorr"),
               QStringLiteral("ID"));
+}
 
-    // ---- lines page, a third page of the notebook
+// The lines page, a third page of the notebook.
+void TTerapieForm::creaPaginaListe()
+{
     PaginaListe = new QWidget(Notebook);
     PaginaListe->setObjectName(QStringLiteral("PaginaListe"));
-    {
-        auto *v = new QVBoxLayout(PaginaListe);
-        LabelCliente = Etichetta(PaginaListe, QStringLiteral("LabelCliente"), QString());
-        LabelTerapia = Etichetta(PaginaListe, QStringLiteral("LabelTerapia"), QString());
-        LabelSolaLettura = Etichetta(PaginaListe, QStringLiteral("LabelSolaLettura"), QString());
-        LabelSolaLettura->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
-        v->addWidget(LabelCliente);
-        v->addWidget(LabelTerapia);
-        v->addWidget(LabelSolaLettura);
-        auto *g = new QGridLayout;
-        v->addLayout(g);
-        int r = 0;
-        auto campo = [&](QWidget *didascalia, QLineEdit *e, int colonna) {
-            g->addWidget(didascalia, r, colonna);
-            g->addWidget(e, r, colonna + 1);
-        };
-        EditNRiga = CampoSolaLettura(PaginaListe, QStringLiteral("EditNRiga"));
-        EditDataRiga = CampoEditData(PaginaListe, QStringLiteral("EditDataRiga"));
-        campo(Etichetta(PaginaListe, QStringLiteral("LabelNRiga"), QStringLiteral("NRiga")), EditNRiga, 0);
-        campo(PulsanteDidascalia(PaginaListe, QStringLiteral("ButtonDataRiga"), QStringLiteral("Data"), EditDataRiga),
-              EditDataRiga, 2);
-        ++r;
-        EditOraRiga = Campo(PaginaListe, QStringLiteral("EditOraRiga"), 8);
-        EditNoteRiga = Campo(PaginaListe, QStringLiteral("EditNoteRiga"), 15);
-        campo(PulsanteDidascalia(PaginaListe, QStringLiteral("ButtonOraRiga"), QStringLiteral("Ora"), EditOraRiga),
-              EditOraRiga, 0);
-        campo(PulsanteDidascalia(PaginaListe, QStringLiteral("ButtonNoteRiga"), QStringLiteral("Note"), EditNoteRiga),
-              EditNoteRiga, 2);
-        ++r;
-        EditProfessionista = Campo(PaginaListe, QStringLiteral("EditProfessionista"), 10);
-        ButtonRicProfessionista =
-            Pulsante(PaginaListe, QStringLiteral("ButtonRicProfessionista"), QStringLiteral("P&rofessionista"));
-        EditDescrProf = CampoSolaLettura(PaginaListe, QStringLiteral("EditDescrProf"));
-        campo(ButtonRicProfessionista, EditProfessionista, 0);
-        campo(Etichetta(PaginaListe, QStringLiteral("LabelDescrProf"), QStringLiteral("Descrizione Professionista")),
-              EditDescrProf, 2);
-        ++r;
-        EditProfPers = Campo(PaginaListe, QStringLiteral("EditProfPers"), 30);
-        campo(Etichetta(PaginaListe, QStringLiteral("LabelProfPers"), QStringLiteral("Professionista pers.")),
-              EditProfPers, 2);
-        ++r;
-        EditPrestazione = Campo(PaginaListe, QStringLiteral("EditPrestazione"), 10);
-        ButtonRicPrestazione =
-            Pulsante(PaginaListe, QStringLiteral("ButtonRicPrestazione"), QStringLiteral("&Prestazione"));
-        EditDescrPrest1 = CampoSolaLettura(PaginaListe, QStringLiteral("EditDescrPrest1"));
-        campo(ButtonRicPrestazione, EditPrestazione, 0);
-        campo(Etichetta(PaginaListe, QStringLiteral("LabelDescrPrest"), QStringLiteral("Descrizione Prestazione")),
-              EditDescrPrest1, 2);
-        ++r;
-        EditDescrPrest2 = CampoSolaLettura(PaginaListe, QStringLiteral("EditDescrPrest2"));
-        g->addWidget(EditDescrPrest2, r, 3);
-        ++r;
-        EditDescrPers = Campo(PaginaListe, QStringLiteral("EditDescrPers"), 50);
-        campo(Etichetta(PaginaListe, QStringLiteral("LabelDescrPers"), QStringLiteral("Descrizione pers.")),
-              EditDescrPers, 2);
-        ++r;
-        EditPC = Campo(PaginaListe, QStringLiteral("EditPC"), 2);
-        EditImportoPers = Campo(PaginaListe, QStringLiteral("EditImportoPers"), 15);
-        campo(PulsanteDidascalia(PaginaListe, QStringLiteral("ButtonPC"), QStringLiteral("PC"), EditPC), EditPC, 0);
-        campo(PulsanteDidascalia(PaginaListe, QStringLiteral("ButtonImportoPers"), QStringLiteral("Importo Pers."),
-                                 EditImportoPers),
-              EditImportoPers, 2);
-        VirgolaDecimale(EditImportoPers);
-        ++r;
-        CheckPrestFis = new QCheckBox(QStringLiteral("Prest. Fis."), PaginaListe);
-        CheckPrestFis->setObjectName(QStringLiteral("CheckPrestFis"));
-        g->addWidget(CheckPrestFis, r, 1);
-
-        auto *gen = new QHBoxLayout;
-        ButtonGenTerapie = Pulsante(PaginaListe, QStringLiteral("ButtonGenTerapie"), QStringLiteral("Gen. List. &Terapie"));
-        ButtonGenVisite =
-            Pulsante(PaginaListe, QStringLiteral("ButtonGenVisite"), QStringLiteral("Gen. List. Altre &visite"));
-        ButtonFissaAppuntamenti =
-            Pulsante(PaginaListe, QStringLiteral("ButtonFissaAppuntamenti"), QStringLiteral("Fissa appuntamenti"));
-        for (QPushButton *b : {ButtonGenTerapie, ButtonGenVisite, ButtonFissaAppuntamenti})
-            gen->addWidget(b);
-        gen->addStretch(1);
-        v->addLayout(gen);
-
-        GridListe = new QTableView(PaginaListe);
-        GridListe->setObjectName(QStringLiteral("GridListe"));
-        GridListe->setSelectionBehavior(QAbstractItemView::SelectRows);
-        GridListe->setSelectionMode(QAbstractItemView::SingleSelection);
-        GridListe->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        modelloLista_ = new QStandardItemModel(0, 14, GridListe);
-        modelloLista_->setHorizontalHeaderLabels(
-            {QStringLiteral("N."), QStringLiteral("Data"), QStringLiteral("Ora"), QStringLiteral("Professionista"),
-             QStringLiteral("Prestazione"), QStringLiteral("Note"), QStringLiteral("PC"), QStringLiteral("Prest. Fis."),
-             QStringLiteral("Prof. pers."), QStringLiteral("Descr. pers."), QStringLiteral("Importo pers."),
-             QStringLiteral("Age_IDScheda"), QStringLiteral("Age_Ora"), QStringLiteral("Age_CodiceStanza")});
-        GridListe->setModel(modelloLista_);
-        v->addWidget(GridListe, 1);
-
-        auto *pulsanti = new QHBoxLayout;
-        ButtonMemorizzaLista = Pulsante(PaginaListe, QStringLiteral("ButtonMemorizzaLista"), QStringLiteral("&Memorizza"));
-        ButtonNuovaRiga = Pulsante(PaginaListe, QStringLiteral("ButtonNuovaRiga"), QStringLiteral("&Nuova R."));
-        ButtonInsRiga = Pulsante(PaginaListe, QStringLiteral("ButtonInsRiga"), QStringLiteral("In&s. riga"));
-        ButtonDuplica = Pulsante(PaginaListe, QStringLiteral("ButtonDuplica"), QStringLiteral("&Duplica"));
-        ButtonEliminaRiga = Pulsante(PaginaListe, QStringLiteral("ButtonEliminaRiga"), QStringLiteral("&Elimina"));
-        ButtonAnnullaLista = Pulsante(PaginaListe, QStringLiteral("ButtonAnnullaLista"), QStringLiteral("&Annulla"));
-        ButtonAzzera = Pulsante(PaginaListe, QStringLiteral("ButtonAzzera"), QStringLiteral("A&zzera tutto"));
-        ButtonChiudiLista = Pulsante(PaginaListe, QStringLiteral("ButtonChiudiLista"), QStringLiteral("Ch&iudi"));
-        ButtonLiberaApp =
-            Pulsante(PaginaListe, QStringLiteral("ButtonLiberaApp"), QStringLiteral("Libera appuntamento da age."));
-        ButtonLiberaTutti = Pulsante(PaginaListe, QStringLiteral("ButtonLiberaTutti"),
-                                     QStringLiteral("Libera tutti appuntamenti da age."));
-        for (QPushButton *b : {ButtonMemorizzaLista, ButtonNuovaRiga, ButtonInsRiga, ButtonDuplica, ButtonEliminaRiga,
-                               ButtonAnnullaLista, ButtonAzzera, ButtonChiudiLista, ButtonLiberaApp, ButtonLiberaTutti})
-            pulsanti->addWidget(b);
-        pulsanti->addStretch(1);
-        v->addLayout(pulsanti);
-    }
+    auto *v = new QVBoxLayout(PaginaListe);
+    LabelCliente = Etichetta(PaginaListe, QStringLiteral("LabelCliente"), QString());
+    LabelTerapia = Etichetta(PaginaListe, QStringLiteral("LabelTerapia"), QString());
+    LabelSolaLettura = Etichetta(PaginaListe, QStringLiteral("LabelSolaLettura"), QString());
+    LabelSolaLettura->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    v->addWidget(LabelCliente);
+    v->addWidget(LabelTerapia);
+    v->addWidget(LabelSolaLettura);
+    creaCampiRiga(v);
+    creaGrigliaListe(v);
+    creaPulsantiLista(v);
     Notebook->addWidget(PaginaListe);
     TimerProfessionista = TimerDigitazione(this, QStringLiteral("TimerProfessionista"));
     TimerPrestazione = TimerDigitazione(this, QStringLiteral("TimerPrestazione"));
+}
 
-    // ---- plans: commands and decoders
+// The fields of the current line.
+void TTerapieForm::creaCampiRiga(QVBoxLayout *v)
+{
+    auto *g = new QGridLayout;
+    v->addLayout(g);
+    int r = 0;
+    auto campo = [&](QWidget *didascalia, QLineEdit *e, int colonna) {
+        g->addWidget(didascalia, r, colonna);
+        g->addWidget(e, r, colonna + 1);
+    };
+    EditNRiga = CampoSolaLettura(PaginaListe, QStringLiteral("EditNRiga"));
+    EditDataRiga = CampoEditData(PaginaListe, QStringLiteral("EditDataRiga"));
+    campo(Etichetta(PaginaListe, QStringLiteral("LabelNRiga"), QStringLiteral("NRiga")), EditNRiga, 0);
+    campo(PulsanteDidascalia(PaginaListe, QStringLiteral("ButtonDataRiga"), QStringLiteral("Data"), EditDataRiga),
+          EditDataRiga, 2);
+    ++r;
+    EditOraRiga = Campo(PaginaListe, QStringLiteral("EditOraRiga"), 8);
+    EditNoteRiga = Campo(PaginaListe, QStringLiteral("EditNoteRiga"), 15);
+    campo(PulsanteDidascalia(PaginaListe, QStringLiteral("ButtonOraRiga"), QStringLiteral("Ora"), EditOraRiga),
+          EditOraRiga, 0);
+    campo(PulsanteDidascalia(PaginaListe, QStringLiteral("ButtonNoteRiga"), QStringLiteral("Note"), EditNoteRiga),
+          EditNoteRiga, 2);
+    ++r;
+    EditProfessionista = Campo(PaginaListe, QStringLiteral("EditProfessionista"), 10);
+    ButtonRicProfessionista =
+        Pulsante(PaginaListe, QStringLiteral("ButtonRicProfessionista"), QStringLiteral("P&rofessionista"));
+    EditDescrProf = CampoSolaLettura(PaginaListe, QStringLiteral("EditDescrProf"));
+    campo(ButtonRicProfessionista, EditProfessionista, 0);
+    campo(Etichetta(PaginaListe, QStringLiteral("LabelDescrProf"), QStringLiteral("Descrizione Professionista")),
+          EditDescrProf, 2);
+    ++r;
+    EditProfPers = Campo(PaginaListe, QStringLiteral("EditProfPers"), 30);
+    campo(Etichetta(PaginaListe, QStringLiteral("LabelProfPers"), QStringLiteral("Professionista pers.")),
+          EditProfPers, 2);
+    ++r;
+    EditPrestazione = Campo(PaginaListe, QStringLiteral("EditPrestazione"), 10);
+    ButtonRicPrestazione =
+        Pulsante(PaginaListe, QStringLiteral("ButtonRicPrestazione"), QStringLiteral("&Prestazione"));
+    EditDescrPrest1 = CampoSolaLettura(PaginaListe, QStringLiteral("EditDescrPrest1"));
+    campo(ButtonRicPrestazione, EditPrestazione, 0);
+    campo(Etichetta(PaginaListe, QStringLiteral("LabelDescrPrest"), QStringLiteral("Descrizione Prestazione")),
+          EditDescrPrest1, 2);
+    ++r;
+    EditDescrPrest2 = CampoSolaLettura(PaginaListe, QStringLiteral("EditDescrPrest2"));
+    g->addWidget(EditDescrPrest2, r, 3);
+    ++r;
+    EditDescrPers = Campo(PaginaListe, QStringLiteral("EditDescrPers"), 50);
+    campo(Etichetta(PaginaListe, QStringLiteral("LabelDescrPers"), QStringLiteral("Descrizione pers.")),
+          EditDescrPers, 2);
+    ++r;
+    EditPC = Campo(PaginaListe, QStringLiteral("EditPC"), 2);
+    EditImportoPers = Campo(PaginaListe, QStringLiteral("EditImportoPers"), 15);
+    campo(PulsanteDidascalia(PaginaListe, QStringLiteral("ButtonPC"), QStringLiteral("PC"), EditPC), EditPC, 0);
+    campo(PulsanteDidascalia(PaginaListe, QStringLiteral("ButtonImportoPers"), QStringLiteral("Importo Pers."),
+                             EditImportoPers),
+          EditImportoPers, 2);
+    VirgolaDecimale(EditImportoPers);
+    ++r;
+    CheckPrestFis = new QCheckBox(QStringLiteral("Prest. Fis."), PaginaListe);
+    CheckPrestFis->setObjectName(QStringLiteral("CheckPrestFis"));
+    g->addWidget(CheckPrestFis, r, 1);
+}
+
+// The generators over the lines, then the lines themselves.
+void TTerapieForm::creaGrigliaListe(QVBoxLayout *v)
+{
+    auto *gen = new QHBoxLayout;
+    ButtonGenTerapie = Pulsante(PaginaListe, QStringLiteral("ButtonGenTerapie"), QStringLiteral("Gen. List. &Terapie"));
+    ButtonGenVisite =
+        Pulsante(PaginaListe, QStringLiteral("ButtonGenVisite"), QStringLiteral("Gen. List. Altre &visite"));
+    ButtonFissaAppuntamenti =
+        Pulsante(PaginaListe, QStringLiteral("ButtonFissaAppuntamenti"), QStringLiteral("Fissa appuntamenti"));
+    for (QPushButton *b : {ButtonGenTerapie, ButtonGenVisite, ButtonFissaAppuntamenti})
+        gen->addWidget(b);
+    gen->addStretch(1);
+    v->addLayout(gen);
+
+    GridListe = new QTableView(PaginaListe);
+    GridListe->setObjectName(QStringLiteral("GridListe"));
+    GridListe->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridListe->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridListe->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    modelloLista_ = new QStandardItemModel(0, 14, GridListe);
+    modelloLista_->setHorizontalHeaderLabels(
+        {QStringLiteral("N."), QStringLiteral("Data"), QStringLiteral("Ora"), QStringLiteral("Professionista"),
+         QStringLiteral("Prestazione"), QStringLiteral("Note"), QStringLiteral("PC"), QStringLiteral("Prest. Fis."),
+         QStringLiteral("Prof. pers."), QStringLiteral("Descr. pers."), QStringLiteral("Importo pers."),
+         QStringLiteral("Age_IDScheda"), QStringLiteral("Age_Ora"), QStringLiteral("Age_CodiceStanza")});
+    GridListe->setModel(modelloLista_);
+    v->addWidget(GridListe, 1);
+}
+
+void TTerapieForm::creaPulsantiLista(QVBoxLayout *v)
+{
+    auto *pulsanti = new QHBoxLayout;
+    ButtonMemorizzaLista = Pulsante(PaginaListe, QStringLiteral("ButtonMemorizzaLista"), QStringLiteral("&Memorizza"));
+    ButtonNuovaRiga = Pulsante(PaginaListe, QStringLiteral("ButtonNuovaRiga"), QStringLiteral("&Nuova R."));
+    ButtonInsRiga = Pulsante(PaginaListe, QStringLiteral("ButtonInsRiga"), QStringLiteral("In&s. riga"));
+    ButtonDuplica = Pulsante(PaginaListe, QStringLiteral("ButtonDuplica"), QStringLiteral("&Duplica"));
+    ButtonEliminaRiga = Pulsante(PaginaListe, QStringLiteral("ButtonEliminaRiga"), QStringLiteral("&Elimina"));
+    ButtonAnnullaLista = Pulsante(PaginaListe, QStringLiteral("ButtonAnnullaLista"), QStringLiteral("&Annulla"));
+    ButtonAzzera = Pulsante(PaginaListe, QStringLiteral("ButtonAzzera"), QStringLiteral("A&zzera tutto"));
+    ButtonChiudiLista = Pulsante(PaginaListe, QStringLiteral("ButtonChiudiLista"), QStringLiteral("Ch&iudi"));
+    ButtonLiberaApp =
+        Pulsante(PaginaListe, QStringLiteral("ButtonLiberaApp"), QStringLiteral("Libera appuntamento da age."));
+    ButtonLiberaTutti = Pulsante(PaginaListe, QStringLiteral("ButtonLiberaTutti"),
+                                 QStringLiteral("Libera tutti appuntamenti da age."));
+    for (QPushButton *b : {ButtonMemorizzaLista, ButtonNuovaRiga, ButtonInsRiga, ButtonDuplica, ButtonEliminaRiga,
+                           ButtonAnnullaLista, ButtonAzzera, ButtonChiudiLista, ButtonLiberaApp, ButtonLiberaTutti})
+        pulsanti->addWidget(b);
+    pulsanti->addStretch(1);
+    v->addLayout(pulsanti);
+}
+
+// The plans' commands and the client's decoders.
+void TTerapieForm::collegaSegnaliTerapie()
+{
     QObject::disconnect(ButtonEdit, &QPushButton::clicked, nullptr, nullptr);
     Collega(ButtonEdit, &QPushButton::clicked, this, [this] { EditTerapia(); });
     Collega(ButtonListaTerapie1, &QPushButton::clicked, this, [this] { VaiAllaListaTerapie(); });
-    Collega(ButtonListaTerapie2, &QPushButton::clicked, this, [this] {
-        if (Memorizzazione())
-            VaiAllaListaTerapie();
-    });
+    Collega(ButtonListaTerapie2, &QPushButton::clicked, this, &TTerapieForm::memorizzaEVaiAllaLista);
     Collega(ButtonCliente2, &QPushButton::clicked, this, [this] { RicercaCliente(); });
     Collega(ButtonEditaCliente, &QPushButton::clicked, this, [this] { EditaCliente(); });
     Collega(ButtonConsultaCliente, &QPushButton::clicked, this, [this] { ConsultaCliente(); });
@@ -374,13 +407,25 @@ TTerapieForm::TTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     Collega(ButtonStampa3, &QPushButton::clicked, this, [this] { Stampa(3); });
     Collega(TimerCliente1, &QTimer::timeout, this, [this] { decodificaCliente(EditCliente1->text(), Cliente1); });
     Collega(TimerCliente2, &QTimer::timeout, this, [this] { decodificaCliente(EditCliente2->text(), Cliente2); });
-    Collega(EditCliente2, &QLineEdit::textChanged, this, [this] {
-        decodificaCliente(QString(), Cliente2);
-        TimerCliente2->start();
-    });
+    Collega(EditCliente2, &QLineEdit::textChanged, this, &TTerapieForm::clienteEditazioneCambiato);
     Collega(TimerTotali, &QTimer::timeout, this, [this] { calcolaTotali(); });
+}
 
-    // ---- lines: commands, fields and decoders
+void TTerapieForm::memorizzaEVaiAllaLista()
+{
+    if (Memorizzazione())
+        VaiAllaListaTerapie();
+}
+
+void TTerapieForm::clienteEditazioneCambiato()
+{
+    decodificaCliente(QString(), Cliente2);
+    TimerCliente2->start();
+}
+
+// The lines' commands, the fields of the current line and their decoders.
+void TTerapieForm::collegaSegnaliLista()
+{
     Collega(ButtonMemorizzaLista, &QPushButton::clicked, this, [this] { MemorizzazioneLista(); });
     Collega(ButtonNuovaRiga, &QPushButton::clicked, this, [this] { NuovaRiga(); });
     Collega(ButtonInsRiga, &QPushButton::clicked, this, [this] { InserimentoRiga(); });
@@ -399,57 +444,17 @@ TTerapieForm::TTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     GridListe->setContextMenuPolicy(Qt::CustomContextMenu);
     Collega(GridListe, &QWidget::customContextMenuRequested, this, [this] { SintesiFisioterapia()(this, this); });
     Collega(GridListe->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &indice) {
-                if (mostrando_ || !indice.isValid() || indice.row() == corrente_)
-                    return;
-                corrente_ = indice.row();
-                mostraRiga();
-            });
+            &TTerapieForm::rigaListaCambiata);
     // a typed change goes into the current line; a date, time or amount only once it reads as one
-    auto legaTesto = [this](QLineEdit *e, QString RigaTerapia::*membro) {
-        Collega(e, &QLineEdit::textChanged, this, [this, e, membro] {
-            if (mostrando_ || corrente_ < 0 || solaLettura_)
-                return;
-            TableLista[corrente_].*membro = e->text();
-            modificata();
-        });
-    };
     legaTesto(EditNoteRiga, &RigaTerapia::Note);
     legaTesto(EditProfessionista, &RigaTerapia::Professionista);
     legaTesto(EditProfPers, &RigaTerapia::ProfPers);
     legaTesto(EditPrestazione, &RigaTerapia::Prestazione);
     legaTesto(EditDescrPers, &RigaTerapia::DescrPers);
     legaTesto(EditPC, &RigaTerapia::PC);
-    Collega(EditDataRiga, &QLineEdit::textChanged, this, [this] {
-        if (mostrando_ || corrente_ < 0 || solaLettura_)
-            return;
-        const QString t = EditDataRiga->text().trimmed();
-        const auto d = FormatiLibreria().StrToDate(t);
-        if (!t.isEmpty() && !d)
-            return;
-        TableLista[corrente_].Data = t.isEmpty() ? QDate() : *d;
-        modificata();
-    });
-    Collega(EditOraRiga, &QLineEdit::textChanged, this, [this] {
-        if (mostrando_ || corrente_ < 0 || solaLettura_)
-            return;
-        const QString t = EditOraRiga->text().trimmed();
-        const auto o = FormatiLibreria().StrToTime(t);
-        if (!t.isEmpty() && !o)
-            return;
-        TableLista[corrente_].Ora = t.isEmpty() ? QTime() : *o;
-        modificata();
-    });
-    Collega(EditImportoPers, &QLineEdit::textChanged, this, [this] {
-        if (mostrando_ || corrente_ < 0 || solaLettura_)
-            return;
-        const QString t = EditImportoPers->text().trimmed();
-        const auto i = Importo::DaTesto(t);
-        if (!t.isEmpty() && !i)
-            return;
-        TableLista[corrente_].ImportoPers = t.isEmpty() ? std::nullopt : i;
-        modificata();
-    });
+    Collega(EditDataRiga, &QLineEdit::textChanged, this, &TTerapieForm::dataRigaCambiata);
+    Collega(EditOraRiga, &QLineEdit::textChanged, this, &TTerapieForm::oraRigaCambiata);
+    Collega(EditImportoPers, &QLineEdit::textChanged, this, &TTerapieForm::importoPersCambiato);
     // leaving a field that does not read as a value says so, then shows the
     // line's value again: what was typed is never dropped without a word
     const std::pair<QLineEdit *, QString> controllati[] = {
@@ -457,47 +462,127 @@ TTerapieForm::TTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
         {EditOraRiga, QStringLiteral("Ora non valida: ")},
         {EditImportoPers, QStringLiteral("Importo non valido: ")}};
     for (const auto &[e, avviso] : controllati)
-        Collega(e, &QLineEdit::editingFinished, this, [this, e = e, avviso = avviso] {
-            const QString t = e->text().trimmed();
-            const bool leggibile = t.isEmpty() || (e == EditDataRiga   ? FormatiLibreria().StrToDate(t).has_value()
-                                                   : e == EditOraRiga ? FormatiLibreria().StrToTime(t).has_value()
-                                                                      : Importo::DaTesto(t).has_value());
-            if (!leggibile && !mostrando_ && corrente_ >= 0 && !solaLettura_)
-                Avviso(avviso + t, this);
-            mostraRiga();
-        });
-    Collega(CheckPrestFis, &QCheckBox::toggled, this, [this](bool spuntata) {
-        if (mostrando_ || corrente_ < 0 || solaLettura_)
-            return;
-        TableLista[corrente_].PrestFis = spuntata;
-        modificata();
-    });
-    Collega(EditProfessionista, &QLineEdit::textChanged, this, [this] {
-        EditDescrProf->clear();
-        TimerProfessionista->start();
-    });
-    Collega(EditPrestazione, &QLineEdit::textChanged, this, [this] {
-        EditDescrPrest1->clear();
-        EditDescrPrest2->clear();
-        TimerPrestazione->start();
-    });
-    Collega(TimerProfessionista, &QTimer::timeout, this, [this] {
-        QString descrizione, collegamento;
-        if (!EditProfessionista->text().isEmpty() &&
-            agganciaProfApp(EditProfessionista->text(), descrizione, collegamento))
-            EditDescrProf->setText(descrizione);
-    });
-    Collega(TimerPrestazione, &QTimer::timeout, this, [this] {
-        QString descrizione, collegamento, d1, d2;
-        if (!EditProfessionista->text().isEmpty())
-            agganciaProfApp(EditProfessionista->text(), descrizione, collegamento);
-        if (!EditPrestazione->text().isEmpty() && agganciaPrestaz(EditPrestazione->text(), collegamento, d1, d2)) {
-            EditDescrPrest1->setText(d1);
-            EditDescrPrest2->setText(d2);
-        }
-    });
+        Collega(e, &QLineEdit::editingFinished, this,
+                [this, e = e, avviso = avviso] { campoRigaLasciato(e, avviso); });
+    Collega(CheckPrestFis, &QCheckBox::toggled, this, &TTerapieForm::prestFisCambiata);
+    Collega(EditProfessionista, &QLineEdit::textChanged, this, &TTerapieForm::professionistaCambiato);
+    Collega(EditPrestazione, &QLineEdit::textChanged, this, &TTerapieForm::prestazioneCambiata);
+    Collega(TimerProfessionista, &QTimer::timeout, this, &TTerapieForm::decodificaProfessionista);
+    Collega(TimerPrestazione, &QTimer::timeout, this, &TTerapieForm::decodificaPrestazione);
+}
 
-    // ---- the registry
+void TTerapieForm::rigaListaCambiata(const QModelIndex &indice)
+{
+    if (mostrando_ || !indice.isValid() || indice.row() == corrente_)
+        return;
+    corrente_ = indice.row();
+    mostraRiga();
+}
+
+void TTerapieForm::legaTesto(QLineEdit *e, QString RigaTerapia::*membro)
+{
+    Collega(e, &QLineEdit::textChanged, this, [this, e, membro] { testoRigaCambiato(e, membro); });
+}
+
+void TTerapieForm::testoRigaCambiato(QLineEdit *e, QString RigaTerapia::*membro)
+{
+    if (mostrando_ || corrente_ < 0 || solaLettura_)
+        return;
+    TableLista[corrente_].*membro = e->text();
+    modificata();
+}
+
+void TTerapieForm::dataRigaCambiata()
+{
+    if (mostrando_ || corrente_ < 0 || solaLettura_)
+        return;
+    const QString t = EditDataRiga->text().trimmed();
+    const auto d = FormatiLibreria().StrToDate(t);
+    if (!t.isEmpty() && !d)
+        return;
+    TableLista[corrente_].Data = t.isEmpty() ? QDate() : *d;
+    modificata();
+}
+
+void TTerapieForm::oraRigaCambiata()
+{
+    if (mostrando_ || corrente_ < 0 || solaLettura_)
+        return;
+    const QString t = EditOraRiga->text().trimmed();
+    const auto o = FormatiLibreria().StrToTime(t);
+    if (!t.isEmpty() && !o)
+        return;
+    TableLista[corrente_].Ora = t.isEmpty() ? QTime() : *o;
+    modificata();
+}
+
+void TTerapieForm::importoPersCambiato()
+{
+    if (mostrando_ || corrente_ < 0 || solaLettura_)
+        return;
+    const QString t = EditImportoPers->text().trimmed();
+    const auto i = Importo::DaTesto(t);
+    if (!t.isEmpty() && !i)
+        return;
+    TableLista[corrente_].ImportoPers = t.isEmpty() ? std::nullopt : i;
+    modificata();
+}
+
+void TTerapieForm::campoRigaLasciato(QLineEdit *e, const QString &avviso)
+{
+    const QString t = e->text().trimmed();
+    const bool leggibile = t.isEmpty() || (e == EditDataRiga   ? FormatiLibreria().StrToDate(t).has_value()
+                                           : e == EditOraRiga ? FormatiLibreria().StrToTime(t).has_value()
+                                                              : Importo::DaTesto(t).has_value());
+    if (!leggibile && !mostrando_ && corrente_ >= 0 && !solaLettura_)
+        Avviso(avviso + t, this);
+    mostraRiga();
+}
+
+void TTerapieForm::prestFisCambiata(bool spuntata)
+{
+    if (mostrando_ || corrente_ < 0 || solaLettura_)
+        return;
+    TableLista[corrente_].PrestFis = spuntata;
+    modificata();
+}
+
+void TTerapieForm::professionistaCambiato()
+{
+    EditDescrProf->clear();
+    TimerProfessionista->start();
+}
+
+void TTerapieForm::prestazioneCambiata()
+{
+    EditDescrPrest1->clear();
+    EditDescrPrest2->clear();
+    TimerPrestazione->start();
+}
+
+void TTerapieForm::decodificaProfessionista()
+{
+    QString descrizione, collegamento;
+    if (!EditProfessionista->text().isEmpty() &&
+        agganciaProfApp(EditProfessionista->text(), descrizione, collegamento))
+        EditDescrProf->setText(descrizione);
+}
+
+void TTerapieForm::decodificaPrestazione()
+{
+    QString descrizione, collegamento, d1, d2;
+    if (!EditProfessionista->text().isEmpty())
+        agganciaProfApp(EditProfessionista->text(), descrizione, collegamento);
+    if (!EditPrestazione->text().isEmpty() && agganciaPrestaz(EditPrestazione->text(), collegamento, d1, d2)) {
+        EditDescrPrest1->setText(d1);
+        EditDescrPrest2->setText(d2);
+    }
+}
+
+// The registry: the plan's columns, the checks before a save or a deletion, the search.
+void TTerapieForm::configuraRegistro()
+{
+    TDataModuleCuravelF *dm = DataModule();
     ConfigurazioneRegistro c;
     c.Titolo = QStringLiteral("Gestione terapie");
     c.Tabella = QStringLiteral("TERAPIE");
@@ -567,30 +652,33 @@ TTerapieForm::TTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
             return false;
         },
     };
-    c.CriteriRicerca = [this](QStringList &sql, QString &sommario) {
-        const QString data = EditDataRic->text().trimmed();
-        if (const auto d = FormatiLibreria().StrToDate(data); !data.isEmpty() && d) {
-            sql << "AND(DATA=" + LetteraleSQLData(*d) + ")";
-            sommario += "DATA=" + EditDataRic->text() + ";";
-        }
-        const QString numero = EditNumeroRic->text().toUpper();
-        if (!numero.isEmpty()) {
-            sql << "AND(UPPER(NUMERO) LIKE " + LetteraleSQL("%" + ApostrofoInAcuto(numero) + "%") + ")";
-            sommario += "UPPER(NUMERO) LIKE %" + numero + "%;";
-        }
-        bool intero = false;
-        const qint64 id = EditIDRic->text().trimmed().toLongLong(&intero);
-        if (intero) {
-            sql << "AND(ID=" + LetteraleSQL(id) + ")";
-            sommario += "ID=" + EditIDRic->text() + ";";
-        }
-    };
+    c.CriteriRicerca = [this](QStringList &sql, QString &sommario) { criteriRicerca(sql, sommario); };
     c.AnnullaCriteri = [this] {
         for (QLineEdit *e : {EditDataRic, EditNumeroRic, EditIDRic})
             e->clear();
     };
     c.PulsanteAggiorna = true;
     Configura(std::move(c));
+}
+
+void TTerapieForm::criteriRicerca(QStringList &sql, QString &sommario)
+{
+    const QString data = EditDataRic->text().trimmed();
+    if (const auto d = FormatiLibreria().StrToDate(data); !data.isEmpty() && d) {
+        sql << "AND(DATA=" + LetteraleSQLData(*d) + ")";
+        sommario += "DATA=" + EditDataRic->text() + ";";
+    }
+    const QString numero = EditNumeroRic->text().toUpper();
+    if (!numero.isEmpty()) {
+        sql << "AND(UPPER(NUMERO) LIKE " + LetteraleSQL("%" + ApostrofoInAcuto(numero) + "%") + ")";
+        sommario += "UPPER(NUMERO) LIKE %" + numero + "%;";
+    }
+    bool intero = false;
+    const qint64 id = EditIDRic->text().trimmed().toLongLong(&intero);
+    if (intero) {
+        sql << "AND(ID=" + LetteraleSQL(id) + ")";
+        sommario += "ID=" + EditIDRic->text() + ";";
+    }
 }
 
 TTerapieForm::~TTerapieForm() = default;

@@ -17,10 +17,12 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QModelIndex;
 class QPlainTextEdit;
 class QStandardItemModel;
 class QTableView;
 class QTimer;
+class QVBoxLayout;
 
 namespace curavel {
 
@@ -150,6 +152,35 @@ protected:
     bool PuoChiudere() override;
 
 private:
+    // the window, by region, then its wiring and the registry
+    void creaFrameConsultazione();
+    void creaFrameEditazione();
+    void creaFrameRicerche();
+    void creaPaginaListe();
+    void creaCampiRiga(QVBoxLayout *v);
+    void creaGrigliaListe(QVBoxLayout *v);
+    void creaPulsantiLista(QVBoxLayout *v);
+    void collegaSegnaliTerapie();
+    void collegaSegnaliLista();
+    void configuraRegistro();
+    void criteriRicerca(QStringList &sql, QString &sommario);
+    // slots of the plans' frames
+    void memorizzaEVaiAllaLista();
+    void clienteEditazioneCambiato();
+    // slots of the lines page: a typed value goes into the current line
+    void rigaListaCambiata(const QModelIndex &indice);
+    void legaTesto(QLineEdit *e, QString RigaTerapia::*membro);
+    void testoRigaCambiato(QLineEdit *e, QString RigaTerapia::*membro);
+    void dataRigaCambiata();
+    void oraRigaCambiata();
+    void importoPersCambiato();
+    void campoRigaLasciato(QLineEdit *e, const QString &avviso);
+    void prestFisCambiata(bool spuntata);
+    void professionistaCambiato();
+    void prestazioneCambiata();
+    void decodificaProfessionista();
+    void decodificaPrestazione();
+
     void decodificaCliente(const QString &codice, const DatiCliente &d);
     void calcolaTotali();
     bool controlloData(QLineEdit *campo, const QString &didascalia);
