@@ -55,6 +55,53 @@ QPlainTextEdit *memo(QWidget *parent, const QString &nome, bool solaLettura)
     return m;
 }
 
+// One read-only field of a decoded client or professional, labelled, at the foot of the grid.
+QLineEdit *campoDecodificato(QWidget *frame, QGridLayout *g, const QString &etichetta, const QString &nome)
+{
+    QLineEdit *e = CampoSolaLettura(frame, nome);
+    g->addWidget(Etichetta(frame, "Label" + nome, etichetta), g->rowCount(), 0);
+    g->addWidget(e, g->rowCount() - 1, 1);
+    return e;
+}
+
+TRefertiForm::DatiCliente creaClienteReferto(QWidget *frame, QGridLayout *g, const QString &s)
+{
+    auto campo = [&](const QString &etichetta, const QString &nome) {
+        return campoDecodificato(frame, g, etichetta, nome + s);
+    };
+    TRefertiForm::DatiCliente d{};
+    d.RagSoc = campo(QStringLiteral("Nominativo"), QStringLiteral("StaticRagSocC"));
+    d.Indirizzo = campo(QStringLiteral("Indirizzo"), QStringLiteral("StaticIndirizzoC"));
+    d.Cap = campo(QStringLiteral("CAP"), QStringLiteral("StaticCapC"));
+    d.Citta = campo(QStringLiteral("Città"), QStringLiteral("StaticCittaC"));
+    d.Provincia = campo(QStringLiteral("Prov."), QStringLiteral("StaticProvC"));
+    d.PI = campo(QStringLiteral("P.I.:"), QStringLiteral("StaticPIC"));
+    d.CF = campo(QStringLiteral("C.F.:"), QStringLiteral("StaticCFC"));
+    return d;
+}
+
+TRefertiForm::DatiProfess creaProfessReferto(QWidget *frame, QGridLayout *g, const QString &s)
+{
+    auto campo = [&](const QString &etichetta, const QString &nome) {
+        return campoDecodificato(frame, g, etichetta, nome + s);
+    };
+    TRefertiForm::DatiProfess d{};
+    d.Titolo = campo(QStringLiteral("Titolo"), QStringLiteral("StaticTitoloP"));
+    d.IscrOM = campo(QStringLiteral("Iscr. O.M."), QStringLiteral("StaticIscrOMP"));
+    d.RagSoc = campo(QStringLiteral("Nominativo"), QStringLiteral("StaticRagSocP"));
+    d.Specialita = campo(QStringLiteral("Specialità"), QStringLiteral("StaticSpecialitaP"));
+    return d;
+}
+
+// Two fields side by side in the third column of the grid's last row.
+void affianca(QGridLayout *g, QWidget *a, QWidget *b)
+{
+    auto *h = new QHBoxLayout;
+    h->addWidget(a);
+    h->addWidget(b);
+    g->addLayout(h, g->rowCount() - 1, 2);
+}
+
 } // namespace
 
 TRefertiForm::TRefertiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
@@ -62,48 +109,19 @@ TRefertiForm::TRefertiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
 {
     QueryLista->setObjectName(QStringLiteral("QueryReferti"));
     Griglia->setObjectName(QStringLiteral("GridReferti"));
-    TDataModuleCuravelF *dm = DataModule();
     resize(860, 680);
 
-    auto datiCliente = [](QWidget *frame, QGridLayout *g, const QString &s) {
-        auto campo = [&](const QString &etichetta, const QString &nome) {
-            QLineEdit *e = CampoSolaLettura(frame, nome + s);
-            g->addWidget(Etichetta(frame, "Label" + nome + s, etichetta), g->rowCount(), 0);
-            g->addWidget(e, g->rowCount() - 1, 1);
-            return e;
-        };
-        DatiCliente d{};
-        d.RagSoc = campo(QStringLiteral("Nominativo"), QStringLiteral("StaticRagSocC"));
-        d.Indirizzo = campo(QStringLiteral("Indirizzo"), QStringLiteral("StaticIndirizzoC"));
-        d.Cap = campo(QStringLiteral("CAP"), QStringLiteral("StaticCapC"));
-        d.Citta = campo(QStringLiteral("Città"), QStringLiteral("StaticCittaC"));
-        d.Provincia = campo(QStringLiteral("Prov."), QStringLiteral("StaticProvC"));
-        d.PI = campo(QStringLiteral("P.I.:"), QStringLiteral("StaticPIC"));
-        d.CF = campo(QStringLiteral("C.F.:"), QStringLiteral("StaticCFC"));
-        return d;
-    };
-    auto datiProfess = [](QWidget *frame, QGridLayout *g, const QString &s) {
-        auto campo = [&](const QString &etichetta, const QString &nome) {
-            QLineEdit *e = CampoSolaLettura(frame, nome + s);
-            g->addWidget(Etichetta(frame, "Label" + nome + s, etichetta), g->rowCount(), 0);
-            g->addWidget(e, g->rowCount() - 1, 1);
-            return e;
-        };
-        DatiProfess d{};
-        d.Titolo = campo(QStringLiteral("Titolo"), QStringLiteral("StaticTitoloP"));
-        d.IscrOM = campo(QStringLiteral("Iscr. O.M."), QStringLiteral("StaticIscrOMP"));
-        d.RagSoc = campo(QStringLiteral("Nominativo"), QStringLiteral("StaticRagSocP"));
-        d.Specialita = campo(QStringLiteral("Specialità"), QStringLiteral("StaticSpecialitaP"));
-        return d;
-    };
-    auto affianca = [](QGridLayout *g, QWidget *a, QWidget *b) {
-        auto *h = new QHBoxLayout;
-        h->addWidget(a);
-        h->addWidget(b);
-        g->addLayout(h, g->rowCount() - 1, 2);
-    };
+    creaFrameConsultazione();
+    creaFrameEditazione();
+    creaFrameRicerche();
+    collegaComandi();
+    creaDecodificatori();
+    configuraRegistro();
+}
 
-    // ---- browse frame
+// The browse frame: the report and what it refers to, decoded, and the commands on it.
+void TRefertiForm::creaFrameConsultazione()
+{
     auto riga1 = [this](const QString &etichetta, const QString &nome, const QString &colonna) {
         return CampoRiga(FrameConsultazione, CampiConsultazione, etichetta, nome, colonna);
     };
@@ -114,10 +132,10 @@ TRefertiForm::TRefertiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     affianca(CampiConsultazione, StaticDataFattura1, StaticNFattura1);
     EditCodiceCliente1 =
         riga1(QStringLiteral("Paziente"), QStringLiteral("EditCodiceCliente1"), QStringLiteral("CODICEPAZIENTE"));
-    Cliente1 = datiCliente(FrameConsultazione, CampiConsultazione, QStringLiteral("1"));
+    Cliente1 = creaClienteReferto(FrameConsultazione, CampiConsultazione, QStringLiteral("1"));
     EditCodiceProfessionista1 = riga1(QStringLiteral("Professionista"), QStringLiteral("EditCodiceProfessionista1"),
                                       QStringLiteral("CODICEPROFESSIONISTA"));
-    Profess1 = datiProfess(FrameConsultazione, CampiConsultazione, QStringLiteral("1"));
+    Profess1 = creaProfessReferto(FrameConsultazione, CampiConsultazione, QStringLiteral("1"));
     MemoPrestazione1 = memo(FrameConsultazione, QStringLiteral("MemoPrestazione1"), true);
     MemoTesto1 = memo(FrameConsultazione, QStringLiteral("MemoTesto1"), true);
     AggiungiRiga(CampiConsultazione, Etichetta(FrameConsultazione, QStringLiteral("LabelPrestazione1"),
@@ -137,8 +155,10 @@ TRefertiForm::TRefertiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
         altri->addStretch(1);
         static_cast<QVBoxLayout *>(FrameConsultazione->layout())->addLayout(altri);
     }
+}
 
-    // ---- edit frame
+void TRefertiForm::creaFrameEditazione()
+{
     EditDataReferto2 = CampoEditData(FrameEditazione, QStringLiteral("EditDataReferto2"));
     AggiungiRiga(CampiEditazione,
                  PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonEditDataReferto2"), QStringLiteral("Data"),
@@ -155,13 +175,13 @@ TRefertiForm::TRefertiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     AggiungiRiga(CampiEditazione, ButtonCliente, EditCodiceCliente2);
     ButtonEditaCliente = Pulsante(FrameEditazione, QStringLiteral("ButtonEditaCliente"), QStringLiteral("&2. Edita cl."));
     CampiEditazione->addWidget(ButtonEditaCliente, CampiEditazione->rowCount() - 1, 2, Qt::AlignLeft);
-    Cliente2 = datiCliente(FrameEditazione, CampiEditazione, QStringLiteral("2"));
+    Cliente2 = creaClienteReferto(FrameEditazione, CampiEditazione, QStringLiteral("2"));
     EditCodiceProfessionista2 = Campo(FrameEditazione, QStringLiteral("EditCodiceProfessionista2"), 10);
     ButtonProfess = Pulsante(FrameEditazione, QStringLiteral("ButtonProfess"), QStringLiteral("&2. Profess."));
     AggiungiRiga(CampiEditazione, ButtonProfess, EditCodiceProfessionista2);
     ButtonEditaProfess = Pulsante(FrameEditazione, QStringLiteral("ButtonEditaProfess"), QStringLiteral("&4. Edita pr."));
     CampiEditazione->addWidget(ButtonEditaProfess, CampiEditazione->rowCount() - 1, 2, Qt::AlignLeft);
-    Profess2 = datiProfess(FrameEditazione, CampiEditazione, QStringLiteral("2"));
+    Profess2 = creaProfessReferto(FrameEditazione, CampiEditazione, QStringLiteral("2"));
     MemoPrestazione2 = memo(FrameEditazione, QStringLiteral("MemoPrestazione2"), false);
     AggiungiRiga(CampiEditazione,
                  PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonPrestazione2"), QStringLiteral("Prestazione"),
@@ -172,8 +192,11 @@ TRefertiForm::TRefertiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     AggiungiRiga(CampiEditazione,
                  PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonTesto2"), QStringLiteral("Testo"), MemoTesto2),
                  MemoTesto2);
+}
 
-    // ---- search frame: the criteria, then the current row
+// The search frame: the criteria, then the current row.
+void TRefertiForm::creaFrameRicerche()
+{
     EditCodiceRic = CampoCriterio(QStringLiteral("Codice"), QStringLiteral("EditCodiceRic"), 10);
     EditDataRefertoRic = CriterioData(QStringLiteral("Data"), QStringLiteral("EditDataRefertoRic"));
     EditIDFatturaRic = Campo(FrameRicerche, QStringLiteral("EditIDFatturaRic"), 10);
@@ -198,8 +221,10 @@ TRefertiForm::TRefertiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
               QStringLiteral("CODICEPAZIENTE"));
     CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Professionista"), QStringLiteral("EditCodiceProfessCorr"),
               QStringLiteral("CODICEPROFESSIONISTA"));
+}
 
-    // ---- commands and decoders
+void TRefertiForm::collegaComandi()
+{
     Collega(ButtonVisualizza, &QPushButton::clicked, this, [this] { Visualizza(); });
     Collega(ButtonStampa, &QPushButton::clicked, this, [this] { Stampa(); });
     Collega(ButtonConsultaCliente, &QPushButton::clicked, this, [this] { ConsultaCliente(); });
@@ -212,7 +237,11 @@ TRefertiForm::TRefertiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     Collega(ButtonFatturaRic, &QPushButton::clicked, this, [this] { SceltaFattura(EditIDFatturaRic); });
     Collega(ButtonPazienteRic, &QPushButton::clicked, this, [this] { RicercaCliente(EditCodicePazienteRic); });
     Collega(ButtonProfessRic, &QPushButton::clicked, this, [this] { RicercaProfess(EditCodiceProfessRic); });
+}
 
+// The decoders of the documents, clients and professionals shown, and the checks of the codes typed.
+void TRefertiForm::creaDecodificatori()
+{
     TimerFattura1 = TimerDigitazione(this, QStringLiteral("TimerFattura1"));
     TimerFattura2 = TimerDigitazione(this, QStringLiteral("TimerFattura2"));
     TimerCliente1 = TimerDigitazione(this, QStringLiteral("TimerCliente1"));
@@ -231,29 +260,14 @@ TRefertiForm::TRefertiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     Collega(TimerCliente2, &QTimer::timeout, this, [this] { decodificaCliente(EditCodiceCliente2->text(), Cliente2); });
     Collega(TimerProfess2, &QTimer::timeout, this,
             [this] { decodificaProfess(EditCodiceProfessionista2->text(), Profess2); });
-    Collega(EditIDFattura2, &QLineEdit::textChanged, this, [this](const QString &t) {
-        // another document typed or picked is an invoice
-        tipoEditazione_ = t.trimmed() == idRiga_ ? tipoRigaEdit_ : TipoFattura;
-        decodificaFattura(QString(), 0, StaticDataFattura2, StaticNFattura2);
-        TimerFattura2->start();
-    });
-    Collega(EditCodiceCliente2, &QLineEdit::textChanged, this, [this] {
-        decodificaCliente(QString(), Cliente2);
-        TimerCliente2->start();
-    });
-    Collega(EditCodiceProfessionista2, &QLineEdit::textChanged, this, [this] {
-        decodificaProfess(QString(), Profess2);
-        TimerProfess2->start();
-    });
+    Collega(EditIDFattura2, &QLineEdit::textChanged, this, &TRefertiForm::fatturaEditazioneCambiata);
+    Collega(EditCodiceCliente2, &QLineEdit::textChanged, this, &TRefertiForm::clienteEditazioneCambiato);
+    Collega(EditCodiceProfessionista2, &QLineEdit::textChanged, this, &TRefertiForm::professEditazioneCambiato);
     // leaving a code that names nothing puts the focus back on it
+    TDataModuleCuravelF *dm = DataModule();
     auto alCambio = [this](QLineEdit *e, std::function<bool(const QString &)> esiste, const QString &avviso) {
-        Collega(e, &QLineEdit::editingFinished, this, [this, e, esiste, avviso] {
-            const QString t = e->text().trimmed();
-            if (StatoEditazione() == StatoEdit::Consultazione || t.isEmpty() || esiste(t))
-                return;
-            e->setFocus();
-            Avviso(avviso, this);
-        });
+        Collega(e, &QLineEdit::editingFinished, this,
+                [this, e, esiste, avviso] { codiceLasciato(e, esiste, avviso); });
     };
     alCambio(EditCodiceCliente2, [dm](const QString &c) { return dm->VerificaEsistenzaCliente(ApostrofoInAcuto(c)); },
              QStringLiteral("Attenzione: impostato un codice cliente inesistente"));
@@ -262,8 +276,42 @@ TRefertiForm::TRefertiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
              QStringLiteral("Attenzione: impostato un codice professionista inesistente"));
     alCambio(EditIDFattura2, [this](const QString &id) { return esisteDocumento(id, tipoEditazione_); },
              QStringLiteral("Attenzione: impostata una fattura inesistente"));
+}
 
-    // ---- the registry
+void TRefertiForm::fatturaEditazioneCambiata(const QString &t)
+{
+    // another document typed or picked is an invoice
+    tipoEditazione_ = t.trimmed() == idRiga_ ? tipoRigaEdit_ : TipoFattura;
+    decodificaFattura(QString(), 0, StaticDataFattura2, StaticNFattura2);
+    TimerFattura2->start();
+}
+
+void TRefertiForm::clienteEditazioneCambiato()
+{
+    decodificaCliente(QString(), Cliente2);
+    TimerCliente2->start();
+}
+
+void TRefertiForm::professEditazioneCambiato()
+{
+    decodificaProfess(QString(), Profess2);
+    TimerProfess2->start();
+}
+
+void TRefertiForm::codiceLasciato(QLineEdit *e, const std::function<bool(const QString &)> &esiste,
+                                  const QString &avviso)
+{
+    const QString t = e->text().trimmed();
+    if (StatoEditazione() == StatoEdit::Consultazione || t.isEmpty() || esiste(t))
+        return;
+    e->setFocus();
+    Avviso(avviso, this);
+}
+
+// The registry: the report's columns, the checks before a save, the search.
+void TRefertiForm::configuraRegistro()
+{
+    TDataModuleCuravelF *dm = DataModule();
     ConfigurazioneRegistro c;
     c.Titolo = QStringLiteral("Gestione referti");
     c.Tabella = QStringLiteral("REFERTI");
@@ -272,7 +320,21 @@ TRefertiForm::TRefertiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     c.CalcolaCodice = [this] { return NuovoCodiceReferti(); };
     c.Esiste = [this](const QString &codice) { return RigaPresente(codice); };
     c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLockReferti(codice, blocca); };
-    c.Campi = {
+    c.Campi = campiRegistro();
+    c.Controlli = controlliEditazione();
+    c.CriteriRicerca = [this](QStringList &sql, QString &sommario) { criteriRicerca(sql, sommario); };
+    c.AnnullaCriteri = [this] {
+        for (QLineEdit *e : {EditCodiceRic, EditDataRefertoRic, EditIDFatturaRic, EditCodicePazienteRic,
+                             EditCodiceProfessRic})
+            e->clear();
+    };
+    c.PulsanteAggiorna = true;
+    Configura(std::move(c));
+}
+
+std::vector<CampoRegistro> TRefertiForm::campiRegistro()
+{
+    return {
         {QStringLiteral("DATA"), [this] { EditDataReferto2->clear(); },
          [this](IBQuery *riga) {
              const IBField f = riga->FieldByName(QStringLiteral("DATA"));
@@ -315,7 +377,12 @@ TRefertiForm::TRefertiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
          [this](IBQuery *riga) { MemoTesto2->setPlainText(riga->FieldByName(QStringLiteral("TESTO")).AsString()); },
          [this]() -> QVariant { return testoONull(MemoTesto2->toPlainText()); }},
     };
-    c.Controlli = {
+}
+
+std::vector<ControlloRegistro> TRefertiForm::controlliEditazione()
+{
+    TDataModuleCuravelF *dm = DataModule();
+    return {
         [this] {
             const QString t = EditDataReferto2->text().trimmed();
             if (t.isEmpty() || FormatiLibreria().StrToDate(t))
@@ -356,39 +423,34 @@ TRefertiForm::TRefertiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
             return false;
         },
     };
-    c.CriteriRicerca = [this](QStringList &sql, QString &sommario) {
-        bool intero = false;
-        const qint64 codice = EditCodiceRic->text().trimmed().toLongLong(&intero);
-        if (intero) {
-            sql << "AND(CODICE=" + LetteraleSQL(codice) + ")";
-            sommario += "CODICE=" + QString::number(codice) + ";";
-        }
-        const QString data = EditDataRefertoRic->text().trimmed();
-        if (const auto d = FormatiLibreria().StrToDate(data); !data.isEmpty() && d) {
-            sql << "AND(DATA=" + LetteraleSQLData(*d) + ")";
-            sommario += "DATA=" + EditDataRefertoRic->text() + ";";
-        }
-        const qint64 id = EditIDFatturaRic->text().trimmed().toLongLong(&intero);
-        if (intero) {
-            sql << "AND(IDFATTURA=" + LetteraleSQL(id) + ")";
-            sommario += "IDFATTURA=" + QString::number(id) + ";";
-        }
-        if (!EditCodicePazienteRic->text().isEmpty()) {
-            sql << "AND(CODICEPAZIENTE=" + LetteraleSQL(ApostrofoInAcuto(EditCodicePazienteRic->text())) + ")";
-            sommario += "CODICEPAZIENTE=" + EditCodicePazienteRic->text() + ";";
-        }
-        if (!EditCodiceProfessRic->text().isEmpty()) {
-            sql << "AND(CODICEPROFESSIONISTA=" + LetteraleSQL(ApostrofoInAcuto(EditCodiceProfessRic->text())) + ")";
-            sommario += "CODICEPROFESSIONISTA=" + EditCodiceProfessRic->text() + ";";
-        }
-    };
-    c.AnnullaCriteri = [this] {
-        for (QLineEdit *e : {EditCodiceRic, EditDataRefertoRic, EditIDFatturaRic, EditCodicePazienteRic,
-                             EditCodiceProfessRic})
-            e->clear();
-    };
-    c.PulsanteAggiorna = true;
-    Configura(std::move(c));
+}
+
+void TRefertiForm::criteriRicerca(QStringList &sql, QString &sommario)
+{
+    bool intero = false;
+    const qint64 codice = EditCodiceRic->text().trimmed().toLongLong(&intero);
+    if (intero) {
+        sql << "AND(CODICE=" + LetteraleSQL(codice) + ")";
+        sommario += "CODICE=" + QString::number(codice) + ";";
+    }
+    const QString data = EditDataRefertoRic->text().trimmed();
+    if (const auto d = FormatiLibreria().StrToDate(data); !data.isEmpty() && d) {
+        sql << "AND(DATA=" + LetteraleSQLData(*d) + ")";
+        sommario += "DATA=" + EditDataRefertoRic->text() + ";";
+    }
+    const qint64 id = EditIDFatturaRic->text().trimmed().toLongLong(&intero);
+    if (intero) {
+        sql << "AND(IDFATTURA=" + LetteraleSQL(id) + ")";
+        sommario += "IDFATTURA=" + QString::number(id) + ";";
+    }
+    if (!EditCodicePazienteRic->text().isEmpty()) {
+        sql << "AND(CODICEPAZIENTE=" + LetteraleSQL(ApostrofoInAcuto(EditCodicePazienteRic->text())) + ")";
+        sommario += "CODICEPAZIENTE=" + EditCodicePazienteRic->text() + ";";
+    }
+    if (!EditCodiceProfessRic->text().isEmpty()) {
+        sql << "AND(CODICEPROFESSIONISTA=" + LetteraleSQL(ApostrofoInAcuto(EditCodiceProfessRic->text())) + ")";
+        sommario += "CODICEPROFESSIONISTA=" + EditCodiceProfessRic->text() + ";";
+    }
 }
 
 TRefertiForm::~TRefertiForm() = default;

@@ -5,6 +5,8 @@
 // whose kind the row keeps, so that the document is decoded and checked in
 // its own table.
 #include <QString>
+#include <functional>
+#include <vector>
 
 #include "foundation/FormRegistro.h"
 
@@ -68,6 +70,22 @@ protected:
     void DopoCambioPagina(int pagina) override;
 
 private:
+    // the window, by region, then its wiring and the registry
+    void creaFrameConsultazione();
+    void creaFrameEditazione();
+    void creaFrameRicerche();
+    void collegaComandi();
+    void creaDecodificatori();
+    void configuraRegistro();
+    std::vector<CampoRegistro> campiRegistro();
+    std::vector<ControlloRegistro> controlliEditazione();
+    void criteriRicerca(QStringList &sql, QString &sommario);
+    // slots of the edit frame's codes
+    void fatturaEditazioneCambiata(const QString &t);
+    void clienteEditazioneCambiato();
+    void professEditazioneCambiato();
+    void codiceLasciato(QLineEdit *e, const std::function<bool(const QString &)> &esiste, const QString &avviso);
+
     void decodificaFattura(const QString &id, int tipo, QLineEdit *data, QLineEdit *numero);
     void decodificaCliente(const QString &codice, const DatiCliente &d);
     void decodificaProfess(const QString &codice, const DatiProfess &d);
