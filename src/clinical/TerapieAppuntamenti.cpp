@@ -62,6 +62,159 @@ struct DatiPrenotazione {
 
 QString taglia(const QString &t, int n) { return t.left(n); }
 
+// Whether the plan has both its first and its last date.
+bool rangeDatePresente(IBDatabase *db, const QString &id)
+{
+    IBTransaction tr(nullptr, db);
+    tr.StartTransaction();
+    IBQuery q(nullptr, db, &tr);
+    q.SQL = {QStringLiteral("SELECT DATAINIZIALE,DATAFINALE FROM TERAPIE WHERE ID=:ID")};
+    q.SetParam(QStringLiteral("ID"), id.toLongLong());
+    q.Open();
+    const bool date = !q.Eof() && !q.Fields(0).IsNull() && !q.Fields(1).IsNull();
+    q.Close();
+    tr.Commit();
+    return date;
+}
+
+// The plan's client as the booked slots show it: the notes carry the
+// classifications the settings ask for.
+DatiPrenotazione leggiDatiPrenotazione(TTabXForm *tx, const QString &id)
+{
+    DatiPrenotazione dati;
+    LetturaIsolata lettura(tx->IBDatabase1, {});
+    IBQuery &q = lettura.Query();
+    q.SQL = {QStringLiteral("SELECT B.CODICE,B.RAGSOC,B.NOTE,B.CLASSIFICAZIONE1,C.DESCRIZIONE1 AS CLCL1_DESCR1,"),
+             QStringLiteral("B.CLASSIFICAZIONE2,D.DESCRIZIONE1 AS CLCL2_DESCR1"),
+             QStringLiteral("FROM TERAPIE A LEFT JOIN CLIENTI B ON (A.CLIENTE=B.CODICE)"),
+             QStringLiteral("LEFT JOIN CLCLI1 C ON (B.CLASSIFICAZIONE1=C.DESCRIZIONE)"),
+             QStringLiteral("LEFT JOIN CLCLI2 D ON (B.CLASSIFICAZIONE2=D.DESCRIZIONE)"),
+             QStringLiteral("WHERE A.ID=:ID")};
+    q.SetParam(QStringLiteral("ID"), id.toLongLong());
+    q.Open();
+    if (q.Eof())
+        return dati;
+    dati.Cliente = q.Fields(0).AsString();
+    dati.Nome = q.Fields(1).AsString();
+    QString note = q.Fields(2).AsString();
+    note.replace('\r', ' ').replace('\n', ' ');
+    const QString class1 = q.Fields(3).AsString();
+    if (Impostazione::Attiva(tx, Chiave::OpzioneInfortunistica) && !class1.isEmpty())
+        note = class1 + " " + note;
+    dati.Note = taglia(note, 40);
+    const QString r1 = Impostazione::Testo(tx, Chiave::RiportaClass1InAge);
+    const QString r2 = Impostazione::Testo(tx, Chiave::RiportaClass2InAge);
+    QString note1 = r1 == QLatin1String("1")   ? class1.trimmed()
+                    : r1 == QLatin1String("2") ? q.Fields(4).AsString().trimmed()
+                                               : QString();
+    const QString seconda = r2 == QLatin1String("1")   ? q.Fields(5).AsString().trimmed()
+                            : r2 == QLatin1String("2") ? q.Fields(6).AsString().trimmed()
+                                                       : QString();
+    if (r2 == QLatin1String("1") || r2 == QLatin1String("2"))
+        note1 = note1.isEmpty() ? seconda : note1 + " " + seconda;
+    dati.Note1 = taglia(note1, 40);
+    return dati;
+}
+
+// The booking's columns; the optional ones only when they hold a text.
+// The first, the service, is set per line.
+ValoriAppuntamento valoriPrenotazione(TTabXForm *tx, const DatiPrenotazione &dati)
+{
+    ValoriAppuntamento prenotazione = {{QStringLiteral("CODICEPRESTAZIONE"), QVariant(), {}},
+                                       {QStringLiteral("CODICECLIENTE"), dati.Cliente, {}},
+                                       {QStringLiteral("OPERATORE"), tx->GetNumUser(), {}},
+                                       {QStringLiteral("DATAULTIMAMODIFICA"), QVariant(), QStringLiteral("CURRENT_DATE")}};
+    for (const auto &[colonna, valore] : {std::pair{QStringLiteral("NOTE"), dati.Note},
+                                          std::pair{QStringLiteral("COGNOMENOME"), dati.Nome},
+                                          std::pair{QStringLiteral("TEL"), dati.Telefono},
+                                          std::pair{QStringLiteral("NOTE1"), dati.Note1}})
+        if (!valore.isEmpty())
+            prenotazione.push_back({colonna, valore, {}});
+    return prenotazione;
+}
+
+// The line paired with a slot (the last one of that number).
+const TTerapieFissaAppForm::Prestazione *
+prestazioneDellaRiga(const std::vector<TTerapieFissaAppForm::Prestazione> &righe, int numeroRiga)
+{
+    const TTerapieFissaAppForm::Prestazione *p = nullptr;
+    for (const auto &r : righe)
+        if (r.NumeroRiga == numeroRiga)
+            p = &r;
+    return p;
+}
+
+// Whether the slot is still empty, read in the booking's transaction.
+bool postoLibero(IBDatabase *db, IBTransaction &tr, const TTerapieFissaAppForm::Appuntamento &a,
+                 const QString &professionista)
+{
+    IBQuery prova(nullptr, db, &tr);
+    prova.SQL = {QStringLiteral("SELECT IIF((B.CODICEPRESTAZIONE IS NULL)AND(B.CODICECLIENTE IS NULL)"
+                                "AND(B.NOTE IS NULL)AND(B.COGNOMENOME IS NULL),1,0) AS LIBERO"),
+                 QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON (A.ID=B.IDSCHEDA)"),
+                 QStringLiteral("WHERE (A.DATA=:DATA)"),
+                 QStringLiteral("AND(A.CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)"),
+                 QStringLiteral("AND(B.CODICESTANZA=:CODICESTANZA)"), QStringLiteral("AND(B.ORA=:ORA)")};
+    prova.SetParam(QStringLiteral("DATA"), a.Data);
+    prova.SetParam(QStringLiteral("CODICEPROFESSIONISTA"), professionista);
+    prova.SetParam(QStringLiteral("CODICESTANZA"), a.CodiceStanza);
+    prova.SetParam(QStringLiteral("ORA"), a.Ora);
+    prova.Open();
+    const bool libero = !prova.Eof() && prova.Fields(0).AsInteger() == 1;
+    prova.Close();
+    return libero;
+}
+
+// The plan's line takes the slot's date and time and keeps the link to it.
+void collegaRigaAlPosto(IBDatabase *db, IBTransaction &tr, const QString &id,
+                        const TTerapieFissaAppForm::Appuntamento &a)
+{
+    IBQuery riga(nullptr, db, &tr);
+    riga.SQL = {QStringLiteral("UPDATE RIGHTER SET"), QStringLiteral("DATA=:DATA,"),
+                QStringLiteral("ORA=:ORA,"), QStringLiteral("AGE_IDSCHEDA=:IDSCHEDA,"),
+                QStringLiteral("AGE_ORA=:ORA,"), QStringLiteral("AGE_CODICESTANZA=:CODICESTANZA"),
+                QStringLiteral("WHERE (IDTERAPIA=:IDTERAPIA)"), QStringLiteral("AND(NUMERORIGA=:NUMERORIGA)")};
+    riga.SetParam(QStringLiteral("DATA"), a.Data);
+    riga.SetParam(QStringLiteral("ORA"), a.Ora);
+    riga.SetParam(QStringLiteral("IDSCHEDA"), a.IDScheda);
+    riga.SetParam(QStringLiteral("CODICESTANZA"), a.CodiceStanza);
+    riga.SetParam(QStringLiteral("IDTERAPIA"), id.toLongLong());
+    riga.SetParam(QStringLiteral("NUMERORIGA"), a.NumeroRiga);
+    riga.ExecSQL();
+    if (riga.RowsAffected() != 1) {
+        riga.ScriviErrore();
+        throw IBError(QStringLiteral("riga del ciclo di cura non trovata"), 0, {});
+    }
+}
+
+// How far a booking went: Libero when it is done.
+enum class EsitoPrenotazione { Libero, Occupato, ErroreAgenda, ErroreRiga };
+
+// Books one slot for its line; the booking and the line's link commit
+// together or not at all.
+EsitoPrenotazione prenotaPosto(IBDatabase *db, const QString &id, const TTerapieFissaAppForm::Appuntamento &a,
+                               const TTerapieFissaAppForm::Prestazione &p, ValoriAppuntamento &prenotazione)
+{
+    EsitoPrenotazione esito = EsitoPrenotazione::Libero;
+    try {
+        EseguiConAttesa(db, [&](IBTransaction &tr) {
+            esito = EsitoPrenotazione::Libero;
+            if (!postoLibero(db, tr, a, p.Professionista)) {
+                esito = EsitoPrenotazione::Occupato;
+                return;
+            }
+            esito = EsitoPrenotazione::ErroreAgenda;
+            prenotazione.front().valore = p.Prestazione;
+            ScrittureAppuntamenti().AggiornaInTransazione(&tr, {a.IDScheda, a.Ora, a.CodiceStanza}, prenotazione);
+            esito = EsitoPrenotazione::ErroreRiga;
+            collegaRigaAlPosto(db, tr, id, a);
+            esito = EsitoPrenotazione::Libero;
+        });
+    } catch (const IBError &) {
+    }
+    return esito;
+}
+
 } // namespace
 
 int TTerapieForm::AttesaMassimaBloccoMs = 3000;
@@ -85,20 +238,9 @@ void TTerapieForm::FissaAppuntamenti()
     const QString id = idTerapia_;
     TTabXForm *tx = TabX();
     IBDatabase *db = tx->IBDatabase1;
-    {
-        IBTransaction tr(nullptr, db);
-        tr.StartTransaction();
-        IBQuery q(nullptr, db, &tr);
-        q.SQL = {QStringLiteral("SELECT DATAINIZIALE,DATAFINALE FROM TERAPIE WHERE ID=:ID")};
-        q.SetParam(QStringLiteral("ID"), id.toLongLong());
-        q.Open();
-        const bool date = !q.Eof() && !q.Fields(0).IsNull() && !q.Fields(1).IsNull();
-        q.Close();
-        tr.Commit();
-        if (!date) {
-            Avviso(QStringLiteral("E' necessario specificare prima un range date per il ciclo di cura"), this);
-            return;
-        }
+    if (!rangeDatePresente(db, id)) {
+        Avviso(QStringLiteral("E' necessario specificare prima un range date per il ciclo di cura"), this);
+        return;
     }
     std::unique_ptr<TTerapieFissaAppForm> dialogo(new TTerapieFissaAppForm(this, id, RifDataModule));
     if (ExecModal(dialogo.get()) != mrOk)
@@ -112,54 +254,10 @@ void TTerapieForm::FissaAppuntamenti()
     info.Mostra();
 
     // the client's data, read once
-    DatiPrenotazione dati;
-    {
-        LetturaIsolata lettura(db, {});
-        IBQuery &q = lettura.Query();
-        q.SQL = {QStringLiteral("SELECT B.CODICE,B.RAGSOC,B.NOTE,B.CLASSIFICAZIONE1,C.DESCRIZIONE1 AS CLCL1_DESCR1,"),
-                 QStringLiteral("B.CLASSIFICAZIONE2,D.DESCRIZIONE1 AS CLCL2_DESCR1"),
-                 QStringLiteral("FROM TERAPIE A LEFT JOIN CLIENTI B ON (A.CLIENTE=B.CODICE)"),
-                 QStringLiteral("LEFT JOIN CLCLI1 C ON (B.CLASSIFICAZIONE1=C.DESCRIZIONE)"),
-                 QStringLiteral("LEFT JOIN CLCLI2 D ON (B.CLASSIFICAZIONE2=D.DESCRIZIONE)"),
-                 QStringLiteral("WHERE A.ID=:ID")};
-        q.SetParam(QStringLiteral("ID"), id.toLongLong());
-        q.Open();
-        if (!q.Eof()) {
-            dati.Cliente = q.Fields(0).AsString();
-            dati.Nome = q.Fields(1).AsString();
-            QString note = q.Fields(2).AsString();
-            note.replace('\r', ' ').replace('\n', ' ');
-            const QString class1 = q.Fields(3).AsString();
-            if (Impostazione::Attiva(tx, Chiave::OpzioneInfortunistica) && !class1.isEmpty())
-                note = class1 + " " + note;
-            dati.Note = taglia(note, 40);
-            const QString r1 = Impostazione::Testo(tx, Chiave::RiportaClass1InAge);
-            const QString r2 = Impostazione::Testo(tx, Chiave::RiportaClass2InAge);
-            QString note1 = r1 == QLatin1String("1")   ? class1.trimmed()
-                            : r1 == QLatin1String("2") ? q.Fields(4).AsString().trimmed()
-                                                       : QString();
-            const QString seconda = r2 == QLatin1String("1")   ? q.Fields(5).AsString().trimmed()
-                                    : r2 == QLatin1String("2") ? q.Fields(6).AsString().trimmed()
-                                                               : QString();
-            if (r2 == QLatin1String("1") || r2 == QLatin1String("2"))
-                note1 = note1.isEmpty() ? seconda : note1 + " " + seconda;
-            dati.Note1 = taglia(note1, 40);
-        }
-    }
+    DatiPrenotazione dati = leggiDatiPrenotazione(tx, id);
     if (!dati.Cliente.isEmpty())
         DataModule()->DecodificaTelefonoNote(dati.Cliente, dati.Telefono);
-
-    // the booking's columns; the optional ones only when they hold a text
-    ValoriAppuntamento prenotazione = {{QStringLiteral("CODICEPRESTAZIONE"), QVariant(), {}},
-                                       {QStringLiteral("CODICECLIENTE"), dati.Cliente, {}},
-                                       {QStringLiteral("OPERATORE"), tx->GetNumUser(), {}},
-                                       {QStringLiteral("DATAULTIMAMODIFICA"), QVariant(), QStringLiteral("CURRENT_DATE")}};
-    for (const auto &[colonna, valore] : {std::pair{QStringLiteral("NOTE"), dati.Note},
-                                          std::pair{QStringLiteral("COGNOMENOME"), dati.Nome},
-                                          std::pair{QStringLiteral("TEL"), dati.Telefono},
-                                          std::pair{QStringLiteral("NOTE1"), dati.Note1}})
-        if (!valore.isEmpty())
-            prenotazione.push_back({colonna, valore, {}});
+    ValoriAppuntamento prenotazione = valoriPrenotazione(tx, dati);
 
     // the loop writes the lines itself
     bloccoLista_.Rilascia();
@@ -170,68 +268,18 @@ void TTerapieForm::FissaAppuntamenti()
         const TTerapieFissaAppForm::Appuntamento &a = appuntamenti[i];
         if (a.NumeroRiga == 0)
             continue;
-        const TTerapieFissaAppForm::Prestazione *p = nullptr;
-        for (const auto &r : dialogo->MemTabPrestazioni)
-            if (r.NumeroRiga == a.NumeroRiga)
-                p = &r;
+        const TTerapieFissaAppForm::Prestazione *p = prestazioneDellaRiga(dialogo->MemTabPrestazioni, a.NumeroRiga);
         if (!p)
             continue;
         const QString voce = "Riga " + QString::number(a.NumeroRiga) + " : appuntamento alle ore " +
                              (a.Ora.isNull() ? QString() : a.Ora.toTime().toString("hh:mm:ss")) + " del " +
                              FormatiLibreria().DateToStr(a.Data) + " (stanza " + a.CodiceStanza.toString();
-        enum { Libero, Occupato, ErroreAgenda, ErroreRiga } esito = Libero;
-        try {
-            // the booking and the line's link commit together or not at all
-            EseguiConAttesa(db, [&](IBTransaction &tr) {
-                esito = Libero;
-                IBQuery prova(nullptr, db, &tr);
-                prova.SQL = {QStringLiteral("SELECT IIF((B.CODICEPRESTAZIONE IS NULL)AND(B.CODICECLIENTE IS NULL)"
-                                            "AND(B.NOTE IS NULL)AND(B.COGNOMENOME IS NULL),1,0) AS LIBERO"),
-                             QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON (A.ID=B.IDSCHEDA)"),
-                             QStringLiteral("WHERE (A.DATA=:DATA)"),
-                             QStringLiteral("AND(A.CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)"),
-                             QStringLiteral("AND(B.CODICESTANZA=:CODICESTANZA)"), QStringLiteral("AND(B.ORA=:ORA)")};
-                prova.SetParam(QStringLiteral("DATA"), a.Data);
-                prova.SetParam(QStringLiteral("CODICEPROFESSIONISTA"), p->Professionista);
-                prova.SetParam(QStringLiteral("CODICESTANZA"), a.CodiceStanza);
-                prova.SetParam(QStringLiteral("ORA"), a.Ora);
-                prova.Open();
-                const bool libero = !prova.Eof() && prova.Fields(0).AsInteger() == 1;
-                prova.Close();
-                if (!libero) {
-                    esito = Occupato;
-                    return;
-                }
-                esito = ErroreAgenda;
-                prenotazione.front().valore = p->Prestazione;
-                ScrittureAppuntamenti().AggiornaInTransazione(&tr, {a.IDScheda, a.Ora, a.CodiceStanza},
-                                                              prenotazione);
-                esito = ErroreRiga;
-                IBQuery riga(nullptr, db, &tr);
-                riga.SQL = {QStringLiteral("UPDATE RIGHTER SET"), QStringLiteral("DATA=:DATA,"),
-                            QStringLiteral("ORA=:ORA,"), QStringLiteral("AGE_IDSCHEDA=:IDSCHEDA,"),
-                            QStringLiteral("AGE_ORA=:ORA,"), QStringLiteral("AGE_CODICESTANZA=:CODICESTANZA"),
-                            QStringLiteral("WHERE (IDTERAPIA=:IDTERAPIA)"), QStringLiteral("AND(NUMERORIGA=:NUMERORIGA)")};
-                riga.SetParam(QStringLiteral("DATA"), a.Data);
-                riga.SetParam(QStringLiteral("ORA"), a.Ora);
-                riga.SetParam(QStringLiteral("IDSCHEDA"), a.IDScheda);
-                riga.SetParam(QStringLiteral("CODICESTANZA"), a.CodiceStanza);
-                riga.SetParam(QStringLiteral("IDTERAPIA"), id.toLongLong());
-                riga.SetParam(QStringLiteral("NUMERORIGA"), a.NumeroRiga);
-                riga.ExecSQL();
-                if (riga.RowsAffected() != 1) {
-                    riga.ScriviErrore();
-                    throw IBError(QStringLiteral("riga del ciclo di cura non trovata"), 0, {});
-                }
-                esito = Libero;
-            });
-        } catch (const IBError &) {
-        }
-        if (esito == Occupato)
+        const EsitoPrenotazione esito = prenotaPosto(db, id, a, *p, prenotazione);
+        if (esito == EsitoPrenotazione::Occupato)
             fallite << voce + ") non trovato o non più disponibile";
-        else if (esito == ErroreAgenda)
+        else if (esito == EsitoPrenotazione::ErroreAgenda)
             fallite << voce + ") errore interno durante l'assegnazione (riga appuntamento)";
-        else if (esito == ErroreRiga)
+        else if (esito == EsitoPrenotazione::ErroreRiga)
             fallite << voce + ") errore interno durante l'assegnazione (riga ciclo di cura)";
     }
     info.close();
