@@ -98,12 +98,40 @@ private:
     const QStringList *selezionati_;
 };
 
+// A text column kept as typed.
+CampoRegistro comeDigitato(QLineEdit *e, const QString &colonna)
+{
+    return CampoRegistro{colonna, [e] { e->clear(); },
+                         [e, colonna](IBQuery *riga) { e->setText(riga->FieldByName(colonna).AsString()); },
+                         [e]() -> QVariant { return testoONull(e->text()); }};
+}
+
+// A radio group stored as one of its values.
+CampoRegistro campoRadio(TGruppoRadio *r, const QString &colonna, const QStringList &valori)
+{
+    return CampoRegistro{colonna, [r] { r->SetItemIndex(0); },
+                         [r, colonna, valori](IBQuery *riga) {
+                             // a value outside the list shows as the first item
+                             r->SetItemIndex(std::max<int>(0, valori.indexOf(riga->FieldByName(colonna).AsString())));
+                         },
+                         [r, valori]() -> QVariant { return valori.value(std::max(0, r->ItemIndex())); }};
+}
+
+CampoRegistro testoMemo(QPlainTextEdit *m, const QString &colonna)
+{
+    return CampoRegistro{colonna, [m] { m->clear(); },
+                         [m, colonna](IBQuery *riga) { m->setPlainText(riga->FieldByName(colonna).AsString()); },
+                         [m]() -> QVariant {
+                             const QString t = m->toPlainText();
+                             return t.isEmpty() ? QVariant() : QVariant(ApostrofoInAcuto(t));
+                         }};
+}
+
 } // namespace
 
 TRichiamiForm::TRichiamiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     : TFormRegistro(owner, rifDataModule, QStringLiteral("RichiamiForm"))
 {
-    TDataModuleCuravelF *dm = DataModule();
     TTabXForm *tx = TabX();
     resize(980, 700);
     QueryRichiami = QueryLista;
@@ -116,7 +144,17 @@ TRichiamiForm::TRichiamiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     transazioneInvio_->Params = {OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion,
                                  OpzioneTransazione::NoWait};
 
-    // ---- browse frame
+    creaFrameConsultazione();
+    creaFrameEditazione();
+    creaFrameRicerche();
+    creaPaginaInvio();
+    collegaComandi();
+    leggiServerPosta();
+    configuraRegistro();
+}
+
+void TRichiamiForm::creaFrameConsultazione()
+{
     auto riga1 = [this](const QString &etichetta, const QString &nome, const QString &colonna) {
         return CampoRiga(FrameConsultazione, CampiConsultazione, etichetta, nome, colonna);
     };
@@ -135,8 +173,10 @@ TRichiamiForm::TRichiamiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     // after Elimina, before Ricerche
     PulsantiConsultazione->insertWidget(PulsantiConsultazione->indexOf(ButtonRicerche), ButtonRichiamiBrimo);
     PulsantiConsultazione->insertWidget(PulsantiConsultazione->indexOf(ButtonRicerche), ButtonInviaRichiami);
+}
 
-    // ---- edit frame
+void TRichiamiForm::creaFrameEditazione()
+{
     QWidget *fe = FrameEditazione;
     auto riga2 = [this, fe](QWidget *didascalia, QWidget *campo) { AggiungiRiga(CampiEditazione, didascalia, campo); };
     EditDataCreazione2 = CampoSolaLettura(fe, QStringLiteral("EditDataCreazione2"));
@@ -188,8 +228,10 @@ TRichiamiForm::TRichiamiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     riga2(PulsanteDidascalia(fe, QStringLiteral("ButtonTestoInviato2"), QStringLiteral("Testo inviato"),
                              MemoTestoInviato2),
           MemoTestoInviato2);
+}
 
-    // ---- search frame
+void TRichiamiForm::creaFrameRicerche()
+{
     auto data = [this](const QString &etichetta, const QString &nome) {
         auto *e = new TEditData(FrameRicerche);
         e->setObjectName(nome);
@@ -206,8 +248,11 @@ TRichiamiForm::TRichiamiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     EditPrestazione = CampoCriterio(QStringLiteral("Prestazione"), QStringLiteral("EditPrestazione"), 50);
     EditIDLancio = CampoCriterio(QStringLiteral("ID Lancio"), QStringLiteral("EditIDLancio"), 20);
     EditTitoloLancio = CampoCriterio(QStringLiteral("Titolo Lancio"), QStringLiteral("EditTitoloLancio"), 100);
+}
 
-    // ---- send page
+// The send page: the filters, the list to select from, the summary of the last sending.
+void TRichiamiForm::creaPaginaInvio()
+{
     PaginaInvio = new QWidget(Notebook);
     PaginaInvio->setObjectName(QStringLiteral("PaginaInvio"));
     auto *pi = new QVBoxLayout(PaginaInvio);
@@ -215,56 +260,7 @@ TRichiamiForm::TRichiamiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     FrameRichiamiInvia = new QWidget(PaginaInvio);
     FrameRichiamiInvia->setObjectName(QStringLiteral("FrameRichiamiInvia"));
     pi->addWidget(FrameRichiamiInvia);
-    {
-        QWidget *fi = FrameRichiamiInvia;
-        auto *g = new QGridLayout(fi);
-        g->setColumnStretch(1, 1);
-        auto dataInvio = [fi, g](TEditData *&e, const QString &nome, const QString &didascalia) {
-            e = new TEditData(fi);
-            e->setObjectName(nome);
-            e->setMaxLength(10);
-            e->setMaximumWidth(110);
-            const int r = g->rowCount();
-            g->addWidget(PulsanteDidascalia(fi, "Button" + nome.mid(4), didascalia, e), r, 0);
-            g->addWidget(e, r, 1, Qt::AlignLeft);
-        };
-        dataInvio(EditDataIniRich, QStringLiteral("EditDataIniRich"), QStringLiteral("Inizio rich."));
-        dataInvio(EditDataFineRich, QStringLiteral("EditDataFineRich"), QStringLiteral("Fine rich."));
-        auto coppia = [fi, g](QPushButton *&b, const QString &nomeB, const QString &testo, QLineEdit *&codice,
-                              const QString &nomeC, QLineEdit *&nome, const QString &nomeN, int massimo) {
-            b = Pulsante(fi, nomeB, testo);
-            codice = Campo(fi, nomeC, 10);
-            nome = Campo(fi, nomeN, massimo);
-            const int r = g->rowCount();
-            g->addWidget(b, r, 0);
-            g->addWidget(affianca(fi, codice, nome), r, 1);
-        };
-        coppia(ButtonProfessionistaInvio, QStringLiteral("ButtonProfessionistaInvio"),
-               QStringLiteral("&1.Professionista"), EditCodProfessionista, QStringLiteral("EditCodProfessionista"),
-               EditNomeProfessionista, QStringLiteral("EditNomeProfessionista"), 64);
-        coppia(ButtonPrestazioneInvio, QStringLiteral("ButtonPrestazioneInvio"), QStringLiteral("&2.Prestazione"),
-               EditCodPrestazione, QStringLiteral("EditCodPrestazione"), EditNomePrestazione,
-               QStringLiteral("EditNomePrestazione"), 50);
-        coppia(ButtonPazienteInvio, QStringLiteral("ButtonPazienteInvio"), QStringLiteral("&3.Paziente"),
-               EditCodPaziente, QStringLiteral("EditCodPaziente"), EditNomePaziente,
-               QStringLiteral("EditNomePaziente"), 64);
-        RadioStatusInvio = new TGruppoRadio(QStringLiteral("Status"), VociStato, fi, 4);
-        RadioStatusInvio->setObjectName(QStringLiteral("RadioStatusInvio"));
-        RadioStatusInvio->SetItemIndex(0);
-        g->addWidget(RadioStatusInvio, g->rowCount(), 0, 1, 2);
-        auto *h = new QHBoxLayout;
-        ButtonMostra = Pulsante(fi, QStringLiteral("ButtonMostra"), QStringLiteral("&Mostra"));
-        ButtonSelTutto = Pulsante(fi, QStringLiteral("ButtonSelTutto"), QStringLiteral("&Sel. Tutto"));
-        ButtonDeselTutto = Pulsante(fi, QStringLiteral("ButtonDeselTutto"), QStringLiteral("&Desel. Tutto"));
-        ButtonInviaSMS = Pulsante(fi, QStringLiteral("ButtonInviaSMS"), QStringLiteral("&Invia SMS"));
-        ButtonInviaEMail = Pulsante(fi, QStringLiteral("ButtonInviaEMail"), QStringLiteral("Invia &E-Mail"));
-        ButtonChiudiInvio = Pulsante(fi, QStringLiteral("ButtonChiudiInvio"), QStringLiteral("&Chiudi"));
-        for (QPushButton *b : {ButtonMostra, ButtonSelTutto, ButtonDeselTutto, ButtonInviaSMS, ButtonInviaEMail,
-                               ButtonChiudiInvio})
-            h->addWidget(b);
-        h->addStretch(1);
-        g->addLayout(h, g->rowCount(), 0, 1, 2);
-    }
+    creaFrameRichiamiInvia();
     pi->addWidget(Etichetta(PaginaInvio, QStringLiteral("LabelDoppioClick"),
                             QStringLiteral("Doppio click o F3 per selezionare/deselezionare")));
     modelloInvio_ = new ModelloInvio(this, &selezionati_);
@@ -283,8 +279,62 @@ TRichiamiForm::TRichiamiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     MemoBuffer = memo(PaginaInvio, QStringLiteral("MemoBuffer"), true, 40);
     pi->addWidget(MemoBuffer);
     Notebook->addWidget(PaginaInvio);
+}
 
-    // ---- commands
+void TRichiamiForm::creaFrameRichiamiInvia()
+{
+    QWidget *fi = FrameRichiamiInvia;
+    auto *g = new QGridLayout(fi);
+    g->setColumnStretch(1, 1);
+    auto dataInvio = [fi, g](TEditData *&e, const QString &nome, const QString &didascalia) {
+        e = new TEditData(fi);
+        e->setObjectName(nome);
+        e->setMaxLength(10);
+        e->setMaximumWidth(110);
+        const int r = g->rowCount();
+        g->addWidget(PulsanteDidascalia(fi, "Button" + nome.mid(4), didascalia, e), r, 0);
+        g->addWidget(e, r, 1, Qt::AlignLeft);
+    };
+    dataInvio(EditDataIniRich, QStringLiteral("EditDataIniRich"), QStringLiteral("Inizio rich."));
+    dataInvio(EditDataFineRich, QStringLiteral("EditDataFineRich"), QStringLiteral("Fine rich."));
+    auto coppia = [fi, g](QPushButton *&b, const QString &nomeB, const QString &testo, QLineEdit *&codice,
+                          const QString &nomeC, QLineEdit *&nome, const QString &nomeN, int massimo) {
+        b = Pulsante(fi, nomeB, testo);
+        codice = Campo(fi, nomeC, 10);
+        nome = Campo(fi, nomeN, massimo);
+        const int r = g->rowCount();
+        g->addWidget(b, r, 0);
+        g->addWidget(affianca(fi, codice, nome), r, 1);
+    };
+    coppia(ButtonProfessionistaInvio, QStringLiteral("ButtonProfessionistaInvio"),
+           QStringLiteral("&1.Professionista"), EditCodProfessionista, QStringLiteral("EditCodProfessionista"),
+           EditNomeProfessionista, QStringLiteral("EditNomeProfessionista"), 64);
+    coppia(ButtonPrestazioneInvio, QStringLiteral("ButtonPrestazioneInvio"), QStringLiteral("&2.Prestazione"),
+           EditCodPrestazione, QStringLiteral("EditCodPrestazione"), EditNomePrestazione,
+           QStringLiteral("EditNomePrestazione"), 50);
+    coppia(ButtonPazienteInvio, QStringLiteral("ButtonPazienteInvio"), QStringLiteral("&3.Paziente"),
+           EditCodPaziente, QStringLiteral("EditCodPaziente"), EditNomePaziente,
+           QStringLiteral("EditNomePaziente"), 64);
+    RadioStatusInvio = new TGruppoRadio(QStringLiteral("Status"), VociStato, fi, 4);
+    RadioStatusInvio->setObjectName(QStringLiteral("RadioStatusInvio"));
+    RadioStatusInvio->SetItemIndex(0);
+    g->addWidget(RadioStatusInvio, g->rowCount(), 0, 1, 2);
+    auto *h = new QHBoxLayout;
+    ButtonMostra = Pulsante(fi, QStringLiteral("ButtonMostra"), QStringLiteral("&Mostra"));
+    ButtonSelTutto = Pulsante(fi, QStringLiteral("ButtonSelTutto"), QStringLiteral("&Sel. Tutto"));
+    ButtonDeselTutto = Pulsante(fi, QStringLiteral("ButtonDeselTutto"), QStringLiteral("&Desel. Tutto"));
+    ButtonInviaSMS = Pulsante(fi, QStringLiteral("ButtonInviaSMS"), QStringLiteral("&Invia SMS"));
+    ButtonInviaEMail = Pulsante(fi, QStringLiteral("ButtonInviaEMail"), QStringLiteral("Invia &E-Mail"));
+    ButtonChiudiInvio = Pulsante(fi, QStringLiteral("ButtonChiudiInvio"), QStringLiteral("&Chiudi"));
+    for (QPushButton *b : {ButtonMostra, ButtonSelTutto, ButtonDeselTutto, ButtonInviaSMS, ButtonInviaEMail,
+                           ButtonChiudiInvio})
+        h->addWidget(b);
+    h->addStretch(1);
+    g->addLayout(h, g->rowCount(), 0, 1, 2);
+}
+
+void TRichiamiForm::collegaComandi()
+{
     Collega(ButtonInviaRichiami, &QPushButton::clicked, this, [this] { InviaRichiami(); });
     Collega(ButtonProfessionista, &QPushButton::clicked, this,
             [this] { RicercaProfessionista(EditCodiceProfessionista2, EditNomeProfessionista2); });
@@ -303,14 +353,21 @@ TRichiamiForm::TRichiamiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     Collega(ButtonInviaSMS, &QPushButton::clicked, this, [this] { InvioSMS(); });
     Collega(ButtonInviaEMail, &QPushButton::clicked, this, [this] { InvioEMail(); });
     Collega(ButtonChiudiInvio, &QPushButton::clicked, this, [this] { ChiudiInvio(); });
-    Collega(GridInviaRichiami, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
-        GridInviaRichiami->setCurrentIndex(i);
-        SelezionaCorrente();
-    });
+    Collega(GridInviaRichiami, &QAbstractItemView::doubleClicked, this, &TRichiamiForm::selezionaCliccato);
     // the refresh ended the main transaction, and with it the send list
     Collega(ButtonAggiorna, &QPushButton::clicked, this, [this] { modelloInvio_->Ricarica(); });
+}
 
-    // ---- the SMTP client, as the settings stand when the window opens
+void TRichiamiForm::selezionaCliccato(const QModelIndex &i)
+{
+    GridInviaRichiami->setCurrentIndex(i);
+    SelezionaCorrente();
+}
+
+// The SMTP client, as the settings stand when the window opens.
+void TRichiamiForm::leggiServerPosta()
+{
+    TTabXForm *tx = TabX();
     server_.Host = Impostazione::Testo(tx, Chiave::Smtp).trimmed();
     server_.Porta = Impostazione::Intero(tx, Chiave::PortaSmtp).value_or(25);
     if (server_.Porta <= 0 || server_.Porta > 65535)
@@ -321,8 +378,13 @@ TRichiamiForm::TRichiamiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
         login.isEmpty() ? Impostazione::Testo(tx, Chiave::Password) : Impostazione::Testo(tx, Chiave::PasswordAuth);
     server_.Meccanismo = QStringLiteral("LOGIN");
     server_.TLS = ServerPosta::SeOfferta;
+}
 
-    // ---- the registry
+// The registry: the recall's columns, the checks before a save, the search.
+void TRichiamiForm::configuraRegistro()
+{
+    TDataModuleCuravelF *dm = DataModule();
+    TTabXForm *tx = TabX();
     ConfigurazioneRegistro c;
     c.Titolo = QStringLiteral("Gestione richiami");
     c.Tabella = QStringLiteral("RICHIAMI");
@@ -343,29 +405,22 @@ TRichiamiForm::TRichiamiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     c.ErroreInserimento = QStringLiteral("Errore interno di inserimento nuovo record.");
     c.Esiste = [this](const QString &id) { return RigaPresente(id); };
     c.Lock = [dm](const QString &id, bool blocca) { return dm->CheckLockRichiami(id, blocca); };
+    c.Campi = campiRegistro();
+    c.Controlli = controlliEditazione();
+    c.CriteriRicerca = [this](QStringList &sql, QString &sommario) { criteriRicerca(sql, sommario); };
+    c.AnnullaCriteri = [this] {
+        for (QLineEdit *e : {static_cast<QLineEdit *>(EditDataCreazione), static_cast<QLineEdit *>(EditDataRichiamo),
+                             static_cast<QLineEdit *>(EditDataInvio), EditPaziente, EditProfessionista,
+                             EditPrestazione, EditIDLancio, EditTitoloLancio})
+            e->clear();
+    };
+    c.PulsanteAggiorna = true;
+    Configura(std::move(c));
+}
 
-    auto comeDigitato = [](QLineEdit *e, const QString &colonna) {
-        return CampoRegistro{colonna, [e] { e->clear(); },
-                             [e, colonna](IBQuery *riga) { e->setText(riga->FieldByName(colonna).AsString()); },
-                             [e]() -> QVariant { return testoONull(e->text()); }};
-    };
-    auto radio = [](TGruppoRadio *r, const QString &colonna, const QStringList &valori) {
-        return CampoRegistro{colonna, [r] { r->SetItemIndex(0); },
-                             [r, colonna, valori](IBQuery *riga) {
-                                 // a value outside the list shows as the first item
-                                 r->SetItemIndex(std::max<int>(0, valori.indexOf(riga->FieldByName(colonna).AsString())));
-                             },
-                             [r, valori]() -> QVariant { return valori.value(std::max(0, r->ItemIndex())); }};
-    };
-    auto testoMemo = [](QPlainTextEdit *m, const QString &colonna) {
-        return CampoRegistro{colonna, [m] { m->clear(); },
-                             [m, colonna](IBQuery *riga) { m->setPlainText(riga->FieldByName(colonna).AsString()); },
-                             [m]() -> QVariant {
-                                 const QString t = m->toPlainText();
-                                 return t.isEmpty() ? QVariant() : QVariant(ApostrofoInAcuto(t));
-                             }};
-    };
-    c.Campi = {
+std::vector<CampoRegistro> TRichiamiForm::campiRegistro()
+{
+    return {
         {QStringLiteral("DATARICHIAMO"), [this] { EditDataRichiamo2->clear(); },
          [this](IBQuery *riga) {
              const IBField f = riga->FieldByName(QStringLiteral("DATARICHIAMO"));
@@ -375,14 +430,14 @@ TRichiamiForm::TRichiamiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
              const auto d = FormatiLibreria().StrToDate(EditDataRichiamo2->text().trimmed());
              return d ? QVariant(*d) : QVariant();
          }},
-        radio(RadioTipoInvio, QStringLiteral("TIPOINVIO"), TipiInvio),
+        campoRadio(RadioTipoInvio, QStringLiteral("TIPOINVIO"), TipiInvio),
         CampoTesto(EditCodiceCliente2, QStringLiteral("CODICECLIENTE")),
         CampoTesto(EditNomeCliente2, QStringLiteral("NOMECLIENTE")),
         CampoTesto(EditCodiceProfessionista2, QStringLiteral("CODICEPROFESSIONISTA")),
         CampoTesto(EditNomeProfessionista2, QStringLiteral("NOMEPROFESSIONISTA")),
         CampoTesto(EditCodicePrestazione2, QStringLiteral("CODICEPRESTAZIONE")),
         CampoTesto(EditNomePrestazione2, QStringLiteral("NOMEPRESTAZIONE")),
-        radio(RadioStatus, QStringLiteral("STATUS"), Stati),
+        campoRadio(RadioStatus, QStringLiteral("STATUS"), Stati),
         testoMemo(MemoTestoSuggerito2, QStringLiteral("TESTOSUGGERITO")),
         testoMemo(MemoTestoInviato2, QStringLiteral("TESTOINVIATO")),
         // contacts as typed: they leave the system as they are
@@ -390,13 +445,16 @@ TRichiamiForm::TRichiamiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
         comeDigitato(EditTelefono2, QStringLiteral("NUMTEL")),
         comeDigitato(EditEMail2, QStringLiteral("EMAIL")),
     };
+}
 
+std::vector<ControlloRegistro> TRichiamiForm::controlliEditazione()
+{
     auto rifiuta = [this](QWidget *campo, const QString &avviso) {
         campo->setFocus();
         Avviso(avviso, this);
         return false;
     };
-    c.Controlli = {
+    return {
         [this, rifiuta] {
             return !EditDataRichiamo2->text().trimmed().isEmpty() ||
                    rifiuta(EditDataRichiamo2, QStringLiteral("Specificare la data richiamo"));
@@ -464,37 +522,30 @@ TRichiamiForm::TRichiamiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
             }
         },
     };
+}
 
-    c.CriteriRicerca = [this](QStringList &sql, QString &sommario) {
-        const std::pair<TEditData *, QString> date[] = {{EditDataCreazione, QStringLiteral("DATACREAZIONE")},
-                                                        {EditDataRichiamo, QStringLiteral("DATARICHIAMO")},
-                                                        {EditDataInvio, QStringLiteral("DATAINVIO")}};
-        for (const auto &[campo, colonna] : date) {
-            // a text that is no date is left out
-            const auto d = FormatiLibreria().StrToDate(campo->text().trimmed());
-            if (campo->text().isEmpty() || !d)
-                continue;
-            sql << "AND(" + colonna + "=" + LetteraleSQLData(*d) + ")";
-            sommario += colonna + "=" + campo->text() + ";";
-        }
-        CriterioContiene(sql, sommario, QStringLiteral("NOMECLIENTE"), EditPaziente->text());
-        CriterioContiene(sql, sommario, QStringLiteral("NOMEPROFESSIONISTA"), EditProfessionista->text());
-        CriterioContiene(sql, sommario, QStringLiteral("NOMEPRESTAZIONE"), EditPrestazione->text());
-        if (!EditIDLancio->text().isEmpty()) {
-            // compared as typed, written as a literal
-            sql << "AND(IDLANCIO=" + LetteraleSQL(EditIDLancio->text()) + ")";
-            sommario += "IDLANCIO=" + EditIDLancio->text() + ";";
-        }
-        CriterioContiene(sql, sommario, QStringLiteral("TITOLOLANCIO"), EditTitoloLancio->text());
-    };
-    c.AnnullaCriteri = [this] {
-        for (QLineEdit *e : {static_cast<QLineEdit *>(EditDataCreazione), static_cast<QLineEdit *>(EditDataRichiamo),
-                             static_cast<QLineEdit *>(EditDataInvio), EditPaziente, EditProfessionista,
-                             EditPrestazione, EditIDLancio, EditTitoloLancio})
-            e->clear();
-    };
-    c.PulsanteAggiorna = true;
-    Configura(std::move(c));
+void TRichiamiForm::criteriRicerca(QStringList &sql, QString &sommario)
+{
+    const std::pair<TEditData *, QString> date[] = {{EditDataCreazione, QStringLiteral("DATACREAZIONE")},
+                                                    {EditDataRichiamo, QStringLiteral("DATARICHIAMO")},
+                                                    {EditDataInvio, QStringLiteral("DATAINVIO")}};
+    for (const auto &[campo, colonna] : date) {
+        // a text that is no date is left out
+        const auto d = FormatiLibreria().StrToDate(campo->text().trimmed());
+        if (campo->text().isEmpty() || !d)
+            continue;
+        sql << "AND(" + colonna + "=" + LetteraleSQLData(*d) + ")";
+        sommario += colonna + "=" + campo->text() + ";";
+    }
+    CriterioContiene(sql, sommario, QStringLiteral("NOMECLIENTE"), EditPaziente->text());
+    CriterioContiene(sql, sommario, QStringLiteral("NOMEPROFESSIONISTA"), EditProfessionista->text());
+    CriterioContiene(sql, sommario, QStringLiteral("NOMEPRESTAZIONE"), EditPrestazione->text());
+    if (!EditIDLancio->text().isEmpty()) {
+        // compared as typed, written as a literal
+        sql << "AND(IDLANCIO=" + LetteraleSQL(EditIDLancio->text()) + ")";
+        sommario += "IDLANCIO=" + EditIDLancio->text() + ";";
+    }
+    CriterioContiene(sql, sommario, QStringLiteral("TITOLOLANCIO"), EditTitoloLancio->text());
 }
 
 TRichiamiForm::~TRichiamiForm()

@@ -14,6 +14,7 @@
 #include "foundation/FormRegistro.h"
 #include "platform/Posta.h"
 
+class QModelIndex;
 class QPlainTextEdit;
 class QTableView;
 
@@ -97,6 +98,20 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    // the window, by region, then its wiring and the registry
+    void creaFrameConsultazione();
+    void creaFrameEditazione();
+    void creaFrameRicerche();
+    void creaPaginaInvio();
+    void creaFrameRichiamiInvia();
+    void collegaComandi();
+    void selezionaCliccato(const QModelIndex &i);
+    void leggiServerPosta();
+    void configuraRegistro();
+    std::vector<CampoRegistro> campiRegistro();
+    std::vector<ControlloRegistro> controlliEditazione();
+    void criteriRicerca(QStringList &sql, QString &sommario);
+
     struct RigaInvio {
         QString id, nome, cellulare, email, testo;
     };
