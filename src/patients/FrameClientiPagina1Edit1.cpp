@@ -67,6 +67,19 @@ TFrameClientiPagina1Edit1::TFrameClientiPagina1Edit1(QWidget *parent, TDataModul
     : TFrameClientiPagina1(parent, rifDataModule)
 {
     setObjectName(QStringLiteral("FrameClientiPagina1Edit1"));
+    creaCampi();
+    QGridLayout *g = creaGriglia();
+    QVBoxLayout *colonna = creaColonnaPulsanti();
+    auto *h = new QHBoxLayout(this);
+    h->addLayout(g, 1);
+    h->addLayout(colonna);
+
+    CollegaDecodifiche();
+}
+
+// The fields, created in their tab order.
+void TFrameClientiPagina1Edit1::creaCampi()
+{
     EditCodice = campoLettura(this, "EditCodice");
     EditRagSoc = memoLettura(this, "EditRagSoc");
     EditCognome = campoLettura(this, "EditCognome");
@@ -113,7 +126,11 @@ TFrameClientiPagina1Edit1::TFrameClientiPagina1Edit1(QWidget *parent, TDataModul
     EditEMail = campoLettura(this, "EditEMail");
     EditPEC = campoLettura(this, "EditPEC");
     EditCodiceDestinatario = campoLettura(this, "EditCodiceDestinatario");
+}
 
+// The captions and fields in rows.
+QGridLayout *TFrameClientiPagina1Edit1::creaGriglia()
+{
     auto *g = new QGridLayout;
     int r = 0;
     auto didascalia = [this](const char *nome, const char *testo) {
@@ -199,7 +216,11 @@ TFrameClientiPagina1Edit1::TFrameClientiPagina1Edit1(QWidget *parent, TDataModul
                     EditPersonaCollegata, StaticPersonaCollegata};
     for (QWidget *w : soloLeggera_)
         w->hide();
+    return g;
+}
 
+QVBoxLayout *TFrameClientiPagina1Edit1::creaColonnaPulsanti()
+{
     ButtonNuovo = Pulsante(this, QStringLiteral("ButtonNuovo"), QStringLiteral("&Nuovo"));
     ButtonEdita = Pulsante(this, QStringLiteral("ButtonEdita"), QStringLiteral("E&dita"));
     ButtonElimina = Pulsante(this, QStringLiteral("ButtonElimina"), QStringLiteral("&Elimina"));
@@ -220,12 +241,7 @@ TFrameClientiPagina1Edit1::TFrameClientiPagina1Edit1(QWidget *parent, TDataModul
                            ButtonSMS, ButtonChiudi, ButtonRitorna, ButtonAggRete, ButtonPagina2, ButtonProponiCF})
         colonna->addWidget(b);
     colonna->addStretch();
-
-    auto *h = new QHBoxLayout(this);
-    h->addLayout(g, 1);
-    h->addLayout(colonna);
-
-    CollegaDecodifiche();
+    return colonna;
 }
 
 void TFrameClientiPagina1Edit1::Inizializza()

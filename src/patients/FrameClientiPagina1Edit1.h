@@ -10,11 +10,13 @@
 
 class QAbstractItemView;
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class QVBoxLayout;
 
 #include "patients/FrameClientiPagina1.h"
 
@@ -65,6 +67,10 @@ public:
 
 
 private:
+    // the frame's regions, built in this order
+    void creaCampi();
+    QGridLayout *creaGriglia();
+    QVBoxLayout *creaColonnaPulsanti();
     void schedaLeggera();
 };
 

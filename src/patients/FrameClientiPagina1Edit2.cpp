@@ -76,6 +76,20 @@ TFrameClientiPagina1Edit2::TFrameClientiPagina1Edit2(QWidget *parent, TDataModul
     : TFrameClientiPagina1(parent, rifDataModule)
 {
     setObjectName(QStringLiteral("FrameClientiPagina1Edit2"));
+    creaCampi();
+    QGridLayout *g = creaGriglia();
+    QVBoxLayout *colonna = creaColonnaPulsanti();
+    auto *h = new QHBoxLayout(this);
+    h->addLayout(g, 1);
+    h->addLayout(colonna);
+
+    CollegaDecodifiche();
+    collegaSegnali();
+}
+
+// The fields and their look-up buttons, created in their tab order.
+void TFrameClientiPagina1Edit2::creaCampi()
+{
     EditCodice = CampoSolaLettura(this, QStringLiteral("EditCodice"));
     MemoRagSoc = new QPlainTextEdit(this);
     MemoRagSoc->setObjectName(QStringLiteral("MemoRagSoc"));
@@ -141,7 +155,11 @@ TFrameClientiPagina1Edit2::TFrameClientiPagina1Edit2(QWidget *parent, TDataModul
         Pulsante(this, QStringLiteral("ButtonPersonaCollegata"), QStringLiteral("Persona coll."));
     for (QPushButton *b : {ButtonInviatoDa, ButtonMedicoCurante, ButtonAsl, ButtonIntestatario, ButtonPersonaCollegata})
         b->setFocusPolicy(Qt::NoFocus);
+}
 
+// The captions and fields in rows.
+QGridLayout *TFrameClientiPagina1Edit2::creaGriglia()
+{
     auto *g = new QGridLayout;
     int r = 0;
     auto didascalia = [this](const char *nome, const char *t, QWidget *campo) {
@@ -235,7 +253,11 @@ TFrameClientiPagina1Edit2::TFrameClientiPagina1Edit2(QWidget *parent, TDataModul
                     StaticPersonaCollegata};
     for (QWidget *w : soloLeggera_)
         w->hide();
+    return g;
+}
 
+QVBoxLayout *TFrameClientiPagina1Edit2::creaColonnaPulsanti()
+{
     ButtonMemorizza = Pulsante(this, QStringLiteral("ButtonMemorizza"), QStringLiteral("&Memorizza"));
     ButtonAnnulla = Pulsante(this, QStringLiteral("ButtonAnnulla"), QStringLiteral("&Annulla"));
     ButtonPagina2 = Pulsante(this, QStringLiteral("ButtonPagina2"), QStringLiteral("Pagina &2"));
@@ -243,12 +265,11 @@ TFrameClientiPagina1Edit2::TFrameClientiPagina1Edit2(QWidget *parent, TDataModul
     for (QPushButton *b : {ButtonMemorizza, ButtonAnnulla, ButtonPagina2})
         colonna->addWidget(b);
     colonna->addStretch();
-    auto *h = new QHBoxLayout(this);
-    h->addLayout(g, 1);
-    h->addLayout(colonna);
+    return colonna;
+}
 
-    CollegaDecodifiche();
-
+void TFrameClientiPagina1Edit2::collegaSegnali()
+{
     for (QLineEdit *e : {EditInviatoDa, EditMedicoCurante, EditAsl, EditCf})
         e->installEventFilter(this);
 

@@ -10,11 +10,13 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class QVBoxLayout;
 
 #include "foundation/ProtocolloEditazione.h"
 #include "patients/FrameClientiPagina1.h"
@@ -70,6 +72,11 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    // the frame's regions, built in this order
+    void creaCampi();
+    QGridLayout *creaGriglia();
+    QVBoxLayout *creaColonnaPulsanti();
+    void collegaSegnali();
     void applicaSchedaLeggera();
     void caricaLista(QComboBox *lista, const QString &tabella, bool ordinata = true);
     // exit checks; false sends the focus back to the field

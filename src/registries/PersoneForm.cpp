@@ -38,6 +38,22 @@ QPlainTextEdit *memo(QWidget *parent, const QString &nome, bool solaLettura)
     return m;
 }
 
+// The columns of a person, in the order of the frames' rows; the birth date (no length) is a date edit.
+struct Colonna {
+    const char *didascalia, *nome, *colonna;
+    int massimo;
+};
+const Colonna Colonne[] = {
+    {"Titolo", "Titolo", "TITOLO", 5},          {"Rag.Soc.", "RagSoc", "RAGSOC", 64},
+    {"Indirizzo", "Indirizzo", "INDIRIZZO", 32}, {"Cap", "Cap", "CAP", 6},
+    {"Città", "Citta", "CITTA", 32},            {"Prov", "Provincia", "PROVINCIA", 4},
+    {"P.Iva", "Pi", "PI", 11},                  {"CF", "Cf", "CF", 16},
+    {"Nato il", "DataNascita", "DATANASCITA", 0}, {"Luogo Nasc.", "LuogoNascita", "LUOGONASCITA", 32},
+    {"Telefono", "Telefono", "TELEFONO", 40},    {"Tel.Ab.", "TelAb", "TELAB", 15},
+    {"Tel.Uff.", "TelUff", "TELUFF", 15},       {"Tel.Cell.", "TelCel", "TELCEL", 15},
+    {"Tel.Fax", "TelFax", "TELFAX", 15},
+};
+
 } // namespace
 
 TPersoneForm::TPersoneForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
@@ -49,22 +65,16 @@ TPersoneForm::TPersoneForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     QueryPersone->setObjectName(QStringLiteral("QueryPersone"));
     GridPersone = Griglia;
 
-    // ---- browse frame: every column read only
-    struct Colonna {
-        const char *didascalia, *nome, *colonna;
-        int massimo;
-    };
-    static const Colonna colonne[] = {
-        {"Titolo", "Titolo", "TITOLO", 5},          {"Rag.Soc.", "RagSoc", "RAGSOC", 64},
-        {"Indirizzo", "Indirizzo", "INDIRIZZO", 32}, {"Cap", "Cap", "CAP", 6},
-        {"Città", "Citta", "CITTA", 32},            {"Prov", "Provincia", "PROVINCIA", 4},
-        {"P.Iva", "Pi", "PI", 11},                  {"CF", "Cf", "CF", 16},
-        {"Nato il", "DataNascita", "DATANASCITA", 0}, {"Luogo Nasc.", "LuogoNascita", "LUOGONASCITA", 32},
-        {"Telefono", "Telefono", "TELEFONO", 40},    {"Tel.Ab.", "TelAb", "TELAB", 15},
-        {"Tel.Uff.", "TelUff", "TELUFF", 15},       {"Tel.Cell.", "TelCel", "TELCEL", 15},
-        {"Tel.Fax", "TelFax", "TELFAX", 15},
-    };
-    for (const Colonna &c : colonne) {
+    creaSchedaConsultazione();
+    creaSchedaEditazione();
+    creaSchedaRicerche();
+    Configura(configurazione());
+}
+
+// The browse frame: every column read only.
+void TPersoneForm::creaSchedaConsultazione()
+{
+    for (const Colonna &c : Colonne) {
         QLineEdit *e = CampoRiga(FrameConsultazione, CampiConsultazione, QString::fromUtf8(c.didascalia),
                                  "Edit" + QString::fromLatin1(c.nome) + "1", QString::fromLatin1(c.colonna));
         if (QLatin1String(c.nome) == QLatin1String("RagSoc"))
@@ -78,10 +88,12 @@ TPersoneForm::TPersoneForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     AggiungiRiga(CampiConsultazione,
                  PulsanteDidascalia(FrameConsultazione, QStringLiteral("DidascaliaNote1"), QStringLiteral("Note"), MemoNote1),
                  MemoNote1);
+}
 
-    // ---- edit frame: the same columns as plain controls
-    std::vector<CampoRegistro> campi;
-    for (const Colonna &c : colonne) {
+// The edit frame: the same columns as plain controls.
+void TPersoneForm::creaSchedaEditazione()
+{
+    for (const Colonna &c : Colonne) {
         const QString nome = "Edit" + QString::fromLatin1(c.nome) + "2";
         if (c.massimo == 0) {
             EditDataNascita2 = new TEditData(FrameEditazione);
@@ -98,31 +110,18 @@ TPersoneForm::TPersoneForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
         QLineEdit **posto[] = {&EditTitolo2, &EditRagSoc2, &EditIndirizzo2, &EditCap2, &EditCitta2, &EditProvincia2,
                                &EditPi2, &EditCf2, nullptr, &EditLuogoNascita2, &EditTelefono2, &EditTelAb2,
                                &EditTelUff2, &EditTelCel2, &EditTelFax2};
-        *posto[&c - colonne] = e;
+        *posto[&c - Colonne] = e;
     }
     MemoNote2 = memo(FrameEditazione, QStringLiteral("MemoNote2"), false);
     AggiungiRiga(CampiEditazione,
                  PulsanteDidascalia(FrameEditazione, QStringLiteral("DidascaliaNote2"), QStringLiteral("Note"), MemoNote2),
                  MemoNote2);
-    campi.push_back({QStringLiteral("DATANASCITA"), [this] { EditDataNascita2->clear(); },
-                     [this](IBQuery *riga) {
-                         const IBField &f = riga->FieldByName(QStringLiteral("DATANASCITA"));
-                         EditDataNascita2->setText(f.IsNull() ? QString() : FormatiLibreria().DateToStr(f.AsDate()));
-                     },
-                     [this]() -> QVariant {
-                         const QString t = EditDataNascita2->text().trimmed();
-                         const auto d = FormatiLibreria().StrToDate(t);
-                         return t.isEmpty() || !d ? QVariant() : QVariant(*d);
-                     }});
-    campi.push_back({QStringLiteral("NOTE"), [this] { MemoNote2->clear(); },
-                     [this](IBQuery *riga) { MemoNote2->setPlainText(riga->FieldByName(QStringLiteral("NOTE")).AsString()); },
-                     [this]() -> QVariant {
-                         const QString t = MemoNote2->toPlainText();
-                         return t.isEmpty() ? QVariant() : QVariant(ApostrofoInAcuto(t));
-                     }});
     EditCf2->installEventFilter(this);
+}
 
-    // ---- search frame: Enter in the name runs the selection, not in the code
+// The search frame: Enter in the name runs the selection, not in the code.
+void TPersoneForm::creaSchedaRicerche()
+{
     EditCodiceRic = Campo(FrameRicerche, QStringLiteral("EditCodiceRic"), 10);
     AggiungiRiga(CampiRicerche, PulsanteDidascalia(FrameRicerche, QStringLiteral("DidascaliaEditCodiceRic"),
                                                    QStringLiteral("Codice"), EditCodiceRic),
@@ -132,7 +131,10 @@ TPersoneForm::TPersoneForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     EditRagSocRic = CampoCriterio(QStringLiteral("RagSoc"), QStringLiteral("EditRagSocRic"), 64);
     CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("RagSoc corrente"), QStringLiteral("EditRagSocRicCorr"),
               QStringLiteral("RAGSOC"));
+}
 
+ConfigurazioneRegistro TPersoneForm::configurazione()
+{
     TDataModuleCuravelF *dm = DataModule();
     ConfigurazioneRegistro c;
     c.Titolo = QStringLiteral("Gestione persone");
@@ -143,7 +145,7 @@ TPersoneForm::TPersoneForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     c.ChiediCodice = [this](QString &codice) { return chiediCodice(codice); };
     c.Esiste = [this](const QString &codice) { return RigaPresente(codice); };
     c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLockPersone(codice, blocca); };
-    c.Campi = std::move(campi);
+    c.Campi = campiEditazione();
     c.Controlli = {
         [this] {
             const QString t = EditDataNascita2->text().trimmed();
@@ -165,22 +167,7 @@ TPersoneForm::TPersoneForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
             return false;
         },
     };
-    // a person still named on a client card stays: its code would point at nothing
-    c.ControlliEliminazione = {[this](const QString &codice) {
-        const int n = ClientiCollegati(codice);
-        if (n == 0)
-            return true;
-        if (n < 0) {
-            MessageDlg(QStringLiteral("Errore interno: impossibile verificare i clienti collegati alla persona selezionata"),
-                       TipoMsg::Error, mbOK, this);
-            return false;
-        }
-        Avviso(QStringLiteral("Attenzione: impossibile eliminare la persona selezionata, indicata come \"inviato da\" "
-                              "o come medico curante in %1 schede clienti")
-                   .arg(n),
-               this);
-        return false;
-    }};
+    c.ControlliEliminazione = {[this](const QString &codice) { return controlloEliminazione(codice); }};
     c.CriteriRicerca = [this](QStringList &sql, QString &sommario) {
         const QString codice = ApostrofoInAcuto(EditCodiceRic->text());
         if (!codice.isEmpty()) {
@@ -194,7 +181,48 @@ TPersoneForm::TPersoneForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
         EditRagSocRic->clear();
     };
     c.PulsanteAggiorna = true;
-    Configura(std::move(c));
+    return c;
+}
+
+// The columns the edit frame writes besides its typed texts.
+std::vector<CampoRegistro> TPersoneForm::campiEditazione()
+{
+    return {
+        {QStringLiteral("DATANASCITA"), [this] { EditDataNascita2->clear(); },
+         [this](IBQuery *riga) {
+             const IBField &f = riga->FieldByName(QStringLiteral("DATANASCITA"));
+             EditDataNascita2->setText(f.IsNull() ? QString() : FormatiLibreria().DateToStr(f.AsDate()));
+         },
+         [this]() -> QVariant {
+             const QString t = EditDataNascita2->text().trimmed();
+             const auto d = FormatiLibreria().StrToDate(t);
+             return t.isEmpty() || !d ? QVariant() : QVariant(*d);
+         }},
+        {QStringLiteral("NOTE"), [this] { MemoNote2->clear(); },
+         [this](IBQuery *riga) { MemoNote2->setPlainText(riga->FieldByName(QStringLiteral("NOTE")).AsString()); },
+         [this]() -> QVariant {
+             const QString t = MemoNote2->toPlainText();
+             return t.isEmpty() ? QVariant() : QVariant(ApostrofoInAcuto(t));
+         }},
+    };
+}
+
+// A person still named on a client card stays: its code would point at nothing.
+bool TPersoneForm::controlloEliminazione(const QString &codice)
+{
+    const int n = ClientiCollegati(codice);
+    if (n == 0)
+        return true;
+    if (n < 0) {
+        MessageDlg(QStringLiteral("Errore interno: impossibile verificare i clienti collegati alla persona selezionata"),
+                   TipoMsg::Error, mbOK, this);
+        return false;
+    }
+    Avviso(QStringLiteral("Attenzione: impossibile eliminare la persona selezionata, indicata come \"inviato da\" "
+                          "o come medico curante in %1 schede clienti")
+               .arg(n),
+           this);
+    return false;
 }
 
 void TPersoneForm::DopoApertura()

@@ -44,6 +44,13 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    // the window's regions, built in this order
+    void creaSchedaConsultazione();
+    void creaSchedaEditazione();
+    void creaSchedaRicerche();
+    ConfigurazioneRegistro configurazione();
+    std::vector<CampoRegistro> campiEditazione();
+    bool controlloEliminazione(const QString &codice);
     bool chiediCodice(QString &codice);
     void uscitaCodiceFiscale();
 };

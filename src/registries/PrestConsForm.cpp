@@ -102,13 +102,26 @@ void colora(QLabel *pannello, bool giallo)
 TPrestConsForm::TPrestConsForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     : TFormRegistro(owner, rifDataModule, QStringLiteral("PrestConsForm"))
 {
-    TTabXForm *t = TabX();
-    TDataModuleCuravelF *dm = DataModule();
     QueryPrestCons = QueryLista;
     QueryPrestCons->setObjectName(QStringLiteral("QueryPrestCons"));
     GridPrestCons = Griglia;
 
-    // ---- the archives: the second company's, then the register's own
+    apriArchivi();
+    caricaUtenti();
+    creaPaginaConsultazione();
+    creaSchedaConsultazione();
+    creaSchedaEditazione();
+    creaAreaRicerca();
+    collegaSegnali();
+    Configura(configurazione());
+    CambiaPagina(1);
+}
+
+// The archives: the second company's, then the register's own.
+void TPrestConsForm::apriArchivi()
+{
+    TTabXForm *t = TabX();
+    TDataModuleCuravelF *dm = DataModule();
     QString archivio;
     try {
         alternativa_ = Impostazione::Attiva(t, Chiave::AbilitaArchiviAlt);
@@ -134,26 +147,26 @@ TPrestConsForm::TPrestConsForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
         } catch (const IBError &) {
         }
     }
-    caricaUtenti();
+}
 
-    // ---- page "Consultazione": the list, "Inserimento" and "Chiudi" (the search page of the registry form)
+// Page "Consultazione": the list, "Inserimento" and "Chiudi" (the search page of the registry form).
+void TPrestConsForm::creaPaginaConsultazione()
+{
     for (QWidget *w : {static_cast<QWidget *>(ButtonAttivaSelez), static_cast<QWidget *>(ButtonAnnullaSelez),
                        static_cast<QWidget *>(ButtonRitorna), static_cast<QWidget *>(ButtonChiudiRicerche)})
         w->hide();
     ButtonInserimento = Pulsante(FrameRicerche, QStringLiteral("ButtonInserimento"), QStringLiteral("&Inserimento"));
     ButtonChiudiConsultazione = Pulsante(FrameRicerche, QStringLiteral("ButtonChiudiConsultazione"), QStringLiteral("&Chiudi"));
-    {
-        auto *riga = new QHBoxLayout;
-        riga->addWidget(ButtonInserimento);
-        riga->addWidget(ButtonChiudiConsultazione);
-        riga->addStretch(1);
-        qobject_cast<QVBoxLayout *>(FrameRicerche->layout())->addLayout(riga);
-    }
+    auto *riga = new QHBoxLayout;
+    riga->addWidget(ButtonInserimento);
+    riga->addWidget(ButtonChiudiConsultazione);
+    riga->addStretch(1);
+    qobject_cast<QVBoxLayout *>(FrameRicerche->layout())->addLayout(riga);
     ButtonRicerche->setText(QStringLiteral("C&onsultazione"));
-    Collega(ButtonInserimento, &QPushButton::clicked, this, [this] { CambiaPagina(0); });
-    Collega(ButtonChiudiConsultazione, &QPushButton::clicked, this, [this] { close(); });
+}
 
-    // ---- browse frame
+void TPrestConsForm::creaSchedaConsultazione()
+{
     if (auto *b = FrameConsultazione->findChild<QPushButton *>(QStringLiteral("DidascaliaEditCodiceConsultazione")))
         b->setText(QStringLiteral("ID"));
     auto riga = [this](const char *didascalia, const QString &nome, const char *colonna) {
@@ -181,8 +194,10 @@ TPrestConsForm::TPrestConsForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
     riga("Data rif.", QStringLiteral("EditDataRifEsecuzione1"), "DATARIFESECUZIONE");
     riga("Numero rif.", QStringLiteral("EditNumeroRifEsecuzione1"), "NUMERORIFESECUZIONE");
     riga("Data Cons.", QStringLiteral("EditDataCons1"), "DATAESECUZIONECONSIGLIATA");
+}
 
-    // ---- edit frame
+void TPrestConsForm::creaSchedaEditazione()
+{
     if (auto *l = FrameEditazione->findChild<QLabel *>(QStringLiteral("LabelCodice")))
         l->setText(QStringLiteral("ID"));
     EditId2 = EditCodiceEditazione;
@@ -195,21 +210,7 @@ TPrestConsForm::TPrestConsForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
     EditNomeOperatore2 = CampoSolaLettura(FrameEditazione, QStringLiteral("EditNomeOperatore2"));
     CampiEditazione->addWidget(EditNomeOperatore2, CampiEditazione->rowCount() - 1, 2);
     EditDitta2 = solaLettura("Ditta", QStringLiteral("EditDitta2"));
-    ComboDittaDestinazione = new QComboBox(FrameEditazione);
-    ComboDittaDestinazione->setObjectName(QStringLiteral("ComboDittaDestinazione"));
-    ComboDittaDestinazione->addItem(t->Ditta);
-    if (alternativa_) {
-        QString nome;
-        try {
-            nome = Impostazione::Testo(t, Chiave::NomeDittaAlt);
-        } catch (const IBError &) {
-        }
-        ComboDittaDestinazione->addItem(nome.isEmpty() ? QStringLiteral("DITTA ALT.") : nome);
-    }
-    AggiungiRiga(CampiEditazione,
-                 PulsanteDidascalia(FrameEditazione, QStringLiteral("DidascaliaDittaDestinazione"),
-                                    QStringLiteral("Ditta destinazione"), ComboDittaDestinazione),
-                 ComboDittaDestinazione);
+    creaDittaDestinazione();
     auto testo = [this](const char *didascalia, const QString &nome, const char *colonna, int massimo) {
         return CampoTestoEditazione(QString::fromUtf8(didascalia), nome, QString::fromLatin1(colonna), massimo);
     };
@@ -225,39 +226,58 @@ TPrestConsForm::TPrestConsForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
                                         "CODICEMEDICOINSERIMENTO", 10);
     EditNomeMedicoInserimento = testo("Cognome Nome", QStringLiteral("EditNomeMedicoInserimento"),
                                       "NOMEMEDICOINSERIMENTO", 64);
-    std::vector<CampoRegistro> campi;
-    auto data = [this, &campi](const char *didascalia, const QString &nome, const char *colonna) {
+    // the dates' columns are written by campiEditazione()
+    auto data = [this](const char *didascalia, const QString &nome) {
         auto *e = new TEditData(FrameEditazione);
         e->setObjectName(nome);
         e->setMaxLength(10);
         AggiungiRiga(CampiEditazione, PulsanteDidascalia(FrameEditazione, "Didascalia" + nome, QString::fromUtf8(didascalia), e), e);
-        campi.push_back(campoData(e, QString::fromLatin1(colonna)));
         return e;
     };
-    auto dataTesto = [this, &campi](const char *didascalia, const QString &nome, const char *colonna) {
+    auto dataTesto = [this](const char *didascalia, const QString &nome) {
         QLineEdit *e = Campo(FrameEditazione, nome, 10);
         AggiungiRiga(CampiEditazione, PulsanteDidascalia(FrameEditazione, "Didascalia" + nome, QString::fromUtf8(didascalia), e), e);
-        campi.push_back(campoData(e, QString::fromLatin1(colonna)));
         return e;
     };
-    EditDataInserimento = data("Inserimento: Data", QStringLiteral("EditDataInserimento"), "DATAINSERIMENTO");
+    EditDataInserimento = data("Inserimento: Data", QStringLiteral("EditDataInserimento"));
     EditTipoRifInserimento = testo("Tipo rif.", QStringLiteral("EditTipoRifInserimento"), "TIPORIFINSERIMENTO", 20);
-    EditDataRifInserimento = dataTesto("Data rif.", QStringLiteral("EditDataRifInserimento"), "DATARIFINSERIMENTO");
+    EditDataRifInserimento = dataTesto("Data rif.", QStringLiteral("EditDataRifInserimento"));
     EditNumeroRifInserimento = testo("Numero rif.", QStringLiteral("EditNumeroRifInserimento"), "NUMERORIFINSERIMENTO", 20);
     EditCodiceMedicoEsecuzione = Campo(FrameEditazione, QStringLiteral("EditCodiceMedicoEsecuzione"), 10);
     ButtonCodMedico = Pulsante(FrameEditazione, QStringLiteral("ButtonCodMedico"), QStringLiteral("&Cod. Medico"));
     AggiungiRiga(CampiEditazione, ButtonCodMedico, EditCodiceMedicoEsecuzione);
-    campi.push_back(CampoTesto(EditCodiceMedicoEsecuzione, QStringLiteral("CODICEMEDICOESECUZIONE")));
     EditTipoRifEsecuzione = testo("Tipo rif.", QStringLiteral("EditTipoRifEsecuzione"), "TIPORIFESECUZIONE", 20);
-    EditDataRifEsecuzione = dataTesto("Data rif.", QStringLiteral("EditDataRifEsecuzione"), "DATARIFESECUZIONE");
+    EditDataRifEsecuzione = dataTesto("Data rif.", QStringLiteral("EditDataRifEsecuzione"));
     EditNumeroRifEsecuzione = testo("Numero rif.", QStringLiteral("EditNumeroRifEsecuzione"), "NUMERORIFESECUZIONE", 20);
-    EditDataCons = data("Data Cons.", QStringLiteral("EditDataCons"), "DATAESECUZIONECONSIGLIATA");
+    EditDataCons = data("Data Cons.", QStringLiteral("EditDataCons"));
     EditCodiceCollegamento = Campo(FrameEditazione, QStringLiteral("EditCodiceCollegamento"), 10);
     EditCodiceCollegamento->hide();
-    // the destination company's name as it stands, without the accent of typed texts
-    campi.push_back(CampoElenco(ComboDittaDestinazione, QStringLiteral("DITTADESTINAZIONE")));
+}
 
-    // ---- search area: the current company's list, and the second company's clients
+// The destination list: the current company, and the second one when enabled.
+void TPrestConsForm::creaDittaDestinazione()
+{
+    ComboDittaDestinazione = new QComboBox(FrameEditazione);
+    ComboDittaDestinazione->setObjectName(QStringLiteral("ComboDittaDestinazione"));
+    ComboDittaDestinazione->addItem(TabX()->Ditta);
+    if (alternativa_) {
+        QString nome;
+        try {
+            nome = Impostazione::Testo(TabX(), Chiave::NomeDittaAlt);
+        } catch (const IBError &) {
+        }
+        ComboDittaDestinazione->addItem(nome.isEmpty() ? QStringLiteral("DITTA ALT.") : nome);
+    }
+    AggiungiRiga(CampiEditazione,
+                 PulsanteDidascalia(FrameEditazione, QStringLiteral("DidascaliaDittaDestinazione"),
+                                    QStringLiteral("Ditta destinazione"), ComboDittaDestinazione),
+                 ComboDittaDestinazione);
+}
+
+// The search area: the current company's list, and the second company's clients.
+void TPrestConsForm::creaAreaRicerca()
+{
+    TTabXForm *t = TabX();
     QueryRicerca = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
     QueryRicerca->setObjectName(QStringLiteral("QueryRicerca"));
     QueryClientiAlt = new IBQuery(this, t->IBDatabase2, t->IBTransaction2);
@@ -280,24 +300,28 @@ TPrestConsForm::TPrestConsForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
     for (QLabel *p : {PanelCorrenti, PanelAlternativi})
         p->setAlignment(Qt::AlignCenter);
     ButtonRibalta = Pulsante(FrameEditazione, QStringLiteral("ButtonRibalta"), QStringLiteral("&Ribalta"));
-    {
-        auto *area = new QHBoxLayout;
-        auto *sinistra = new QVBoxLayout;
-        sinistra->addWidget(PanelCorrenti);
-        sinistra->addWidget(GridRicerca, 1);
-        auto *destra = new QVBoxLayout;
-        destra->addWidget(PanelAlternativi);
-        destra->addWidget(GridClientiAlt, 1);
-        destra->addWidget(ButtonRibalta);
-        area->addLayout(sinistra, 1);
-        area->addLayout(destra, 1);
-        qobject_cast<QVBoxLayout *>(FrameEditazione->layout())->addLayout(area, 1);
-    }
+    auto *area = new QHBoxLayout;
+    auto *sinistra = new QVBoxLayout;
+    sinistra->addWidget(PanelCorrenti);
+    sinistra->addWidget(GridRicerca, 1);
+    auto *destra = new QVBoxLayout;
+    destra->addWidget(PanelAlternativi);
+    destra->addWidget(GridClientiAlt, 1);
+    destra->addWidget(ButtonRibalta);
+    area->addLayout(sinistra, 1);
+    area->addLayout(destra, 1);
+    qobject_cast<QVBoxLayout *>(FrameEditazione->layout())->addLayout(area, 1);
 
     TimerClienti = TimerDigitazione(this, QStringLiteral("TimerClienti"));
     TimerMedIns = TimerDigitazione(this, QStringLiteral("TimerMedIns"));
     TimerMedCons = TimerDigitazione(this, QStringLiteral("TimerMedCons"));
     TimerPrestaz = TimerDigitazione(this, QStringLiteral("TimerPrestaz"));
+}
+
+void TPrestConsForm::collegaSegnali()
+{
+    Collega(ButtonInserimento, &QPushButton::clicked, this, [this] { CambiaPagina(0); });
+    Collega(ButtonChiudiConsultazione, &QPushButton::clicked, this, [this] { close(); });
     Collega(TimerClienti, &QTimer::timeout, this, [this] { Cerca(Ricerca::Clienti); });
     Collega(TimerMedIns, &QTimer::timeout, this, [this] { Cerca(Ricerca::MedIns); });
     Collega(TimerMedCons, &QTimer::timeout, this, [this] { Cerca(Ricerca::MedCons); });
@@ -316,19 +340,27 @@ TPrestConsForm::TPrestConsForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
     for (QLineEdit *e : FrameEditazione->findChildren<QLineEdit *>())
         if (!e->isReadOnly())
             connect(e, &QLineEdit::textChanged, this, [this] { CongelamentoDitta(); });
-    Collega(ComboDittaDestinazione, &QComboBox::currentIndexChanged, this, [this] {
-        evidenziaDitta();
-        // doctors and services listed from the other archive are no choice any more
-        if (ricerca_ != Ricerca::Clienti) {
-            GridRicerca->Chiudi();
-            ricerca_ = Ricerca::Nessuna;
-        }
-    });
+    Collega(ComboDittaDestinazione, &QComboBox::currentIndexChanged, this, &TPrestConsForm::dittaCambiata);
     Collega(GridRicerca, &QAbstractItemView::doubleClicked, this, [this] { doppioClicRicerca(); });
     Collega(GridClientiAlt, &QAbstractItemView::doubleClicked, this, [this] { doppioClicAlternativi(); });
     Collega(ButtonRibalta, &QPushButton::clicked, this, [this] { Ribalta(); });
     Collega(ButtonCodMedico, &QPushButton::clicked, this, [this] { CodMedico(); });
+}
 
+void TPrestConsForm::dittaCambiata()
+{
+    evidenziaDitta();
+    // doctors and services listed from the other archive are no choice any more
+    if (ricerca_ != Ricerca::Clienti) {
+        GridRicerca->Chiudi();
+        ricerca_ = Ricerca::Nessuna;
+    }
+}
+
+ConfigurazioneRegistro TPrestConsForm::configurazione()
+{
+    TTabXForm *t = TabX();
+    TDataModuleCuravelF *dm = DataModule();
     ConfigurazioneRegistro c;
     c.Titolo = QStringLiteral("Prestazioni consigliate");
     c.Tabella = QStringLiteral("PRESTAZCONSIGLIATE");
@@ -336,24 +368,12 @@ TPrestConsForm::TPrestConsForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
     c.Archivio = t->IBDatabase3;
     c.SituazioneForm = dm->SituazioneFormPrestCons;
     c.SituazioneGriglia = dm->SituazioneRVMGridPrestCons;
-    c.CalcolaCodice = [this, t]() -> QString {
-        try {
-            t->IBTransaction3->Assicura();
-            IBQuery q(nullptr, t->IBDatabase3, t->IBTransaction3);
-            q.SQL = {QStringLiteral("SELECT GEN_ID(IDPRESTAZCONSIGLIATECOUNTER,1) AS IDPRESTCONS"),
-                     QStringLiteral("FROM RDB$DATABASE")};
-            q.Open();
-            return q.Fields(0).AsString();
-        } catch (const IBError &) {
-            MessageDlg(QStringLiteral("Errore interno di inserimento nuovo record."), TipoMsg::Error, mbOK, this);
-            return {};
-        }
-    };
+    c.CalcolaCodice = [this] { return nuovoId(); };
     c.ParametriRigaChiave = {{QStringLiteral("OPERATORE"), t->GetNumUser()}, {QStringLiteral("DITTA"), t->Ditta}};
     c.ErroreInserimento = QStringLiteral("Errore interno di inserimento nuovo record.");
     c.Esiste = [this](const QString &id) { return RigaPresente(id); };
     c.Lock = [dm](const QString &id, bool blocca) { return dm->CheckLockPrestCons(id, blocca); };
-    c.Campi = std::move(campi);
+    c.Campi = campiEditazione();
     c.Controlli = {
         [this] { return controlloPaziente(); },
         [this] {
@@ -369,8 +389,38 @@ TPrestConsForm::TPrestConsForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
         [this] { return controlloPrestazione(); },
         [this] { return controlloDate(); },
     };
-    Configura(std::move(c));
-    CambiaPagina(1);
+    return c;
+}
+
+// The edit frame's columns besides its typed texts, in the order they were laid out.
+std::vector<CampoRegistro> TPrestConsForm::campiEditazione()
+{
+    return {
+        campoData(EditDataInserimento, QStringLiteral("DATAINSERIMENTO")),
+        campoData(EditDataRifInserimento, QStringLiteral("DATARIFINSERIMENTO")),
+        CampoTesto(EditCodiceMedicoEsecuzione, QStringLiteral("CODICEMEDICOESECUZIONE")),
+        campoData(EditDataRifEsecuzione, QStringLiteral("DATARIFESECUZIONE")),
+        campoData(EditDataCons, QStringLiteral("DATAESECUZIONECONSIGLIATA")),
+        // the destination company's name as it stands, without the accent of typed texts
+        CampoElenco(ComboDittaDestinazione, QStringLiteral("DITTADESTINAZIONE")),
+    };
+}
+
+// The next ID from the archive's generator; empty (after the message) when it fails.
+QString TPrestConsForm::nuovoId()
+{
+    TTabXForm *t = TabX();
+    try {
+        t->IBTransaction3->Assicura();
+        IBQuery q(nullptr, t->IBDatabase3, t->IBTransaction3);
+        q.SQL = {QStringLiteral("SELECT GEN_ID(IDPRESTAZCONSIGLIATECOUNTER,1) AS IDPRESTCONS"),
+                 QStringLiteral("FROM RDB$DATABASE")};
+        q.Open();
+        return q.Fields(0).AsString();
+    } catch (const IBError &) {
+        MessageDlg(QStringLiteral("Errore interno di inserimento nuovo record."), TipoMsg::Error, mbOK, this);
+        return {};
+    }
 }
 
 TPrestConsForm::~TPrestConsForm()

@@ -71,6 +71,18 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    // the window's regions, built in this order
+    void apriArchivi();
+    void creaPaginaConsultazione();
+    void creaSchedaConsultazione();
+    void creaSchedaEditazione();
+    void creaDittaDestinazione();
+    void creaAreaRicerca();
+    void collegaSegnali();
+    ConfigurazioneRegistro configurazione();
+    std::vector<CampoRegistro> campiEditazione();
+    QString nuovoId();
+    void dittaCambiata();
     IBDatabase *archivioDestinazione() const;
     void caricaUtenti();
     QString nomeUtente(const QString &numero) const;

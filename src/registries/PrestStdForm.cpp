@@ -51,6 +51,19 @@ Importo importo(const QLineEdit *campo) { return Importo::DaTesto(campo->text())
 
 QString percentuale(double v) { return FormatiLibreria().FormatFloat(v, 2); }
 
+// The symbol's picture beside the fields.
+QLabel *immagineSimbolo(QWidget *parent, const QString &nome)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(nome);
+    l->setFixedSize(121, 162);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    return l;
+}
+
+// The caption of a row of the fields' grid.
+QWidget *didascaliaRiga(QGridLayout *g, int riga) { return g->itemAtPosition(riga, 0)->widget(); }
 
 } // namespace
 
@@ -63,7 +76,6 @@ TPrestStdForm::TPrestStdForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     FrameConsultazione->setObjectName(QStringLiteral("FramePrestStdEdit1"));
     FrameEditazione->setObjectName(QStringLiteral("FramePrestStdEdit2"));
     FrameRicerche->setObjectName(QStringLiteral("FramePrestStdRicerche"));
-    TDataModuleCuravelF *dm = DataModule();
     resize(820, 700);
     PrezziFissi = Impostazione::Attiva(TabX(), Chiave::PrezziFissi);
     Simboli = Impostazione::Attiva(TabX(), Chiave::ModalitaOpBasic);
@@ -72,22 +84,22 @@ TPrestStdForm::TPrestStdForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     if (auto *l = FrameEditazione->findChild<QLabel *>(QStringLiteral("LabelCodice")))
         l->setText(QStringLiteral("Cod.Prestaz."));
 
-    auto immagine = [](QWidget *parent, const QString &nome) {
-        auto *l = new QLabel(parent);
-        l->setObjectName(nome);
-        l->setFixedSize(121, 162);
-        l->setAlignment(Qt::AlignCenter);
-        l->setWordWrap(true);
-        return l;
-    };
-    auto didascalia = [](QGridLayout *g, int riga) { return g->itemAtPosition(riga, 0)->widget(); };
+    creaSchedaConsultazione();
+    creaSchedaEditazione();
+    adattaAImpostazioni();
+    creaSchedaRicerche();
+    collegaSegnali();
+    Configura(configurazione());
+}
 
-    // ---- browse frame
+void TPrestStdForm::creaSchedaConsultazione()
+{
     auto riga1 = [this](const QString &etichetta, const QString &nome, const QString &colonna) {
         QLineEdit *e = CampoRiga(FrameConsultazione, CampiConsultazione, etichetta, nome, colonna);
         e->setProperty("colonna", colonna);
         return e;
     };
+    auto ultimaDidascalia = [this] { return didascaliaRiga(CampiConsultazione, CampiConsultazione->rowCount() - 1); };
     riga1(QStringLiteral("Ult.Agg.:"), QStringLiteral("EditUltAgg1"), QStringLiteral("DATAULTIMOAGGIORNAMENTO"));
     EditDescrizione1 = riga1(QStringLiteral("Descrizione"), QStringLiteral("EditDescrizione1"),
                              QStringLiteral("DESCRIZIONEPRESTAZIONE"));
@@ -97,17 +109,17 @@ TPrestStdForm::TPrestStdForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     riga1(QStringLiteral("Costo Interno"), QStringLiteral("EditCostoInterno1"), QStringLiteral("COSTOINTERNO"));
     EditPercStandard1 = riga1(QStringLiteral("% Standard"), QStringLiteral("EditPercStandard1"),
                               QStringLiteral("PERCENTUALESTANDARD"));
-    didPercStandard1_ = didascalia(CampiConsultazione, CampiConsultazione->rowCount() - 1);
+    didPercStandard1_ = ultimaDidascalia();
     EditPercCalcolata1 = CampoSolaLettura(FrameConsultazione, QStringLiteral("EditPercCalcolata1"));
     didPercCalcolata1_ = Etichetta(FrameConsultazione, QStringLiteral("LabelPercCalcolata1"), QStringLiteral("% Calcolata"));
     AggiungiRiga(CampiConsultazione, didPercCalcolata1_, EditPercCalcolata1);
     riga1(QStringLiteral("Punteggio"), QStringLiteral("EditPunteggio1"), QStringLiteral("PUNTEGGIO"));
     riga1(QStringLiteral("Prezzo Base"), QStringLiteral("EditPrezzoBase1"), QStringLiteral("PREZZOBASE"));
     riga1(QStringLiteral("Prezzo 1"), QStringLiteral("EditPrezzo11"), QStringLiteral("PREZZO1"));
-    QLineEdit *prezzo21 = riga1(QStringLiteral("Prezzo 2"), QStringLiteral("EditPrezzo21"), QStringLiteral("PREZZO2"));
-    QWidget *didPrezzo21 = didascalia(CampiConsultazione, CampiConsultazione->rowCount() - 1);
+    prezzo21_ = riga1(QStringLiteral("Prezzo 2"), QStringLiteral("EditPrezzo21"), QStringLiteral("PREZZO2"));
+    didPrezzo21_ = ultimaDidascalia();
     EditPrezzo31 = riga1(QStringLiteral("Prezzo 3"), QStringLiteral("EditPrezzo31"), QStringLiteral("PREZZO3"));
-    auto *didPrezzo31 = qobject_cast<QPushButton *>(didascalia(CampiConsultazione, CampiConsultazione->rowCount() - 1));
+    didPrezzo31_ = qobject_cast<QPushButton *>(ultimaDidascalia());
     CheckPrezzoFisso1 = new QCheckBox(QStringLiteral("Prezzo Fisso"), FrameConsultazione);
     CheckPrezzoFisso1->setObjectName(QStringLiteral("CheckPrezzoFisso1"));
     CheckPrezzoFisso1->setEnabled(false);
@@ -117,8 +129,8 @@ TPrestStdForm::TPrestStdForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     riga1(QStringLiteral("T.Pers.Non M."), QStringLiteral("EditTPersNonMed1"), QStringLiteral("TEMPOPERSONALENONMEDICO"));
     riga1(QStringLiteral("Tempo Tot."), QStringLiteral("EditTempoTot1"), QStringLiteral("TEMPOTOTALEPRESTAZIONE"));
     EditSimbolo1 = riga1(QStringLiteral("Simbolo"), QStringLiteral("EditSimbolo1"), QStringLiteral("SIMBOLO"));
-    QWidget *didSimbolo1 = didascalia(CampiConsultazione, CampiConsultazione->rowCount() - 1);
-    ImmagineSimbolo1 = immagine(FrameConsultazione, QStringLiteral("ImmagineSimbolo1"));
+    didSimbolo1_ = ultimaDidascalia();
+    ImmagineSimbolo1 = immagineSimbolo(FrameConsultazione, QStringLiteral("ImmagineSimbolo1"));
     CampiConsultazione->addWidget(ImmagineSimbolo1, 0, 3, 8, 1);
 
     ButtonDuplica = Pulsante(FrameConsultazione, QStringLiteral("ButtonDuplica"), QStringLiteral("&Duplica"));
@@ -129,8 +141,11 @@ TPrestStdForm::TPrestStdForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
         for (QLineEdit *e : FrameConsultazione->findChildren<QLineEdit *>())
             if (e->property("colonna").toString() == QLatin1String(colonna))
                 importi1_.push_back({e, QString::fromLatin1(colonna)});
+}
 
-    // ---- edit frame
+void TPrestStdForm::creaSchedaEditazione()
+{
+    auto ultimaDidascalia = [this] { return didascaliaRiga(CampiEditazione, CampiEditazione->rowCount() - 1); };
     EditUltAgg2 = CampoSolaLettura(FrameEditazione, QStringLiteral("EditUltAgg2"));
     AggiungiRiga(CampiEditazione, Etichetta(FrameEditazione, QStringLiteral("LabelUltAgg2"), QStringLiteral("Ult.Agg.:")),
                  EditUltAgg2);
@@ -151,7 +166,7 @@ TPrestStdForm::TPrestStdForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     };
     EditCostoInterno2 = campo2(QStringLiteral("Costo Interno"), QStringLiteral("EditCostoInterno2"), true);
     EditPercStandard2 = campo2(QStringLiteral("% Standard"), QStringLiteral("EditPercStandard2"), true);
-    didPercStandard2_ = didascalia(CampiEditazione, CampiEditazione->rowCount() - 1);
+    didPercStandard2_ = ultimaDidascalia();
     EditPercCalcolata2 = CampoSolaLettura(FrameEditazione, QStringLiteral("EditPercCalcolata2"));
     didPercCalcolata2_ = Etichetta(FrameEditazione, QStringLiteral("LabelPercCalcolata2"), QStringLiteral("% Calcolata"));
     AggiungiRiga(CampiEditazione, didPercCalcolata2_, EditPercCalcolata2);
@@ -159,9 +174,9 @@ TPrestStdForm::TPrestStdForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     EditPrezzoBase2 = campo2(QStringLiteral("Prezzo Base"), QStringLiteral("EditPrezzoBase2"), true);
     EditPrezzo12 = campo2(QStringLiteral("Prezzo 1"), QStringLiteral("EditPrezzo12"), true);
     EditPrezzo22 = campo2(QStringLiteral("Prezzo 2"), QStringLiteral("EditPrezzo22"), true);
-    QWidget *didPrezzo22 = didascalia(CampiEditazione, CampiEditazione->rowCount() - 1);
+    didPrezzo22_ = ultimaDidascalia();
     EditPrezzo32 = campo2(QStringLiteral("Prezzo 3"), QStringLiteral("EditPrezzo32"), true);
-    auto *didPrezzo32 = qobject_cast<QPushButton *>(didascalia(CampiEditazione, CampiEditazione->rowCount() - 1));
+    didPrezzo32_ = qobject_cast<QPushButton *>(ultimaDidascalia());
     CheckPrezzoFisso2 = new QCheckBox(QStringLiteral("Prezzo Fisso"), FrameEditazione);
     CheckPrezzoFisso2->setObjectName(QStringLiteral("CheckPrezzoFisso2"));
     CampiEditazione->addWidget(CheckPrezzoFisso2, CampiEditazione->rowCount() - 1, 2);
@@ -172,27 +187,32 @@ TPrestStdForm::TPrestStdForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     EditSimbolo2 = Campo(FrameEditazione, QStringLiteral("EditSimbolo2"), 64);
     ButtonSimbolo2 = Pulsante(FrameEditazione, QStringLiteral("ButtonSimbolo2"), QStringLiteral("&Simbolo"));
     AggiungiRiga(CampiEditazione, ButtonSimbolo2, EditSimbolo2);
-    ImmagineSimbolo2 = immagine(FrameEditazione, QStringLiteral("ImmagineSimbolo2"));
+    ImmagineSimbolo2 = immagineSimbolo(FrameEditazione, QStringLiteral("ImmagineSimbolo2"));
     CampiEditazione->addWidget(ImmagineSimbolo2, 0, 3, 8, 1);
     EditGruppo2->installEventFilter(this);
+}
 
+void TPrestStdForm::adattaAImpostazioni()
+{
     // fixed prices: PREZZO2 is the flag, PREZZO3 the professional's net
     CheckPrezzoFisso1->setVisible(PrezziFissi);
     CheckPrezzoFisso2->setVisible(PrezziFissi);
-    for (QWidget *w : {didPrezzo21, static_cast<QWidget *>(prezzo21), didPrezzo22, static_cast<QWidget *>(EditPrezzo22)})
+    for (QWidget *w : {didPrezzo21_, static_cast<QWidget *>(prezzo21_), didPrezzo22_, static_cast<QWidget *>(EditPrezzo22)})
         w->setVisible(!PrezziFissi);
     if (PrezziFissi) {
-        didPrezzo31->setText(QStringLiteral("Costo netto"));
-        didPrezzo32->setText(QStringLiteral("Costo netto"));
+        didPrezzo31_->setText(QStringLiteral("Costo netto"));
+        didPrezzo32_->setText(QStringLiteral("Costo netto"));
     }
     scambiaPercentuali(false, EditPercStandard1, didPercStandard1_, EditPercCalcolata1, didPercCalcolata1_);
     scambiaPercentuali(false, EditPercStandard2, didPercStandard2_, EditPercCalcolata2, didPercCalcolata2_);
-    for (QWidget *w : {didSimbolo1, static_cast<QWidget *>(EditSimbolo1), static_cast<QWidget *>(ImmagineSimbolo1),
+    for (QWidget *w : {didSimbolo1_, static_cast<QWidget *>(EditSimbolo1), static_cast<QWidget *>(ImmagineSimbolo1),
                        static_cast<QWidget *>(ButtonSimbolo2), static_cast<QWidget *>(EditSimbolo2),
                        static_cast<QWidget *>(ImmagineSimbolo2)})
         w->setVisible(Simboli);
+}
 
-    // ---- search frame
+void TPrestStdForm::creaSchedaRicerche()
+{
     EditCodiceRic = CampoCriterio(QStringLiteral("&1. Codice"), QStringLiteral("EditCodiceRic"), 10);
     EditDataRic = CriterioData(QStringLiteral("&2. Data ultimo agg."), QStringLiteral("EditDataRic"));
     EditDescrizioneRic = CampoCriterio(QStringLiteral("&3. Descrizione"), QStringLiteral("EditDescrizioneRic"), 50);
@@ -210,24 +230,15 @@ TPrestStdForm::TPrestStdForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
                                       QStringLiteral("EditGruppoRicCorr"), QStringLiteral("GRUPPOPRESTAZIONE"));
     auto *descrGruppoCorr = CampoSolaLettura(FrameRicerche, QStringLiteral("EditDescrGruppoRicCorr"));
     CampiRicerche->addWidget(descrGruppoCorr, CampiRicerche->rowCount() - 1, 2);
-    Collega(gruppoCorr, &QLineEdit::textChanged, this, [this, descrGruppoCorr](const QString &g) {
-        QString d;
-        if (!g.isEmpty())
-            DataModule()->DecodificaGrPrest(g, d);
-        descrGruppoCorr->setText(d);
-    });
+    Collega(gruppoCorr, &QLineEdit::textChanged, this,
+            [this, descrGruppoCorr](const QString &g) { mostraDescrizioneGruppo(g, descrGruppoCorr); });
+}
 
-    // ---- events
-    Collega(EditGruppo2, &QLineEdit::textChanged, this, [this] {
-        EditDescrGruppo2->clear();
-        TimerGruppo2->start();
-    });
-    Collega(TimerGruppo2, &QTimer::timeout, this, [this] {
-        QString d;
-        if (!EditGruppo2->text().isEmpty())
-            DataModule()->DecodificaGrPrest(EditGruppo2->text(), d);
-        EditDescrGruppo2->setText(d);
-    });
+void TPrestStdForm::collegaSegnali()
+{
+    Collega(EditGruppo2, &QLineEdit::textChanged, this, &TPrestStdForm::gruppoModificato);
+    Collega(TimerGruppo2, &QTimer::timeout, this,
+            [this] { mostraDescrizioneGruppo(EditGruppo2->text(), EditDescrGruppo2); });
     for (QLineEdit *e : {EditPercStandard2, EditPrezzoBase2, EditPrezzo32})
         Collega(e, &QLineEdit::textChanged, this, [this] { MostraPercentualeCalcolata(); });
     Collega(CheckPrezzoFisso2, &QCheckBox::toggled, this, [this] { MostraPercentualeCalcolata(); });
@@ -238,13 +249,35 @@ TPrestStdForm::TPrestStdForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     Collega(ButtonGruppoRic, &QPushButton::clicked, this, [this] { RicercaGruppo(EditGruppoRic); });
     Collega(ButtonDuplica, &QPushButton::clicked, this, [this] { Duplica(); });
     if (auto *b = FrameConsultazione->findChild<QPushButton *>(QStringLiteral("DidascaliaEditCodiceConsultazione")))
-        Collega(b, &QPushButton::clicked, this, [this] {
-            const int c = Griglia->Modello()->ColonnaPerNome(QStringLiteral("CODICEPRESTAZIONE"));
-            if (c >= 0 && Griglia->currentIndex().isValid())
-                Griglia->setCurrentIndex(Griglia->Modello()->index(Griglia->currentIndex().row(), c));
-            Griglia->Ricerca();
-        });
+        Collega(b, &QPushButton::clicked, this, &TPrestStdForm::cercaCodice);
+}
 
+void TPrestStdForm::gruppoModificato()
+{
+    EditDescrGruppo2->clear();
+    TimerGruppo2->start();
+}
+
+void TPrestStdForm::mostraDescrizioneGruppo(const QString &gruppo, QLineEdit *descrizione)
+{
+    QString d;
+    if (!gruppo.isEmpty())
+        DataModule()->DecodificaGrPrest(gruppo, d);
+    descrizione->setText(d);
+}
+
+// "&Cod.Prestaz." opens the grid's search on the code column
+void TPrestStdForm::cercaCodice()
+{
+    const int c = Griglia->Modello()->ColonnaPerNome(QStringLiteral("CODICEPRESTAZIONE"));
+    if (c >= 0 && Griglia->currentIndex().isValid())
+        Griglia->setCurrentIndex(Griglia->Modello()->index(Griglia->currentIndex().row(), c));
+    Griglia->Ricerca();
+}
+
+ConfigurazioneRegistro TPrestStdForm::configurazione()
+{
+    TDataModuleCuravelF *dm = DataModule();
     ConfigurazioneRegistro c;
     c.Titolo = QStringLiteral("Gestione prestazioni standard");
     c.Tabella = QStringLiteral("PRESTSTD");
@@ -263,7 +296,22 @@ TPrestStdForm::TPrestStdForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     c.AvvisoEditSparito = MessaggiEditazione::Cancellato;
     c.Esiste = [this](const QString &codice) { return esiste(codice); };
     c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLockPrestStd(codice, blocca); };
-    c.Campi = {
+    c.Campi = campiEditazione();
+    c.AssegnazioniFisse = {QStringLiteral("DATAULTIMOAGGIORNAMENTO='NOW'")};
+    c.Controlli = controlliEditazione();
+    c.ScritturaCollegata = [this](IBQuery *q) { return !ricalcola_ || aggiornaPercentualiListini(q); };
+    c.CriteriRicerca = [this](QStringList &sql, QString &sommario) { criteriRicerca(sql, sommario); };
+    c.AnnullaCriteri = [this] {
+        for (QLineEdit *e : {EditCodiceRic, EditDataRic, EditDescrizioneRic, EditGruppoRic})
+            e->clear();
+    };
+    c.PulsanteAggiorna = true;
+    return c;
+}
+
+std::vector<CampoRegistro> TPrestStdForm::campiEditazione()
+{
+    return {
         CampoTesto(EditGruppo2, QStringLiteral("GRUPPOPRESTAZIONE")),
         CampoDecimale(EditCostoInterno2, QStringLiteral("COSTOINTERNO")),
         CampoDecimale(EditPercStandard2, QStringLiteral("PERCENTUALESTANDARD")),
@@ -284,8 +332,11 @@ TPrestStdForm::TPrestStdForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
         CampoIntero(EditTempoTot2, QStringLiteral("TEMPOTOTALEPRESTAZIONE")),
         CampoTesto(EditSimbolo2, QStringLiteral("SIMBOLO")),
     };
-    c.AssegnazioniFisse = {QStringLiteral("DATAULTIMOAGGIORNAMENTO='NOW'")};
-    c.Controlli = {
+}
+
+std::vector<ControlloRegistro> TPrestStdForm::controlliEditazione()
+{
+    return {
         [this] {
             ricalcola_ = false;
             return true;
@@ -303,49 +354,47 @@ TPrestStdForm::TPrestStdForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
         ControlloIntero(EditTPersMed2, avvisoNumero(QStringLiteral("T.Pers.Med."))),
         ControlloIntero(EditTPersNonMed2, avvisoNumero(QStringLiteral("T.Pers.Non M."))),
         ControlloIntero(EditTempoTot2, avvisoNumero(QStringLiteral("Tempo Tot."))),
-        [this] {
-            QString d;
-            if (EditGruppo2->text().isEmpty() || DataModule()->DecodificaGrPrest(EditGruppo2->text(), d))
-                return true;
-            MessageDlg(AvvisoGruppo, TipoMsg::Warning, mbOK, this);
-            EditGruppo2->setFocus();
-            return false;
-        },
-        // a new net of a fixed-price service goes into every price list, or nothing is saved
-        [this] {
-            if (StatoEditazione() != StatoEdit::Editazione || !PrezziFissi || !CheckPrezzoFisso2->isChecked() ||
-                importo(EditPrezzo32) == prezzo3Caricato_)
-                return true;
-            if (MessageDlg(QStringLiteral("Attenzione: è stato modificato il prezzo fisso della prestazione.\r\n"
-                                          "Effettuare l'aggiornamento delle percentuali delle prestazioni dei "
-                                          "profesionisti?\r\n(Se non si effettua l'aggiornamento le modifiche non "
-                                          "verranno salvate)"),
-                           TipoMsg::Warning, mbYesNo, this) != mrYes)
-                return false;
-            ricalcola_ = true;
-            return true;
-        },
+        [this] { return controlloGruppo(); },
+        [this] { return confermaNettoFisso(); },
     };
-    c.ScritturaCollegata = [this](IBQuery *q) { return !ricalcola_ || aggiornaPercentualiListini(q); };
-    c.CriteriRicerca = [this](QStringList &sql, QString &sommario) {
-        auto simile = [&](QLineEdit *campo, const QString &colonna) {
-            CriterioContiene(sql, sommario, colonna, campo->text());
-        };
-        simile(EditCodiceRic, QStringLiteral("CODICEPRESTAZIONE"));
-        if (const auto d = FormatiLibreria().StrToDate(EditDataRic->text().trimmed());
-            d && !EditDataRic->text().trimmed().isEmpty()) {
-            sql << "AND(DATAULTIMOAGGIORNAMENTO='" + d->toString(QStringLiteral("MM/dd/yyyy")) + "')";
-            sommario += "DATAULTIMOAGGIORNAMENTO=" + EditDataRic->text() + ";";
-        }
-        simile(EditDescrizioneRic, QStringLiteral("DESCRIZIONEPRESTAZIONE"));
-        simile(EditGruppoRic, QStringLiteral("GRUPPOPRESTAZIONE"));
-    };
-    c.AnnullaCriteri = [this] {
-        for (QLineEdit *e : {EditCodiceRic, EditDataRic, EditDescrizioneRic, EditGruppoRic})
-            e->clear();
-    };
-    c.PulsanteAggiorna = true;
-    Configura(std::move(c));
+}
+
+bool TPrestStdForm::controlloGruppo()
+{
+    QString d;
+    if (EditGruppo2->text().isEmpty() || DataModule()->DecodificaGrPrest(EditGruppo2->text(), d))
+        return true;
+    MessageDlg(AvvisoGruppo, TipoMsg::Warning, mbOK, this);
+    EditGruppo2->setFocus();
+    return false;
+}
+
+// A new net of a fixed-price service goes into every price list, or nothing is saved.
+bool TPrestStdForm::confermaNettoFisso()
+{
+    if (StatoEditazione() != StatoEdit::Editazione || !PrezziFissi || !CheckPrezzoFisso2->isChecked() ||
+        importo(EditPrezzo32) == prezzo3Caricato_)
+        return true;
+    if (MessageDlg(QStringLiteral("Attenzione: è stato modificato il prezzo fisso della prestazione.\r\n"
+                                  "Effettuare l'aggiornamento delle percentuali delle prestazioni dei "
+                                  "profesionisti?\r\n(Se non si effettua l'aggiornamento le modifiche non "
+                                  "verranno salvate)"),
+                   TipoMsg::Warning, mbYesNo, this) != mrYes)
+        return false;
+    ricalcola_ = true;
+    return true;
+}
+
+void TPrestStdForm::criteriRicerca(QStringList &sql, QString &sommario)
+{
+    CriterioContiene(sql, sommario, QStringLiteral("CODICEPRESTAZIONE"), EditCodiceRic->text());
+    if (const auto d = FormatiLibreria().StrToDate(EditDataRic->text().trimmed());
+        d && !EditDataRic->text().trimmed().isEmpty()) {
+        sql << "AND(DATAULTIMOAGGIORNAMENTO='" + d->toString(QStringLiteral("MM/dd/yyyy")) + "')";
+        sommario += "DATAULTIMOAGGIORNAMENTO=" + EditDataRic->text() + ";";
+    }
+    CriterioContiene(sql, sommario, QStringLiteral("DESCRIZIONEPRESTAZIONE"), EditDescrizioneRic->text());
+    CriterioContiene(sql, sommario, QStringLiteral("GRUPPOPRESTAZIONE"), EditGruppoRic->text());
 }
 
 bool TPrestStdForm::esiste(const QString &codice)

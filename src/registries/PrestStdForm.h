@@ -58,6 +58,21 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    // the window's regions, built in this order
+    void creaSchedaConsultazione();
+    void creaSchedaEditazione();
+    void adattaAImpostazioni();
+    void creaSchedaRicerche();
+    void collegaSegnali();
+    ConfigurazioneRegistro configurazione();
+    std::vector<CampoRegistro> campiEditazione();
+    std::vector<ControlloRegistro> controlliEditazione();
+    bool controlloGruppo();
+    bool confermaNettoFisso();
+    void criteriRicerca(QStringList &sql, QString &sommario);
+    void gruppoModificato();
+    void mostraDescrizioneGruppo(const QString &gruppo, QLineEdit *descrizione);
+    void cercaCodice();
     bool esiste(const QString &codice);
     void mostraSimboli(QLabel *immagine, const QString &simboli);
     void scambiaPercentuali(bool fisso, QWidget *standard, QWidget *didStandard, QWidget *calcolata,
@@ -68,6 +83,10 @@ private:
     bool ricalcola_ = false;
     QWidget *didPercStandard1_ = nullptr, *didPercCalcolata1_ = nullptr;
     QWidget *didPercStandard2_ = nullptr, *didPercCalcolata2_ = nullptr;
+    // captions and fields the settings hide or rename
+    QWidget *didPrezzo21_ = nullptr, *didPrezzo22_ = nullptr, *didSimbolo1_ = nullptr;
+    QLineEdit *prezzo21_ = nullptr;
+    QPushButton *didPrezzo31_ = nullptr, *didPrezzo32_ = nullptr;
 };
 
 // Starter of ShowPrestStdFormX.

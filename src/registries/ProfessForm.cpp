@@ -79,13 +79,23 @@ TProfessForm::TProfessForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     FrameConsultazione->setObjectName(QStringLiteral("FrameProfessEdit1"));
     FrameEditazione->setObjectName(QStringLiteral("FrameProfessEdit2"));
     FrameRicerche->setObjectName(QStringLiteral("FrameProfessRicerche"));
-    TDataModuleCuravelF *dm = DataModule();
     resize(820, 700);
 
     CollegamentoContabilita = TabX()->CaricaParametro(QStringLiteral("Attiva contabilità")) == QStringLiteral("Si");
     PercorsoReport = ConSeparatore(TabX()->GetV(ChiaveContesto::BinDir)) + QStringLiteral("Report/PROFESS1.LST");
 
-    // ---- browse frame: every column read only, the flags beside their fields
+    creaSchedaConsultazione();
+    creaPulsantiConsultazione();
+    creaSchedaEditazione();
+    creaSchedaRicerche();
+    creaPaginaPrestazioni();
+    collegaSegnali();
+    Configura(configurazione());
+}
+
+// The browse frame: every column read only, the flags beside their fields.
+void TProfessForm::creaSchedaConsultazione()
+{
     for (int i = 0; i < NumeroTimbro; ++i) {
         const CampoTimbro &t = Timbro[i];
         QLineEdit *e = CampoRiga(FrameConsultazione, CampiConsultazione, QString::fromUtf8(t.didascalia),
@@ -114,7 +124,10 @@ TProfessForm::TProfessForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     AggiungiRiga(CampiConsultazione, PulsanteDidascalia(FrameConsultazione, QStringLiteral("DidascaliaNote1"),
                                                         QStringLiteral("Note"), memoNote1_),
                  memoNote1_);
+}
 
+void TProfessForm::creaPulsantiConsultazione()
+{
     ButtonStampa = Pulsante(FrameConsultazione, QStringLiteral("ButtonStampa"), QStringLiteral("&Stampa"));
     ButtonProfiloContab = Pulsante(FrameConsultazione, QStringLiteral("ButtonProfiloContab"),
                                    QStringLiteral("Pr&ofilo contab."));
@@ -128,9 +141,10 @@ TProfessForm::TProfessForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
                                                       ButtonPrestazioni})
         PulsantiConsultazione->insertWidget(dopo++, w);
     PulsantiConsultazione->insertWidget(PulsantiConsultazione->count() - 1, CheckEditRep);
+}
 
-    // ---- edit frame
-    std::vector<CampoRegistro> campi;
+void TProfessForm::creaSchedaEditazione()
+{
     for (int i = 0; i < NumeroTimbro; ++i) {
         const CampoTimbro &t = Timbro[i];
         const QString nome = QString::fromLatin1(t.nome);
@@ -144,8 +158,6 @@ TProfessForm::TProfessForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
         CampiEditazione->addWidget(flag, r, 2);
         CampiTimbro2[i] = e;
         FlagTimbro2[i] = flag;
-        campi.push_back(CampoTesto(e, QString::fromLatin1(t.colonna)));
-        campi.push_back(CampoSpunta(flag, QString::fromLatin1(t.flag)));
     }
     EditTitolo2 = CampiTimbro2[0];
     EditRagSoc2 = CampiTimbro2[1];
@@ -167,19 +179,121 @@ TProfessForm::TProfessForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     MemoNote2->setTabChangesFocus(true);
     MemoNote2->setMaximumHeight(70);
     ButtonNoteHelp = Pulsante(FrameEditazione, QStringLiteral("ButtonNoteHelp"), QStringLiteral("?"));
-    {
-        const int r = CampiEditazione->rowCount();
-        CampiEditazione->addWidget(
-            PulsanteDidascalia(FrameEditazione, QStringLiteral("DidascaliaNote2"), QStringLiteral("Note"), MemoNote2),
-            r, 0);
-        CampiEditazione->addWidget(MemoNote2, r, 1);
-        CampiEditazione->addWidget(ButtonNoteHelp, r, 2);
-    }
+    const int r = CampiEditazione->rowCount();
+    CampiEditazione->addWidget(
+        PulsanteDidascalia(FrameEditazione, QStringLiteral("DidascaliaNote2"), QStringLiteral("Note"), MemoNote2), r, 0);
+    CampiEditazione->addWidget(MemoNote2, r, 1);
+    CampiEditazione->addWidget(ButtonNoteHelp, r, 2);
     EditPercRitenuta2 = campo2(QStringLiteral("% Ritenuta"), QStringLiteral("EditPercRitenuta2"), 10);
     EditPercContributoPrev2 = campo2(QStringLiteral("% Contr. Prev."), QStringLiteral("EditPercContributoPrev2"), 10);
     VirgolaDecimale(EditPercRitenuta2);
     VirgolaDecimale(EditPercContributoPrev2);
 
+    EditPi2->installEventFilter(this);
+    EditCf2->installEventFilter(this);
+}
+
+void TProfessForm::creaSchedaRicerche()
+{
+    EditCodiceRic = CampoCriterio(QStringLiteral("Codice"), QStringLiteral("EditCodiceRic"), 10);
+    EditRagSocRic = CampoCriterio(QStringLiteral("Rag. Soc."), QStringLiteral("EditRagSocRic"), 64);
+    CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Codice corrente"), QStringLiteral("EditCodiceRicCorr"),
+              QStringLiteral("CODICE"));
+    CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Rag. Soc. corrente"), QStringLiteral("EditRagSocRicCorr"),
+              QStringLiteral("RAGSOC"));
+}
+
+// The price-list page, after the registry's own pages.
+void TProfessForm::creaPaginaPrestazioni()
+{
+    PaginaPrestaz = new QWidget(Notebook);
+    PaginaPrestaz->setObjectName(QStringLiteral("Prestaz"));
+    auto *v = new QVBoxLayout(PaginaPrestaz);
+    TablePrestaz = new TTablePrestaz(&InserimentoPrestazConsentito, &EliminazionePrestazConsentita, this);
+    FrameProfessPrestazEdit =
+        new TFrameProfessPrestazEdit(PaginaPrestaz, RifTabX, RifDataModule, TablePrestaz,
+                                     &InserimentoPrestazConsentito, &EliminazionePrestazConsentita, &PrestazModificate);
+    FrameProfessPrestazButton = new TFrameProfessPrestazButton(PaginaPrestaz);
+    v->addWidget(FrameProfessPrestazEdit, 1);
+    v->addWidget(FrameProfessPrestazButton);
+    FrameProfessPrestazEdit->Inizializza();
+    FrameProfessPrestazButton->Inizializza();
+    Notebook->addWidget(PaginaPrestaz);
+}
+
+void TProfessForm::collegaSegnali()
+{
+    Collega(ButtonStampa, &QPushButton::clicked, this, [this] { Stampa(); });
+    Collega(ButtonProfiloAgenda, &QPushButton::clicked, this, [this] { ProfiloAgenda(); });
+    Collega(ButtonPrestazioni, &QPushButton::clicked, this, [this] { Prestazioni(); });
+    Collega(ButtonProfiloContab, &QPushButton::clicked, this, [this] { ProfiloContabile(); });
+    Collega(ButtonNoteHelp, &QPushButton::clicked, this,
+            [this] { MessageDlg(LegendaNote, TipoMsg::Information, mbOK, this); });
+    if (auto *b = FrameConsultazione->findChild<QPushButton *>(QStringLiteral("DidascaliaEditCodiceConsultazione")))
+        Collega(b, &QPushButton::clicked, this, &TProfessForm::cercaCodice);
+
+    TFrameProfessPrestazEdit *e = FrameProfessPrestazEdit;
+    TFrameProfessPrestazButton *b = FrameProfessPrestazButton;
+    Collega(b->ButtonMemorizza, &QPushButton::clicked, this, [this] { MemorizzazionePrestazioni(); });
+    Collega(b->ButtonChiudi, &QPushButton::clicked, this, [this] { ChiudiPrestazioni(); });
+    Collega(b->ButtonNuovaRiga, &QPushButton::clicked, this, [e] { e->NuovaRiga(); });
+    Collega(b->ButtonElimina, &QPushButton::clicked, this, [e] { e->EliminaRiga(); });
+    Collega(b->ButtonAnnulla, &QPushButton::clicked, this, [e] { e->AnnullaModifiche(); });
+    Collega(b->ButtonRiportoGruppo, &QPushButton::clicked, this, [e] { e->RiportoGruppoPrestStd(); });
+    Collega(b->ButtonNuovaRigaStd, &QPushButton::clicked, this, [e] { e->RicerchePrestazioniStandard(); });
+    Collega(b->ButtonAzzeraTutto, &QPushButton::clicked, this, [e] { e->AzzeraTutto(); });
+}
+
+// "&Codice" opens the grid's search on the code column
+void TProfessForm::cercaCodice()
+{
+    const int c = Griglia->Modello()->ColonnaPerNome(QStringLiteral("CODICE"));
+    if (c >= 0 && Griglia->currentIndex().isValid())
+        Griglia->setCurrentIndex(Griglia->Modello()->index(Griglia->currentIndex().row(), c));
+    Griglia->Ricerca();
+}
+
+ConfigurazioneRegistro TProfessForm::configurazione()
+{
+    TDataModuleCuravelF *dm = DataModule();
+    ConfigurazioneRegistro c;
+    c.Titolo = QStringLiteral("Gestione professionisti");
+    c.Tabella = QStringLiteral("PROFESS");
+    c.SituazioneForm = dm->SituazioneFormProfess;
+    c.SituazioneGriglia = dm->SituazioneRVMGridProfess;
+    c.TitoloNuovo = QStringLiteral("Nuovo professionista");
+    c.PromptNuovo = QStringLiteral("Inserisci codice");
+    c.PropostaCodice = [this] { return PropostaCodice(); };
+    c.LunghezzaCodice = 10;
+    c.AvvisoLunghezza = QStringLiteral("Attenzione: il codice professionista non deve superare i 10 caratteri di lunghezza");
+    c.AvvisoCodiceInUso = QStringLiteral("Attenzione: il codice inserito è già in uso per un altro professionista");
+    c.Esiste = [dm](const QString &codice) { return dm->VerificaEsistenzaProfess(codice); };
+    c.CodiceOccupato = [this](const QString &codice) { return codiceOccupato(codice); };
+    c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLockProfess(codice, blocca); };
+    for (const CampoTimbro &t : Timbro)
+        c.ValoriRigaChiave.push_back({QString::fromLatin1(t.flag), QStringLiteral("'0'")});
+    c.Campi = campiEditazione();
+    c.Controlli = controlliEditazione();
+    c.CriteriRicerca = [this](QStringList &sql, QString &sommario) {
+        CriterioContiene(sql, sommario, QStringLiteral("CODICE"), EditCodiceRic->text());
+        CriterioContiene(sql, sommario, QStringLiteral("RAGSOC"), EditRagSocRic->text());
+    };
+    c.AnnullaCriteri = [this] {
+        EditCodiceRic->clear();
+        EditRagSocRic->clear();
+    };
+    c.PulsanteAggiorna = true;
+    return c;
+}
+
+// The stamp's fields each with its flag, then the others, in the order they were laid out.
+std::vector<CampoRegistro> TProfessForm::campiEditazione()
+{
+    std::vector<CampoRegistro> campi;
+    for (int i = 0; i < NumeroTimbro; ++i) {
+        campi.push_back(CampoTesto(CampiTimbro2[i], QString::fromLatin1(Timbro[i].colonna)));
+        campi.push_back(CampoSpunta(FlagTimbro2[i], QString::fromLatin1(Timbro[i].flag)));
+    }
     campi.push_back(CampoTesto(EditLuogoNascita2, QStringLiteral("LUOGONASCITA")));
     campi.push_back({QStringLiteral("DATANASCITA"), [this] { EditDataNascita2->clear(); },
                      [this](IBQuery *riga) {
@@ -198,84 +312,18 @@ TProfessForm::TProfessForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
                      }});
     campi.push_back(CampoDecimale(EditPercRitenuta2, QStringLiteral("PERCRITENUTA")));
     campi.push_back(CampoDecimale(EditPercContributoPrev2, QStringLiteral("PERCCONTRIBUTOPREV")));
+    return campi;
+}
 
-    EditPi2->installEventFilter(this);
-    EditCf2->installEventFilter(this);
-
-    // ---- search frame
-    EditCodiceRic = CampoCriterio(QStringLiteral("Codice"), QStringLiteral("EditCodiceRic"), 10);
-    EditRagSocRic = CampoCriterio(QStringLiteral("Rag. Soc."), QStringLiteral("EditRagSocRic"), 64);
-    CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Codice corrente"), QStringLiteral("EditCodiceRicCorr"),
-              QStringLiteral("CODICE"));
-    CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Rag. Soc. corrente"), QStringLiteral("EditRagSocRicCorr"),
-              QStringLiteral("RAGSOC"));
-
-    Collega(ButtonStampa, &QPushButton::clicked, this, [this] { Stampa(); });
-    Collega(ButtonProfiloAgenda, &QPushButton::clicked, this, [this] { ProfiloAgenda(); });
-    Collega(ButtonPrestazioni, &QPushButton::clicked, this, [this] { Prestazioni(); });
-    Collega(ButtonProfiloContab, &QPushButton::clicked, this, [this] { ProfiloContabile(); });
-    Collega(ButtonNoteHelp, &QPushButton::clicked, this,
-            [this] { MessageDlg(LegendaNote, TipoMsg::Information, mbOK, this); });
-    // "&Codice" opens the grid's search on the code column
-    if (auto *b = FrameConsultazione->findChild<QPushButton *>(QStringLiteral("DidascaliaEditCodiceConsultazione")))
-        Collega(b, &QPushButton::clicked, this, [this] {
-            const int c = Griglia->Modello()->ColonnaPerNome(QStringLiteral("CODICE"));
-            if (c >= 0 && Griglia->currentIndex().isValid())
-                Griglia->setCurrentIndex(Griglia->Modello()->index(Griglia->currentIndex().row(), c));
-            Griglia->Ricerca();
-        });
-
-    // ---- the price-list page
-    PaginaPrestaz = new QWidget(Notebook);
-    PaginaPrestaz->setObjectName(QStringLiteral("Prestaz"));
-    {
-        auto *v = new QVBoxLayout(PaginaPrestaz);
-        TablePrestaz = new TTablePrestaz(&InserimentoPrestazConsentito, &EliminazionePrestazConsentita, this);
-        FrameProfessPrestazEdit =
-            new TFrameProfessPrestazEdit(PaginaPrestaz, RifTabX, RifDataModule, TablePrestaz,
-                                         &InserimentoPrestazConsentito, &EliminazionePrestazConsentita, &PrestazModificate);
-        FrameProfessPrestazButton = new TFrameProfessPrestazButton(PaginaPrestaz);
-        v->addWidget(FrameProfessPrestazEdit, 1);
-        v->addWidget(FrameProfessPrestazButton);
-        FrameProfessPrestazEdit->Inizializza();
-        FrameProfessPrestazButton->Inizializza();
-        TFrameProfessPrestazEdit *e = FrameProfessPrestazEdit;
-        TFrameProfessPrestazButton *b = FrameProfessPrestazButton;
-        Collega(b->ButtonMemorizza, &QPushButton::clicked, this, [this] { MemorizzazionePrestazioni(); });
-        Collega(b->ButtonChiudi, &QPushButton::clicked, this, [this] { ChiudiPrestazioni(); });
-        Collega(b->ButtonNuovaRiga, &QPushButton::clicked, this, [e] { e->NuovaRiga(); });
-        Collega(b->ButtonElimina, &QPushButton::clicked, this, [e] { e->EliminaRiga(); });
-        Collega(b->ButtonAnnulla, &QPushButton::clicked, this, [e] { e->AnnullaModifiche(); });
-        Collega(b->ButtonRiportoGruppo, &QPushButton::clicked, this, [e] { e->RiportoGruppoPrestStd(); });
-        Collega(b->ButtonNuovaRigaStd, &QPushButton::clicked, this, [e] { e->RicerchePrestazioniStandard(); });
-        Collega(b->ButtonAzzeraTutto, &QPushButton::clicked, this, [e] { e->AzzeraTutto(); });
-    }
-    Notebook->addWidget(PaginaPrestaz);
-
-    ConfigurazioneRegistro c;
-    c.Titolo = QStringLiteral("Gestione professionisti");
-    c.Tabella = QStringLiteral("PROFESS");
-    c.SituazioneForm = dm->SituazioneFormProfess;
-    c.SituazioneGriglia = dm->SituazioneRVMGridProfess;
-    c.TitoloNuovo = QStringLiteral("Nuovo professionista");
-    c.PromptNuovo = QStringLiteral("Inserisci codice");
-    c.PropostaCodice = [this] { return PropostaCodice(); };
-    c.LunghezzaCodice = 10;
-    c.AvvisoLunghezza = QStringLiteral("Attenzione: il codice professionista non deve superare i 10 caratteri di lunghezza");
-    c.AvvisoCodiceInUso = QStringLiteral("Attenzione: il codice inserito è già in uso per un altro professionista");
-    c.Esiste = [dm](const QString &codice) { return dm->VerificaEsistenzaProfess(codice); };
-    c.CodiceOccupato = [this](const QString &codice) { return codiceOccupato(codice); };
-    c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLockProfess(codice, blocca); };
-    for (const CampoTimbro &t : Timbro)
-        c.ValoriRigaChiave.push_back({QString::fromLatin1(t.flag), QStringLiteral("'0'")});
-    c.Campi = std::move(campi);
+std::vector<ControlloRegistro> TProfessForm::controlliEditazione()
+{
     auto avviso = [this](const QString &testo, QWidget *campo) {
         MessageDlg(testo, TipoMsg::Warning, mbOK, this);
         if (campo)
             campo->setFocus();
         return false;
     };
-    c.Controlli = {
+    return {
         [this, avviso] {
             const QString t = EditDataNascita2->text().trimmed();
             if (t.isEmpty() || FormatiLibreria().StrToDate(t))
@@ -299,16 +347,6 @@ TProfessForm::TProfessForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
         ControlloDecimale(EditPercContributoPrev2,
                           QStringLiteral("Attenzione: specificare una percentuale contributo previdenziale valida")),
     };
-    c.CriteriRicerca = [this](QStringList &sql, QString &sommario) {
-        CriterioContiene(sql, sommario, QStringLiteral("CODICE"), EditCodiceRic->text());
-        CriterioContiene(sql, sommario, QStringLiteral("RAGSOC"), EditRagSocRic->text());
-    };
-    c.AnnullaCriteri = [this] {
-        EditCodiceRic->clear();
-        EditRagSocRic->clear();
-    };
-    c.PulsanteAggiorna = true;
-    Configura(std::move(c));
 }
 
 TProfessForm::~TProfessForm()

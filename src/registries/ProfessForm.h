@@ -94,6 +94,17 @@ protected:
     bool PuoChiudere() override;
 
 private:
+    // the window's regions, built in this order
+    void creaSchedaConsultazione();
+    void creaPulsantiConsultazione();
+    void creaSchedaEditazione();
+    void creaSchedaRicerche();
+    void creaPaginaPrestazioni();
+    void collegaSegnali();
+    ConfigurazioneRegistro configurazione();
+    std::vector<CampoRegistro> campiEditazione();
+    std::vector<ControlloRegistro> controlliEditazione();
+    void cercaCodice();
     void lasciaPrestazioni();
     BloccoRiga bloccoProfess_, bloccoPrestaz_;
     QString codicePrestaz_;
