@@ -221,6 +221,51 @@ QPushButton *TAgendaForm::bottone(QWidget *padre, const char *nome, const QStrin
     return b;
 }
 
+namespace {
+
+QTableView *nuovaGriglia(QWidget *padre, const char *nome)
+{
+    auto *g = new QTableView(padre);
+    g->setObjectName(QString::fromLatin1(nome));
+    g->setSelectionBehavior(QAbstractItemView::SelectItems);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->setDefaultSectionSize(18);
+    g->verticalHeader()->setFixedWidth(12);
+    g->setAlternatingRowColors(false);
+    return g;
+}
+
+// The yellow frame behind the button of the selection in force.
+QFrame *segnoSelezione(QWidget *padre, const char *nome, int x, int y)
+{
+    auto *s = new QFrame(padre);
+    s->setObjectName(QString::fromLatin1(nome));
+    s->setAutoFillBackground(true);
+    colora(s, QPalette::Window, QColor(0xFF, 0xFF, 0x00));
+    s->setGeometry(x - 4, y - 4, 92, 34);
+    s->hide();
+    return s;
+}
+
+QAction *voce(QMenu *m, const char *nome, const QString &testo, const QKeySequence &tasto = {})
+{
+    QAction *a = m->addAction(testo);
+    a->setObjectName(QString::fromLatin1(nome));
+    if (!tasto.isEmpty())
+        a->setShortcut(tasto);
+    return a;
+}
+
+void menuContestuale(QTableView *g, QMenu *m)
+{
+    g->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(g, &QWidget::customContextMenuRequested, m,
+                     [g, m](const QPoint &p) { m->popup(g->viewport()->mapToGlobal(p)); });
+}
+
+} // namespace
+
 void TAgendaForm::creaComponenti()
 {
     resize(870, 640);
@@ -228,6 +273,39 @@ void TAgendaForm::creaComponenti()
     f.setPixelSize(13);
     setFont(f);
 
+    creaQuery();
+
+    auto *principale = new QVBoxLayout(this);
+    principale->setContentsMargins(0, 0, 0, 0);
+    NotebookAgenda = new QStackedWidget(this);
+    NotebookAgenda->setObjectName("NotebookAgenda");
+    principale->addWidget(NotebookAgenda);
+
+    const QList<QWidget *> rigaOperatore = creaPagina1(f);
+    creaPagina2();
+    NotebookAgenda->addWidget(Pagina1);
+    NotebookAgenda->addWidget(Pagina2);
+    allargaRighe(rigaOperatore);
+
+    creaCampiNascosti();
+    creaModelli();
+    creaMenu();
+
+    // the quick-edit box, drawn over the cell being edited
+    EditEditazioneRapida = new QLineEdit(GridDettagli->viewport());
+    EditEditazioneRapida->setObjectName("EditEditazioneRapida");
+    EditEditazioneRapida->setFrame(false);
+    EditEditazioneRapida->hide();
+    EditEditazioneRapida->installEventFilter(this);
+
+    GridDettagli->installEventFilter(this);
+    GridTuttiApp->installEventFilter(this);
+
+    collegaSegnali();
+}
+
+void TAgendaForm::creaQuery()
+{
     TTabXForm *tx = TabX();
     IBDatabase *db = tx->IBDatabase1;
     QueryAppuntamenti = new IBQuery(this, db, db->DefaultTransaction());
@@ -241,26 +319,12 @@ void TAgendaForm::creaComponenti()
     Transazione2 = new IBTransaction(this, db);
     Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     QueryVer = new IBQuery(this, db, Transazione2);
+}
 
-    auto *principale = new QVBoxLayout(this);
-    principale->setContentsMargins(0, 0, 0, 0);
-    NotebookAgenda = new QStackedWidget(this);
-    NotebookAgenda->setObjectName("NotebookAgenda");
-    principale->addWidget(NotebookAgenda);
-
-    auto griglia = [this](const char *nome) {
-        auto *g = new QTableView(this);
-        g->setObjectName(QString::fromLatin1(nome));
-        g->setSelectionBehavior(QAbstractItemView::SelectItems);
-        g->setSelectionMode(QAbstractItemView::SingleSelection);
-        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        g->verticalHeader()->setDefaultSectionSize(18);
-        g->verticalHeader()->setFixedWidth(12);
-        g->setAlternatingRowColors(false);
-        return g;
-    };
-
-    // ---- page 1: sheets on the left, the selected sheet's rows on the right
+// Page 1: sheets on the left, the selected sheet's rows on the right. Gives the
+// row of the operator's labels, widened once the page is in the window.
+QList<QWidget *> TAgendaForm::creaPagina1(const QFont &f)
+{
     Pagina1 = new QWidget;
     Pagina1->setObjectName("Pagina1");
     auto *l1 = new QVBoxLayout(Pagina1);
@@ -271,6 +335,31 @@ void TAgendaForm::creaComponenti()
     alto->setObjectName("PanelAlto");
     alto->setFixedHeight(81);
     alto->setFrameShape(QFrame::StyledPanel);
+    const QList<QWidget *> rigaOperatore = creaPannelloAlto(alto, f);
+    l1->addWidget(alto);
+
+    auto *centro = new QHBoxLayout;
+    centro->setSpacing(0);
+    GridAppuntamenti = nuovaGriglia(this, "GridAppuntamenti");
+    GridAppuntamenti->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridAppuntamenti->setFixedWidth(185);
+    GridDettagli = nuovaGriglia(this, "GridDettagli");
+    centro->addWidget(GridAppuntamenti);
+    centro->addWidget(GridDettagli, 1);
+    l1->addLayout(centro, 1);
+
+    auto *basso1 = new QFrame(Pagina1);
+    basso1->setObjectName("PanelBasso1");
+    basso1->setFixedHeight(86);
+    basso1->setFrameShape(QFrame::StyledPanel);
+    creaPulsantiPagina1(basso1);
+    l1->addWidget(basso1);
+    return rigaOperatore;
+}
+
+// The day, the time-row buttons, the operator and the professional's note.
+QList<QWidget *> TAgendaForm::creaPannelloAlto(QFrame *alto, const QFont &f)
+{
     StaticData = new QLabel(alto);
     StaticData->setObjectName("StaticData");
     QFont fd = f;
@@ -315,34 +404,14 @@ void TAgendaForm::creaComponenti()
     LabelDescrProfApp->setWordWrap(true);
     LabelDescrProfApp->setGeometry(4, 4, 178, 56);
     PanelDescrProfApp->hide();
-    l1->addWidget(alto);
+    return {lo, LabelOperatore, lu, LabelDataUltimaMo};
+}
 
-    auto *centro = new QHBoxLayout;
-    centro->setSpacing(0);
-    GridAppuntamenti = griglia("GridAppuntamenti");
-    GridAppuntamenti->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GridAppuntamenti->setFixedWidth(185);
-    GridDettagli = griglia("GridDettagli");
-    centro->addWidget(GridAppuntamenti);
-    centro->addWidget(GridDettagli, 1);
-    l1->addLayout(centro, 1);
-
-    auto *basso1 = new QFrame(Pagina1);
-    basso1->setObjectName("PanelBasso1");
-    basso1->setFixedHeight(86);
-    basso1->setFrameShape(QFrame::StyledPanel);
-    auto segno = [](QWidget *padre, const char *nome, int x, int y) {
-        auto *s = new QFrame(padre);
-        s->setObjectName(QString::fromLatin1(nome));
-        s->setAutoFillBackground(true);
-        colora(s, QPalette::Window, QColor(0xFF, 0xFF, 0x00));
-        s->setGeometry(x - 4, y - 4, 92, 34);
-        s->hide();
-        return s;
-    };
-    ShapeData_Pagina1 = segno(basso1, "ShapeData_Pagina1", 8, 10);
-    ShapeRangeDate_Pagina1 = segno(basso1, "ShapeRangeDate_Pagina1", 96, 10);
-    ShapeSelProf = segno(basso1, "ShapeSelProf", 184, 10);
+void TAgendaForm::creaPulsantiPagina1(QFrame *basso1)
+{
+    ShapeData_Pagina1 = segnoSelezione(basso1, "ShapeData_Pagina1", 8, 10);
+    ShapeRangeDate_Pagina1 = segnoSelezione(basso1, "ShapeRangeDate_Pagina1", 96, 10);
+    ShapeSelProf = segnoSelezione(basso1, "ShapeSelProf", 184, 10);
     ButtonData_Pagina1 = bottone(basso1, "ButtonData_Pagina1", "&Data", {8, 10, 84, 26});
     ButtonRangeDate_Pagina1 = bottone(basso1, "ButtonRangeDate_Pagina1", "&Range date", {96, 10, 84, 26});
     ButtonSelProf_Pagina1 = bottone(basso1, "ButtonSelProf_Pagina1", "&Sel. prof.", {184, 10, 84, 26});
@@ -351,8 +420,8 @@ void TAgendaForm::creaComponenti()
     ButtonGiornoSucc = bottone(basso1, "ButtonGiornoSucc", "&2. G. Succ.", {472, 10, 84, 26});
     ButtonStampa = bottone(basso1, "ButtonStampa", "&Stampa", {564, 10, 84, 26});
     ButtonAggRete_Pagina1 = bottone(basso1, "ButtonAggRete_Pagina1", QString());
-    const QIcon aggiorna = IconaStile(this, QStyle::SP_BrowserReload); // loaded once for both pages
-    ButtonAggRete_Pagina1->setIcon(aggiorna);
+    // loaded once for both pages: page 2 takes it from this button
+    ButtonAggRete_Pagina1->setIcon(IconaStile(this, QStyle::SP_BrowserReload));
     ButtonAggRete_Pagina1->setToolTip("Aggiorna");
     ButtonAggRete_Pagina1->setGeometry(652, 10, 34, 26);
     ButtonChiudi_Pagina1 = bottone(basso1, "ButtonChiudi_Pagina1", "Ch&iudi", {776, 10, 84, 26});
@@ -364,21 +433,23 @@ void TAgendaForm::creaComponenti()
     ButtonEditaClienteF5_Pagina1 = bottone(basso1, "ButtonEditaClienteF5_Pagina1", "F&5 Ed. cliente", {504, 48, 96, 26});
     ButtonMostraCollF6_Pagina1 = bottone(basso1, "ButtonMostraCollF6_Pagina1", "F&6 Mostra coll.", {604, 48, 100, 26});
     ButtonFatturazF7_Pagina1 = bottone(basso1, "ButtonFatturazF7_Pagina1", "F&7 Fatturaz.", {708, 48, 90, 26});
-    l1->addWidget(basso1);
+}
 
-    // ---- page 2: the rows of many sheets
+// Page 2: the rows of many sheets.
+void TAgendaForm::creaPagina2()
+{
     Pagina2 = new QWidget;
     Pagina2->setObjectName("Pagina2");
     auto *l2 = new QVBoxLayout(Pagina2);
     l2->setContentsMargins(0, 0, 0, 0);
     l2->setSpacing(0);
-    GridTuttiApp = griglia("GridTuttiApp");
+    GridTuttiApp = nuovaGriglia(this, "GridTuttiApp");
     l2->addWidget(GridTuttiApp, 1);
     auto *basso2 = new QFrame(Pagina2);
     basso2->setObjectName("PanelBasso2");
     basso2->setFixedHeight(86);
     basso2->setFrameShape(QFrame::StyledPanel);
-    ShapeTuttiApp_Pagina2 = segno(basso2, "ShapeTuttiApp_Pagina2", 272, 10);
+    ShapeTuttiApp_Pagina2 = segnoSelezione(basso2, "ShapeTuttiApp_Pagina2", 272, 10);
     ShapeTuttiApp_Pagina2->setGeometry(268, 6, 112, 34);
     ShapeTuttiApp_Pagina2->show();
     ButtonData_Pagina2 = bottone(basso2, "ButtonData_Pagina2", "&Data", {8, 10, 84, 26});
@@ -387,7 +458,7 @@ void TAgendaForm::creaComponenti()
     ButtonTuttiApp_Pagina2 = bottone(basso2, "ButtonTuttiApp_Pagina2", "&Tutti app.", {272, 10, 104, 26});
     ButtonNuovaSerie = bottone(basso2, "ButtonNuovaSerie", "N&uova serie", {384, 10, 84, 26});
     ButtonAggRete_Pagina2 = bottone(basso2, "ButtonAggRete_Pagina2", QString());
-    ButtonAggRete_Pagina2->setIcon(aggiorna);
+    ButtonAggRete_Pagina2->setIcon(ButtonAggRete_Pagina1->icon());
     ButtonAggRete_Pagina2->setToolTip("Aggiorna");
     ButtonAggRete_Pagina2->setGeometry(652, 10, 34, 26);
     ButtonChiudi_Pagina2 = bottone(basso2, "ButtonChiudi_Pagina2", "Ch&iudi", {776, 10, 84, 26});
@@ -399,14 +470,15 @@ void TAgendaForm::creaComponenti()
     ButtonGeneraSettimana_Pagina2 = bottone(basso2, "ButtonGeneraSettimana_Pagina2", "&Genera sett.", {494, 48, 90, 26});
     ButtonNuovaSerie->hide();
     l2->addWidget(basso2);
+}
 
-    NotebookAgenda->addWidget(Pagina1);
-    NotebookAgenda->addWidget(Pagina2);
-    // captions never cut: the rows placed by hand make room for their texts in
-    // the window's own font, which the pages take once they are in the window
+// Captions never cut: the rows placed by hand make room for their texts in the
+// window's own font, which the pages take once they are in the window.
+void TAgendaForm::allargaRighe(const QList<QWidget *> &rigaOperatore)
+{
     int destra = AllargaInRiga({ButtonGeneraNuovoF3, ButtonNuovoPiuUno, ButtonNuovo, ButtonElimina, ButtonPiuUnMinuto,
                                 ButtonMenoUnMinuto, PanelDescrProfApp});
-    destra = std::max(destra, AllargaInRiga({lo, LabelOperatore, lu, LabelDataUltimaMo}));
+    destra = std::max(destra, AllargaInRiga(rigaOperatore));
     destra = std::max(destra, AllargaInRiga({ButtonNuovaScheda, ButtonEliminaScheda, ButtonAzzeraScheda,
                                              ButtonGeneraSettimana_Pagina1, ButtonRicercheF4_Pagina1,
                                              ButtonEditaClienteF5_Pagina1, ButtonMostraCollF6_Pagina1,
@@ -416,8 +488,11 @@ void TAgendaForm::creaComponenti()
                                              ButtonGeneraSettimana_Pagina2}));
     if (destra + 8 > width())
         resize(destra + 8, height());
+}
 
-    // ---- hidden notifiers of the current records
+// Hidden notifiers of the current records, and the timer of the patient's name.
+void TAgendaForm::creaCampiNascosti()
+{
     EditID_Pagina1 = Campo(this, "EditID_Pagina1");
     EditID_Pagina1->hide();
     EditID_Pagina2 = Campo(this, "EditID_Pagina2");
@@ -434,8 +509,10 @@ void TAgendaForm::creaComponenti()
     TimerNascondiNomePazienteAuto = new QTimer(this);
     TimerNascondiNomePazienteAuto->setObjectName("TimerNascondiNomePazienteAuto");
     TimerNascondiNomePazienteAuto->setSingleShot(true);
+}
 
-    // ---- models
+void TAgendaForm::creaModelli()
+{
     SourceAppuntamenti = new TModelloAgenda(this, TModelloAgenda::Schede);
     SourceAppuntamenti->SetQuery(QueryAppuntamenti);
     GridAppuntamenti->setModel(SourceAppuntamenti);
@@ -445,76 +522,17 @@ void TAgendaForm::creaComponenti()
     SourceTuttiApp = new TModelloAgenda(this, TModelloAgenda::TuttiApp);
     SourceTuttiApp->SetQuery(QueryTuttiApp);
     GridTuttiApp->setModel(SourceTuttiApp);
+}
 
-    Collega(GridAppuntamenti->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { sincronizzaCursore(QueryAppuntamenti, GridAppuntamenti); });
-    Collega(GridDettagli->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { sincronizzaCursore(QueryDettagli, GridDettagli); });
-    Collega(GridTuttiApp->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { sincronizzaCursore(QueryTuttiApp, GridTuttiApp); });
-    Collega(NotebookAgenda, &QStackedWidget::currentChanged, this, [this](int p) { paginaCambiata(p); });
-
-    // ---- buttons of this window's own work
-    Collega(ButtonGiornoPrec, &QPushButton::clicked, this, [this] { giorno(-1); });
-    Collega(ButtonGiornoSucc, &QPushButton::clicked, this, [this] { giorno(1); });
-    for (QPushButton *b : {ButtonData_Pagina1, ButtonData_Pagina2})
-        Collega(b, &QPushButton::clicked, this, [this] { SelezionaData(); });
-    for (QPushButton *b : {ButtonRangeDate_Pagina1, ButtonRangeDate_Pagina2})
-        Collega(b, &QPushButton::clicked, this, [this] { SelezionaRangeDate(); });
-    for (QPushButton *b : {ButtonSelProf_Pagina1, ButtonSelProf_Pagina2})
-        Collega(b, &QPushButton::clicked, this, [this] { SelezionaProf(); });
-    for (QPushButton *b : {ButtonTuttiApp_Pagina1, ButtonTuttiApp_Pagina2})
-        Collega(b, &QPushButton::clicked, this, [this] {
-            if (modo_ == 2 || modo_ == 4)
-                SelezionaTuttiAppProf();
-            else
-                SelezionaTuttiApp();
-        });
-    for (QPushButton *b : {ButtonChiudi_Pagina1, ButtonChiudi_Pagina2})
-        Collega(b, &QPushButton::clicked, this, [this] { close(); });
-    Collega(ButtonAggRete_Pagina1, &QPushButton::clicked, this, [this] { AggiornaGriglia(); });
-    Collega(ButtonNuovaScheda, &QPushButton::clicked, this, [this] { ButtonNuovaSchedaClick(); });
-    Collega(ButtonEliminaScheda, &QPushButton::clicked, this, [this] { ButtonEliminaSchedaClick(); });
-    Collega(ButtonGeneraSettimana_Pagina1, &QPushButton::clicked, this, [this] {
-        AggiornaGriglia();
-        GeneraSettimana();
-    });
-    Collega(ButtonGeneraSettimana_Pagina2, &QPushButton::clicked, this, [this] {
-        AggiornaGrigliaTuttiApp();
-        GeneraSettimana();
-    });
-    Collega(ButtonAggRete_Pagina2, &QPushButton::clicked, this, [this] { AggiornaGrigliaTuttiApp(); });
-    Collega(ButtonStampa, &QPushButton::clicked, this, [this] {
-        AggiornaGriglia();
-        ApriStampaAppuntamenti(this);
-    });
-    Collega(ButtonAzzeraScheda, &QPushButton::clicked, this, [this] { ButtonAzzeraSchedaClick(); });
-    Collega(ButtonNuovaSerie, &QPushButton::clicked, this, [this] { ButtonNuovaSerieClick(); });
-    Collega(ButtonNuovo, &QPushButton::clicked, this, [this] { NuovaRiga(); });
-    Collega(ButtonNuovoPiuUno, &QPushButton::clicked, this, [this] { NuovaRigaPiuUno(); });
-    Collega(ButtonGeneraNuovoF3, &QPushButton::clicked, this, [this] { NuovaRigaComeUltimo(); });
-    Collega(ButtonElimina, &QPushButton::clicked, this, [this] { EliminaRiga(); });
-    Collega(ButtonPiuUnMinuto, &QPushButton::clicked, this, [this] { AumentaDiUnMinuto(); });
-    Collega(ButtonMenoUnMinuto, &QPushButton::clicked, this, [this] { DiminuisciDiUnMinuto(); });
-    Collega(ButtonRicercheF4_Pagina1, &QPushButton::clicked, this, [this] { ButtonRicercheF4_Pagina1Click(); });
-    Collega(ButtonRicercheF4_Pagina2, &QPushButton::clicked, this, [this] { ButtonRicercheF4_Pagina2Click(); });
-    Collega(ButtonEditaClienteF5_Pagina1, &QPushButton::clicked, this, [this] { ButtonEditaClienteF5_Pagina1Click(); });
-    Collega(ButtonEditaClienteF5_Pagina2, &QPushButton::clicked, this, [this] { ButtonEditaClienteF5_Pagina2Click(); });
-
-    // ---- popup menus of the three grids
+// The popup menus of the three grids; their shortcuts act on the grid that owns the menu.
+void TAgendaForm::creaMenu()
+{
     PopupMenuAppuntamenti = new QMenu(this);
     PopupMenuAppuntamenti->setObjectName("PopupMenuAppuntamenti");
     Impostazionistatusscheda1 = PopupMenuAppuntamenti->addAction("Impostazioni status scheda");
     Impostazionistatusscheda1->setObjectName("Impostazionistatusscheda1");
     PopupMenuDettagli = new QMenu(this);
     PopupMenuDettagli->setObjectName("PopupMenuDettagli");
-    const auto voce = [](QMenu *m, const char *nome, const QString &testo, const QKeySequence &tasto = {}) {
-        QAction *a = m->addAction(testo);
-        a->setObjectName(QString::fromLatin1(nome));
-        if (!tasto.isEmpty())
-            a->setShortcut(tasto);
-        return a;
-    };
     Editazioneestesa1 = voce(PopupMenuDettagli, "Editazioneestesa1", "Editazione estesa", Qt::Key_F1);
     Fatturazioneciclo1 = voce(PopupMenuDettagli, "Fatturazioneciclo1", "Fatturazione ciclo");
     Stampaappuntamentipaziente1 =
@@ -565,20 +583,71 @@ void TAgendaForm::creaComponenti()
     Segnafatturato2 = voce(PopupMenuTuttiApp, "Segnafatturato2", "Segna fatturato", Qt::ALT | Qt::Key_F);
     Segnapagato2 = voce(PopupMenuTuttiApp, "Segnapagato2", "Segna pagato", Qt::ALT | Qt::Key_P);
     Inseriscivalore2 = voce(PopupMenuTuttiApp, "Inseriscivalore2", "Inserisci valore", Qt::ALT | Qt::Key_V);
-    // the shortcuts act on the grid that owns the menu
     for (QAction *a : PopupMenuDettagli->actions())
         if (!a->isSeparator())
             a->setShortcutContext(Qt::WidgetShortcut), GridDettagli->addAction(a);
     for (QAction *a : PopupMenuTuttiApp->actions())
         a->setShortcutContext(Qt::WidgetShortcut), GridTuttiApp->addAction(a);
-    const auto menu = [](QTableView *g, QMenu *m) {
-        g->setContextMenuPolicy(Qt::CustomContextMenu);
-        QObject::connect(g, &QWidget::customContextMenuRequested, m,
-                         [g, m](const QPoint &p) { m->popup(g->viewport()->mapToGlobal(p)); });
-    };
-    menu(GridAppuntamenti, PopupMenuAppuntamenti);
-    menu(GridDettagli, PopupMenuDettagli);
-    menu(GridTuttiApp, PopupMenuTuttiApp);
+    menuContestuale(GridAppuntamenti, PopupMenuAppuntamenti);
+    menuContestuale(GridDettagli, PopupMenuDettagli);
+    menuContestuale(GridTuttiApp, PopupMenuTuttiApp);
+}
+
+void TAgendaForm::collegaSegnali()
+{
+    Collega(GridAppuntamenti->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { sincronizzaCursore(QueryAppuntamenti, GridAppuntamenti); });
+    Collega(GridDettagli->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { sincronizzaCursore(QueryDettagli, GridDettagli); });
+    Collega(GridTuttiApp->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { sincronizzaCursore(QueryTuttiApp, GridTuttiApp); });
+    Collega(NotebookAgenda, &QStackedWidget::currentChanged, this, [this](int p) { paginaCambiata(p); });
+    collegaPulsanti();
+    collegaMenu();
+    Collega(TimerNascondiNomePazienteAuto, &QTimer::timeout, this, [this] { nascondiNomeScaduto(); });
+}
+
+void TAgendaForm::collegaPulsanti()
+{
+    Collega(ButtonGiornoPrec, &QPushButton::clicked, this, [this] { giorno(-1); });
+    Collega(ButtonGiornoSucc, &QPushButton::clicked, this, [this] { giorno(1); });
+    for (QPushButton *b : {ButtonData_Pagina1, ButtonData_Pagina2})
+        Collega(b, &QPushButton::clicked, this, [this] { SelezionaData(); });
+    for (QPushButton *b : {ButtonRangeDate_Pagina1, ButtonRangeDate_Pagina2})
+        Collega(b, &QPushButton::clicked, this, [this] { SelezionaRangeDate(); });
+    for (QPushButton *b : {ButtonSelProf_Pagina1, ButtonSelProf_Pagina2})
+        Collega(b, &QPushButton::clicked, this, [this] { SelezionaProf(); });
+    for (QPushButton *b : {ButtonTuttiApp_Pagina1, ButtonTuttiApp_Pagina2})
+        Collega(b, &QPushButton::clicked, this, [this] { tuttiAppClick(); });
+    for (QPushButton *b : {ButtonChiudi_Pagina1, ButtonChiudi_Pagina2})
+        Collega(b, &QPushButton::clicked, this, [this] { close(); });
+    Collega(ButtonAggRete_Pagina1, &QPushButton::clicked, this, [this] { AggiornaGriglia(); });
+    Collega(ButtonNuovaScheda, &QPushButton::clicked, this, [this] { ButtonNuovaSchedaClick(); });
+    Collega(ButtonEliminaScheda, &QPushButton::clicked, this, [this] { ButtonEliminaSchedaClick(); });
+    Collega(ButtonGeneraSettimana_Pagina1, &QPushButton::clicked, this, [this] { generaSettimanaClick(false); });
+    Collega(ButtonGeneraSettimana_Pagina2, &QPushButton::clicked, this, [this] { generaSettimanaClick(true); });
+    Collega(ButtonAggRete_Pagina2, &QPushButton::clicked, this, [this] { AggiornaGrigliaTuttiApp(); });
+    Collega(ButtonStampa, &QPushButton::clicked, this, [this] { stampaClick(); });
+    Collega(ButtonAzzeraScheda, &QPushButton::clicked, this, [this] { ButtonAzzeraSchedaClick(); });
+    Collega(ButtonNuovaSerie, &QPushButton::clicked, this, [this] { ButtonNuovaSerieClick(); });
+    Collega(ButtonNuovo, &QPushButton::clicked, this, [this] { NuovaRiga(); });
+    Collega(ButtonNuovoPiuUno, &QPushButton::clicked, this, [this] { NuovaRigaPiuUno(); });
+    Collega(ButtonGeneraNuovoF3, &QPushButton::clicked, this, [this] { NuovaRigaComeUltimo(); });
+    Collega(ButtonElimina, &QPushButton::clicked, this, [this] { EliminaRiga(); });
+    Collega(ButtonPiuUnMinuto, &QPushButton::clicked, this, [this] { AumentaDiUnMinuto(); });
+    Collega(ButtonMenoUnMinuto, &QPushButton::clicked, this, [this] { DiminuisciDiUnMinuto(); });
+    Collega(ButtonRicercheF4_Pagina1, &QPushButton::clicked, this, [this] { ButtonRicercheF4_Pagina1Click(); });
+    Collega(ButtonRicercheF4_Pagina2, &QPushButton::clicked, this, [this] { ButtonRicercheF4_Pagina2Click(); });
+    Collega(ButtonEditaClienteF5_Pagina1, &QPushButton::clicked, this, [this] { ButtonEditaClienteF5_Pagina1Click(); });
+    Collega(ButtonEditaClienteF5_Pagina2, &QPushButton::clicked, this, [this] { ButtonEditaClienteF5_Pagina2Click(); });
+    Collega(ButtonFatturazF7_Pagina1, &QPushButton::clicked, this, [this] { ButtonFatturazF7_Pagina1Click(); });
+    Collega(ButtonFatturazF7_Pagina2, &QPushButton::clicked, this, [this] { ButtonFatturazF7_Pagina2Click(); });
+    Collega(ButtonDuplicaF3, &QPushButton::clicked, this, [this] { ButtonDuplicaF3Click(); });
+    Collega(ButtonMostraCollF6_Pagina1, &QPushButton::clicked, this, [] { Avviso("Da implementare"); });
+}
+
+void TAgendaForm::collegaMenu()
+{
     Collega(Impostazionistatusscheda1, &QAction::triggered, this, [this] { Impostazionistatusscheda1Click(); });
     for (QAction *a : {Inserimentoappuntamento1, Inserimentoappuntamento2})
         Collega(a, &QAction::triggered, this, [this] { Inserimentoappuntamento1Click(); });
@@ -618,28 +687,39 @@ void TAgendaForm::creaComponenti()
     // the x-ray item answers for the row under the cursor when its menu opens
     connect(PopupMenuDettagli, &QMenu::aboutToShow, this, [this] { abilitaRiportaRadiografia(true); });
     connect(PopupMenuTuttiApp, &QMenu::aboutToShow, this, [this] { abilitaRiportaRadiografia(false); });
-    Collega(ButtonFatturazF7_Pagina1, &QPushButton::clicked, this, [this] { ButtonFatturazF7_Pagina1Click(); });
-    Collega(ButtonFatturazF7_Pagina2, &QPushButton::clicked, this, [this] { ButtonFatturazF7_Pagina2Click(); });
-    Collega(ButtonDuplicaF3, &QPushButton::clicked, this, [this] { ButtonDuplicaF3Click(); });
+}
 
-    // the quick-edit box, drawn over the cell being edited
-    EditEditazioneRapida = new QLineEdit(GridDettagli->viewport());
-    EditEditazioneRapida->setObjectName("EditEditazioneRapida");
-    EditEditazioneRapida->setFrame(false);
-    EditEditazioneRapida->hide();
-    EditEditazioneRapida->installEventFilter(this);
+// "Tutti app." opens the selection of the mode in force.
+void TAgendaForm::tuttiAppClick()
+{
+    if (modo_ == 2 || modo_ == 4)
+        SelezionaTuttiAppProf();
+    else
+        SelezionaTuttiApp();
+}
 
-    GridDettagli->installEventFilter(this);
-    GridTuttiApp->installEventFilter(this);
+// The week is generated on the list of the page it is asked from, brought up to date first.
+void TAgendaForm::generaSettimanaClick(bool pagina2)
+{
+    if (pagina2)
+        AggiornaGrigliaTuttiApp();
+    else
+        AggiornaGriglia();
+    GeneraSettimana();
+}
 
-    Collega(ButtonMostraCollF6_Pagina1, &QPushButton::clicked, this,
-            [] { Avviso("Da implementare"); });
-    Collega(TimerNascondiNomePazienteAuto, &QTimer::timeout, this, [this] {
-        TimerNascondiNomePazienteAuto->stop();
-        // the menu stays on "shown": the next list shows the name again
-        if (TagEditazioneRapida < 0)
-            NascondiNomePaziente(false);
-    });
+void TAgendaForm::stampaClick()
+{
+    AggiornaGriglia();
+    ApriStampaAppuntamenti(this);
+}
+
+void TAgendaForm::nascondiNomeScaduto()
+{
+    TimerNascondiNomePazienteAuto->stop();
+    // the menu stays on "shown": the next list shows the name again
+    if (TagEditazioneRapida < 0)
+        NascondiNomePaziente(false);
 }
 
 // ---------------------------------------------------------------- start

@@ -15,6 +15,7 @@
 #include "foundation/ModelloQuery.h"
 
 class QComboBox;
+class QFont;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -312,6 +313,22 @@ protected:
 
 private:
     void creaComponenti();
+    void creaQuery();
+    QList<QWidget *> creaPagina1(const QFont &f);
+    QList<QWidget *> creaPannelloAlto(QFrame *alto, const QFont &f);
+    void creaPulsantiPagina1(QFrame *basso1);
+    void creaPagina2();
+    void allargaRighe(const QList<QWidget *> &rigaOperatore);
+    void creaCampiNascosti();
+    void creaModelli();
+    void creaMenu();
+    void collegaSegnali();
+    void collegaPulsanti();
+    void collegaMenu();
+    void tuttiAppClick();
+    void generaSettimanaClick(bool pagina2);
+    void stampaClick();
+    void nascondiNomeScaduto();
     void inizializza(const QDate &giorno);
     void posizionaSu(const QString &professionista, const QString &ora);
     QPushButton *bottone(QWidget *padre, const char *nome, const QString &testo, const QRect &posto = {});

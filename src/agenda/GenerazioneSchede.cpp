@@ -88,6 +88,178 @@ struct RigaModello {
     QString colore;
 };
 
+// The professional's time unit, read on the generation's snapshot.
+int tempoProfessionista(IBDatabase *db, IBTransaction *verifica, const QString &codiceProfessionista)
+{
+    IBQuery q(nullptr, db, verifica);
+    q.SQL = {QStringLiteral("SELECT TEMPO"), QStringLiteral("FROM PROFAPP"),
+             QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
+    q.SetParam(QStringLiteral("CODICE"), codiceProfessionista);
+    q.Open();
+    if (!q.Eof())
+        return q.FieldByName(QStringLiteral("TEMPO")).AsInteger();
+    return 0;
+}
+
+// The weekly template's rows of the day's weekday, by time and room.
+std::vector<RigaModello> leggiModello(IBDatabase *db, IBTransaction *verifica, const QString &codiceProfessionista,
+                                      const QDate &giorno)
+{
+    const Formati &f = FormatiLibreria();
+    std::vector<RigaModello> r;
+    IBQuery q(nullptr, db, verifica);
+    q.SQL = {QStringLiteral("SELECT ORA,CODICESTANZA,COLORE"), QStringLiteral("FROM SETTB"),
+             QStringLiteral("WHERE (CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))"),
+             QStringLiteral("AND(GIORNO=:GIORNO)"), QStringLiteral("ORDER BY ORA,CODICESTANZA")};
+    q.SetParam(QStringLiteral("CODICE"), codiceProfessionista);
+    q.SetParam(QStringLiteral("GIORNO"), CodiceGiorno(giorno));
+    for (q.Open(); !q.Eof(); q.Next()) {
+        RigaModello m;
+        m.ora = alMinuto(q.FieldByName(QStringLiteral("ORA")).AsTime());
+        m.oraTesto = f.TimeToStr(m.ora);
+        m.stanza = q.FieldByName(QStringLiteral("CODICESTANZA")).AsInteger();
+        m.colore = q.FieldByName(QStringLiteral("COLORE")).AsString();
+        r.push_back(std::move(m));
+    }
+    return r;
+}
+
+// The professional's sheets of the range, by day.
+std::map<QDate, qint64> schedeDelPeriodo(IBDatabase *db, IBTransaction *verifica, const QString &codiceProfessionista,
+                                         const QDate &dataInizio, const QDate &dataFine)
+{
+    std::map<QDate, qint64> schede;
+    IBQuery q(nullptr, db, verifica);
+    q.SQL = {QStringLiteral("SELECT ID,DATA"), QStringLiteral("FROM AGETEST"),
+             QStringLiteral("WHERE (DATA>=:DATAINIZIO)"), QStringLiteral("AND(DATA<=:DATAFINE)"),
+             QStringLiteral("AND(CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))")};
+    q.SetParam(QStringLiteral("DATAINIZIO"), dataInizio);
+    q.SetParam(QStringLiteral("DATAFINE"), dataFine);
+    q.SetParam(QStringLiteral("CODICE"), codiceProfessionista);
+    for (q.Open(); !q.Eof(); q.Next())
+        schede.emplace(q.Fields(1).AsDate(), q.Fields(0).AsInt64());
+    return schede;
+}
+
+// A day with no rows in the weekly template: one row at the time the user gives.
+// False when the user declines or cancels, or types no time (refused before any
+// sheet is written).
+bool chiediRigaSingola(TTabXForm *tx, RigaModello &riga)
+{
+    QString proposta = Impostazione::Testo(tx, Chiave::OraInizioDefault).trimmed();
+    if (proposta.isEmpty())
+        proposta = QStringLiteral("08:00");
+    if (MessageDlg(QStringLiteral("Attenzione: nella settimana base del professionista non sono presenti "
+                                  "orari nel giorno selezionato; Genero una sola riga nell'orario impostato?"),
+                   TipoMsg::Warning, mbYesNo) != mrYes)
+        return false;
+    if (!InputQuery(QStringLiteral("Inserimento orario iniziale"), QStringLiteral("Inserisci orario primo app.:"),
+                    proposta))
+        return false;
+    const auto t = FormatiLibreria().StrToTime(proposta.trimmed());
+    if (!t) {
+        Avviso(QStringLiteral("Specificare un'ora valida"));
+        return false;
+    }
+    riga.ora = alMinuto(*t);
+    riga.oraTesto = proposta.trimmed();
+    return true;
+}
+
+// The statements of one generation, prepared once: the look-up of a sheet and of
+// its rows on the snapshot, the new sheet and its key on the default transaction.
+struct IstruzioniSchede {
+    IstruzioniSchede(IBDatabase *db, IBTransaction *verifica, IBTransaction *principale)
+        : cercaScheda(nullptr, db, verifica), righeScheda(nullptr, db, verifica), nuovaScheda(nullptr, db, principale),
+          generatore(nullptr, db, principale)
+    {
+        cercaScheda.SQL = {QStringLiteral("SELECT ID"), QStringLiteral("FROM AGETEST"), QStringLiteral("WHERE (DATA=:DATA)"),
+                           QStringLiteral("AND(CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))")};
+        righeScheda.SQL = {QStringLiteral("SELECT ORA,CODICESTANZA"), QStringLiteral("FROM AGERIG"),
+                           QStringLiteral("WHERE IDSCHEDA=:IDSCHEDA")};
+        nuovaScheda.SQL = {QStringLiteral("INSERT INTO AGETEST (ID,DATA,CODICEPROFESSIONISTA,"),
+                           QStringLiteral("TIPOTEMPO) VALUES(:ID,:DATA,:CODICE,:TIPOTEMPO)")};
+        generatore.SQL = {QStringLiteral("SELECT GEN_ID(IDAGETESTCOUNTER,1) FROM RDB$DATABASE")};
+    }
+
+    IBQuery cercaScheda, righeScheda, nuovaScheda, generatore;
+};
+
+enum class EsitoScheda { Nuova, Esistente, Interrotta };
+
+// The day's sheet: the one already there, else a new one. When another workstation
+// wrote the same new sheet at the same moment, that one once it is committed
+// (Esistente); otherwise Interrotta, after the message, with what has been done so far kept.
+EsitoScheda schedaDelGiorno(const std::map<QDate, qint64> &schede, IstruzioniSchede &s, IBTransaction &verifica,
+                            const QDate &giorno, const QString &codiceProfessionista, int tempo, qint64 &idScheda)
+{
+    const auto esistente = schede.find(giorno);
+    if (esistente != schede.end()) {
+        idScheda = esistente->second;
+        return EsitoScheda::Esistente;
+    }
+    s.generatore.Open();
+    idScheda = s.generatore.Fields(0).AsInt64();
+    s.generatore.Close();
+    try {
+        s.nuovaScheda.SetParam(QStringLiteral("ID"), idScheda);
+        s.nuovaScheda.SetParam(QStringLiteral("DATA"), giorno);
+        s.nuovaScheda.SetParam(QStringLiteral("CODICE"), codiceProfessionista);
+        s.nuovaScheda.SetParam(QStringLiteral("TIPOTEMPO"), tempo);
+        s.nuovaScheda.ExecSQL();
+        return EsitoScheda::Nuova;
+    } catch (const IBError &e) {
+        if (!chiaveDuplicata(e) && !e.ConflittoLock()) {
+            MessageDlg(QStringLiteral("Errore interno: aggiornamento interrotto"), TipoMsg::Error, mbOK);
+            return EsitoScheda::Interrotta;
+        }
+        RiavviaTransazione(&verifica);
+        s.cercaScheda.SetParam(QStringLiteral("DATA"), giorno);
+        s.cercaScheda.SetParam(QStringLiteral("CODICE"), codiceProfessionista);
+        s.cercaScheda.Open();
+        if (s.cercaScheda.Eof()) {
+            s.cercaScheda.Close();
+            Avviso(QStringLiteral("Attenzione: la scheda del professionista ") + codiceProfessionista +
+                       QStringLiteral(" del ") + FormatiLibreria().DateToStr(giorno) +
+                       QStringLiteral(" è in corso di creazione da parte di un altro utente.\r\n"
+                                      "Ripetere la generazione più tardi"));
+            return EsitoScheda::Interrotta;
+        }
+        idScheda = s.cercaScheda.Fields(0).AsInt64();
+        s.cercaScheda.Close();
+        return EsitoScheda::Esistente;
+    }
+}
+
+using RighePresenti = std::set<std::pair<QTime, int>>;
+
+// The rows already in an existing sheet, read once instead of one check per row.
+RighePresenti righePresenti(IBQuery &righeScheda, qint64 idScheda)
+{
+    RighePresenti presenti;
+    righeScheda.SetParam(QStringLiteral("IDSCHEDA"), idScheda);
+    for (righeScheda.Open(); !righeScheda.Eof(); righeScheda.Next())
+        presenti.emplace(alMinuto(righeScheda.Fields(0).AsTime()), righeScheda.Fields(1).AsInteger());
+    righeScheda.Close();
+    return presenti;
+}
+
+// The rows missing from the sheet; false at the first that could not be written.
+bool aggiungiRighe(RigheAgenda &righe, qint64 idScheda, const QDate &giorno, const std::vector<RigaModello> &orari,
+                   RighePresenti &presenti, bool &daConfermare)
+{
+    for (const RigaModello &m : orari) {
+        if (presenti.count({m.ora, m.stanza}))
+            continue;
+        const auto esito = righe.Inserisci(idScheda, m.ora, m.oraTesto, m.stanza, giorno, m.colore, true);
+        if (esito == RigheAgenda::Fallita)
+            return false;
+        presenti.emplace(m.ora, m.stanza);
+        daConfermare = daConfermare || esito == RigheAgenda::Inserita;
+    }
+    return true;
+}
+
 } // namespace
 
 bool TDataModuleAgenda::VerificaEsistenzaRecordAgeRig(const QString &idScheda, const QString &ora,
@@ -160,7 +332,6 @@ bool TDataModuleAgenda::GeneraSchede(const QString &giorni, const QString &codic
     TTabXForm *tx = TabX();
     IBDatabase *db = tx->IBDatabase1;
     IBTransaction *principale = tx->IBTransaction1;
-    const Formati &f = FormatiLibreria();
 
     auto avanzamento = std::make_unique<TInfoElabForm>();
     avanzamento->Label1->setText(QStringLiteral("Generazione schede in corso..."));
@@ -177,69 +348,23 @@ bool TDataModuleAgenda::GeneraSchede(const QString &giorni, const QString &codic
     verifica.StartTransaction();
     principale->Assicura();
 
-    int tempo = 0;
-    {
-        IBQuery q(nullptr, db, &verifica);
-        q.SQL = {QStringLiteral("SELECT TEMPO"), QStringLiteral("FROM PROFAPP"),
-                 QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
-        q.SetParam(QStringLiteral("CODICE"), codiceProfessionista);
-        q.Open();
-        if (!q.Eof())
-            tempo = q.FieldByName(QStringLiteral("TEMPO")).AsInteger();
-    }
-
-    IBQuery cercaScheda(nullptr, db, &verifica);
-    cercaScheda.SQL = {QStringLiteral("SELECT ID"), QStringLiteral("FROM AGETEST"), QStringLiteral("WHERE (DATA=:DATA)"),
-                       QStringLiteral("AND(CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))")};
-    IBQuery righeScheda(nullptr, db, &verifica);
-    righeScheda.SQL = {QStringLiteral("SELECT ORA,CODICESTANZA"), QStringLiteral("FROM AGERIG"),
-                       QStringLiteral("WHERE IDSCHEDA=:IDSCHEDA")};
-    IBQuery nuovaScheda(nullptr, db, principale);
-    nuovaScheda.SQL = {QStringLiteral("INSERT INTO AGETEST (ID,DATA,CODICEPROFESSIONISTA,"),
-                       QStringLiteral("TIPOTEMPO) VALUES(:ID,:DATA,:CODICE,:TIPOTEMPO)")};
-    IBQuery generatore(nullptr, db, principale);
-    generatore.SQL = {QStringLiteral("SELECT GEN_ID(IDAGETESTCOUNTER,1) FROM RDB$DATABASE")};
+    const int tempo = tempoProfessionista(db, &verifica, codiceProfessionista);
+    IstruzioniSchede istruzioni(db, &verifica, principale);
     RigheAgenda righe(tx);
 
     // a weekday's template, read once per call
     std::map<int, std::vector<RigaModello>> modelli;
     auto modello = [&](const QDate &giorno) -> const std::vector<RigaModello> & {
         auto it = modelli.find(giorno.dayOfWeek());
-        if (it != modelli.end())
-            return it->second;
-        std::vector<RigaModello> r;
-        IBQuery q(nullptr, db, &verifica);
-        q.SQL = {QStringLiteral("SELECT ORA,CODICESTANZA,COLORE"), QStringLiteral("FROM SETTB"),
-                 QStringLiteral("WHERE (CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))"),
-                 QStringLiteral("AND(GIORNO=:GIORNO)"), QStringLiteral("ORDER BY ORA,CODICESTANZA")};
-        q.SetParam(QStringLiteral("CODICE"), codiceProfessionista);
-        q.SetParam(QStringLiteral("GIORNO"), CodiceGiorno(giorno));
-        for (q.Open(); !q.Eof(); q.Next()) {
-            RigaModello m;
-            m.ora = alMinuto(q.FieldByName(QStringLiteral("ORA")).AsTime());
-            m.oraTesto = f.TimeToStr(m.ora);
-            m.stanza = q.FieldByName(QStringLiteral("CODICESTANZA")).AsInteger();
-            m.colore = q.FieldByName(QStringLiteral("COLORE")).AsString();
-            r.push_back(std::move(m));
-        }
-        return modelli.emplace(giorno.dayOfWeek(), std::move(r)).first->second;
+        if (it == modelli.end())
+            it = modelli.emplace(giorno.dayOfWeek(), leggiModello(db, &verifica, codiceProfessionista, giorno)).first;
+        return it->second;
     };
 
     // the professional's sheets of the range, read once: a sheet that another workstation
     // writes later is met by the archive's unique key on (professional, date) and then
     // looked up again
-    std::map<QDate, qint64> schede;
-    {
-        IBQuery q(nullptr, db, &verifica);
-        q.SQL = {QStringLiteral("SELECT ID,DATA"), QStringLiteral("FROM AGETEST"),
-                 QStringLiteral("WHERE (DATA>=:DATAINIZIO)"), QStringLiteral("AND(DATA<=:DATAFINE)"),
-                 QStringLiteral("AND(CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))")};
-        q.SetParam(QStringLiteral("DATAINIZIO"), dataInizio);
-        q.SetParam(QStringLiteral("DATAFINE"), dataFine);
-        q.SetParam(QStringLiteral("CODICE"), codiceProfessionista);
-        for (q.Open(); !q.Eof(); q.Next())
-            schede.emplace(q.Fields(1).AsDate(), q.Fields(0).AsInt64());
-    }
+    const std::map<QDate, qint64> schede = schedeDelPeriodo(db, &verifica, codiceProfessionista, dataInizio, dataFine);
 
     // the days processed over the days of the range, first and last included,
     // so a one-day range is one step of one
@@ -274,110 +399,33 @@ bool TDataModuleAgenda::GeneraSchede(const QString &giorni, const QString &codic
             if (!giorni.contains(codice, Qt::CaseInsensitive))
                 continue;
 
-            const std::vector<RigaModello> &orari = modello(giorno);
-            bool rigaSingola = false;
-            QTime oraSingola;
-            QString oraSingolaTesto;
-            if (orari.empty()) {
+            const std::vector<RigaModello> *orari = &modello(giorno);
+            std::vector<RigaModello> rigaSingola;
+            if (orari->empty()) {
                 if (silenzioso)
                     continue;
-                QString proposta = Impostazione::Testo(tx, Chiave::OraInizioDefault).trimmed();
-                if (proposta.isEmpty())
-                    proposta = QStringLiteral("08:00");
-                if (MessageDlg(QStringLiteral("Attenzione: nella settimana base del professionista non sono presenti "
-                                              "orari nel giorno selezionato; Genero una sola riga nell'orario impostato?"),
-                               TipoMsg::Warning, mbYesNo) != mrYes) {
+                RigaModello riga;
+                if (!chiediRigaSingola(tx, riga)) {
                     risultato = false;
                     break;
                 }
-                if (!InputQuery(QStringLiteral("Inserimento orario iniziale"), QStringLiteral("Inserisci orario primo app.:"),
-                                proposta)) {
-                    risultato = false;
-                    break;
-                }
-                // a typed text that is no time is refused before any sheet is written
-                const auto t = f.StrToTime(proposta.trimmed());
-                if (!t) {
-                    Avviso(QStringLiteral("Specificare un'ora valida"));
-                    risultato = false;
-                    break;
-                }
-                rigaSingola = true;
-                oraSingola = alMinuto(*t);
-                oraSingolaTesto = proposta.trimmed();
+                rigaSingola.push_back(std::move(riga));
+                orari = &rigaSingola;
             }
 
-            // the sheet: the one already there, else a new one
             qint64 idScheda = 0;
-            const auto esistente = schede.find(giorno);
-            bool nuova = esistente == schede.end();
-            if (!nuova)
-                idScheda = esistente->second;
-
-            if (nuova) {
-                generatore.Open();
-                idScheda = generatore.Fields(0).AsInt64();
-                generatore.Close();
-                try {
-                    nuovaScheda.SetParam(QStringLiteral("ID"), idScheda);
-                    nuovaScheda.SetParam(QStringLiteral("DATA"), giorno);
-                    nuovaScheda.SetParam(QStringLiteral("CODICE"), codiceProfessionista);
-                    nuovaScheda.SetParam(QStringLiteral("TIPOTEMPO"), tempo);
-                    nuovaScheda.ExecSQL();
-                    daConfermare = true;
-                } catch (const IBError &e) {
-                    if (!chiaveDuplicata(e) && !e.ConflittoLock()) {
-                        MessageDlg(QStringLiteral("Errore interno: aggiornamento interrotto"), TipoMsg::Error, mbOK);
-                        risultato = false;
-                        break;
-                    }
-                    // another workstation wrote the same sheet at the same moment: use it
-                    // once it is committed, otherwise stop with what has been done so far
-                    RiavviaTransazione(&verifica);
-                    cercaScheda.SetParam(QStringLiteral("DATA"), giorno);
-                    cercaScheda.SetParam(QStringLiteral("CODICE"), codiceProfessionista);
-                    cercaScheda.Open();
-                    if (cercaScheda.Eof()) {
-                        cercaScheda.Close();
-                        Avviso(QStringLiteral("Attenzione: la scheda del professionista ") + codiceProfessionista +
-                                   QStringLiteral(" del ") + f.DateToStr(giorno) +
-                                   QStringLiteral(" è in corso di creazione da parte di un altro utente.\r\n"
-                                                  "Ripetere la generazione più tardi"));
-                        risultato = false;
-                        break;
-                    }
-                    idScheda = cercaScheda.Fields(0).AsInt64();
-                    cercaScheda.Close();
-                    nuova = false;
-                }
+            const EsitoScheda esito =
+                schedaDelGiorno(schede, istruzioni, verifica, giorno, codiceProfessionista, tempo, idScheda);
+            if (esito == EsitoScheda::Interrotta) {
+                risultato = false;
+                break;
             }
-
-            // rows already in an existing sheet, read once instead of one check per row
-            std::set<std::pair<QTime, int>> presenti;
-            if (!nuova) {
-                righeScheda.SetParam(QStringLiteral("IDSCHEDA"), idScheda);
-                for (righeScheda.Open(); !righeScheda.Eof(); righeScheda.Next())
-                    presenti.emplace(alMinuto(righeScheda.Fields(0).AsTime()), righeScheda.Fields(1).AsInteger());
-                righeScheda.Close();
-            }
-
-            auto aggiungi = [&](const QTime &ora, const QString &oraTesto, int stanza, const QString &colore) {
-                if (presenti.count({ora, stanza}))
-                    return true;
-                const auto esito = righe.Inserisci(idScheda, ora, oraTesto, stanza, giorno, colore, true);
-                if (esito == RigheAgenda::Fallita)
-                    return false;
-                presenti.emplace(ora, stanza);
-                daConfermare = daConfermare || esito == RigheAgenda::Inserita;
-                return true;
-            };
-            if (rigaSingola) {
-                risultato = aggiungi(oraSingola, oraSingolaTesto, 0, QString());
-            } else {
-                for (const RigaModello &m : orari)
-                    if (!(risultato = aggiungi(m.ora, m.oraTesto, m.stanza, m.colore)))
-                        break;
-            }
+            RighePresenti presenti;
+            if (esito == EsitoScheda::Nuova)
+                daConfermare = true;
+            else
+                presenti = righePresenti(istruzioni.righeScheda, idScheda);
+            risultato = aggiungiRighe(righe, idScheda, giorno, *orari, presenti, daConfermare);
             conferma(false);
         }
     } catch (const IBError &e) {

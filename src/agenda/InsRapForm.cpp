@@ -70,6 +70,24 @@ void soloLettura(QLineEdit *e)
     e->setFocusPolicy(Qt::ClickFocus);
 }
 
+// The caption over one archive's half of the two-archive page.
+QLabel *testataArchivio(QWidget *pagina, const QString &nome, const QString &testo)
+{
+    QLabel *l = Etichetta(pagina, nome, testo);
+    l->setAlignment(Qt::AlignCenter);
+    l->setAutoFillBackground(true);
+    l->setFrameShape(QFrame::Panel);
+    return l;
+}
+
+// Owned by the form by hand: deleted before the transactions they use.
+IBQuery *nuovaQuery(const QString &nome, IBDatabase *db, IBTransaction *tr)
+{
+    auto *q = new IBQuery(nullptr, db, tr);
+    q->setObjectName(nome);
+    return q;
+}
+
 const char *const CampiDettaglioClienti[6] = {"CODICE", "CF", "RAGSOC", "DATANASCITA", "INDIRIZZO", "CITTA"};
 
 } // namespace
@@ -110,8 +128,36 @@ void TInsRapForm::costruisci()
     setWindowTitle(QStringLiteral("Inserimento rapido appuntamento"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    // ---- the fields, captions above them
     auto *v = new QVBoxLayout(this);
+    creaCampi(v);
+
+    // ---- the search pages
+    NotebookGriglie = new QStackedWidget(this);
+    NotebookGriglie->setObjectName("NotebookGriglie");
+    v->addWidget(NotebookGriglie, 1);
+
+    ModelloPrestazioni = new TModelloQuery(this);
+    ModelloClientiCli = new TModelloQuery(this);
+    ModelloClientiCli2_1 = new TModelloQuery(this);
+    ModelloClientiCli2_2 = new TModelloQuery(this);
+
+    creaPaginaPrestazioni();
+    NotebookGriglie->addWidget(PaginaPrestazioni);
+    creaPaginaClienti();
+    NotebookGriglie->addWidget(PaginaClienti);
+    creaPaginaClienti2();
+    NotebookGriglie->addWidget(PaginaClienti2);
+
+    creaRigaPulsanti(v);
+    resize(900, 520);
+
+    creaDati();
+    collegaSegnali();
+}
+
+// The fields in one row, captions above them.
+void TInsRapForm::creaCampi(QVBoxLayout *v)
+{
     auto *campi = new QGridLayout;
     v->addLayout(campi);
     int col = 0;
@@ -126,7 +172,7 @@ void TInsRapForm::costruisci()
     LabelStanza = Etichetta(this, "LabelStanza", "St");
     EditStanza = CampoSolaLettura(this, "EditStanza");
     colonna(LabelStanza, EditStanza, 0);
-    // captions that only lead to their field (metti, wired below)
+    // captions that only lead to their field (metti, wired in collegaSegnali)
     ButtonPrestaz = PulsanteDidascalia(this, "ButtonPrestaz", "Prestaz.");
     EditPrestaz = Campo(this, "EditPrestaz", 10);
     colonna(ButtonPrestaz, EditPrestaz, 2);
@@ -155,146 +201,139 @@ void TInsRapForm::costruisci()
     colonna(LabelTelefono, EditTelefono, 3);
     for (QLineEdit *e : {EditOra, EditStanza, EditPC, EditIncompleti})
         e->setMaximumWidth(60);
+}
 
-    // ---- the search pages
-    NotebookGriglie = new QStackedWidget(this);
-    NotebookGriglie->setObjectName("NotebookGriglie");
-    v->addWidget(NotebookGriglie, 1);
-
-    ModelloPrestazioni = new TModelloQuery(this);
-    ModelloClientiCli = new TModelloQuery(this);
-    ModelloClientiCli2_1 = new TModelloQuery(this);
-    ModelloClientiCli2_2 = new TModelloQuery(this);
-
+// The services' page: the current service, the accident-claim box, the services grid.
+void TInsRapForm::creaPaginaPrestazioni()
+{
     PaginaPrestazioni = new QWidget;
     PaginaPrestazioni->setObjectName("PaginaPrestazioni");
-    {
-        auto *pv = new QVBoxLayout(PaginaPrestazioni);
-        auto *dett = new QHBoxLayout;
-        dett->addWidget(Etichetta(PaginaPrestazioni, "LabelCodicePrestazione", "Codice:"));
-        StaticCodicePrestazione = valore(PaginaPrestazioni, "StaticCodicePrestazione");
-        dett->addWidget(StaticCodicePrestazione, 1);
-        dett->addWidget(Etichetta(PaginaPrestazioni, "LabelDescrizionePrestazione", "Descrizione:"));
-        StaticDescrizionePrestazione = valore(PaginaPrestazioni, "StaticDescrizionePrestazione");
-        dett->addWidget(StaticDescrizionePrestazione, 4);
-        dett->addWidget(Etichetta(PaginaPrestazioni, "LabelPrezzoPrestazione", "Prezzo:"));
-        StaticPrezzoPrestazione = valore(PaginaPrestazioni, "StaticPrezzoPrestazione");
-        dett->addWidget(StaticPrezzoPrestazione, 1);
-        pv->addLayout(dett);
+    auto *pv = new QVBoxLayout(PaginaPrestazioni);
+    auto *dett = new QHBoxLayout;
+    dett->addWidget(Etichetta(PaginaPrestazioni, "LabelCodicePrestazione", "Codice:"));
+    StaticCodicePrestazione = valore(PaginaPrestazioni, "StaticCodicePrestazione");
+    dett->addWidget(StaticCodicePrestazione, 1);
+    dett->addWidget(Etichetta(PaginaPrestazioni, "LabelDescrizionePrestazione", "Descrizione:"));
+    StaticDescrizionePrestazione = valore(PaginaPrestazioni, "StaticDescrizionePrestazione");
+    dett->addWidget(StaticDescrizionePrestazione, 4);
+    dett->addWidget(Etichetta(PaginaPrestazioni, "LabelPrezzoPrestazione", "Prezzo:"));
+    StaticPrezzoPrestazione = valore(PaginaPrestazioni, "StaticPrezzoPrestazione");
+    dett->addWidget(StaticPrezzoPrestazione, 1);
+    pv->addLayout(dett);
 
-        GroupInfortunistica = new QGroupBox(" Infortunistica ", PaginaPrestazioni);
-        GroupInfortunistica->setObjectName("GroupInfortunistica");
-        auto *gh = new QHBoxLayout(GroupInfortunistica);
-        auto *ciclo = new QVBoxLayout;
-        ButtonNCicloTerapia = Pulsante(GroupInfortunistica, "ButtonNCicloTerapia", "N° &ciclo ter.");
-        EditNCicloTerapia = CampoSolaLettura(GroupInfortunistica, "EditNCicloTerapia");
-        ciclo->addWidget(ButtonNCicloTerapia);
-        ciclo->addWidget(EditNCicloTerapia);
-        gh->addLayout(ciclo);
-        PanelInfortunistica = new QFrame(GroupInfortunistica);
-        PanelInfortunistica->setObjectName("PanelInfortunistica");
-        auto *pg = new QGridLayout(PanelInfortunistica);
-        pg->setContentsMargins(0, 0, 0, 0);
-        LabelNomeInfortunistica = Etichetta(PanelInfortunistica, "LabelNomeInfortunistica", "Nome infortunistica");
-        ComboNomeInfortunistica = new QComboBox(PanelInfortunistica);
-        ComboNomeInfortunistica->setObjectName("ComboNomeInfortunistica");
-        ComboInf = new QComboBox(PanelInfortunistica);
-        ComboInf->setObjectName("ComboInf");
-        ComboInf->hide();
-        LabelInf = Etichetta(PanelInfortunistica, "LabelInf", "Inf.");
-        EditInf = Campo(PanelInfortunistica, "EditInf", 3);
-        LabelValorePrestazione = Etichetta(PanelInfortunistica, "LabelValorePrestazione", "Valore prestaz.");
-        EditValorePrestazione = Campo(PanelInfortunistica, "EditValorePrestazione");
-        pg->addWidget(LabelNomeInfortunistica, 0, 0);
-        pg->addWidget(ComboNomeInfortunistica, 1, 0);
-        pg->addWidget(LabelInf, 0, 1);
-        pg->addWidget(EditInf, 1, 1);
-        pg->addWidget(LabelValorePrestazione, 0, 2);
-        pg->addWidget(EditValorePrestazione, 1, 2);
-        auto spunta = [&](const QString &nome, const QString &testo, int r, int c) {
-            auto *b = new QCheckBox(testo, PanelInfortunistica);
-            b->setObjectName(nome);
-            pg->addWidget(b, r, c);
-            return b;
-        };
-        CheckEffettuata = spunta("CheckEffettuata", "Effettuata", 0, 3);
-        CheckFatturata = spunta("CheckFatturata", "Fatturata", 1, 3);
-        CheckIncassata = spunta("CheckIncassata", "Incassata", 0, 4);
-        CheckChiusa = spunta("CheckChiusa", "Chiusa (liquidata provvigione a infortunistica)", 1, 4);
-        gh->addWidget(PanelInfortunistica, 1);
-        PanelInfortunistica->hide();
-        GroupInfortunistica->hide();
-        pv->addWidget(GroupInfortunistica);
+    creaGruppoInfortunistica();
+    pv->addWidget(GroupInfortunistica);
 
-        GridPrestazioni = griglia(PaginaPrestazioni, "GridPrestazioni", ModelloPrestazioni);
-        pv->addWidget(GridPrestazioni, 1);
-    }
-    NotebookGriglie->addWidget(PaginaPrestazioni);
+    GridPrestazioni = griglia(PaginaPrestazioni, "GridPrestazioni", ModelloPrestazioni);
+    pv->addWidget(GridPrestazioni, 1);
+}
 
-    // the current client's data above a clients grid
-    auto dettagliClienti = [this](QWidget *pagina, int quale, QPushButton *&cf, const QString &nomeCF) {
-        auto *g = new QGridLayout;
-        const char *titoli[6] = {"Codice:", nullptr, "Rag. Soc.", "Data nascita", "Indirizzo", "Città"};
-        const QString suffisso = quale == 0 ? QString() : QStringLiteral("2_%1").arg(quale);
-        for (int i = 0; i < 6; ++i) {
-            QWidget *testata;
-            if (i == 1) {
-                cf = Pulsante(pagina, nomeCF, "C&F");
-                testata = cf;
-            } else {
-                testata = Etichetta(pagina, QStringLiteral("Label%1%2").arg(QLatin1String(CampiDettaglioClienti[i]), suffisso),
-                                    QString::fromUtf8(titoli[i]));
-            }
-            dettagliClienti_[quale][i] =
-                valore(pagina, QStringLiteral("Static%1%2").arg(QLatin1String(CampiDettaglioClienti[i]), suffisso));
-            g->addWidget(testata, (i / 3) * 2, i % 3);
-            g->addWidget(dettagliClienti_[quale][i], (i / 3) * 2 + 1, i % 3);
-        }
-        return g;
+void TInsRapForm::creaGruppoInfortunistica()
+{
+    GroupInfortunistica = new QGroupBox(" Infortunistica ", PaginaPrestazioni);
+    GroupInfortunistica->setObjectName("GroupInfortunistica");
+    auto *gh = new QHBoxLayout(GroupInfortunistica);
+    auto *ciclo = new QVBoxLayout;
+    ButtonNCicloTerapia = Pulsante(GroupInfortunistica, "ButtonNCicloTerapia", "N° &ciclo ter.");
+    EditNCicloTerapia = CampoSolaLettura(GroupInfortunistica, "EditNCicloTerapia");
+    ciclo->addWidget(ButtonNCicloTerapia);
+    ciclo->addWidget(EditNCicloTerapia);
+    gh->addLayout(ciclo);
+    PanelInfortunistica = new QFrame(GroupInfortunistica);
+    PanelInfortunistica->setObjectName("PanelInfortunistica");
+    auto *pg = new QGridLayout(PanelInfortunistica);
+    pg->setContentsMargins(0, 0, 0, 0);
+    LabelNomeInfortunistica = Etichetta(PanelInfortunistica, "LabelNomeInfortunistica", "Nome infortunistica");
+    ComboNomeInfortunistica = new QComboBox(PanelInfortunistica);
+    ComboNomeInfortunistica->setObjectName("ComboNomeInfortunistica");
+    ComboInf = new QComboBox(PanelInfortunistica);
+    ComboInf->setObjectName("ComboInf");
+    ComboInf->hide();
+    LabelInf = Etichetta(PanelInfortunistica, "LabelInf", "Inf.");
+    EditInf = Campo(PanelInfortunistica, "EditInf", 3);
+    LabelValorePrestazione = Etichetta(PanelInfortunistica, "LabelValorePrestazione", "Valore prestaz.");
+    EditValorePrestazione = Campo(PanelInfortunistica, "EditValorePrestazione");
+    pg->addWidget(LabelNomeInfortunistica, 0, 0);
+    pg->addWidget(ComboNomeInfortunistica, 1, 0);
+    pg->addWidget(LabelInf, 0, 1);
+    pg->addWidget(EditInf, 1, 1);
+    pg->addWidget(LabelValorePrestazione, 0, 2);
+    pg->addWidget(EditValorePrestazione, 1, 2);
+    auto spunta = [&](const QString &nome, const QString &testo, int r, int c) {
+        auto *b = new QCheckBox(testo, PanelInfortunistica);
+        b->setObjectName(nome);
+        pg->addWidget(b, r, c);
+        return b;
     };
+    CheckEffettuata = spunta("CheckEffettuata", "Effettuata", 0, 3);
+    CheckFatturata = spunta("CheckFatturata", "Fatturata", 1, 3);
+    CheckIncassata = spunta("CheckIncassata", "Incassata", 0, 4);
+    CheckChiusa = spunta("CheckChiusa", "Chiusa (liquidata provvigione a infortunistica)", 1, 4);
+    gh->addWidget(PanelInfortunistica, 1);
+    PanelInfortunistica->hide();
+    GroupInfortunistica->hide();
+}
 
+// The current client's data above a clients grid.
+QGridLayout *TInsRapForm::creaDettagliClienti(QWidget *pagina, int quale, QPushButton *&cf, const QString &nomeCF)
+{
+    auto *g = new QGridLayout;
+    const char *titoli[6] = {"Codice:", nullptr, "Rag. Soc.", "Data nascita", "Indirizzo", "Città"};
+    const QString suffisso = quale == 0 ? QString() : QStringLiteral("2_%1").arg(quale);
+    for (int i = 0; i < 6; ++i) {
+        QWidget *testata;
+        if (i == 1) {
+            cf = Pulsante(pagina, nomeCF, "C&F");
+            testata = cf;
+        } else {
+            testata = Etichetta(pagina, QStringLiteral("Label%1%2").arg(QLatin1String(CampiDettaglioClienti[i]), suffisso),
+                                QString::fromUtf8(titoli[i]));
+        }
+        dettagliClienti_[quale][i] =
+            valore(pagina, QStringLiteral("Static%1%2").arg(QLatin1String(CampiDettaglioClienti[i]), suffisso));
+        g->addWidget(testata, (i / 3) * 2, i % 3);
+        g->addWidget(dettagliClienti_[quale][i], (i / 3) * 2 + 1, i % 3);
+    }
+    return g;
+}
+
+void TInsRapForm::creaPaginaClienti()
+{
     PaginaClienti = new QWidget;
     PaginaClienti->setObjectName("PaginaClienti");
-    {
-        auto *pv = new QVBoxLayout(PaginaClienti);
-        pv->addLayout(dettagliClienti(PaginaClienti, 0, ButtonCF, "ButtonCF"));
-        GridClientiCli = griglia(PaginaClienti, "GridClientiCli", ModelloClientiCli);
-        pv->addWidget(GridClientiCli, 1);
-    }
-    NotebookGriglie->addWidget(PaginaClienti);
+    auto *pv = new QVBoxLayout(PaginaClienti);
+    pv->addLayout(creaDettagliClienti(PaginaClienti, 0, ButtonCF, "ButtonCF"));
+    GridClientiCli = griglia(PaginaClienti, "GridClientiCli", ModelloClientiCli);
+    pv->addWidget(GridClientiCli, 1);
+}
 
+// The clients of both archives side by side: current on the left, alternative on the right.
+void TInsRapForm::creaPaginaClienti2()
+{
     PaginaClienti2 = new QWidget;
     PaginaClienti2->setObjectName("PaginaClienti2");
-    {
-        auto *ph = new QHBoxLayout(PaginaClienti2);
-        auto testata = [this](const QString &nome, const QString &testo) {
-            QLabel *l = Etichetta(PaginaClienti2, nome, testo);
-            l->setAlignment(Qt::AlignCenter);
-            l->setAutoFillBackground(true);
-            l->setFrameShape(QFrame::Panel);
-            return l;
-        };
-        auto *sx = new QVBoxLayout;
-        PanelCorrenti = testata("PanelCorrenti", "Correnti");
-        sx->addWidget(PanelCorrenti);
-        QPushButton *nessuno = nullptr;
-        sx->addLayout(dettagliClienti(PaginaClienti2, 1, ButtonCF2, "ButtonCF2"));
-        GridClientiCli2_1 = griglia(PaginaClienti2, "GridClientiCli2_1", ModelloClientiCli2_1);
-        sx->addWidget(GridClientiCli2_1, 1);
-        auto *dx = new QVBoxLayout;
-        PanelAlternativi = testata("PanelAlternativi", "Alternativi");
-        dx->addWidget(PanelAlternativi);
-        dx->addLayout(dettagliClienti(PaginaClienti2, 2, nessuno, "ButtonCFAlternativi"));
-        // the alternative archive has no fiscal-code search
-        nessuno->hide();
-        GridClientiCli2_2 = griglia(PaginaClienti2, "GridClientiCli2_2", ModelloClientiCli2_2);
-        dx->addWidget(GridClientiCli2_2, 1);
-        ph->addLayout(sx, 1);
-        ph->addLayout(dx, 1);
-    }
-    NotebookGriglie->addWidget(PaginaClienti2);
+    auto *ph = new QHBoxLayout(PaginaClienti2);
+    auto *sx = new QVBoxLayout;
+    PanelCorrenti = testataArchivio(PaginaClienti2, "PanelCorrenti", "Correnti");
+    sx->addWidget(PanelCorrenti);
+    QPushButton *nessuno = nullptr;
+    sx->addLayout(creaDettagliClienti(PaginaClienti2, 1, ButtonCF2, "ButtonCF2"));
+    GridClientiCli2_1 = griglia(PaginaClienti2, "GridClientiCli2_1", ModelloClientiCli2_1);
+    sx->addWidget(GridClientiCli2_1, 1);
+    auto *dx = new QVBoxLayout;
+    PanelAlternativi = testataArchivio(PaginaClienti2, "PanelAlternativi", "Alternativi");
+    dx->addWidget(PanelAlternativi);
+    dx->addLayout(creaDettagliClienti(PaginaClienti2, 2, nessuno, "ButtonCFAlternativi"));
+    // the alternative archive has no fiscal-code search
+    nessuno->hide();
+    GridClientiCli2_2 = griglia(PaginaClienti2, "GridClientiCli2_2", ModelloClientiCli2_2);
+    dx->addWidget(GridClientiCli2_2, 1);
+    ph->addLayout(sx, 1);
+    ph->addLayout(dx, 1);
+}
 
-    // ---- bottom row
+void TInsRapForm::creaRigaPulsanti(QVBoxLayout *v)
+{
     auto *basso = new QHBoxLayout;
     LabelF5 = Etichetta(this, "LabelF5", "F5: edita cliente");
     LabelF6 = Etichetta(this, "LabelF6", "F6: creazione rapida cliente");
@@ -310,31 +349,30 @@ void TInsRapForm::costruisci()
     basso->addWidget(ButtonAnnulla);
     basso->addWidget(ButtonRiporta);
     v->addLayout(basso);
-    resize(900, 520);
+}
 
-    // ---- data
+// The queries under the grids' models, and the typing timers.
+void TInsRapForm::creaDati()
+{
     TTabXForm *tx = TabX();
     Transazione2 = new IBTransaction(nullptr, tx->IBDatabase1);
     Transazione2->setObjectName("Transazione2");
     Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    auto query = [this](const QString &nome, IBDatabase *db, IBTransaction *tr) {
-        auto *q = new IBQuery(nullptr, db, tr);
-        q->setObjectName(nome);
-        return q;
-    };
-    QueryPrestazioni = query("QueryPrestazioni", tx->IBDatabase1, tx->IBTransaction1);
-    QueryClientiCli = query("QueryClientiCli", tx->IBDatabase1, tx->IBTransaction1);
-    QueryAux1 = query("QueryAux1", tx->IBDatabase1, tx->IBTransaction1);
-    QueryAux2 = query("QueryAux2", tx->IBDatabase1, Transazione2);
-    QueryClientiCli2_2 = query("QueryClientiCli2_2", tx->IBDatabase2, tx->IBTransaction2);
+    QueryPrestazioni = nuovaQuery("QueryPrestazioni", tx->IBDatabase1, tx->IBTransaction1);
+    QueryClientiCli = nuovaQuery("QueryClientiCli", tx->IBDatabase1, tx->IBTransaction1);
+    QueryAux1 = nuovaQuery("QueryAux1", tx->IBDatabase1, tx->IBTransaction1);
+    QueryAux2 = nuovaQuery("QueryAux2", tx->IBDatabase1, Transazione2);
+    QueryClientiCli2_2 = nuovaQuery("QueryClientiCli2_2", tx->IBDatabase2, tx->IBTransaction2);
     ModelloPrestazioni->SetQuery(QueryPrestazioni);
     ModelloClientiCli->SetQuery(QueryClientiCli);
     ModelloClientiCli2_1->SetQuery(QueryClientiCli);
     ModelloClientiCli2_2->SetQuery(QueryClientiCli2_2);
     TimerPrestazioni = TimerDigitazione(this, "TimerPrestazioni");
     TimerClienti = TimerDigitazione(this, "TimerClienti");
+}
 
-    // ---- wiring
+void TInsRapForm::collegaSegnali()
+{
     Collega(ButtonOra, &QPushButton::clicked, this, &TInsRapForm::ButtonOraClick);
     Collega(ButtonNCicloTerapia, &QPushButton::clicked, this, &TInsRapForm::ButtonNCicloTerapiaClick);
     Collega(ButtonModalitaRicerca, &QPushButton::clicked, this, &TInsRapForm::ButtonModalitaRicercaClick);

@@ -8,6 +8,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -15,6 +16,7 @@ class QPushButton;
 class QStackedWidget;
 class QTableView;
 class QTimer;
+class QVBoxLayout;
 class QWidget;
 
 namespace curavel {
@@ -108,6 +110,15 @@ private:
     TDataModuleCuravelF *DM() const { return *RifDataModule; }
     TTabXForm *TabX() const { return *RifTabX; }
     void costruisci();
+    void creaCampi(QVBoxLayout *v);
+    void creaPaginaPrestazioni();
+    void creaGruppoInfortunistica();
+    QGridLayout *creaDettagliClienti(QWidget *pagina, int quale, QPushButton *&cf, const QString &nomeCF);
+    void creaPaginaClienti();
+    void creaPaginaClienti2();
+    void creaRigaPulsanti(QVBoxLayout *v);
+    void creaDati();
+    void collegaSegnali();
     bool attivo(Chiave chiave) const;
     void metti(QWidget *campo);
     void apriPrestazioni();

@@ -86,6 +86,26 @@ void larghezzaColonna(QTableView *g, int colonna, const QString &campione)
     g->setColumnWidth(colonna, std::max(testo, testata));
 }
 
+QTableView *griglia(QWidget *padre, const char *nome)
+{
+    auto *g = new QTableView(padre);
+    g->setObjectName(QString::fromLatin1(nome));
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->setDefaultSectionSize(18);
+    return g;
+}
+
+// The keys' hints beside a grid.
+QVBoxLayout *suggerimenti(QWidget *pagina, const QStringList &righe)
+{
+    auto *l = new QVBoxLayout;
+    for (const QString &r : righe)
+        l->addWidget(new QLabel(r, pagina));
+    l->addStretch(1);
+    return l;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- day list model
@@ -111,7 +131,22 @@ TSettBForm::TSettBForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TF
 {
     setObjectName(QStringLiteral("SettBForm"));
     resize(640, 520);
+    creaQuery();
 
+    auto *principale = new QHBoxLayout(this);
+    creaProfessionisti(principale);
+    auto *destra = new QVBoxLayout;
+    principale->addLayout(destra, 1);
+    creaScelte(destra);
+    creaPagine(destra);
+    creaPulsanti(destra);
+    collegaSegnali();
+
+    Inizializzazione();
+}
+
+void TSettBForm::creaQuery()
+{
     IBDatabase *db = TabX()->IBDatabase1;
     IBTransaction *t1 = TabX()->IBTransaction1;
     Transazione2 = new IBTransaction(this, db);
@@ -126,19 +161,12 @@ TSettBForm::TSettBForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TF
     QueryGiorno = query("QueryGiorno", t1);
     QueryAux1 = query("QueryAux1", t1);
     QueryAux2 = query("QueryAux2", Transazione2);
+}
 
-    auto griglia = [this](const char *nome) {
-        auto *g = new QTableView(this);
-        g->setObjectName(QString::fromLatin1(nome));
-        g->setSelectionMode(QAbstractItemView::SingleSelection);
-        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        g->verticalHeader()->setDefaultSectionSize(18);
-        return g;
-    };
-
-    auto *principale = new QHBoxLayout(this);
-    // ---- professionals
-    GridProfApp = griglia("GridProfApp");
+// The professionals' list on the left.
+void TSettBForm::creaProfessionisti(QHBoxLayout *principale)
+{
+    GridProfApp = griglia(this, "GridProfApp");
     GridProfApp->setSelectionBehavior(QAbstractItemView::SelectRows);
     SourceProfApp = new TModelloQuery(this);
     SourceProfApp->SetQuery(QueryProfApp);
@@ -148,9 +176,11 @@ TSettBForm::TSettBForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TF
     EditProfessionista->setObjectName(QStringLiteral("EditProfessionista"));
     EditProfessionista->hide();
     principale->addWidget(GridProfApp);
+}
 
-    auto *destra = new QVBoxLayout;
-    principale->addLayout(destra, 1);
+// The view, the day and the room, above the pages.
+void TSettBForm::creaScelte(QVBoxLayout *destra)
+{
     auto *sopra = new QHBoxLayout;
     destra->addLayout(sopra);
     RadioModoVisualizzazione =
@@ -178,59 +208,58 @@ TSettBForm::TSettBForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TF
     ButtonStanza = PulsanteDidascalia(this, QStringLiteral("ButtonStanza"), QStringLiteral("Stanza"), ComboStanza);
     scelte->addWidget(ButtonStanza, 1, 0);
     scelte->addWidget(ComboStanza, 1, 1, 1, 3);
+}
 
+// The day's slots and the week's table, each with its keys' hints.
+void TSettBForm::creaPagine(QVBoxLayout *destra)
+{
     NotebookVista = new QStackedWidget(this);
     NotebookVista->setObjectName(QStringLiteral("NotebookVista"));
     destra->addWidget(NotebookVista, 1);
-    auto suggerimenti = [](QWidget *pagina, const QStringList &righe) {
-        auto *l = new QVBoxLayout;
-        for (const QString &r : righe)
-            l->addWidget(new QLabel(r, pagina));
-        l->addStretch(1);
-        return l;
-    };
+
     PaginaGiorno = new QWidget(NotebookVista);
     PaginaGiorno->setObjectName(QStringLiteral("PaginaGiorno"));
-    {
-        auto *h = new QHBoxLayout(PaginaGiorno);
-        h->setContentsMargins(0, 0, 0, 0);
-        GridGiorno = griglia("GridGiorno");
-        GridGiorno->setSelectionBehavior(QAbstractItemView::SelectRows);
-        GridGiorno->setParent(PaginaGiorno);
-        SourceGiorno = new TModelloSettB(this);
-        SourceGiorno->SetQuery(QueryGiorno);
-        GridGiorno->setModel(SourceGiorno);
-        h->addWidget(GridGiorno, 1);
-        h->addLayout(suggerimenti(PaginaGiorno, {QStringLiteral("F3 Nuovo come ultimo"), QStringLiteral("orario impostato"),
-                                                 QStringLiteral("F4 Modifica stanza"), QStringLiteral("F5 Modifica colore"),
-                                                 QStringLiteral("F6 Modifica orario"), QStringLiteral("F8 +1 minuto"),
-                                                 QStringLiteral("F9 -1 minuto")}));
-    }
+    auto *hg = new QHBoxLayout(PaginaGiorno);
+    hg->setContentsMargins(0, 0, 0, 0);
+    GridGiorno = griglia(this, "GridGiorno");
+    GridGiorno->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridGiorno->setParent(PaginaGiorno);
+    SourceGiorno = new TModelloSettB(this);
+    SourceGiorno->SetQuery(QueryGiorno);
+    GridGiorno->setModel(SourceGiorno);
+    hg->addWidget(GridGiorno, 1);
+    hg->addLayout(suggerimenti(PaginaGiorno, {QStringLiteral("F3 Nuovo come ultimo"), QStringLiteral("orario impostato"),
+                                              QStringLiteral("F4 Modifica stanza"), QStringLiteral("F5 Modifica colore"),
+                                              QStringLiteral("F6 Modifica orario"), QStringLiteral("F8 +1 minuto"),
+                                              QStringLiteral("F9 -1 minuto")}));
+
     PaginaSett = new QWidget(NotebookVista);
     PaginaSett->setObjectName(QStringLiteral("PaginaSett"));
-    {
-        auto *h = new QHBoxLayout(PaginaSett);
-        h->setContentsMargins(0, 0, 0, 0);
-        GridSett = griglia("GridSett");
-        GridSett->setParent(PaginaSett);
-        GridSett->setSelectionBehavior(QAbstractItemView::SelectItems);
-        MemTabSett = new QStandardItemModel(0, ColonneSett, this);
-        MemTabSett->setObjectName(QStringLiteral("MemTabSett"));
-        QStringList titoli{QStringLiteral("Ora")};
-        for (const char *g : CodiciGiorno)
-            titoli << QString::fromLatin1(g);
-        for (const char *g : CodiciGiorno)
-            titoli << QStringLiteral("Colore") + QString::fromLatin1(g);
-        for (const char *g : CodiciGiorno)
-            titoli << QStringLiteral("CodColore") + QString::fromLatin1(g);
-        MemTabSett->setHorizontalHeaderLabels(titoli);
-        GridSett->setModel(MemTabSett);
-        h->addWidget(GridSett, 1);
-        h->addLayout(suggerimenti(PaginaSett, {QStringLiteral("F4 Modifica stanza"), QStringLiteral("F5 Modifica colore")}));
-    }
+    auto *hs = new QHBoxLayout(PaginaSett);
+    hs->setContentsMargins(0, 0, 0, 0);
+    GridSett = griglia(this, "GridSett");
+    GridSett->setParent(PaginaSett);
+    GridSett->setSelectionBehavior(QAbstractItemView::SelectItems);
+    MemTabSett = new QStandardItemModel(0, ColonneSett, this);
+    MemTabSett->setObjectName(QStringLiteral("MemTabSett"));
+    QStringList titoli{QStringLiteral("Ora")};
+    for (const char *g : CodiciGiorno)
+        titoli << QString::fromLatin1(g);
+    for (const char *g : CodiciGiorno)
+        titoli << QStringLiteral("Colore") + QString::fromLatin1(g);
+    for (const char *g : CodiciGiorno)
+        titoli << QStringLiteral("CodColore") + QString::fromLatin1(g);
+    MemTabSett->setHorizontalHeaderLabels(titoli);
+    GridSett->setModel(MemTabSett);
+    hs->addWidget(GridSett, 1);
+    hs->addLayout(suggerimenti(PaginaSett, {QStringLiteral("F4 Modifica stanza"), QStringLiteral("F5 Modifica colore")}));
+
     NotebookVista->addWidget(PaginaGiorno);
     NotebookVista->addWidget(PaginaSett);
+}
 
+void TSettBForm::creaPulsanti(QVBoxLayout *destra)
+{
     auto *pulsanti = new QHBoxLayout;
     destra->addLayout(pulsanti);
     ButtonNuovo = Pulsante(this, QStringLiteral("ButtonNuovo"), QStringLiteral("&Nuovo"));
@@ -243,28 +272,16 @@ TSettBForm::TSettBForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TF
         pulsanti->addWidget(b);
     pulsanti->addStretch(1);
     pulsanti->addWidget(ButtonChiudi);
+}
 
-    // the grid's current row is the current professional
-    Collega(GridProfApp->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
-        if (i.isValid() && QueryProfApp->Active() && QueryProfApp->RecNo() - 1 != i.row()) {
-            QueryProfApp->MoveTo(i.row());
-            professionistaCambiato();
-        }
-    });
-    Collega(GridGiorno->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
-        if (i.isValid() && QueryGiorno->Active())
-            QueryGiorno->MoveTo(i.row());
-    });
+void TSettBForm::collegaSegnali()
+{
+    Collega(GridProfApp->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TSettBForm::rigaProfAppCambiata);
+    Collega(GridGiorno->selectionModel(), &QItemSelectionModel::currentChanged, this, &TSettBForm::rigaGiornoCambiata);
     Collega(EditProfessionista, &QLineEdit::textChanged, this, [this] { aggiornaVista(); });
-    Collega(RadioModoVisualizzazione, &TGruppoScelta::Cambiato, this, [this](int modo) {
-        aggiornaVista();
-        if (modo == 0)
-            ComboGiorno->setFocus();
-    });
-    Collega(ComboGiorno, &QComboBox::currentIndexChanged, this, [this] {
-        if (!VistaSettimanale() && !ProfessionistaCorrente().isEmpty())
-            MostraGiorno(GiornoCorrente(), ProfessionistaCorrente());
-    });
+    Collega(RadioModoVisualizzazione, &TGruppoScelta::Cambiato, this, &TSettBForm::modoVisualizzazioneCambiato);
+    Collega(ComboGiorno, &QComboBox::currentIndexChanged, this, [this] { giornoScelto(); });
     Collega(ButtonGiornoPrec, &QPushButton::clicked, this, &TSettBForm::GiornoPrecedente);
     Collega(ButtonGiornoSucc, &QPushButton::clicked, this, &TSettBForm::GiornoSuccessivo);
     Collega(ButtonNuovo, &QPushButton::clicked, this, &TSettBForm::Nuovo);
@@ -273,8 +290,34 @@ TSettBForm::TSettBForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TF
     Collega(ButtonAzzera, &QPushButton::clicked, this, &TSettBForm::AzzeraSettimana);
     Collega(ButtonAggAgenda, &QPushButton::clicked, this, &TSettBForm::AggiornaAgenda);
     Collega(ButtonChiudi, &QPushButton::clicked, this, [this] { close(); });
+}
 
-    Inizializzazione();
+// The grid's current row is the current professional.
+void TSettBForm::rigaProfAppCambiata(const QModelIndex &i)
+{
+    if (i.isValid() && QueryProfApp->Active() && QueryProfApp->RecNo() - 1 != i.row()) {
+        QueryProfApp->MoveTo(i.row());
+        professionistaCambiato();
+    }
+}
+
+void TSettBForm::rigaGiornoCambiata(const QModelIndex &i)
+{
+    if (i.isValid() && QueryGiorno->Active())
+        QueryGiorno->MoveTo(i.row());
+}
+
+void TSettBForm::modoVisualizzazioneCambiato(int modo)
+{
+    aggiornaVista();
+    if (modo == 0)
+        ComboGiorno->setFocus();
+}
+
+void TSettBForm::giornoScelto()
+{
+    if (!VistaSettimanale() && !ProfessionistaCorrente().isEmpty())
+        MostraGiorno(GiornoCorrente(), ProfessionistaCorrente());
 }
 
 TSettBForm::~TSettBForm()

@@ -10,12 +10,14 @@
 #include "foundation/ModelloQuery.h"
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QStandardItemModel;
 class QTableView;
+class QVBoxLayout;
 
 namespace curavel {
 
@@ -88,6 +90,16 @@ private:
         QString colore;
         int colonnaSett = -1; // week view: the weekday column
     };
+    void creaQuery();
+    void creaProfessionisti(QHBoxLayout *principale);
+    void creaScelte(QVBoxLayout *destra);
+    void creaPagine(QVBoxLayout *destra);
+    void creaPulsanti(QVBoxLayout *destra);
+    void collegaSegnali();
+    void rigaProfAppCambiata(const QModelIndex &i);
+    void rigaGiornoCambiata(const QModelIndex &i);
+    void modoVisualizzazioneCambiato(int modo);
+    void giornoScelto();
     bool richiediProfessionista();
     int tempoProfessionista() const;
     bool slotCorrente(Slot &s);

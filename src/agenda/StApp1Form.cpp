@@ -648,168 +648,229 @@ bool TStApp1Form::PopolaTabelleStampaModo1()
 
 // ---------------------------------------------------------------- mode 2
 
+namespace {
+
+// The mode-2 print tables, filled step by step on the caller's transaction: the
+// times at which the day's five professionals have appointments, 30 to a page;
+// each time's cells; the notes professional's notes.
+class RiversamentoModo2 {
+public:
+    RiversamentoModo2(IBQuery &q, IBQuery &scrivi, const QString &tabellaTestate, const QString &tabellaRighe,
+                      const QDate &giorno, const QStringList &professionisti, const QString &professionistaNote,
+                      bool coloriSuSt)
+        : q_(q), scrivi_(scrivi), tabellaTestate_(tabellaTestate), tabellaRighe_(tabellaRighe), giorno_(giorno),
+          codiceGiorno_(CodiceGiorno(giorno)), p_(professionisti), professionistaNote_(professionistaNote),
+          coloriSuSt_(coloriSuSt)
+    {
+        stanza_ = coloriSuSt ? QStringLiteral("COALESCE(C.LETTERAST,B.CODICESTANZA) AS STANZA")
+                             : QStringLiteral("B.CODICESTANZA AS STANZA");
+        prenotati_ = {QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"), QStringLiteral("(A.ID=B.IDSCHEDA)"),
+                      QStringLiteral("LEFT JOIN STANZE C ON"), QStringLiteral("(B.CODICESTANZA=C.CODICE)"),
+                      QStringLiteral("WHERE (A.DATA=:GIORNO)"), QStringLiteral("AND(B.CODICEPRESTAZIONE IS NOT NULL)"),
+                      QStringLiteral("AND(B.CODICECLIENTE IS NOT NULL)")};
+    }
+
+    // 1. every time at which one of the five has a booked appointment
+    std::vector<QTime> OreConAppuntamenti()
+    {
+        std::vector<QTime> ore;
+        q_.SQL = {QStringLiteral("SELECT DISTINCT B.ORA")};
+        q_.SQL << prenotati_ << condizioneProfessionisti(p_, QStringLiteral("A")) << QStringLiteral("ORDER BY B.ORA");
+        q_.SetParam(QStringLiteral("GIORNO"), giorno_);
+        legaProfessionisti(q_, p_);
+        q_.Open();
+        for (; !q_.Eof(); q_.Next())
+            ore.push_back(q_.Fields(0).AsTime());
+        q_.Close();
+        return ore;
+    }
+
+    // 2. the grid of times, 30 to a page
+    void ScriviGriglia(const std::vector<QTime> &ore)
+    {
+        for (const QTime &ora : ore) {
+            if (contatore_ > 30) {
+                contatore_ = 1;
+                ++pagina_;
+                scrivi_.SQL = {"INSERT INTO " + tabellaTestate_ + " (NPAGINA,DATA,",
+                               QStringLiteral("PROFESSIONISTA1,PROFESSIONISTA2,PROFESSIONISTA3,"),
+                               QStringLiteral("PROFESSIONISTA4,PROFESSIONISTA5) VALUES("),
+                               QStringLiteral(":NPAGINA,:DATA,:P1,:P2,:P3,:P4,:P5)")};
+                scrivi_.SetParam(QStringLiteral("NPAGINA"), pagina_);
+                scrivi_.SetParam(QStringLiteral("DATA"), giorno_);
+                legaProfessionisti(scrivi_, p_);
+                scrivi_.ExecSQL();
+            }
+            scrivi_.SQL = {"INSERT INTO " + tabellaRighe_ + " (NPAGINA,NRIGA,ORA)",
+                           QStringLiteral("VALUES(:NPAGINA,:NRIGA,:ORA)")};
+            scrivi_.SetParam(QStringLiteral("NPAGINA"), pagina_);
+            scrivi_.SetParam(QStringLiteral("NRIGA"), contatore_);
+            scrivi_.SetParam(QStringLiteral("ORA"), Formati::OraSQL(ora));
+            scrivi_.ExecSQL();
+            ++contatore_;
+        }
+    }
+
+    // 3. the cells of each time
+    void RiempiCelle()
+    {
+        QStringList orari;
+        q_.SQL = {"SELECT ORA FROM " + tabellaRighe_, QStringLiteral("ORDER BY NPAGINA,NRIGA")};
+        q_.Open();
+        for (; !q_.Eof(); q_.Next())
+            orari << q_.Fields(0).AsString();
+        q_.Close();
+        for (const QString &ora : orari) {
+            const QTime tempo = FormatiLibreria().StrToTime(ora).value_or(QTime());
+            for (int n = 1; n <= 5; ++n)
+                cellaProfessionista(ora, tempo, n);
+            altriProfessionisti(ora, tempo);
+        }
+    }
+
+    // 4. the notes professional's notes, as one more row of the last page
+    void ScriviNote()
+    {
+        if (professionistaNote_.isEmpty() || pagina_ <= 0)
+            return;
+        q_.SQL = {QStringLiteral("SELECT B.NOTE"), QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
+                  QStringLiteral("(A.ID=B.IDSCHEDA)"), QStringLiteral("WHERE (A.DATA=:GIORNO)"),
+                  QStringLiteral("AND(B.CODICEPRESTAZIONE IS NOT NULL)"), QStringLiteral("AND(B.CODICECLIENTE IS NOT NULL)"),
+                  QStringLiteral("AND(B.NOTE IS NOT NULL)"), QStringLiteral("AND(A.CODICEPROFESSIONISTA=:CODICE)"),
+                  "AND(B.ORA IN (SELECT CAST(ORA AS TIME) FROM " + tabellaRighe_ + " WHERE ORA IS NOT NULL))",
+                  QStringLiteral("ORDER BY B.ORA")};
+        q_.SetParam(QStringLiteral("GIORNO"), giorno_);
+        q_.SetParam(QStringLiteral("CODICE"), professionistaNote_);
+        q_.Open();
+        QString testo;
+        for (; !q_.Eof(); q_.Next())
+            testo += "\r" + q_.Fields(0).AsString();
+        q_.Close();
+        if (!testo.isEmpty()) {
+            scrivi_.SQL = {"INSERT INTO " + tabellaRighe_ + " (NPAGINA,NRIGA,NOTE) VALUES(",
+                           QStringLiteral(":NPAGINA,:NRIGA,:NOTE)")};
+            scrivi_.SetParam(QStringLiteral("NPAGINA"), pagina_);
+            scrivi_.SetParam(QStringLiteral("NRIGA"), contatore_);
+            scrivi_.SetParam(QStringLiteral("NOTE"), testo);
+            scrivi_.ExecSQL();
+        }
+    }
+
+private:
+    // The n-th professional's cell at a time: booked (status 1), working there
+    // that weekday (2), or neither (3).
+    void cellaProfessionista(const QString &ora, const QTime &tempo, int n)
+    {
+        const QString d = QString::number(n);
+        q_.SQL = {QStringLiteral("SELECT"), stanza_ + ",", QStringLiteral("B.CODICEPRESTAZIONE,B.COGNOMENOME")};
+        q_.SQL << prenotati_ << QStringLiteral("AND(A.CODICEPROFESSIONISTA=:CODICE)") << QStringLiteral("AND(B.ORA=:ORA)")
+               << QStringLiteral("ORDER BY B.CODICESTANZA");
+        q_.SetParam(QStringLiteral("GIORNO"), giorno_);
+        q_.SetParam(QStringLiteral("CODICE"), p_[n - 1]);
+        q_.SetParam(QStringLiteral("ORA"), tempo);
+        q_.Open();
+        if (!q_.Eof()) {
+            const QString nome = q_.Fields(2).AsString();
+            QStringList a{"STANZA" + d + "=:STANZA"};
+            std::map<QString, QVariant> v{{QStringLiteral("STANZA"), q_.Fields(0).AsString()},
+                                          {QStringLiteral("PRESTAZIONE"), q_.Fields(1).Value()}};
+            if (!nome.isEmpty()) {
+                a << "PAZIENTE" + d + "=:PAZIENTE";
+                v[QStringLiteral("PAZIENTE")] = nome;
+            }
+            a << "PRESTAZIONE" + d + "=:PRESTAZIONE" << "STATUS" + d + "=1";
+            q_.Close();
+            aggiorna(a, ora, v);
+            return;
+        }
+        q_.Close();
+        // not booked: does the professional work at that time on that weekday?
+        q_.SQL = {QStringLiteral("SELECT"),
+                  coloriSuSt_ ? QStringLiteral("COALESCE(B.LETTERAST,A.CODICESTANZA) AS STANZA")
+                              : QStringLiteral("A.CODICESTANZA AS STANZA"),
+                  QStringLiteral("FROM SETTB A LEFT JOIN STANZE B ON"), QStringLiteral("(A.CODICESTANZA=B.CODICE)"),
+                  QStringLiteral("WHERE (A.CODICEPROFESSIONISTA=:CODICE)"), QStringLiteral("AND(A.GIORNO=:GIORNOSETT)"),
+                  QStringLiteral("AND(A.ORA=:ORA)"), QStringLiteral("ORDER BY A.CODICESTANZA")};
+        q_.SetParam(QStringLiteral("CODICE"), p_[n - 1]);
+        q_.SetParam(QStringLiteral("GIORNOSETT"), codiceGiorno_);
+        q_.SetParam(QStringLiteral("ORA"), tempo);
+        q_.Open();
+        if (!q_.Eof()) {
+            const QString st = q_.Fields(0).AsString();
+            q_.Close();
+            aggiorna({"STANZA" + d + "=:STANZA", "STATUS" + d + "=2"}, ora, {{QStringLiteral("STANZA"), st}});
+        } else {
+            q_.Close();
+            aggiorna({"STATUS" + d + "=3"}, ora, {});
+        }
+    }
+
+    // Up to two further professionals busy at that time.
+    void altriProfessionisti(const QString &ora, const QTime &tempo)
+    {
+        QStringList esclusi = p_;
+        if (!professionistaNote_.isEmpty())
+            esclusi << professionistaNote_;
+        q_.SQL = {QStringLiteral("SELECT A.CODICEPROFESSIONISTA,"), stanza_};
+        q_.SQL << prenotati_ << QStringLiteral("AND(A.CODICEPROFESSIONISTA IS NOT NULL)");
+        for (int i = 0; i < esclusi.size(); ++i)
+            q_.SQL << QStringLiteral("AND(A.CODICEPROFESSIONISTA<>:X%1)").arg(i + 1);
+        q_.SQL << QStringLiteral("AND(B.ORA=:ORA)") << QStringLiteral("ORDER BY A.CODICEPROFESSIONISTA,STANZA");
+        q_.SetParam(QStringLiteral("GIORNO"), giorno_);
+        for (int i = 0; i < esclusi.size(); ++i)
+            q_.SetParam(QStringLiteral("X%1").arg(i + 1), esclusi[i]);
+        q_.SetParam(QStringLiteral("ORA"), tempo);
+        q_.Open();
+        std::vector<std::pair<QString, QString>> altri;
+        for (; !q_.Eof() && altri.size() < 2; q_.Next())
+            altri.emplace_back(q_.Fields(0).AsString(), q_.Fields(1).AsString());
+        q_.Close();
+        for (size_t i = 0; i < altri.size(); ++i) {
+            const QString d = QString::number(6 + int(i));
+            aggiorna({"STANZA" + d + "=:STANZA", "PROFESSIONISTA" + d + "=:PROFESSIONISTA"}, ora,
+                     {{QStringLiteral("STANZA"), altri[i].second}, {QStringLiteral("PROFESSIONISTA"), altri[i].first}});
+        }
+    }
+
+    void aggiorna(const QStringList &assegnazioni, const QString &ora, const std::map<QString, QVariant> &valori)
+    {
+        scrivi_.SQL = QStringList{"UPDATE " + tabellaRighe_ + " SET", assegnazioni.join(','), QStringLiteral("WHERE ORA=:ORA")};
+        for (const auto &[nome, valore] : valori)
+            scrivi_.SetParam(nome, valore);
+        scrivi_.SetParam(QStringLiteral("ORA"), ora);
+        scrivi_.ExecSQL();
+    }
+
+    IBQuery &q_, &scrivi_;
+    const QString tabellaTestate_, tabellaRighe_;
+    const QDate giorno_;
+    const QString codiceGiorno_;
+    const QStringList p_;
+    const QString professionistaNote_;
+    const bool coloriSuSt_;
+    QString stanza_;
+    QStringList prenotati_;
+    int pagina_ = 0, contatore_ = 31;  // the page being written and its next row
+};
+
+} // namespace
+
 bool TStApp1Form::PopolaTabelleStampaModo2()
 {
     TTabXForm *t = TabX();
     const bool coloriSuSt = Impostazione::Attiva(t, Chiave::AttivaColoriSuSt);
     const QDate giorno = EditDataIniziale->date();
-    const QString codiceGiorno = CodiceGiorno(giorno);
-    const QStringList &p = professionistiGiornata;
-    const QString stanza = coloriSuSt ? QStringLiteral("COALESCE(C.LETTERAST,B.CODICESTANZA) AS STANZA")
-                                      : QStringLiteral("B.CODICESTANZA AS STANZA");
-    const QStringList prenotati = {QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"), QStringLiteral("(A.ID=B.IDSCHEDA)"),
-                                   QStringLiteral("LEFT JOIN STANZE C ON"), QStringLiteral("(B.CODICESTANZA=C.CODICE)"),
-                                   QStringLiteral("WHERE (A.DATA=:GIORNO)"), QStringLiteral("AND(B.CODICEPRESTAZIONE IS NOT NULL)"),
-                                   QStringLiteral("AND(B.CODICECLIENTE IS NOT NULL)")};
 
     riavvia();
     IBQuery q(nullptr, t->IBDatabase1, Transazione2);
     IBQuery scrivi(nullptr, t->IBDatabase1, Transazione2);
     try {
         GuardiaScrittura g(Transazione2, GuardiaScrittura::Fine::Chiudendo);
-        // 1. every time at which one of the five has a booked appointment
-        std::vector<QTime> ore;
-        q.SQL = {QStringLiteral("SELECT DISTINCT B.ORA")};
-        q.SQL << prenotati << condizioneProfessionisti(p, QStringLiteral("A")) << QStringLiteral("ORDER BY B.ORA");
-        q.SetParam(QStringLiteral("GIORNO"), giorno);
-        legaProfessionisti(q, p);
-        q.Open();
-        for (; !q.Eof(); q.Next())
-            ore.push_back(q.Fields(0).AsTime());
-        q.Close();
-
-        // 2. the grid of times, 30 to a page
-        int pagina = 0, contatore = 31;
-        for (const QTime &ora : ore) {
-            if (contatore > 30) {
-                contatore = 1;
-                ++pagina;
-                scrivi.SQL = {"INSERT INTO " + TabellaTestate + " (NPAGINA,DATA,",
-                              QStringLiteral("PROFESSIONISTA1,PROFESSIONISTA2,PROFESSIONISTA3,"),
-                              QStringLiteral("PROFESSIONISTA4,PROFESSIONISTA5) VALUES("),
-                              QStringLiteral(":NPAGINA,:DATA,:P1,:P2,:P3,:P4,:P5)")};
-                scrivi.SetParam(QStringLiteral("NPAGINA"), pagina);
-                scrivi.SetParam(QStringLiteral("DATA"), giorno);
-                legaProfessionisti(scrivi, p);
-                scrivi.ExecSQL();
-            }
-            scrivi.SQL = {"INSERT INTO " + TabellaRighe + " (NPAGINA,NRIGA,ORA)", QStringLiteral("VALUES(:NPAGINA,:NRIGA,:ORA)")};
-            scrivi.SetParam(QStringLiteral("NPAGINA"), pagina);
-            scrivi.SetParam(QStringLiteral("NRIGA"), contatore);
-            scrivi.SetParam(QStringLiteral("ORA"), Formati::OraSQL(ora));
-            scrivi.ExecSQL();
-            ++contatore;
-        }
-
-        // 3. the cells of each time
-        QStringList orari;
-        q.SQL = {"SELECT ORA FROM " + TabellaRighe, QStringLiteral("ORDER BY NPAGINA,NRIGA")};
-        q.Open();
-        for (; !q.Eof(); q.Next())
-            orari << q.Fields(0).AsString();
-        q.Close();
-        auto aggiorna = [&](const QStringList &assegnazioni, const QString &ora, const std::map<QString, QVariant> &valori) {
-            scrivi.SQL = QStringList{"UPDATE " + TabellaRighe + " SET", assegnazioni.join(','), QStringLiteral("WHERE ORA=:ORA")};
-            for (const auto &[nome, valore] : valori)
-                scrivi.SetParam(nome, valore);
-            scrivi.SetParam(QStringLiteral("ORA"), ora);
-            scrivi.ExecSQL();
-        };
-        for (const QString &ora : orari) {
-            const QTime tempo = FormatiLibreria().StrToTime(ora).value_or(QTime());
-            for (int n = 1; n <= 5; ++n) {
-                const QString d = QString::number(n);
-                q.SQL = {QStringLiteral("SELECT"), stanza + ",", QStringLiteral("B.CODICEPRESTAZIONE,B.COGNOMENOME")};
-                q.SQL << prenotati << QStringLiteral("AND(A.CODICEPROFESSIONISTA=:CODICE)") << QStringLiteral("AND(B.ORA=:ORA)")
-                      << QStringLiteral("ORDER BY B.CODICESTANZA");
-                q.SetParam(QStringLiteral("GIORNO"), giorno);
-                q.SetParam(QStringLiteral("CODICE"), p[n - 1]);
-                q.SetParam(QStringLiteral("ORA"), tempo);
-                q.Open();
-                if (!q.Eof()) {
-                    const QString nome = q.Fields(2).AsString();
-                    QStringList a{"STANZA" + d + "=:STANZA"};
-                    std::map<QString, QVariant> v{{QStringLiteral("STANZA"), q.Fields(0).AsString()},
-                                                  {QStringLiteral("PRESTAZIONE"), q.Fields(1).Value()}};
-                    if (!nome.isEmpty()) {
-                        a << "PAZIENTE" + d + "=:PAZIENTE";
-                        v[QStringLiteral("PAZIENTE")] = nome;
-                    }
-                    a << "PRESTAZIONE" + d + "=:PRESTAZIONE" << "STATUS" + d + "=1";
-                    q.Close();
-                    aggiorna(a, ora, v);
-                    continue;
-                }
-                q.Close();
-                // not booked: does the professional work at that time on that weekday?
-                q.SQL = {QStringLiteral("SELECT"),
-                         coloriSuSt ? QStringLiteral("COALESCE(B.LETTERAST,A.CODICESTANZA) AS STANZA")
-                                    : QStringLiteral("A.CODICESTANZA AS STANZA"),
-                         QStringLiteral("FROM SETTB A LEFT JOIN STANZE B ON"), QStringLiteral("(A.CODICESTANZA=B.CODICE)"),
-                         QStringLiteral("WHERE (A.CODICEPROFESSIONISTA=:CODICE)"), QStringLiteral("AND(A.GIORNO=:GIORNOSETT)"),
-                         QStringLiteral("AND(A.ORA=:ORA)"), QStringLiteral("ORDER BY A.CODICESTANZA")};
-                q.SetParam(QStringLiteral("CODICE"), p[n - 1]);
-                q.SetParam(QStringLiteral("GIORNOSETT"), codiceGiorno);
-                q.SetParam(QStringLiteral("ORA"), tempo);
-                q.Open();
-                if (!q.Eof()) {
-                    const QString st = q.Fields(0).AsString();
-                    q.Close();
-                    aggiorna({"STANZA" + d + "=:STANZA", "STATUS" + d + "=2"}, ora, {{QStringLiteral("STANZA"), st}});
-                } else {
-                    q.Close();
-                    aggiorna({"STATUS" + d + "=3"}, ora, {});
-                }
-            }
-            // up to two further professionals busy at that time
-            QStringList esclusi = p;
-            if (!professionistaNote.isEmpty())
-                esclusi << professionistaNote;
-            q.SQL = {QStringLiteral("SELECT A.CODICEPROFESSIONISTA,"), stanza};
-            q.SQL << prenotati << QStringLiteral("AND(A.CODICEPROFESSIONISTA IS NOT NULL)");
-            for (int i = 0; i < esclusi.size(); ++i)
-                q.SQL << QStringLiteral("AND(A.CODICEPROFESSIONISTA<>:X%1)").arg(i + 1);
-            q.SQL << QStringLiteral("AND(B.ORA=:ORA)") << QStringLiteral("ORDER BY A.CODICEPROFESSIONISTA,STANZA");
-            q.SetParam(QStringLiteral("GIORNO"), giorno);
-            for (int i = 0; i < esclusi.size(); ++i)
-                q.SetParam(QStringLiteral("X%1").arg(i + 1), esclusi[i]);
-            q.SetParam(QStringLiteral("ORA"), tempo);
-            q.Open();
-            std::vector<std::pair<QString, QString>> altri;
-            for (; !q.Eof() && altri.size() < 2; q.Next())
-                altri.emplace_back(q.Fields(0).AsString(), q.Fields(1).AsString());
-            q.Close();
-            for (size_t i = 0; i < altri.size(); ++i) {
-                const QString d = QString::number(6 + int(i));
-                aggiorna({"STANZA" + d + "=:STANZA", "PROFESSIONISTA" + d + "=:PROFESSIONISTA"}, ora,
-                         {{QStringLiteral("STANZA"), altri[i].second}, {QStringLiteral("PROFESSIONISTA"), altri[i].first}});
-            }
-        }
-
-        // 4. the notes professional's notes, as one more row of the last page
-        if (!professionistaNote.isEmpty() && pagina > 0) {
-            q.SQL = {QStringLiteral("SELECT B.NOTE"), QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
-                     QStringLiteral("(A.ID=B.IDSCHEDA)"), QStringLiteral("WHERE (A.DATA=:GIORNO)"),
-                     QStringLiteral("AND(B.CODICEPRESTAZIONE IS NOT NULL)"), QStringLiteral("AND(B.CODICECLIENTE IS NOT NULL)"),
-                     QStringLiteral("AND(B.NOTE IS NOT NULL)"), QStringLiteral("AND(A.CODICEPROFESSIONISTA=:CODICE)"),
-                     "AND(B.ORA IN (SELECT CAST(ORA AS TIME) FROM " + TabellaRighe + " WHERE ORA IS NOT NULL))",
-                     QStringLiteral("ORDER BY B.ORA")};
-            q.SetParam(QStringLiteral("GIORNO"), giorno);
-            q.SetParam(QStringLiteral("CODICE"), professionistaNote);
-            q.Open();
-            QString testo;
-            for (; !q.Eof(); q.Next())
-                testo += "\r" + q.Fields(0).AsString();
-            q.Close();
-            if (!testo.isEmpty()) {
-                scrivi.SQL = {"INSERT INTO " + TabellaRighe + " (NPAGINA,NRIGA,NOTE) VALUES(",
-                              QStringLiteral(":NPAGINA,:NRIGA,:NOTE)")};
-                scrivi.SetParam(QStringLiteral("NPAGINA"), pagina);
-                scrivi.SetParam(QStringLiteral("NRIGA"), contatore);
-                scrivi.SetParam(QStringLiteral("NOTE"), testo);
-                scrivi.ExecSQL();
-            }
-        }
+        RiversamentoModo2 r(q, scrivi, TabellaTestate, TabellaRighe, giorno, professionistiGiornata, professionistaNote,
+                            coloriSuSt);
+        r.ScriviGriglia(r.OreConAppuntamenti());
+        r.RiempiCelle();
+        r.ScriviNote();
         g.Conferma();
         return true;
     } catch (const IBError &) {

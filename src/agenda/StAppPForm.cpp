@@ -244,7 +244,28 @@ void TStAppPForm::costruisci()
     NotebookStAppP->setObjectName(QStringLiteral("NotebookStAppP"));
     v->addWidget(NotebookStAppP, 1);
 
-    // ---- "Stampa"
+    creaPaginaStampa();
+    NotebookStAppP->addWidget(PaginaStampa);
+    creaPaginaInfortunistica();
+    NotebookStAppP->addWidget(PaginaInfortunistica);
+    creaAnteprima();
+
+    TimerRagSoc = TimerDigitazione(this, QStringLiteral("TimerRagSoc"));
+    TimerCodiceCliente = TimerDigitazione(this, QStringLiteral("TimerCodiceCliente"));
+    TimerMedico1 = TimerDigitazione(this, QStringLiteral("TimerMedico1"));
+    TimerMedico2 = TimerDigitazione(this, QStringLiteral("TimerMedico2"));
+
+    collegaSegnali();
+
+    GridAnteprima->installEventFilter(this);
+    MemoRagSoc->installEventFilter(this);
+    GridClienti->installEventFilter(this);
+}
+
+// Page "Stampa": the period, the client, the two doctors, the clients' grid,
+// the room of the preview and the buttons.
+void TStAppPForm::creaPaginaStampa()
+{
     PaginaStampa = new QWidget;
     PaginaStampa->setObjectName(QStringLiteral("PaginaStampa"));
     auto *ps = new QVBoxLayout(PaginaStampa);
@@ -299,10 +320,15 @@ void TStAppPForm::costruisci()
     GridClienti->hide();
     ps->addWidget(GridClienti, 1);
 
-    auto *pannelloStampa = new QVBoxLayout;
-    pannelloStampa->setObjectName(QStringLiteral("PanelGrigliaStampa"));
-    ps->addLayout(pannelloStampa, 2);
+    pannelloStampa_ = new QVBoxLayout;
+    pannelloStampa_->setObjectName(QStringLiteral("PanelGrigliaStampa"));
+    ps->addLayout(pannelloStampa_, 2);
 
+    creaPulsantiStampa(ps);
+}
+
+void TStAppPForm::creaPulsantiStampa(QVBoxLayout *ps)
+{
     CheckEditaReport = new QCheckBox(QStringLiteral("Edita report"), PaginaStampa);
     CheckEditaReport->setObjectName(QStringLiteral("CheckEditaReport"));
     auto *pulsanti = new QHBoxLayout;
@@ -317,17 +343,19 @@ void TStAppPForm::costruisci()
     for (QPushButton *b : {ButtonEseguiRicerca, ButtonStampa, ButtonEliminaApp, ButtonModoInfortunistica, ButtonChiudi})
         pulsanti->addWidget(b);
     ps->addLayout(pulsanti);
-    NotebookStAppP->addWidget(PaginaStampa);
+}
 
-    // ---- "Infortunistica"
+// Page "Infortunistica": the room of the preview above two rows of buttons.
+void TStAppPForm::creaPaginaInfortunistica()
+{
     PaginaInfortunistica = new QWidget;
     PaginaInfortunistica->setObjectName(QStringLiteral("PaginaInfortunistica"));
     auto *pi = new QVBoxLayout(PaginaInfortunistica);
     LabelSelezione = Etichetta(PaginaInfortunistica, QStringLiteral("LabelSelezione"),
                                QStringLiteral("F3 o doppio click per selezionare/deselezionare"));
     pi->addWidget(LabelSelezione);
-    auto *pannelloInf = new QVBoxLayout;
-    pi->addLayout(pannelloInf, 1);
+    pannelloInf_ = new QVBoxLayout;
+    pi->addLayout(pannelloInf_, 1);
     auto *gi = new QGridLayout;
     pi->addLayout(gi);
     auto pulsante = [&](const char *nome, const char *testo, int r, int c) {
@@ -350,9 +378,11 @@ void TStAppPForm::costruisci()
     ButtonTogliIncassato_Infortunistica = pulsante("ButtonTogliIncassato_Infortunistica", "Togli incassato", 1, 6);
     ButtonSegnaChiuso_Infortunistica = pulsante("ButtonSegnaChiuso_Infortunistica", "Segna chiuso", 0, 7);
     ButtonTogliChiuso_Infortunistica = pulsante("ButtonTogliChiuso_Infortunistica", "Togli chiuso", 1, 7);
-    NotebookStAppP->addWidget(PaginaInfortunistica);
+}
 
-    // ---- the preview, moved between the pages
+// The preview, moved between the pages; it starts on the print page.
+void TStAppPForm::creaAnteprima()
+{
     GridAnteprima = new QTableView(PaginaStampa);
     GridAnteprima->setObjectName(QStringLiteral("GridAnteprima"));
     GridAnteprima->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -362,53 +392,37 @@ void TStAppPForm::costruisci()
     SourceAnteprima = new TModelloAnteprima(this);
     SourceAnteprima->SetQuery(QueryAnteprima);
     // readable titles, given again each time the preview is read
-    connect(SourceAnteprima, &QAbstractItemModel::modelReset, this, [this] {
-        const std::pair<const char *, const char *> titoli[] = {
-            {"MEDICO", "Medico"}, {"DATA", "Data"}, {"ORA", "Ora"},
-            {"PRESTAZIONE", "Prestazione"}, {"NOTE", "Note"}, {"TIPOTEMPO", "Intervallo"}};
-        for (const auto &[campo, titolo] : titoli)
-            if (const int c = SourceAnteprima->ColonnaPerNome(QString::fromLatin1(campo)); c >= 0)
-                SourceAnteprima->ImpostaTitolo(c, QString::fromUtf8(titolo));
-    });
+    connect(SourceAnteprima, &QAbstractItemModel::modelReset, this, &TStAppPForm::titoliAnteprima);
     GridAnteprima->setModel(SourceAnteprima);
-    pannelloStampa->addWidget(GridAnteprima);
-    connect(NotebookStAppP, &QStackedWidget::currentChanged, this, [this, pannelloStampa, pannelloInf](int i) {
-        (i == 0 ? pannelloStampa : pannelloInf)->addWidget(GridAnteprima);
-        GridAnteprima->viewport()->update();
-    });
+    pannelloStampa_->addWidget(GridAnteprima);
+}
 
-    TimerRagSoc = TimerDigitazione(this, QStringLiteral("TimerRagSoc"));
-    TimerCodiceCliente = TimerDigitazione(this, QStringLiteral("TimerCodiceCliente"));
-    TimerMedico1 = TimerDigitazione(this, QStringLiteral("TimerMedico1"));
-    TimerMedico2 = TimerDigitazione(this, QStringLiteral("TimerMedico2"));
+void TStAppPForm::titoliAnteprima()
+{
+    const std::pair<const char *, const char *> titoli[] = {
+        {"MEDICO", "Medico"}, {"DATA", "Data"}, {"ORA", "Ora"},
+        {"PRESTAZIONE", "Prestazione"}, {"NOTE", "Note"}, {"TIPOTEMPO", "Intervallo"}};
+    for (const auto &[campo, titolo] : titoli)
+        if (const int c = SourceAnteprima->ColonnaPerNome(QString::fromLatin1(campo)); c >= 0)
+            SourceAnteprima->ImpostaTitolo(c, QString::fromUtf8(titolo));
+}
 
-    // ---- commands
-    Collega(CheckTuttiApp, &QCheckBox::toggled, this, [this](bool tutti) {
-        for (QWidget *w : std::initializer_list<QWidget *>{EditDataIniziale, EditDataFinale, ButtonDataIniziale,
-                                                           ButtonDataFinale})
-            w->setEnabled(!tutti);
-    });
-    Collega(EditCodiceCliente, &QLineEdit::textEdited, this, [this] {
-        TimerCodiceCliente->stop();
-        for (QLabel *l : {StaticIndirizzo, StaticCap, StaticCitta, StaticProv})
-            l->clear();
-        MemoRagSoc->clear();
-        TimerCodiceCliente->start();
-    });
-    Collega(TimerCodiceCliente, &QTimer::timeout, this, [this] {
-        TimerCodiceCliente->stop();
-        decodificaCliente();
-    });
+void TStAppPForm::spostaAnteprima(int paginaCorrente)
+{
+    (paginaCorrente == 0 ? pannelloStampa_ : pannelloInf_)->addWidget(GridAnteprima);
+    GridAnteprima->viewport()->update();
+}
+
+void TStAppPForm::collegaSegnali()
+{
+    connect(NotebookStAppP, &QStackedWidget::currentChanged, this, &TStAppPForm::spostaAnteprima);
+    Collega(CheckTuttiApp, &QCheckBox::toggled, this, &TStAppPForm::abilitaPeriodo);
+    Collega(EditCodiceCliente, &QLineEdit::textEdited, this, &TStAppPForm::codiceClienteDigitato);
+    Collega(TimerCodiceCliente, &QTimer::timeout, this, &TStAppPForm::codiceClienteScaduto);
     Collega(MemoRagSoc, &QLineEdit::textEdited, this, [this] { TimerRagSoc->start(); });
     Collega(TimerRagSoc, &QTimer::timeout, this, [this] { apriClienti(); });
-    Collega(EditMedico1, &QLineEdit::textEdited, this, [this] {
-        StaticDescrizioneMedico1->clear();
-        TimerMedico1->start();
-    });
-    Collega(EditMedico2, &QLineEdit::textEdited, this, [this] {
-        StaticDescrizioneMedico2->clear();
-        TimerMedico2->start();
-    });
+    Collega(EditMedico1, &QLineEdit::textEdited, this, [this] { medicoDigitato(1); });
+    Collega(EditMedico2, &QLineEdit::textEdited, this, [this] { medicoDigitato(2); });
     Collega(TimerMedico1, &QTimer::timeout, this, [this] { decodificaMedico(1); });
     Collega(TimerMedico2, &QTimer::timeout, this, [this] { decodificaMedico(2); });
     Collega(GridClienti, &QTableView::doubleClicked, this, [this] { prendiCliente(); });
@@ -422,34 +436,17 @@ void TStAppPForm::costruisci()
     Collega(ButtonIndietro_Infortunistica, &QPushButton::clicked, this, [this] { pagina(0); });
     Collega(ButtonChiudi, &QPushButton::clicked, this, [this] { close(); });
     Collega(GridAnteprima, &QTableView::doubleClicked, this, [this] { SelezionaRigaCorrente(); });
-    Collega(ButtonSelez_Infortunistica, &QPushButton::clicked, this, [this] {
-        Selezione.clear();
-        if (QueryAnteprima->Active()) {
-            const int c = QueryAnteprima->IndiceCampo(QStringLiteral("SELEZ"));
-            const int n = QueryAnteprima->RecordCount();
-            for (int r = 0; r < n; ++r)
-                Selezione << QueryAnteprima->ValoreRiga(r, c).toString();
-            SourceAnteprima->Ricarica();
-            if (SourceAnteprima->rowCount() > 0)
-                GridAnteprima->setCurrentIndex(SourceAnteprima->index(0, 0));
-        }
-        GridAnteprima->viewport()->update();
-    });
-    Collega(ButtonDeselez_Infortunistica, &QPushButton::clicked, this, [this] {
-        Selezione.clear();
-        GridAnteprima->viewport()->update();
-    });
+    collegaInfortunistica();
+}
+
+void TStAppPForm::collegaInfortunistica()
+{
+    Collega(ButtonSelez_Infortunistica, &QPushButton::clicked, this, &TStAppPForm::selezionaTutto);
+    Collega(ButtonDeselez_Infortunistica, &QPushButton::clicked, this, &TStAppPForm::deselezionaTutto);
     Collega(ButtonApplicaInfort_Infortunistica, &QPushButton::clicked, this, [this] { applicaInfortunistica(); });
-    Collega(ButtonTogliInfort_Infortunistica, &QPushButton::clicked, this, [this] {
-        azione(QStringLiteral("Togliere l'infortunistica negli appuntamenti selezionati?"),
-               {QStringLiteral("NUMEROCICLOTERAPIA"), QStringLiteral("NOMEINFORTUNISTICA"), QStringLiteral("INF")},
-               {QVariant(), QVariant(), QVariant()});
-    });
+    Collega(ButtonTogliInfort_Infortunistica, &QPushButton::clicked, this, &TStAppPForm::togliInfortunistica);
     Collega(ButtonAssegnaValore_Infortunistica, &QPushButton::clicked, this, [this] { assegnaValore(); });
-    Collega(ButtonTogliValore_Infortunistica, &QPushButton::clicked, this, [this] {
-        azione(QStringLiteral("Togliere il valore negli appuntamenti selezionati?"),
-               {QStringLiteral("VALOREPRESTAZIONE")}, {QVariant()});
-    });
+    Collega(ButtonTogliValore_Infortunistica, &QPushButton::clicked, this, &TStAppPForm::togliValore);
     struct Segno {
         QPushButton *segna, *togli;
         const char *colonna, *domandaSegna, *domandaTogli;
@@ -470,10 +467,69 @@ void TStAppPForm::costruisci()
         Collega(s.togli, &QPushButton::clicked, this,
                 [this, colonna, domandaTogli] { azione(domandaTogli, {colonna}, {QVariant()}); });
     }
+}
 
-    GridAnteprima->installEventFilter(this);
-    MemoRagSoc->installEventFilter(this);
-    GridClienti->installEventFilter(this);
+// "Tutti app." leaves the period aside.
+void TStAppPForm::abilitaPeriodo(bool tutti)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{EditDataIniziale, EditDataFinale, ButtonDataIniziale,
+                                                       ButtonDataFinale})
+        w->setEnabled(!tutti);
+}
+
+void TStAppPForm::codiceClienteDigitato()
+{
+    TimerCodiceCliente->stop();
+    for (QLabel *l : {StaticIndirizzo, StaticCap, StaticCitta, StaticProv})
+        l->clear();
+    MemoRagSoc->clear();
+    TimerCodiceCliente->start();
+}
+
+void TStAppPForm::codiceClienteScaduto()
+{
+    TimerCodiceCliente->stop();
+    decodificaCliente();
+}
+
+void TStAppPForm::medicoDigitato(int quale)
+{
+    (quale == 1 ? StaticDescrizioneMedico1 : StaticDescrizioneMedico2)->clear();
+    (quale == 1 ? TimerMedico1 : TimerMedico2)->start();
+}
+
+void TStAppPForm::selezionaTutto()
+{
+    Selezione.clear();
+    if (QueryAnteprima->Active()) {
+        const int c = QueryAnteprima->IndiceCampo(QStringLiteral("SELEZ"));
+        const int n = QueryAnteprima->RecordCount();
+        for (int r = 0; r < n; ++r)
+            Selezione << QueryAnteprima->ValoreRiga(r, c).toString();
+        SourceAnteprima->Ricarica();
+        if (SourceAnteprima->rowCount() > 0)
+            GridAnteprima->setCurrentIndex(SourceAnteprima->index(0, 0));
+    }
+    GridAnteprima->viewport()->update();
+}
+
+void TStAppPForm::deselezionaTutto()
+{
+    Selezione.clear();
+    GridAnteprima->viewport()->update();
+}
+
+void TStAppPForm::togliInfortunistica()
+{
+    azione(QStringLiteral("Togliere l'infortunistica negli appuntamenti selezionati?"),
+           {QStringLiteral("NUMEROCICLOTERAPIA"), QStringLiteral("NOMEINFORTUNISTICA"), QStringLiteral("INF")},
+           {QVariant(), QVariant(), QVariant()});
+}
+
+void TStAppPForm::togliValore()
+{
+    azione(QStringLiteral("Togliere il valore negli appuntamenti selezionati?"), {QStringLiteral("VALOREPRESTAZIONE")},
+           {QVariant()});
 }
 
 void TStAppPForm::pagina(int indice)

@@ -20,6 +20,7 @@ class QPushButton;
 class QStackedWidget;
 class QTableView;
 class QTimer;
+class QVBoxLayout;
 class QWidget;
 
 namespace curavel {
@@ -104,6 +105,22 @@ protected:
 
 private:
     void costruisci();
+    void creaPaginaStampa();
+    void creaPulsantiStampa(QVBoxLayout *ps);
+    void creaPaginaInfortunistica();
+    void creaAnteprima();
+    void titoliAnteprima();
+    void spostaAnteprima(int paginaCorrente);
+    void collegaSegnali();
+    void collegaInfortunistica();
+    void abilitaPeriodo(bool tutti);
+    void codiceClienteDigitato();
+    void codiceClienteScaduto();
+    void medicoDigitato(int quale);
+    void selezionaTutto();
+    void deselezionaTutto();
+    void togliInfortunistica();
+    void togliValore();
     void pagina(int indice);
     void decodificaCliente();
     void decodificaMedico(int quale);
@@ -114,6 +131,9 @@ private:
     void applicaInfortunistica();
     void assegnaValore();
     bool aggiornaSelezione(const QStringList &chiavi, const QStringList &campi, const QVariantList &valori);
+
+    // Where the preview goes on each page.
+    QVBoxLayout *pannelloStampa_ = nullptr, *pannelloInf_ = nullptr;
 };
 
 // The agenda's way in: the window modal on a client and a day, freed when closed.
