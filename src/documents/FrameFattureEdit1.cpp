@@ -167,7 +167,8 @@ void TFrameFattureEdit1::creaCampiTestata()
 
     ButtonDataDocumento = PulsanteDidascalia(this, QStringLiteral("ButtonDataDocumento"),
                                              QStringLiteral("     Data / Numero"), EditDataDocumento);
-    ButtonNFTProf = PulsanteDidascalia(this, QStringLiteral("ButtonNFTProf"), QStringLiteral("N. Ft. Prof."), EditNFTProf);
+    ButtonNFTProf =
+        PulsanteDidascalia(this, QStringLiteral("ButtonNFTProf"), QStringLiteral("N. Ft. Prof."), EditNFTProf);
     ButtonID = PulsanteDidascalia(this, QStringLiteral("ButtonID"), QStringLiteral("ID"), EditID);
     ButtonCodiceCliente =
         PulsanteDidascalia(this, QStringLiteral("ButtonCodiceCliente"), QStringLiteral("Cliente "), EditCodiceCliente);

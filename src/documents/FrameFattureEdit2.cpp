@@ -133,9 +133,11 @@ void TFrameFattureEdit2::creaIntestazione()
 {
     EditDataDocumento = sola(this, QStringLiteral("EditDataDocumento"));
     EditNDocumento = sola(this, QStringLiteral("EditNDocumento"));
-    ButtonDataDocumento = PulsanteDidascalia(this, QStringLiteral("ButtonDataDocumento"), QStringLiteral("     &Data / Numero"));
+    ButtonDataDocumento =
+        PulsanteDidascalia(this, QStringLiteral("ButtonDataDocumento"), QStringLiteral("     &Data / Numero"));
     EditNFTProf = sola(this, QStringLiteral("EditNFTProf"));
-    ButtonNFTProf = PulsanteDidascalia(this, QStringLiteral("ButtonNFTProf"), QStringLiteral("N. Ft. Prof."), EditNFTProf);
+    ButtonNFTProf =
+        PulsanteDidascalia(this, QStringLiteral("ButtonNFTProf"), QStringLiteral("N. Ft. Prof."), EditNFTProf);
     EditID = sola(this, QStringLiteral("EditID"));
     ButtonID = PulsanteDidascalia(this, QStringLiteral("ButtonID"), QStringLiteral("ID"), EditID);
     ButtonNFTProf->hide();
