@@ -133,6 +133,116 @@ static Madre leggiMadre(TTabXForm *tx, const DescrittoreDocumento &d, qint64 id)
     return m;
 }
 
+// Every record against the internal document of its position: the
+// professional counts, and so does a record or a document left over.
+static bool interneDiverse(TTabXForm *tx, const DescrittoreDocumento &d, const QList<qint64> &interne,
+                           const TabellaRipartizione &tabella)
+{
+    bool diversa = interne.isEmpty() || interne.size() != qsizetype(tabella.size());
+    if (diversa)
+        return true;
+    IstruzioneDocumento q(tx->IBDatabase1, tx->IBTransaction1,
+                          {QStringLiteral("SELECT A.CODICEPROFESSIONISTA,B.PREZZOUNITARIO,B.IMPORTO,"),
+                           QStringLiteral("B.CODICEPRESTAZIONE,COALESCE(C.PERCENTUALE,B.PERCENTUALE) AS PERC"),
+                           QStringLiteral("FROM %1 A LEFT JOIN %2 B ON").arg(d.Testata(), d.Righe()),
+                           QStringLiteral("(A.ID=B.IDFATTURA) LEFT JOIN PRESTAZ C ON"),
+                           QStringLiteral("(A.CODICEPROFESSIONISTA=C.CODICEPROFESSIONISTA)"),
+                           QStringLiteral("AND(B.CODICEPRESTAZIONE=C.CODICEPRESTAZIONE)"),
+                           QStringLiteral("WHERE (B.IDFATTURA=:ID)"),
+                           QStringLiteral("AND(B.CODICEPRESTAZIONE IS NOT NULL)"),
+                           QStringLiteral("ORDER BY B.NRIGA")});
+    for (qsizetype i = 0; i < interne.size() && !diversa; ++i) {
+        const RecordRipartizione &r = tabella[size_t(i)];
+        q.Param(QStringLiteral("ID"), interne[i]);
+        q.Apri();
+        const auto f = [&q](const char *c) { return q.q.FieldByName(QString::fromLatin1(c)); };
+        diversa = q.q.Eof() || mostrato(f("PREZZOUNITARIO").AsImporto()) != mostrato(r.Importo)
+                  || mostrato(f("IMPORTO").AsImporto()) != mostrato(r.Importo)
+                  || f("CODICEPRESTAZIONE").AsString() != r.CodicePrestazione
+                  || mostrato(f("PERC").AsImporto()) != mostrato(r.PercentualePrestazione)
+                  || f("CODICEPROFESSIONISTA").AsString() != r.CodiceProfessionista;
+        q.q.Close();
+    }
+    return diversa;
+}
+
+// One internal document per record, header and row, numbered after the
+// mother: false, after the message and with the transaction rolled back, on
+// any failure.
+static bool inserisciInterne(TTabXForm *tx, const DescrittoreDocumento &d, const Madre &m,
+                             const TabellaRipartizione &tabella, int utente)
+{
+    IBTransaction *tr = tx->IBTransaction1;
+    const bool conIva = m.tipoIva != 0;
+    QStringList colonne = {QStringLiteral("ID"), QStringLiteral("DATAFATTURA"), QStringLiteral("NFATTURA"),
+                           QStringLiteral("TIPOFATT"), QStringLiteral("TIPOIVA"), QStringLiteral("FLAG2"),
+                           QStringLiteral("FLAG3"), QStringLiteral("PAGAMENTO"), QStringLiteral("CODICECLIENTE"),
+                           QStringLiteral("CODICEPROFESSIONISTA"), QStringLiteral("CODICEPRESTAZIONE"),
+                           QStringLiteral("TOTALEIMPORTI"), QStringLiteral("PERCIVA"), QStringLiteral("OP1"),
+                           QStringLiteral("OP2"), QStringLiteral("IMPORTOIVA"), QStringLiteral("TOTALEFATTURA")};
+    if (d.numeroProfessionista)
+        colonne << QStringLiteral("NFTPROF");
+    QStringList valori;
+    for (const QString &c : colonne)
+        valori << QLatin1Char(':') + c;
+    IstruzioneDocumento testata(tx->IBDatabase1, tr,
+                                {QStringLiteral("INSERT INTO %1 (%2)").arg(d.Testata(), colonne.join(QLatin1Char(','))),
+                                 QStringLiteral("VALUES(%1)").arg(valori.join(QLatin1Char(',')))});
+    IstruzioneDocumento riga(tx->IBDatabase1, tr,
+                             {QStringLiteral("INSERT INTO %1 (IDFATTURA,NRIGA,").arg(d.Righe()),
+                              QStringLiteral("QUANTITA,PREZZOUNITARIO,IMPORTO,"),
+                              QStringLiteral("CODICEPRESTAZIONE,PERCENTUALE,DESCRIZIONE)"),
+                              QStringLiteral("VALUES(:IDFATTURA,1,1,:PREZZOUNITARIO,:IMPORTO,:CODICEPRESTAZIONE,"
+                                             ":PERCENTUALE,:DESCRIZIONE)")});
+    try {
+        for (size_t i = 0; i < tabella.size(); ++i) {
+            const RecordRipartizione &r = tabella[i];
+            const std::optional<qint64> nuovo = IdDocumento(tx->ValoreGeneratore(QString::fromLatin1(d.generatoreId)));
+            if (!nuovo)
+                throw IBError(QStringLiteral("Identificativo non valido"), 0, {});
+            const QString ordinale = AllineaDestra(QString::number(i + 1), 2).replace(QLatin1Char(' '), QLatin1Char('0'));
+            testata.Param(QStringLiteral("ID"), *nuovo);
+            testata.Param(QStringLiteral("DATAFATTURA"), m.data);
+            testata.Param(QStringLiteral("NFATTURA"), m.numero + QStringLiteral("INT") + ordinale);
+            testata.Param(QStringLiteral("TIPOFATT"), QStringLiteral("INT UNO"));
+            testata.Param(QStringLiteral("TIPOIVA"), conIva ? 1 : 0);
+            testata.Param(QStringLiteral("FLAG2"), m.flag2);
+            testata.Param(QStringLiteral("FLAG3"), m.flag3);
+            testata.Param(QStringLiteral("PAGAMENTO"), m.pagamento);
+            testata.Param(QStringLiteral("CODICECLIENTE"), m.cliente);
+            testata.Param(QStringLiteral("CODICEPROFESSIONISTA"), testoONull(r.CodiceProfessionista));
+            testata.Param(QStringLiteral("CODICEPRESTAZIONE"), testoONull(r.CodicePrestazione));
+            testata.Param(QStringLiteral("TOTALEIMPORTI"), r.Importo);
+            testata.Param(QStringLiteral("PERCIVA"), r.AliquotaIva);
+            testata.Param(QStringLiteral("OP1"), utente);
+            testata.Param(QStringLiteral("OP2"), utente);
+            // unrounded: the columns' scale decides what is kept
+            const Importo iva = conIva ? r.Importo.Percentuale(r.AliquotaIva) : Importo();
+            testata.Param(QStringLiteral("IMPORTOIVA"), conIva ? importo(iva) : QVariant());
+            testata.Param(QStringLiteral("TOTALEFATTURA"), r.Importo + iva);
+            if (d.numeroProfessionista)
+                testata.Param(QStringLiteral("NFTPROF"), m.nftprof);
+            testata.Esegui();
+
+            const auto descrizione = DescrizionePrestazione(tx->IBDatabase1, tr, r.CodiceProfessionista, r.CodicePrestazione);
+            const QString testo = descrizione ? descrizione->descrizione1 : QString();
+
+            riga.Param(QStringLiteral("IDFATTURA"), *nuovo);
+            riga.Param(QStringLiteral("PREZZOUNITARIO"), r.Importo);
+            riga.Param(QStringLiteral("IMPORTO"), r.Importo);
+            riga.Param(QStringLiteral("CODICEPRESTAZIONE"), testoONull(r.CodicePrestazione));
+            riga.Param(QStringLiteral("PERCENTUALE"), r.PercentualePrestazione);
+            riga.Param(QStringLiteral("DESCRIZIONE"), testoONull(testo));
+            riga.Esegui();
+        }
+    } catch (const std::exception &) {
+        annulla(tr);
+        MessageDlg(ErroreInserimentoInterne, TipoMsg::Error, mbOK);
+        return false;
+    }
+    return true;
+}
+
 QList<qint64> TDataModuleDocumenti::IdFattureInterne(int tipo, const QVariant &data, const QString &numero)
 {
     QList<qint64> l;
@@ -270,33 +380,7 @@ bool TDataModuleDocumenti::GeneraFattureInterne(const QString &id, int tipo, Tab
     }
     const QList<qint64> interne = IdFattureInterne(tipo, m.data, m.numero);
 
-    // Every record against the internal document of its position: the
-    // professional counts, and so does a record or a document left over.
-    bool diversa = interne.isEmpty() || interne.size() != qsizetype(tabella.size());
-    if (!diversa) {
-        IstruzioneDocumento q(tx->IBDatabase1, tr,
-                              {QStringLiteral("SELECT A.CODICEPROFESSIONISTA,B.PREZZOUNITARIO,B.IMPORTO,"),
-                               QStringLiteral("B.CODICEPRESTAZIONE,COALESCE(C.PERCENTUALE,B.PERCENTUALE) AS PERC"),
-                               QStringLiteral("FROM %1 A LEFT JOIN %2 B ON").arg(d->Testata(), d->Righe()),
-                               QStringLiteral("(A.ID=B.IDFATTURA) LEFT JOIN PRESTAZ C ON"),
-                               QStringLiteral("(A.CODICEPROFESSIONISTA=C.CODICEPROFESSIONISTA)"),
-                               QStringLiteral("AND(B.CODICEPRESTAZIONE=C.CODICEPRESTAZIONE)"),
-                               QStringLiteral("WHERE (B.IDFATTURA=:ID)"),
-                               QStringLiteral("AND(B.CODICEPRESTAZIONE IS NOT NULL)"),
-                               QStringLiteral("ORDER BY B.NRIGA")});
-        for (qsizetype i = 0; i < interne.size() && !diversa; ++i) {
-            const RecordRipartizione &r = tabella[size_t(i)];
-            q.Param(QStringLiteral("ID"), interne[i]);
-            q.Apri();
-            const auto f = [&q](const char *c) { return q.q.FieldByName(QString::fromLatin1(c)); };
-            diversa = q.q.Eof() || mostrato(f("PREZZOUNITARIO").AsImporto()) != mostrato(r.Importo)
-                      || mostrato(f("IMPORTO").AsImporto()) != mostrato(r.Importo)
-                      || f("CODICEPRESTAZIONE").AsString() != r.CodicePrestazione
-                      || mostrato(f("PERC").AsImporto()) != mostrato(r.PercentualePrestazione)
-                      || f("CODICEPROFESSIONISTA").AsString() != r.CodiceProfessionista;
-            q.q.Close();
-        }
-    }
+    const bool diversa = interneDiverse(tx, *d, interne, tabella);
     if (!diversa)
         return true;
     if (chiedi && MessageDlg(interne.isEmpty() ? DomandaGenera : DomandaAggiorna, TipoMsg::Confirmation, mbYesNo)
@@ -313,71 +397,7 @@ bool TDataModuleDocumenti::GeneraFattureInterne(const QString &id, int tipo, Tab
     if (!eliminaInterne(*d, interne))
         return false;
     const int utente = tx->GetNumUser();
-    const bool conIva = m.tipoIva != 0;
-    QStringList colonne = {QStringLiteral("ID"), QStringLiteral("DATAFATTURA"), QStringLiteral("NFATTURA"),
-                           QStringLiteral("TIPOFATT"), QStringLiteral("TIPOIVA"), QStringLiteral("FLAG2"),
-                           QStringLiteral("FLAG3"), QStringLiteral("PAGAMENTO"), QStringLiteral("CODICECLIENTE"),
-                           QStringLiteral("CODICEPROFESSIONISTA"), QStringLiteral("CODICEPRESTAZIONE"),
-                           QStringLiteral("TOTALEIMPORTI"), QStringLiteral("PERCIVA"), QStringLiteral("OP1"),
-                           QStringLiteral("OP2"), QStringLiteral("IMPORTOIVA"), QStringLiteral("TOTALEFATTURA")};
-    if (d->numeroProfessionista)
-        colonne << QStringLiteral("NFTPROF");
-    QStringList valori;
-    for (const QString &c : colonne)
-        valori << QLatin1Char(':') + c;
-    IstruzioneDocumento testata(tx->IBDatabase1, tr,
-                                {QStringLiteral("INSERT INTO %1 (%2)").arg(d->Testata(), colonne.join(QLatin1Char(','))),
-                                 QStringLiteral("VALUES(%1)").arg(valori.join(QLatin1Char(',')))});
-    IstruzioneDocumento riga(tx->IBDatabase1, tr,
-                             {QStringLiteral("INSERT INTO %1 (IDFATTURA,NRIGA,").arg(d->Righe()),
-                              QStringLiteral("QUANTITA,PREZZOUNITARIO,IMPORTO,"),
-                              QStringLiteral("CODICEPRESTAZIONE,PERCENTUALE,DESCRIZIONE)"),
-                              QStringLiteral("VALUES(:IDFATTURA,1,1,:PREZZOUNITARIO,:IMPORTO,:CODICEPRESTAZIONE,"
-                                             ":PERCENTUALE,:DESCRIZIONE)")});
-    try {
-        for (size_t i = 0; i < tabella.size(); ++i) {
-            const RecordRipartizione &r = tabella[i];
-            const std::optional<qint64> nuovo = IdDocumento(tx->ValoreGeneratore(QString::fromLatin1(d->generatoreId)));
-            if (!nuovo)
-                throw IBError(QStringLiteral("Identificativo non valido"), 0, {});
-            const QString ordinale = AllineaDestra(QString::number(i + 1), 2).replace(QLatin1Char(' '), QLatin1Char('0'));
-            testata.Param(QStringLiteral("ID"), *nuovo);
-            testata.Param(QStringLiteral("DATAFATTURA"), m.data);
-            testata.Param(QStringLiteral("NFATTURA"), m.numero + QStringLiteral("INT") + ordinale);
-            testata.Param(QStringLiteral("TIPOFATT"), QStringLiteral("INT UNO"));
-            testata.Param(QStringLiteral("TIPOIVA"), conIva ? 1 : 0);
-            testata.Param(QStringLiteral("FLAG2"), m.flag2);
-            testata.Param(QStringLiteral("FLAG3"), m.flag3);
-            testata.Param(QStringLiteral("PAGAMENTO"), m.pagamento);
-            testata.Param(QStringLiteral("CODICECLIENTE"), m.cliente);
-            testata.Param(QStringLiteral("CODICEPROFESSIONISTA"), testoONull(r.CodiceProfessionista));
-            testata.Param(QStringLiteral("CODICEPRESTAZIONE"), testoONull(r.CodicePrestazione));
-            testata.Param(QStringLiteral("TOTALEIMPORTI"), r.Importo);
-            testata.Param(QStringLiteral("PERCIVA"), r.AliquotaIva);
-            testata.Param(QStringLiteral("OP1"), utente);
-            testata.Param(QStringLiteral("OP2"), utente);
-            // unrounded: the columns' scale decides what is kept
-            const Importo iva = conIva ? r.Importo.Percentuale(r.AliquotaIva) : Importo();
-            testata.Param(QStringLiteral("IMPORTOIVA"), conIva ? importo(iva) : QVariant());
-            testata.Param(QStringLiteral("TOTALEFATTURA"), r.Importo + iva);
-            if (d->numeroProfessionista)
-                testata.Param(QStringLiteral("NFTPROF"), m.nftprof);
-            testata.Esegui();
-
-            const auto descrizione = DescrizionePrestazione(tx->IBDatabase1, tr, r.CodiceProfessionista, r.CodicePrestazione);
-            const QString testo = descrizione ? descrizione->descrizione1 : QString();
-
-            riga.Param(QStringLiteral("IDFATTURA"), *nuovo);
-            riga.Param(QStringLiteral("PREZZOUNITARIO"), r.Importo);
-            riga.Param(QStringLiteral("IMPORTO"), r.Importo);
-            riga.Param(QStringLiteral("CODICEPRESTAZIONE"), testoONull(r.CodicePrestazione));
-            riga.Param(QStringLiteral("PERCENTUALE"), r.PercentualePrestazione);
-            riga.Param(QStringLiteral("DESCRIZIONE"), testoONull(testo));
-            riga.Esegui();
-        }
-    } catch (const std::exception &) {
-        annulla(tr);
-        MessageDlg(ErroreInserimentoInterne, TipoMsg::Error, mbOK);
+    if (!inserisciInterne(tx, *d, m, tabella, utente)) {
         CheckLockDocumento(tipo, id, true);
         return false;
     }

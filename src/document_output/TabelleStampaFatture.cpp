@@ -145,6 +145,158 @@ bool TStFattureForm::SvuotaTabelle()
 
 // ---------------------------------------------------------------- normal layout
 
+namespace {
+
+// The document with its client and professional, as the normal layout's header prints them.
+QStringList letturaTestataNormale(bool prof, const QString &testata)
+{
+    return {QStringLiteral("SELECT A.FLAG1,A.FLAG2,A.TOTALEFATTURA,"),
+            prof ? QStringLiteral("A.NFTPROF,") : QStringLiteral("A.PAGAMENTO,"),
+            QStringLiteral("A.DATAFATTURA,A.NFATTURA,A.TIPOIVA,A.IMPONIBILE1,A.ALIQUOTA1,"),
+            QStringLiteral("A.IMPOSTA1,A.IMPONIBILE2,A.ALIQUOTA2,A.IMPOSTA2,A.IMPONIBILE3,"),
+            QStringLiteral("A.ALIQUOTA3,A.IMPOSTA3,A.TOTALEIMPORTI,A.PERCIVA,A.IMPORTOIVA,"),
+            QStringLiteral("B.RAGSOC AS RAGSOCCLIENTE,B.INDIRIZZO,B.CAP,B.CITTA,"),
+            QStringLiteral("B.PROVINCIA,B.CF,B.PI,B.DATANASCITA,B.LUOGONASCITA,"),
+            QStringLiteral("B.CITTA AS CITTARESIDENZA,C.TITOLO,C.RAGSOC,C.SPECIALITA,"),
+            QStringLiteral("C.INDIRIZZO AS INDIRIZZOPROF,C.CITTA AS CITTAPROF,"),
+            QStringLiteral("C.CF AS CFPROF,C.PI AS PIPROF,"),
+            QStringLiteral("C.NOTE,A.BOLLOVIRTUALE"),
+            QStringLiteral(",A.INIBIZIONEBOLLO"),
+            "FROM " + testata + " A LEFT JOIN CLIENTI B ON",
+            QStringLiteral("(A.CODICECLIENTE=B.CODICE)"),
+            QStringLiteral("LEFT JOIN PROFESS C ON"),
+            QStringLiteral("(A.CODICEPROFESSIONISTA=C.CODICE)"),
+            QStringLiteral("WHERE A.ID=:ID")};
+}
+
+// The INSERT of a header page, every column but the page bound from the document read.
+void legaTestataNormale(IBQuery &scrivi, const IBQuery &leggi, bool prof, const QString &tabellaTestate,
+                        const char *tipoDocumento)
+{
+    QStringList colonne{QStringLiteral("NPAGINA"), QStringLiteral("FLAG1"), QStringLiteral("FLAG2"),
+                        QStringLiteral("TOTALEFATTURA"), prof ? QStringLiteral("NFTPROF") : QStringLiteral("PAGAMENTO")};
+    const QStringList importi{QStringLiteral("TOTALEFATTURA"), QStringLiteral("IMPONIBILE1"), QStringLiteral("ALIQUOTA1"),
+                              QStringLiteral("IMPOSTA1"), QStringLiteral("IMPONIBILE2"), QStringLiteral("ALIQUOTA2"),
+                              QStringLiteral("IMPOSTA2"), QStringLiteral("IMPONIBILE3"), QStringLiteral("ALIQUOTA3"),
+                              QStringLiteral("IMPOSTA3"), QStringLiteral("TOTALEIMPORTI"), QStringLiteral("PERCIVA"),
+                              QStringLiteral("IMPORTOIVA")};
+    const QStringList testi{QStringLiteral("NFATTURA"), QStringLiteral("RAGSOCCLIENTE"), QStringLiteral("INDIRIZZO"),
+                            QStringLiteral("LUOGONASCITA"), QStringLiteral("CITTARESIDENZA"), QStringLiteral("TITOLO"),
+                            QStringLiteral("RAGSOC"), QStringLiteral("SPECIALITA"), QStringLiteral("INDIRIZZOPROF"),
+                            QStringLiteral("CITTAPROF")};
+    colonne << QStringLiteral("DATAFATTURA") << QStringLiteral("NFATTURA") << QStringLiteral("TIPOIVA");
+    colonne << importi.mid(1);
+    colonne << QStringLiteral("RAGSOCCLIENTE") << QStringLiteral("INDIRIZZO") << QStringLiteral("CITTA")
+            << QStringLiteral("CFPI") << QStringLiteral("DATANASCITA") << QStringLiteral("LUOGONASCITA")
+            << QStringLiteral("CITTARESIDENZA") << QStringLiteral("TITOLO") << QStringLiteral("RAGSOC")
+            << QStringLiteral("SPECIALITA") << QStringLiteral("INDIRIZZOPROF") << QStringLiteral("CITTAPROF")
+            << QStringLiteral("CF") << QStringLiteral("PI") << QStringLiteral("TITOLO1")
+            << QStringLiteral("BOLLOVIRTUALE") << QStringLiteral("TIPODOCUMENTO") << QStringLiteral("INIBIZIONEBOLLO");
+    QStringList parametri;
+    for (const QString &c : colonne)
+        parametri << ":" + c;
+    scrivi.SQL = {"INSERT INTO " + tabellaTestate + " (" + colonne.join(',') + ")",
+                  "VALUES(" + parametri.join(',') + ")"};
+    const IBField flag1 = leggi.FieldByName(QStringLiteral("FLAG1"));
+    scrivi.SetParam(QStringLiteral("FLAG1"), flag1.IsNull() ? Importo() : flag1.AsImporto());
+    scrivi.SetParam(QStringLiteral("FLAG2"), leggi.FieldByName(QStringLiteral("FLAG2")).AsInteger());
+    if (prof)
+        scrivi.SetParam(QStringLiteral("NFTPROF"), comeTesto(leggi.FieldByName(QStringLiteral("NFTPROF"))));
+    else
+        scrivi.SetParam(QStringLiteral("PAGAMENTO"), leggi.FieldByName(QStringLiteral("PAGAMENTO")).AsInteger());
+    scrivi.SetParam(QStringLiteral("TIPOIVA"), leggi.FieldByName(QStringLiteral("TIPOIVA")).AsInteger());
+    lega(scrivi, leggi, importi, comeImporto);
+    lega(scrivi, leggi, testi, comeTestoStampato);
+    lega(scrivi, leggi, {QStringLiteral("DATAFATTURA"), QStringLiteral("DATANASCITA")}, comeData);
+    const QString cap = leggi.FieldByName(QStringLiteral("CAP")).AsString();
+    const QString citta = leggi.FieldByName(QStringLiteral("CITTA")).AsString();
+    const QString provincia = leggi.FieldByName(QStringLiteral("PROVINCIA")).AsString();
+    QString riga = cap;
+    if (!citta.isEmpty())
+        riga += " " + citta;
+    if (!provincia.isEmpty())
+        riga += " (" + provincia + ")";
+    scrivi.SetParam(QStringLiteral("CITTA"), comeTesto(AcutoInApostrofo(riga)));
+    const QString cf = leggi.FieldByName(QStringLiteral("CF")).AsString();
+    const QString pi = leggi.FieldByName(QStringLiteral("PI")).AsString();
+    scrivi.SetParam(QStringLiteral("CFPI"), comeTesto(!cf.isEmpty() && !pi.isEmpty() ? cf + "\\" + pi : cf + pi));
+    scrivi.SetParam(QStringLiteral("CF"), comeTesto(leggi.FieldByName(QStringLiteral("CFPROF"))));
+    scrivi.SetParam(QStringLiteral("PI"), comeTesto(leggi.FieldByName(QStringLiteral("PIPROF"))));
+    QString titolo1;
+    TDataModuleTesti::EstraiDatoDalleNote(leggi.FieldByName(QStringLiteral("NOTE")).AsString(),
+                                          QStringLiteral("TITOLO1:"), titolo1);
+    scrivi.SetParam(QStringLiteral("TITOLO1"), comeTesto(AcutoInApostrofo(titolo1).left(64)));
+    scrivi.SetParam(QStringLiteral("BOLLOVIRTUALE"), unoOZero(leggi.FieldByName(QStringLiteral("BOLLOVIRTUALE"))));
+    scrivi.SetParam(QStringLiteral("INIBIZIONEBOLLO"), unoOZero(leggi.FieldByName(QStringLiteral("INIBIZIONEBOLLO"))));
+    scrivi.SetParam(QStringLiteral("TIPODOCUMENTO"), QString::fromLatin1(tipoDocumento));
+}
+
+// The firm's data, on every page of the header.
+void scriviDatiDitta(IBQuery &scrivi, TTabXForm *t, const QString &tabellaTestate, bool datiDitta)
+{
+    scrivi.SQL = {"UPDATE " + tabellaTestate + " SET",
+                  QStringLiteral("DATIDITTA=:DATIDITTA,"),
+                  QStringLiteral("INDIRIZZODITTA=:INDIRIZZODITTA,"),
+                  QStringLiteral("CAPDITTA=:CAPDITTA,"),
+                  QStringLiteral("CITTADITTA=:CITTADITTA,"),
+                  QStringLiteral("PROVINCIADITTA=:PROVINCIADITTA,"),
+                  QStringLiteral("PIDITTA=:PIDITTA")};
+    scrivi.SetParam(QStringLiteral("DATIDITTA"), datiDitta ? QStringLiteral("Si") : QStringLiteral("No"));
+    for (const auto &[colonna, impostazione] :
+         {std::pair{"INDIRIZZODITTA", Chiave::IndirizzoDitta}, std::pair{"CAPDITTA", Chiave::CapDitta},
+          std::pair{"CITTADITTA", Chiave::CittaDitta}, std::pair{"PROVINCIADITTA", Chiave::ProvinciaDitta},
+          std::pair{"PIDITTA", Chiave::PartitaIVADitta}})
+        scrivi.SetParam(QString::fromLatin1(colonna), comeTesto(Impostazione::Testo(t, impostazione)));
+    scrivi.ExecSQL();
+}
+
+// The rows r to a page, then the padding lines of the last page.
+void scriviRigheNormale(IBQuery &leggi, IBQuery &scrivi, const QString &righe, const QString &tabellaRighe,
+                        const QVariant &idValore, int r, int padding)
+{
+    leggi.SQL = {QStringLiteral("SELECT NRIGA,QUANTITA,DESCRIZIONE,PREZZOUNITARIO,IMPORTO,"),
+                 QStringLiteral("CODICEPRESTAZIONE,PERCENTUALE,ALIQUOTAIVA"), "FROM " + righe,
+                 QStringLiteral("WHERE IDFATTURA=:ID"), QStringLiteral("ORDER BY NRIGA")};
+    leggi.SetParam(QStringLiteral("ID"), idValore);
+    leggi.Open();
+    scrivi.SQL = {"INSERT INTO " + tabellaRighe +
+                      " (NPAGINA,NRIGA,QUANTITA,DESCRIZIONE,PREZZOUNITARIO,IMPORTO,CODICEPRESTAZIONE,PERCENTUALE,ALIQUOTAIVA)",
+                  QStringLiteral("VALUES(:NPAGINA,:NRIGA,:QUANTITA,:DESCRIZIONE,:PREZZOUNITARIO,:IMPORTO,"
+                                 ":CODICEPRESTAZIONE,:PERCENTUALE,:ALIQUOTAIVA)")};
+    const QStringList numeri{QStringLiteral("QUANTITA"), QStringLiteral("PREZZOUNITARIO"), QStringLiteral("IMPORTO"),
+                             QStringLiteral("PERCENTUALE"), QStringLiteral("ALIQUOTAIVA")};
+    int pagina = 1, linea = 1;
+    for (; !leggi.Eof(); leggi.Next()) {
+        if (linea > r) {
+            ++pagina;
+            linea = 1;
+        }
+        scrivi.SetParam(QStringLiteral("NPAGINA"), pagina);
+        scrivi.SetParam(QStringLiteral("NRIGA"), linea);
+        lega(scrivi, leggi, numeri, comeImporto);
+        const QString descrizione = leggi.FieldByName(QStringLiteral("DESCRIZIONE")).AsString();
+        scrivi.SetParam(QStringLiteral("DESCRIZIONE"), descrizione.isEmpty() ? QStringLiteral(" ") : AcutoInApostrofo(descrizione));
+        scrivi.SetParam(QStringLiteral("CODICEPRESTAZIONE"), comeTesto(leggi.FieldByName(QStringLiteral("CODICEPRESTAZIONE"))));
+        scrivi.ExecSQL();
+        ++linea;
+    }
+    leggi.Close();
+
+    // padding lines: page, line and one blank
+    for (const QString &c : numeri)
+        scrivi.SetParam(c, QVariant());
+    scrivi.SetParam(QStringLiteral("CODICEPRESTAZIONE"), QVariant());
+    scrivi.SetParam(QStringLiteral("DESCRIZIONE"), QStringLiteral(" "));
+    for (int i = 0; i < padding; ++i) {
+        scrivi.SetParam(QStringLiteral("NPAGINA"), pagina);
+        scrivi.SetParam(QStringLiteral("NRIGA"), linea);
+        scrivi.ExecSQL();
+        ++linea;
+    }
+}
+
+} // namespace
+
 bool TStFattureForm::PopolaTabelleNormale()
 {
     TTabXForm *t = TabX();
@@ -159,23 +311,7 @@ bool TStFattureForm::PopolaTabelleNormale()
     try {
         GuardiaScrittura g(Transazione2);
         // the document first: one deleted meanwhile writes nothing
-        leggi.SQL = {QStringLiteral("SELECT A.FLAG1,A.FLAG2,A.TOTALEFATTURA,"),
-                     prof ? QStringLiteral("A.NFTPROF,") : QStringLiteral("A.PAGAMENTO,"),
-                     QStringLiteral("A.DATAFATTURA,A.NFATTURA,A.TIPOIVA,A.IMPONIBILE1,A.ALIQUOTA1,"),
-                     QStringLiteral("A.IMPOSTA1,A.IMPONIBILE2,A.ALIQUOTA2,A.IMPOSTA2,A.IMPONIBILE3,"),
-                     QStringLiteral("A.ALIQUOTA3,A.IMPOSTA3,A.TOTALEIMPORTI,A.PERCIVA,A.IMPORTOIVA,"),
-                     QStringLiteral("B.RAGSOC AS RAGSOCCLIENTE,B.INDIRIZZO,B.CAP,B.CITTA,"),
-                     QStringLiteral("B.PROVINCIA,B.CF,B.PI,B.DATANASCITA,B.LUOGONASCITA,"),
-                     QStringLiteral("B.CITTA AS CITTARESIDENZA,C.TITOLO,C.RAGSOC,C.SPECIALITA,"),
-                     QStringLiteral("C.INDIRIZZO AS INDIRIZZOPROF,C.CITTA AS CITTAPROF,"),
-                     QStringLiteral("C.CF AS CFPROF,C.PI AS PIPROF,"),
-                     QStringLiteral("C.NOTE,A.BOLLOVIRTUALE"),
-                     QStringLiteral(",A.INIBIZIONEBOLLO"),
-                     "FROM " + d_->Testata() + " A LEFT JOIN CLIENTI B ON",
-                     QStringLiteral("(A.CODICECLIENTE=B.CODICE)"),
-                     QStringLiteral("LEFT JOIN PROFESS C ON"),
-                     QStringLiteral("(A.CODICEPROFESSIONISTA=C.CODICE)"),
-                     QStringLiteral("WHERE A.ID=:ID")};
+        leggi.SQL = letturaTestataNormale(prof, d_->Testata());
         leggi.SetParam(QStringLiteral("ID"), idValore);
         leggi.Open();
         if (leggi.Eof()) {
@@ -184,62 +320,7 @@ bool TStFattureForm::PopolaTabelleNormale()
             MessageDlg(DocumentoCancellato, TipoMsg::Warning, mbOK);
             return false;
         }
-        QStringList colonne{QStringLiteral("NPAGINA"), QStringLiteral("FLAG1"), QStringLiteral("FLAG2"),
-                            QStringLiteral("TOTALEFATTURA"), prof ? QStringLiteral("NFTPROF") : QStringLiteral("PAGAMENTO")};
-        const QStringList importi{QStringLiteral("TOTALEFATTURA"), QStringLiteral("IMPONIBILE1"), QStringLiteral("ALIQUOTA1"),
-                                  QStringLiteral("IMPOSTA1"), QStringLiteral("IMPONIBILE2"), QStringLiteral("ALIQUOTA2"),
-                                  QStringLiteral("IMPOSTA2"), QStringLiteral("IMPONIBILE3"), QStringLiteral("ALIQUOTA3"),
-                                  QStringLiteral("IMPOSTA3"), QStringLiteral("TOTALEIMPORTI"), QStringLiteral("PERCIVA"),
-                                  QStringLiteral("IMPORTOIVA")};
-        const QStringList testi{QStringLiteral("NFATTURA"), QStringLiteral("RAGSOCCLIENTE"), QStringLiteral("INDIRIZZO"),
-                                QStringLiteral("LUOGONASCITA"), QStringLiteral("CITTARESIDENZA"), QStringLiteral("TITOLO"),
-                                QStringLiteral("RAGSOC"), QStringLiteral("SPECIALITA"), QStringLiteral("INDIRIZZOPROF"),
-                                QStringLiteral("CITTAPROF")};
-        colonne << QStringLiteral("DATAFATTURA") << QStringLiteral("NFATTURA") << QStringLiteral("TIPOIVA");
-        colonne << importi.mid(1);
-        colonne << QStringLiteral("RAGSOCCLIENTE") << QStringLiteral("INDIRIZZO") << QStringLiteral("CITTA")
-                << QStringLiteral("CFPI") << QStringLiteral("DATANASCITA") << QStringLiteral("LUOGONASCITA")
-                << QStringLiteral("CITTARESIDENZA") << QStringLiteral("TITOLO") << QStringLiteral("RAGSOC")
-                << QStringLiteral("SPECIALITA") << QStringLiteral("INDIRIZZOPROF") << QStringLiteral("CITTAPROF")
-                << QStringLiteral("CF") << QStringLiteral("PI") << QStringLiteral("TITOLO1")
-                << QStringLiteral("BOLLOVIRTUALE") << QStringLiteral("TIPODOCUMENTO") << QStringLiteral("INIBIZIONEBOLLO");
-        QStringList parametri;
-        for (const QString &c : colonne)
-            parametri << ":" + c;
-        scrivi.SQL = {"INSERT INTO " + tabellaTestate_ + " (" + colonne.join(',') + ")",
-                      "VALUES(" + parametri.join(',') + ")"};
-        const IBField flag1 = leggi.FieldByName(QStringLiteral("FLAG1"));
-        scrivi.SetParam(QStringLiteral("FLAG1"), flag1.IsNull() ? Importo() : flag1.AsImporto());
-        scrivi.SetParam(QStringLiteral("FLAG2"), leggi.FieldByName(QStringLiteral("FLAG2")).AsInteger());
-        if (prof)
-            scrivi.SetParam(QStringLiteral("NFTPROF"), comeTesto(leggi.FieldByName(QStringLiteral("NFTPROF"))));
-        else
-            scrivi.SetParam(QStringLiteral("PAGAMENTO"), leggi.FieldByName(QStringLiteral("PAGAMENTO")).AsInteger());
-        scrivi.SetParam(QStringLiteral("TIPOIVA"), leggi.FieldByName(QStringLiteral("TIPOIVA")).AsInteger());
-        lega(scrivi, leggi, importi, comeImporto);
-        lega(scrivi, leggi, testi, comeTestoStampato);
-        lega(scrivi, leggi, {QStringLiteral("DATAFATTURA"), QStringLiteral("DATANASCITA")}, comeData);
-        const QString cap = leggi.FieldByName(QStringLiteral("CAP")).AsString();
-        const QString citta = leggi.FieldByName(QStringLiteral("CITTA")).AsString();
-        const QString provincia = leggi.FieldByName(QStringLiteral("PROVINCIA")).AsString();
-        QString riga = cap;
-        if (!citta.isEmpty())
-            riga += " " + citta;
-        if (!provincia.isEmpty())
-            riga += " (" + provincia + ")";
-        scrivi.SetParam(QStringLiteral("CITTA"), comeTesto(AcutoInApostrofo(riga)));
-        const QString cf = leggi.FieldByName(QStringLiteral("CF")).AsString();
-        const QString pi = leggi.FieldByName(QStringLiteral("PI")).AsString();
-        scrivi.SetParam(QStringLiteral("CFPI"), comeTesto(!cf.isEmpty() && !pi.isEmpty() ? cf + "\\" + pi : cf + pi));
-        scrivi.SetParam(QStringLiteral("CF"), comeTesto(leggi.FieldByName(QStringLiteral("CFPROF"))));
-        scrivi.SetParam(QStringLiteral("PI"), comeTesto(leggi.FieldByName(QStringLiteral("PIPROF"))));
-        QString titolo1;
-        TDataModuleTesti::EstraiDatoDalleNote(leggi.FieldByName(QStringLiteral("NOTE")).AsString(),
-                                              QStringLiteral("TITOLO1:"), titolo1);
-        scrivi.SetParam(QStringLiteral("TITOLO1"), comeTesto(AcutoInApostrofo(titolo1).left(64)));
-        scrivi.SetParam(QStringLiteral("BOLLOVIRTUALE"), unoOZero(leggi.FieldByName(QStringLiteral("BOLLOVIRTUALE"))));
-        scrivi.SetParam(QStringLiteral("INIBIZIONEBOLLO"), unoOZero(leggi.FieldByName(QStringLiteral("INIBIZIONEBOLLO"))));
-        scrivi.SetParam(QStringLiteral("TIPODOCUMENTO"), QString::fromLatin1(d_->stampa.tipoDocumento));
+        legaTestataNormale(scrivi, leggi, prof, tabellaTestate_, d_->stampa.tipoDocumento);
         leggi.Close();
 
         // pages: the rows laid out r to a page, the last one padded
@@ -256,60 +337,8 @@ bool TStFattureForm::PopolaTabelleNormale()
             scrivi.ExecSQL();
         }
 
-        scrivi.SQL = {"UPDATE " + tabellaTestate_ + " SET",
-                      QStringLiteral("DATIDITTA=:DATIDITTA,"),
-                      QStringLiteral("INDIRIZZODITTA=:INDIRIZZODITTA,"),
-                      QStringLiteral("CAPDITTA=:CAPDITTA,"),
-                      QStringLiteral("CITTADITTA=:CITTADITTA,"),
-                      QStringLiteral("PROVINCIADITTA=:PROVINCIADITTA,"),
-                      QStringLiteral("PIDITTA=:PIDITTA")};
-        scrivi.SetParam(QStringLiteral("DATIDITTA"), CheckDatiDitta->isChecked() ? QStringLiteral("Si") : QStringLiteral("No"));
-        for (const auto &[colonna, impostazione] :
-             {std::pair{"INDIRIZZODITTA", Chiave::IndirizzoDitta}, std::pair{"CAPDITTA", Chiave::CapDitta},
-              std::pair{"CITTADITTA", Chiave::CittaDitta}, std::pair{"PROVINCIADITTA", Chiave::ProvinciaDitta},
-              std::pair{"PIDITTA", Chiave::PartitaIVADitta}})
-            scrivi.SetParam(QString::fromLatin1(colonna), comeTesto(Impostazione::Testo(t, impostazione)));
-        scrivi.ExecSQL();
-
-        leggi.SQL = {QStringLiteral("SELECT NRIGA,QUANTITA,DESCRIZIONE,PREZZOUNITARIO,IMPORTO,"),
-                     QStringLiteral("CODICEPRESTAZIONE,PERCENTUALE,ALIQUOTAIVA"), "FROM " + d_->Righe(),
-                     QStringLiteral("WHERE IDFATTURA=:ID"), QStringLiteral("ORDER BY NRIGA")};
-        leggi.SetParam(QStringLiteral("ID"), idValore);
-        leggi.Open();
-        scrivi.SQL = {"INSERT INTO " + tabellaRighe_ +
-                          " (NPAGINA,NRIGA,QUANTITA,DESCRIZIONE,PREZZOUNITARIO,IMPORTO,CODICEPRESTAZIONE,PERCENTUALE,ALIQUOTAIVA)",
-                      QStringLiteral("VALUES(:NPAGINA,:NRIGA,:QUANTITA,:DESCRIZIONE,:PREZZOUNITARIO,:IMPORTO,"
-                                     ":CODICEPRESTAZIONE,:PERCENTUALE,:ALIQUOTAIVA)")};
-        const QStringList numeri{QStringLiteral("QUANTITA"), QStringLiteral("PREZZOUNITARIO"), QStringLiteral("IMPORTO"),
-                                 QStringLiteral("PERCENTUALE"), QStringLiteral("ALIQUOTAIVA")};
-        int pagina = 1, linea = 1;
-        for (; !leggi.Eof(); leggi.Next()) {
-            if (linea > r) {
-                ++pagina;
-                linea = 1;
-            }
-            scrivi.SetParam(QStringLiteral("NPAGINA"), pagina);
-            scrivi.SetParam(QStringLiteral("NRIGA"), linea);
-            lega(scrivi, leggi, numeri, comeImporto);
-            const QString descrizione = leggi.FieldByName(QStringLiteral("DESCRIZIONE")).AsString();
-            scrivi.SetParam(QStringLiteral("DESCRIZIONE"), descrizione.isEmpty() ? QStringLiteral(" ") : AcutoInApostrofo(descrizione));
-            scrivi.SetParam(QStringLiteral("CODICEPRESTAZIONE"), comeTesto(leggi.FieldByName(QStringLiteral("CODICEPRESTAZIONE"))));
-            scrivi.ExecSQL();
-            ++linea;
-        }
-        leggi.Close();
-
-        // padding lines: page, line and one blank
-        for (const QString &c : numeri)
-            scrivi.SetParam(c, QVariant());
-        scrivi.SetParam(QStringLiteral("CODICEPRESTAZIONE"), QVariant());
-        scrivi.SetParam(QStringLiteral("DESCRIZIONE"), QStringLiteral(" "));
-        for (int i = 0; i < padding; ++i) {
-            scrivi.SetParam(QStringLiteral("NPAGINA"), pagina);
-            scrivi.SetParam(QStringLiteral("NRIGA"), linea);
-            scrivi.ExecSQL();
-            ++linea;
-        }
+        scriviDatiDitta(scrivi, t, tabellaTestate_, CheckDatiDitta->isChecked());
+        scriviRigheNormale(leggi, scrivi, d_->Righe(), tabellaRighe_, idValore, r, padding);
         g.Conferma();
         return true;
     } catch (const IBError &) {

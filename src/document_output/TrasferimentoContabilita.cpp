@@ -53,6 +53,283 @@ QVariant testo(const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t)
 
 QString testoAliquota(const Importo &a) { return a.Formatta(2); }
 
+// The transcoding pairs of the settings: rate and accounting VAT code, each complete.
+std::vector<std::pair<Importo, QString>> transcodificheIVA(TTabXForm *t)
+{
+    std::vector<std::pair<Importo, QString>> codici;
+    for (int n = 1; n <= 3; ++n) {
+        const Importo a = aliquotaImpostazione(Impostazione::Testo(t, Chiave::FTE_AliquotaIVA, {QString::number(n)}));
+        const QString c = Impostazione::Testo(t, Chiave::FTE_CodIVAQuarlo, {QString::number(n)}).trimmed();
+        if (a > Soglia && !c.isEmpty())
+            codici.emplace_back(a, c);
+    }
+    return codici;
+}
+
+// The header's columns that the transfer reads.
+struct TestataTrasferita {
+    QDate data;
+    QString numeroDoc, cliente;
+    int tipoIva = 0;
+    bool medicinaLavoro = false;
+    std::optional<Importo> percIva, importoIva, totaleImporti, bollo, totaleFattura;
+    std::optional<Importo> imponibile[3], aliquota[3], imposta[3];
+};
+
+TestataTrasferita leggiTestata(IBQuery &h)
+{
+    TestataTrasferita x;
+    x.data = h.FieldByName(QStringLiteral("DATAFATTURA")).AsDate();
+    x.numeroDoc = h.FieldByName(QStringLiteral("NFATTURA")).AsString();
+    x.cliente = h.FieldByName(QStringLiteral("CODICECLIENTE")).AsString();
+    x.tipoIva = h.FieldByName(QStringLiteral("TIPOIVA")).AsInteger();
+    x.medicinaLavoro = h.FieldByName(QStringLiteral("FLAG2")).AsInteger() == 1;
+    x.percIva = numero(h, "PERCIVA");
+    x.importoIva = numero(h, "IMPORTOIVA");
+    x.totaleImporti = numero(h, "TOTALEIMPORTI");
+    x.bollo = numero(h, "FLAG1");
+    x.totaleFattura = numero(h, "TOTALEFATTURA");
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray n = QByteArray::number(i + 1);
+        x.imponibile[i] = numero(h, ("IMPONIBILE" + n).constData());
+        x.aliquota[i] = numero(h, ("ALIQUOTA" + n).constData());
+        x.imposta[i] = numero(h, ("IMPOSTA" + n).constData());
+    }
+    return x;
+}
+
+// Every rate of the header transcoded; one rate needs it on every row with an amount.
+void controllaAliquote(const TDataModuleFatturaElettronica &fe, TTabXForm *t, IBTransaction &lettura,
+                       const QString &tabellaRighe, qint64 id, const TestataTrasferita &h)
+{
+    for (const std::optional<Importo> &a : {h.percIva, h.aliquota[0], h.aliquota[1], h.aliquota[2]})
+        if (a && fe.CodiceIVADaAliquota(*a).isEmpty())
+            rifiuta("Aliquota \"" + testoAliquota(*a) + "\" non " + "transcodificata");
+    if (h.percIva && *h.percIva > Soglia) {
+        IBQuery c(nullptr, t->IBDatabase1, &lettura);
+        c.SQL = {"SELECT COUNT(*) AS N FROM " + tabellaRighe
+                 + " WHERE IDFATTURA=:ID AND ABS(COALESCE(IMPORTO,0))>0 AND COALESCE(ALIQUOTAIVA,0)=0"};
+        c.SetParam(QStringLiteral("ID"), id);
+        c.Open();
+        const int senza = c.FieldByName(QStringLiteral("N")).AsInteger();
+        c.Close();
+        if (senza > 0)
+            rifiuta(QStringLiteral("Trovate righe senza aliquota IVA"));
+    }
+}
+
+// The client's columns of the accounting archive, in the order of its UPDATE OR INSERT.
+QVariantList valoriCliente(TTabXForm *t, IBTransaction &lettura, const QString &cliente)
+{
+    IBQuery cl(nullptr, t->IBDatabase1, &lettura);
+    cl.SQL = {QStringLiteral("SELECT * FROM CLIENTI WHERE CODICE=:CODICE")};
+    cl.SetParam(QStringLiteral("CODICE"), cliente);
+    cl.Open();
+    if (cl.Eof())
+        rifiuta("Cliente \"" + cliente + "\" non " + "trovato in anagrafica");
+    auto campo = [&cl](const char *c) { return cl.FieldByName(QString::fromLatin1(c)).AsString(); };
+    const QString ragSoc = campo("RAGSOC");
+    QVariantList valori{cliente,           testo(ragSoc),          testo(ragSoc.left(20)),
+                        testo(campo("INDIRIZZO")), testo(campo("CAP")), testo(campo("CITTA")),
+                        testo(campo("PROVINCIA")), testo(campo("PI")),  testo(campo("CF")),
+                        testo(campo("COGNOME")),   testo(campo("NOME")), testo(campo("SIGLANAZIONE")),
+                        testo(campo("PEC")),       testo(campo("CODICEDESTINATARIO"))};
+    cl.Close();
+    return valori;
+}
+
+// The header's columns that follow the VAT mode.
+struct ColonneIva {
+    QVariant imp[3], cod[3], perc[3], tassa[3], esenzione[3], totaleIva = QVariant::fromValue(Importo());
+};
+
+ColonneIva colonneIva(const TDataModuleFatturaElettronica &fe, const TestataTrasferita &h, const QString &esente,
+                      const QString &descrizioneEsente)
+{
+    ColonneIva c;
+    const QVariant zero = QVariant::fromValue(Importo());
+    const QVariant descrizione = QVariant(descrizioneEsente); // an empty description stays an empty text
+    if (h.tipoIva == 1) {
+        const Importo totale = h.totaleImporti.value_or(Importo());
+        c.imp[0] = valore(h.totaleImporti);
+        if (h.percIva && *h.percIva > Soglia) {
+            c.cod[0] = fe.CodiceIVADaAliquota(*h.percIva);
+            c.perc[0] = QVariant::fromValue(*h.percIva);
+        } else {
+            c.cod[0] = totale >= Importo() ? QVariant(esente) : QVariant();
+            c.perc[0] = totale >= Centesimo ? zero : QVariant();
+            c.esenzione[0] = totale >= Centesimo ? descrizione : QVariant();
+        }
+        if (h.importoIva && *h.importoIva > Soglia)
+            c.tassa[0] = QVariant::fromValue(*h.importoIva);
+        else
+            c.tassa[0] = totale > Soglia ? zero : QVariant();
+        c.totaleIva = h.importoIva && *h.importoIva >= Centesimo ? QVariant::fromValue(*h.importoIva) : zero;
+    } else if (h.tipoIva == 2) {
+        Importo somma;
+        for (int i = 0; i < 3; ++i) {
+            const Importo base = h.imponibile[i].value_or(Importo());
+            c.imp[i] = valore(h.imponibile[i]);
+            if (h.aliquota[i] && *h.aliquota[i] > Soglia) {
+                c.cod[i] = fe.CodiceIVADaAliquota(*h.aliquota[i]);
+                c.perc[i] = QVariant::fromValue(*h.aliquota[i]);
+            } else if (base >= Centesimo) {
+                c.cod[i] = esente;
+                c.perc[i] = zero;
+                c.esenzione[i] = descrizione;
+            }
+            if (h.imposta[i] && *h.imposta[i] > Soglia)
+                c.tassa[i] = QVariant::fromValue(*h.imposta[i]);
+            else
+                c.tassa[i] = base > Soglia ? zero : QVariant();
+            somma += h.imposta[i].value_or(Importo());
+        }
+        c.totaleIva = somma >= Centesimo ? QVariant::fromValue(somma) : zero;
+    } else {
+        c.imp[0] = valore(h.totaleImporti);
+        c.cod[0] = esente;
+        c.perc[0] = zero;
+        c.tassa[0] = zero;
+        c.esenzione[0] = testo(descrizioneEsente);
+    }
+    return c;
+}
+
+QVariant almenoUnCentesimo(const std::optional<Importo> &v)
+{
+    return v && *v >= Centesimo ? QVariant::fromValue(*v) : QVariant::fromValue(Importo());
+}
+
+// A write that another transfer's overlapped: the client or the document
+// written meanwhile.
+bool sovrapposto(const std::exception &e)
+{
+    const IBError *ib = dynamic_cast<const IBError *>(&e);
+    constexpr long chiaveDoppia = 335544665, valoreDoppio = 335544349;
+    return ib && (ib->ConflittoLock() || ib->HaCodice(chiaveDoppia) || ib->HaCodice(valoreDoppio));
+}
+
+// The accounting document of the same line, date and number, as the transfer finds it.
+struct DocumentoContabile {
+    QVariant id;           // invalid: none yet
+    qint64 livello = 1;    // LIVELLOINVIOESTERNO to write
+    bool intoccabile = false; // its electronic invoice exists and may not be overwritten
+};
+
+DocumentoContabile cercaDocumento(TTabXForm *t, IBTransaction &scrittura, const QString &linea,
+                                  const TestataTrasferita &h)
+{
+    DocumentoContabile doc;
+    IBQuery q(nullptr, t->IBDatabase5, &scrittura);
+    q.SQL = {QStringLiteral("SELECT ID, STATUSGENINVFTELETTRONICA, LIVELLOINVIOESTERNO FROM FATTURE"),
+             QStringLiteral("WHERE LINEA=:LINEA AND DATADOCUMENTO=:DATA AND NDOCUMENTO=:NUMERO")};
+    q.SetParam(QStringLiteral("LINEA"), linea);
+    q.SetParam(QStringLiteral("DATA"), h.data);
+    q.SetParam(QStringLiteral("NUMERO"), h.numeroDoc);
+    q.Open();
+    if (!q.Eof()) {
+        const QString stato = q.FieldByName(QStringLiteral("STATUSGENINVFTELETTRONICA")).AsString();
+        const qint64 prima = q.FieldByName(QStringLiteral("LIVELLOINVIOESTERNO")).AsInt64();
+        doc.id = q.FieldByName(QStringLiteral("ID")).AsInt64();
+        if (stato.isEmpty() || stato == QLatin1String("XML_ERRORE_GEN"))
+            doc.livello = prima + 1;
+        else if (Impostazione::Intero(t, Chiave::FTE_GenFTElettronica) == 3)
+            doc.livello = prima + 1000;
+        else
+            doc.intoccabile = true;
+    }
+    q.Close();
+    return doc;
+}
+
+void scriviCliente(TTabXForm *t, IBTransaction &scrittura, const QVariantList &valori)
+{
+    IBQuery w(nullptr, t->IBDatabase5, &scrittura);
+    w.SQL = {QStringLiteral("UPDATE OR INSERT INTO CLIENTI (CODICE, RAGSOC, DESCRIZIONESINTETICA, INDIRIZZO, "
+                            "CAP, CITTA, PROVINCIA, PI, CF, PFCOGNOME, PFNOME, CODICEPAESE, "
+                            "PEC_PERFATTURAELETTRONICA, SDI_PERFATTURAELETTRONICA)"),
+             QStringLiteral("VALUES (:P0, :P1, :P2, :P3, :P4, :P5, :P6, :P7, :P8, :P9, :P10, :P11, :P12, "
+                            ":P13)")};
+    for (int i = 0; i < valori.size(); ++i)
+        w.SetParam("P" + QString::number(i), valori[i]);
+    w.ExecSQL();
+}
+
+// An identifier drawn here is not given back.
+QVariant nuovoIdContabile(TTabXForm *t, IBTransaction &scrittura)
+{
+    IBQuery g(nullptr, t->IBDatabase5, &scrittura);
+    g.SQL = {QStringLiteral("SELECT GEN_ID(IDFATTURECOUNTER,1) AS IDFATTURA FROM RDB$DATABASE")};
+    g.Open();
+    const QVariant id = g.FieldByName(QStringLiteral("IDFATTURA")).AsInt64();
+    g.Close();
+    return id;
+}
+
+// The accounting header, written over a document of the same identifier, and its old rows deleted.
+void scriviTestataContabile(TTabXForm *t, IBTransaction &scrittura, const QVariant &idQuarlo,
+                            const QVariantList &valori)
+{
+    IBQuery w(nullptr, t->IBDatabase5, &scrittura);
+    w.SQL = {QStringLiteral("UPDATE OR INSERT INTO FATTURE (ID, LINEA, DATADOCUMENTO, NDOCUMENTO, TIPODOCUMENTO, "
+                            "CODICECLIENTE, TOTALEMERCE, NETTOMERCE, IMPONIBILE1, IMPONIBILE2, IMPONIBILE3, "
+                            "CODIVA1, CODIVA2, CODIVA3, PERCIVA1, PERCIVA2, PERCIVA3, IMPOSTA1, IMPOSTA2, "
+                            "IMPOSTA3, ESENZIONE1, ESENZIONE2, ESENZIONE3, TOTALEIMPONIBILE, TOTALEIVA, "
+                            "ARTICOLO15A, TOTALEDOCUMENTO, TOTNETTODAPAGARE, FATTURAGENERATADAPROCEST, "
+                            "REGISTRATO, SCARICATO, LIVELLOINVIOESTERNO)")};
+    QStringList segnaposti;
+    for (int i = 0; i < valori.size(); ++i)
+        segnaposti << ":P" + QString::number(i);
+    w.SQL << "VALUES (" + segnaposti.join(QStringLiteral(", ")) + ")";
+    for (int i = 0; i < valori.size(); ++i)
+        w.SetParam("P" + QString::number(i), valori[i]);
+    w.ExecSQL();
+
+    w.Close();
+    w.SQL = {QStringLiteral("DELETE FROM RIGHE WHERE CODICEFATTURA=:ID")};
+    w.ClearParams();
+    w.SetParam(QStringLiteral("ID"), idQuarlo);
+    w.ExecSQL();
+}
+
+// Every row of the document, in order, into the accounting document's rows.
+void copiaRighe(const TDataModuleFatturaElettronica &fe, TTabXForm *t, IBTransaction &scrittura,
+                IBTransaction &lettura, const QString &tabellaRighe, qint64 id, const QString &esente,
+                const QVariant &idQuarlo)
+{
+    // the row statement prepared once for every row
+    IBQuery ins(nullptr, t->IBDatabase5, &scrittura);
+    ins.SQL = {QStringLiteral("INSERT INTO RIGHE(CODICEFATTURA, NRIGA, CODICEARTICOLO, DESCRIZIONE, QUANTITA, "
+                              "PREZZOUNITARIO, IMPORTO, CODIVA)"),
+               QStringLiteral("VALUES (:CODICEFATTURA, :NRIGA, :CODICEARTICOLO, :DESCRIZIONE, :QUANTITA, "
+                              ":PREZZOUNITARIO, :IMPORTO, :CODIVA)")};
+    ins.Prepare();
+    IBQuery r(nullptr, t->IBDatabase1, &lettura);
+    r.SQL = {"SELECT * FROM " + tabellaRighe + " WHERE IDFATTURA=:ID ORDER BY NRIGA"};
+    r.SetParam(QStringLiteral("ID"), id);
+    for (r.Open(); !r.Eof(); r.Next()) {
+        const std::optional<Importo> quantita = numero(r, "QUANTITA"), prezzo = numero(r, "PREZZOUNITARIO"),
+                                     importo = numero(r, "IMPORTO"), aliquotaRiga = numero(r, "ALIQUOTAIVA");
+        QVariant codice;
+        if (aliquotaRiga && *aliquotaRiga > Soglia)
+            codice = fe.CodiceIVADaAliquota(*aliquotaRiga);
+        else if (importo && (*importo >= Centesimo || *importo <= -Centesimo))
+            codice = esente;
+        const IBField &articolo = r.FieldByName(QStringLiteral("CODICEPRESTAZIONE"));
+        const IBField &descr = r.FieldByName(QStringLiteral("DESCRIZIONE"));
+        ins.SetParam(QStringLiteral("CODICEFATTURA"), idQuarlo);
+        ins.SetParam(QStringLiteral("NRIGA"), r.FieldByName(QStringLiteral("NRIGA")).AsInteger());
+        ins.SetParam(QStringLiteral("CODICEARTICOLO"), articolo.IsNull() ? QVariant() : QVariant(articolo.AsString()));
+        ins.SetParam(QStringLiteral("DESCRIZIONE"), descr.IsNull() ? QVariant() : QVariant(descr.AsString()));
+        ins.SetParam(QStringLiteral("QUANTITA"), QVariant::fromValue(quantita.value_or(Importo::DaInteri(1))));
+        ins.SetParam(QStringLiteral("PREZZOUNITARIO"), valore(prezzo));
+        ins.SetParam(QStringLiteral("IMPORTO"), valore(importo));
+        ins.SetParam(QStringLiteral("CODIVA"), codice);
+        ins.ExecSQL();
+    }
+    r.Close();
+}
+
 } // namespace
 
 QString TDataModuleFatturaElettronica::DescrizioneCodiceIVA(const QString &codice)
@@ -97,13 +374,7 @@ bool TDataModuleFatturaElettronica::TrasferisciInQuarlo(int tipo, const QString 
     } pulizia{codiciIVA_};
 
     // 1-3: the transcoding pairs, the exempt code and its description
-    codiciIVA_.clear();
-    for (int n = 1; n <= 3; ++n) {
-        const Importo a = aliquotaImpostazione(Impostazione::Testo(t, Chiave::FTE_AliquotaIVA, {QString::number(n)}));
-        const QString c = Impostazione::Testo(t, Chiave::FTE_CodIVAQuarlo, {QString::number(n)}).trimmed();
-        if (a > Soglia && !c.isEmpty())
-            codiciIVA_.emplace_back(a, c);
-    }
+    codiciIVA_ = transcodificheIVA(t);
     if (codiciIVA_.empty())
         rifiuta(QStringLiteral("Transcodifica aliquota/codici IVA non configurata"));
     const QString esente = Impostazione::Testo(t, Chiave::FTE_CodIVAQuarloEs).trimmed();
@@ -115,121 +386,28 @@ bool TDataModuleFatturaElettronica::TrasferisciInQuarlo(int tipo, const QString 
     IBTransaction lettura(nullptr, t->IBDatabase1);
     lettura.Params = OpzioniTransazione{OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     lettura.StartTransaction();
-    IBQuery h(nullptr, t->IBDatabase1, &lettura);
-    h.SQL = {"SELECT * FROM " + d->Testata() + " WHERE ID=:ID"};
-    h.SetParam(QStringLiteral("ID"), *id);
-    h.Open();
-    if (h.Eof())
+    IBQuery q(nullptr, t->IBDatabase1, &lettura);
+    q.SQL = {"SELECT * FROM " + d->Testata() + " WHERE ID=:ID"};
+    q.SetParam(QStringLiteral("ID"), *id);
+    q.Open();
+    if (q.Eof())
         rifiuta("Il documento " + idDocumento + " non è stato trovato");
-    const QDate data = h.FieldByName(QStringLiteral("DATAFATTURA")).AsDate();
-    const QString numeroDoc = h.FieldByName(QStringLiteral("NFATTURA")).AsString();
-    const QString cliente = h.FieldByName(QStringLiteral("CODICECLIENTE")).AsString();
-    const int tipoIva = h.FieldByName(QStringLiteral("TIPOIVA")).AsInteger();
-    const bool medicinaLavoro = h.FieldByName(QStringLiteral("FLAG2")).AsInteger() == 1;
-    const std::optional<Importo> percIva = numero(h, "PERCIVA"), importoIva = numero(h, "IMPORTOIVA"),
-                                 totaleImporti = numero(h, "TOTALEIMPORTI"), bollo = numero(h, "FLAG1"),
-                                 totaleFattura = numero(h, "TOTALEFATTURA");
-    std::optional<Importo> imponibile[3], aliquota[3], imposta[3];
-    for (int i = 0; i < 3; ++i) {
-        const QByteArray n = QByteArray::number(i + 1);
-        imponibile[i] = numero(h, ("IMPONIBILE" + n).constData());
-        aliquota[i] = numero(h, ("ALIQUOTA" + n).constData());
-        imposta[i] = numero(h, ("IMPOSTA" + n).constData());
-    }
-    h.Close();
+    const TestataTrasferita h = leggiTestata(q);
+    q.Close();
 
     // 5: line and type of the kind
     const QString linea = Impostazione::Testo(t, Chiave::FTE_Linea, {parola}).trimmed();
     const QString tipoDoc =
-        Impostazione::Testo(t, Chiave::FTE_TipoDoc, {QString::number(medicinaLavoro ? 2 : 1), parola}).trimmed();
+        Impostazione::Testo(t, Chiave::FTE_TipoDoc, {QString::number(h.medicinaLavoro ? 2 : 1), parola}).trimmed();
     if (linea.isEmpty() || tipoDoc.isEmpty())
         rifiuta(QStringLiteral("Linea e/o tipo documento di destinazione in Quarlo non configurati"));
 
     // 6-7: every rate of the header transcoded; one rate needs it on every row with an amount
-    for (const std::optional<Importo> &a : {percIva, aliquota[0], aliquota[1], aliquota[2]})
-        if (a && CodiceIVADaAliquota(*a).isEmpty())
-            rifiuta("Aliquota \"" + testoAliquota(*a) + "\" non " + "transcodificata");
-    if (percIva && *percIva > Soglia) {
-        IBQuery c(nullptr, t->IBDatabase1, &lettura);
-        c.SQL = {"SELECT COUNT(*) AS N FROM " + d->Righe()
-                 + " WHERE IDFATTURA=:ID AND ABS(COALESCE(IMPORTO,0))>0 AND COALESCE(ALIQUOTAIVA,0)=0"};
-        c.SetParam(QStringLiteral("ID"), *id);
-        c.Open();
-        const int senza = c.FieldByName(QStringLiteral("N")).AsInteger();
-        c.Close();
-        if (senza > 0)
-            rifiuta(QStringLiteral("Trovate righe senza aliquota IVA"));
-    }
+    controllaAliquote(*this, t, lettura, d->Righe(), *id, h);
 
     // the client, read once, when the transfer writes
-    std::optional<QVariantList> valoriCliente;
-    auto leggiCliente = [&]() {
-        IBQuery cl(nullptr, t->IBDatabase1, &lettura);
-        cl.SQL = {QStringLiteral("SELECT * FROM CLIENTI WHERE CODICE=:CODICE")};
-        cl.SetParam(QStringLiteral("CODICE"), cliente);
-        cl.Open();
-        if (cl.Eof())
-            rifiuta("Cliente \"" + cliente + "\" non " + "trovato in anagrafica");
-        auto campo = [&cl](const char *c) { return cl.FieldByName(QString::fromLatin1(c)).AsString(); };
-        const QString ragSoc = campo("RAGSOC");
-        valoriCliente = QVariantList{cliente,           testo(ragSoc),          testo(ragSoc.left(20)),
-                                     testo(campo("INDIRIZZO")), testo(campo("CAP")), testo(campo("CITTA")),
-                                     testo(campo("PROVINCIA")), testo(campo("PI")),  testo(campo("CF")),
-                                     testo(campo("COGNOME")),   testo(campo("NOME")), testo(campo("SIGLANAZIONE")),
-                                     testo(campo("PEC")),       testo(campo("CODICEDESTINATARIO"))};
-        cl.Close();
-    };
-
-    // the header's columns that follow the VAT mode
-    QVariant imp[3], cod[3], perc[3], tassa[3], esenzione[3], totaleIva = QVariant::fromValue(Importo());
-    const QVariant zero = QVariant::fromValue(Importo());
-    const QVariant descrizione = QVariant(descrizioneEsente); // an empty description stays an empty text
-    if (tipoIva == 1) {
-        const Importo totale = totaleImporti.value_or(Importo());
-        imp[0] = valore(totaleImporti);
-        if (percIva && *percIva > Soglia) {
-            cod[0] = CodiceIVADaAliquota(*percIva);
-            perc[0] = QVariant::fromValue(*percIva);
-        } else {
-            cod[0] = totale >= Importo() ? QVariant(esente) : QVariant();
-            perc[0] = totale >= Centesimo ? zero : QVariant();
-            esenzione[0] = totale >= Centesimo ? descrizione : QVariant();
-        }
-        if (importoIva && *importoIva > Soglia)
-            tassa[0] = QVariant::fromValue(*importoIva);
-        else
-            tassa[0] = totale > Soglia ? zero : QVariant();
-        totaleIva = importoIva && *importoIva >= Centesimo ? QVariant::fromValue(*importoIva) : zero;
-    } else if (tipoIva == 2) {
-        Importo somma;
-        for (int i = 0; i < 3; ++i) {
-            const Importo base = imponibile[i].value_or(Importo());
-            imp[i] = valore(imponibile[i]);
-            if (aliquota[i] && *aliquota[i] > Soglia) {
-                cod[i] = CodiceIVADaAliquota(*aliquota[i]);
-                perc[i] = QVariant::fromValue(*aliquota[i]);
-            } else if (base >= Centesimo) {
-                cod[i] = esente;
-                perc[i] = zero;
-                esenzione[i] = descrizione;
-            }
-            if (imposta[i] && *imposta[i] > Soglia)
-                tassa[i] = QVariant::fromValue(*imposta[i]);
-            else
-                tassa[i] = base > Soglia ? zero : QVariant();
-            somma += imposta[i].value_or(Importo());
-        }
-        totaleIva = somma >= Centesimo ? QVariant::fromValue(somma) : zero;
-    } else {
-        imp[0] = valore(totaleImporti);
-        cod[0] = esente;
-        perc[0] = zero;
-        tassa[0] = zero;
-        esenzione[0] = testo(descrizioneEsente);
-    }
-    auto almenoUnCentesimo = [&](const std::optional<Importo> &v) {
-        return v && *v >= Centesimo ? QVariant::fromValue(*v) : zero;
-    };
+    std::optional<QVariantList> cliente;
+    const ColonneIva iva = colonneIva(*this, h, esente, descrizioneEsente);
 
     // 8-16: the accounting document of the same line, date and number is
     // looked for in the snapshot of the transaction that writes it, and the
@@ -241,138 +419,46 @@ bool TDataModuleFatturaElettronica::TrasferisciInQuarlo(int tipo, const QString 
     constexpr int Tentativi = 3;
     const QString erroreFattura = "Errore interno durante il riversamento in Quarlo della fattura ID \"" + idDocumento
                                   + "\":\r";
-    // a write that another transfer's overlapped: the client or the document
-    // written meanwhile
-    auto sovrapposto = [](const std::exception &e) {
-        const IBError *ib = dynamic_cast<const IBError *>(&e);
-        constexpr long chiaveDoppia = 335544665, valoreDoppio = 335544349;
-        return ib && (ib->ConflittoLock() || ib->HaCodice(chiaveDoppia) || ib->HaCodice(valoreDoppio));
-    };
     for (int tentativo = 1;; ++tentativo) {
         IBTransaction scrittura(nullptr, t->IBDatabase5);
         GuardiaScrittura guardia(&scrittura, GuardiaScrittura::Fine::Chiudendo);
-        QVariant idQuarlo;
-        qint64 livello = 1;
-        {
-            IBQuery q(nullptr, t->IBDatabase5, &scrittura);
-            q.SQL = {QStringLiteral("SELECT ID, STATUSGENINVFTELETTRONICA, LIVELLOINVIOESTERNO FROM FATTURE"),
-                     QStringLiteral("WHERE LINEA=:LINEA AND DATADOCUMENTO=:DATA AND NDOCUMENTO=:NUMERO")};
-            q.SetParam(QStringLiteral("LINEA"), linea);
-            q.SetParam(QStringLiteral("DATA"), data);
-            q.SetParam(QStringLiteral("NUMERO"), numeroDoc);
-            q.Open();
-            if (!q.Eof()) {
-                const QString stato = q.FieldByName(QStringLiteral("STATUSGENINVFTELETTRONICA")).AsString();
-                const qint64 prima = q.FieldByName(QStringLiteral("LIVELLOINVIOESTERNO")).AsInt64();
-                idQuarlo = q.FieldByName(QStringLiteral("ID")).AsInt64();
-                if (stato.isEmpty() || stato == QLatin1String("XML_ERRORE_GEN")) {
-                    livello = prima + 1;
-                } else if (Impostazione::Intero(t, Chiave::FTE_GenFTElettronica) == 3) {
-                    livello = prima + 1000;
-                } else {
-                    // its electronic invoice exists and may not be overwritten
-                    q.Close();
-                    guardia.Annulla();
-                    lettura.Commit();
-                    return true;
-                }
-            }
-            q.Close();
+        const DocumentoContabile doc = cercaDocumento(t, scrittura, linea, h);
+        if (doc.intoccabile) {
+            guardia.Annulla();
+            lettura.Commit();
+            return true;
         }
+        QVariant idQuarlo = doc.id;
 
         // 10: the client
-        if (!valoriCliente)
-            leggiCliente();
+        if (!cliente)
+            cliente = valoriCliente(t, lettura, h.cliente);
         if (TraIPassi)
             TraIPassi();
 
         // 11: the client, written first
         try {
-            IBQuery w(nullptr, t->IBDatabase5, &scrittura);
-            w.SQL = {QStringLiteral("UPDATE OR INSERT INTO CLIENTI (CODICE, RAGSOC, DESCRIZIONESINTETICA, INDIRIZZO, "
-                                    "CAP, CITTA, PROVINCIA, PI, CF, PFCOGNOME, PFNOME, CODICEPAESE, "
-                                    "PEC_PERFATTURAELETTRONICA, SDI_PERFATTURAELETTRONICA)"),
-                     QStringLiteral("VALUES (:P0, :P1, :P2, :P3, :P4, :P5, :P6, :P7, :P8, :P9, :P10, :P11, :P12, "
-                                    ":P13)")};
-            for (int i = 0; i < valoriCliente->size(); ++i)
-                w.SetParam("P" + QString::number(i), (*valoriCliente)[i]);
-            w.ExecSQL();
+            scriviCliente(t, scrittura, *cliente);
         } catch (const std::exception &e) {
             guardia.Annulla();
             if (sovrapposto(e) && tentativo < Tentativi)
                 continue;
-            rifiuta("Errore interno durante il riversamento in Quarlo del cliente \"" + cliente + "\":\r"
+            rifiuta("Errore interno durante il riversamento in Quarlo del cliente \"" + h.cliente + "\":\r"
                     + QString::fromUtf8(e.what()));
         }
         try {
-            // 12: an identifier drawn here is not given back
-            if (!idQuarlo.isValid()) {
-                IBQuery g(nullptr, t->IBDatabase5, &scrittura);
-                g.SQL = {QStringLiteral("SELECT GEN_ID(IDFATTURECOUNTER,1) AS IDFATTURA FROM RDB$DATABASE")};
-                g.Open();
-                idQuarlo = g.FieldByName(QStringLiteral("IDFATTURA")).AsInt64();
-                g.Close();
-            }
-
-            IBQuery w(nullptr, t->IBDatabase5, &scrittura);
-            w.SQL = {QStringLiteral("UPDATE OR INSERT INTO FATTURE (ID, LINEA, DATADOCUMENTO, NDOCUMENTO, TIPODOCUMENTO, "
-                                    "CODICECLIENTE, TOTALEMERCE, NETTOMERCE, IMPONIBILE1, IMPONIBILE2, IMPONIBILE3, "
-                                    "CODIVA1, CODIVA2, CODIVA3, PERCIVA1, PERCIVA2, PERCIVA3, IMPOSTA1, IMPOSTA2, "
-                                    "IMPOSTA3, ESENZIONE1, ESENZIONE2, ESENZIONE3, TOTALEIMPONIBILE, TOTALEIVA, "
-                                    "ARTICOLO15A, TOTALEDOCUMENTO, TOTNETTODAPAGARE, FATTURAGENERATADAPROCEST, "
-                                    "REGISTRATO, SCARICATO, LIVELLOINVIOESTERNO)")};
+            // 12: the document's own identifier, or a new one
+            if (!idQuarlo.isValid())
+                idQuarlo = nuovoIdContabile(t, scrittura);
             const QVariantList valori = {
-                idQuarlo, linea, data, numeroDoc, tipoDoc, cliente, valore(totaleImporti), valore(totaleImporti),
-                imp[0], imp[1], imp[2], cod[0], cod[1], cod[2], perc[0], perc[1], perc[2], tassa[0], tassa[1],
-                tassa[2], esenzione[0], esenzione[1], esenzione[2], valore(totaleImporti), totaleIva,
-                almenoUnCentesimo(bollo), almenoUnCentesimo(totaleFattura), almenoUnCentesimo(totaleFattura), 1, 0, 0,
-                livello};
-            QStringList segnaposti;
-            for (int i = 0; i < valori.size(); ++i)
-                segnaposti << ":P" + QString::number(i);
-            w.SQL << "VALUES (" + segnaposti.join(QStringLiteral(", ")) + ")";
-            for (int i = 0; i < valori.size(); ++i)
-                w.SetParam("P" + QString::number(i), valori[i]);
-            w.ExecSQL();
-
-            w.Close();
-            w.SQL = {QStringLiteral("DELETE FROM RIGHE WHERE CODICEFATTURA=:ID")};
-            w.ClearParams();
-            w.SetParam(QStringLiteral("ID"), idQuarlo);
-            w.ExecSQL();
-
-            // the row statement prepared once for every row
-            IBQuery ins(nullptr, t->IBDatabase5, &scrittura);
-            ins.SQL = {QStringLiteral("INSERT INTO RIGHE(CODICEFATTURA, NRIGA, CODICEARTICOLO, DESCRIZIONE, QUANTITA, "
-                                      "PREZZOUNITARIO, IMPORTO, CODIVA)"),
-                       QStringLiteral("VALUES (:CODICEFATTURA, :NRIGA, :CODICEARTICOLO, :DESCRIZIONE, :QUANTITA, "
-                                      ":PREZZOUNITARIO, :IMPORTO, :CODIVA)")};
-            ins.Prepare();
-            IBQuery r(nullptr, t->IBDatabase1, &lettura);
-            r.SQL = {"SELECT * FROM " + d->Righe() + " WHERE IDFATTURA=:ID ORDER BY NRIGA"};
-            r.SetParam(QStringLiteral("ID"), *id);
-            for (r.Open(); !r.Eof(); r.Next()) {
-                const std::optional<Importo> quantita = numero(r, "QUANTITA"), prezzo = numero(r, "PREZZOUNITARIO"),
-                                             importo = numero(r, "IMPORTO"), aliquotaRiga = numero(r, "ALIQUOTAIVA");
-                QVariant codice;
-                if (aliquotaRiga && *aliquotaRiga > Soglia)
-                    codice = CodiceIVADaAliquota(*aliquotaRiga);
-                else if (importo && (*importo >= Centesimo || *importo <= -Centesimo))
-                    codice = esente;
-                const IBField &articolo = r.FieldByName(QStringLiteral("CODICEPRESTAZIONE"));
-                const IBField &descr = r.FieldByName(QStringLiteral("DESCRIZIONE"));
-                ins.SetParam(QStringLiteral("CODICEFATTURA"), idQuarlo);
-                ins.SetParam(QStringLiteral("NRIGA"), r.FieldByName(QStringLiteral("NRIGA")).AsInteger());
-                ins.SetParam(QStringLiteral("CODICEARTICOLO"),
-                             articolo.IsNull() ? QVariant() : QVariant(articolo.AsString()));
-                ins.SetParam(QStringLiteral("DESCRIZIONE"), descr.IsNull() ? QVariant() : QVariant(descr.AsString()));
-                ins.SetParam(QStringLiteral("QUANTITA"), QVariant::fromValue(quantita.value_or(Importo::DaInteri(1))));
-                ins.SetParam(QStringLiteral("PREZZOUNITARIO"), valore(prezzo));
-                ins.SetParam(QStringLiteral("IMPORTO"), valore(importo));
-                ins.SetParam(QStringLiteral("CODIVA"), codice);
-                ins.ExecSQL();
-            }
-            r.Close();
+                idQuarlo, linea, h.data, h.numeroDoc, tipoDoc, h.cliente, valore(h.totaleImporti),
+                valore(h.totaleImporti), iva.imp[0], iva.imp[1], iva.imp[2], iva.cod[0], iva.cod[1], iva.cod[2],
+                iva.perc[0], iva.perc[1], iva.perc[2], iva.tassa[0], iva.tassa[1], iva.tassa[2], iva.esenzione[0],
+                iva.esenzione[1], iva.esenzione[2], valore(h.totaleImporti), iva.totaleIva,
+                almenoUnCentesimo(h.bollo), almenoUnCentesimo(h.totaleFattura), almenoUnCentesimo(h.totaleFattura), 1,
+                0, 0, doc.livello};
+            scriviTestataContabile(t, scrittura, idQuarlo, valori);
+            copiaRighe(*this, t, scrittura, lettura, d->Righe(), *id, esente, idQuarlo);
             guardia.Conferma();
         } catch (const std::exception &e) {
             guardia.Annulla();

@@ -37,6 +37,134 @@ QVariant oraSlot(const QString &ora)
     return t ? QVariant(QTime(t->hour(), t->minute(), t->second())) : QVariant(ora);
 }
 
+// What the invoicing reads of the appointment, its professional and the table of its kind.
+struct DatiAppuntamento {
+    QDate dataAppuntamento, ultimaData;
+    QString cliente, prestazione, nota, professionista, esistente;
+    bool testoAutomatico = true;
+    int tipo = TipoFattura;
+};
+
+// The reads, in a snapshot of their own: false, after the warning, for an
+// appointment without a client.
+bool leggiAppuntamento(TTabXForm *tx, const QString &idScheda, const QString &ora, const QString &codiceStanza,
+                       const QString &codiceProfessionista, DatiAppuntamento &a)
+{
+    LetturaIsolata s(tx->IBDatabase1);
+    IBQuery &q = s.Query();
+    q.SQL = {QStringLiteral("SELECT A.DATA,B.CODICEPRESTAZIONE,B.CODICECLIENTE,B.NOTE,"),
+             QStringLiteral("C.CODICECOLLEGAMENTO AS COD_PROFESS,D.NOTE AS NOTE_PROF"),
+             QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
+             QStringLiteral("(A.ID=B.IDSCHEDA) LEFT JOIN PROFAPP C ON"),
+             QStringLiteral("(A.CODICEPROFESSIONISTA=C.CODICE)"), QStringLiteral("LEFT JOIN PROFESS D ON"),
+             QStringLiteral("(C.CODICECOLLEGAMENTO=D.CODICE)"), QStringLiteral("WHERE (A.ID=:IDSCHEDA)"),
+             QStringLiteral("AND(B.ORA=:ORA)"), QStringLiteral("AND(B.CODICESTANZA=:CODICESTANZA)")};
+    q.SetParam(QStringLiteral("IDSCHEDA"), idScheda);
+    q.SetParam(QStringLiteral("ORA"), oraSlot(ora));
+    q.SetParam(QStringLiteral("CODICESTANZA"), codiceStanza);
+    q.Open();
+    if (!q.Eof()) {
+        a.dataAppuntamento = q.FieldByName(QStringLiteral("DATA")).AsDate();
+        a.cliente = q.FieldByName(QStringLiteral("CODICECLIENTE")).AsString();
+        a.prestazione = q.FieldByName(QStringLiteral("CODICEPRESTAZIONE")).AsString();
+        a.nota = q.FieldByName(QStringLiteral("NOTE")).AsString();
+        a.professionista = q.FieldByName(QStringLiteral("COD_PROFESS")).AsString();
+    }
+    q.Close();
+    if (!codiceProfessionista.isEmpty())
+        a.professionista = codiceProfessionista;
+    a.testoAutomatico = !a.nota.toUpper().contains(MarcaNoTesto);
+
+    if (a.cliente.trimmed().isEmpty()) {
+        Avviso(QStringLiteral("Manca il codice paziente"));
+        return false;
+    }
+
+    q.SQL = {QStringLiteral("SELECT NOTE"), QStringLiteral("FROM PROFESS"), QStringLiteral("WHERE CODICE=:CODICE")};
+    q.SetParam(QStringLiteral("CODICE"), a.professionista);
+    q.Open();
+    if (!q.Eof() && q.FieldByName(QStringLiteral("NOTE")).AsString().toUpper().contains(MarcaProfessionista))
+        a.tipo = TipoFatturaProf;
+    q.Close();
+    const DescrittoreDocumento &d = *Descrittore(a.tipo);
+
+    q.SQL = {QStringLiteral("SELECT MAX(DATAFATTURA) AS MAX_DATA"), QStringLiteral("FROM %1").arg(d.Testata())};
+    q.Open();
+    a.ultimaData = q.FieldByName(QStringLiteral("MAX_DATA")).AsDate();
+    q.Close();
+
+    q.SQL = {QStringLiteral("SELECT ID"), QStringLiteral("FROM %1").arg(d.Testata()),
+             QStringLiteral("WHERE (DATAFATTURA=:DATA)"), QStringLiteral("AND(CODICECLIENTE=:CLIENTE)")};
+    if (d.numeroProfessionista)
+        q.SQL << QStringLiteral("AND(CODICEPROFESSIONISTA=:PROFESSIONISTA)");
+    q.SQL << QStringLiteral("ORDER BY ID");
+    q.SetParam(QStringLiteral("DATA"), a.dataAppuntamento.isValid() ? QVariant(a.dataAppuntamento) : QVariant());
+    q.SetParam(QStringLiteral("CLIENTE"), a.cliente);
+    if (d.numeroProfessionista)
+        q.SetParam(QStringLiteral("PROFESSIONISTA"), a.professionista);
+    q.Open();
+    if (!q.Eof())
+        a.esistente = q.FieldByName(QStringLiteral("ID")).AsString();
+    q.Close();
+    return true;
+}
+
+// The new document's client, professional, service and last 730 consent
+// (none below 0); false when the write failed.
+bool scriviTestataAppuntamento(TTabXForm *tx, const DescrittoreDocumento &d, const DatiAppuntamento &a, int consenso,
+                               qint64 chiave)
+{
+    IBTransaction *tr = tx->IBTransaction1;
+    QStringList sql = {QStringLiteral("UPDATE %1 SET").arg(d.Testata())};
+    if (!d.numeroProfessionista)
+        sql << QStringLiteral("CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA,");
+    sql << QStringLiteral("CODICECLIENTE=:CODICECLIENTE,");
+    if (consenso >= 0)
+        sql << QStringLiteral("CONSENSO730=:CONSENSO730,");
+    sql << QStringLiteral("CODICEPRESTAZIONE=:CODICEPRESTAZIONE") << QStringLiteral("WHERE ID=:ID");
+    IstruzioneDocumento u(tx->IBDatabase1, tr, sql);
+    if (!d.numeroProfessionista)
+        u.Param(QStringLiteral("CODICEPROFESSIONISTA"), testoONull(a.professionista));
+    u.Param(QStringLiteral("CODICECLIENTE"), a.cliente);
+    if (consenso >= 0)
+        u.Param(QStringLiteral("CONSENSO730"), consenso);
+    u.Param(QStringLiteral("CODICEPRESTAZIONE"), testoONull(a.prestazione));
+    u.Param(QStringLiteral("ID"), chiave);
+    try {
+        GuardiaScrittura g(tr);
+        u.Esegui();
+        g.Conferma();
+    } catch (const IBError &) {
+        return false;
+    }
+    return true;
+}
+
+// The appointment's note with the invoiced mark (and, when set, the document's total).
+QString notaFatturata(TTabXForm *tx, const DescrittoreDocumento &d, const QString &nota, qint64 chiave)
+{
+    QString nuova = nota;
+    if (Impostazione::Testo(tx, Chiave::PersonalizzazioneF7) == QLatin1String("2")) {
+        const qsizetype uguale = nuova.indexOf(QLatin1String("=="));
+        if (uguale >= 0)
+            nuova.remove(uguale, 2);
+        const qsizetype chiocciola = nuova.indexOf(QLatin1String("@@"));
+        if (chiocciola >= 0)
+            nuova.remove(chiocciola, 2);
+    }
+    nuova += Fatturato;
+    if (Impostazione::Attiva(tx, Chiave::RiportaImportoFattAge)) {
+        IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+        q.SQL = {QStringLiteral("SELECT TOTALEFATTURA"), QStringLiteral("FROM %1").arg(d.Testata()),
+                 QStringLiteral("WHERE ID=:ID")};
+        q.SetParam(QStringLiteral("ID"), chiave);
+        q.Open();
+        const Importo totale = q.Eof() ? Importo() : q.FieldByName(QStringLiteral("TOTALEFATTURA")).AsImporto();
+        nuova += QLatin1Char('(') + totale.FormattaMigliaia(2) + QLatin1Char(')');
+    }
+    return nuova;
+}
+
 } // namespace
 
 int TDataModuleDocumenti::DeterminaUltimoConsenso730(const QString &codiceCliente, const QString &idEscluso, int tipo)
@@ -69,85 +197,26 @@ bool TDataModuleDocumenti::FatturaAppuntamentoAgenda(const QString &idScheda, co
     const Formati &fmt = FormatiLibreria();
     const QDate oggi = Oggi();
 
-    QDate dataAppuntamento, ultimaData;
-    QString cliente, prestazione, nota, professionista, esistente;
-    bool testoAutomatico = true;
-    int tipo = TipoFattura;
-    {
-        // the reads, in a snapshot of their own
-        LetturaIsolata s(tx->IBDatabase1);
-        IBQuery &q = s.Query();
-        q.SQL = {QStringLiteral("SELECT A.DATA,B.CODICEPRESTAZIONE,B.CODICECLIENTE,B.NOTE,"),
-                 QStringLiteral("C.CODICECOLLEGAMENTO AS COD_PROFESS,D.NOTE AS NOTE_PROF"),
-                 QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
-                 QStringLiteral("(A.ID=B.IDSCHEDA) LEFT JOIN PROFAPP C ON"),
-                 QStringLiteral("(A.CODICEPROFESSIONISTA=C.CODICE)"), QStringLiteral("LEFT JOIN PROFESS D ON"),
-                 QStringLiteral("(C.CODICECOLLEGAMENTO=D.CODICE)"), QStringLiteral("WHERE (A.ID=:IDSCHEDA)"),
-                 QStringLiteral("AND(B.ORA=:ORA)"), QStringLiteral("AND(B.CODICESTANZA=:CODICESTANZA)")};
-        q.SetParam(QStringLiteral("IDSCHEDA"), idScheda);
-        q.SetParam(QStringLiteral("ORA"), oraSlot(ora));
-        q.SetParam(QStringLiteral("CODICESTANZA"), codiceStanza);
-        q.Open();
-        if (!q.Eof()) {
-            dataAppuntamento = q.FieldByName(QStringLiteral("DATA")).AsDate();
-            cliente = q.FieldByName(QStringLiteral("CODICECLIENTE")).AsString();
-            prestazione = q.FieldByName(QStringLiteral("CODICEPRESTAZIONE")).AsString();
-            nota = q.FieldByName(QStringLiteral("NOTE")).AsString();
-            professionista = q.FieldByName(QStringLiteral("COD_PROFESS")).AsString();
-        }
-        q.Close();
-        if (!codiceProfessionista.isEmpty())
-            professionista = codiceProfessionista;
-        testoAutomatico = !nota.toUpper().contains(MarcaNoTesto);
-
-        if (cliente.trimmed().isEmpty()) {
-            Avviso(QStringLiteral("Manca il codice paziente"));
-            return false;
-        }
-
-        q.SQL = {QStringLiteral("SELECT NOTE"), QStringLiteral("FROM PROFESS"), QStringLiteral("WHERE CODICE=:CODICE")};
-        q.SetParam(QStringLiteral("CODICE"), professionista);
-        q.Open();
-        if (!q.Eof() && q.FieldByName(QStringLiteral("NOTE")).AsString().toUpper().contains(MarcaProfessionista)) {
-            tipo = TipoFatturaProf;
-            fatturaProf = true;
-        }
-        q.Close();
-        const DescrittoreDocumento &d = *Descrittore(tipo);
-
-        q.SQL = {QStringLiteral("SELECT MAX(DATAFATTURA) AS MAX_DATA"), QStringLiteral("FROM %1").arg(d.Testata())};
-        q.Open();
-        ultimaData = q.FieldByName(QStringLiteral("MAX_DATA")).AsDate();
-        q.Close();
-
-        q.SQL = {QStringLiteral("SELECT ID"), QStringLiteral("FROM %1").arg(d.Testata()),
-                 QStringLiteral("WHERE (DATAFATTURA=:DATA)"), QStringLiteral("AND(CODICECLIENTE=:CLIENTE)")};
-        if (d.numeroProfessionista)
-            q.SQL << QStringLiteral("AND(CODICEPROFESSIONISTA=:PROFESSIONISTA)");
-        q.SQL << QStringLiteral("ORDER BY ID");
-        q.SetParam(QStringLiteral("DATA"), dataAppuntamento.isValid() ? QVariant(dataAppuntamento) : QVariant());
-        q.SetParam(QStringLiteral("CLIENTE"), cliente);
-        if (d.numeroProfessionista)
-            q.SetParam(QStringLiteral("PROFESSIONISTA"), professionista);
-        q.Open();
-        if (!q.Eof())
-            esistente = q.FieldByName(QStringLiteral("ID")).AsString();
-        q.Close();
-    }
+    DatiAppuntamento a;
+    const bool letto = leggiAppuntamento(tx, idScheda, ora, codiceStanza, codiceProfessionista, a);
+    fatturaProf = a.tipo == TipoFatturaProf;
+    if (!letto)
+        return false;
+    const int tipo = a.tipo;
     const DescrittoreDocumento &d = *Descrittore(tipo);
 
     QString scelta = QStringLiteral("NUOVA");
-    if (!esistente.isEmpty()) {
-        id = esistente;
+    if (!a.esistente.isEmpty()) {
+        id = a.esistente;
         TDlgFattForm dlg;
-        dlg.LabelDlgFatt->setText(cliente + QStringLiteral(" in data ") + fmt.DateToStr(dataAppuntamento));
+        dlg.LabelDlgFatt->setText(a.cliente + QStringLiteral(" in data ") + fmt.DateToStr(a.dataAppuntamento));
         ExecModal(&dlg);
         scelta = dlg.Risultato;
     }
-    QDate dataDocumento = dataAppuntamento;
+    QDate dataDocumento = a.dataAppuntamento;
     // a first document of the table has no earlier date to respect
-    if (scelta == QLatin1String("NUOVA") && ultimaData.isValid() && dataAppuntamento < ultimaData) {
-        TInsDataForm dlg(nullptr, fmt.DateToStr(ultimaData), oggi);
+    if (scelta == QLatin1String("NUOVA") && a.ultimaData.isValid() && a.dataAppuntamento < a.ultimaData) {
+        TInsDataForm dlg(nullptr, fmt.DateToStr(a.ultimaData), oggi);
         if (ExecModal(&dlg) == mrOk)
             dataDocumento = dlg.DataFattura();
         else
@@ -163,7 +232,7 @@ bool TDataModuleDocumenti::FatturaAppuntamentoAgenda(const QString &idScheda, co
                                     "Procedere lo stesso?")))
         return false;
 
-    const bool inserito = d.numeroProfessionista ? InserisciFatturaProf(id, professionista, dataDocumento, 0)
+    const bool inserito = d.numeroProfessionista ? InserisciFatturaProf(id, a.professionista, dataDocumento, 0)
                                                  : InserisciFattura(id, 0, dataDocumento);
     if (!inserito)
         return false;
@@ -172,43 +241,18 @@ bool TDataModuleDocumenti::FatturaAppuntamentoAgenda(const QString &idScheda, co
     QString errore;
     bool esito = true;
     const std::optional<qint64> chiave = IdDocumento(id);
-    IBTransaction *tr = tx->IBTransaction1;
-    const auto scrivi = [&](IstruzioneDocumento &u) {
-        try {
-            GuardiaScrittura g(tr);
-            u.Esegui();
-            g.Conferma();
-        } catch (const IBError &) {
-            errore = ErroreFatturazione;
-            esito = false;
-        }
-    };
 
     const int consenso = Impostazione::Attiva(tx, Chiave::AbilitaConsenso730)
-                             ? DeterminaUltimoConsenso730(cliente, QString(), tipo)
+                             ? DeterminaUltimoConsenso730(a.cliente, QString(), tipo)
                              : -1;
-    {
-        QStringList sql = {QStringLiteral("UPDATE %1 SET").arg(d.Testata())};
-        if (!d.numeroProfessionista)
-            sql << QStringLiteral("CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA,");
-        sql << QStringLiteral("CODICECLIENTE=:CODICECLIENTE,");
-        if (consenso >= 0)
-            sql << QStringLiteral("CONSENSO730=:CONSENSO730,");
-        sql << QStringLiteral("CODICEPRESTAZIONE=:CODICEPRESTAZIONE") << QStringLiteral("WHERE ID=:ID");
-        IstruzioneDocumento u(tx->IBDatabase1, tr, sql);
-        if (!d.numeroProfessionista)
-            u.Param(QStringLiteral("CODICEPROFESSIONISTA"), testoONull(professionista));
-        u.Param(QStringLiteral("CODICECLIENTE"), cliente);
-        if (consenso >= 0)
-            u.Param(QStringLiteral("CONSENSO730"), consenso);
-        u.Param(QStringLiteral("CODICEPRESTAZIONE"), testoONull(prestazione));
-        u.Param(QStringLiteral("ID"), chiave.value_or(0));
-        scrivi(u);
+    if (!scriviTestataAppuntamento(tx, d, a, consenso, chiave.value_or(0))) {
+        errore = ErroreFatturazione;
+        esito = false;
     }
 
     TDataModuleTesti &testi = TestiDocumenti(DataModule());
     bool timbro = false;
-    if (esito && testoAutomatico) {
+    if (esito && a.testoAutomatico) {
         if (d.testi.timbro)
             timbro = testi.ValutaGenTestoTimbro(tipo, id);
         if (testi.ValutaGenTestoPrestaz(tipo, id))
@@ -226,26 +270,8 @@ bool TDataModuleDocumenti::FatturaAppuntamentoAgenda(const QString &idScheda, co
     if (esito)
         esito = CheckFattureInterne(id, tipo);
 
-    if (esito && !nota.contains(Fatturato)) {
-        QString nuova = nota;
-        if (Impostazione::Testo(tx, Chiave::PersonalizzazioneF7) == QLatin1String("2")) {
-            const qsizetype uguale = nuova.indexOf(QLatin1String("=="));
-            if (uguale >= 0)
-                nuova.remove(uguale, 2);
-            const qsizetype chiocciola = nuova.indexOf(QLatin1String("@@"));
-            if (chiocciola >= 0)
-                nuova.remove(chiocciola, 2);
-        }
-        nuova += Fatturato;
-        if (Impostazione::Attiva(tx, Chiave::RiportaImportoFattAge)) {
-            IBQuery q(nullptr, tx->IBDatabase1, tr);
-            q.SQL = {QStringLiteral("SELECT TOTALEFATTURA"), QStringLiteral("FROM %1").arg(d.Testata()),
-                     QStringLiteral("WHERE ID=:ID")};
-            q.SetParam(QStringLiteral("ID"), chiave.value_or(0));
-            q.Open();
-            const Importo totale = q.Eof() ? Importo() : q.FieldByName(QStringLiteral("TOTALEFATTURA")).AsImporto();
-            nuova += QLatin1Char('(') + totale.FormattaMigliaia(2) + QLatin1Char(')');
-        }
+    if (esito && !a.nota.contains(Fatturato)) {
+        const QString nuova = notaFatturata(tx, d, a.nota, chiave.value_or(0));
         // the agenda writes its own row, letting go of its lock on it first
         if (!ScrittureAppuntamenti().SegnaFatturato(DataModule(), {idScheda, ora, codiceStanza}, nuova)) {
             errore = ErroreFatturazione;

@@ -102,6 +102,15 @@ QFrame *pannello(QWidget *p, const QString &nome)
     return f;
 }
 
+// A total's field with its caption above it, in the panel's grid.
+QLineEdit *totale(QFrame *p, QGridLayout *g, int riga, int colonna, const QString &nome, const QString &testo)
+{
+    QLineEdit *e = campoDati(p, nome);
+    g->addWidget(PulsanteDidascalia(p, "Button" + nome.mid(4), testo, e), riga, colonna);
+    g->addWidget(e, riga + 1, colonna);
+    return e;
+}
+
 // The description at the position of the code in the twin list; empty for an
 // empty code or a code not in the list.
 QString descrizioneDaCodice(const QComboBox *codici, const QComboBox *descrizioni, const QString &codice)
@@ -122,11 +131,25 @@ TFrameFattureEdit1::TFrameFattureEdit1(QWidget *parent, TDataModuleCuravelF **ri
     QueryDecod = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
     QueryDecod->setObjectName(QStringLiteral("QueryDecod"));
 
-    auto didascalia = [this](const QString &nome, const QString &testo, QWidget *campo) {
-        return PulsanteDidascalia(this, nome, testo, campo);
-    };
+    creaCampiTestata();
+    creaDecodifiche();
+    creaSpunteEOpzioni();
+    creaClassificazioni();
+    creaPannelliTotali();
+    creaPannelloBasic();
+    creaPulsanti();
+    disponi();
 
-    // ---- header fields
+    // decoding after a pause, as the codes change
+    TimerCliente = TimerDigitazione(this, QStringLiteral("TimerCliente"));
+    TimerProfessionista = TimerDigitazione(this, QStringLiteral("TimerProfessionista"));
+    TimerPrestazione = TimerDigitazione(this, QStringLiteral("TimerPrestazione"));
+    collegaSegnali();
+}
+
+// The header's data fields and their captions.
+void TFrameFattureEdit1::creaCampiTestata()
+{
     EditDataDocumento = new TDBEditData(this);
     EditDataDocumento->setObjectName(QStringLiteral("EditDataDocumento"));
     EditDataDocumento->DataField = QStringLiteral("DATAFATTURA");
@@ -142,18 +165,24 @@ TFrameFattureEdit1::TFrameFattureEdit1(QWidget *parent, TDataModuleCuravelF **ri
     EditRifIncasso = campoDati(this, QStringLiteral("EditRifIncasso"));
     EditRifIncasso->hide();
 
-    ButtonDataDocumento = didascalia(QStringLiteral("ButtonDataDocumento"), QStringLiteral("     Data / Numero"),
-                                     EditDataDocumento);
-    ButtonNFTProf = didascalia(QStringLiteral("ButtonNFTProf"), QStringLiteral("N. Ft. Prof."), EditNFTProf);
-    ButtonID = didascalia(QStringLiteral("ButtonID"), QStringLiteral("ID"), EditID);
-    ButtonCodiceCliente = didascalia(QStringLiteral("ButtonCodiceCliente"), QStringLiteral("Cliente "), EditCodiceCliente);
-    ButtonCodiceProfessionista =
-        didascalia(QStringLiteral("ButtonCodiceProfessionista"), QStringLiteral("Profess."), EditCodiceProfessionista);
-    ButtonCodicePrestazione =
-        didascalia(QStringLiteral("ButtonCodicePrestazione"), QStringLiteral("Prestaz."), EditCodicePrestazione);
+    ButtonDataDocumento = PulsanteDidascalia(this, QStringLiteral("ButtonDataDocumento"),
+                                             QStringLiteral("     Data / Numero"), EditDataDocumento);
+    ButtonNFTProf =
+        PulsanteDidascalia(this, QStringLiteral("ButtonNFTProf"), QStringLiteral("N. Ft. Prof."), EditNFTProf);
+    ButtonID = PulsanteDidascalia(this, QStringLiteral("ButtonID"), QStringLiteral("ID"), EditID);
+    ButtonCodiceCliente =
+        PulsanteDidascalia(this, QStringLiteral("ButtonCodiceCliente"), QStringLiteral("Cliente "), EditCodiceCliente);
+    ButtonCodiceProfessionista = PulsanteDidascalia(this, QStringLiteral("ButtonCodiceProfessionista"),
+                                                    QStringLiteral("Profess."), EditCodiceProfessionista);
+    ButtonCodicePrestazione = PulsanteDidascalia(this, QStringLiteral("ButtonCodicePrestazione"),
+                                                 QStringLiteral("Prestaz."), EditCodicePrestazione);
     ButtonNFTProf->hide();
     EditNFTProf->hide();
+}
 
+// The decoded texts of client, professional and service, with the two registry buttons.
+void TFrameFattureEdit1::creaDecodifiche()
+{
     StaticRagSocC = campoDati(this, QStringLiteral("StaticRagSocC"));
     StaticIndirizzoC = campoDati(this, QStringLiteral("StaticIndirizzoC"));
     StaticCapC = campoDati(this, QStringLiteral("StaticCapC"));
@@ -170,7 +199,11 @@ TFrameFattureEdit1::TFrameFattureEdit1(QWidget *parent, TDataModuleCuravelF **ri
     ButtonConsultaCliente = Pulsante(this, QStringLiteral("ButtonConsultaCliente"), QStringLiteral("&2. Consulta cl."));
     ButtonConsultaProfessionista =
         Pulsante(this, QStringLiteral("ButtonConsultaProfessionista"), QStringLiteral("&4. Consulta pr."));
+}
 
+// Flags, payment, consent and the collection reference with its hidden look-up lists.
+void TFrameFattureEdit1::creaSpunteEOpzioni()
+{
     CheckMedicinaLavoro = spunta(this, QStringLiteral("CheckMedicinaLavoro"), QStringLiteral("Medicina lavoro"));
     CheckContabilizzato = spunta(this, QStringLiteral("CheckContabilizzato"), QStringLiteral("Contabilizzato"));
     CheckSegnalazione = spunta(this, QStringLiteral("CheckSegnalazione"), QStringLiteral("Flag segnalaz."));
@@ -199,12 +232,16 @@ TFrameFattureEdit1::TFrameFattureEdit1(QWidget *parent, TDataModuleCuravelF **ri
     ComboDescrRifIncasso->setObjectName(QStringLiteral("ComboDescrRifIncasso"));
     ComboCodRifIncasso->hide();
     ComboDescrRifIncasso->hide();
+}
 
+// The three classifications, then the captions of the document type and VAT mode.
+void TFrameFattureEdit1::creaClassificazioni()
+{
     for (int i = 0; i < 3; ++i) {
         const QString n = QString::number(i + 1);
         EditClassFT[i] = campoDati(this, "EditClassFT" + n);
         StaticClassFT[i] = campoDati(this, "StaticClassFT" + n);
-        ButtonClassFT[i] = didascalia("ButtonClassFT" + n, "Class. " + n, EditClassFT[i]);
+        ButtonClassFT[i] = PulsanteDidascalia(this, "ButtonClassFT" + n, "Class. " + n, EditClassFT[i]);
         ComboClassFTCodice[i] = new QComboBox(this);
         ComboClassFTCodice[i]->setObjectName("ComboClassFT" + n + "Codice");
         ComboClassFTDescrizione[i] = new QComboBox(this);
@@ -215,18 +252,15 @@ TFrameFattureEdit1::TFrameFattureEdit1(QWidget *parent, TDataModuleCuravelF **ri
 
     LabelTipoFatt = Etichetta(this, QStringLiteral("LabelTipoFatt"), QStringLiteral("Tipo fatt.:"));
     LabelTipoIva = Etichetta(this, QStringLiteral("LabelTipoIva"), QStringLiteral("Tipo IVA:"));
+}
 
-    // ---- totals, one panel per VAT mode
+// totals, one panel per VAT mode
+void TFrameFattureEdit1::creaPannelliTotali()
+{
     PanelTipoIva = pannello(this, QStringLiteral("PanelTipoIva"));
     PanelT0 = pannello(this, QStringLiteral("PanelT0"));
     PanelT1 = pannello(this, QStringLiteral("PanelT1"));
     PanelT2 = pannello(this, QStringLiteral("PanelT2"));
-    auto totale = [&](QFrame *p, QGridLayout *g, int riga, int colonna, const QString &nome, const QString &testo) {
-        QLineEdit *e = campoDati(p, nome);
-        g->addWidget(PulsanteDidascalia(p, "Button" + nome.mid(4), testo, e), riga, colonna);
-        g->addWidget(e, riga + 1, colonna);
-        return e;
-    };
     auto *g0 = new QGridLayout(PanelT0);
     EditValBolloT0 = totale(PanelT0, g0, 0, 0, QStringLiteral("EditValBolloT0"), QStringLiteral("Bollo"));
     EditTotaleImportiT0 = totale(PanelT0, g0, 0, 1, QStringLiteral("EditTotaleImportiT0"), QStringLiteral("Tot. Importi"));
@@ -254,8 +288,11 @@ TFrameFattureEdit1::TFrameFattureEdit1(QWidget *parent, TDataModuleCuravelF **ri
     PanelT0->hide();
     PanelT1->hide();
     PanelT2->hide();
+}
 
-    // ---- kind 1 in basic mode
+// kind 1 in basic mode
+void TFrameFattureEdit1::creaPannelloBasic()
+{
     PanelModalitaOpBasic = pannello(this, QStringLiteral("PanelModalitaOpBasic"));
     auto *gb = new QGridLayout(PanelModalitaOpBasic);
     EditTotPrezzoBase = totale(PanelModalitaOpBasic, gb, 0, 0, QStringLiteral("EditTotPrezzoBase"),
@@ -275,8 +312,11 @@ TFrameFattureEdit1::TFrameFattureEdit1(QWidget *parent, TDataModuleCuravelF **ri
                   2, 0);
     gb->addWidget(MemoNote, 3, 0, 1, 4);
     PanelModalitaOpBasic->hide();
+}
 
-    // ---- buttons
+// the browse page's buttons, then the row of the document's own buttons
+void TFrameFattureEdit1::creaPulsanti()
+{
     PanelPulsantiC = pannello(this, QStringLiteral("PanelPulsantiC"));
     auto pulsanteC = [this](const QString &nome, const QString &testo) {
         QPushButton *b = Pulsante(PanelPulsantiC, nome, testo);
@@ -306,8 +346,11 @@ TFrameFattureEdit1::TFrameFattureEdit1(QWidget *parent, TDataModuleCuravelF **ri
     ButtonMappaDentale = Pulsante(this, QStringLiteral("ButtonMappaDentale"), QStringLiteral("Mappa dentale"));
     ButtonScadenze->hide();
     ButtonMappaDentale->hide();
+}
 
-    // ---- layout
+// One caption and one row of controls per line of the grid, the buttons' column beside it.
+void TFrameFattureEdit1::disponi()
+{
     auto *campi = new QGridLayout;
     int r = 0;
     auto riga = [&](QWidget *didasc, std::initializer_list<QWidget *> w) {
@@ -342,11 +385,10 @@ TFrameFattureEdit1::TFrameFattureEdit1(QWidget *parent, TDataModuleCuravelF **ri
     auto *h = new QHBoxLayout(this);
     h->addLayout(campi, 1);
     h->addWidget(PanelPulsantiC);
+}
 
-    // ---- decoding after a pause, as the codes change
-    TimerCliente = TimerDigitazione(this, QStringLiteral("TimerCliente"));
-    TimerProfessionista = TimerDigitazione(this, QStringLiteral("TimerProfessionista"));
-    TimerPrestazione = TimerDigitazione(this, QStringLiteral("TimerPrestazione"));
+void TFrameFattureEdit1::collegaSegnali()
+{
     Collega(TimerCliente, &QTimer::timeout, this, [this] { DecodificaCliente(); });
     Collega(TimerProfessionista, &QTimer::timeout, this, [this] { DecodificaProfessionista(); });
     Collega(TimerPrestazione, &QTimer::timeout, this, [this] { DecodificaPrestazione(); });

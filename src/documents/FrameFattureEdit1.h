@@ -121,6 +121,17 @@ public:
     QTimer *TimerCliente, *TimerProfessionista, *TimerPrestazione;
 
 private:
+    // the frame's regions, built in Tab order
+    void creaCampiTestata();
+    void creaDecodifiche();
+    void creaSpunteEOpzioni();
+    void creaClassificazioni();
+    void creaPannelliTotali();
+    void creaPannelloBasic();
+    void creaPulsanti();
+    void disponi();
+    void collegaSegnali();
+
     // The change handlers of the data-aware controls.
     void riavvia(QTimer *timer, std::initializer_list<QLineEdit *> caselle);
     void documentoCambiato();

@@ -92,6 +92,13 @@ QLineEdit *sola(QWidget *parent, const QString &nome)
     return e;
 }
 
+QCheckBox *casellaSpunta(const char *nome, const char *testo, QWidget *parent)
+{
+    auto *c = new QCheckBox(QString::fromUtf8(testo), parent);
+    c->setObjectName(QString::fromLatin1(nome));
+    return c;
+}
+
 // A focus lost to another control of the window, not to a message box or another window.
 bool uscitaDalCampo(QEvent *e)
 {
@@ -108,24 +115,40 @@ bool uscitaDalCampo(QEvent *e)
 TFrameFattureEdit2::TFrameFattureEdit2(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("FrameFattureEdit2"));
-    auto pulsante = [this](const char *nome, const QString &testo, QWidget *campo = nullptr) {
-        return PulsanteDidascalia(this, QString::fromLatin1(nome), testo, campo);
-    };
+    // creation order is the Tab order
+    creaIntestazione();
+    creaSoggetti();
+    creaSpunte();
+    creaPagamento();
+    creaClassificazioni();
+    creaPannelliIva();
+    creaPannelloBasic();
+    creaPulsanti();
+    disponi();
+    creaQuery();
+}
 
-    // date, number, identifier
+// date, number, identifier
+void TFrameFattureEdit2::creaIntestazione()
+{
     EditDataDocumento = sola(this, QStringLiteral("EditDataDocumento"));
     EditNDocumento = sola(this, QStringLiteral("EditNDocumento"));
-    ButtonDataDocumento = pulsante("ButtonDataDocumento", QStringLiteral("     &Data / Numero"));
+    ButtonDataDocumento =
+        PulsanteDidascalia(this, QStringLiteral("ButtonDataDocumento"), QStringLiteral("     &Data / Numero"));
     EditNFTProf = sola(this, QStringLiteral("EditNFTProf"));
-    ButtonNFTProf = pulsante("ButtonNFTProf", QStringLiteral("N. Ft. Prof."), EditNFTProf);
+    ButtonNFTProf =
+        PulsanteDidascalia(this, QStringLiteral("ButtonNFTProf"), QStringLiteral("N. Ft. Prof."), EditNFTProf);
     EditID = sola(this, QStringLiteral("EditID"));
-    ButtonID = pulsante("ButtonID", QStringLiteral("ID"), EditID);
+    ButtonID = PulsanteDidascalia(this, QStringLiteral("ButtonID"), QStringLiteral("ID"), EditID);
     ButtonNFTProf->hide();
     EditNFTProf->hide();
+}
 
-    // client, professional, service
+// client, professional, service
+void TFrameFattureEdit2::creaSoggetti()
+{
     EditCodiceCliente = Campo(this, QStringLiteral("EditCodiceCliente"), 10);
-    ButtonCodiceCliente = pulsante("ButtonCodiceCliente", QStringLiteral("&1. Cliente "));
+    ButtonCodiceCliente = PulsanteDidascalia(this, QStringLiteral("ButtonCodiceCliente"), QStringLiteral("&1. Cliente "));
     ButtonEditaCliente = Pulsante(this, QStringLiteral("ButtonEditaCliente"), QStringLiteral("&2. Edita cl."));
     StaticRagSocC = testoDecodificato(this, QStringLiteral("StaticRagSocC"));
     StaticIndirizzoC = testoDecodificato(this, QStringLiteral("StaticIndirizzoC"));
@@ -135,7 +158,8 @@ TFrameFattureEdit2::TFrameFattureEdit2(QWidget *parent) : QFrame(parent)
     StaticPIC = testoDecodificato(this, QStringLiteral("StaticPIC"));
     StaticCFC = testoDecodificato(this, QStringLiteral("StaticCFC"));
     EditCodiceProfessionista = Campo(this, QStringLiteral("EditCodiceProfessionista"), 10);
-    ButtonCodiceProfessionista = pulsante("ButtonCodiceProfessionista", QStringLiteral("&3. Profess."));
+    ButtonCodiceProfessionista =
+        PulsanteDidascalia(this, QStringLiteral("ButtonCodiceProfessionista"), QStringLiteral("&3. Profess."));
     ButtonEditaProfessionista =
         Pulsante(this, QStringLiteral("ButtonEditaProfessionista"), QStringLiteral("&4. Edita pr."));
     StaticTitoloP = testoDecodificato(this, QStringLiteral("StaticTitoloP"));
@@ -143,29 +167,31 @@ TFrameFattureEdit2::TFrameFattureEdit2(QWidget *parent) : QFrame(parent)
     StaticRagSocP = testoDecodificato(this, QStringLiteral("StaticRagSocP"));
     StaticSpecialitaP = testoDecodificato(this, QStringLiteral("StaticSpecialitaP"));
     EditCodicePrestazione = Campo(this, QStringLiteral("EditCodicePrestazione"), 10);
-    ButtonCodicePrestazione = pulsante("ButtonCodicePrestazione", QStringLiteral("&5. Prestaz."));
+    ButtonCodicePrestazione =
+        PulsanteDidascalia(this, QStringLiteral("ButtonCodicePrestazione"), QStringLiteral("&5. Prestaz."));
     StaticDescrPrestaz1 = testoDecodificato(this, QStringLiteral("StaticDescrPrestaz1"));
     StaticDescrPrestaz2 = testoDecodificato(this, QStringLiteral("StaticDescrPrestaz2"));
+}
 
-    // flags
-    auto spunta = [this](const char *nome, const char *testo, QWidget *parent) {
-        auto *c = new QCheckBox(QString::fromUtf8(testo), parent);
-        c->setObjectName(QString::fromLatin1(nome));
-        return c;
-    };
-    CheckMedicinaLavoro = spunta("CheckMedicinaLavoro", "Medicina lavoro", this);
-    CheckContabilizzato = spunta("CheckContabilizzato", "Contabilizzato", this);
-    CheckSegnalazione = spunta("CheckSegnalazione", "Flag segnalaz.", this);
+// flags
+void TFrameFattureEdit2::creaSpunte()
+{
+    CheckMedicinaLavoro = casellaSpunta("CheckMedicinaLavoro", "Medicina lavoro", this);
+    CheckContabilizzato = casellaSpunta("CheckContabilizzato", "Contabilizzato", this);
+    CheckSegnalazione = casellaSpunta("CheckSegnalazione", "Flag segnalaz.", this);
     PanelStampato = new QFrame(this);
     PanelStampato->setObjectName(QStringLiteral("PanelStampato"));
-    CheckStampato = spunta("CheckStampato", "Stampato", PanelStampato);
+    CheckStampato = casellaSpunta("CheckStampato", "Stampato", PanelStampato);
     (new QHBoxLayout(PanelStampato))->addWidget(CheckStampato);
     PanelStampato->layout()->setContentsMargins(0, 0, 0, 0);
     PanelStampato->setEnabled(false);
-    CheckBolloVirtuale = spunta("CheckBolloVirtuale", "Bollo assolto virt.", this);
-    CheckInibizioneBollo = spunta("CheckInibizioneBollo", "Inibizione bollo", this);
+    CheckBolloVirtuale = casellaSpunta("CheckBolloVirtuale", "Bollo assolto virt.", this);
+    CheckInibizioneBollo = casellaSpunta("CheckInibizioneBollo", "Inibizione bollo", this);
+}
 
-    // payment, collection reference, consent
+// payment, collection reference, consent
+void TFrameFattureEdit2::creaPagamento()
+{
     RadioPagamento = new TGruppoRadio(QStringLiteral(" Pagamento "),
                                       {QStringLiteral("Cassa"), QStringLiteral("Elettr."), QStringLiteral("Differito"),
                                        QStringLiteral("Altro")},
@@ -190,13 +216,14 @@ TFrameFattureEdit2::TFrameFattureEdit2(QWidget *parent) : QFrame(parent)
     RadioConsenso730->setObjectName(QStringLiteral("RadioConsenso730"));
     RadioConsenso730->hide();
     LabelAvvisoConsenso730 = Etichetta(this, QStringLiteral("LabelAvvisoConsenso730"), QString());
-    {
-        QPalette p = LabelAvvisoConsenso730->palette();
-        p.setColor(QPalette::WindowText, QColor(0, 128, 128));
-        LabelAvvisoConsenso730->setPalette(p);
-    }
+    QPalette p = LabelAvvisoConsenso730->palette();
+    p.setColor(QPalette::WindowText, QColor(0, 128, 128));
+    LabelAvvisoConsenso730->setPalette(p);
+}
 
-    // classifications
+// classifications
+void TFrameFattureEdit2::creaClassificazioni()
+{
     for (int i = 0; i < 3; ++i) {
         const QString n = QString::number(i + 1);
         ComboClassFT[i] = new QComboBox(this);
@@ -207,12 +234,22 @@ TFrameFattureEdit2::TFrameFattureEdit2(QWidget *parent) : QFrame(parent)
         ComboClassFTCodice[i]->hide();
         ButtonClassFT[i] = PulsanteDidascalia(this, "ButtonClassFT" + n, "Class. " + n);
     }
+}
 
-    // document type, VAT mode and its totals
+// document type, VAT mode and its totals
+void TFrameFattureEdit2::creaPannelliIva()
+{
     EditTipoFatt = sola(this, QStringLiteral("EditTipoFatt"));
     EditTipoIva = sola(this, QStringLiteral("EditTipoIva"));
     PanelTipoIva = new QFrame(this);
     PanelTipoIva->setObjectName(QStringLiteral("PanelTipoIva"));
+    creaPannelloT0();
+    creaPannelloT1();
+    creaPannelloT2();
+}
+
+void TFrameFattureEdit2::creaPannelloT0()
+{
     PanelT0 = new QFrame(PanelTipoIva);
     PanelT0->setObjectName(QStringLiteral("PanelT0"));
     EditValBolloT0 = Campo(PanelT0, QStringLiteral("EditValBolloT0"), 15);
@@ -221,11 +258,13 @@ TFrameFattureEdit2::TFrameFattureEdit2(QWidget *parent) : QFrame(parent)
                                           EditValBolloT0);
     ButtonTotaleImportiT0 = PulsanteDidascalia(PanelT0, QStringLiteral("ButtonTotaleImportiT0"),
                                                QStringLiteral("Tot. Importi"), EditTotaleImportiT0);
-    {
-        auto *g = new QGridLayout(PanelT0);
-        inGriglia(g, 0, 0, ButtonValBolloT0, EditValBolloT0);
-        inGriglia(g, 1, 0, ButtonTotaleImportiT0, EditTotaleImportiT0);
-    }
+    auto *g = new QGridLayout(PanelT0);
+    inGriglia(g, 0, 0, ButtonValBolloT0, EditValBolloT0);
+    inGriglia(g, 1, 0, ButtonTotaleImportiT0, EditTotaleImportiT0);
+}
+
+void TFrameFattureEdit2::creaPannelloT1()
+{
     PanelT1 = new QFrame(PanelTipoIva);
     PanelT1->setObjectName(QStringLiteral("PanelT1"));
     EditTotImportiT1 = sola(PanelT1, QStringLiteral("EditTotImportiT1"));
@@ -237,44 +276,47 @@ TFrameFattureEdit2::TFrameFattureEdit2(QWidget *parent) : QFrame(parent)
         PulsanteDidascalia(PanelT1, QStringLiteral("ButtonAliquotaT1"), QStringLiteral("% IVA"), EditAliquotaT1);
     ButtonValBolloT1 =
         PulsanteDidascalia(PanelT1, QStringLiteral("ButtonValBolloT1"), QStringLiteral("Bollo"), EditValBolloT1);
-    {
-        auto *g = new QGridLayout(PanelT1);
-        inGriglia(g, 0, 0, Etichetta(PanelT1, QStringLiteral("LabelTotImportiT1"), QStringLiteral("Tot. Importi")),
-                  EditTotImportiT1);
-        inGriglia(g, 1, 0, ButtonAliquotaT1, EditAliquotaT1);
-        inGriglia(g, 2, 0, Etichetta(PanelT1, QStringLiteral("LabelImportoIVAT1"), QStringLiteral("Importo IVA")),
-                  EditImportoIVAT1);
-        inGriglia(g, 3, 0, ButtonValBolloT1, EditValBolloT1);
-        inGriglia(g, 4, 0, Etichetta(PanelT1, QStringLiteral("LabelTotaleFatturaT1"), QStringLiteral("Tot. Fattura")),
-                  EditTotaleFatturaT1);
-    }
+    auto *g = new QGridLayout(PanelT1);
+    inGriglia(g, 0, 0, Etichetta(PanelT1, QStringLiteral("LabelTotImportiT1"), QStringLiteral("Tot. Importi")),
+              EditTotImportiT1);
+    inGriglia(g, 1, 0, ButtonAliquotaT1, EditAliquotaT1);
+    inGriglia(g, 2, 0, Etichetta(PanelT1, QStringLiteral("LabelImportoIVAT1"), QStringLiteral("Importo IVA")),
+              EditImportoIVAT1);
+    inGriglia(g, 3, 0, ButtonValBolloT1, EditValBolloT1);
+    inGriglia(g, 4, 0, Etichetta(PanelT1, QStringLiteral("LabelTotaleFatturaT1"), QStringLiteral("Tot. Fattura")),
+              EditTotaleFatturaT1);
+}
+
+void TFrameFattureEdit2::creaPannelloT2()
+{
     PanelT2 = new QFrame(PanelTipoIva);
     PanelT2->setObjectName(QStringLiteral("PanelT2"));
-    {
-        auto *g = new QGridLayout(PanelT2);
-        g->addWidget(Etichetta(PanelT2, QStringLiteral("LabelAliquotaT2"), QStringLiteral("% IVA")), 0, 0);
-        g->addWidget(Etichetta(PanelT2, QStringLiteral("LabelImponibileT2"), QStringLiteral("Imponibile")), 0, 1);
-        g->addWidget(Etichetta(PanelT2, QStringLiteral("LabelImpostaT2"), QStringLiteral("Imposta")), 0, 2);
-        for (int i = 0; i < 3; ++i) {
-            const QString n = QString::number(i + 1);
-            EditAliquotaT2[i] = sola(PanelT2, "EditAliquota" + n + "T2");
-            EditImponibileT2[i] = sola(PanelT2, "EditImponibile" + n + "T2");
-            EditImpostaT2[i] = sola(PanelT2, "EditImposta" + n + "T2");
-            g->addWidget(EditAliquotaT2[i], i + 1, 0);
-            g->addWidget(EditImponibileT2[i], i + 1, 1);
-            g->addWidget(EditImpostaT2[i], i + 1, 2);
-        }
-        EditValBolloT2 = Campo(PanelT2, QStringLiteral("EditValBolloT2"), 15);
-        EditTotaleFatturaT2 = sola(PanelT2, QStringLiteral("EditTotaleFatturaT2"));
-        ButtonValBolloT2 =
-            PulsanteDidascalia(PanelT2, QStringLiteral("ButtonValBolloT2"), QStringLiteral("Bollo"), EditValBolloT2);
-        g->addWidget(ButtonValBolloT2, 4, 1);
-        g->addWidget(EditValBolloT2, 4, 2);
-        g->addWidget(Etichetta(PanelT2, QStringLiteral("LabelTotaleFatturaT2"), QStringLiteral("Tot. Fattura")), 5, 1);
-        g->addWidget(EditTotaleFatturaT2, 5, 2);
+    auto *g = new QGridLayout(PanelT2);
+    g->addWidget(Etichetta(PanelT2, QStringLiteral("LabelAliquotaT2"), QStringLiteral("% IVA")), 0, 0);
+    g->addWidget(Etichetta(PanelT2, QStringLiteral("LabelImponibileT2"), QStringLiteral("Imponibile")), 0, 1);
+    g->addWidget(Etichetta(PanelT2, QStringLiteral("LabelImpostaT2"), QStringLiteral("Imposta")), 0, 2);
+    for (int i = 0; i < 3; ++i) {
+        const QString n = QString::number(i + 1);
+        EditAliquotaT2[i] = sola(PanelT2, "EditAliquota" + n + "T2");
+        EditImponibileT2[i] = sola(PanelT2, "EditImponibile" + n + "T2");
+        EditImpostaT2[i] = sola(PanelT2, "EditImposta" + n + "T2");
+        g->addWidget(EditAliquotaT2[i], i + 1, 0);
+        g->addWidget(EditImponibileT2[i], i + 1, 1);
+        g->addWidget(EditImpostaT2[i], i + 1, 2);
     }
+    EditValBolloT2 = Campo(PanelT2, QStringLiteral("EditValBolloT2"), 15);
+    EditTotaleFatturaT2 = sola(PanelT2, QStringLiteral("EditTotaleFatturaT2"));
+    ButtonValBolloT2 =
+        PulsanteDidascalia(PanelT2, QStringLiteral("ButtonValBolloT2"), QStringLiteral("Bollo"), EditValBolloT2);
+    g->addWidget(ButtonValBolloT2, 4, 1);
+    g->addWidget(EditValBolloT2, 4, 2);
+    g->addWidget(Etichetta(PanelT2, QStringLiteral("LabelTotaleFatturaT2"), QStringLiteral("Tot. Fattura")), 5, 1);
+    g->addWidget(EditTotaleFatturaT2, 5, 2);
+}
 
-    // plan data of the estimates in basic mode
+// plan data of the estimates in basic mode
+void TFrameFattureEdit2::creaPannelloBasic()
+{
     PanelModalitaOpBasic = new QFrame(this);
     PanelModalitaOpBasic->setObjectName(QStringLiteral("PanelModalitaOpBasic"));
     EditTotPrezzoBase = Campo(PanelModalitaOpBasic, QStringLiteral("EditTotPrezzoBase"), 15);
@@ -288,76 +330,49 @@ TFrameFattureEdit2::TFrameFattureEdit2(QWidget *parent) : QFrame(parent)
     MemoNote = new QPlainTextEdit(PanelModalitaOpBasic);
     MemoNote->setObjectName(QStringLiteral("MemoNote"));
     MemoNote->setTabChangesFocus(true);
-    {
-        auto *g = new QGridLayout(PanelModalitaOpBasic);
-        auto *pb = PanelModalitaOpBasic;
-        inGriglia(g, 0, 0, PulsanteDidascalia(pb, QStringLiteral("ButtonTotPrezzoBase"),
-                                              QStringLiteral("Tot. Prezzo base"), EditTotPrezzoBase),
-                  EditTotPrezzoBase);
-        inGriglia(g, 1, 0, PulsanteDidascalia(pb, QStringLiteral("ButtonStatoDocumento"),
-                                              QStringLiteral("Stato documeto"), ComboStatoDocumento),
-                  ComboStatoDocumento);
-        inGriglia(g, 2, 0, PulsanteDidascalia(pb, QStringLiteral("ButtonDurataPiano"), QStringLiteral("Durata piano"),
-                                              EditDurataPiano),
-                  EditDurataPiano);
-        inGriglia(g, 3, 0, PulsanteDidascalia(pb, QStringLiteral("ButtonPeriodControlli"),
-                                              QStringLiteral("Periodicità controlli"), EditPeriodControlli),
-                  EditPeriodControlli);
-        inGriglia(g, 4, 0, Etichetta(pb, QStringLiteral("LabelNote"), QStringLiteral("Note")), MemoNote);
-    }
+    auto *g = new QGridLayout(PanelModalitaOpBasic);
+    auto *pb = PanelModalitaOpBasic;
+    inGriglia(g, 0, 0, PulsanteDidascalia(pb, QStringLiteral("ButtonTotPrezzoBase"),
+                                          QStringLiteral("Tot. Prezzo base"), EditTotPrezzoBase),
+              EditTotPrezzoBase);
+    inGriglia(g, 1, 0, PulsanteDidascalia(pb, QStringLiteral("ButtonStatoDocumento"),
+                                          QStringLiteral("Stato documeto"), ComboStatoDocumento),
+              ComboStatoDocumento);
+    inGriglia(g, 2, 0, PulsanteDidascalia(pb, QStringLiteral("ButtonDurataPiano"), QStringLiteral("Durata piano"),
+                                          EditDurataPiano),
+              EditDurataPiano);
+    inGriglia(g, 3, 0, PulsanteDidascalia(pb, QStringLiteral("ButtonPeriodControlli"),
+                                          QStringLiteral("Periodicità controlli"), EditPeriodControlli),
+              EditPeriodControlli);
+    inGriglia(g, 4, 0, Etichetta(pb, QStringLiteral("LabelNote"), QStringLiteral("Note")), MemoNote);
     PanelModalitaOpBasic->hide();
+}
 
-    // the owner's buttons
+// the owner's buttons and the row of the document's own buttons
+void TFrameFattureEdit2::creaPulsanti()
+{
     PanelPulsantiC = new QFrame(this);
     PanelPulsantiC->setObjectName(QStringLiteral("PanelPulsantiC"));
     ButtonMemorizza = Pulsante(PanelPulsantiC, QStringLiteral("ButtonMemorizza"), QStringLiteral("&Memorizza"));
     ButtonAnnulla = Pulsante(PanelPulsantiC, QStringLiteral("ButtonAnnulla"), QStringLiteral("&Annulla"));
-    {
-        auto *v = new QVBoxLayout(PanelPulsantiC);
-        v->addWidget(ButtonMemorizza);
-        v->addWidget(ButtonAnnulla);
-        v->addStretch();
-    }
+    auto *v = new QVBoxLayout(PanelPulsantiC);
+    v->addWidget(ButtonMemorizza);
+    v->addWidget(ButtonAnnulla);
+    v->addStretch();
     ButtonTesto = Pulsante(this, QStringLiteral("ButtonTesto"), QStringLiteral("&Testo"));
     ButtonGeneroReferto = Pulsante(this, QStringLiteral("ButtonGeneroReferto"), QStringLiteral("&Genera referto"));
     ButtonRipartizioni = Pulsante(this, QStringLiteral("ButtonRipartizioni"), QStringLiteral("Riparti&zioni"));
     ButtonScadenze = Pulsante(this, QStringLiteral("ButtonScadenze"), QStringLiteral("Sca&denze"));
     ButtonMappaDentale = Pulsante(this, QStringLiteral("ButtonMappaDentale"), QStringLiteral("Mappa dentale"));
     ButtonMappaDentale->hide();
+}
 
-    // layout
+// The frame's grid: the header, the parties, the flags and options, the totals, the buttons.
+void TFrameFattureEdit2::disponi()
+{
     auto *g = new QGridLayout;
     int r = 0;
-    inGriglia(g, r, 0, ButtonDataDocumento, EditDataDocumento);
-    g->addWidget(EditNDocumento, r, 2);
-    inGriglia(g, r, 3, ButtonID, EditID);
-    inGriglia(g, ++r, 0, ButtonNFTProf, EditNFTProf);
-    inGriglia(g, ++r, 0, ButtonCodiceCliente, EditCodiceCliente);
-    g->addWidget(StaticRagSocC, r, 2, 1, 2);
-    g->addWidget(ButtonEditaCliente, r, 4);
-    g->addWidget(StaticIndirizzoC, ++r, 2, 1, 2);
-    {
-        auto *h = new QHBoxLayout;
-        h->addWidget(StaticCapC);
-        h->addWidget(StaticCittaC, 1);
-        h->addWidget(StaticProvC);
-        g->addLayout(h, ++r, 2, 1, 2);
-        auto *f = new QHBoxLayout;
-        f->addWidget(Etichetta(this, QStringLiteral("LabelPIC"), QStringLiteral("P.I.:")));
-        f->addWidget(StaticPIC, 1);
-        f->addWidget(Etichetta(this, QStringLiteral("LabelCFC"), QStringLiteral("C.F.:")));
-        f->addWidget(StaticCFC, 1);
-        g->addLayout(f, ++r, 2, 1, 2);
-    }
-    inGriglia(g, ++r, 0, ButtonCodiceProfessionista, EditCodiceProfessionista);
-    g->addWidget(StaticTitoloP, r, 2);
-    g->addWidget(StaticRagSocP, r, 3);
-    g->addWidget(ButtonEditaProfessionista, r, 4);
-    g->addWidget(StaticIscrOMP, ++r, 2);
-    g->addWidget(StaticSpecialitaP, r, 3);
-    inGriglia(g, ++r, 0, ButtonCodicePrestazione, EditCodicePrestazione);
-    g->addWidget(StaticDescrPrestaz1, r, 2, 1, 2);
-    g->addWidget(StaticDescrPrestaz2, ++r, 2, 1, 2);
+    disponiSoggetti(g, r);
     {
         auto *h = new QHBoxLayout;
         for (QWidget *w : std::initializer_list<QWidget *>{CheckMedicinaLavoro, CheckContabilizzato, CheckSegnalazione,
@@ -392,7 +407,43 @@ TFrameFattureEdit2::TFrameFattureEdit2(QWidget *parent) : QFrame(parent)
     auto *esterno = new QHBoxLayout(this);
     esterno->addLayout(g, 1);
     esterno->addWidget(PanelPulsantiC);
+}
 
+// The rows of date and number, client, professional and service; r ends on the last of them.
+void TFrameFattureEdit2::disponiSoggetti(QGridLayout *g, int &r)
+{
+    inGriglia(g, r, 0, ButtonDataDocumento, EditDataDocumento);
+    g->addWidget(EditNDocumento, r, 2);
+    inGriglia(g, r, 3, ButtonID, EditID);
+    inGriglia(g, ++r, 0, ButtonNFTProf, EditNFTProf);
+    inGriglia(g, ++r, 0, ButtonCodiceCliente, EditCodiceCliente);
+    g->addWidget(StaticRagSocC, r, 2, 1, 2);
+    g->addWidget(ButtonEditaCliente, r, 4);
+    g->addWidget(StaticIndirizzoC, ++r, 2, 1, 2);
+    auto *h = new QHBoxLayout;
+    h->addWidget(StaticCapC);
+    h->addWidget(StaticCittaC, 1);
+    h->addWidget(StaticProvC);
+    g->addLayout(h, ++r, 2, 1, 2);
+    auto *f = new QHBoxLayout;
+    f->addWidget(Etichetta(this, QStringLiteral("LabelPIC"), QStringLiteral("P.I.:")));
+    f->addWidget(StaticPIC, 1);
+    f->addWidget(Etichetta(this, QStringLiteral("LabelCFC"), QStringLiteral("C.F.:")));
+    f->addWidget(StaticCFC, 1);
+    g->addLayout(f, ++r, 2, 1, 2);
+    inGriglia(g, ++r, 0, ButtonCodiceProfessionista, EditCodiceProfessionista);
+    g->addWidget(StaticTitoloP, r, 2);
+    g->addWidget(StaticRagSocP, r, 3);
+    g->addWidget(ButtonEditaProfessionista, r, 4);
+    g->addWidget(StaticIscrOMP, ++r, 2);
+    g->addWidget(StaticSpecialitaP, r, 3);
+    inGriglia(g, ++r, 0, ButtonCodicePrestazione, EditCodicePrestazione);
+    g->addWidget(StaticDescrPrestaz1, r, 2, 1, 2);
+    g->addWidget(StaticDescrPrestaz2, ++r, 2, 1, 2);
+}
+
+void TFrameFattureEdit2::creaQuery()
+{
     QueryAux1 = new IBQuery(this);
     QueryAux1->setObjectName(QStringLiteral("QueryAux1"));
     QueryDecod = new IBQuery(this);

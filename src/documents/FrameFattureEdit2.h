@@ -23,6 +23,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -128,6 +129,22 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    // the frame's regions, built in Tab order
+    void creaIntestazione();
+    void creaSoggetti();
+    void creaSpunte();
+    void creaPagamento();
+    void creaClassificazioni();
+    void creaPannelliIva();
+    void creaPannelloT0();
+    void creaPannelloT1();
+    void creaPannelloT2();
+    void creaPannelloBasic();
+    void creaPulsanti();
+    void disponi();
+    void disponiSoggetti(QGridLayout *g, int &r);
+    void creaQuery();
+
     TTabXForm *tabX() const { return *RifTabX; }
     TDataModuleCuravelF *dataModule() const { return *RifDataModule; }
     QString impostazione(const QString &nome) const;

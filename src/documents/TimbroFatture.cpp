@@ -94,6 +94,237 @@ Importo PercentualePesata(const std::vector<std::pair<Importo, Importo>> &quote)
     return Importo::DaDecimillesimi(centesimi * 100);
 }
 
+// The preset "0" is the temporary one: nobody may be filling it meanwhile (a missing one holds nobody).
+bool presetTemporaneoLibero(TTabXForm *tx, TDataModuleCuravelF *dm)
+{
+    bool esistePreset0 = false;
+    {
+        LetturaIsolata lettura(tx->IBDatabase1);
+        esistePreset0 = !lettura.Apri({QStringLiteral("SELECT CODICE FROM TIMBMUL WHERE CODICE=:CODICE")},
+                                      {{QStringLiteral("CODICE"), QStringLiteral("0")}})
+                             .Eof();
+    }
+    if (!esistePreset0)
+        return true;
+    BloccoRiga preset0 = BloccoRiga::Prendi([dm](bool blocca) {
+        return dm->CheckLockTimbMul(QStringLiteral("0"),
+                                    QStringLiteral("Attenzione: un altro utente sta utilizzando il timbro "
+                                                   "predefinito. Attendere che lo liberi"),
+                                    blocca);
+    });
+    if (!preset0)
+        return false;
+    return true;
+}
+
+QString tipoFattDocumento(IBQuery &q, const QString &tabellaTestate, const QString &id)
+{
+    q.SQL = {"SELECT TIPOFATT FROM " + tabellaTestate, QStringLiteral("WHERE ID=:ID")};
+    q.SetParam(QStringLiteral("ID"), id.toLongLong());
+    q.Open();
+    const QString tipoFatt = q.FieldByName(QStringLiteral("TIPOFATT")).AsString();
+    q.Close();
+    return tipoFatt;
+}
+
+std::optional<VocePrezzario> prezzario(IBQuery &q, const QString &medico, const QString &prestazione)
+{
+    q.SQL = {QStringLiteral("SELECT PERCENTUALE,DESCRIZIONE1,DESCRIZIONE2 FROM PRESTAZ"),
+             QStringLiteral("WHERE (CODICEPROFESSIONISTA=:PROFESSIONISTA)"),
+             QStringLiteral("AND(CODICEPRESTAZIONE=:PRESTAZIONE)")};
+    q.SetParam(QStringLiteral("PROFESSIONISTA"), medico);
+    q.SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
+    q.Open();
+    std::optional<VocePrezzario> v;
+    if (!q.Eof())
+        v = VocePrezzario{q.FieldByName(QStringLiteral("PERCENTUALE")).AsImporto(),
+                          q.FieldByName(QStringLiteral("DESCRIZIONE1")).AsString(),
+                          q.FieldByName(QStringLiteral("DESCRIZIONE2")).AsString()};
+    q.Close();
+    return v;
+}
+
+// What the application is: doctors of the preset, services of the document
+// once applied, and whether each service of the preset has one doctor.
+struct Applicazione {
+    int medici = 0;
+    int servizi = 0;
+    bool unMedicoPerServizio = true;
+};
+
+Applicazione contaApplicazione(const Preset &p, T *t)
+{
+    Applicazione a;
+    for (int m = 1; m <= Medici; ++m)
+        a.medici += p.medico[size_t(m)].isEmpty() ? 0 : 1;
+    int serviziPreset = 0;
+    for (int r = 0; r < t->Righe(); ++r)
+        a.servizi += t->ValoreRiga(r, T::CodicePrestazione).toString().isEmpty() ? 0 : 1;
+    for (int n = 1; n <= Servizi; ++n) {
+        if (!p.presente(n))
+            continue;
+        ++serviziPreset;
+        bool intero = false;
+        for (int m = 1; m <= Medici; ++m)
+            intero = intero || p.quota[size_t(n)][size_t(m)] == Cento;
+        a.unMedicoPerServizio = a.unMedicoPerServizio && intero;
+    }
+    a.servizi += serviziPreset;
+    a.unMedicoPerServizio = a.unMedicoPerServizio && serviziPreset > 0;
+    return a;
+}
+
+// The price list's row of service n: its whole doctor's, or the shares'
+// weighted percentage with the first description found.
+VocePrezzario voceServizio(IBQuery &q, const Preset &p, size_t sn)
+{
+    VocePrezzario voce;
+    int intero = 0;
+    for (int m = 1; m <= Medici; ++m)
+        if (p.quota[sn][size_t(m)] == Cento)
+            intero = m;
+    if (intero) {
+        if (const auto v = prezzario(q, p.medico[size_t(intero)], p.prestazione[sn]))
+            voce = *v;
+        return voce;
+    }
+    std::vector<std::pair<Importo, Importo>> quote;
+    bool descritto = false;
+    for (int m = 1; m <= Medici; ++m) {
+        const Importo quota = p.quota[sn][size_t(m)];
+        if (quota < UnCentesimo)
+            continue;
+        const auto v = prezzario(q, p.medico[size_t(m)], p.prestazione[sn]);
+        quote.emplace_back(quota, v ? v->percentuale : Importo());
+        if (v && !descritto) {
+            voce.descrizione1 = v->descrizione1;
+            voce.descrizione2 = v->descrizione2;
+            descritto = true;
+        }
+    }
+    voce.percentuale = PercentualePesata(quote);
+    return voce;
+}
+
+void appendiRiga(TFrameFattureTestoEdit *te, T *t, const QString &descrizione)
+{
+    te->NuovaRiga();
+    t->Imposta(T::Descrizione, descrizione);
+    t->Post();
+}
+
+// The row of service n from the preset and its price list's row; a second description on a row of its own.
+void scriviServizio(TFrameFattureTestoEdit *te, T *t, const Preset &p, size_t sn, const VocePrezzario &voce)
+{
+    te->NuovaRiga();
+    const qint64 quantita = p.quantita[sn] <= UnCentesimo ? 1 : p.quantita[sn].Arrotondato(0).Scalato(0);
+    t->Imposta(T::CodicePrestazione, p.prestazione[sn]);
+    t->Imposta(T::Percentuale, QVariant::fromValue(voce.percentuale));
+    t->Imposta(T::Quantita, quantita);
+    t->Imposta(T::Descrizione, voce.descrizione1);
+    t->Imposta(T::PrezzoUnitario, QVariant::fromValue(p.prezzo[sn]));
+    if (te->IvaPerRiga)
+        t->Imposta(T::AliquotaIva, QVariant::fromValue(p.iva[sn]));
+    t->Post();
+    t->Imposta(T::Importo,
+               QVariant::fromValue(TDataModuleDocumenti::ImportoRiga(Importo::DaInteri(quantita), p.prezzo[sn])));
+    t->Post();
+    if (!voce.descrizione2.isEmpty())
+        appendiRiga(te, t, voce.descrizione2);
+}
+
+// One row per service, with the stamps of its doctors.
+void scriviServiziETimbri(TFrameFattureTestoEdit *te, T *t, IBQuery &q, const Preset &p, bool unMedicoPerServizio)
+{
+    bool raggruppati = false;
+    for (int n = 1; n <= Servizi; ++n) {
+        if (!p.presente(n))
+            continue;
+        const size_t sn = size_t(n);
+        t->Ultimo();
+        if (t->Vuota() || t->Testo(T::CodicePrestazione).isEmpty())
+            te->NuovaRiga();
+        scriviServizio(te, t, p, sn, voceServizio(q, p, sn));
+
+        if (!unMedicoPerServizio)
+            continue;
+        const QString timbrato = p.timbrato(n);
+        if (timbrato.isEmpty())
+            continue;
+        // consecutive services of the same doctor share one stamp, after the last of them
+        if (n < Servizi && p.timbrato(n + 1) == timbrato) {
+            raggruppati = true;
+            continue;
+        }
+        appendiRiga(te, t, QString());
+        appendiRiga(te, t,
+                    raggruppati ? QStringLiteral("Prestazioni effettuate da: ")
+                                : QStringLiteral("Prestazione effettuata da: "));
+        te->AggiungiTimbroProfess(timbrato);
+        raggruppati = false;
+    }
+    if (!unMedicoPerServizio) {
+        appendiRiga(te, t, QString());
+        appendiRiga(te, t, QStringLiteral("Prestazioni effettuate da: "));
+        for (int m = 1; m <= Medici; ++m)
+            if (!p.medico[size_t(m)].isEmpty() && p.timbro[size_t(m)])
+                te->AggiungiTimbroProfess(p.medico[size_t(m)]);
+    }
+}
+
+// Each doctor's share of each service of the preset, on the last row of that service.
+void aggiungiQuote(T *t, IBQuery &q, const Preset &p, TabellaRipartizione &ripartizione)
+{
+    const int ricordata = t->Corrente();
+    for (int m = 1; m <= Medici; ++m) {
+        for (int k = 1; k <= Servizi; ++k) {
+            const Importo quota = p.quota[size_t(k)][size_t(m)];
+            if (quota <= UnCentesimo)
+                continue;
+            int riga = -1;
+            for (int r = t->Righe() - 1; r >= 0 && riga < 0; --r)
+                if (t->ValoreRiga(r, T::CodicePrestazione).toString() == p.prestazione[size_t(k)])
+                    riga = r;
+            if (riga < 0)
+                continue;
+            RecordRipartizione rec;
+            rec.CodiceProfessionista = p.medico[size_t(m)];
+            const Importo prezzo = t->ValoreRiga(riga, T::PrezzoUnitario).value<Importo>();
+            const qint64 quantita = t->ValoreRiga(riga, T::Quantita).toLongLong();
+            rec.Importo = (prezzo * quantita).Percentuale(quota);
+            rec.CodicePrestazione = p.prestazione[size_t(k)];
+            const auto v = prezzario(q, rec.CodiceProfessionista, rec.CodicePrestazione);
+            rec.PercentualePrestazione = v ? v->percentuale : Importo();
+            rec.AliquotaIva = p.iva[size_t(k)];
+            rec.NRiga = t->ValoreRiga(riga, T::NRiga).toInt();
+            ripartizione.push_back(rec);
+        }
+    }
+    t->Vai(ricordata);
+}
+
+// In row order, one record per professional and service: false, after the
+// message, when a professional has a service twice.
+bool ordinaRipartizione(TabellaRipartizione &ripartizione, QWidget *parent)
+{
+    auto minuscolo = [](const QString &s) { return s.toCaseFolded(); };
+    std::stable_sort(ripartizione.begin(), ripartizione.end(), [&](const auto &a, const auto &b) {
+        return std::pair(minuscolo(a.CodiceProfessionista), minuscolo(a.CodicePrestazione))
+               < std::pair(minuscolo(b.CodiceProfessionista), minuscolo(b.CodicePrestazione));
+    });
+    for (size_t i = 1; i < ripartizione.size(); ++i)
+        if (minuscolo(ripartizione[i].CodiceProfessionista) == minuscolo(ripartizione[i - 1].CodiceProfessionista)
+            && minuscolo(ripartizione[i].CodicePrestazione) == minuscolo(ripartizione[i - 1].CodicePrestazione)) {
+            MessageDlg(QStringLiteral("Problemi con l'aggiornamento automatico delle fatture interne"), TipoMsg::Error,
+                       mbOK, parent);
+            return false;
+        }
+    std::stable_sort(ripartizione.begin(), ripartizione.end(), [&](const auto &a, const auto &b) {
+        return std::pair(a.NRiga, minuscolo(a.CodiceProfessionista)) < std::pair(b.NRiga, minuscolo(b.CodiceProfessionista));
+    });
+    return true;
+}
+
 } // namespace
 
 void TFattureForm::AggiungiTimbro()
@@ -113,25 +344,8 @@ void TFattureForm::AggiungiTimbro()
 
     if (TestoModificato && !salvaTesto())
         return;
-
-    // nobody may be filling the temporary preset meanwhile (a missing one holds nobody)
-    bool esistePreset0 = false;
-    {
-        LetturaIsolata lettura(tx->IBDatabase1);
-        esistePreset0 = !lettura.Apri({QStringLiteral("SELECT CODICE FROM TIMBMUL WHERE CODICE=:CODICE")},
-                                      {{QStringLiteral("CODICE"), QStringLiteral("0")}})
-                             .Eof();
-    }
-    if (esistePreset0) {
-        BloccoRiga preset0 = BloccoRiga::Prendi([dm](bool blocca) {
-            return dm->CheckLockTimbMul(QStringLiteral("0"),
-                                        QStringLiteral("Attenzione: un altro utente sta utilizzando il timbro "
-                                                       "predefinito. Attendere che lo liberi"),
-                                        blocca);
-        });
-        if (!preset0)
-            return;
-    }
+    if (!presetTemporaneoLibero(tx, dm))
+        return;
     QString codice;
     {
         TTimbMulForm registro(this, RifDataModule, CodiceCorrente, TipoDocumento);
@@ -169,188 +383,27 @@ void TFattureForm::AggiungiTimbro()
         return;
     const Preset p = leggiPreset(q);
     q.Close();
+    const QString tipoFatt = tipoFattDocumento(q, NomeTabellaTestate, CodiceCorrente);
 
-    q.SQL = {"SELECT TIPOFATT FROM " + NomeTabellaTestate, QStringLiteral("WHERE ID=:ID")};
-    q.SetParam(QStringLiteral("ID"), CodiceCorrente.toLongLong());
-    q.Open();
-    const QString tipoFatt = q.FieldByName(QStringLiteral("TIPOFATT")).AsString();
-    q.Close();
-
-    auto prezzario = [&q](const QString &medico, const QString &prestazione) -> std::optional<VocePrezzario> {
-        q.SQL = {QStringLiteral("SELECT PERCENTUALE,DESCRIZIONE1,DESCRIZIONE2 FROM PRESTAZ"),
-                 QStringLiteral("WHERE (CODICEPROFESSIONISTA=:PROFESSIONISTA)"),
-                 QStringLiteral("AND(CODICEPRESTAZIONE=:PRESTAZIONE)")};
-        q.SetParam(QStringLiteral("PROFESSIONISTA"), medico);
-        q.SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
-        q.Open();
-        std::optional<VocePrezzario> v;
-        if (!q.Eof())
-            v = VocePrezzario{q.FieldByName(QStringLiteral("PERCENTUALE")).AsImporto(),
-                              q.FieldByName(QStringLiteral("DESCRIZIONE1")).AsString(),
-                              q.FieldByName(QStringLiteral("DESCRIZIONE2")).AsString()};
-        q.Close();
-        return v;
-    };
-
-    // ---- what the application is
-    int medici = 0;
-    for (int m = 1; m <= Medici; ++m)
-        medici += p.medico[size_t(m)].isEmpty() ? 0 : 1;
-    int servizi = 0, serviziPreset = 0;
-    for (int r = 0; r < t->Righe(); ++r)
-        servizi += t->ValoreRiga(r, T::CodicePrestazione).toString().isEmpty() ? 0 : 1;
-    bool unMedicoPerServizio = true;
-    for (int n = 1; n <= Servizi; ++n) {
-        if (!p.presente(n))
-            continue;
-        ++serviziPreset;
-        bool intero = false;
-        for (int m = 1; m <= Medici; ++m)
-            intero = intero || p.quota[size_t(n)][size_t(m)] == Cento;
-        unMedicoPerServizio = unMedicoPerServizio && intero;
-    }
-    servizi += serviziPreset;
-    unMedicoPerServizio = unMedicoPerServizio && serviziPreset > 0;
-
-    // ---- one row per service, with the stamps of its doctors
-    auto appendi = [te, t](const QString &descrizione) {
-        te->NuovaRiga();
-        t->Imposta(T::Descrizione, descrizione);
-        t->Post();
-    };
-    bool raggruppati = false;
-    for (int n = 1; n <= Servizi; ++n) {
-        if (!p.presente(n))
-            continue;
-        const size_t sn = size_t(n);
-        t->Ultimo();
-        if (t->Vuota() || t->Testo(T::CodicePrestazione).isEmpty())
-            te->NuovaRiga();
-
-        VocePrezzario voce;
-        int intero = 0;
-        for (int m = 1; m <= Medici; ++m)
-            if (p.quota[sn][size_t(m)] == Cento)
-                intero = m;
-        if (intero) {
-            if (const auto v = prezzario(p.medico[size_t(intero)], p.prestazione[sn]))
-                voce = *v;
-        } else {
-            std::vector<std::pair<Importo, Importo>> quote;
-            bool descritto = false;
-            for (int m = 1; m <= Medici; ++m) {
-                const Importo quota = p.quota[sn][size_t(m)];
-                if (quota < UnCentesimo)
-                    continue;
-                const auto v = prezzario(p.medico[size_t(m)], p.prestazione[sn]);
-                quote.emplace_back(quota, v ? v->percentuale : Importo());
-                if (v && !descritto) {
-                    voce.descrizione1 = v->descrizione1;
-                    voce.descrizione2 = v->descrizione2;
-                    descritto = true;
-                }
-            }
-            voce.percentuale = PercentualePesata(quote);
-        }
-
-        te->NuovaRiga();
-        const qint64 quantita = p.quantita[sn] <= UnCentesimo ? 1 : p.quantita[sn].Arrotondato(0).Scalato(0);
-        t->Imposta(T::CodicePrestazione, p.prestazione[sn]);
-        t->Imposta(T::Percentuale, QVariant::fromValue(voce.percentuale));
-        t->Imposta(T::Quantita, quantita);
-        t->Imposta(T::Descrizione, voce.descrizione1);
-        t->Imposta(T::PrezzoUnitario, QVariant::fromValue(p.prezzo[sn]));
-        if (te->IvaPerRiga)
-            t->Imposta(T::AliquotaIva, QVariant::fromValue(p.iva[sn]));
-        t->Post();
-        t->Imposta(T::Importo,
-                   QVariant::fromValue(TDataModuleDocumenti::ImportoRiga(Importo::DaInteri(quantita), p.prezzo[sn])));
-        t->Post();
-        if (!voce.descrizione2.isEmpty())
-            appendi(voce.descrizione2);
-
-        if (!unMedicoPerServizio)
-            continue;
-        const QString timbrato = p.timbrato(n);
-        if (timbrato.isEmpty())
-            continue;
-        // consecutive services of the same doctor share one stamp, after the last of them
-        if (n < Servizi && p.timbrato(n + 1) == timbrato) {
-            raggruppati = true;
-            continue;
-        }
-        appendi(QString());
-        appendi(raggruppati ? QStringLiteral("Prestazioni effettuate da: ") : QStringLiteral("Prestazione effettuata da: "));
-        te->AggiungiTimbroProfess(timbrato);
-        raggruppati = false;
-    }
-    if (!unMedicoPerServizio) {
-        appendi(QString());
-        appendi(QStringLiteral("Prestazioni effettuate da: "));
-        for (int m = 1; m <= Medici; ++m)
-            if (!p.medico[size_t(m)].isEmpty() && p.timbro[size_t(m)])
-                te->AggiungiTimbroProfess(p.medico[size_t(m)]);
-    }
+    const Applicazione a = contaApplicazione(p, t);
+    scriviServiziETimbri(te, t, q, p, a.unMedicoPerServizio);
     if (!salvaTesto())
         return;
 
     // ---- the internal documents, when the document is split
-    const bool multiplo = medici > 1, multiple = servizi > 1;
+    const bool multiplo = a.medici > 1, multiple = a.servizi > 1;
     if (!(tipoFatt == QLatin1String("STD MOLTI") || (tipoFatt == QLatin1String("STD UNO") && (multiplo || multiple))))
         return;
-    const int ricordata = t->Corrente();
-    for (int m = 1; m <= Medici; ++m) {
-        for (int k = 1; k <= Servizi; ++k) {
-            const Importo quota = p.quota[size_t(k)][size_t(m)];
-            if (quota <= UnCentesimo)
-                continue;
-            int riga = -1;
-            for (int r = t->Righe() - 1; r >= 0 && riga < 0; --r)
-                if (t->ValoreRiga(r, T::CodicePrestazione).toString() == p.prestazione[size_t(k)])
-                    riga = r;
-            if (riga < 0)
-                continue;
-            RecordRipartizione rec;
-            rec.CodiceProfessionista = p.medico[size_t(m)];
-            const Importo prezzo = t->ValoreRiga(riga, T::PrezzoUnitario).value<Importo>();
-            const qint64 quantita = t->ValoreRiga(riga, T::Quantita).toLongLong();
-            rec.Importo = (prezzo * quantita).Percentuale(quota);
-            rec.CodicePrestazione = p.prestazione[size_t(k)];
-            const auto v = prezzario(rec.CodiceProfessionista, rec.CodicePrestazione);
-            rec.PercentualePrestazione = v ? v->percentuale : Importo();
-            rec.AliquotaIva = p.iva[size_t(k)];
-            rec.NRiga = t->ValoreRiga(riga, T::NRiga).toInt();
-            ripartizione.push_back(rec);
-        }
-    }
-    t->Vai(ricordata);
-
-    auto minuscolo = [](const QString &s) { return s.toCaseFolded(); };
-    std::stable_sort(ripartizione.begin(), ripartizione.end(), [&](const auto &a, const auto &b) {
-        return std::pair(minuscolo(a.CodiceProfessionista), minuscolo(a.CodicePrestazione))
-               < std::pair(minuscolo(b.CodiceProfessionista), minuscolo(b.CodicePrestazione));
-    });
-    for (size_t i = 1; i < ripartizione.size(); ++i)
-        if (minuscolo(ripartizione[i].CodiceProfessionista) == minuscolo(ripartizione[i - 1].CodiceProfessionista)
-            && minuscolo(ripartizione[i].CodicePrestazione) == minuscolo(ripartizione[i - 1].CodicePrestazione)) {
-            MessageDlg(QStringLiteral("Problemi con l'aggiornamento automatico delle fatture interne"), TipoMsg::Error,
-                       mbOK, this);
-            return;
-        }
-    std::stable_sort(ripartizione.begin(), ripartizione.end(), [&](const auto &a, const auto &b) {
-        return std::pair(a.NRiga, minuscolo(a.CodiceProfessionista)) < std::pair(b.NRiga, minuscolo(b.CodiceProfessionista));
-    });
+    aggiungiQuote(t, q, p, ripartizione);
+    if (!ordinaRipartizione(ripartizione, this))
+        return;
     if (!documenti.GeneraFattureInterne(CodiceCorrente, TipoDocumento, ripartizione, false))
         return;
     ApriLista();
     Posiziona(CodiceCorrente);
 
     // split now: only descriptive rows from here on
-    q.SQL = {"SELECT TIPOFATT FROM " + NomeTabellaTestate, QStringLiteral("WHERE ID=:ID")};
-    q.SetParam(QStringLiteral("ID"), CodiceCorrente.toLongLong());
-    q.Open();
-    const QString ora = q.FieldByName(QStringLiteral("TIPOFATT")).AsString();
-    q.Close();
+    const QString ora = tipoFattDocumento(q, NomeTabellaTestate, CodiceCorrente);
     if (!bloccati && ora == QLatin1String("STD MOLTI"))
         righeDescrittive(ora);
 }
