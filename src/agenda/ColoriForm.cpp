@@ -181,19 +181,10 @@ TColoriForm::TColoriForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
                        [this]() -> QVariant { return ComboDecodColore2->currentData(); }});
     c.Controlli = {
         [this] {
-            if (ComboDecodColore2->currentIndex() >= 0)
-                return true;
-            Avviso(QStringLiteral("Selezionare un colore"), this);
-            ComboDecodColore2->setFocus();
-            return false;
+            return ComboDecodColore2->currentIndex() >= 0 ||
+                   RifiutaCampo(ComboDecodColore2, QStringLiteral("Selezionare un colore"), this);
         },
-        [this] {
-            if (!EditDescrizione2->text().isEmpty())
-                return true;
-            Avviso(QStringLiteral("Inserire una descrizione"), this);
-            EditDescrizione2->setFocus();
-            return false;
-        },
+        [this] { return CampoRichiesto(EditDescrizione2, QStringLiteral("Inserire una descrizione"), this); },
     };
     c.CriteriRicerca = [this](QStringList &sql, QString &sommario) {
         // codes are compared exactly: "a" and "A" are two codes

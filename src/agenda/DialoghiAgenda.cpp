@@ -198,8 +198,7 @@ TSelProfForm::TSelProfForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
             if (CheckListProf->item(i)->checkState() == Qt::Checked)
                 Professionisti << tra(CheckListProf->item(i)->text());
         if (Professionisti.isEmpty()) {
-            Avviso(QStringLiteral("Selezionare almeno un professionista"), this);
-            CheckListProf->setFocus();
+            RifiutaCampo(CheckListProf, QStringLiteral("Selezionare almeno un professionista"), this);
             return;
         }
         done(mrOk);
@@ -237,13 +236,11 @@ TSelTuttiAppForm::TSelTuttiAppForm(QWidget *owner) : QDialog(owner)
     Collega(ButtonGiornoFinePiuUno, &QPushButton::clicked, this, [this] { piuUno(EditGiornoFine); });
     Collega(ButtonOk, &QPushButton::clicked, this, [this] {
         if (!oraValida(EditOraInizio->text())) {
-            Avviso(QStringLiteral("Impostare un orario inizio valido"), this);
-            EditOraInizio->setFocus();
+            RifiutaCampo(EditOraInizio, QStringLiteral("Impostare un orario inizio valido"), this);
             return;
         }
         if (!oraValida(EditOraFine->text())) {
-            Avviso(QStringLiteral("Impostare un orario fine valido"), this);
-            EditOraFine->setFocus();
+            RifiutaCampo(EditOraFine, QStringLiteral("Impostare un orario fine valido"), this);
             return;
         }
         done(mrOk);
@@ -336,13 +333,11 @@ TSelTuttiAppProfForm::TSelTuttiAppProfForm(QWidget *owner, TDataModuleCuravelF *
     Collega(ButtonOk, &QPushButton::clicked, this, [this] {
         // the times are converted by the agenda after Ok: refused here, as in the twin dialog
         if (!oraValida(EditOraInizio->text())) {
-            Avviso(QStringLiteral("Impostare un orario inizio valido"), this);
-            EditOraInizio->setFocus();
+            RifiutaCampo(EditOraInizio, QStringLiteral("Impostare un orario inizio valido"), this);
             return;
         }
         if (!oraValida(EditOraFine->text())) {
-            Avviso(QStringLiteral("Impostare un orario fine valido"), this);
-            EditOraFine->setFocus();
+            RifiutaCampo(EditOraFine, QStringLiteral("Impostare un orario fine valido"), this);
             return;
         }
         Giorni.clear();

@@ -306,15 +306,13 @@ void TFtCicloForm::GeneraFattura()
 {
     if (TabSel.empty())
         return Avviso(QStringLiteral("Attenzione: nessun record selezionato"), this);
-    if (EditCodiceProfessionista->text().isEmpty()) {
-        EditCodiceProfessionista->setFocus();
-        return Avviso(QStringLiteral("Attenzione: è necessario specificare un professionista per la fatturazione"), this);
-    }
+    const auto esiste = [this](const QString &p) { return DataModule()->VerificaEsistenzaProfess(ApostrofoInAcuto(p)); };
+    if (!CampoRichiesto(EditCodiceProfessionista,
+                        QStringLiteral("Attenzione: è necessario specificare un professionista per la fatturazione"), this) ||
+        !CampoEsistente(EditCodiceProfessionista, esiste,
+                        QStringLiteral("Attenzione: il professionista impostato è inesistente"), this))
+        return;
     const QString professionista = ApostrofoInAcuto(EditCodiceProfessionista->text());
-    if (!DataModule()->VerificaEsistenzaProfess(professionista)) {
-        EditCodiceProfessionista->setFocus();
-        return Avviso(QStringLiteral("Attenzione: il professionista impostato è inesistente"), this);
-    }
     if (!Conferma(QStringLiteral("Avviare la fatturazione ciclo?"), this))
         return;
     bool completa = true;

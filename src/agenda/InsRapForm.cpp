@@ -1100,10 +1100,10 @@ void TInsRapForm::ButtonRiportaClick()
         return;
     }
     if (EditTelefono->text().size() > 30) {
-        Avviso(QStringLiteral("Attenzione: accorciare il testo nel campo ") + LabelTelefono->text() +
-                   QStringLiteral(" (max 30 caratteri)"),
-               this);
-        EditTelefono->setFocus();
+        RifiutaCampo(EditTelefono,
+                     QStringLiteral("Attenzione: accorciare il testo nel campo ") + LabelTelefono->text() +
+                         QStringLiteral(" (max 30 caratteri)"),
+                     this);
         return;
     }
     if (SalvaModifiche())
@@ -1130,11 +1130,8 @@ bool TInsRapForm::valoreValido(QString &valore)
 bool TInsRapForm::SalvaModifiche()
 {
     QString valore;
-    if (!valoreValido(valore)) {
-        Avviso(QStringLiteral("Indicare un valore numerico valido"), this);
-        EditValorePrestazione->setFocus();
-        return false;
-    }
+    if (!valoreValido(valore))
+        return RifiutaCampo(EditValorePrestazione, QStringLiteral("Indicare un valore numerico valido"), this);
     const auto oraPassata = FormatiLibreria().StrToTime(ora_);
     if (!oraPassata)
         return false;

@@ -146,11 +146,8 @@ TProfAppForm::TProfAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
         ControlloIntero(EditTempo2, QStringLiteral("Attenzione: impostare un valore numerico valido per \"Tempo\"")),
         // an unknown linked code is only a warning: the save goes on
         [this, dm] {
-            const QString codice = EditCollegamento2->text();
-            if (!codice.isEmpty() && !dm->VerificaEsistenzaProfess(codice)) {
-                EditCollegamento2->setFocus();
-                Avviso(AvvisoCollegatoInesistente, this);
-            }
+            CampoEsistente(EditCollegamento2, [dm](const QString &c) { return dm->VerificaEsistenzaProfess(c); },
+                           AvvisoCollegatoInesistente, this);
             return true;
         },
     };
@@ -239,12 +236,9 @@ bool TProfAppForm::eventFilter(QObject *o, QEvent *e)
     if (o == EditCollegamento2 && e->type() == QEvent::FocusOut && StatoEditazione() != StatoEdit::Consultazione) {
         const Qt::FocusReason motivo = static_cast<QFocusEvent *>(e)->reason();
         if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && motivo != Qt::OtherFocusReason) {
-            const QString codice = EditCollegamento2->text();
-            EseguiComando(this, [this, codice] {
-                if (!codice.isEmpty() && !DataModule()->VerificaEsistenzaProfess(codice)) {
-                    EditCollegamento2->setFocus();
-                    Avviso(AvvisoCollegatoInesistente, this);
-                }
+            EseguiComando(this, [this] {
+                CampoEsistente(EditCollegamento2, [this](const QString &c) { return DataModule()->VerificaEsistenzaProfess(c); },
+                               AvvisoCollegatoInesistente, this);
             });
         }
     }

@@ -330,11 +330,8 @@ bool TStApp1Form::ControlliPreStampa()
     q->Close();
     if (RadioModoStampa->ItemIndex() == 0) {
         const QString codice = EditProfessionista->text();
-        if (codice.isEmpty()) {
-            Avviso(QStringLiteral("Selezionare un professionista"), this);
-            EditProfessionista->setFocus();
+        if (!CampoRichiesto(EditProfessionista, QStringLiteral("Selezionare un professionista"), this))
             return false;
-        }
         QString descrizione;
         if (!DecodificaProfessionista(codice, descrizione)) {
             Avviso(QStringLiteral("Selezionare un professionista esistente"), this);

@@ -221,8 +221,7 @@ void TRipRadForm::ButtonOkClick()
     };
     for (const auto &[campo, messaggio] : controlli) {
         if (!campo->text().trimmed().isEmpty() && !intero(campo->text())) {
-            Avviso(QString::fromUtf8(messaggio), this);
-            campo->setFocus();
+            RifiutaCampo(campo, QString::fromUtf8(messaggio), this);
             return;
         }
     }

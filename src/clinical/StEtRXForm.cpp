@@ -206,18 +206,15 @@ void TStEtRXForm::ButtonAnteprimaClick()
 {
     const QString inizio = EditDataIniziale->text().trimmed(), fine = EditDataFinale->text().trimmed();
     if (inizio.isEmpty() || fine.isEmpty()) {
-        (fine.isEmpty() ? EditDataFinale : EditDataIniziale)->setFocus();
-        Avviso(QStringLiteral("Specificare un range date"), this);
+        RifiutaCampo(fine.isEmpty() ? EditDataFinale : EditDataIniziale, QStringLiteral("Specificare un range date"), this);
         return;
     }
     if (!FormatiLibreria().StrToDate(inizio)) {
-        EditDataIniziale->setFocus();
-        Avviso(QStringLiteral("Indicare una data iniziale valida"), this);
+        RifiutaCampo(EditDataIniziale, QStringLiteral("Indicare una data iniziale valida"), this);
         return;
     }
     if (!FormatiLibreria().StrToDate(fine)) {
-        EditDataFinale->setFocus();
-        Avviso(QStringLiteral("Indicare una data finale valida"), this);
+        RifiutaCampo(EditDataFinale, QStringLiteral("Indicare una data finale valida"), this);
         return;
     }
     CaricaAnteprima();

@@ -109,20 +109,15 @@ void TCambioDataNumDocForm::ButtonOkClick()
 {
     const QString data = EditDataDoc->text().trimmed();
     if (data.isEmpty()) {
-        Avviso(QStringLiteral("Inserire una data"), this);
-        EditDataDoc->setFocus();
+        RifiutaCampo(EditDataDoc, QStringLiteral("Inserire una data"), this);
         return;
     }
     if (!FormatiLibreria().StrToDate(data)) {
-        Avviso(QStringLiteral("Inserire una data valida"), this);
-        EditDataDoc->setFocus();
+        RifiutaCampo(EditDataDoc, QStringLiteral("Inserire una data valida"), this);
         return;
     }
-    if (EditNumeroDoc->text().isEmpty()) {
-        Avviso(QStringLiteral("Inserire un numero"), this);
-        EditNumeroDoc->setFocus();
+    if (!CampoRichiesto(EditNumeroDoc, QStringLiteral("Inserire un numero"), this))
         return;
-    }
     done(mrOk);
 }
 
@@ -291,28 +286,19 @@ void TSelPrFtForm::RicercaProfessionista()
 
 void TSelPrFtForm::ButtonOkClick()
 {
-    const QString codice = EditCodiceProfessionista->text();
-    if (codice.isEmpty()) {
-        Avviso(QStringLiteral("Attenzione: è necessario inserire il codice professionista"), this);
-        EditCodiceProfessionista->setFocus();
-        return;
-    }
-    if (!DataModule()->VerificaEsistenzaProfess(codice)) {
-        Avviso(AvvisoProfessionistaInesistente, this);
-        EditCodiceProfessionista->setFocus();
-        return;
-    }
-    done(mrOk);
+    if (CampoRichiesto(EditCodiceProfessionista, QStringLiteral("Attenzione: è necessario inserire il codice professionista"),
+                       this) &&
+        CampoEsistente(EditCodiceProfessionista, [this](const QString &c) { return DataModule()->VerificaEsistenzaProfess(c); },
+                       AvvisoProfessionistaInesistente, this))
+        done(mrOk);
 }
 
 bool TSelPrFtForm::eventFilter(QObject *o, QEvent *e)
 {
     if (o == EditCodiceProfessionista && UscitaDalCampo(e) && !EditCodiceProfessionista->text().isEmpty()) {
         EseguiComando(this, [this] {
-            if (DataModule()->VerificaEsistenzaProfess(EditCodiceProfessionista->text()))
-                return;
-            Avviso(AvvisoProfessionistaInesistente, this);
-            EditCodiceProfessionista->setFocus();
+            CampoEsistente(EditCodiceProfessionista, [this](const QString &c) { return DataModule()->VerificaEsistenzaProfess(c); },
+                           AvvisoProfessionistaInesistente, this);
         });
     }
     return TFormCuravel::eventFilter(o, e);

@@ -271,11 +271,8 @@ void TFrameFattureRicerche::RicercaProfessionista()
 void TFrameFattureRicerche::RicercaPrestazione()
 {
     const QString professionista = EditCodiceProfessionista->text();
-    if (professionista.isEmpty()) {
-        Avviso(QStringLiteral("E' necessario specificare prima il professionista"), this);
-        EditCodiceProfessionista->setFocus();
+    if (!CampoRichiesto(EditCodiceProfessionista, QStringLiteral("E' necessario specificare prima il professionista"), this))
         return;
-    }
     const RichiestaRicercaRVM r =
         RicercaPrestazioniProfessionisti(*RifDataModule, {professionista}, EditCodicePrestazione->text());
     const QString codice = EstraiElementoW(

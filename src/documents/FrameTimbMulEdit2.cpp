@@ -242,9 +242,8 @@ bool TFrameTimbMulEdit2::Memorizza(const QString &codice, StatoEdit stato)
         QString ragSoc;
         if (EditMedico[j]->text().isEmpty() || DecodificaProfess(EditMedico[j]->text(), ragSoc))
             continue;
-        Avviso("Attenzione: specificare un Medico " + n(j + 1) + " esistente", this);
+        RifiutaCampo(EditMedico[j], "Attenzione: specificare un Medico " + n(j + 1) + " esistente", this);
         EditMedico[j]->clear();
-        EditMedico[j]->setFocus();
         return false;
     }
 
@@ -256,11 +255,11 @@ bool TFrameTimbMulEdit2::Memorizza(const QString &codice, StatoEdit stato)
             QLineEdit *c = campi[k];
             if (c->text().isEmpty() || Importo::DaTesto(c->text()))
                 continue;
-            Avviso("Specificare un valore numerico valido per \"" + QString::fromUtf8(etichette[k]) + "\" (riga "
-                       + n(i + 1) + ")",
-                   this);
+            RifiutaCampo(c,
+                         "Specificare un valore numerico valido per \"" + QString::fromUtf8(etichette[k]) + "\" (riga "
+                             + n(i + 1) + ")",
+                         this);
             c->clear();
-            c->setFocus();
             return false;
         }
     }

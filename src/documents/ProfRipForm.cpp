@@ -366,8 +366,7 @@ void TProfRipForm::ButtonPrestazioneClick()
     }
     const QString professionista = TabProfRip[size_t(r)].CodiceProfessionista;
     if (professionista.isEmpty()) {
-        Avviso(QStringLiteral("E' necessario specificare prima il professionista"), this);
-        EditProfessionista->setFocus();
+        RifiutaCampo(EditProfessionista, QStringLiteral("E' necessario specificare prima il professionista"), this);
         return;
     }
     const RichiestaRicercaRVM richiesta =

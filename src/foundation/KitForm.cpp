@@ -184,6 +184,25 @@ bool Conferma(const QString &testo, QWidget *parent)
     return MessageDlg(testo, TipoMsg::Confirmation, mbYesNo, parent) == mrYes;
 }
 
+bool RifiutaCampo(QWidget *campo, const QString &avviso, QWidget *parent)
+{
+    campo->setFocus();
+    Avviso(avviso, parent);
+    return false;
+}
+
+bool CampoRichiesto(QLineEdit *campo, const QString &avviso, QWidget *parent)
+{
+    return !campo->text().isEmpty() || RifiutaCampo(campo, avviso, parent);
+}
+
+bool CampoEsistente(QLineEdit *campo, const std::function<bool(const QString &)> &esiste, const QString &avviso,
+                    QWidget *parent)
+{
+    const QString testo = campo->text();
+    return testo.isEmpty() || esiste(testo) || RifiutaCampo(campo, avviso, parent);
+}
+
 bool UscitaCodiceFiscale(const QString &codice, bool &avvisoPartitaIva, QWidget *parent)
 {
     QString messaggio, comePartitaIva;

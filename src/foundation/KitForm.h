@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QValidator>
 
+#include <functional>
+
 class QBoxLayout;
 class QButtonGroup;
 class QRadioButton;
@@ -98,6 +100,16 @@ void FinestraFissa(QDialog *d, bool conChiusura);
 void Avviso(const QString &testo, QWidget *parent = nullptr);
 // A Yes/No question: true for Yes.
 bool Conferma(const QString &testo, QWidget *parent = nullptr);
+
+// A save's check refusing a field: the focus back on it, then the warning;
+// false, so that a check can return it.
+bool RifiutaCampo(QWidget *campo, const QString &avviso, QWidget *parent);
+// A required field: true when it holds text (spaces count), else refused.
+bool CampoRichiesto(QLineEdit *campo, const QString &avviso, QWidget *parent);
+// A code that must name a record: true when the field is empty (optional, or
+// already refused as required) or `esiste` finds its text, else refused.
+bool CampoEsistente(QLineEdit *campo, const std::function<bool(const QString &)> &esiste, const QString &avviso,
+                    QWidget *parent);
 
 // Leaving a fiscal-code field: an empty or valid code goes on; a VAT number in
 // its place is warned once and let through on the next exit (the flag keeps

@@ -188,15 +188,13 @@ void TInsRichiamoForm::ButtonOkClick()
     if (RadioMesiRichiamoPersonalizzato->isChecked()) {
         const QString mesi = EditPersonalizzato->text().trimmed();
         if (mesi.isEmpty()) {
-            EditPersonalizzato->setFocus();
-            Avviso(QStringLiteral("Specificare un numero di mesi"), this);
+            RifiutaCampo(EditPersonalizzato, QStringLiteral("Specificare un numero di mesi"), this);
             return;
         }
         bool intero = false;
         const int n = mesi.toInt(&intero);
         if (!intero || std::abs(n) > MassimoMesi) {
-            EditPersonalizzato->setFocus();
-            Avviso(QStringLiteral("Specificare un numero di mesi valido"), this);
+            RifiutaCampo(EditPersonalizzato, QStringLiteral("Specificare un numero di mesi valido"), this);
             return;
         }
     }

@@ -44,17 +44,11 @@ void TRichiamiForm::ChiudiInvio() { CambiaPagina(0); }
 bool TRichiamiForm::FiltraRichiami()
 {
     const auto inizio = FormatiLibreria().StrToDate(EditDataIniRich->text().trimmed());
-    if (!EditDataIniRich->text().trimmed().isEmpty() && !inizio) {
-        EditDataIniRich->setFocus();
-        Avviso(QStringLiteral("Impostare una data inizio valida"), this);
-        return false;
-    }
+    if (!EditDataIniRich->text().trimmed().isEmpty() && !inizio)
+        return RifiutaCampo(EditDataIniRich, QStringLiteral("Impostare una data inizio valida"), this);
     const auto fine = FormatiLibreria().StrToDate(EditDataFineRich->text().trimmed());
-    if (!EditDataFineRich->text().trimmed().isEmpty() && !fine) {
-        EditDataFineRich->setFocus();
-        Avviso(QStringLiteral("Impostare una data fine valida"), this);
-        return false;
-    }
+    if (!EditDataFineRich->text().trimmed().isEmpty() && !fine)
+        return RifiutaCampo(EditDataFineRich, QStringLiteral("Impostare una data fine valida"), this);
     QueryInviaRichiami->Close();
     modelloInvio_->Ricarica();
     QStringList sql = {QStringLiteral("WHERE (ID IS NOT NULL)")};

@@ -404,20 +404,18 @@ void TSMSMultiForm::Anteprima()
     const QString testoInizio = EditDataIniziale->text().trimmed();
     const QString testoFine = EditDataFinale->text().trimmed();
     if (testoInizio.isEmpty() || testoFine.isEmpty()) {
-        (testoFine.isEmpty() ? EditDataFinale : EditDataIniziale)->setFocus();
-        Avviso(QStringLiteral("E' necessario specificare un range date"), this);
+        RifiutaCampo(testoFine.isEmpty() ? EditDataFinale : EditDataIniziale,
+                     QStringLiteral("E' necessario specificare un range date"), this);
         return;
     }
     const auto inizio = FormatiLibreria().StrToDate(testoInizio);
     if (!inizio) {
-        EditDataIniziale->setFocus();
-        Avviso(QStringLiteral("Impostare una data iniziale valida"), this);
+        RifiutaCampo(EditDataIniziale, QStringLiteral("Impostare una data iniziale valida"), this);
         return;
     }
     const auto fine = FormatiLibreria().StrToDate(testoFine);
     if (!fine) {
-        EditDataFinale->setFocus();
-        Avviso(QStringLiteral("Impostare una data finale valida"), this);
+        RifiutaCampo(EditDataFinale, QStringLiteral("Impostare una data finale valida"), this);
         return;
     }
     const bool soloConsensi = RadioOpzioneConsensi->ItemIndex() != 1;

@@ -425,11 +425,7 @@ bool TClientiForm::chiudiCodice(TQelIn1Form *dialogo)
     if (dialogo->Risultato != 1)
         return true;
     const QString testo = dialogo->Edit1->text();
-    auto rifiuta = [&](const char *avviso) {
-        Avviso(QString::fromUtf8(avviso), dialogo);
-        dialogo->Edit1->setFocus();
-        return false;
-    };
+    auto rifiuta = [&](const char *avviso) { return RifiutaCampo(dialogo->Edit1, QString::fromUtf8(avviso), dialogo); };
     if (testo.isEmpty())
         return rifiuta("Inserire un codice");
     if (!FormatiLibreria().StrToInt(testo))

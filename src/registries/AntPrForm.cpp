@@ -158,8 +158,8 @@ void TAntPrForm::ButtonOkClick()
 {
     // a profile without its kind would leave a row of no kind behind
     if (ComboTipoMed->currentText().isEmpty()) {
-        Avviso(QStringLiteral("Attenzione: scegliere il tipo medicina (MS o ML) dei conti del professionista"), this);
-        ComboTipoMed->setFocus();
+        RifiutaCampo(ComboTipoMed, QStringLiteral("Attenzione: scegliere il tipo medicina (MS o ML) dei conti del professionista"),
+                     this);
         return;
     }
     done(mrOk);

@@ -646,10 +646,10 @@ bool TPrestConsForm::eventFilter(QObject *o, QEvent *e)
                         TimerPrestaz->start();
                         const QString medico = EditCodiceMedicoConsigliato->text();
                         if (medico.isEmpty()) {
-                            Avviso(QStringLiteral("E' necessario specificare un medico consigliato per poter "
-                                                  "ricercare una prestazione"),
-                                   this);
-                            EditCodiceMedicoConsigliato->setFocus();
+                            RifiutaCampo(EditCodiceMedicoConsigliato,
+                                         QStringLiteral("E' necessario specificare un medico consigliato per poter "
+                                                        "ricercare una prestazione"),
+                                         this);
                             return;
                         }
                         const auto r = primaRiga(archivioDestinazione(),
@@ -657,9 +657,9 @@ bool TPrestConsForm::eventFilter(QObject *o, QEvent *e)
                                                   "WHERE CODICE=" + largo("CODICE")},
                                                  {{QStringLiteral("CODICE"), medico}}, {QStringLiteral("CODICECOLLEGAMENTO")});
                         if (!r) {
-                            Avviso(QStringLiteral("E' necessario specificare un medico valido per ricercare una prestazione"),
-                                   this);
-                            EditCodiceMedicoConsigliato->setFocus();
+                            RifiutaCampo(EditCodiceMedicoConsigliato,
+                                         QStringLiteral("E' necessario specificare un medico valido per ricercare una prestazione"),
+                                         this);
                             return;
                         }
                         EditCodiceCollegamento->setText(r->value(0));
@@ -829,11 +829,8 @@ bool TPrestConsForm::controlloPaziente()
     }
     const auto r = primaRiga(archivioDestinazione(), {QStringLiteral("SELECT RAGSOC FROM CLIENTI"), "WHERE CODICE=" + largo("CODICE")},
                              {{QStringLiteral("CODICE"), ApostrofoInAcuto(codice)}}, {QStringLiteral("RAGSOC")});
-    if (!r) {
-        Avviso(QStringLiteral("Attenzione: paziente non trovato."), this);
-        EditCodicePaziente->setFocus();
-        return false;
-    }
+    if (!r)
+        return RifiutaCampo(EditCodicePaziente, QStringLiteral("Attenzione: paziente non trovato."), this);
     if (EditNomePaziente->text().isEmpty())
         EditNomePaziente->setText(r->value(0));
     return true;
@@ -850,11 +847,8 @@ bool TPrestConsForm::controlloMedico(QLineEdit *codice, QLineEdit *nome, const Q
                              {QStringLiteral("SELECT DESCRIZIONE,CODICECOLLEGAMENTO FROM PROFAPP"), "WHERE CODICE=" + largo("CODICE")},
                              {{QStringLiteral("CODICE"), ApostrofoInAcuto(codice->text())}},
                              {QStringLiteral("DESCRIZIONE"), QStringLiteral("CODICECOLLEGAMENTO")});
-    if (!r) {
-        Avviso(avvisoMancante, this);
-        codice->setFocus();
-        return false;
-    }
+    if (!r)
+        return RifiutaCampo(codice, avvisoMancante, this);
     if (collegamento)
         collegamento_ = r->value(1);
     if (nome->text().isEmpty())

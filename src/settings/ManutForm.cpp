@@ -229,17 +229,16 @@ void TManutForm::Elimina(int tipo)
     QLineEdit *edit = riga(tipo).EditID;
     const QString testo = edit->text();
     if (testo.trimmed().isEmpty()) {
-        Avviso("Si prega di specificare un valore di " + QString::fromLatin1(k.didascalia) +
-                   " per eseguire l'operazione richiesta",
-               this);
-        edit->setFocus();
+        RifiutaCampo(edit,
+                     "Si prega di specificare un valore di " + QString::fromLatin1(k.didascalia) +
+                         " per eseguire l'operazione richiesta",
+                     this);
         return;
     }
     // anything but a whole number names no document: it never reaches the archive
     const std::optional<qint32> id = IdentificativoDocumento(testo);
     if (!id || !(DataModule()->*k.esiste)(QString::number(*id))) {
-        Avviso(QString::fromUtf8(k.inesistente), this);
-        edit->setFocus();
+        RifiutaCampo(edit, QString::fromUtf8(k.inesistente), this);
         return;
     }
     if (!Conferma(QStringLiteral("Confermare l'eliminazione?"), this))

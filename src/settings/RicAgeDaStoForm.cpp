@@ -173,11 +173,8 @@ void TRicAgeDaStoForm::ButtonProfessionistaClick()
 void TRicAgeDaStoForm::ButtonAnteprimaClick()
 {
     const QString codice = EditProfessionista->text();
-    if (codice.isEmpty()) {
-        Avviso(QStringLiteral("Specificare un professionista collegato all'agenda"), this);
-        EditProfessionista->setFocus();
+    if (!CampoRichiesto(EditProfessionista, QStringLiteral("Specificare un professionista collegato all'agenda"), this))
         return;
-    }
     const QString professionista = ApostrofoInAcuto(codice);
     if (!DataModule()->VerificaEsistenzaProfApp(professionista)) {
         Avviso(QStringLiteral("Specificare un professionista collegato all'agenda esistente"), this);

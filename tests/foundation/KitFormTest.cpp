@@ -137,6 +137,48 @@ TEST(KitForm, AvvisoEConferma)
     EXPECT_TRUE(copione.Esaurito());
 }
 
+// A save's field checks: a refused field gets the focus back and its warning;
+// an accepted one neither, and an empty field is never looked up.
+TEST(KitForm, ControlliDeiCampi)
+{
+    Finestra f;
+    QStringList cercati;
+    const auto esiste = [&](const QString &t) {
+        cercati << t;
+        return t == "A1";
+    };
+    const auto richiesto = [&] { return CampoRichiesto(f.EditDue, "Manca", &f.d); };
+    const auto esistente = [&] { return CampoEsistente(f.EditDue, esiste, "Inesistente", &f.d); };
+    struct Caso {
+        const char *nome;
+        QString testo;
+        std::function<bool()> controllo;
+        QString avviso; // empty: accepted
+    };
+    const Caso casi[] = {
+        {"richiesto vuoto", "", richiesto, "Manca"},
+        {"richiesto di soli spazi", "  ", richiesto, ""},
+        {"richiesto pieno", "x", richiesto, ""},
+        {"esistente vuoto", "", esistente, ""},
+        {"esistente trovato", "A1", esistente, ""},
+        {"esistente non trovato", "B2", esistente, "Inesistente"},
+        {"rifiutato", "x", [&] { return RifiutaCampo(f.EditDue, "Rifiutato", &f.d); }, "Rifiutato"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        f.EditDue->setText(c.testo);
+        f.EditUno->setFocus();
+        CopioneDialoghi copione;
+        if (!c.avviso.isEmpty())
+            copione.Messaggio(c.avviso);
+        EXPECT_EQ(c.controllo(), c.avviso.isEmpty());
+        EXPECT_TRUE(copione.Errori().isEmpty()) << copione.Errori().join('\n').toStdString();
+        EXPECT_TRUE(copione.Esaurito());
+        EXPECT_EQ(f.d.focusWidget(), c.avviso.isEmpty() ? f.EditUno : f.EditDue);
+    }
+    EXPECT_EQ(cercati, QStringList({"A1", "B2"}));
+}
+
 TEST(Calendario, NomiECodici)
 {
     struct Caso {
