@@ -304,8 +304,7 @@ void TRefertiForm::codiceLasciato(QLineEdit *e, const std::function<bool(const Q
     const QString t = e->text().trimmed();
     if (StatoEditazione() == StatoEdit::Consultazione || t.isEmpty() || esiste(t))
         return;
-    e->setFocus();
-    Avviso(avviso, this);
+    RifiutaCampo(e, avviso, this);
 }
 
 // The registry: the report's columns, the checks before a save, the search.
@@ -388,39 +387,28 @@ std::vector<ControlloRegistro> TRefertiForm::controlliEditazione()
             if (t.isEmpty() || FormatiLibreria().StrToDate(t))
                 return true;
             EditDataReferto2->clear();
-            EditDataReferto2->setFocus();
-            Avviso(QStringLiteral("Specificare una data valida per \"Data\""), this);
-            return false;
+            return RifiutaCampo(EditDataReferto2, QStringLiteral("Specificare una data valida per \"Data\""), this);
         },
         [this] {
             const QString id = EditIDFattura2->text().trimmed();
             if (id.isEmpty() || esisteDocumento(id, tipoEditazione_))
                 return true;
-            EditIDFattura2->setFocus();
-            Avviso(QStringLiteral("Attenzione: la fattura inserita è inesistente"), this);
-            return false;
+            return RifiutaCampo(EditIDFattura2, QStringLiteral("Attenzione: la fattura inserita è inesistente"), this);
         },
         [this] {
-            if (!EditCodiceCliente2->text().isEmpty())
-                return true;
-            EditCodiceCliente2->setFocus();
-            Avviso(QStringLiteral("Attenzione: è necessario inserire un paziente"), this);
-            return false;
+            return CampoRichiesto(EditCodiceCliente2, QStringLiteral("Attenzione: è necessario inserire un paziente"),
+                                  this);
         },
         [this, dm] {
-            if (dm->VerificaEsistenzaCliente(ApostrofoInAcuto(EditCodiceCliente2->text())))
-                return true;
-            EditCodiceCliente2->setFocus();
-            Avviso(QStringLiteral("Attenzione: il cliente inserito è inesistente"), this);
-            return false;
+            return CampoEsistente(
+                EditCodiceCliente2, [dm](const QString &c) { return dm->VerificaEsistenzaCliente(ApostrofoInAcuto(c)); },
+                QStringLiteral("Attenzione: il cliente inserito è inesistente"), this);
         },
         [this, dm] {
-            const QString p = EditCodiceProfessionista2->text();
-            if (p.isEmpty() || dm->VerificaEsistenzaProfess(ApostrofoInAcuto(p)))
-                return true;
-            EditCodiceProfessionista2->setFocus();
-            Avviso(QStringLiteral("Attenzione: impostato un codice professionista inesistente"), this);
-            return false;
+            return CampoEsistente(
+                EditCodiceProfessionista2,
+                [dm](const QString &c) { return dm->VerificaEsistenzaProfess(ApostrofoInAcuto(c)); },
+                QStringLiteral("Attenzione: impostato un codice professionista inesistente"), this);
         },
     };
 }

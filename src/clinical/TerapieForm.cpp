@@ -621,18 +621,12 @@ void TTerapieForm::configuraRegistro()
     };
     c.Controlli = {
         [this] {
-            if (!EditCliente2->text().isEmpty())
-                return true;
-            EditCliente2->setFocus();
-            Avviso(QStringLiteral("Attenzione: è necessario specificare un cliente"), this);
-            return false;
+            return CampoRichiesto(EditCliente2, QStringLiteral("Attenzione: è necessario specificare un cliente"), this);
         },
         [this, dm] {
-            if (dm->VerificaEsistenzaCliente(ApostrofoInAcuto(EditCliente2->text())))
-                return true;
-            EditCliente2->setFocus();
-            Avviso(QStringLiteral("Attenzione: il cliente inserito è inesistente"), this);
-            return false;
+            return CampoEsistente(
+                EditCliente2, [dm](const QString &c) { return dm->VerificaEsistenzaCliente(ApostrofoInAcuto(c)); },
+                QStringLiteral("Attenzione: il cliente inserito è inesistente"), this);
         },
         [this] { return controlloData(EditDataImpegnativa2, QStringLiteral("Data impegn.")); },
         [this] { return controlloData(EditDataIniziale2, QStringLiteral("Data inizio")); },
@@ -735,9 +729,7 @@ bool TTerapieForm::controlloData(QLineEdit *campo, const QString &didascalia)
     if (t.isEmpty() || FormatiLibreria().StrToDate(t))
         return true;
     campo->clear();
-    campo->setFocus();
-    Avviso("Impostare una data valida per \"" + didascalia + "\"", this);
-    return false;
+    return RifiutaCampo(campo, "Impostare una data valida per \"" + didascalia + "\"", this);
 }
 
 bool TTerapieForm::esistonoRighe(const QString &id)
@@ -1392,15 +1384,11 @@ void TTerapieForm::RicercaPrestazione()
     if (solaLettura_ || corrente_ < 0)
         return;
     const QString professionista = EditProfessionista->text();
-    if (professionista.isEmpty()) {
-        EditProfessionista->setFocus();
-        Avviso(QStringLiteral("E' necessario specificare prima il professionista"), this);
+    if (!CampoRichiesto(EditProfessionista, QStringLiteral("E' necessario specificare prima il professionista"), this))
         return;
-    }
     QString descrizione, collegamento;
     if (!agganciaProfApp(professionista, descrizione, collegamento)) {
-        EditProfessionista->setFocus();
-        Avviso(QStringLiteral("Specificare un professionista esistente"), this);
+        RifiutaCampo(EditProfessionista, QStringLiteral("Specificare un professionista esistente"), this);
         return;
     }
     TDataModuleCuravelF *dm = DataModule();

@@ -449,30 +449,24 @@ std::vector<CampoRegistro> TRichiamiForm::campiRegistro()
 
 std::vector<ControlloRegistro> TRichiamiForm::controlliEditazione()
 {
-    auto rifiuta = [this](QWidget *campo, const QString &avviso) {
-        campo->setFocus();
-        Avviso(avviso, this);
-        return false;
-    };
     return {
-        [this, rifiuta] {
+        [this] {
             return !EditDataRichiamo2->text().trimmed().isEmpty() ||
-                   rifiuta(EditDataRichiamo2, QStringLiteral("Specificare la data richiamo"));
+                   RifiutaCampo(EditDataRichiamo2, QStringLiteral("Specificare la data richiamo"), this);
         },
-        [this, rifiuta] {
+        [this] {
             if (FormatiLibreria().StrToDate(EditDataRichiamo2->text().trimmed()))
                 return true;
             EditDataRichiamo2->clear();
-            return rifiuta(EditDataRichiamo2, QStringLiteral("Specificare una data valida per \"Richiamo\""));
+            return RifiutaCampo(EditDataRichiamo2, QStringLiteral("Specificare una data valida per \"Richiamo\""), this);
         },
-        [this, rifiuta] {
-            return !EditCodiceCliente2->text().isEmpty() ||
-                   rifiuta(EditCodiceCliente2, QStringLiteral("Specificare il paziente"));
+        [this] {
+            return CampoRichiesto(EditCodiceCliente2, QStringLiteral("Specificare il paziente"), this);
         },
-        [this, rifiuta] {
+        [this] {
             QString ragSoc, cellulare, telefono, email;
             if (!AgganciaCliente(EditCodiceCliente2->text(), ragSoc, cellulare, telefono, email))
-                return rifiuta(EditCodiceCliente2, QStringLiteral("Attenzione: paziente non trovato."));
+                return RifiutaCampo(EditCodiceCliente2, QStringLiteral("Attenzione: paziente non trovato."), this);
             // what the operator left empty comes from the patient
             const std::pair<QLineEdit *, QString> completa[] = {
                 {EditNomeCliente2, ragSoc}, {EditCellulare2, cellulare}, {EditTelefono2, telefono}, {EditEMail2, email}};
@@ -481,42 +475,37 @@ std::vector<ControlloRegistro> TRichiamiForm::controlliEditazione()
                     campo->setText(valore);
             return true;
         },
-        [this, rifiuta] {
-            return !EditCodiceProfessionista2->text().isEmpty() ||
-                   rifiuta(EditCodiceProfessionista2, QStringLiteral("Specificare il medico"));
+        [this] {
+            return CampoRichiesto(EditCodiceProfessionista2, QStringLiteral("Specificare il medico"), this);
         },
-        [this, rifiuta] {
+        [this] {
             QString descrizione;
             if (!AgganciaProfApp(EditCodiceProfessionista2->text(), descrizione, collegamento_))
-                return rifiuta(EditCodiceProfessionista2, QStringLiteral("Attenzione: medico non trovato."));
+                return RifiutaCampo(EditCodiceProfessionista2, QStringLiteral("Attenzione: medico non trovato."), this);
             if (EditNomeProfessionista2->text().isEmpty())
                 EditNomeProfessionista2->setText(descrizione);
             return true;
         },
-        [this, rifiuta] {
-            return !EditCodicePrestazione2->text().isEmpty() ||
-                   rifiuta(EditCodicePrestazione2, QStringLiteral("Specificare la prestazione"));
+        [this] {
+            return CampoRichiesto(EditCodicePrestazione2, QStringLiteral("Specificare la prestazione"), this);
         },
-        [this, rifiuta] {
+        [this] {
             // the services are those of the invoicing professional linked to the agenda's
             QString descrizione;
             if (!AgganciaPrestaz(EditCodicePrestazione2->text(), collegamento_, descrizione))
-                return rifiuta(EditCodicePrestazione2, QStringLiteral("Attenzione: prestazione non trovata."));
+                return RifiutaCampo(EditCodicePrestazione2, QStringLiteral("Attenzione: prestazione non trovata."), this);
             if (EditNomePrestazione2->text().isEmpty())
                 EditNomePrestazione2->setText(descrizione);
             return true;
         },
-        [this, rifiuta] {
+        [this] {
             switch (RadioTipoInvio->ItemIndex()) {
             case 0:
-                return !EditCellulare2->text().isEmpty() ||
-                       rifiuta(EditCellulare2, QStringLiteral("Specificare un numero di cellulare."));
+                return CampoRichiesto(EditCellulare2, QStringLiteral("Specificare un numero di cellulare."), this);
             case 1:
-                return !EditEMail2->text().isEmpty() ||
-                       rifiuta(EditEMail2, QStringLiteral("Specificare un indirizzo mail."));
+                return CampoRichiesto(EditEMail2, QStringLiteral("Specificare un indirizzo mail."), this);
             case 2:
-                return !EditTelefono2->text().isEmpty() ||
-                       rifiuta(EditTelefono2, QStringLiteral("Specificare un numero di telefono."));
+                return CampoRichiesto(EditTelefono2, QStringLiteral("Specificare un numero di telefono."), this);
             default:
                 return true;
             }
@@ -719,15 +708,11 @@ void TRichiamiForm::RicercaProfessionista(QLineEdit *codice, QLineEdit *nome)
 
 void TRichiamiForm::RicercaPrestazione(QLineEdit *codiceProfessionista, QLineEdit *codice, QLineEdit *nome)
 {
-    if (codiceProfessionista->text().isEmpty()) {
-        codiceProfessionista->setFocus();
-        Avviso(QStringLiteral("E' necessario specificare prima il professionista"), this);
+    if (!CampoRichiesto(codiceProfessionista, QStringLiteral("E' necessario specificare prima il professionista"), this))
         return;
-    }
     QString descrizione, collegamento;
     if (!AgganciaProfApp(codiceProfessionista->text(), descrizione, collegamento)) {
-        codiceProfessionista->setFocus();
-        Avviso(QStringLiteral("Specificare un professionista esistente"), this);
+        RifiutaCampo(codiceProfessionista, QStringLiteral("Specificare un professionista esistente"), this);
         return;
     }
     TDataModuleCuravelF *dm = DataModule();
