@@ -5,6 +5,7 @@
 // when nothing matches.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace curavel {
 
@@ -60,6 +61,28 @@ template <class Frame> void MostraMedico(Frame &f, int medico)
     QString ragSoc;
     if (f.DecodificaProfess(f.EditMedico[j]->text(), ragSoc))
         f.StaticMedico[j]->setText(ragSoc);
+}
+
+// The stamp preset's fields from its row, read column by column through
+// valore (empty texts where there is no row).
+template <class Frame> void MostraPresetTimbri(Frame &f, const std::function<QString(const QString &)> &valore)
+{
+    const auto n = [](int i) { return QString::number(i); };
+    f.EditCodice->setText(valore(QStringLiteral("CODICE")));
+    f.EditTitolo->setText(valore(QStringLiteral("TITOLO")));
+    for (int j = 0; j < Frame::NumeroMedici; ++j) {
+        f.EditMedico[j]->setText(valore("MEDICO" + n(j + 1)));
+        f.CheckTimbro[j]->setChecked(valore("TIMBRO" + n(j + 1)) == QLatin1String("1"));
+    }
+    for (int i = 0; i < Frame::NumeroRighe; ++i) {
+        const QString r = n(i + 1);
+        f.EditPrestazione[i]->setText(valore("PRESTAZIONE" + r));
+        f.EditQtP[i]->setText(valore("QTP" + r));
+        for (int j = 0; j < Frame::NumeroMedici; ++j)
+            f.EditPercP[i][j]->setText(valore("PERCP" + r + "M" + n(j + 1)));
+        f.EditPrezzoP[i]->setText(valore("PREZZOP" + r));
+        f.EditPercIvaP[i]->setText(valore("PERCIVAP" + r));
+    }
 }
 
 } // namespace curavel

@@ -153,21 +153,7 @@ void TFrameTimbMulEdit1::AggiornaRecord()
     auto valore = [&](const QString &colonna) {
         return riga ? SourceTimbMul->FieldByName(colonna).AsString() : QString();
     };
-    EditCodice->setText(valore(QStringLiteral("CODICE")));
-    EditTitolo->setText(valore(QStringLiteral("TITOLO")));
-    for (int j = 0; j < NumeroMedici; ++j) {
-        EditMedico[j]->setText(valore("MEDICO" + n(j + 1)));
-        CheckTimbro[j]->setChecked(valore("TIMBRO" + n(j + 1)) == QLatin1String("1"));
-    }
-    for (int i = 0; i < NumeroRighe; ++i) {
-        const QString r = n(i + 1);
-        EditPrestazione[i]->setText(valore("PRESTAZIONE" + r));
-        EditQtP[i]->setText(valore("QTP" + r));
-        for (int j = 0; j < NumeroMedici; ++j)
-            EditPercP[i][j]->setText(valore("PERCP" + r + "M" + n(j + 1)));
-        EditPrezzoP[i]->setText(valore("PREZZOP" + r));
-        EditPercIvaP[i]->setText(valore("PERCIVAP" + r));
-    }
+    MostraPresetTimbri(*this, valore);
 }
 
 } // namespace curavel

@@ -209,21 +209,7 @@ void TFrameTimbMulEdit2::SettaPerEditazione()
 {
     IBQuery *q = SourceTimbMul;
     auto testo = [q](const QString &colonna) { return q->FieldByName(colonna).AsString(); };
-    EditCodice->setText(testo(QStringLiteral("CODICE")));
-    EditTitolo->setText(testo(QStringLiteral("TITOLO")));
-    for (int j = 0; j < NumeroMedici; ++j) {
-        EditMedico[j]->setText(testo("MEDICO" + n(j + 1)));
-        CheckTimbro[j]->setChecked(testo("TIMBRO" + n(j + 1)) == QLatin1String("1"));
-    }
-    for (int i = 0; i < NumeroRighe; ++i) {
-        const QString r = n(i + 1);
-        EditPrestazione[i]->setText(testo("PRESTAZIONE" + r));
-        EditQtP[i]->setText(testo("QTP" + r));
-        for (int j = 0; j < NumeroMedici; ++j)
-            EditPercP[i][j]->setText(testo("PERCP" + r + "M" + n(j + 1)));
-        EditPrezzoP[i]->setText(testo("PREZZOP" + r));
-        EditPercIvaP[i]->setText(testo("PERCIVAP" + r));
-    }
+    MostraPresetTimbri(*this, testo);
 }
 
 void TFrameTimbMulEdit2::AbilitaControlli(bool valore)
