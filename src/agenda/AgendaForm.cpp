@@ -210,7 +210,7 @@ TAgendaForm::TAgendaForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, co
 
 TAgendaForm::~TAgendaForm() = default;
 
-int TAgendaForm::SituazioneForm() const { return DataModule() ? DataModule()->SituazioneFormAgenda : 0; }
+int TAgendaForm::SituazioneForm() const { return DataModule() ? DataModule()->Situazioni().FormAgenda : 0; }
 
 QPushButton *TAgendaForm::bottone(QWidget *padre, const char *nome, const QString &testo, const QRect &posto)
 {

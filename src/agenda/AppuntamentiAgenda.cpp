@@ -183,8 +183,8 @@ bool TAgendaForm::RicercaAssegnaCliente(const QString &idScheda, const QString &
         r.NomeTabella = QStringLiteral("CLIENTI");
         r.CodiceProgettoForm = dm->CodiceProgetto;
         r.CodiceProgetto = dm->CodiceProgetto;
-        r.SituazioneForm = dm->SituazioneFormRicClienti;
-        r.SituazioneRVMGrid = dm->SituazioneRVMGridRicClienti;
+        r.SituazioneForm = dm->Situazioni().FormRicClienti;
+        r.SituazioneRVMGrid = dm->Situazioni().RVMGridRicClienti;
         r.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")},
                       {QStringLiteral("RAGSOC"), QStringLiteral("Rag. Soc.")}};
         r.FocusIniziale = QStringLiteral("RAGSOC");

@@ -163,8 +163,8 @@ TColoriForm::TColoriForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     ConfigurazioneRegistro c;
     c.Titolo = QStringLiteral("Impostazione colori");
     c.Tabella = QStringLiteral("COLORI");
-    c.SituazioneForm = dm->SituazioneFormColori;
-    c.SituazioneGriglia = dm->SituazioneRVMGridColori;
+    c.SituazioneForm = dm->Situazioni().FormColori;
+    c.SituazioneGriglia = dm->Situazioni().RVMGridColori;
     c.TitoloNuovo = QStringLiteral("Nuovo colore");
     c.LunghezzaCodice = 1;
     c.AvvisoLunghezza = QStringLiteral("Inserire un codice di un solo carattere");

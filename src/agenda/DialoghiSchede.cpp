@@ -38,8 +38,8 @@ QString RicercaProfApp(TDataModuleCuravelF *dm, const QString &posizione, bool p
     r.NomeTabella = QStringLiteral("PROFAPP");
     r.CodiceProgettoForm = dm->CodiceProgetto;
     r.CodiceProgetto = dm->CodiceProgetto;
-    r.SituazioneForm = dm->SituazioneFormRicProfApp;
-    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicProfApp;
+    r.SituazioneForm = dm->Situazioni().FormRicProfApp;
+    r.SituazioneRVMGrid = dm->Situazioni().RVMGridRicProfApp;
     r.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")},
                   {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione")}};
     r.FocusIniziale = QStringLiteral("CODICE");

@@ -175,7 +175,7 @@ TFtCicloForm::~TFtCicloForm()
     delete QueryAnteprima;
 }
 
-int TFtCicloForm::SituazioneForm() const { return DataModule() ? DataModule()->SituazioneFormFtCiclo : 0; }
+int TFtCicloForm::SituazioneForm() const { return DataModule() ? DataModule()->Situazioni().FormFtCiclo : 0; }
 
 void TFtCicloForm::CaricaIcona()
 {

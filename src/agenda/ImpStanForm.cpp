@@ -198,7 +198,7 @@ TImpStanForm::TImpStanForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     });
 }
 
-int TImpStanForm::SituazioneForm() const { return DataModule() ? DataModule()->SituazioneFormImpStan : 0; }
+int TImpStanForm::SituazioneForm() const { return DataModule() ? DataModule()->Situazioni().FormImpStan : 0; }
 
 void TImpStanForm::CaricaIcona()
 {

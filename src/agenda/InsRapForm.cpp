@@ -643,7 +643,7 @@ bool TInsRapForm::rigaCorrente(QTableView *g, IBQuery *q)
 void TInsRapForm::apriPrestazioni()
 {
     IBQuery *q = QueryPrestazioni;
-    chiudi(q, GridPrestazioni, DM()->SituazioneGridInsRapPrestazioni);
+    chiudi(q, GridPrestazioni, DM()->Situazioni().GridInsRapPrestazioni);
     q->SQL = {QStringLiteral("SELECT CODICEPRESTAZIONE,DESCRIZIONE1,PREZZOUNITARIO,"), QStringLiteral("PUNTEGGIO,PERCENTUALE"),
               QStringLiteral("FROM PRESTAZ")};
     q->ClearParams();
@@ -662,7 +662,7 @@ void TInsRapForm::apriPrestazioni()
     ImpostaFormatoImporto(q, {QStringLiteral("PREZZOUNITARIO")}, 2);
     q->Open();
     ModelloPrestazioni->Ricarica();
-    caricaLayout(GridPrestazioni, DM()->SituazioneGridInsRapPrestazioni);
+    caricaLayout(GridPrestazioni, DM()->Situazioni().GridInsRapPrestazioni);
     posiziona(GridPrestazioni, q);
     mostraDettagli();
 }
@@ -705,13 +705,13 @@ void testoClienti(IBQuery *q, bool perNome, bool corrente, const QString &cf, co
 void TInsRapForm::apriClienti()
 {
     IBQuery *q = QueryClientiCli;
-    chiudi(q, grigliaClienti(), DM()->SituazioneGridInsRapClienti);
+    chiudi(q, grigliaClienti(), DM()->Situazioni().GridInsRapClienti);
     const bool perNome = campoFocus_ == EditCognomeNome;
     testoClienti(q, perNome, true, ricercaCF_, EditCodiceCliente->text(), EditCognomeNome->text(), !perNome);
     q->Open();
     ModelloClientiCli->Ricarica();
     ModelloClientiCli2_1->Ricarica();
-    caricaLayout(grigliaClienti(), DM()->SituazioneGridInsRapClienti);
+    caricaLayout(grigliaClienti(), DM()->Situazioni().GridInsRapClienti);
     posiziona(GridClientiCli, q);
     posiziona(GridClientiCli2_1, q);
     mostraDettagli();
@@ -723,14 +723,14 @@ void TInsRapForm::apriClientiAlt()
     IBDatabase *db = TabX()->IBDatabase2;
     if (!alternativo_ || !db->Connected())
         return;
-    chiudi(q, GridClientiCli2_2, DM()->SituazioneGridInsRapClienti2);
+    chiudi(q, GridClientiCli2_2, DM()->Situazioni().GridInsRapClienti2);
     IBTransaction *tr = q->Transaction();
     RiavviaTransazione(tr);
     const bool perNome = campoFocus_ == EditCognomeNome;
     testoClienti(q, perNome, false, QString(), EditCodiceCliente->text(), EditCognomeNome->text(), !perNome);
     q->Open();
     ModelloClientiCli2_2->Ricarica();
-    caricaLayout(GridClientiCli2_2, DM()->SituazioneGridInsRapClienti2);
+    caricaLayout(GridClientiCli2_2, DM()->Situazioni().GridInsRapClienti2);
     posiziona(GridClientiCli2_2, q);
     mostraDettagli();
 }
@@ -1200,9 +1200,9 @@ void TInsRapForm::FormClose()
     TimerClienti->stop();
     TTabXForm *tx = TabX();
     const std::tuple<IBQuery *, QTableView *, int> griglie[] = {
-        {QueryPrestazioni, GridPrestazioni, DM()->SituazioneGridInsRapPrestazioni},
-        {QueryClientiCli, grigliaClienti(), DM()->SituazioneGridInsRapClienti},
-        {QueryClientiCli2_2, GridClientiCli2_2, DM()->SituazioneGridInsRapClienti2}};
+        {QueryPrestazioni, GridPrestazioni, DM()->Situazioni().GridInsRapPrestazioni},
+        {QueryClientiCli, grigliaClienti(), DM()->Situazioni().GridInsRapClienti},
+        {QueryClientiCli2_2, GridClientiCli2_2, DM()->Situazioni().GridInsRapClienti2}};
     for (auto [q, g, situazione] : griglie) {
         if (!q->Active())
             continue;

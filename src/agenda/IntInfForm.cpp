@@ -141,7 +141,7 @@ TIntInfForm::~TIntInfForm()
     delete QueryAnteprima;
 }
 
-int TIntInfForm::SituazioneForm() const { return DataModule() ? DataModule()->SituazioneFormIntInf : 0; }
+int TIntInfForm::SituazioneForm() const { return DataModule() ? DataModule()->Situazioni().FormIntInf : 0; }
 
 void TIntInfForm::Inizializzazione()
 {

@@ -131,8 +131,8 @@ TProfAppForm::TProfAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     ConfigurazioneRegistro c;
     c.Titolo = QStringLiteral("Gestione professionisti");
     c.Tabella = QStringLiteral("PROFAPP");
-    c.SituazioneForm = dm->SituazioneFormProfApp;
-    c.SituazioneGriglia = dm->SituazioneRVMGridProfApp;
+    c.SituazioneForm = dm->Situazioni().FormProfApp;
+    c.SituazioneGriglia = dm->Situazioni().RVMGridProfApp;
     c.TitoloNuovo = QStringLiteral("Inserimento codice professionista");
     c.LunghezzaCodice = 10;
     c.AvvisoLunghezza = QStringLiteral("Inserire un codice di al massimo 10 caratteri");

@@ -326,7 +326,7 @@ TSettBForm::~TSettBForm()
     SourceGiorno->SetQuery(nullptr);
 }
 
-int TSettBForm::SituazioneForm() const { return DataModule() ? DataModule()->SituazioneFormSettB : 0; }
+int TSettBForm::SituazioneForm() const { return DataModule() ? DataModule()->Situazioni().FormSettB : 0; }
 
 void TSettBForm::Inizializzazione()
 {

@@ -186,7 +186,7 @@ TStApp1Form::TStApp1Form(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
 
 TStApp1Form::~TStApp1Form() = default;
 
-int TStApp1Form::SituazioneForm() const { return DataModule() ? DataModule()->SituazioneFormStApp1 : 0; }
+int TStApp1Form::SituazioneForm() const { return DataModule() ? DataModule()->Situazioni().FormStApp1 : 0; }
 
 void TStApp1Form::Inizializzazione()
 {

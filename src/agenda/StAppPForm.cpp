@@ -201,7 +201,7 @@ TStAppPForm::TStAppPForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, co
                                                            ButtonDataFinale})
             w->setEnabled(!tutti);
         GridClienti->CodiceProgetto = DataModule()->CodiceProgetto;
-        GridClienti->Situazione = DataModule()->SituazioneRVMGridStAppP;
+        GridClienti->Situazione = DataModule()->Situazioni().RVMGridStAppP;
         GridClienti->Utente = TabX()->NumUser;
         GridClienti->NomeTabella = QStringLiteral("CLIENTI");
         GridClienti->TabellaPiccola = true;
@@ -227,7 +227,7 @@ TStAppPForm::~TStAppPForm()
     delete QueryClienti;
 }
 
-int TStAppPForm::SituazioneForm() const { return DataModule() ? DataModule()->SituazioneFormStAppP : 0; }
+int TStAppPForm::SituazioneForm() const { return DataModule() ? DataModule()->Situazioni().FormStAppP : 0; }
 
 void TStAppPForm::costruisci()
 {

@@ -314,8 +314,8 @@ void TRefertiForm::configuraRegistro()
     ConfigurazioneRegistro c;
     c.Titolo = QStringLiteral("Gestione referti");
     c.Tabella = QStringLiteral("REFERTI");
-    c.SituazioneForm = dm->SituazioneFormReferti;
-    c.SituazioneGriglia = dm->SituazioneRVMGridReferti;
+    c.SituazioneForm = dm->Situazioni().FormReferti;
+    c.SituazioneGriglia = dm->Situazioni().RVMGridReferti;
     c.CalcolaCodice = [this] { return NuovoCodiceReferti(); };
     c.Esiste = [this](const QString &codice) { return RigaPresente(codice); };
     c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLockReferti(codice, blocca); };
@@ -600,8 +600,8 @@ void TRefertiForm::RicercaProfess(QLineEdit *campo)
 {
     TDataModuleCuravelF *dm = DataModule();
     RichiestaRicercaRVM r = RicercaProfessionisti(dm, ApostrofoInAcuto(campo->text()));
-    r.SituazioneForm = dm->SituazioneFormRicProfess;
-    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicProfess;
+    r.SituazioneForm = dm->Situazioni().FormRicProfess;
+    r.SituazioneRVMGrid = dm->Situazioni().RVMGridRicProfess;
     r.Posiziona = {{QStringLiteral("CODICE"), ValoreRVM(ApostrofoInAcuto(campo->text()))}};
     const QString codice = EstraiElementoW(EseguiRicercaRVM(TabX()->GetNumUser(), nullptr, r.Testo()), 1, ';');
     if (!codice.isEmpty()) {

@@ -153,7 +153,7 @@ TTerapieFissaAppForm::TTerapieFissaAppForm(QWidget *owner, const QString &id, TD
     carica(id);
 }
 
-int TTerapieFissaAppForm::SituazioneForm() const { return DataModule()->SituazioneFormTerapieFissaApp; }
+int TTerapieFissaAppForm::SituazioneForm() const { return DataModule()->Situazioni().FormTerapieFissaApp; }
 
 bool TTerapieFissaAppForm::eventFilter(QObject *o, QEvent *e)
 {

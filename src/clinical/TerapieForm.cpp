@@ -587,8 +587,8 @@ void TTerapieForm::configuraRegistro()
     c.Titolo = QStringLiteral("Gestione terapie");
     c.Tabella = QStringLiteral("TERAPIE");
     c.ColonnaChiave = QStringLiteral("ID");
-    c.SituazioneForm = dm->SituazioneFormTerapie;
-    c.SituazioneGriglia = dm->SituazioneRVMGridTerapie;
+    c.SituazioneForm = dm->Situazioni().FormTerapie;
+    c.SituazioneGriglia = dm->Situazioni().RVMGridTerapie;
     c.CalcolaCodice = [this] {
         try {
             return TabX()->ValoreGeneratore(QStringLiteral("IDTERAPIECOUNTER"));

@@ -10,6 +10,7 @@
 
 namespace curavel {
 
+struct CodiciSituazione;
 class TDataModuleCuravelF;
 
 enum TipoDocumento : int {
@@ -53,8 +54,8 @@ struct DescrittoreDocumento {
     struct Finestra {
         const char *titolo;             // caption, before " - Utente: "
         const char *titoloPreventivi;   // kind 1 when PrefatturePreventivi is "1"; null: the same
-        int TDataModuleCuravelF::*situazioneForm;    // stored window position
-        int TDataModuleCuravelF::*situazioneGriglia; // stored grid layout
+        int CodiciSituazione::*situazioneForm;    // stored window position
+        int CodiciSituazione::*situazioneGriglia; // stored grid layout
         const char *parametroCopie;     // copies printed
         const char *voceScadenze;       // entry of the payment-schedule library
     } finestra;

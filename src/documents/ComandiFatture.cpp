@@ -298,8 +298,8 @@ void TFattureForm::PreFatture()
     TDataModuleCuravelF *dm = DataModule();
     RichiestaRicercaRVM r;
     r.NomeTabella = QStringLiteral("PREFATT");
-    r.SituazioneForm = dm->SituazioneFormRicPreFatt;
-    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicPreFatt;
+    r.SituazioneForm = dm->Situazioni().FormRicPreFatt;
+    r.SituazioneRVMGrid = dm->Situazioni().RVMGridRicPreFatt;
     r.CampiRic = {{QStringLiteral("DATAFATTURA"), QStringLiteral("Data")},
                   {QStringLiteral("NFATTURA"), QStringLiteral("Numero")},
                   {QStringLiteral("CODICECLIENTE"), QStringLiteral("Cliente")},

@@ -225,7 +225,7 @@ void TFattureForm::CaricaIcona() { CaricaIconaCuravel(this); }
 
 int TFattureForm::SituazioneForm() const
 {
-    return tipo_ ? DataModule()->*(tipo_->finestra.situazioneForm) : 0;
+    return tipo_ ? DataModule()->Situazioni().*(tipo_->finestra.situazioneForm) : 0;
 }
 
 // ---------------------------------------------------------------- set-up
@@ -258,7 +258,7 @@ void TFattureForm::Inizializzazione()
     ImpostaTitolo(QString::fromUtf8(preventivi ? tipo_->finestra.titoloPreventivi : tipo_->finestra.titolo));
     GridFatture->CodiceProgetto = dm->CodiceProgetto;
     GridFatture->Utente = t->GetNumUser();
-    GridFatture->Situazione = dm->*(tipo_->finestra.situazioneGriglia);
+    GridFatture->Situazione = dm->Situazioni().*(tipo_->finestra.situazioneGriglia);
     GridFatture->NomeTabella = NomeTabellaTestate;
     CaricaPosizione(t->IBTransaction1);
     GridFatture->BeforeOpen = [this] { listaPrimaDiAprire(); };

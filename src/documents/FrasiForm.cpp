@@ -103,8 +103,8 @@ TFrasiForm::TFrasiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     ConfigurazioneRegistro c;
     c.Titolo = QStringLiteral("Gestione Frasi");
     c.Tabella = QStringLiteral("FRASI");
-    c.SituazioneForm = dm->SituazioneFormFrasi;
-    c.SituazioneGriglia = dm->SituazioneRVMGridFrasi;
+    c.SituazioneForm = dm->Situazioni().FormFrasi;
+    c.SituazioneGriglia = dm->Situazioni().RVMGridFrasi;
     c.CalcolaCodice = [this] { return MassimoPiuUno(); };
     c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLockFrasi(codice, blocca); };
     c.Esiste = [this](const QString &codice) { return RigaPresente(codice); };

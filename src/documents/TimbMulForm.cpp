@@ -171,7 +171,7 @@ TTimbMulForm::~TTimbMulForm()
 
 void TTimbMulForm::CaricaIcona() { CaricaIconaCuravel(this); }
 
-int TTimbMulForm::SituazioneForm() const { return DataModule()->SituazioneFormTimbMul; }
+int TTimbMulForm::SituazioneForm() const { return DataModule()->Situazioni().FormTimbMul; }
 
 // ---------------------------------------------------------------- set-up
 
@@ -203,7 +203,7 @@ void TTimbMulForm::Inizializzazione()
     // 2. the grid
     GridTimbMul->CodiceProgetto = dm->CodiceProgetto;
     GridTimbMul->Utente = t->GetNumUser();
-    GridTimbMul->Situazione = dm->SituazioneRVMGridTimbMul;
+    GridTimbMul->Situazione = dm->Situazioni().RVMGridTimbMul;
     GridTimbMul->NomeTabella = Tabella;
     GridTimbMul->BeforeOpen = [this] { listaPrimaDiAprire(); };
     GridTimbMul->BeforeClose = [this] {

@@ -145,41 +145,7 @@ void TDataModuleCuravelF::preparaTransazioniLock()
 void TDataModuleCuravelF::impostaCodici()
 {
     CodiceProgetto = 511;
-    SituazioneFormAgenda = 2; SituazioneFormImportDati = 1; SituazioneFormOrarioL = 3;
-    SituazioneFormImpVar = 4; SituazioneFormColori = 5; SituazioneRVMGridColori = 6;
-    SituazioneFormClienti = 7; SituazioneRVMGridClienti = 8; SituazioneFormRicPersone = 21;
-    SituazioneRVMGridRicPersone = 22; SituazioneFormRicASL = 23; SituazioneRVMGridRicASL = 24;
-    // the two client look-ups are never given a code: they stay 0
-    SituazioneFormRicProfApp = 25; SituazioneRVMGridRicProfApp = 26; SituazioneFormStApp1 = 27;
-    SituazioneFormSettB = 29; SituazioneFormRicPrestStd = 31; SituazioneRVMGridRicPrestStd = 32;
-    SituazioneFormRicPrestaz = 33; SituazioneRVMGridRicPrestaz = 34; SituazioneFormFatture = 35;
-    SituazioneRVMGridFatture = 36; SituazioneFormPreFatture = 37; SituazioneRVMGridPreFatture = 38;
-    SituazioneFormFatture2 = 39; SituazioneRVMGridFatture2 = 40; SituazioneFormFattureProf = 41;
-    SituazioneRVMGridFattureProf = 42; SituazioneRVMGridPrColl = 43; SituazioneFormDitta = 45;
-    SituazioneFormRicPercorsiBase = 52; SituazioneRVMGridRicPercorsiBase = 53; SituazioneFormFrasi = 54;
-    SituazioneRVMGridFrasi = 55; SituazioneFormProfess = 56; SituazioneRVMGridProfess = 57; SituazioneFormImpProf = 58;
-    SituazioneFormProfApp = 59; SituazioneRVMGridProfApp = 60; SituazioneFormRicProfess = 61;
-    SituazioneRVMGridRicProfess = 62; SituazioneRVMGridProfCol = 63; SituazioneFormRipGrPr = 64;
-    SituazioneFormStanze = 69; SituazioneRVMGridStanze = 70; SituazioneFormMacchin = 71;
-    SituazioneRVMGridMacchin = 72; SituazioneFormPersone = 73; SituazioneRVMGridPersone = 74;
-    SituazioneFormRicCod = 75; SituazioneRVMGridRicCod = 76; SituazioneFormPrestCons = 77;
-    SituazioneRVMGridPrestCons = 78; SituazioneFormReferti = 79; SituazioneRVMGridReferti = 80;
-    SituazioneFormRichiami = 81; SituazioneRVMGridRichiami = 82; SituazioneFormImportFT = 83;
-    SituazioneFormTerapie = 84; SituazioneRVMGridTerapie = 85; SituazioneFormConfSms = 86;
-    SituazioneFormTimbMul = 88; SituazioneRVMGridTimbMul = 89; SituazioneGridInsRapPrestazioni = 90;
-    SituazioneGridInsRapClienti = 91; SituazioneGridInsRapClienti2 = 92; SituazioneFormPersonal = 93;
-    SituazioneRVMGridPrestStd = 94; SituazioneFormPrestStd = 95; SituazioneRVMGridRicGrPrest = 98;
-    SituazioneFormRicGrPrest = 99; SituazioneFormStAppP = 100; SituazioneRVMGridStAppP = 101;
-    SituazioneFormFtCiclo = 102; SituazioneFormImpStan = 103; SituazioneFormPopolaNomi = 104;
-    SituazioneFormSMSMulti = 105; SituazioneFormRicPreFatt = 106; SituazioneRVMGridRicPreFatt = 107;
-    SituazioneFormRicFatture = 108; SituazioneRVMGridRicFatture = 109; SituazioneFormRicFattur2 = 110;
-    SituazioneRVMGridRicFattur2 = 111; SituazioneFormRicFtProf = 112; SituazioneRVMGridRicFtProf = 113;
-    SituazioneFormManut = 114; SituazioneFormRicAgeDaSto = 115; SituazioneFormImpoMail = 116;
-    SituazioneFormRegBrimo = 117; SituazioneFormIntInf = 122; SituazioneFormSincroDati = 124;
-    SituazioneFormRicCFCodiciCatastali = 125; SituazioneRVMGridRicCFCodiciCatastali = 126;
-    SituazioneFormTabTipiSpesa = 127; SituazioneRVMGridTabTipiSpesa = 128; SituazioneFormFatture3 = 133;
-    SituazioneRVMGridFatture3 = 134; SituazioneFormRicFattur3 = 135; SituazioneRVMGridRicFattur3 = 136;
-    SituazioneFormTerapieFissaApp = 137; SituazioneFormRicCodIva = 145; SituazioneRVMGridRicCodIva = 146;
+    situazioni_ = &CodiciCuravel;
 }
 
 // ---------------------------------------------------------------- checks

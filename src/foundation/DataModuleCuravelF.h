@@ -10,6 +10,7 @@
 #include <memory>
 #include <typeindex>
 
+#include "foundation/CodiciSituazione.h"
 #include "foundation/TabXForm.h"
 
 namespace curavel {
@@ -39,41 +40,9 @@ public:
 
     // ---- project and situation codes
     int CodiceProgetto = 0;
-    int SituazioneFormAgenda = 0, SituazioneFormImportDati = 0, SituazioneFormOrarioL = 0,
-        SituazioneFormImpVar = 0, SituazioneFormColori = 0, SituazioneRVMGridColori = 0,
-        SituazioneFormClienti = 0, SituazioneRVMGridClienti = 0, SituazioneFormRicPersone = 0,
-        SituazioneRVMGridRicPersone = 0, SituazioneFormRicASL = 0, SituazioneRVMGridRicASL = 0,
-        SituazioneFormRicClienti = 0, SituazioneRVMGridRicClienti = 0, SituazioneFormRicProfApp = 0,
-        SituazioneRVMGridRicProfApp = 0, SituazioneFormStApp1 = 0, SituazioneFormSettB = 0,
-        SituazioneFormRicPrestStd = 0, SituazioneRVMGridRicPrestStd = 0, SituazioneFormRicPrestaz = 0,
-        SituazioneRVMGridRicPrestaz = 0, SituazioneFormFatture = 0, SituazioneRVMGridFatture = 0,
-        SituazioneFormPreFatture = 0, SituazioneRVMGridPreFatture = 0, SituazioneFormFatture2 = 0,
-        SituazioneRVMGridFatture2 = 0, SituazioneFormFattureProf = 0, SituazioneRVMGridFattureProf = 0,
-        SituazioneRVMGridPrColl = 0, SituazioneFormDitta = 0, SituazioneFormRicPercorsiBase = 0,
-        SituazioneRVMGridRicPercorsiBase = 0, SituazioneFormFrasi = 0, SituazioneRVMGridFrasi = 0,
-        SituazioneFormProfess = 0, SituazioneRVMGridProfess = 0, SituazioneFormImpProf = 0, SituazioneFormProfApp = 0,
-        SituazioneRVMGridProfApp = 0, SituazioneFormRicProfess = 0, SituazioneRVMGridRicProfess = 0,
-        SituazioneRVMGridProfCol = 0, SituazioneFormRipGrPr = 0, SituazioneFormStanze = 0,
-        SituazioneRVMGridStanze = 0, SituazioneFormMacchin = 0, SituazioneRVMGridMacchin = 0,
-        SituazioneFormPersone = 0, SituazioneRVMGridPersone = 0, SituazioneFormRicCod = 0,
-        SituazioneRVMGridRicCod = 0, SituazioneFormPrestCons = 0, SituazioneRVMGridPrestCons = 0,
-        SituazioneFormReferti = 0, SituazioneRVMGridReferti = 0, SituazioneFormRichiami = 0,
-        SituazioneRVMGridRichiami = 0, SituazioneFormImportFT = 0, SituazioneFormTerapie = 0,
-        SituazioneRVMGridTerapie = 0, SituazioneFormConfSms = 0, SituazioneFormTimbMul = 0,
-        SituazioneRVMGridTimbMul = 0, SituazioneGridInsRapPrestazioni = 0, SituazioneGridInsRapClienti = 0,
-        SituazioneGridInsRapClienti2 = 0, SituazioneFormPersonal = 0, SituazioneRVMGridPrestStd = 0,
-        SituazioneFormPrestStd = 0, SituazioneRVMGridRicGrPrest = 0, SituazioneFormRicGrPrest = 0,
-        SituazioneFormStAppP = 0, SituazioneRVMGridStAppP = 0, SituazioneFormFtCiclo = 0,
-        SituazioneFormImpStan = 0, SituazioneFormPopolaNomi = 0, SituazioneFormSMSMulti = 0,
-        SituazioneFormRicPreFatt = 0, SituazioneRVMGridRicPreFatt = 0, SituazioneFormRicFatture = 0,
-        SituazioneRVMGridRicFatture = 0, SituazioneFormRicFattur2 = 0, SituazioneRVMGridRicFattur2 = 0,
-        SituazioneFormRicFtProf = 0, SituazioneRVMGridRicFtProf = 0, SituazioneFormManut = 0,
-        SituazioneFormRicAgeDaSto = 0, SituazioneFormImpoMail = 0, SituazioneFormRegBrimo = 0,
-        SituazioneFormIntInf = 0, SituazioneFormSincroDati = 0, SituazioneFormRicCFCodiciCatastali = 0,
-        SituazioneRVMGridRicCFCodiciCatastali = 0, SituazioneFormTabTipiSpesa = 0,
-        SituazioneRVMGridTabTipiSpesa = 0, SituazioneFormFatture3 = 0, SituazioneRVMGridFatture3 = 0,
-        SituazioneFormRicFattur3 = 0, SituazioneRVMGridRicFattur3 = 0, SituazioneFormTerapieFissaApp = 0,
-        SituazioneFormRicCodIva = 0, SituazioneRVMGridRicCodIva = 0;
+    // The situation codes, all 0 until the archive is reached: callers tell a
+    // data module without its archive by them.
+    const CodiciSituazione &Situazioni() const { return *situazioni_; }
 
     // ---- start-up checks
     bool VerificaBinDir();
@@ -172,6 +141,8 @@ public:
     IBTransaction *TransazioneLock(const QString &nome);
 
 private:
+    static constexpr CodiciSituazione nessunCodice_{};
+    const CodiciSituazione *situazioni_ = &nessunCodice_;
     std::map<std::type_index, std::unique_ptr<EstensioneDataModule>> estensioni_;
     std::map<QString, IBTransaction *> transazioniLock_;
     void inizializza();

@@ -13,9 +13,9 @@ RichiestaRicercaRVM RicercaProfessionisti(const TDataModuleCuravelF *dm, const Q
     RichiestaRicercaRVM r;
     r.NomeTabella = QStringLiteral("PROFESS");
     r.CodiceProgettoForm = dm->CodiceProgetto;
-    r.SituazioneForm = dm->SituazioneFormRicProfess;
+    r.SituazioneForm = dm->Situazioni().FormRicProfess;
     r.CodiceProgetto = dm->CodiceProgetto;
-    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicProfess;
+    r.SituazioneRVMGrid = dm->Situazioni().RVMGridRicProfess;
     r.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")},
                   {QStringLiteral("RAGSOC"), QStringLiteral("Rag. Soc.")}};
     r.FocusIniziale = QStringLiteral("RAGSOC");
@@ -30,8 +30,8 @@ RichiestaRicercaRVM RicercaProfessionistiAgenda(const TDataModuleCuravelF *dm, c
     RichiestaRicercaRVM r;
     r.NomeTabella = QStringLiteral("PROFAPP");
     r.CodiceProgettoForm = r.CodiceProgetto = dm->CodiceProgetto;
-    r.SituazioneForm = dm->SituazioneFormRicProfApp;
-    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicProfApp;
+    r.SituazioneForm = dm->Situazioni().FormRicProfApp;
+    r.SituazioneRVMGrid = dm->Situazioni().RVMGridRicProfApp;
     r.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")},
                   {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione")}};
     r.FocusIniziale = QStringLiteral("CODICE");
@@ -47,8 +47,8 @@ RichiestaRicercaRVM RicercaPrestazioniProfessionisti(const TDataModuleCuravelF *
     r.NomeTabella = QStringLiteral("PRESTAZ");
     r.CodiceProgettoForm = dm->CodiceProgetto;
     r.CodiceProgetto = dm->CodiceProgetto;
-    r.SituazioneForm = dm->SituazioneFormRicPrestaz;
-    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicPrestaz;
+    r.SituazioneForm = dm->Situazioni().FormRicPrestaz;
+    r.SituazioneRVMGrid = dm->Situazioni().RVMGridRicPrestaz;
     r.CampiRic = {{QStringLiteral("CODICEPRESTAZIONE"), QStringLiteral("Codice")},
                   {QStringLiteral("DESCRIZIONE1"), QStringLiteral("Descrizione 1")},
                   {QStringLiteral("DESCRIZIONE2"), QStringLiteral("Descrizione 2")}};
@@ -81,8 +81,8 @@ RichiestaRicercaRVM RicercaClienti(const TDataModuleCuravelF *dm, const QString 
     r.NomeTabella = QStringLiteral("CLIENTI");
     r.CodiceProgettoForm = dm->CodiceProgetto;
     r.CodiceProgetto = dm->CodiceProgetto;
-    r.SituazioneForm = dm->SituazioneFormRicClienti;
-    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicClienti;
+    r.SituazioneForm = dm->Situazioni().FormRicClienti;
+    r.SituazioneRVMGrid = dm->Situazioni().RVMGridRicClienti;
     r.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")},
                   {QStringLiteral("RAGSOC"), QStringLiteral("Rag. Soc.")},
                   {QStringLiteral("CF"), QStringLiteral("Cod. Fiscale")}};

@@ -207,7 +207,7 @@ TConfSmsForm::TConfSmsForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
     Inizializzazione();
 }
 
-int TConfSmsForm::SituazioneForm() const { return DataModule()->SituazioneFormConfSms; }
+int TConfSmsForm::SituazioneForm() const { return DataModule()->Situazioni().FormConfSms; }
 
 void TConfSmsForm::Inizializzazione()
 {

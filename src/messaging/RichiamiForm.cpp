@@ -389,8 +389,8 @@ void TRichiamiForm::configuraRegistro()
     c.Titolo = QStringLiteral("Gestione richiami");
     c.Tabella = QStringLiteral("RICHIAMI");
     c.ColonnaChiave = QStringLiteral("ID");
-    c.SituazioneForm = dm->SituazioneFormRichiami;
-    c.SituazioneGriglia = dm->SituazioneRVMGridRichiami;
+    c.SituazioneForm = dm->Situazioni().FormRichiami;
+    c.SituazioneGriglia = dm->Situazioni().RVMGridRichiami;
     c.CalcolaCodice = [this, tx] {
         try {
             return tx->ValoreGeneratore(QStringLiteral("IDRICHIAMICOUNTER"));
@@ -689,8 +689,8 @@ void TRichiamiForm::RicercaProfessionista(QLineEdit *codice, QLineEdit *nome)
     TDataModuleCuravelF *dm = DataModule();
     RichiestaRicercaRVM r;
     r.NomeTabella = QStringLiteral("PROFAPP");
-    r.SituazioneForm = dm->SituazioneFormRicProfApp;
-    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicProfApp;
+    r.SituazioneForm = dm->Situazioni().FormRicProfApp;
+    r.SituazioneRVMGrid = dm->Situazioni().RVMGridRicProfApp;
     r.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")},
                   {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione")}};
     r.FocusIniziale = QStringLiteral("CODICE");
@@ -718,8 +718,8 @@ void TRichiamiForm::RicercaPrestazione(QLineEdit *codiceProfessionista, QLineEdi
     TDataModuleCuravelF *dm = DataModule();
     RichiestaRicercaRVM r;
     r.NomeTabella = QStringLiteral("PRESTAZ");
-    r.SituazioneForm = dm->SituazioneFormRicPrestaz;
-    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicPrestaz;
+    r.SituazioneForm = dm->Situazioni().FormRicPrestaz;
+    r.SituazioneRVMGrid = dm->Situazioni().RVMGridRicPrestaz;
     r.CampiRic = {{QStringLiteral("CODICEPRESTAZIONE"), QStringLiteral("Codice")},
                   {QStringLiteral("DESCRIZIONE1"), QStringLiteral("Descrizione 1")},
                   {QStringLiteral("DESCRIZIONE2"), QStringLiteral("Descrizione 2")}};
@@ -743,8 +743,8 @@ void TRichiamiForm::RicercaPaziente(QLineEdit *codice, bool tuttiIDati)
     TDataModuleCuravelF *dm = DataModule();
     RichiestaRicercaRVM r;
     r.NomeTabella = QStringLiteral("CLIENTI");
-    r.SituazioneForm = dm->SituazioneFormRicClienti;
-    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicClienti;
+    r.SituazioneForm = dm->Situazioni().FormRicClienti;
+    r.SituazioneRVMGrid = dm->Situazioni().RVMGridRicClienti;
     r.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")},
                   {QStringLiteral("RAGSOC"), QStringLiteral("Rag. Soc.")}};
     r.FocusIniziale = QStringLiteral("RAGSOC");

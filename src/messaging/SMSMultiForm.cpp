@@ -361,7 +361,7 @@ TSMSMultiForm::TSMSMultiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
 
 TSMSMultiForm::~TSMSMultiForm() { GridAnteprima->setModel(nullptr); }
 
-int TSMSMultiForm::SituazioneForm() const { return DataModule()->SituazioneFormSMSMulti; }
+int TSMSMultiForm::SituazioneForm() const { return DataModule()->Situazioni().FormSMSMulti; }
 
 bool TSMSMultiForm::PuoChiudere()
 {

@@ -208,7 +208,7 @@ TImportDatiForm::TImportDatiForm(QWidget *owner, TDataModuleCuravelF **rifDataMo
 
 TImportDatiForm::~TImportDatiForm() = default;
 
-int TImportDatiForm::SituazioneForm() const { return DataModule()->SituazioneFormImportDati; }
+int TImportDatiForm::SituazioneForm() const { return DataModule()->Situazioni().FormImportDati; }
 
 void TImportDatiForm::Inizializzazione()
 {

@@ -225,7 +225,7 @@ TImportFTForm::TImportFTForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
 
 TImportFTForm::~TImportFTForm() = default;
 
-int TImportFTForm::SituazioneForm() const { return DataModule()->SituazioneFormImportFT; }
+int TImportFTForm::SituazioneForm() const { return DataModule()->Situazioni().FormImportFT; }
 
 QString TImportFTForm::lavoro() const { return TabX()->GetV(ChiaveContesto::LavoroDir); }
 

@@ -154,7 +154,7 @@ TClientiForm *TClientiForm::CreateDaTabX(QWidget *owner, TTabXForm **rifTabX)
     return f;
 }
 
-int TClientiForm::SituazioneForm() const { return DataModule()->SituazioneFormClienti; }
+int TClientiForm::SituazioneForm() const { return DataModule()->Situazioni().FormClienti; }
 
 // Once, at the size the window opens with: the card as tall as it needs, as
 // long as the list keeps about ten rows; the rest to the list.
@@ -198,7 +198,7 @@ void TClientiForm::inizializzazione()
     Transazione2->Assicura();
     TRVMGrid *g = GridClienti;
     g->CodiceProgetto = dm->CodiceProgetto;
-    g->Situazione = dm->SituazioneRVMGridClienti;
+    g->Situazione = dm->Situazioni().RVMGridClienti;
     g->Utente = t->GetNumUser();
     g->NomeTabella = QStringLiteral("CLIENTI");
     g->TabellaPiccola = true;

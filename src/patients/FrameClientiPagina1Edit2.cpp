@@ -491,8 +491,8 @@ void TFrameClientiPagina1Edit2::ricerca(int quale)
     case 0:
     case 1:
         r.NomeTabella = QStringLiteral("PERSONE");
-        r.SituazioneForm = dm->SituazioneFormRicPersone;
-        r.SituazioneRVMGrid = dm->SituazioneRVMGridRicPersone;
+        r.SituazioneForm = dm->Situazioni().FormRicPersone;
+        r.SituazioneRVMGrid = dm->Situazioni().RVMGridRicPersone;
         r.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")},
                       {QStringLiteral("RAGSOC"), QStringLiteral("Rag. Soc.")}};
         r.FocusIniziale = QStringLiteral("RAGSOC");
@@ -500,16 +500,16 @@ void TFrameClientiPagina1Edit2::ricerca(int quale)
         break;
     case 2:
         r.NomeTabella = QStringLiteral("ASL");
-        r.SituazioneForm = dm->SituazioneFormRicASL;
-        r.SituazioneRVMGrid = dm->SituazioneRVMGridRicASL;
+        r.SituazioneForm = dm->Situazioni().FormRicASL;
+        r.SituazioneRVMGrid = dm->Situazioni().RVMGridRicASL;
         r.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")}};
         r.FocusIniziale = QStringLiteral("CODICE");
         campo = EditAsl;
         break;
     default:
         r.NomeTabella = QStringLiteral("CLIENTI");
-        r.SituazioneForm = dm->SituazioneFormRicClienti;
-        r.SituazioneRVMGrid = dm->SituazioneRVMGridRicClienti;
+        r.SituazioneForm = dm->Situazioni().FormRicClienti;
+        r.SituazioneRVMGrid = dm->Situazioni().RVMGridRicClienti;
         r.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")},
                       {QStringLiteral("RAGSOC"), QStringLiteral("Rag. Soc.")},
                       {QStringLiteral("CF"), QStringLiteral("Cod. Fiscale")}};

@@ -103,7 +103,7 @@ TImpProfForm::TImpProfForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
 
 TImpProfForm::~TImpProfForm() = default;
 
-int TImpProfForm::SituazioneForm() const { return DataModule()->SituazioneFormImpProf; }
+int TImpProfForm::SituazioneForm() const { return DataModule()->Situazioni().FormImpProf; }
 
 QLineEdit *TImpProfForm::Campo(const QString &chiave) const
 {

@@ -489,9 +489,9 @@ void TProponiCFForm::luogoNascita()
     RichiestaRicercaRVM r;
     r.NomeTabella = QStringLiteral("CFCODICICATASTALI");
     r.CodiceProgettoForm = dm->CodiceProgetto;
-    r.SituazioneForm = dm->SituazioneFormRicCFCodiciCatastali;
+    r.SituazioneForm = dm->Situazioni().FormRicCFCodiciCatastali;
     r.CodiceProgetto = dm->CodiceProgetto;
-    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicCFCodiciCatastali;
+    r.SituazioneRVMGrid = dm->Situazioni().RVMGridRicCFCodiciCatastali;
     r.CampiRic = {{QStringLiteral("COMUNE"), QStringLiteral("Comune")},
                   {QStringLiteral("PROVINCIA"), QStringLiteral("Provinca")}};
     r.FocusIniziale = QStringLiteral("COMUNE");

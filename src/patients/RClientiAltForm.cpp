@@ -222,7 +222,7 @@ void TRClientiAltForm::apri(IBQuery *q, TModelloQuery *m, QTableView *g, const Q
     // titles and widths, kept in the main archive
     if (!aspetto_)
         aspetto_ = LeggiRigheAspetto(TabX()->IBDatabase1, QStringLiteral("STOASP1"),
-                                     DataModule()->SituazioneRVMGridClienti, TabX()->GetNumUser(),
+                                     DataModule()->Situazioni().RVMGridClienti, TabX()->GetNumUser(),
                                      DataModule()->CodiceProgetto, false);
     ApplicaRigheAspetto(g, *aspetto_, false);
     if (!q->IsEmpty()) {

@@ -98,7 +98,7 @@ TRegBrimoForm::TRegBrimoForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
 
 TRegBrimoForm::~TRegBrimoForm() = default;
 
-int TRegBrimoForm::SituazioneForm() const { return DataModule()->SituazioneFormRegBrimo; }
+int TRegBrimoForm::SituazioneForm() const { return DataModule()->Situazioni().FormRegBrimo; }
 
 void TRegBrimoForm::Inizializzazione()
 {

@@ -107,8 +107,8 @@ TMacchinForm::TMacchinForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     ConfigurazioneRegistro c;
     c.Titolo = QStringLiteral("Gestione macchine");
     c.Tabella = QStringLiteral("MACCHIN");
-    c.SituazioneForm = dm->SituazioneFormMacchin;
-    c.SituazioneGriglia = dm->SituazioneRVMGridMacchin;
+    c.SituazioneForm = dm->Situazioni().FormMacchin;
+    c.SituazioneGriglia = dm->Situazioni().RVMGridMacchin;
     c.CalcolaCodice = [this] { return MassimoPiuUno(); };
     c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLockMacchin(codice, blocca); };
     c.Esiste = [dm](const QString &codice) { return dm->VerificaEsistenzaMacchina(codice); };

@@ -139,8 +139,8 @@ ConfigurazioneRegistro TPersoneForm::configurazione()
     ConfigurazioneRegistro c;
     c.Titolo = QStringLiteral("Gestione persone");
     c.Tabella = QStringLiteral("PERSONE");
-    c.SituazioneForm = dm->SituazioneFormPersone;
-    c.SituazioneGriglia = dm->SituazioneRVMGridPersone;
+    c.SituazioneForm = dm->Situazioni().FormPersone;
+    c.SituazioneGriglia = dm->Situazioni().RVMGridPersone;
     c.LunghezzaCodice = 10;
     c.ChiediCodice = [this](QString &codice) { return chiediCodice(codice); };
     c.Esiste = [this](const QString &codice) { return RigaPresente(codice); };

@@ -366,8 +366,8 @@ ConfigurazioneRegistro TPrestConsForm::configurazione()
     c.Tabella = QStringLiteral("PRESTAZCONSIGLIATE");
     c.ColonnaChiave = QStringLiteral("ID");
     c.Archivio = t->IBDatabase3;
-    c.SituazioneForm = dm->SituazioneFormPrestCons;
-    c.SituazioneGriglia = dm->SituazioneRVMGridPrestCons;
+    c.SituazioneForm = dm->Situazioni().FormPrestCons;
+    c.SituazioneGriglia = dm->Situazioni().RVMGridPrestCons;
     c.CalcolaCodice = [this] { return nuovoId(); };
     c.ParametriRigaChiave = {{QStringLiteral("OPERATORE"), t->GetNumUser()}, {QStringLiteral("DITTA"), t->Ditta}};
     c.ErroreInserimento = QStringLiteral("Errore interno di inserimento nuovo record.");
@@ -805,8 +805,8 @@ void TPrestConsForm::CodMedico()
     r.NomeTabella = QStringLiteral("PROFAPP");
     r.CodiceProgettoForm = dm->CodiceProgetto;
     r.CodiceProgetto = dm->CodiceProgetto;
-    r.SituazioneForm = dm->SituazioneFormRicProfApp;
-    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicProfApp;
+    r.SituazioneForm = dm->Situazioni().FormRicProfApp;
+    r.SituazioneRVMGrid = dm->Situazioni().RVMGridRicProfApp;
     r.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")},
                   {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione")}};
     r.FocusIniziale = QStringLiteral("CODICE");

@@ -282,8 +282,8 @@ ConfigurazioneRegistro TPrestStdForm::configurazione()
     c.Titolo = QStringLiteral("Gestione prestazioni standard");
     c.Tabella = QStringLiteral("PRESTSTD");
     c.ColonnaChiave = QStringLiteral("CODICEPRESTAZIONE");
-    c.SituazioneForm = dm->SituazioneFormPrestStd;
-    c.SituazioneGriglia = dm->SituazioneRVMGridPrestStd;
+    c.SituazioneForm = dm->Situazioni().FormPrestStd;
+    c.SituazioneGriglia = dm->Situazioni().RVMGridPrestStd;
     c.TitoloNuovo = QStringLiteral("Nuova prestazione standard");
     c.PromptNuovo = QStringLiteral("Inserimento codice");
     c.CodiceConAcuto = true;
@@ -593,9 +593,9 @@ void TPrestStdForm::RicercaGruppo(QLineEdit *campo)
     RichiestaRicercaRVM r;
     r.NomeTabella = QStringLiteral("GRPREST");
     r.CodiceProgettoForm = dm->CodiceProgetto;
-    r.SituazioneForm = dm->SituazioneFormRicGrPrest;
+    r.SituazioneForm = dm->Situazioni().FormRicGrPrest;
     r.CodiceProgetto = dm->CodiceProgetto;
-    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicGrPrest;
+    r.SituazioneRVMGrid = dm->Situazioni().RVMGridRicGrPrest;
     r.CampiRic = {{QStringLiteral("CODICEGRUPPO"), QStringLiteral("Codice")},
                   {QStringLiteral("DESCRIZIONEGRUPPO"), QStringLiteral("Descrizione")}};
     r.FocusIniziale = QStringLiteral("CODICEGRUPPO");
@@ -660,8 +660,8 @@ RichiestaRicercaRVM RicercaPrestazioniStandard(const TDataModuleCuravelF *dm)
     r.NomeTabella = QStringLiteral("PRESTSTD");
     r.CodiceProgettoForm = dm->CodiceProgetto;
     r.CodiceProgetto = dm->CodiceProgetto;
-    r.SituazioneForm = dm->SituazioneFormRicPrestStd;
-    r.SituazioneRVMGrid = dm->SituazioneRVMGridRicPrestStd;
+    r.SituazioneForm = dm->Situazioni().FormRicPrestStd;
+    r.SituazioneRVMGrid = dm->Situazioni().RVMGridRicPrestStd;
     r.CampiRic = {{QStringLiteral("CODICEPRESTAZIONE"), QStringLiteral("Codice")},
                   {QStringLiteral("DESCRIZIONEPRESTAZIONE"), QStringLiteral("Descrizione")},
                   {QStringLiteral("GRUPPOPRESTAZIONE"), QStringLiteral("Gruppo prestaz.")},

@@ -259,8 +259,8 @@ ConfigurazioneRegistro TProfessForm::configurazione()
     ConfigurazioneRegistro c;
     c.Titolo = QStringLiteral("Gestione professionisti");
     c.Tabella = QStringLiteral("PROFESS");
-    c.SituazioneForm = dm->SituazioneFormProfess;
-    c.SituazioneGriglia = dm->SituazioneRVMGridProfess;
+    c.SituazioneForm = dm->Situazioni().FormProfess;
+    c.SituazioneGriglia = dm->Situazioni().RVMGridProfess;
     c.TitoloNuovo = QStringLiteral("Nuovo professionista");
     c.PromptNuovo = QStringLiteral("Inserisci codice");
     c.PropostaCodice = [this] { return PropostaCodice(); };

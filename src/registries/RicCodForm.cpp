@@ -70,7 +70,7 @@ TRicCodForm::TRicCodForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
 
 TRicCodForm::~TRicCodForm() = default;
 
-int TRicCodForm::SituazioneForm() const { return DataModule()->SituazioneFormRicCod; }
+int TRicCodForm::SituazioneForm() const { return DataModule()->Situazioni().FormRicCod; }
 
 void TRicCodForm::Inizializzazione()
 {
@@ -78,7 +78,7 @@ void TRicCodForm::Inizializzazione()
     TDataModuleCuravelF *dm = DataModule();
     TTabXForm *t = TabX();
     GridRicCod->CodiceProgetto = dm->CodiceProgetto;
-    GridRicCod->Situazione = dm->SituazioneRVMGridRicCod;
+    GridRicCod->Situazione = dm->Situazioni().RVMGridRicCod;
     GridRicCod->Utente = t->GetNumUser();
     GridRicCod->NomeTabella = QStringLiteral("CLIENTI");
     GridRicCod->TabellaPiccola = true;

@@ -89,7 +89,7 @@ TRipGrPrForm::TRipGrPrForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
 
 TRipGrPrForm::~TRipGrPrForm() { SourcePrestStd->SetQuery(nullptr); }
 
-int TRipGrPrForm::SituazioneForm() const { return DataModule()->SituazioneFormRipGrPr; }
+int TRipGrPrForm::SituazioneForm() const { return DataModule()->Situazioni().FormRipGrPr; }
 
 QString TRipGrPrForm::codiceRiga(int riga) const
 {

@@ -93,8 +93,8 @@ TStanzeForm::TStanzeForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     ConfigurazioneRegistro c;
     c.Titolo = QStringLiteral("Gestione stanze");
     c.Tabella = QStringLiteral("STANZE");
-    c.SituazioneForm = dm->SituazioneFormStanze;
-    c.SituazioneGriglia = dm->SituazioneRVMGridStanze;
+    c.SituazioneForm = dm->Situazioni().FormStanze;
+    c.SituazioneGriglia = dm->Situazioni().RVMGridStanze;
     c.CalcolaCodice = [this] { return MassimoPiuUno(); };
     c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLockStanze(codice, blocca); };
     c.Esiste = [dm](const QString &codice) { return dm->VerificaEsistenzaStanza(codice); };

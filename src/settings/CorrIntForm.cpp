@@ -328,9 +328,9 @@ void TCorrIntForm::ButtonCorrManuClick()
     RichiestaRicercaRVM req;
     req.NomeTabella = QStringLiteral("PROFESS");
     req.CodiceProgettoForm = dm->CodiceProgetto;
-    req.SituazioneForm = dm->SituazioneFormRicProfess;
+    req.SituazioneForm = dm->Situazioni().FormRicProfess;
     req.CodiceProgetto = dm->CodiceProgetto;
-    req.SituazioneRVMGrid = dm->SituazioneRVMGridRicProfess;
+    req.SituazioneRVMGrid = dm->Situazioni().RVMGridRicProfess;
     req.CampiRic = {{QStringLiteral("CODICE"), QStringLiteral("Codice")},
                     {QStringLiteral("RAGSOC"), QStringLiteral("Rag. Soc.")}};
     req.FocusIniziale = QStringLiteral("RAGSOC");

@@ -84,7 +84,7 @@ TDittaForm::TDittaForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TF
     Inizializzazione();
 }
 
-int TDittaForm::SituazioneForm() const { return DataModule()->SituazioneFormDitta; }
+int TDittaForm::SituazioneForm() const { return DataModule()->Situazioni().FormDitta; }
 
 void TDittaForm::Inizializzazione()
 {

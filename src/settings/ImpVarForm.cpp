@@ -193,7 +193,7 @@ TImpVarForm::TImpVarForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
 
 TImpVarForm::~TImpVarForm() = default;
 
-int TImpVarForm::SituazioneForm() const { return DataModule()->SituazioneFormImpVar; }
+int TImpVarForm::SituazioneForm() const { return DataModule()->Situazioni().FormImpVar; }
 
 QWidget *TImpVarForm::ControlloDi(const QString &nome) const
 {
@@ -977,23 +977,23 @@ void TImpVarForm::RicercaCodice(const QString &pulsante)
     QString valore = ValoreRVM(campo->text());
     if (pulsante.startsWith(QLatin1String("ButtonProfessionista"))) {
         r.NomeTabella = QStringLiteral("PROFAPP");
-        r.SituazioneForm = d->SituazioneFormRicProfApp;
-        r.SituazioneRVMGrid = d->SituazioneRVMGridRicProfApp;
+        r.SituazioneForm = d->Situazioni().FormRicProfApp;
+        r.SituazioneRVMGrid = d->Situazioni().RVMGridRicProfApp;
         r.CampiRic = {{"CODICE", "Codice"}, {"DESCRIZIONE", "Descrizione"}};
         r.FocusIniziale = QStringLiteral("CODICE");
         prima = true;
     } else if (pulsante == QLatin1String("ButtonProfessRigaPersAge") || pulsante == QLatin1String("ButtonDottoreDefault")) {
         r.NomeTabella = QStringLiteral("PROFESS");
-        r.SituazioneForm = d->SituazioneFormRicProfess;
-        r.SituazioneRVMGrid = d->SituazioneRVMGridRicProfess;
+        r.SituazioneForm = d->Situazioni().FormRicProfess;
+        r.SituazioneRVMGrid = d->Situazioni().RVMGridRicProfess;
         r.CampiRic = {{"CODICE", "Codice"}, {"RAGSOC", "Rag. Soc."}};
         r.FocusIniziale = QStringLiteral("RAGSOC");
         sempre = pulsante == QLatin1String("ButtonProfessRigaPersAge");
     } else if (pulsante == QLatin1String("ButtonCodIvaDefaultFatt")) {
         r.NomeTabella = QStringLiteral("CODIVA");
         r.ParametroArchivio = QStringLiteral("Archivio Quarlo FB");
-        r.SituazioneForm = d->SituazioneFormRicCodIva;
-        r.SituazioneRVMGrid = d->SituazioneRVMGridRicCodIva;
+        r.SituazioneForm = d->Situazioni().FormRicCodIva;
+        r.SituazioneRVMGrid = d->Situazioni().RVMGridRicCodIva;
         r.CampiRic = {{"CODICE", "Codice"},
                       {"ALIQUOTA", "Aliquota"},
                       {"DESCRIZIONERIDOTTA", "Descr. Ridotta"},
@@ -1003,8 +1003,8 @@ void TImpVarForm::RicercaCodice(const QString &pulsante)
         focus = false;
     } else {
         r.NomeTabella = QStringLiteral("PERCORSIBASE");
-        r.SituazioneForm = d->SituazioneFormRicPercorsiBase;
-        r.SituazioneRVMGrid = d->SituazioneRVMGridRicPercorsiBase;
+        r.SituazioneForm = d->Situazioni().FormRicPercorsiBase;
+        r.SituazioneRVMGrid = d->Situazioni().RVMGridRicPercorsiBase;
         r.CampiRic = {{"ID", "ID"}, {"DESCRIZIONE", "Descrizione"}, {"PERCORSO", "Percorso"}};
         r.FocusIniziale = QStringLiteral("PERCORSO");
         focus = false;
@@ -1129,7 +1129,7 @@ void TImpVarForm::preparaGridPrColl()
     TDataModuleCuravelF *d = DataModule();
     TTabXForm *tx = TabX();
     GridPrColl->CodiceProgetto = d->CodiceProgetto;
-    GridPrColl->Situazione = d->SituazioneRVMGridPrColl;
+    GridPrColl->Situazione = d->Situazioni().RVMGridPrColl;
     GridPrColl->Utente = tx->GetNumUser();
     GridPrColl->NomeTabella = QStringLiteral("PRCOLL");
     GridPrColl->TabellaPiccola = true;
@@ -1331,8 +1331,8 @@ void TImpVarForm::ButtonEditaTipiSpesaClick()
     TDataModuleCuravelF *d = DataModule();
     RichiestaEditazioneRVM r;
     r.NomeTabella = QStringLiteral("TIPISPESA");
-    r.SituazioneForm = d->SituazioneFormTabTipiSpesa;
-    r.SituazioneRVMGrid = d->SituazioneRVMGridTabTipiSpesa;
+    r.SituazioneForm = d->Situazioni().FormTabTipiSpesa;
+    r.SituazioneRVMGrid = d->Situazioni().RVMGridTabTipiSpesa;
     r.CampiVis = {{"CODICE", "Codice"}, {"DESCRIZIONE", "Descrizione"}, {"NOTE", "Note"}};
     EseguiEditazioneRVM(TabX()->GetNumUser(), this, r.Testo(), true);
 }

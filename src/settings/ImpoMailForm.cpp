@@ -138,7 +138,7 @@ TImpoMailForm::TImpoMailForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     Inizializzazione();
 }
 
-int TImpoMailForm::SituazioneForm() const { return DataModule()->SituazioneFormImpoMail; }
+int TImpoMailForm::SituazioneForm() const { return DataModule()->Situazioni().FormImpoMail; }
 
 void TImpoMailForm::Inizializzazione()
 {

@@ -33,27 +33,27 @@ struct Genere {
     const char *testata, *righe;
     const char *pulsanteId, *didascalia, *editId, *pulsanteElimina;
     const char *inesistente;
-    int TDataModuleCuravelF::*situazioneForm;
-    int TDataModuleCuravelF::*situazioneGriglia;
+    int CodiciSituazione::*situazioneForm;
+    int CodiciSituazione::*situazioneGriglia;
     bool (TDataModuleCuravelF::*esiste)(const QString &);
 };
 
 const Genere Generi[] = {
     {"FATTURE", "RIGHE", "ButtonIDFatture", "ID FATTURA", "EditIDFatture", "ButtonEliminaFatt",
-     "L'ID impostato non corrisponde a nessuna fattura", &TDataModuleCuravelF::SituazioneFormRicFatture,
-     &TDataModuleCuravelF::SituazioneRVMGridRicFatture, &TDataModuleCuravelF::VerificaEsistenzaFattura},
+     "L'ID impostato non corrisponde a nessuna fattura", &CodiciSituazione::FormRicFatture,
+     &CodiciSituazione::RVMGridRicFatture, &TDataModuleCuravelF::VerificaEsistenzaFattura},
     {"PREFATT", "PRERIGH", "ButtonIDPreFatt", "ID PREFATTURA", "EditIDPreFatt", "ButtonEliminaPreFatt",
-     "L'ID impostato non corrisponde a nessuna prefattura", &TDataModuleCuravelF::SituazioneFormRicPreFatt,
-     &TDataModuleCuravelF::SituazioneRVMGridRicPreFatt, &TDataModuleCuravelF::VerificaEsistenzaPreFatt},
+     "L'ID impostato non corrisponde a nessuna prefattura", &CodiciSituazione::FormRicPreFatt,
+     &CodiciSituazione::RVMGridRicPreFatt, &TDataModuleCuravelF::VerificaEsistenzaPreFatt},
     {"FATTUR2", "RIGHE2", "ButtonIDFattur2", "ID FATTURA 2", "EditIDFattur2", "ButtonEliminaFatt2",
-     "L'ID impostato non corrisponde a nessuna fattura 2", &TDataModuleCuravelF::SituazioneFormRicFattur2,
-     &TDataModuleCuravelF::SituazioneRVMGridRicFattur2, &TDataModuleCuravelF::VerificaEsistenzaFattur2},
+     "L'ID impostato non corrisponde a nessuna fattura 2", &CodiciSituazione::FormRicFattur2,
+     &CodiciSituazione::RVMGridRicFattur2, &TDataModuleCuravelF::VerificaEsistenzaFattur2},
     {"FATTUR3", "RIGHE3", "ButtonIDFattur3", "ID FATTURA 3", "EditIDFattur3", "ButtonEliminaFatt3",
-     "L'ID impostato non corrisponde a nessuna fattura 3", &TDataModuleCuravelF::SituazioneFormRicFattur3,
-     &TDataModuleCuravelF::SituazioneRVMGridRicFattur3, &TDataModuleCuravelF::VerificaEsistenzaFattur3},
+     "L'ID impostato non corrisponde a nessuna fattura 3", &CodiciSituazione::FormRicFattur3,
+     &CodiciSituazione::RVMGridRicFattur3, &TDataModuleCuravelF::VerificaEsistenzaFattur3},
     {"FTPROF", "RFTPROF", "ButtonIDFtProf", "ID FATTURA PROF.", "EditIDFtProf", "ButtonEliminaFattProf",
-     "L'ID impostato non corrisponde a nessuna fattura professionista", &TDataModuleCuravelF::SituazioneFormRicFtProf,
-     &TDataModuleCuravelF::SituazioneRVMGridRicFtProf, &TDataModuleCuravelF::VerificaEsistenzaFtProf},
+     "L'ID impostato non corrisponde a nessuna fattura professionista", &CodiciSituazione::FormRicFtProf,
+     &CodiciSituazione::RVMGridRicFtProf, &TDataModuleCuravelF::VerificaEsistenzaFtProf},
 };
 
 // The length of NFATTURA in the header tables.
@@ -188,7 +188,7 @@ TManutForm::TManutForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TF
     Inizializzazione();
 }
 
-int TManutForm::SituazioneForm() const { return DataModule()->SituazioneFormManut; }
+int TManutForm::SituazioneForm() const { return DataModule()->Situazioni().FormManut; }
 
 void TManutForm::Inizializzazione()
 {
@@ -206,9 +206,9 @@ void TManutForm::Ricerca(int tipo)
     RichiestaRicercaRVM r;
     r.NomeTabella = QString::fromLatin1(k.testata);
     r.CodiceProgettoForm = dm->CodiceProgetto;
-    r.SituazioneForm = dm->*k.situazioneForm;
+    r.SituazioneForm = dm->Situazioni().*k.situazioneForm;
     r.CodiceProgetto = dm->CodiceProgetto;
-    r.SituazioneRVMGrid = dm->*k.situazioneGriglia;
+    r.SituazioneRVMGrid = dm->Situazioni().*k.situazioneGriglia;
     r.CampiRic = {{QStringLiteral("DATAFATTURA"), QStringLiteral("Data")},
                   {QStringLiteral("NFATTURA"), QStringLiteral("Numero")},
                   {QStringLiteral("CODICECLIENTE"), QStringLiteral("Cliente")},

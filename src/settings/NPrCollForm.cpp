@@ -125,8 +125,8 @@ void TNPrCollForm::ButtonCodiceProfessionistaClick()
     TDataModuleCuravelF *d = DataModule();
     RichiestaRicercaRVM r;
     r.NomeTabella = QStringLiteral("PROFESS");
-    r.SituazioneForm = d->SituazioneFormRicProfess;
-    r.SituazioneRVMGrid = d->SituazioneRVMGridRicProfess;
+    r.SituazioneForm = d->Situazioni().FormRicProfess;
+    r.SituazioneRVMGrid = d->Situazioni().RVMGridRicProfess;
     r.CampiRic = {{"CODICE", "Codice"}, {"RAGSOC", "Rag. Soc."}};
     r.FocusIniziale = QStringLiteral("RAGSOC");
     r.CampiRitorno = {QStringLiteral("CODICE")};
@@ -145,15 +145,15 @@ void TNPrCollForm::ricercaPrestazione(QLineEdit *campo, bool delProfessionista)
     r.FocusIniziale = QStringLiteral("CODICEPRESTAZIONE");
     if (delProfessionista) {
         r.NomeTabella = QStringLiteral("PRESTAZ");
-        r.SituazioneForm = d->SituazioneFormRicPrestaz;
-        r.SituazioneRVMGrid = d->SituazioneRVMGridRicPrestaz;
+        r.SituazioneForm = d->Situazioni().FormRicPrestaz;
+        r.SituazioneRVMGrid = d->Situazioni().RVMGridRicPrestaz;
         r.CampiRic = {{"CODICEPRESTAZIONE", "Codice"}, {"DESCRIZIONE1", "Descrizione 1"}, {"DESCRIZIONE2", "Descrizione 2"}};
         r.FiltroValori = {EditCodiceProfessionista->text()};
         r.CampoFiltro = QStringLiteral("CODICEPROFESSIONISTA");
     } else {
         r.NomeTabella = QStringLiteral("PRESTSTD");
-        r.SituazioneForm = d->SituazioneFormRicPrestStd;
-        r.SituazioneRVMGrid = d->SituazioneRVMGridRicPrestStd;
+        r.SituazioneForm = d->Situazioni().FormRicPrestStd;
+        r.SituazioneRVMGrid = d->Situazioni().RVMGridRicPrestStd;
         r.CampiRic = {{"CODICEPRESTAZIONE", "Codice"},       {"DESCRIZIONEPRESTAZIONE", "Descrizione"},
                       {"GRUPPOPRESTAZIONE", "Gruppo prestaz."}, {"PREZZOBASE", "Prezzo base"},
                       {"PREZZO1", "Prezzo 1"},               {"PREZZO2", "Prezzo 2"},

@@ -62,7 +62,7 @@ TOrarioLForm::TOrarioLForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
     centra(this);
 }
 
-int TOrarioLForm::SituazioneForm() const { return DataModule()->SituazioneFormOrarioL; }
+int TOrarioLForm::SituazioneForm() const { return DataModule()->Situazioni().FormOrarioL; }
 
 void TOrarioLForm::Inizializzazione()
 {

@@ -114,7 +114,7 @@ TPersonalForm::TPersonalForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
 
 int TPersonalForm::SituazioneForm() const
 {
-    return TabX()->IBDatabase1->Connected() ? DataModule()->SituazioneFormPersonal : 0;
+    return TabX()->IBDatabase1->Connected() ? DataModule()->Situazioni().FormPersonal : 0;
 }
 
 void TPersonalForm::Inizializzazione()

@@ -122,7 +122,7 @@ TPopolaNomiForm::TPopolaNomiForm(QWidget *owner, TDataModuleCuravelF **rifDataMo
     Inizializzazione();
 }
 
-int TPopolaNomiForm::SituazioneForm() const { return DataModule()->SituazioneFormPopolaNomi; }
+int TPopolaNomiForm::SituazioneForm() const { return DataModule()->Situazioni().FormPopolaNomi; }
 
 void TPopolaNomiForm::Inizializzazione()
 {

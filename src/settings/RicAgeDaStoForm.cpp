@@ -113,7 +113,7 @@ TRicAgeDaStoForm::TRicAgeDaStoForm(QWidget *owner, TDataModuleCuravelF **rifData
 
 TRicAgeDaStoForm::~TRicAgeDaStoForm() = default;
 
-int TRicAgeDaStoForm::SituazioneForm() const { return DataModule()->SituazioneFormRicAgeDaSto; }
+int TRicAgeDaStoForm::SituazioneForm() const { return DataModule()->Situazioni().FormRicAgeDaSto; }
 
 void TRicAgeDaStoForm::Inizializzazione()
 {
@@ -123,7 +123,7 @@ void TRicAgeDaStoForm::Inizializzazione()
     TDataModuleCuravelF *dm = DataModule();
     TTabXForm *t = TabX();
     GridAnteprima->CodiceProgetto = dm->CodiceProgetto;
-    GridAnteprima->Situazione = dm->SituazioneFormRicAgeDaSto;
+    GridAnteprima->Situazione = dm->Situazioni().FormRicAgeDaSto;
     GridAnteprima->Utente = t->GetNumUser();
     GridAnteprima->NomeTabella = QStringLiteral("STOAGE");
     GridAnteprima->DirectoryBin = t->GetV(ChiaveContesto::BinDir);

@@ -269,7 +269,7 @@ TSincroDatiForm::~TSincroDatiForm()
     DatabaseRif->Close();
 }
 
-int TSincroDatiForm::SituazioneForm() const { return DataModule()->SituazioneFormSincroDati; }
+int TSincroDatiForm::SituazioneForm() const { return DataModule()->Situazioni().FormSincroDati; }
 
 bool TSincroDatiForm::PuoChiudere() { return !occupato_; }
 

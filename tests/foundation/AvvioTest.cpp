@@ -35,7 +35,7 @@ protected:
             MessageDlg("Memorizzare o annullare le modifiche in corso prima di chiudere la finestra", TipoMsg::Warning, mbOK);
         return chiudibile;
     }
-    int SituazioneForm() const override { return DataModule()->SituazioneFormColori; }
+    int SituazioneForm() const override { return DataModule()->Situazioni().FormColori; }
 };
 
 

@@ -58,11 +58,11 @@ TEST_F(DataModuleTest, ParametriCodiciEArchivio)
     EXPECT_EQ(nomi[10], QString("PLX:StandardContabilita"));
     EXPECT_EQ(nomi.back(), QString("TBX:ArchivioAlt"));
     EXPECT_EQ(dm->CodiceProgetto, 511);
-    EXPECT_EQ(dm->SituazioneFormAgenda, 2);
-    EXPECT_EQ(dm->SituazioneFormImportDati, 1);
-    EXPECT_EQ(dm->SituazioneRVMGridRicCodIva, 146);
-    EXPECT_EQ(dm->SituazioneFormRicClienti, 0);
-    EXPECT_EQ(dm->SituazioneRVMGridRicClienti, 0);
+    EXPECT_EQ(dm->Situazioni().FormAgenda, 2);
+    EXPECT_EQ(dm->Situazioni().FormImportDati, 1);
+    EXPECT_EQ(dm->Situazioni().RVMGridRicCodIva, 146);
+    EXPECT_EQ(dm->Situazioni().FormRicClienti, 0);
+    EXPECT_EQ(dm->Situazioni().RVMGridRicClienti, 0);
     EXPECT_EQ(dm->TransactionLockAgeRig->DefaultDatabase(), tabx->IBDatabase1);
     EXPECT_EQ(dm->TransactionLockPrestCons->DefaultDatabase(), tabx->IBDatabase3);
     EXPECT_EQ(dm->TransactionLockClienti->Params.Nomi(), (QStringList{"concurrency", "nowait"}));
@@ -75,7 +75,7 @@ TEST_F(DataModuleTest, ArchivioMancanteNienteCodici)
     crea();
     EXPECT_FALSE(tabx->IBDatabase1->Connected());
     EXPECT_EQ(dm->CodiceProgetto, 0);
-    EXPECT_EQ(dm->SituazioneFormAgenda, 0);
+    EXPECT_EQ(dm->Situazioni().FormAgenda, 0);
     EXPECT_FALSE(QFile::exists("/non/esiste.fdb"));
 }
 
