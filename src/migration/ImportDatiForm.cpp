@@ -575,59 +575,87 @@ const QString kErroreSQL = QStringLiteral("Errore interno esecuzione script SQL:
 
 } // namespace
 
-bool TImportDatiForm::ImportaTabella(const MembroImport &m)
-{
-    const QString lavoro = TabX()->GetV(ChiaveContesto::LavoroDir);
-    IBTransaction *tr = QueryFDB1->Transaction();
+// One table's import under way: its source, the fields found there, and
+// whether every step so far went well (a failure has told its message).
+struct TImportDatiForm::Importazione {
+    Importazione(TImportDatiForm &f, const MembroImport &m);
+    void sqlFallito(IBQuery *q);
+    void esegui(const QStringList &sql);
+    QVariant leggi(const QStringList &sql);
+    void azzera();
+    void apriSorgente(const QString &lavoro);
+    void trovaCampi();
+    void controllaDuplicati();
+    void riversa();
+    bool legaRiga(int r, const std::vector<QString> &nomiParametri);
+    void concludi();
+    void segnalaOrfane();
+
+    TImportDatiForm &f;
+    const MembroImport &m;
     bool esito = true;
-    percentuale2_ = -1;
-    const bool paradox = inImport_.Percorso != kFirebird;
-    const bool opzioneClienti = CheckDatiIncompInClass1->isChecked();
+    const bool paradox;
+    const bool opzioneClienti;
+    QString classificazione; // the clients' incomplete-data classification
+    // a generator is never set below a code the target held: a rollback gives those rows back
+    qint64 piuAlta;
+    qint64 generatorePrima = 0;
+    std::unique_ptr<Sorgente> sorgente;
+    // the fields of the old table, by column; -1: the field is missing
+    std::vector<int> campi, flag;
+    QStringList duplicati;
+    int scritti = 0, trovati = 0;
+};
 
-    auto sqlFallito = [&](IBQuery *q) {
-        // the layer has written the statement, values included, to "Errore.sql"
-        fallimento(QStringList{kErroreSQL} + q->TestoConValori().split(QStringLiteral("\r\n")));
-        esito = false;
-    };
-    auto esegui = [&](const QStringList &sql) {
-        QueryFDB1->Close();
-        QueryFDB1->SQL = sql;
-        try {
-            QueryFDB1->ExecSQL();
-        } catch (const IBError &) {
-            sqlFallito(QueryFDB1);
-        }
-    };
-    // the first value of a one-row query on the main archive
-    auto leggi = [&](const QStringList &sql) -> QVariant {
-        QueryFDB1->Close();
-        QueryFDB1->SQL = sql;
-        try {
-            QueryFDB1->Open();
-            const QVariant v = QueryFDB1->Eof() ? QVariant() : QueryFDB1->Fields(0).Value();
-            QueryFDB1->Close();
-            return v;
-        } catch (const IBError &) {
-            sqlFallito(QueryFDB1);
-            return {};
-        }
-    };
-    auto intero = [](const QString &t, qint64 &v) {
-        bool ok = false;
-        v = t.trimmed().toLongLong(&ok);
-        return ok;
-    };
+TImportDatiForm::Importazione::Importazione(TImportDatiForm &f, const MembroImport &m)
+    : f(f), m(m), paradox(f.inImport_.Percorso != kFirebird), opzioneClienti(f.CheckDatiIncompInClass1->isChecked()),
+      piuAlta(m.generatoreMinimo), campi(m.colonne.size(), -1), flag(m.colonne.size(), -1)
+{
+}
 
-    Riga("Azzeramento tabella " + m.tabella);
+void TImportDatiForm::Importazione::sqlFallito(IBQuery *q)
+{
+    // the layer has written the statement, values included, to "Errore.sql"
+    f.fallimento(QStringList{kErroreSQL} + q->TestoConValori().split(QStringLiteral("\r\n")));
+    esito = false;
+}
+
+void TImportDatiForm::Importazione::esegui(const QStringList &sql)
+{
+    f.QueryFDB1->Close();
+    f.QueryFDB1->SQL = sql;
+    try {
+        f.QueryFDB1->ExecSQL();
+    } catch (const IBError &) {
+        sqlFallito(f.QueryFDB1);
+    }
+}
+
+// the first value of a one-row query on the main archive
+QVariant TImportDatiForm::Importazione::leggi(const QStringList &sql)
+{
+    f.QueryFDB1->Close();
+    f.QueryFDB1->SQL = sql;
+    try {
+        f.QueryFDB1->Open();
+        const QVariant v = f.QueryFDB1->Eof() ? QVariant() : f.QueryFDB1->Fields(0).Value();
+        f.QueryFDB1->Close();
+        return v;
+    } catch (const IBError &) {
+        sqlFallito(f.QueryFDB1);
+        return {};
+    }
+}
+
+// The target emptied, what it held read first.
+void TImportDatiForm::Importazione::azzera()
+{
+    f.Riga("Azzeramento tabella " + m.tabella);
     // the clients' incomplete-data classification, read before the target is emptied
-    QString classificazione;
     const bool conOpzione = std::any_of(m.colonne.begin(), m.colonne.end(),
                                         [](const ColonnaImport &c) { return c.regola == Regola::DatiIncompleti; });
     if (conOpzione && opzioneClienti)
         classificazione = leggi({"SELECT DESCRIZIONE", "FROM CLCLI1", "ORDER BY CODICE"}).toString();
-    // a generator is never set below a code the target held: a rollback gives those rows back
-    qint64 piuAlta = m.generatoreMinimo;
-    qint64 generatorePrima = 0;
     if (esito && !m.generatore.isEmpty()) {
         const QVariant v = leggi({"SELECT MAX(" + m.colonnaGeneratore + ") FROM " + m.tabella});
         if (!v.isNull())
@@ -639,193 +667,235 @@ bool TImportDatiForm::ImportaTabella(const MembroImport &m)
         esegui(QStringList{"DELETE FROM " + m.tabella});
     if (esito && !m.generatoreRighe.isEmpty())
         esegui(QStringList{"SET GENERATOR " + m.generatoreRighe + " TO 0"});
+}
 
-    std::unique_ptr<Sorgente> sorgente;
-    if (esito) {
-        QString motivo;
-        if (paradox && CheckTabellaPX(PercorsoParadox(lavoro, inImport_.Percorso), inImport_.Nome, &motivo)) {
-            sorgente = std::make_unique<SorgenteParadox>(TableBDE1);
-        } else if (paradox) {
-            // the list saw the file, the run cannot read it: the reason goes with the line
-            fallimento(QStringList{"Tabella " + inImport_.Nome + " (" + inImport_.Percorso + ") non accessibile: " + motivo});
-            esito = false;
-        } else if (!m.selezioneVecchio.isEmpty() && CheckTabellaFDBVintrelOld(inImport_.Nome)) {
-            try {
-                QueryFDBVintrelOld->Close();
-                QueryFDBVintrelOld->SQL = m.conteggioVecchio;
-                QueryFDBVintrelOld->Open();
-                const int n = QueryFDBVintrelOld->Fields(0).AsInteger();
-                QueryFDBVintrelOld->Close();
-                QueryFDBVintrelOld->SQL = m.selezioneVecchio;
-                QueryFDBVintrelOld->Open();
-                sorgente = std::make_unique<SorgenteArchivio>(QueryFDBVintrelOld, n);
-            } catch (const IBError &) {
-                sqlFallito(QueryFDBVintrelOld);
-            }
-        }
-        if (!sorgente && esito) {
-            const QString motivo = TabX()->IBDatabase2->Connected()
-                                       ? QStringLiteral("tabella assente nell'archivio vintrel")
-                                       : QStringLiteral("archivio vintrel non aperto");
-            fallimento(QStringList{"Tabella " + inImport_.Nome + " (" + inImport_.Percorso + ") non accessibile: " + motivo});
-            esito = false;
-        }
-    }
-
-    // the fields of the old table, by column; -1: the field is missing
-    std::vector<int> campi(m.colonne.size(), -1), flag(m.colonne.size(), -1);
-    if (esito) {
-        QStringList mancanti;
-        for (size_t i = 0; i < m.colonne.size(); ++i) {
-            const ColonnaImport &c = m.colonne[i];
-            if (c.regola == Regola::Fissa)
-                continue;
-            campi[i] = sorgente->Campo(c.campo);
-            if (campi[i] < 0 && !c.facoltativo)
-                mancanti << c.campo;
-            if (c.regola == Regola::Classificazione1) {
-                flag[i] = sorgente->Campo(c.fissa);
-                if (flag[i] < 0 && opzioneClienti)
-                    mancanti << c.fissa;
-            }
-        }
-        if (!mancanti.isEmpty()) {
-            fallimento(QStringList{"La tabella " + inImport_.Nome + " non ha " + (mancanti.size() == 1 ? "il campo " : "i campi ")
-                                   + mancanti.join(QStringLiteral(", ")) + ": tabella " + m.tabella + " non importata"});
-            esito = false;
-        }
-    }
-
-    QStringList duplicati;
-    if (esito && !m.campoDuplicati.isEmpty() && paradox) {
-        Riga(QStringLiteral("Inizio controllo duplicati"));
+// The old table the rows come from: a Paradox file or the older archive.
+void TImportDatiForm::Importazione::apriSorgente(const QString &lavoro)
+{
+    const RigaTabelle &inImport = f.inImport_;
+    QString motivo;
+    if (paradox && f.CheckTabellaPX(PercorsoParadox(lavoro, inImport.Percorso), inImport.Nome, &motivo)) {
+        sorgente = std::make_unique<SorgenteParadox>(f.TableBDE1);
+    } else if (paradox) {
+        // the list saw the file, the run cannot read it: the reason goes with the line
+        f.fallimento(QStringList{"Tabella " + inImport.Nome + " (" + inImport.Percorso + ") non accessibile: " + motivo});
+        esito = false;
+    } else if (!m.selezioneVecchio.isEmpty() && f.CheckTabellaFDBVintrelOld(inImport.Nome)) {
+        IBQuery *vecchio = f.QueryFDBVintrelOld;
         try {
-            duplicati = TableBDE1.ValoriDuplicati(m.campoDuplicati);
-        } catch (const ParadoxError &e) {
-            fallimento(QStringList{e.Messaggio()});
+            vecchio->Close();
+            vecchio->SQL = m.conteggioVecchio;
+            vecchio->Open();
+            const int n = vecchio->Fields(0).AsInteger();
+            vecchio->Close();
+            vecchio->SQL = m.selezioneVecchio;
+            vecchio->Open();
+            sorgente = std::make_unique<SorgenteArchivio>(vecchio, n);
+        } catch (const IBError &) {
+            sqlFallito(vecchio);
+        }
+    }
+    if (!sorgente && esito) {
+        const QString motivo = f.TabX()->IBDatabase2->Connected()
+                                   ? QStringLiteral("tabella assente nell'archivio vintrel")
+                                   : QStringLiteral("archivio vintrel non aperto");
+        f.fallimento(QStringList{"Tabella " + inImport.Nome + " (" + inImport.Percorso + ") non accessibile: " + motivo});
+        esito = false;
+    }
+}
+
+void TImportDatiForm::Importazione::trovaCampi()
+{
+    QStringList mancanti;
+    for (size_t i = 0; i < m.colonne.size(); ++i) {
+        const ColonnaImport &c = m.colonne[i];
+        if (c.regola == Regola::Fissa)
+            continue;
+        campi[i] = sorgente->Campo(c.campo);
+        if (campi[i] < 0 && !c.facoltativo)
+            mancanti << c.campo;
+        if (c.regola == Regola::Classificazione1) {
+            flag[i] = sorgente->Campo(c.fissa);
+            if (flag[i] < 0 && opzioneClienti)
+                mancanti << c.fissa;
+        }
+    }
+    if (!mancanti.isEmpty()) {
+        f.fallimento(QStringList{"La tabella " + f.inImport_.Nome + " non ha " + (mancanti.size() == 1 ? "il campo " : "i campi ")
+                                 + mancanti.join(QStringLiteral(", ")) + ": tabella " + m.tabella + " non importata"});
+        esito = false;
+    }
+}
+
+void TImportDatiForm::Importazione::controllaDuplicati()
+{
+    f.Riga(QStringLiteral("Inizio controllo duplicati"));
+    try {
+        duplicati = f.TableBDE1.ValoriDuplicati(m.campoDuplicati);
+    } catch (const ParadoxError &e) {
+        f.fallimento(QStringList{e.Messaggio()});
+        esito = false;
+    }
+    if (!duplicati.isEmpty()) {
+        f.Riga("Trovati record con " + m.campoDuplicati + " duplicato.");
+        f.Riga(QStringLiteral("I seguenti record non verranno importati:"));
+        for (const QString &d : duplicati)
+            f.Riga(d);
+    }
+}
+
+// The old table's rows written to the target, but those left out.
+void TImportDatiForm::Importazione::riversa()
+{
+    auto intero = [](const QString &t, qint64 &v) {
+        bool ok = false;
+        v = t.trimmed().toLongLong(&ok);
+        return ok;
+    };
+    f.Riga("Inizio riversamento tabella " + m.tabella);
+    f.BarraProgresso2->setValue(0);
+    const QSet<QString> esclusi(duplicati.begin(), duplicati.end());
+    const int chiaveDup = m.campoDuplicati.isEmpty() ? -1 : sorgente->Campo(m.campoDuplicati);
+    const int chiaveGen = m.campoGeneratore.isEmpty() ? -1 : sorgente->Campo(m.campoGeneratore);
+    const int obbligatorio = m.campoObbligatorio.isEmpty() ? -1 : sorgente->Campo(m.campoObbligatorio);
+    const int saltaVuoto = m.campoSaltaVuoto.isEmpty() ? -1 : sorgente->Campo(m.campoSaltaVuoto);
+    trovati = sorgente->Conteggio();
+    f.QueryFDB1->Close();
+    f.QueryFDB1->SQL = IstruzioneMembro(m);
+    // the parameters' names, made once for all the rows
+    std::vector<QString> nomiParametri;
+    for (size_t i = 0; i < m.colonne.size(); ++i)
+        nomiParametri.push_back("V" + QString::number(i + 1));
+    for (int r = 0; r < trovati && esito; ++r) {
+        sorgente->Vai(r);
+        f.progressoRecord(r + 1, trovati);
+        // every code of the old table counts for the generator, a left-out duplicate's too
+        qint64 codice = 0;
+        if (chiaveGen >= 0 && intero(sorgente->Testo(chiaveGen), codice))
+            piuAlta = std::max(piuAlta, codice);
+        if (chiaveDup >= 0 && esclusi.contains(sorgente->Testo(chiaveDup)))
+            continue;
+        if (obbligatorio >= 0 && sorgente->Testo(obbligatorio).isEmpty())
+            continue;
+        if (saltaVuoto >= 0 && sorgente->Testo(saltaVuoto).isEmpty())
+            continue;
+        if (!legaRiga(r, nomiParametri))
+            break;
+        try {
+            f.QueryFDB1->ExecSQL();
+            ++scritti;
+        } catch (const IBError &) {
+            sqlFallito(f.QueryFDB1);
+        }
+    }
+    f.QueryFDB1->Close();
+}
+
+// The statement's values for the source's row r; false, after the message,
+// for a value its rule refuses.
+bool TImportDatiForm::Importazione::legaRiga(int r, const std::vector<QString> &nomiParametri)
+{
+    for (size_t i = 0; i < m.colonne.size(); ++i) {
+        const ColonnaImport &c = m.colonne[i];
+        if (c.regola == Regola::Fissa)
+            continue;
+        const QString &nome = nomiParametri[i];
+        if (campi[i] < 0) {
+            f.QueryFDB1->SetParam(nome, QVariant());
+            continue;
+        }
+        Regola regola = c.regola;
+        QString fissa = c.fissa;
+        if (regola == Regola::DatiIncompleti || regola == Regola::Classificazione1) {
+            fissa.clear(); // there it names the flag field
+            if (opzioneClienti) {
+                const bool incompleto = regola == Regola::Classificazione1 && !classificazione.isEmpty()
+                                        && sorgente->Testo(flag[i]) == QLatin1String("1");
+                f.QueryFDB1->SetParam(nome, incompleto ? QVariant(classificazione) : QVariant());
+                continue;
+            }
+            regola = c.altrimenti;
+        }
+        const QVariant grezzo = sorgente->Grezzo(campi[i]);
+        ValoreImport v = ValoreDaRegola(regola, grezzo, sorgente->Testo(campi[i]), fissa);
+        // the older archive's numbers go as they stand
+        if (!paradox && v.errore.isEmpty() && !v.valore.isNull()
+            && (regola == Regola::Testo || regola == Regola::Chiave || regola == Regola::ChiaveIntera)
+            && grezzo.typeId() != QMetaType::QString && !grezzo.isNull())
+            v.valore = grezzo;
+        if (!v.errore.isEmpty()) {
+            f.fallimento(QStringList{"Tabella " + f.inImport_.Nome + ", record " + QString::number(r + 1) + ", campo "
+                                     + sorgente->NomeCampo(campi[i]) + ": " + v.errore});
             esito = false;
+            return false;
         }
-        if (!duplicati.isEmpty()) {
-            Riga("Trovati record con " + m.campoDuplicati + " duplicato.");
-            Riga(QStringLiteral("I seguenti record non verranno importati:"));
-            for (const QString &d : duplicati)
-                Riga(d);
-        }
+        f.QueryFDB1->SetParam(nome, v.valore);
     }
+    return true;
+}
 
-    int scritti = 0, trovati = 0;
-    if (esito) {
-        Riga("Inizio riversamento tabella " + m.tabella);
-        BarraProgresso2->setValue(0);
-        const QSet<QString> esclusi(duplicati.begin(), duplicati.end());
-        const int chiaveDup = m.campoDuplicati.isEmpty() ? -1 : sorgente->Campo(m.campoDuplicati);
-        const int chiaveGen = m.campoGeneratore.isEmpty() ? -1 : sorgente->Campo(m.campoGeneratore);
-        const int obbligatorio = m.campoObbligatorio.isEmpty() ? -1 : sorgente->Campo(m.campoObbligatorio);
-        const int saltaVuoto = m.campoSaltaVuoto.isEmpty() ? -1 : sorgente->Campo(m.campoSaltaVuoto);
-        trovati = sorgente->Conteggio();
-        QueryFDB1->Close();
-        QueryFDB1->SQL = IstruzioneMembro(m);
-        // the parameters' names, made once for all the rows
-        std::vector<QString> nomiParametri;
-        for (size_t i = 0; i < m.colonne.size(); ++i)
-            nomiParametri.push_back("V" + QString::number(i + 1));
-        for (int r = 0; r < trovati && esito; ++r) {
-            sorgente->Vai(r);
-            progressoRecord(r + 1, trovati);
-            // every code of the old table counts for the generator, a left-out duplicate's too
-            qint64 codice = 0;
-            if (chiaveGen >= 0 && intero(sorgente->Testo(chiaveGen), codice))
-                piuAlta = std::max(piuAlta, codice);
-            if (chiaveDup >= 0 && esclusi.contains(sorgente->Testo(chiaveDup)))
-                continue;
-            if (obbligatorio >= 0 && sorgente->Testo(obbligatorio).isEmpty())
-                continue;
-            if (saltaVuoto >= 0 && sorgente->Testo(saltaVuoto).isEmpty())
-                continue;
-            for (size_t i = 0; i < m.colonne.size() && esito; ++i) {
-                const ColonnaImport &c = m.colonne[i];
-                if (c.regola == Regola::Fissa)
-                    continue;
-                const QString &nome = nomiParametri[i];
-                if (campi[i] < 0) {
-                    QueryFDB1->SetParam(nome, QVariant());
-                    continue;
-                }
-                Regola regola = c.regola;
-                QString fissa = c.fissa;
-                if (regola == Regola::DatiIncompleti || regola == Regola::Classificazione1) {
-                    fissa.clear(); // there it names the flag field
-                    if (opzioneClienti) {
-                        const bool incompleto = regola == Regola::Classificazione1 && !classificazione.isEmpty()
-                                                && sorgente->Testo(flag[i]) == QLatin1String("1");
-                        QueryFDB1->SetParam(nome, incompleto ? QVariant(classificazione) : QVariant());
-                        continue;
-                    }
-                    regola = c.altrimenti;
-                }
-                const QVariant grezzo = sorgente->Grezzo(campi[i]);
-                ValoreImport v = ValoreDaRegola(regola, grezzo, sorgente->Testo(campi[i]), fissa);
-                // the older archive's numbers go as they stand
-                if (!paradox && v.errore.isEmpty() && !v.valore.isNull()
-                    && (regola == Regola::Testo || regola == Regola::Chiave || regola == Regola::ChiaveIntera)
-                    && grezzo.typeId() != QMetaType::QString && !grezzo.isNull())
-                    v.valore = grezzo;
-                if (!v.errore.isEmpty()) {
-                    fallimento(QStringList{"Tabella " + inImport_.Nome + ", record " + QString::number(r + 1) + ", campo "
-                                           + sorgente->NomeCampo(campi[i]) + ": " + v.errore});
-                    esito = false;
-                    break;
-                }
-                QueryFDB1->SetParam(nome, v.valore);
-            }
-            if (!esito)
-                break;
-            try {
-                QueryFDB1->ExecSQL();
-                ++scritti;
-            } catch (const IBError &) {
-                sqlFallito(QueryFDB1);
-            }
-        }
-        QueryFDB1->Close();
-    }
-
+// After the rows: the generator, the orphans' cleaning, the summary.
+void TImportDatiForm::Importazione::concludi()
+{
     if (esito && !m.generatore.isEmpty() && !(m.generatoreSoloInAlto && piuAlta <= generatorePrima))
         esegui(QStringList{"SET GENERATOR " + m.generatore + " TO " + LetteraleSQL(piuAlta)});
     if (esito && !m.pulizia.isEmpty()) {
-        Riga(QStringLiteral("Eliminazione righe orfane"));
+        f.Riga(QStringLiteral("Eliminazione righe orfane"));
         esegui(m.pulizia);
     }
     if (esito) {
         if ((!m.campoDuplicati.isEmpty() && paradox) || !m.campoObbligatorio.isEmpty())
-            Riga("Riversamento dati " + m.tabella + " completato: importati " + QString::number(scritti) + " su "
-                 + QString::number(trovati) + " record trovati");
+            f.Riga("Riversamento dati " + m.tabella + " completato: importati " + QString::number(scritti) + " su "
+                   + QString::number(trovati) + " record trovati");
         else
-            Riga("Riversamento dati " + m.tabella + " completato: importati " + QString::number(trovati) + " record.");
-        Riga(QString());
+            f.Riga("Riversamento dati " + m.tabella + " completato: importati " + QString::number(trovati) + " record.");
+        f.Riga(QString());
     }
-    // rows whose document is not there: told, so that nobody takes them for the rows of a new one
-    if (esito && !m.testata.isEmpty()) {
-        const QStringList dove{"FROM " + m.tabella, "WHERE (" + m.colonnaTestata + " NOT IN(SELECT ID FROM " + m.testata + "))"};
-        const qint64 orfane = leggi(QStringList{"SELECT COUNT(*)"} + dove).toLongLong();
-        if (esito && orfane > 0) {
-            QStringList codici;
-            try {
-                QueryFDB1->Close();
-                QueryFDB1->SQL = QStringList{"SELECT DISTINCT " + m.colonnaTestata} + dove
-                                 + QStringList{"ORDER BY " + m.colonnaTestata};
-                QueryFDB1->Open();
-                for (; !QueryFDB1->Eof() && codici.size() < 10; QueryFDB1->Next())
-                    codici << QueryFDB1->Fields(0).AsString();
-                QueryFDB1->Close();
-            } catch (const IBError &) {
-                sqlFallito(QueryFDB1);
-            }
-            if (esito)
-                Riga("Attenzione: " + QString::number(orfane) + " righe di " + m.tabella + " senza documento in "
-                     + m.testata + " (codici " + codici.join(QStringLiteral(", ")) + (codici.size() == 10 ? ", ...)" : ")"));
-        }
+    if (esito && !m.testata.isEmpty())
+        segnalaOrfane();
+}
+
+// rows whose document is not there: told, so that nobody takes them for the rows of a new one
+void TImportDatiForm::Importazione::segnalaOrfane()
+{
+    const QStringList dove{"FROM " + m.tabella, "WHERE (" + m.colonnaTestata + " NOT IN(SELECT ID FROM " + m.testata + "))"};
+    const qint64 orfane = leggi(QStringList{"SELECT COUNT(*)"} + dove).toLongLong();
+    if (!esito || orfane <= 0)
+        return;
+    QStringList codici;
+    try {
+        f.QueryFDB1->Close();
+        f.QueryFDB1->SQL = QStringList{"SELECT DISTINCT " + m.colonnaTestata} + dove
+                           + QStringList{"ORDER BY " + m.colonnaTestata};
+        f.QueryFDB1->Open();
+        for (; !f.QueryFDB1->Eof() && codici.size() < 10; f.QueryFDB1->Next())
+            codici << f.QueryFDB1->Fields(0).AsString();
+        f.QueryFDB1->Close();
+    } catch (const IBError &) {
+        sqlFallito(f.QueryFDB1);
     }
+    if (esito)
+        f.Riga("Attenzione: " + QString::number(orfane) + " righe di " + m.tabella + " senza documento in "
+               + m.testata + " (codici " + codici.join(QStringLiteral(", ")) + (codici.size() == 10 ? ", ...)" : ")"));
+}
+
+bool TImportDatiForm::ImportaTabella(const MembroImport &m)
+{
+    const QString lavoro = TabX()->GetV(ChiaveContesto::LavoroDir);
+    IBTransaction *tr = QueryFDB1->Transaction();
+    percentuale2_ = -1;
+    Importazione imp(*this, m);
+    imp.azzera();
+    if (imp.esito)
+        imp.apriSorgente(lavoro);
+    if (imp.esito)
+        imp.trovaCampi();
+    if (imp.esito && !m.campoDuplicati.isEmpty() && imp.paradox)
+        imp.controllaDuplicati();
+    if (imp.esito)
+        imp.riversa();
+    imp.concludi();
+    bool &esito = imp.esito;
     try {
         if (tr->Active()) {
             if (esito)

@@ -156,6 +156,7 @@ protected:
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
 
 private:
+    struct Importazione; // one table's import under way
     void selezionaTutto(int valore);
     void ricercaIncrementale(const QString &carattere);
     void progressoRecord(int numero, int totale);

@@ -1061,189 +1061,205 @@ IMessageMetadata *IBQuery::bindParametri()
     const size_t n = infoParam_.size();
     if (n == 0)
         return inMetaOrig_.get();
-    ThrowStatusWrapper *st = statoRiusato();
     formaNuova_.resize(n);
     pronti_.resize(n);
-    const QMetaType tipoImporto = QMetaType::fromType<Importo>();
     // The form each parameter travels in: the statement's own unless the value asks otherwise.
-    for (size_t i = 0; i < n; ++i) {
-        const InfoParametro &info = infoParam_[i];
-        FormaParametro &f = formaNuova_[i];
-        f = {info.tipo, info.lunghezza, info.charset, info.scala};
-        const QString nome = i < nomiParam_.size() ? nomiParam_[i] : QString();
-        auto it = valoriParam_.find(nome);
-        if (it == valoriParam_.end())
-            throw IBError(QStringLiteral("Parametro %1 non assegnato").arg(nome), -804, {});
-        const QVariant &v = it->second;
-        ValoreParametro &p = pronti_[i];
-        p.valore = &v;
-        p.testo.clear();
-        const unsigned tipoOrig = info.tipo;
-        if (v.isNull())
-            continue; // the statement's type; NULL sets the flag
-        if (tipoOrig == SQL_BLOB) {
-            // written apart, whole
-            p.testo = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : utf8(v.toString());
-            continue;
-        }
-        const int scalaOrig = info.scala;
-        auto campo = [&] { return nome.isEmpty() ? QString::number(i + 1) : nome; };
-        auto interoScalato = [&](int scala) { f = {SQL_INT64, 8, 0, scala}; };
-        auto doppio = [&] { f = {SQL_DOUBLE, 8, 0, 0}; };
-        auto testo = [&](QByteArray t, bool binario) {
-            verificaLunghezza(campo(), t, binario, tipoOrig, info.lunghezza, info.charset);
-            // a text that fits its column travels at the column's length: the message keeps its form
-            const unsigned lunghezza = eTesto(tipoOrig) && unsigned(t.size()) <= info.lunghezza
-                                           ? std::max(1u, info.lunghezza)
-                                           : std::max<unsigned>(1, unsigned(t.size()));
-            f = {SQL_VARYING, lunghezza, binario ? CS_OCTETS : CS_UTF8, 0};
-            p.testo = std::move(t);
-        };
-        if (v.metaType() == tipoImporto) {
-            const Importo imp = v.value<Importo>();
-            if (eIntero(tipoOrig)) {
-                try {
-                    p.intero = imp.Scalato(scalaOrig);
-                } catch (const std::overflow_error &) {
-                    throw IBError(QStringLiteral("Il valore del campo %1 è fuori dall'intervallo consentito.").arg(campo()), -303,
-                                  {isc_arith_except, isc_numeric_out_of_range});
-                }
-                interoScalato(scalaOrig);
-            } else if (tipoOrig == SQL_DOUBLE || tipoOrig == SQL_FLOAT || tipoOrig == SQL_D_FLOAT) {
-                p.doppio = imp.ToDouble();
-                doppio();
-            } else {
-                testo(utf8(imp.NumeroSQL()), false);
-            }
-            continue;
-        }
-        switch (v.typeId()) {
-        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
-        case QMetaType::Short: case QMetaType::UShort:
-            p.intero = v.toLongLong();
-            interoScalato(0);
-            break;
-        case QMetaType::Bool:
-            if (tipoOrig == SQL_BOOLEAN) f = {SQL_BOOLEAN, 1, 0, 0};
-            else { p.intero = v.toBool() ? 1 : 0; interoScalato(0); }
-            break;
-        case QMetaType::Double: case QMetaType::Float:
-            p.doppio = v.toDouble();
-            if (eIntero(tipoOrig) && scalaOrig < 0) {
-                // NUMERIC/DECIMAL: the nearest value with the column's decimals
-                const double x = p.doppio * potenza10(-scalaOrig);
-                if (!std::isfinite(x) || std::fabs(x) >= 9223372036854775808.0)
-                    throw IBError(QStringLiteral("Il valore del campo %1 è fuori dall'intervallo consentito.").arg(campo()), -303,
-                                  {isc_arith_except, isc_numeric_out_of_range});
-                p.intero = Importo::ArrotondaScalato(x);
-                interoScalato(scalaOrig);
-            } else {
-                doppio();
-            }
-            break;
-        case QMetaType::QDate:
-            f = {SQL_TYPE_DATE, sizeof(ISC_DATE), 0, 0};
-            break;
-        case QMetaType::QTime:
-            f = {SQL_TYPE_TIME, sizeof(ISC_TIME), 0, 0};
-            break;
-        case QMetaType::QDateTime:
-            f = {SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP), 0, 0};
-            break;
-        case QMetaType::QByteArray:
-            testo(v.toByteArray(), true);
-            break;
-        default:
-            testo(utf8(v.toString()), false);
-            break;
-        }
-    }
-
+    for (size_t i = 0; i < n; ++i)
+        formaParametro(i);
     if (!inMeta_ || formaNuova_ != formaMessaggio_) {
         // the first execution, or a value of another type: build the message again
-        RifFirebird<IMetadataBuilder> b(inMetaOrig_->getBuilder(st));
-        for (unsigned i = 0; i < n; ++i) {
-            const FormaParametro &f = formaNuova_[i];
-            const InfoParametro &info = infoParam_[i];
-            if (f == FormaParametro{info.tipo, info.lunghezza, info.charset, info.scala})
-                continue;
-            b->setType(st, i, f.tipo | 1);
-            b->setLength(st, i, f.lunghezza);
-            b->setScale(st, i, f.scala);
-            if (f.tipo == SQL_VARYING)
-                b->setCharSet(st, i, f.charset);
-        }
-        inMeta_.reset(b->getMetadata(st));
-        formaMessaggio_ = formaNuova_;
-        offsetIn_.resize(n);
-        offsetNullIn_.resize(n);
-        for (unsigned i = 0; i < n; ++i) {
-            offsetIn_[i] = inMeta_->getOffset(st, i);
-            offsetNullIn_[i] = inMeta_->getNullOffset(st, i);
-        }
-        bufferIngresso_.assign(inMeta_->getMessageLength(st), 0);
+        costruisciMessaggio();
     }
-
-    unsigned char *buf = bufferIngresso_.data();
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char *p = buf + offsetIn_[i];
-        short nullo = 0;
-        const ValoreParametro &pronto = pronti_[i];
-        const QVariant &v = *pronto.valore;
-        if (v.isNull())
-            nullo = -1;
-        std::memcpy(buf + offsetNullIn_[i], &nullo, sizeof nullo);
-        if (nullo)
-            continue;
-        switch (formaMessaggio_[i].tipo) {
-        case SQL_INT64: std::memcpy(p, &pronto.intero, 8); break;
-        case SQL_BOOLEAN: *p = v.toBool() ? 1 : 0; break;
-        case SQL_DOUBLE: std::memcpy(p, &pronto.doppio, 8); break;
-        case SQL_TYPE_DATE: {
-            QDate d = v.toDate();
-            ISC_DATE x = dataMotore(d);
-            std::memcpy(p, &x, sizeof x);
-            break;
-        }
-        case SQL_TYPE_TIME: {
-            QTime t = v.toTime();
-            ISC_TIME x = oraMotore(t);
-            std::memcpy(p, &x, sizeof x);
-            break;
-        }
-        case SQL_TIMESTAMP: {
-            QDateTime dt = v.toDateTime();
-            ISC_TIMESTAMP x;
-            x.timestamp_date = dataMotore(dt.date());
-            x.timestamp_time = oraMotore(dt.time());
-            std::memcpy(p, &x, sizeof x);
-            break;
-        }
-        case SQL_VARYING: {
-            const QByteArray &t = pronto.testo;
-            const unsigned short len = static_cast<unsigned short>(t.size()); // at most MAX_VARCHAR: checked above
-            std::memcpy(p, &len, 2);
-            std::memcpy(p + 2, t.constData(), len);
-            break;
-        }
-        case SQL_BLOB: {
-            const QByteArray &dati = pronto.testo;
-            ISC_QUAD id;
-            RifFirebird<IBlob> blob(db_->Attachment()->createBlob(st, tr_->Handle(), &id, 0, nullptr));
-            for (qsizetype off = 0; off < dati.size(); off += 32000) {
-                const unsigned pezzo = unsigned(std::min<qsizetype>(32000, dati.size() - off));
-                blob->putSegment(st, pezzo, dati.constData() + off);
-            }
-            blob->close(st);
-            blob.consumato();
-            std::memcpy(p, &id, sizeof id);
-            break;
-        }
-        default:
-            throw IBError(QStringLiteral("Tipo di parametro non gestito"), -804, {});
-        }
-    }
+    for (size_t i = 0; i < n; ++i)
+        scriviParametro(i);
     return inMeta_.get();
+}
+
+// The form of parameter i and what it sends, in formaNuova_ and pronti_.
+void IBQuery::formaParametro(size_t i)
+{
+    const QMetaType tipoImporto = QMetaType::fromType<Importo>();
+    const InfoParametro &info = infoParam_[i];
+    FormaParametro &f = formaNuova_[i];
+    f = {info.tipo, info.lunghezza, info.charset, info.scala};
+    const QString nome = i < nomiParam_.size() ? nomiParam_[i] : QString();
+    auto it = valoriParam_.find(nome);
+    if (it == valoriParam_.end())
+        throw IBError(QStringLiteral("Parametro %1 non assegnato").arg(nome), -804, {});
+    const QVariant &v = it->second;
+    ValoreParametro &p = pronti_[i];
+    p.valore = &v;
+    p.testo.clear();
+    const unsigned tipoOrig = info.tipo;
+    if (v.isNull())
+        return; // the statement's type; NULL sets the flag
+    if (tipoOrig == SQL_BLOB) {
+        // written apart, whole
+        p.testo = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : utf8(v.toString());
+        return;
+    }
+    const int scalaOrig = info.scala;
+    auto campo = [&] { return nome.isEmpty() ? QString::number(i + 1) : nome; };
+    auto interoScalato = [&](int scala) { f = {SQL_INT64, 8, 0, scala}; };
+    auto doppio = [&] { f = {SQL_DOUBLE, 8, 0, 0}; };
+    auto testo = [&](QByteArray t, bool binario) {
+        verificaLunghezza(campo(), t, binario, tipoOrig, info.lunghezza, info.charset);
+        // a text that fits its column travels at the column's length: the message keeps its form
+        const unsigned lunghezza = eTesto(tipoOrig) && unsigned(t.size()) <= info.lunghezza
+                                       ? std::max(1u, info.lunghezza)
+                                       : std::max<unsigned>(1, unsigned(t.size()));
+        f = {SQL_VARYING, lunghezza, binario ? CS_OCTETS : CS_UTF8, 0};
+        p.testo = std::move(t);
+    };
+    if (v.metaType() == tipoImporto) {
+        const Importo imp = v.value<Importo>();
+        if (eIntero(tipoOrig)) {
+            try {
+                p.intero = imp.Scalato(scalaOrig);
+            } catch (const std::overflow_error &) {
+                throw IBError(QStringLiteral("Il valore del campo %1 è fuori dall'intervallo consentito.").arg(campo()), -303,
+                              {isc_arith_except, isc_numeric_out_of_range});
+            }
+            interoScalato(scalaOrig);
+        } else if (tipoOrig == SQL_DOUBLE || tipoOrig == SQL_FLOAT || tipoOrig == SQL_D_FLOAT) {
+            p.doppio = imp.ToDouble();
+            doppio();
+        } else {
+            testo(utf8(imp.NumeroSQL()), false);
+        }
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort:
+        p.intero = v.toLongLong();
+        interoScalato(0);
+        break;
+    case QMetaType::Bool:
+        if (tipoOrig == SQL_BOOLEAN) f = {SQL_BOOLEAN, 1, 0, 0};
+        else { p.intero = v.toBool() ? 1 : 0; interoScalato(0); }
+        break;
+    case QMetaType::Double: case QMetaType::Float:
+        p.doppio = v.toDouble();
+        if (eIntero(tipoOrig) && scalaOrig < 0) {
+            // NUMERIC/DECIMAL: the nearest value with the column's decimals
+            const double x = p.doppio * potenza10(-scalaOrig);
+            if (!std::isfinite(x) || std::fabs(x) >= 9223372036854775808.0)
+                throw IBError(QStringLiteral("Il valore del campo %1 è fuori dall'intervallo consentito.").arg(campo()), -303,
+                              {isc_arith_except, isc_numeric_out_of_range});
+            p.intero = Importo::ArrotondaScalato(x);
+            interoScalato(scalaOrig);
+        } else {
+            doppio();
+        }
+        break;
+    case QMetaType::QDate:
+        f = {SQL_TYPE_DATE, sizeof(ISC_DATE), 0, 0};
+        break;
+    case QMetaType::QTime:
+        f = {SQL_TYPE_TIME, sizeof(ISC_TIME), 0, 0};
+        break;
+    case QMetaType::QDateTime:
+        f = {SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP), 0, 0};
+        break;
+    case QMetaType::QByteArray:
+        testo(v.toByteArray(), true);
+        break;
+    default:
+        testo(utf8(v.toString()), false);
+        break;
+    }
+}
+
+// The input message for the forms in formaNuova_, its offsets and its buffer.
+void IBQuery::costruisciMessaggio()
+{
+    ThrowStatusWrapper *st = statoRiusato();
+    const size_t n = infoParam_.size();
+    RifFirebird<IMetadataBuilder> b(inMetaOrig_->getBuilder(st));
+    for (unsigned i = 0; i < n; ++i) {
+        const FormaParametro &f = formaNuova_[i];
+        const InfoParametro &info = infoParam_[i];
+        if (f == FormaParametro{info.tipo, info.lunghezza, info.charset, info.scala})
+            continue;
+        b->setType(st, i, f.tipo | 1);
+        b->setLength(st, i, f.lunghezza);
+        b->setScale(st, i, f.scala);
+        if (f.tipo == SQL_VARYING)
+            b->setCharSet(st, i, f.charset);
+    }
+    inMeta_.reset(b->getMetadata(st));
+    formaMessaggio_ = formaNuova_;
+    offsetIn_.resize(n);
+    offsetNullIn_.resize(n);
+    for (unsigned i = 0; i < n; ++i) {
+        offsetIn_[i] = inMeta_->getOffset(st, i);
+        offsetNullIn_[i] = inMeta_->getNullOffset(st, i);
+    }
+    bufferIngresso_.assign(inMeta_->getMessageLength(st), 0);
+}
+
+// Parameter i into the input message's buffer; a BLOB is made on the server here.
+void IBQuery::scriviParametro(size_t i)
+{
+    ThrowStatusWrapper *st = statoRiusato();
+    unsigned char *buf = bufferIngresso_.data();
+    unsigned char *p = buf + offsetIn_[i];
+    short nullo = 0;
+    const ValoreParametro &pronto = pronti_[i];
+    const QVariant &v = *pronto.valore;
+    if (v.isNull())
+        nullo = -1;
+    std::memcpy(buf + offsetNullIn_[i], &nullo, sizeof nullo);
+    if (nullo)
+        return;
+    switch (formaMessaggio_[i].tipo) {
+    case SQL_INT64: std::memcpy(p, &pronto.intero, 8); break;
+    case SQL_BOOLEAN: *p = v.toBool() ? 1 : 0; break;
+    case SQL_DOUBLE: std::memcpy(p, &pronto.doppio, 8); break;
+    case SQL_TYPE_DATE: {
+        QDate d = v.toDate();
+        ISC_DATE x = dataMotore(d);
+        std::memcpy(p, &x, sizeof x);
+        break;
+    }
+    case SQL_TYPE_TIME: {
+        QTime t = v.toTime();
+        ISC_TIME x = oraMotore(t);
+        std::memcpy(p, &x, sizeof x);
+        break;
+    }
+    case SQL_TIMESTAMP: {
+        QDateTime dt = v.toDateTime();
+        ISC_TIMESTAMP x;
+        x.timestamp_date = dataMotore(dt.date());
+        x.timestamp_time = oraMotore(dt.time());
+        std::memcpy(p, &x, sizeof x);
+        break;
+    }
+    case SQL_VARYING: {
+        const QByteArray &t = pronto.testo;
+        const unsigned short len = static_cast<unsigned short>(t.size()); // at most MAX_VARCHAR: checked above
+        std::memcpy(p, &len, 2);
+        std::memcpy(p + 2, t.constData(), len);
+        break;
+    }
+    case SQL_BLOB: {
+        const QByteArray &dati = pronto.testo;
+        ISC_QUAD id;
+        RifFirebird<IBlob> blob(db_->Attachment()->createBlob(st, tr_->Handle(), &id, 0, nullptr));
+        for (qsizetype off = 0; off < dati.size(); off += 32000) {
+            const unsigned pezzo = unsigned(std::min<qsizetype>(32000, dati.size() - off));
+            blob->putSegment(st, pezzo, dati.constData() + off);
+        }
+        blob->close(st);
+        blob.consumato();
+        std::memcpy(p, &id, sizeof id);
+        break;
+    }
+    default:
+        throw IBError(QStringLiteral("Tipo di parametro non gestito"), -804, {});
+    }
 }
 
 void IBQuery::leggiColonne()

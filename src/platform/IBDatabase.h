@@ -316,6 +316,9 @@ private:
     void preparaSeServe();
     void rilascia();
     Firebird::IMessageMetadata *bindParametri();
+    void formaParametro(size_t i);
+    void costruisciMessaggio();
+    void scriviParametro(size_t i);
     bool prelevaRiga();
     void aggiungiRiga();
     unsigned char *spazioRiga(size_t dim);

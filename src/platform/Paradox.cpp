@@ -1002,8 +1002,20 @@ struct TabellaParadox::Dati {
 
     void leggi();
     void leggiFile();
+    void prendiDalGemello(const Dati &altro, const Timbro &prima);
+    QVariant valoreDalFile(pxdoc_t *doc, const pxfield_t *f, char *p, const Conversione &inUtf8,
+                           std::optional<FileMemo> &memo) const;
     void scrivi() { scrivi(righe); }
     void scrivi(const std::vector<std::vector<QVariant>> &tutte); // rows other than those held
+    // The steps of a write; `fallito` cleans up and throws.
+    using Fallimento = std::function<void(const QString &)>;
+    using PartiScrittura = std::vector<std::pair<QString, bool>>; // each file replaced, and whether it was there
+    void scriviFileDati(FileInMemoria &fileDb, const std::vector<std::vector<QVariant>> &tutte,
+                        const QString &tempMb, const Fallimento &fallito) const;
+    void scriviRecord(const DocPx &px, char *p, const std::vector<QVariant> &riga, const Conversione &daUtf8,
+                      QByteArray &testo, const Fallimento &fallito) const;
+    void scriviIndicePrimario(FileInMemoria &fileDb, const QString &tempPx, const Fallimento &fallito) const;
+    void sostituisciFile(const PartiScrittura &parti, const Fallimento &fallito) const;
     void verificaLunghezze(std::vector<QVariant> &riga) const;
     void ordina();
     void applicaIntervallo();
@@ -1064,20 +1076,121 @@ void TabellaParadox::Dati::leggi()
     }
 }
 
+void TabellaParadox::Dati::prendiDalGemello(const Dati &altro, const Timbro &prima)
+{
+    campi = altro.campi;
+    chiavi = altro.chiavi;
+    codepage = altro.codepage;
+    dimensioneRecord = altro.dimensioneRecord;
+    lettoMemo = altro.lettoMemo;
+    if (!soloStruttura)
+        righe = altro.righe;
+    letto = prima;
+    comeSulDisco = true;
+    ordina();
+}
+
+// A field's value from its bytes in the record, not all zero (a blank value).
+QVariant TabellaParadox::Dati::valoreDalFile(pxdoc_t *doc, const pxfield_t *f, char *p, const Conversione &inUtf8,
+                                              std::optional<FileMemo> &memo) const
+{
+    const int len = f->px_flen;
+    switch (f->px_ftype) {
+    case pxfAlpha: {
+        const int l = int(strnlen(p, size_t(len)));
+        if (l > 0)
+            return inUtf8.Testo(p, l);
+        break;
+    }
+    case pxfMemoBLOb:
+    case pxfFmtMemoBLOb: {
+        const auto *u = reinterpret_cast<const uchar *>(p);
+        const quint32 posizione = le32(u + len - 10), lunghezza = le32(u + len - 6);
+        QByteArray testo;
+        if (lunghezza == 0)
+            break;
+        if (lunghezza <= quint32(len - 10) || posizione == 0) {
+            testo = QByteArray(p, int(std::min<quint32>(lunghezza, quint32(len - 10))));
+        } else {
+            if (!memo)
+                memo.emplace(percorsoMemo(percorso));
+            const auto letto = memo->Leggi(posizione, lunghezza);
+            if (!letto)
+                throw ParadoxError("Il file dei memo della tabella " + tabella() + " è danneggiato o mancante");
+            testo = *letto;
+        }
+        const int fine = testo.indexOf('\0');
+        return inUtf8.Testo(testo.constData(), fine >= 0 ? fine : testo.size());
+    }
+    case pxfShort: {
+        short s;
+        if (PX_get_data_short(doc, p, len, &s) > 0)
+            return int(s);
+        break;
+    }
+    case pxfLong:
+    case pxfAutoInc: {
+        long l;
+        if (PX_get_data_long(doc, p, len, &l) > 0)
+            return qlonglong(l);
+        break;
+    }
+    case pxfDate: {
+        long l;
+        if (PX_get_data_long(doc, p, len, &l) > 0)
+            return QDate::fromJulianDay(l + kGiornoZero);
+        break;
+    }
+    case pxfTime: {
+        long l;
+        if (PX_get_data_long(doc, p, len, &l) > 0)
+            return QTime::fromMSecsSinceStartOfDay(int(l));
+        break;
+    }
+    case pxfLogical: {
+        char b;
+        if (PX_get_data_byte(doc, p, len, &b) > 0)
+            return b != 0;
+        break;
+    }
+    case pxfNumber:
+    case pxfCurrency: {
+        double d;
+        if (PX_get_data_double(doc, p, len, &d) > 0)
+            return d;
+        break;
+    }
+    case pxfTimestamp: {
+        double d;
+        if (PX_get_data_double(doc, p, len, &d) > 0) {
+            const qint64 ms = qint64(d);
+            return QDateTime(QDate::fromJulianDay(ms / kMsGiorno + kGiornoZero),
+                             QTime::fromMSecsSinceStartOfDay(int(ms % kMsGiorno)));
+        }
+        break;
+    }
+    case pxfBCD: {
+        char *s = nullptr;
+        if (PX_get_data_bcd(doc, reinterpret_cast<unsigned char *>(p), f->px_fdc, &s) > 0 && s) {
+            const QString testo = QString::fromLatin1(s);
+            doc->free(doc, s);
+            return testo;
+        }
+        break;
+    }
+    default:
+        if (std::any_of(p, p + len, [](char c) { return c != 0; }))
+            return QByteArray(p, len);
+        break;
+    }
+    return {};
+}
+
 void TabellaParadox::Dati::leggiFile()
 {
     const Timbro prima = timbro(percorso);
     if (const Dati *altro = gemello(percorso, prima, this)) {
-        campi = altro->campi;
-        chiavi = altro->chiavi;
-        codepage = altro->codepage;
-        dimensioneRecord = altro->dimensioneRecord;
-        lettoMemo = altro->lettoMemo;
-        if (!soloStruttura)
-            righe = altro->righe;
-        letto = prima;
-        comeSulDisco = true;
-        ordina();
+        prendiDalGemello(*altro, prima);
         return;
     }
     verificaTabella(percorso, tabella());
@@ -1144,94 +1257,7 @@ void TabellaParadox::Dati::leggiFile()
                 p += len;
                 continue;
             }
-            switch (f->px_ftype) {
-            case pxfAlpha: {
-                const int l = int(strnlen(p, size_t(len)));
-                if (l > 0)
-                    v = inUtf8.Testo(p, l);
-                break;
-            }
-            case pxfMemoBLOb:
-            case pxfFmtMemoBLOb: {
-                const auto *u = reinterpret_cast<const uchar *>(p);
-                const quint32 posizione = le32(u + len - 10), lunghezza = le32(u + len - 6);
-                QByteArray testo;
-                if (lunghezza == 0)
-                    break;
-                if (lunghezza <= quint32(len - 10) || posizione == 0) {
-                    testo = QByteArray(p, int(std::min<quint32>(lunghezza, quint32(len - 10))));
-                } else {
-                    if (!memo)
-                        memo.emplace(percorsoMemo(percorso));
-                    const auto letto = memo->Leggi(posizione, lunghezza);
-                    if (!letto)
-                        throw ParadoxError("Il file dei memo della tabella " + tabella() + " è danneggiato o mancante");
-                    testo = *letto;
-                }
-                const int fine = testo.indexOf('\0');
-                v = inUtf8.Testo(testo.constData(), fine >= 0 ? fine : testo.size());
-                break;
-            }
-            case pxfShort: {
-                short s;
-                if (PX_get_data_short(px.doc, p, len, &s) > 0)
-                    v = int(s);
-                break;
-            }
-            case pxfLong:
-            case pxfAutoInc: {
-                long l;
-                if (PX_get_data_long(px.doc, p, len, &l) > 0)
-                    v = qlonglong(l);
-                break;
-            }
-            case pxfDate: {
-                long l;
-                if (PX_get_data_long(px.doc, p, len, &l) > 0)
-                    v = QDate::fromJulianDay(l + kGiornoZero);
-                break;
-            }
-            case pxfTime: {
-                long l;
-                if (PX_get_data_long(px.doc, p, len, &l) > 0)
-                    v = QTime::fromMSecsSinceStartOfDay(int(l));
-                break;
-            }
-            case pxfLogical: {
-                char b;
-                if (PX_get_data_byte(px.doc, p, len, &b) > 0)
-                    v = b != 0;
-                break;
-            }
-            case pxfNumber:
-            case pxfCurrency: {
-                double d;
-                if (PX_get_data_double(px.doc, p, len, &d) > 0)
-                    v = d;
-                break;
-            }
-            case pxfTimestamp: {
-                double d;
-                if (PX_get_data_double(px.doc, p, len, &d) > 0) {
-                    const qint64 ms = qint64(d);
-                    v = QDateTime(QDate::fromJulianDay(ms / kMsGiorno + kGiornoZero),
-                                  QTime::fromMSecsSinceStartOfDay(int(ms % kMsGiorno)));
-                }
-                break;
-            }
-            case pxfBCD: {
-                char *s = nullptr;
-                if (PX_get_data_bcd(px.doc, reinterpret_cast<unsigned char *>(p), f->px_fdc, &s) > 0 && s) {
-                    v = QString::fromLatin1(s);
-                    px.doc->free(px.doc, s);
-                }
-                break;
-            }
-            default:
-                if (std::any_of(p, p + len, [](char c) { return c != 0; }))
-                    v = QByteArray(p, len);
-                break;
-            }
+            v = valoreDalFile(px.doc, f, p, inUtf8, memo);
             p += len;
         }
         nuove.push_back(std::move(riga));
@@ -1318,13 +1344,11 @@ void TabellaParadox::Dati::applicaIntervallo()
 
 void TabellaParadox::Dati::scrivi(const std::vector<std::vector<QVariant>> &tutte)
 {
-    const QFileInfo fi(percorso);
-    const QString cartella = fi.path();
     const QString fileMb = percorsoMemo(percorso), filePx = percorsoIndice(percorso);
     const QString tempDb = nuova(percorso), tempPx = nuova(filePx), tempMb = nuova(fileMb);
     const bool memo = conMemo(campi);
     // the files this write replaces, and whether each was there
-    std::vector<std::pair<QString, bool>> parti;
+    PartiScrittura parti;
     if (memo)
         parti.emplace_back(fileMb, esiste(fileMb));
     if (chiavi > 0)
@@ -1343,160 +1367,190 @@ void TabellaParadox::Dati::scrivi(const std::vector<std::vector<QVariant>> &tutt
         throw ParadoxError("Errore durante la scrittura della tabella " + tabella() + ": " + perche);
     };
     FileInMemoria fileDb;
-    {
-        DocPx px;
-        // pxlib takes the fields over and frees them with the document
-        auto *campiPx = static_cast<pxfield_t *>(px.doc->malloc(px.doc, sizeof(pxfield_t) * campi.size(), "campi"));
-        for (size_t i = 0; i < campi.size(); ++i) {
-            campiPx[i].px_fname = PX_strdup(px.doc, campi[i].nome.toLatin1().constData());
-            campiPx[i].px_ftype = tipoPx(campi[i].tipo);
-            campiPx[i].px_flen = lunghezzaPx(campi[i]);
-            campiPx[i].px_fdc = 0;
-        }
-        if (!fileDb.Fp()
-            || PX_create_fp(px.doc, campiPx, int(campi.size()), fileDb.Fp(),
-                            chiavi > 0 ? pxfFileTypIndexDB : pxfFileTypNonIndexDB)
-                   < 0)
-            fallito(px.errori.ultimo);
-        fileDb.Aggancia(px.doc);
-        PX_set_parameter(px.doc, "tablename", fi.completeBaseName().toLatin1().constData());
-        PX_set_value(px.doc, "numprimkeys", float(chiavi));
-        PX_set_value(px.doc, "codepage", float(codepage));
-        if (memo && PX_set_blob_file(px.doc, QFile::encodeName(tempMb).constData()) < 0)
-            fallito(px.errori.ultimo);
-        // The records go straight into full data blocks chained in file order, as
-        // pxlib's own inserts lay them out, and the header is written once at the
-        // end: an insert through pxlib searches its block list for a free slot and
-        // rewrites the header, which on a large table costs more than the data.
-        pxhead_t *h = px.doc->px_head;
-        const int dimRec = h->px_recordsize;
-        const qint64 dimBlocco = qint64(h->px_maxtablesize) * 0x400;
-        const qint64 perBlocco = dimRec > 0 ? (dimBlocco - 6) / dimRec : 0;
-        if (perBlocco <= 0)
-            fallito("record troppo lungo per un blocco di dati");
-        const qint64 blocchi = (qint64(tutte.size()) + perBlocco - 1) / perBlocco;
-        if (blocchi > 0xFFFF)
-            fallito("troppe righe per una tabella Paradox");
-        QByteArray dati(blocchi * dimBlocco, '\0');
-        const Conversione daUtf8(nomeCodepage(codepage).constData(), "UTF-8");
-        QByteArray testo;
-        for (size_t r = 0; r < tutte.size(); ++r) {
-            const auto &riga = tutte[r];
-            char *p = dati.data() + qint64(r) / perBlocco * dimBlocco + 6 + qint64(r) % perBlocco * dimRec;
-            for (size_t i = 0; i < campi.size(); p += lunghezzaPx(campi[i]), ++i) {
-                const CampoParadox &c = campi[i];
-                const int len = lunghezzaPx(c);
-                const QVariant &q = riga[i];
-                const QString *stringa = testoDi(q);
-                if (vuotoNelFile(q, stringa, c.tipo)) {
-                    if (c.tipo == TipoCampoParadox::AutoIncremento)
-                        PX_put_data_long(px.doc, p, 4, int(++h->px_autoinc)); // numbered as pxlib numbers it
-                    continue;
-                }
-                if (c.tipo == TipoCampoParadox::Alfa && stringa && stringa->size() <= len
-                    && std::all_of(stringa->cbegin(), stringa->cend(), [](QChar x) { return x.unicode() < 0x80; })) {
-                    // plain ASCII that fits, the same bytes in every code page: straight into the zeroed record
-                    std::transform(stringa->cbegin(), stringa->cend(), p, [](QChar x) { return char(x.unicode()); });
-                    continue;
-                }
-                switch (c.tipo) {
-                case TipoCampoParadox::Alfa:
-                case TipoCampoParadox::Memo:
-                case TipoCampoParadox::BCD: {
-                    testo = c.tipo == TipoCampoParadox::BCD ? q.toString().toLatin1() : daUtf8.Byte(q.toString());
-                    if (c.tipo == TipoCampoParadox::Alfa && testo.size() > c.lunghezza) {
-                        // blanks beyond the field are dropped; a code is refused, any other text cut
-                        while (testo.size() > c.lunghezza && testo.endsWith(' '))
-                            testo.chop(1);
-                        if (testo.size() > c.lunghezza && int(i) < chiavi)
-                            fallito("il testo del campo " + c.nome + " è troppo lungo");
-                        testo.truncate(c.lunghezza);
-                    }
-                    if (c.tipo == TipoCampoParadox::Alfa)
-                        PX_put_data_alpha(px.doc, p, len, testo.data());
-                    else if (c.tipo == TipoCampoParadox::BCD)
-                        PX_put_data_bcd(px.doc, p, len, testo.data());
-                    else if (PX_put_data_blob(px.doc, p, len, testo.data(), int(testo.size())) < 0)
-                        fallito(px.errori.ultimo);
-                    break;
-                }
-                case TipoCampoParadox::Blob:
-                    break; // pxlib stores no binary large object
-                case TipoCampoParadox::Byte:
-                    testo = q.toByteArray();
-                    PX_put_data_bytes(px.doc, p, std::min(len, int(testo.size())), testo.data());
-                    break;
-                case TipoCampoParadox::Data:
-                    PX_put_data_long(px.doc, p, 4, int(q.toDate().toJulianDay() - kGiornoZero));
-                    break;
-                case TipoCampoParadox::Ora:
-                    PX_put_data_long(px.doc, p, 4, q.toTime().msecsSinceStartOfDay());
-                    break;
-                case TipoCampoParadox::DataOra: {
-                    const QDateTime t = q.toDateTime();
-                    PX_put_data_double(px.doc, p, 8,
-                                       double((t.date().toJulianDay() - kGiornoZero) * kMsGiorno
-                                              + t.time().msecsSinceStartOfDay()));
-                    break;
-                }
-                case TipoCampoParadox::Logico:
-                    PX_put_data_byte(px.doc, p, 1, q.toBool() ? 1 : 0);
-                    break;
-                case TipoCampoParadox::Breve:
-                    PX_put_data_short(px.doc, p, 2, short(q.toLongLong()));
-                    break;
-                case TipoCampoParadox::Lungo:
-                case TipoCampoParadox::AutoIncremento:
-                    PX_put_data_long(px.doc, p, 4, int(q.toLongLong()));
-                    break;
-                case TipoCampoParadox::Numero:
-                case TipoCampoParadox::Valuta:
-                    PX_put_data_double(px.doc, p, 8, q.toDouble());
-                    break;
-                }
-            }
-        }
-        for (qint64 b = 0; b < blocchi; ++b) {
-            // block header: the next block, the previous one, the offset of the last record
-            auto *t = reinterpret_cast<uchar *>(dati.data() + b * dimBlocco);
-            const qint64 numero = std::min<qint64>(perBlocco, qint64(tutte.size()) - b * perBlocco);
-            const quint16 valori[3] = {quint16(b + 1 < blocchi ? b + 2 : 0), quint16(b), quint16((numero - 1) * dimRec)};
-            for (int k = 0; k < 3; ++k) {
-                t[2 * k] = uchar(valori[k] & 0xFF);
-                t[2 * k + 1] = uchar(valori[k] >> 8);
-            }
-        }
-        if (blocchi > 0
-            && (px.doc->seek(px.doc, px.doc->px_stream, h->px_headersize, SEEK_SET) < 0
-                || px.doc->write(px.doc, px.doc->px_stream, size_t(dati.size()), dati.data()) != size_t(dati.size())))
-            fallito("impossibile scrivere i dati");
-        h->px_numrecords = int(tutte.size());
-        h->px_fileblocks = unsigned(blocchi);
-        h->px_firstblock = blocchi > 0 ? 1 : 0;
-        h->px_lastblock = unsigned(blocchi);
-        // the header, once, with the counts above
-        if (PX_set_parameter(px.doc, "tablename", fi.completeBaseName().toLatin1().constData()) < 0)
-            fallito(px.errori.ultimo);
-    }
+    scriviFileDati(fileDb, tutte, tempMb, fallito);
     if (!fileDb.Salva(tempDb))
         fallito("impossibile scrivere " + tempDb);
-    if (chiavi > 0) {
-        FileInMemoria filePrimario;
-        {
-            DocPx db, indice;
-            std::fseek(fileDb.Fp(), 0, SEEK_SET);
-            const bool aperti = filePrimario.Fp() && PX_open_fp(db.doc, fileDb.Fp()) >= 0
-                                && PX_create_fp(indice.doc, nullptr, 0, filePrimario.Fp(), pxfFileTypPrimIndex) >= 0;
-            if (aperti) {
-                fileDb.Aggancia(db.doc);
-                filePrimario.Aggancia(indice.doc);
-            }
-            if (!aperti || PX_write_primary_index(db.doc, indice.doc) < 0)
-                fallito(db.errori.ultimo.isEmpty() ? indice.errori.ultimo : db.errori.ultimo);
-        }
-        if (!filePrimario.Salva(tempPx))
-            fallito("impossibile scrivere " + tempPx);
+    if (chiavi > 0)
+        scriviIndicePrimario(fileDb, tempPx, fallito);
+    sostituisciFile(parti, fallito);
+    letto = timbro(percorso);
+    lettoMemo = memo ? timbro(fileMb) : Timbro{};
+    comeSulDisco = false;
+}
+
+// The data file, in memory, and the memo file beside it.
+void TabellaParadox::Dati::scriviFileDati(FileInMemoria &fileDb, const std::vector<std::vector<QVariant>> &tutte,
+                                          const QString &tempMb, const Fallimento &fallito) const
+{
+    const QFileInfo fi(percorso);
+    const bool memo = conMemo(campi);
+    DocPx px;
+    // pxlib takes the fields over and frees them with the document
+    auto *campiPx = static_cast<pxfield_t *>(px.doc->malloc(px.doc, sizeof(pxfield_t) * campi.size(), "campi"));
+    for (size_t i = 0; i < campi.size(); ++i) {
+        campiPx[i].px_fname = PX_strdup(px.doc, campi[i].nome.toLatin1().constData());
+        campiPx[i].px_ftype = tipoPx(campi[i].tipo);
+        campiPx[i].px_flen = lunghezzaPx(campi[i]);
+        campiPx[i].px_fdc = 0;
     }
+    if (!fileDb.Fp()
+        || PX_create_fp(px.doc, campiPx, int(campi.size()), fileDb.Fp(),
+                        chiavi > 0 ? pxfFileTypIndexDB : pxfFileTypNonIndexDB)
+               < 0)
+        fallito(px.errori.ultimo);
+    fileDb.Aggancia(px.doc);
+    PX_set_parameter(px.doc, "tablename", fi.completeBaseName().toLatin1().constData());
+    PX_set_value(px.doc, "numprimkeys", float(chiavi));
+    PX_set_value(px.doc, "codepage", float(codepage));
+    if (memo && PX_set_blob_file(px.doc, QFile::encodeName(tempMb).constData()) < 0)
+        fallito(px.errori.ultimo);
+    // The records go straight into full data blocks chained in file order, as
+    // pxlib's own inserts lay them out, and the header is written once at the
+    // end: an insert through pxlib searches its block list for a free slot and
+    // rewrites the header, which on a large table costs more than the data.
+    pxhead_t *h = px.doc->px_head;
+    const int dimRec = h->px_recordsize;
+    const qint64 dimBlocco = qint64(h->px_maxtablesize) * 0x400;
+    const qint64 perBlocco = dimRec > 0 ? (dimBlocco - 6) / dimRec : 0;
+    if (perBlocco <= 0)
+        fallito("record troppo lungo per un blocco di dati");
+    const qint64 blocchi = (qint64(tutte.size()) + perBlocco - 1) / perBlocco;
+    if (blocchi > 0xFFFF)
+        fallito("troppe righe per una tabella Paradox");
+    QByteArray dati(blocchi * dimBlocco, '\0');
+    const Conversione daUtf8(nomeCodepage(codepage).constData(), "UTF-8");
+    QByteArray testo;
+    for (size_t r = 0; r < tutte.size(); ++r) {
+        char *p = dati.data() + qint64(r) / perBlocco * dimBlocco + 6 + qint64(r) % perBlocco * dimRec;
+        scriviRecord(px, p, tutte[r], daUtf8, testo, fallito);
+    }
+    for (qint64 b = 0; b < blocchi; ++b) {
+        // block header: the next block, the previous one, the offset of the last record
+        auto *t = reinterpret_cast<uchar *>(dati.data() + b * dimBlocco);
+        const qint64 numero = std::min<qint64>(perBlocco, qint64(tutte.size()) - b * perBlocco);
+        const quint16 valori[3] = {quint16(b + 1 < blocchi ? b + 2 : 0), quint16(b), quint16((numero - 1) * dimRec)};
+        for (int k = 0; k < 3; ++k) {
+            t[2 * k] = uchar(valori[k] & 0xFF);
+            t[2 * k + 1] = uchar(valori[k] >> 8);
+        }
+    }
+    if (blocchi > 0
+        && (px.doc->seek(px.doc, px.doc->px_stream, h->px_headersize, SEEK_SET) < 0
+            || px.doc->write(px.doc, px.doc->px_stream, size_t(dati.size()), dati.data()) != size_t(dati.size())))
+        fallito("impossibile scrivere i dati");
+    h->px_numrecords = int(tutte.size());
+    h->px_fileblocks = unsigned(blocchi);
+    h->px_firstblock = blocchi > 0 ? 1 : 0;
+    h->px_lastblock = unsigned(blocchi);
+    // the header, once, with the counts above
+    if (PX_set_parameter(px.doc, "tablename", fi.completeBaseName().toLatin1().constData()) < 0)
+        fallito(px.errori.ultimo);
+}
+
+// One row into its zeroed place in a data block; `testo` is a buffer kept between rows.
+void TabellaParadox::Dati::scriviRecord(const DocPx &px, char *p, const std::vector<QVariant> &riga,
+                                        const Conversione &daUtf8, QByteArray &testo, const Fallimento &fallito) const
+{
+    pxhead_t *h = px.doc->px_head;
+    for (size_t i = 0; i < campi.size(); p += lunghezzaPx(campi[i]), ++i) {
+        const CampoParadox &c = campi[i];
+        const int len = lunghezzaPx(c);
+        const QVariant &q = riga[i];
+        const QString *stringa = testoDi(q);
+        if (vuotoNelFile(q, stringa, c.tipo)) {
+            if (c.tipo == TipoCampoParadox::AutoIncremento)
+                PX_put_data_long(px.doc, p, 4, int(++h->px_autoinc)); // numbered as pxlib numbers it
+            continue;
+        }
+        if (c.tipo == TipoCampoParadox::Alfa && stringa && stringa->size() <= len
+            && std::all_of(stringa->cbegin(), stringa->cend(), [](QChar x) { return x.unicode() < 0x80; })) {
+            // plain ASCII that fits, the same bytes in every code page: straight into the zeroed record
+            std::transform(stringa->cbegin(), stringa->cend(), p, [](QChar x) { return char(x.unicode()); });
+            continue;
+        }
+        switch (c.tipo) {
+        case TipoCampoParadox::Alfa:
+        case TipoCampoParadox::Memo:
+        case TipoCampoParadox::BCD: {
+            testo = c.tipo == TipoCampoParadox::BCD ? q.toString().toLatin1() : daUtf8.Byte(q.toString());
+            if (c.tipo == TipoCampoParadox::Alfa && testo.size() > c.lunghezza) {
+                // blanks beyond the field are dropped; a code is refused, any other text cut
+                while (testo.size() > c.lunghezza && testo.endsWith(' '))
+                    testo.chop(1);
+                if (testo.size() > c.lunghezza && int(i) < chiavi)
+                    fallito("il testo del campo " + c.nome + " è troppo lungo");
+                testo.truncate(c.lunghezza);
+            }
+            if (c.tipo == TipoCampoParadox::Alfa)
+                PX_put_data_alpha(px.doc, p, len, testo.data());
+            else if (c.tipo == TipoCampoParadox::BCD)
+                PX_put_data_bcd(px.doc, p, len, testo.data());
+            else if (PX_put_data_blob(px.doc, p, len, testo.data(), int(testo.size())) < 0)
+                fallito(px.errori.ultimo);
+            break;
+        }
+        case TipoCampoParadox::Blob:
+            break; // pxlib stores no binary large object
+        case TipoCampoParadox::Byte:
+            testo = q.toByteArray();
+            PX_put_data_bytes(px.doc, p, std::min(len, int(testo.size())), testo.data());
+            break;
+        case TipoCampoParadox::Data:
+            PX_put_data_long(px.doc, p, 4, int(q.toDate().toJulianDay() - kGiornoZero));
+            break;
+        case TipoCampoParadox::Ora:
+            PX_put_data_long(px.doc, p, 4, q.toTime().msecsSinceStartOfDay());
+            break;
+        case TipoCampoParadox::DataOra: {
+            const QDateTime t = q.toDateTime();
+            PX_put_data_double(px.doc, p, 8,
+                               double((t.date().toJulianDay() - kGiornoZero) * kMsGiorno
+                                      + t.time().msecsSinceStartOfDay()));
+            break;
+        }
+        case TipoCampoParadox::Logico:
+            PX_put_data_byte(px.doc, p, 1, q.toBool() ? 1 : 0);
+            break;
+        case TipoCampoParadox::Breve:
+            PX_put_data_short(px.doc, p, 2, short(q.toLongLong()));
+            break;
+        case TipoCampoParadox::Lungo:
+        case TipoCampoParadox::AutoIncremento:
+            PX_put_data_long(px.doc, p, 4, int(q.toLongLong()));
+            break;
+        case TipoCampoParadox::Numero:
+        case TipoCampoParadox::Valuta:
+            PX_put_data_double(px.doc, p, 8, q.toDouble());
+            break;
+        }
+    }
+}
+
+// The primary index of the data file just written, in memory, then saved.
+void TabellaParadox::Dati::scriviIndicePrimario(FileInMemoria &fileDb, const QString &tempPx,
+                                                const Fallimento &fallito) const
+{
+    FileInMemoria filePrimario;
+    {
+        DocPx db, indice;
+        std::fseek(fileDb.Fp(), 0, SEEK_SET);
+        const bool aperti = filePrimario.Fp() && PX_open_fp(db.doc, fileDb.Fp()) >= 0
+                            && PX_create_fp(indice.doc, nullptr, 0, filePrimario.Fp(), pxfFileTypPrimIndex) >= 0;
+        if (aperti) {
+            fileDb.Aggancia(db.doc);
+            filePrimario.Aggancia(indice.doc);
+        }
+        if (!aperti || PX_write_primary_index(db.doc, indice.doc) < 0)
+            fallito(db.errori.ultimo.isEmpty() ? indice.errori.ultimo : db.errori.ultimo);
+    }
+    if (!filePrimario.Salva(tempPx))
+        fallito("impossibile scrivere " + tempPx);
+}
+
+// The new files, written beside the old ones, take their place under the journal.
+void TabellaParadox::Dati::sostituisciFile(const PartiScrittura &parti, const Fallimento &fallito) const
+{
+    const QString cartella = QFileInfo(percorso).path();
     // the new files are whole on the disk, with the old files' owner and mode
     const bool suDisco = !diLavoro(percorso);
     for (const auto &p : parti) {
@@ -1540,9 +1594,6 @@ void TabellaParadox::Dati::scrivi(const std::vector<std::vector<QVariant>> &tutt
     ::unlink(nf(percorsoGiornale(percorso)).constData()); // written
     for (const auto &p : parti)
         rimuovi(vecchia(p.first));
-    letto = timbro(percorso);
-    lettoMemo = memo ? timbro(fileMb) : Timbro{};
-    comeSulDisco = false;
 }
 
 // ---------------------------------------------------------------------------

@@ -306,8 +306,29 @@ void TQueryForm::costruisci()
     auto *principale = new QVBoxLayout(this);
     principale->setContentsMargins(0, 0, 0, 0);
     principale->setSpacing(0);
+    creaStrumentiRisposta();
+    principale->addWidget(Panel2);
 
-    // top: the answer's tools
+    auto *centro = new QHBoxLayout;
+    centro->setSpacing(0);
+    principale->addLayout(centro, 1);
+    creaGriglie();
+    centro->addWidget(Panel5, 1);
+    creaPannelloCampi();
+    centro->addWidget(Panel4);
+
+    creaTastiRisposta();
+    principale->addWidget(Panel1);
+    Panel1->hide();
+    Panel2->hide();
+
+    creaMenu();
+    collegaSegnali();
+}
+
+// top: the answer's tools
+void TQueryForm::creaStrumentiRisposta()
+{
     Panel2 = new QWidget(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFixedHeight(33);
@@ -345,13 +366,11 @@ void TQueryForm::costruisci()
     ButtonChiudi1 = posto(QStringLiteral("ButtonChiudi1"), QStringLiteral("&Chiudi"), 493, 70);
     ButtonChiudi1->hide();
     ButtonChiudi1->setEnabled(false);
-    principale->addWidget(Panel2);
+}
 
-    auto *centro = new QHBoxLayout;
-    centro->setSpacing(0);
-    principale->addLayout(centro, 1);
-
-    // centre: the field grid and, in the same place, the answer grid
+// centre: the field grid and, in the same place, the answer grid
+void TQueryForm::creaGriglie()
+{
     Panel5 = new QWidget(this);
     Panel5->setObjectName(QStringLiteral("Panel5"));
     auto *l5 = new QVBoxLayout(Panel5);
@@ -381,9 +400,11 @@ void TQueryForm::costruisci()
     DBGrid2->hide();
     l5->addWidget(DBGrid1);
     l5->addWidget(DBGrid2);
-    centro->addWidget(Panel5, 1);
+}
 
-    // right: the field grid's tools and the legends
+// right: the field grid's tools and the legends
+void TQueryForm::creaPannelloCampi()
+{
     Panel4 = new QWidget(this);
     Panel4->setObjectName(QStringLiteral("Panel4"));
     Panel4->setFixedWidth(150);
@@ -424,9 +445,11 @@ void TQueryForm::costruisci()
     LabelF11->hide();
     LabelF12->hide();
     l4->addStretch();
-    centro->addWidget(Panel4);
+}
 
-    // bottom: the answer grid's keys
+// bottom: the answer grid's keys
+void TQueryForm::creaTastiRisposta()
+{
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     auto *l1 = new QHBoxLayout(Panel1);
@@ -439,11 +462,11 @@ void TQueryForm::costruisci()
         l1->addWidget(l);
     l1->addStretch();
     LabelF6->hide();
-    principale->addWidget(Panel1);
-    Panel1->hide();
-    Panel2->hide();
+}
 
-    // the window's popup menu, on the field grid
+// the window's popup menu, on the field grid
+void TQueryForm::creaMenu()
+{
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     Precedente1 = PopupMenu1->addAction(QStringLiteral("Precedente"));
@@ -467,8 +490,11 @@ void TQueryForm::costruisci()
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+}
 
-    // commands
+// commands
+void TQueryForm::collegaSegnali()
+{
     Collega(ButtonEseguiInterrogazione, &QPushButton::clicked, this, &TQueryForm::EseguiQuery);
     Collega(ButtonSelezionaTutto, &QPushButton::clicked, this, &TQueryForm::SelezionaTutto);
     Collega(ButtonDeselezionaTutto, &QPushButton::clicked, this, &TQueryForm::DeselezionaTutto);

@@ -240,6 +240,12 @@ protected:
 
 private:
     void costruisci();
+    void creaStrumentiRisposta();
+    void creaGriglie();
+    void creaPannelloCampi();
+    void creaTastiRisposta();
+    void creaMenu();
+    void collegaSegnali();
     void preparaTabelleParadox();
     void chiudiTabelleParadox();
     void leggiCampiRisposta();

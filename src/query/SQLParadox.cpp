@@ -356,186 +356,58 @@ void TRispostaParadox::Chiudi()
     endResetModel();
 }
 
-bool TRispostaParadox::Apri(QString &errore)
+namespace {
+
+// A kept answer's database serving another run: the tables of the last run go, the answer stays.
+void eliminaTabelleLette(sqlite3 *db)
 {
-    Chiudi();
-    tabelle_.clear();
-    riusata_ = false;
-    const QString testo = traduciExtract(SQL.join('\n'));
-    // the answer kept by the last run, linked to a table this run reads whose file is as it was
-    // written: its database serves the run, the kept answer standing for that table; else a fresh one
-    std::unique_ptr<Conservata> prima = std::move(conservata_);
-    if (prima && (prima->percorso.isEmpty() || TabellaParadox::Impronta(prima->percorso) != prima->impronta
-                  || !leggeTabella(testo, prima->percorso, Cartella, memoria_)))
-        prima.reset();
-    Db db;
-    if (prima) {
-        db.reset(std::exchange(prima->db, nullptr));
-    } else {
-        sqlite3 *grezzo = nullptr;
-        if (sqlite3_open(":memory:", &grezzo) != SQLITE_OK) {
-            errore = QStringLiteral("Impossibile preparare l'esecuzione della query");
-            sqlite3_close(grezzo);
-            return false;
-        }
-        db.reset(grezzo);
+    QStringList altre;
+    {
+        sqlite3_stmt *elenco = nullptr;
+        const QByteArray q = QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> %1")
+                                 .arg('\'' + g_tabellaConservata + '\'')
+                                 .toUtf8();
+        if (sqlite3_prepare_v2(db, q.constData(), -1, &elenco, nullptr) != SQLITE_OK)
+            throw ParadoxError(erroreSqlite(db));
+        Stmt e(elenco);
+        while (sqlite3_step(elenco) == SQLITE_ROW)
+            altre << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(elenco, 0)));
     }
-    std::map<QString, QString> nomi; // path -> SQLite table
-    QString riscritto;
-    try {
-        if (prima) {
-            QStringList altre;
-            {
-                sqlite3_stmt *elenco = nullptr;
-                const QByteArray q = QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> %1")
-                                         .arg('\'' + g_tabellaConservata + '\'')
-                                         .toUtf8();
-                if (sqlite3_prepare_v2(db.get(), q.constData(), -1, &elenco, nullptr) != SQLITE_OK)
-                    throw ParadoxError(erroreSqlite(db.get()));
-                Stmt e(elenco);
-                while (sqlite3_step(elenco) == SQLITE_ROW)
-                    altre << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(elenco, 0)));
-            }
-            for (const QString &t : altre)
-                esegui(db.get(), QStringLiteral("DROP TABLE ") + identificatoreSql(t));
-        }
-        for (int i = 0; i < testo.size();) {
-            const QChar c = testo.at(i);
-            if (c == '\'') {
-                const int f = testo.indexOf('\'', i + 1);
-                const QString dentro = f < 0 ? testo.mid(i + 1) : testo.mid(i + 1, f - i - 1);
-                const QString iso = dataIso(dentro);
-                riscritto += iso.isEmpty() ? testo.mid(i, f < 0 ? -1 : f - i + 1) : '\'' + iso + '\'';
-                i = f < 0 ? int(testo.size()) : f + 1;
-                continue;
-            }
-            if (c == '"') {
-                const int f = testo.indexOf('"', i + 1);
-                if (f < 0) {
-                    riscritto += testo.mid(i);
-                    break;
-                }
-                const QString dentro = testo.mid(i + 1, f - i - 1);
-                const bool qualificatore = f + 1 < testo.size() && testo.at(f + 1) == '.';
-                QString percorso;
-                const auto mem = memoria_.find(dentro.toUpper());
-                const bool tabella = qualificatore || precedutoDaTabella(testo, i);
-                if (tabella && mem != memoria_.end()) {
-                    percorso = QStringLiteral(":memoria:") + mem->first;
-                } else if (tabella) {
-                    percorso = percorsoTabella(dentro, Cartella);
-                    if (percorso.isEmpty() && precedutoDaTabella(testo, i))
-                        throw ParadoxError(QStringLiteral("La tabella %1 non esiste").arg(dentro));
-                }
-                if (!percorso.isEmpty()) {
-                    auto it = nomi.find(percorso);
-                    if (it == nomi.end()) {
-                        const QString nome = QStringLiteral("t%1").arg(nomi.size() + 1);
-                        if (mem != memoria_.end() && tabella) {
-                            const TabellaMemoria &m = mem->second;
-                            caricaRighe(db.get(), nome, m.campi, m.tipi, int(m.righe.size()),
-                                        [&](int r, int c) -> const QVariant & { return m.righe[size_t(r)][size_t(c)]; });
-                        } else if (prima && !riusata_ && QDir::cleanPath(percorso) == prima->percorso) {
-                            // the kept answer named and declared as loading the file would make it
-                            esegui(db.get(), QStringLiteral("ALTER TABLE %1 RENAME TO %2")
-                                                 .arg(identificatoreSql(g_tabellaConservata), identificatoreSql(nome)));
-                            for (int k = 0; k < prima->campi.size(); ++k)
-                                esegui(db.get(), QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
-                                                     .arg(identificatoreSql(nome), identificatoreSql(colonnaConservata(k)),
-                                                          identificatoreSql(prima->campi[k])));
-                            riusata_ = true;
-                        } else {
-                            carica(db.get(), percorso, nome);
-                        }
-                        tabelle_ << percorso;
-                        it = nomi.emplace(percorso, nome).first;
-                    }
-                    riscritto += '"' + it->second + '"';
-                } else {
-                    riscritto += testo.mid(i, f - i + 1);
-                }
-                i = f + 1;
-                continue;
-            }
-            if (c.isLetter() || c == '_') {
-                int f = i;
-                while (f < testo.size() && (testo.at(f).isLetterOrNumber() || testo.at(f) == '_'))
-                    ++f;
-                const QString parola = testo.mid(i, f - i);
-                const QString su = parola.toUpper();
-                riscritto += su == QLatin1String("DESCENDING") ? QStringLiteral("DESC")
-                             : su == QLatin1String("ASCENDING") ? QStringLiteral("ASC")
-                                                                : parola;
-                i = f;
-                continue;
-            }
-            riscritto += c;
-            ++i;
-        }
-        if (prima && !riusata_)
-            esegui(db.get(), QStringLiteral("DROP TABLE ") + identificatoreSql(g_tabellaConservata));
-    } catch (const ParadoxError &e) {
-        errore = e.Messaggio();
-        return false;
+    for (const QString &t : altre)
+        esegui(db, QStringLiteral("DROP TABLE ") + identificatoreSql(t));
+}
+
+// The statement that stores the answer of `s` in a table whose columns are
+// declared as the statement's; none when that table cannot be made.
+Stmt preparaConservazione(sqlite3 *db, sqlite3_stmt *s, const std::vector<QByteArray> &dichiarati)
+{
+    Stmt inserimento;
+    QStringList colonne;
+    for (size_t c = 0; c < dichiarati.size(); ++c)
+        colonne << identificatoreSql(colonnaConservata(int(c)))
+                       + (dichiarati[c].isEmpty() ? QString() : ' ' + QString::fromUtf8(dichiarati[c]));
+    const QByteArray crea = QStringLiteral("CREATE TABLE %1 (%2)")
+                                .arg(identificatoreSql(g_tabellaConservata), colonne.join(QStringLiteral(", ")))
+                                .toUtf8();
+    const QByteArray inserisci =
+        "INSERT INTO " + identificatoreSql(g_tabellaConservata).toUtf8() + ' ' + QByteArray(sqlite3_sql(s));
+    sqlite3_stmt *i = nullptr;
+    if (sqlite3_exec(db, crea.constData(), nullptr, nullptr, nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, inserisci.constData(), -1, &i, nullptr) == SQLITE_OK && i)
+            inserimento.reset(i);
+        else
+            sqlite3_finalize(i);
     }
-    sqlite3_stmt *s = nullptr;
-    const QByteArray sql = riscritto.toUtf8();
-    if (sqlite3_prepare_v2(db.get(), sql.constData(), -1, &s, nullptr) != SQLITE_OK || !s) {
-        errore = erroreSqlite(db.get());
-        sqlite3_finalize(s);
-        return false;
-    }
-    Stmt st(s);
-    const int n = sqlite3_column_count(s);
-    QStringList campi;
-    std::vector<QString> tipi;
-    std::vector<QByteArray> dichiarati;
-    for (int c = 0; c < n; ++c) {
-        campi << QString::fromUtf8(sqlite3_column_name(s, c));
-        const char *t = sqlite3_column_decltype(s, c);
-        tipi.push_back(t ? QString::fromUtf8(t).toUpper() : QString());
-        dichiarati.push_back(t ? QByteArray(t) : QByteArray());
-    }
-    // Kept: the answer stored in a table whose columns are declared as the
-    // statement's, the rows then read from it in their order. A column so
-    // declared reads a table's column, whose values already have its type.
-    Stmt inserimento, lettura;
-    if (ConservaInSql && n > 0 && sqlite3_stmt_readonly(s) && !sqlComposta(QString::fromUtf8(sqlite3_sql(s)))) {
-        QStringList colonne;
-        for (int c = 0; c < n; ++c)
-            colonne << identificatoreSql(colonnaConservata(c))
-                           + (dichiarati[size_t(c)].isEmpty() ? QString() : ' ' + QString::fromUtf8(dichiarati[size_t(c)]));
-        const QByteArray crea = QStringLiteral("CREATE TABLE %1 (%2)")
-                                    .arg(identificatoreSql(g_tabellaConservata), colonne.join(QStringLiteral(", ")))
-                                    .toUtf8();
-        const QByteArray inserisci =
-            "INSERT INTO " + identificatoreSql(g_tabellaConservata).toUtf8() + ' ' + QByteArray(sqlite3_sql(s));
-        sqlite3_stmt *i = nullptr;
-        if (sqlite3_exec(db.get(), crea.constData(), nullptr, nullptr, nullptr) == SQLITE_OK) {
-            if (sqlite3_prepare_v2(db.get(), inserisci.constData(), -1, &i, nullptr) == SQLITE_OK && i)
-                inserimento.reset(i);
-            else
-                sqlite3_finalize(i);
-        }
-        if (!inserimento)
-            sqlite3_exec(db.get(), ("DROP TABLE IF EXISTS " + identificatoreSql(g_tabellaConservata)).toUtf8().constData(),
-                         nullptr, nullptr, nullptr);
-    }
-    if (inserimento) {
-        if (sqlite3_step(inserimento.get()) != SQLITE_DONE) {
-            errore = erroreSqlite(db.get());
-            return false;
-        }
-        sqlite3_stmt *l = nullptr;
-        const QByteArray leggi = ("SELECT * FROM " + identificatoreSql(g_tabellaConservata) + " ORDER BY rowid").toUtf8();
-        if (sqlite3_prepare_v2(db.get(), leggi.constData(), -1, &l, nullptr) != SQLITE_OK || !l) {
-            errore = erroreSqlite(db.get());
-            sqlite3_finalize(l);
-            return false;
-        }
-        lettura.reset(l);
-        s = l;
-    }
+    if (!inserimento)
+        sqlite3_exec(db, ("DROP TABLE IF EXISTS " + identificatoreSql(g_tabellaConservata)).toUtf8().constData(),
+                     nullptr, nullptr, nullptr);
+    return inserimento;
+}
+
+// The rows of `s`, each column's text read as its declared type asks; `rc`
+// is the last step's result (SQLITE_DONE when all were read).
+std::vector<std::vector<QVariant>> leggiRisposta(sqlite3_stmt *s, int n, const std::vector<QString> &tipi, int &rc)
+{
     // what each column's text means, settled once rather than for every value
     enum class Testo { Testo, Data, DataOra, Ora };
     std::vector<Testo> letture;
@@ -545,7 +417,6 @@ bool TRispostaParadox::Apri(QString &errore)
                           : t == QLatin1String("TIME")      ? Testo::Ora
                                                             : Testo::Testo);
     std::vector<std::vector<QVariant>> righe;
-    int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         std::vector<QVariant> r(static_cast<size_t>(n));
         for (int c = 0; c < n; ++c) {
@@ -583,6 +454,88 @@ bool TRispostaParadox::Apri(QString &errore)
         }
         righe.push_back(std::move(r));
     }
+    return righe;
+}
+
+} // namespace
+
+bool TRispostaParadox::Apri(QString &errore)
+{
+    Chiudi();
+    tabelle_.clear();
+    riusata_ = false;
+    const QString testo = traduciExtract(SQL.join('\n'));
+    // the answer kept by the last run, linked to a table this run reads whose file is as it was
+    // written: its database serves the run, the kept answer standing for that table; else a fresh one
+    std::unique_ptr<Conservata> prima = std::move(conservata_);
+    if (prima && (prima->percorso.isEmpty() || TabellaParadox::Impronta(prima->percorso) != prima->impronta
+                  || !leggeTabella(testo, prima->percorso, Cartella, memoria_)))
+        prima.reset();
+    Db db;
+    if (prima) {
+        db.reset(std::exchange(prima->db, nullptr));
+    } else {
+        sqlite3 *grezzo = nullptr;
+        if (sqlite3_open(":memory:", &grezzo) != SQLITE_OK) {
+            errore = QStringLiteral("Impossibile preparare l'esecuzione della query");
+            sqlite3_close(grezzo);
+            return false;
+        }
+        db.reset(grezzo);
+    }
+    std::map<QString, QString> nomi; // path -> SQLite table
+    QString riscritto;
+    try {
+        if (prima)
+            eliminaTabelleLette(db.get());
+        riscritto = riscriviSql(db.get(), testo, prima.get(), nomi);
+        if (prima && !riusata_)
+            esegui(db.get(), QStringLiteral("DROP TABLE ") + identificatoreSql(g_tabellaConservata));
+    } catch (const ParadoxError &e) {
+        errore = e.Messaggio();
+        return false;
+    }
+    sqlite3_stmt *s = nullptr;
+    const QByteArray sql = riscritto.toUtf8();
+    if (sqlite3_prepare_v2(db.get(), sql.constData(), -1, &s, nullptr) != SQLITE_OK || !s) {
+        errore = erroreSqlite(db.get());
+        sqlite3_finalize(s);
+        return false;
+    }
+    Stmt st(s);
+    const int n = sqlite3_column_count(s);
+    QStringList campi;
+    std::vector<QString> tipi;
+    std::vector<QByteArray> dichiarati;
+    for (int c = 0; c < n; ++c) {
+        campi << QString::fromUtf8(sqlite3_column_name(s, c));
+        const char *t = sqlite3_column_decltype(s, c);
+        tipi.push_back(t ? QString::fromUtf8(t).toUpper() : QString());
+        dichiarati.push_back(t ? QByteArray(t) : QByteArray());
+    }
+    // Kept: the answer stored in a table whose columns are declared as the
+    // statement's, the rows then read from it in their order. A column so
+    // declared reads a table's column, whose values already have its type.
+    Stmt inserimento, lettura;
+    if (ConservaInSql && n > 0 && sqlite3_stmt_readonly(s) && !sqlComposta(QString::fromUtf8(sqlite3_sql(s))))
+        inserimento = preparaConservazione(db.get(), s, dichiarati);
+    if (inserimento) {
+        if (sqlite3_step(inserimento.get()) != SQLITE_DONE) {
+            errore = erroreSqlite(db.get());
+            return false;
+        }
+        sqlite3_stmt *l = nullptr;
+        const QByteArray leggi = ("SELECT * FROM " + identificatoreSql(g_tabellaConservata) + " ORDER BY rowid").toUtf8();
+        if (sqlite3_prepare_v2(db.get(), leggi.constData(), -1, &l, nullptr) != SQLITE_OK || !l) {
+            errore = erroreSqlite(db.get());
+            sqlite3_finalize(l);
+            return false;
+        }
+        lettura.reset(l);
+        s = l;
+    }
+    int rc;
+    std::vector<std::vector<QVariant>> righe = leggiRisposta(s, n, tipi, rc);
     if (rc != SQLITE_DONE) {
         errore = erroreSqlite(db.get());
         return false;
@@ -611,6 +564,97 @@ bool TRispostaParadox::Apri(QString &errore)
     if (conservata_)
         conservata_->generazione = generazione_;
     return true;
+}
+
+// The statement with each table it names in double quotes loaded into `db`
+// and named as loaded there, quoted dates as ISO dates, ASCENDING and
+// DESCENDING as ASC and DESC.
+QString TRispostaParadox::riscriviSql(sqlite3 *db, const QString &testo, const Conservata *prima,
+                                      std::map<QString, QString> &nomi)
+{
+    QString riscritto;
+    for (int i = 0; i < testo.size();) {
+        const QChar c = testo.at(i);
+        if (c == '\'') {
+            const int f = testo.indexOf('\'', i + 1);
+            const QString dentro = f < 0 ? testo.mid(i + 1) : testo.mid(i + 1, f - i - 1);
+            const QString iso = dataIso(dentro);
+            riscritto += iso.isEmpty() ? testo.mid(i, f < 0 ? -1 : f - i + 1) : '\'' + iso + '\'';
+            i = f < 0 ? int(testo.size()) : f + 1;
+            continue;
+        }
+        if (c == '"') {
+            const int f = testo.indexOf('"', i + 1);
+            if (f < 0) {
+                riscritto += testo.mid(i);
+                break;
+            }
+            const QString dentro = testo.mid(i + 1, f - i - 1);
+            const bool qualificatore = f + 1 < testo.size() && testo.at(f + 1) == '.';
+            QString percorso;
+            const auto mem = memoria_.find(dentro.toUpper());
+            const bool tabella = qualificatore || precedutoDaTabella(testo, i);
+            if (tabella && mem != memoria_.end()) {
+                percorso = QStringLiteral(":memoria:") + mem->first;
+            } else if (tabella) {
+                percorso = percorsoTabella(dentro, Cartella);
+                if (percorso.isEmpty() && precedutoDaTabella(testo, i))
+                    throw ParadoxError(QStringLiteral("La tabella %1 non esiste").arg(dentro));
+            }
+            if (!percorso.isEmpty()) {
+                const TabellaMemoria *m = mem != memoria_.end() && tabella ? &mem->second : nullptr;
+                riscritto += '"' + tabellaCaricata(db, percorso, m, prima, nomi) + '"';
+            } else {
+                riscritto += testo.mid(i, f - i + 1);
+            }
+            i = f + 1;
+            continue;
+        }
+        if (c.isLetter() || c == '_') {
+            int f = i;
+            while (f < testo.size() && (testo.at(f).isLetterOrNumber() || testo.at(f) == '_'))
+                ++f;
+            const QString parola = testo.mid(i, f - i);
+            const QString su = parola.toUpper();
+            riscritto += su == QLatin1String("DESCENDING") ? QStringLiteral("DESC")
+                         : su == QLatin1String("ASCENDING") ? QStringLiteral("ASC")
+                                                            : parola;
+            i = f;
+            continue;
+        }
+        riscritto += c;
+        ++i;
+    }
+    return riscritto;
+}
+
+// The SQLite table of a table the statement reads, loaded at its first
+// mention: from memory, the kept answer standing for it, or the file.
+QString TRispostaParadox::tabellaCaricata(sqlite3 *db, const QString &percorso, const TabellaMemoria *m,
+                                          const Conservata *prima, std::map<QString, QString> &nomi)
+{
+    auto it = nomi.find(percorso);
+    if (it == nomi.end()) {
+        const QString nome = QStringLiteral("t%1").arg(nomi.size() + 1);
+        if (m) {
+            caricaRighe(db, nome, m->campi, m->tipi, int(m->righe.size()),
+                        [&](int r, int c) -> const QVariant & { return m->righe[size_t(r)][size_t(c)]; });
+        } else if (prima && !riusata_ && QDir::cleanPath(percorso) == prima->percorso) {
+            // the kept answer named and declared as loading the file would make it
+            esegui(db, QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+                           .arg(identificatoreSql(g_tabellaConservata), identificatoreSql(nome)));
+            for (int k = 0; k < prima->campi.size(); ++k)
+                esegui(db, QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                               .arg(identificatoreSql(nome), identificatoreSql(colonnaConservata(k)),
+                                    identificatoreSql(prima->campi[k])));
+            riusata_ = true;
+        } else {
+            carica(db, percorso, nome);
+        }
+        tabelle_ << percorso;
+        it = nomi.emplace(percorso, nome).first;
+    }
+    return it->second;
 }
 
 void TRispostaParadox::LegaTabella(const QString &percorso, const std::vector<CampoParadox> &campi,

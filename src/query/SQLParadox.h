@@ -16,6 +16,8 @@
 
 #include "platform/Paradox.h"
 
+struct sqlite3;
+
 namespace curavel {
 
 class TRispostaParadox : public QAbstractTableModel {
@@ -77,6 +79,9 @@ public:
 
 private:
     struct Conservata;
+    QString riscriviSql(sqlite3 *db, const QString &testo, const Conservata *prima, std::map<QString, QString> &nomi);
+    QString tabellaCaricata(sqlite3 *db, const QString &percorso, const TabellaMemoria *m, const Conservata *prima,
+                            std::map<QString, QString> &nomi);
     std::unique_ptr<Conservata> conservata_; // the database holding the last answer kept
     // every Apri, Chiudi and ImpostaTabella: a kept answer is linked only to the answer it was run as
     quint64 generazione_ = 0;

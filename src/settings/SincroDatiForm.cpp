@@ -1029,6 +1029,82 @@ QVariant TSincroDatiForm::codiceUfficiale(const IBField &codiceRif, bool &tradot
     return QVariant();
 }
 
+// The appointments' synchronisation under way: the log of the reference
+// archive, the statements on the main one and the log row being applied.
+struct TSincroDatiForm::SincroAgenda {
+    SincroAgenda(IBQuery &log, IBDatabase *db, IBTransaction *tr, const QStringList &colonneRighe,
+                 const QStringList &colonneSchede);
+    // The log's fields, once the statements are prepared.
+    void leggiCampi();
+
+    IBQuery &log;
+    const QStringList colonneRighe, colonneSchede;
+    QStringList modificate; // the columns a change writes
+    IBQuery scheda, riga, nuovaScheda, inserisci, modifica, elimina, generatore;
+    // each column's field in the log
+    std::vector<int> daSchede, daRighe, daModifica;
+    IBField fId{nullptr, -1}, fOperazione{nullptr, -1}, fData{nullptr, -1}, fProfessionista{nullptr, -1},
+        fVecchiaOra{nullptr, -1}, fVecchiaStanza{nullptr, -1}, fNuovaOra{nullptr, -1}, fNuovaStanza{nullptr, -1},
+        fCliente{nullptr, -1};
+    bool dettagli = false;
+    int eseguite = 0;
+    // the row under way, as the messages name it
+    QString professionista, data, chiaveVecchia, chiaveNuova;
+    QVariant idScheda;
+};
+
+TSincroDatiForm::SincroAgenda::SincroAgenda(IBQuery &log, IBDatabase *db, IBTransaction *tr,
+                                            const QStringList &colonneRighe, const QStringList &colonneSchede)
+    : log(log), colonneRighe(colonneRighe), colonneSchede(colonneSchede), scheda(nullptr, db, tr), riga(nullptr, db, tr),
+      nuovaScheda(nullptr, db, tr), inserisci(nullptr, db, tr), modifica(nullptr, db, tr), elimina(nullptr, db, tr),
+      generatore(nullptr, db, tr)
+{
+    auto indiceLog = [&](const QString &nome) { return log.IndiceCampo(nome); };
+    scheda.SQL = {QStringLiteral("SELECT ID"), QStringLiteral("FROM AGETEST"), QStringLiteral("WHERE"),
+                  QStringLiteral("(DATA=:DATA)"), QStringLiteral("AND(CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)")};
+    riga.SQL = {QStringLiteral("SELECT IDSCHEDA,ORA,CODICESTANZA"), QStringLiteral("FROM AGERIG"), QStringLiteral("WHERE"),
+                QStringLiteral("(IDSCHEDA=:IDSCHEDA)"), QStringLiteral("AND(ORA=:ORA)"),
+                QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
+    nuovaScheda.SQL = istruzioneInserimento(QStringLiteral("INSERT INTO AGETEST"), colonneSchede);
+    inserisci.SQL = istruzioneInserimento(QStringLiteral("INSERT INTO AGERIG"), colonneRighe);
+    // a change writes the columns the log carries: one it lacks keeps its value
+    for (const QString &c : colonneRighe)
+        if (c != QLatin1String("IDSCHEDA") && indiceLog("NEW_" + c) >= 0)
+            modificate << c;
+    modifica.SQL = {QStringLiteral("UPDATE AGERIG SET")};
+    for (int i = 0; i < modificate.size(); ++i) {
+        if (i > 0)
+            modifica.SQL << QStringLiteral(",");
+        modifica.SQL << modificate[i] + "=:" + modificate[i];
+    }
+    modifica.SQL << QStringLiteral("WHERE") << QStringLiteral("(IDSCHEDA=:RIF_IDSCHEDA)") << QStringLiteral("AND(ORA=:RIF_ORA)")
+                 << QStringLiteral("AND(CODICESTANZA=:RIF_CODICESTANZA)");
+    elimina.SQL = {QStringLiteral("DELETE FROM AGERIG"), QStringLiteral("WHERE"), QStringLiteral("(IDSCHEDA=:IDSCHEDA)"),
+                   QStringLiteral("AND(ORA=:ORA)"), QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
+    generatore.SQL = {QStringLiteral("SELECT GEN_ID(IDAGETESTCOUNTER,1) FROM RDB$DATABASE")};
+}
+
+void TSincroDatiForm::SincroAgenda::leggiCampi()
+{
+    auto indiceLog = [&](const QString &nome) { return log.IndiceCampo(nome); };
+    for (const QString &c : colonneSchede)
+        daSchede.push_back(indiceLog(c));
+    for (const QString &c : colonneRighe)
+        daRighe.push_back(indiceLog("NEW_" + c));
+    for (const QString &c : modificate)
+        daModifica.push_back(indiceLog("NEW_" + c));
+
+    fId = log.FieldByName(QStringLiteral("ID"));
+    fOperazione = log.FieldByName(QStringLiteral("OPERAZIONE"));
+    fData = log.FieldByName(QStringLiteral("DATA"));
+    fProfessionista = log.FieldByName(QStringLiteral("CODICEPROFESSIONISTA"));
+    fVecchiaOra = log.FieldByName(QStringLiteral("OLD_ORA"));
+    fVecchiaStanza = log.FieldByName(QStringLiteral("OLD_CODICESTANZA"));
+    fNuovaOra = log.FieldByName(QStringLiteral("NEW_ORA"));
+    fNuovaStanza = log.FieldByName(QStringLiteral("NEW_CODICESTANZA"));
+    fCliente = log.FieldByName(QStringLiteral("NEW_CODICECLIENTE"));
+}
+
 void TSincroDatiForm::SincronizzaAppuntamenti(const QString &fase, QStringList &schedeDaRinumerare)
 {
     const QString titolo = QStringLiteral("Sincronizzazione AGERIG");
@@ -1050,212 +1126,185 @@ void TSincroDatiForm::SincronizzaAppuntamenti(const QString &fase, QStringList &
 
     const QStringList colonneRighe = colonne(db, tr, QStringLiteral("AGERIG"));
     const QStringList colonneSchede = colonne(db, tr, QStringLiteral("AGETEST"));
-    auto indiceLog = [&](const QString &nome) { return log.IndiceCampo(nome); };
-
-    IBQuery scheda(nullptr, db, tr);
-    scheda.SQL = {QStringLiteral("SELECT ID"), QStringLiteral("FROM AGETEST"), QStringLiteral("WHERE"),
-                  QStringLiteral("(DATA=:DATA)"), QStringLiteral("AND(CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)")};
-    IBQuery riga(nullptr, db, tr);
-    riga.SQL = {QStringLiteral("SELECT IDSCHEDA,ORA,CODICESTANZA"), QStringLiteral("FROM AGERIG"), QStringLiteral("WHERE"),
-                QStringLiteral("(IDSCHEDA=:IDSCHEDA)"), QStringLiteral("AND(ORA=:ORA)"),
-                QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
-    IBQuery nuovaScheda(nullptr, db, tr);
-    nuovaScheda.SQL = istruzioneInserimento(QStringLiteral("INSERT INTO AGETEST"), colonneSchede);
-    IBQuery inserisci(nullptr, db, tr);
-    inserisci.SQL = istruzioneInserimento(QStringLiteral("INSERT INTO AGERIG"), colonneRighe);
-    // a change writes the columns the log carries: one it lacks keeps its value
-    QStringList modificate;
-    for (const QString &c : colonneRighe)
-        if (c != QLatin1String("IDSCHEDA") && indiceLog("NEW_" + c) >= 0)
-            modificate << c;
-    IBQuery modifica(nullptr, db, tr);
-    modifica.SQL = {QStringLiteral("UPDATE AGERIG SET")};
-    for (int i = 0; i < modificate.size(); ++i) {
-        if (i > 0)
-            modifica.SQL << QStringLiteral(",");
-        modifica.SQL << modificate[i] + "=:" + modificate[i];
-    }
-    modifica.SQL << QStringLiteral("WHERE") << QStringLiteral("(IDSCHEDA=:RIF_IDSCHEDA)") << QStringLiteral("AND(ORA=:RIF_ORA)")
-                 << QStringLiteral("AND(CODICESTANZA=:RIF_CODICESTANZA)");
-    IBQuery elimina(nullptr, db, tr);
-    elimina.SQL = {QStringLiteral("DELETE FROM AGERIG"), QStringLiteral("WHERE"), QStringLiteral("(IDSCHEDA=:IDSCHEDA)"),
-                   QStringLiteral("AND(ORA=:ORA)"), QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
+    SincroAgenda a(log, db, tr, colonneRighe, colonneSchede);
     IBQuery marca(nullptr, DatabaseRif, TransactionRif);
     marca.SQL = {QStringLiteral("UPDATE LOGAGENDA SET"), QStringLiteral("ELABORATO=1"), QStringLiteral("WHERE ID=:ID")};
-    IBQuery generatore(nullptr, db, tr);
-    generatore.SQL = {QStringLiteral("SELECT GEN_ID(IDAGETESTCOUNTER,1) FROM RDB$DATABASE")};
-    for (IBQuery *p : {&scheda, &riga, &nuovaScheda, &inserisci, &modifica, &elimina, &marca, &generatore})
+    for (IBQuery *p : {&a.scheda, &a.riga, &a.nuovaScheda, &a.inserisci, &a.modifica, &a.elimina, &marca, &a.generatore})
         Istruzione(*p, [p] { p->Prepare(); });
-
-    std::vector<int> daSchede, daRighe, daModifica;
-    for (const QString &c : colonneSchede)
-        daSchede.push_back(indiceLog(c));
-    for (const QString &c : colonneRighe)
-        daRighe.push_back(indiceLog("NEW_" + c));
-    for (const QString &c : modificate)
-        daModifica.push_back(indiceLog("NEW_" + c));
-
-    const IBField fId = log.FieldByName(QStringLiteral("ID"));
-    const IBField fOperazione = log.FieldByName(QStringLiteral("OPERAZIONE"));
-    const IBField fData = log.FieldByName(QStringLiteral("DATA"));
-    const IBField fProfessionista = log.FieldByName(QStringLiteral("CODICEPROFESSIONISTA"));
-    const IBField fVecchiaOra = log.FieldByName(QStringLiteral("OLD_ORA"));
-    const IBField fVecchiaStanza = log.FieldByName(QStringLiteral("OLD_CODICESTANZA"));
-    const IBField fNuovaOra = log.FieldByName(QStringLiteral("NEW_ORA"));
-    const IBField fNuovaStanza = log.FieldByName(QStringLiteral("NEW_CODICESTANZA"));
-    const IBField fCliente = log.FieldByName(QStringLiteral("NEW_CODICECLIENTE"));
-
-    // the row's sheet in the main archive: empty when there is none
-    auto cercaScheda = [&]() -> QVariant {
-        QVariant id;
-        Istruzione(scheda, [&] {
-            scheda.SetParam(QStringLiteral("DATA"), fData.Value());
-            scheda.SetParam(QStringLiteral("CODICEPROFESSIONISTA"), fProfessionista.Value());
-            scheda.Open();
-            if (!scheda.Eof())
-                id = scheda.Fields(0).Value();
-            scheda.Close();
-        });
-        return id;
-    };
-    auto esisteRiga = [&](const QVariant &idScheda, const IBField &ora, const IBField &stanza) {
-        bool esiste = false;
-        Istruzione(riga, [&] {
-            riga.SetParam(QStringLiteral("IDSCHEDA"), idScheda);
-            riga.SetParam(QStringLiteral("ORA"), ora.Value());
-            riga.SetParam(QStringLiteral("CODICESTANZA"), stanza.Value());
-            riga.Open();
-            esiste = !riga.Eof();
-            riga.Close();
-        });
-        return esiste;
-    };
+    a.leggiCampi();
 
     avanzamento.Inizia(totale);
-    const bool dettagli = CheckEsponiLogAgenda->isChecked();
-    int eseguite = 0;
+    a.dettagli = CheckEsponiLogAgenda->isChecked();
     qint64 n = 0;
     for (; !log.Eof(); log.Next()) {
         avanzamento(++n);
-        const QString operazione = fOperazione.AsString();
-        const QString professionista = fProfessionista.AsString();
-        const QString data = fData.AsString();
-        const QString chiaveVecchia = ", ore " + fVecchiaOra.AsString() + ", stanza " + fVecchiaStanza.AsString();
-        const QString chiaveNuova = ", ore " + fNuovaOra.AsString() + ", stanza " + fNuovaStanza.AsString();
-        QVariant idScheda = cercaScheda();
+        const QString operazione = a.fOperazione.AsString();
+        a.professionista = a.fProfessionista.AsString();
+        a.data = a.fData.AsString();
+        a.chiaveVecchia = ", ore " + a.fVecchiaOra.AsString() + ", stanza " + a.fVecchiaStanza.AsString();
+        a.chiaveNuova = ", ore " + a.fNuovaOra.AsString() + ", stanza " + a.fNuovaStanza.AsString();
+        a.idScheda = cercaScheda(a);
         bool anomalia = false;
-        if (operazione == QLatin1String("ELIMINA")) {
-            if (!idScheda.isValid()) {
-                Log("Anomalia: non trovata la scheda del professionista " + professionista + " del " + data +
-                    " dove integrare " + "l'eliminazione di un record della griglia oraria");
-                anomalia = true;
-            } else if (!esisteRiga(idScheda, fVecchiaOra, fVecchiaStanza)) {
-                Log("Anomalia: non trovato il record nella griglia oraria di " + professionista + ", data " + data +
-                    chiaveVecchia + " da eliminare");
-                anomalia = true;
-            } else {
-                Istruzione(elimina, [&] {
-                    elimina.SetParam(QStringLiteral("IDSCHEDA"), idScheda);
-                    elimina.SetParam(QStringLiteral("ORA"), fVecchiaOra.Value());
-                    elimina.SetParam(QStringLiteral("CODICESTANZA"), fVecchiaStanza.Value());
-                    elimina.ExecSQL();
-                });
-                ++eseguite;
-                if (dettagli)
-                    Log("Eliminato il record dalla griglia oraria di " + professionista + ", data " + data +
-                        chiaveVecchia);
-            }
-        } else if (operazione == QLatin1String("NUOVO")) {
-            if (!idScheda.isValid()) {
-                Istruzione(generatore, [&] {
-                    generatore.Open();
-                    idScheda = generatore.Fields(0).Value();
-                    generatore.Close();
-                });
-                Istruzione(nuovaScheda, [&] {
-                    for (int c = 0; c < colonneSchede.size(); ++c) {
-                        const QString &nome = colonneSchede[c];
-                        if (nome == QLatin1String("ID"))
-                            nuovaScheda.SetParam(nome, idScheda);
-                        else if (nome == QLatin1String("DATAORACREAZIONE"))
-                            nuovaScheda.SetParam(nome, QVariant());
-                        else
-                            lega(nuovaScheda, nome, log, daSchede[size_t(c)]);
-                    }
-                    nuovaScheda.ExecSQL();
-                });
-            }
-            if (esisteRiga(idScheda, fNuovaOra, fNuovaStanza)) {
-                Log("Anomalia: è già presente il record nella griglia oraria di " + professionista + ", data " + data +
-                    chiaveNuova + " da inserire");
-                anomalia = true;
-            } else {
-                bool tradotto = true;
-                const QVariant cliente = codiceUfficiale(fCliente, tradotto);
-                if (!tradotto)
-                    Log("Impossibile assegnare correttamente il codice cliente al record nella griglia oraria di " +
-                        professionista + ", data " + data + chiaveNuova);
-                Istruzione(inserisci, [&] {
-                    for (int c = 0; c < colonneRighe.size(); ++c) {
-                        const QString &nome = colonneRighe[c];
-                        if (nome == QLatin1String("IDSCHEDA"))
-                            inserisci.SetParam(nome, idScheda);
-                        else if (nome == QLatin1String("CODICECLIENTE"))
-                            inserisci.SetParam(nome, cliente);
-                        else
-                            lega(inserisci, nome, log, daRighe[size_t(c)]);
-                    }
-                    inserisci.ExecSQL();
-                });
-                ++eseguite;
-                const QString id = idScheda.toString();
-                if (!schedeDaRinumerare.contains(id))
-                    schedeDaRinumerare << id;
-                if (dettagli)
-                    Log("Inserito il record nella griglia oraria di " + professionista + " il " + data + chiaveNuova);
-            }
-        } else if (operazione == QLatin1String("MODIFICA")) {
-            if (!idScheda.isValid()) {
-                Log("Anomalia: non trovata la scheda del professionista " + professionista + " del " + data +
-                    " dove integrare " + "le modifiche di un record della griglia oraria");
-                anomalia = true;
-            } else if (!esisteRiga(idScheda, fVecchiaOra, fVecchiaStanza)) {
-                Log("Anomalia: non trovato il record nella griglia oraria di " + professionista + ", data " + data +
-                    chiaveVecchia + " dove integrare una modifica");
-                anomalia = true;
-            } else {
-                bool tradotto = true;
-                const QVariant cliente = codiceUfficiale(fCliente, tradotto);
-                if (!tradotto)
-                    Log("Impossibile assegnare correttamente il codice cliente al record della griglia oraria di " +
-                        professionista + ", data " + data + chiaveVecchia);
-                Istruzione(modifica, [&] {
-                    for (int c = 0; c < modificate.size(); ++c) {
-                        const QString &nome = modificate[c];
-                        if (nome == QLatin1String("CODICECLIENTE"))
-                            modifica.SetParam(nome, cliente);
-                        else
-                            lega(modifica, nome, log, daModifica[size_t(c)]);
-                    }
-                    modifica.SetParam(QStringLiteral("RIF_IDSCHEDA"), idScheda);
-                    modifica.SetParam(QStringLiteral("RIF_ORA"), fVecchiaOra.Value());
-                    modifica.SetParam(QStringLiteral("RIF_CODICESTANZA"), fVecchiaStanza.Value());
-                    modifica.ExecSQL();
-                });
-                ++eseguite;
-                if (dettagli)
-                    Log("Modificato record nella griglia oraria di " + professionista + " il " + data + chiaveVecchia);
-            }
-        }
+        if (operazione == QLatin1String("ELIMINA"))
+            anomalia = !eliminaAppuntamento(a);
+        else if (operazione == QLatin1String("NUOVO"))
+            anomalia = !inserisciAppuntamento(a, schedeDaRinumerare);
+        else if (operazione == QLatin1String("MODIFICA"))
+            anomalia = !modificaAppuntamento(a);
         if (!anomalia)
             Istruzione(marca, [&] {
-                marca.SetParam(QStringLiteral("ID"), fId.Value());
+                marca.SetParam(QStringLiteral("ID"), a.fId.Value());
                 marca.ExecSQL();
             });
     }
-    Log(QStringLiteral("Totale record agenda inseriti/modificati/eliminati: %1").arg(eseguite));
+    Log(QStringLiteral("Totale record agenda inseriti/modificati/eliminati: %1").arg(a.eseguite));
     Log(kNotaAgenda);
     Log(QString());
+}
+
+// The log row's sheet in the main archive: empty when there is none.
+QVariant TSincroDatiForm::cercaScheda(SincroAgenda &a)
+{
+    QVariant id;
+    Istruzione(a.scheda, [&] {
+        a.scheda.SetParam(QStringLiteral("DATA"), a.fData.Value());
+        a.scheda.SetParam(QStringLiteral("CODICEPROFESSIONISTA"), a.fProfessionista.Value());
+        a.scheda.Open();
+        if (!a.scheda.Eof())
+            id = a.scheda.Fields(0).Value();
+        a.scheda.Close();
+    });
+    return id;
+}
+
+bool TSincroDatiForm::esisteRiga(SincroAgenda &a, const IBField &ora, const IBField &stanza)
+{
+    bool esiste = false;
+    Istruzione(a.riga, [&] {
+        a.riga.SetParam(QStringLiteral("IDSCHEDA"), a.idScheda);
+        a.riga.SetParam(QStringLiteral("ORA"), ora.Value());
+        a.riga.SetParam(QStringLiteral("CODICESTANZA"), stanza.Value());
+        a.riga.Open();
+        esiste = !a.riga.Eof();
+        a.riga.Close();
+    });
+    return esiste;
+}
+
+// A row removed from the time grid; false, logged, for an anomaly.
+bool TSincroDatiForm::eliminaAppuntamento(SincroAgenda &a)
+{
+    if (!a.idScheda.isValid()) {
+        Log("Anomalia: non trovata la scheda del professionista " + a.professionista + " del " + a.data +
+            " dove integrare " + "l'eliminazione di un record della griglia oraria");
+        return false;
+    }
+    if (!esisteRiga(a, a.fVecchiaOra, a.fVecchiaStanza)) {
+        Log("Anomalia: non trovato il record nella griglia oraria di " + a.professionista + ", data " + a.data +
+            a.chiaveVecchia + " da eliminare");
+        return false;
+    }
+    Istruzione(a.elimina, [&] {
+        a.elimina.SetParam(QStringLiteral("IDSCHEDA"), a.idScheda);
+        a.elimina.SetParam(QStringLiteral("ORA"), a.fVecchiaOra.Value());
+        a.elimina.SetParam(QStringLiteral("CODICESTANZA"), a.fVecchiaStanza.Value());
+        a.elimina.ExecSQL();
+    });
+    ++a.eseguite;
+    if (a.dettagli)
+        Log("Eliminato il record dalla griglia oraria di " + a.professionista + ", data " + a.data + a.chiaveVecchia);
+    return true;
+}
+
+// A row added to the time grid, its sheet made first when missing; false,
+// logged, for an anomaly.
+bool TSincroDatiForm::inserisciAppuntamento(SincroAgenda &a, QStringList &schedeDaRinumerare)
+{
+    if (!a.idScheda.isValid()) {
+        Istruzione(a.generatore, [&] {
+            a.generatore.Open();
+            a.idScheda = a.generatore.Fields(0).Value();
+            a.generatore.Close();
+        });
+        Istruzione(a.nuovaScheda, [&] {
+            for (int c = 0; c < a.colonneSchede.size(); ++c) {
+                const QString &nome = a.colonneSchede[c];
+                if (nome == QLatin1String("ID"))
+                    a.nuovaScheda.SetParam(nome, a.idScheda);
+                else if (nome == QLatin1String("DATAORACREAZIONE"))
+                    a.nuovaScheda.SetParam(nome, QVariant());
+                else
+                    lega(a.nuovaScheda, nome, a.log, a.daSchede[size_t(c)]);
+            }
+            a.nuovaScheda.ExecSQL();
+        });
+    }
+    if (esisteRiga(a, a.fNuovaOra, a.fNuovaStanza)) {
+        Log("Anomalia: è già presente il record nella griglia oraria di " + a.professionista + ", data " + a.data +
+            a.chiaveNuova + " da inserire");
+        return false;
+    }
+    bool tradotto = true;
+    const QVariant cliente = codiceUfficiale(a.fCliente, tradotto);
+    if (!tradotto)
+        Log("Impossibile assegnare correttamente il codice cliente al record nella griglia oraria di " +
+            a.professionista + ", data " + a.data + a.chiaveNuova);
+    Istruzione(a.inserisci, [&] {
+        for (int c = 0; c < a.colonneRighe.size(); ++c) {
+            const QString &nome = a.colonneRighe[c];
+            if (nome == QLatin1String("IDSCHEDA"))
+                a.inserisci.SetParam(nome, a.idScheda);
+            else if (nome == QLatin1String("CODICECLIENTE"))
+                a.inserisci.SetParam(nome, cliente);
+            else
+                lega(a.inserisci, nome, a.log, a.daRighe[size_t(c)]);
+        }
+        a.inserisci.ExecSQL();
+    });
+    ++a.eseguite;
+    const QString id = a.idScheda.toString();
+    if (!schedeDaRinumerare.contains(id))
+        schedeDaRinumerare << id;
+    if (a.dettagli)
+        Log("Inserito il record nella griglia oraria di " + a.professionista + " il " + a.data + a.chiaveNuova);
+    return true;
+}
+
+// A row of the time grid changed; false, logged, for an anomaly.
+bool TSincroDatiForm::modificaAppuntamento(SincroAgenda &a)
+{
+    if (!a.idScheda.isValid()) {
+        Log("Anomalia: non trovata la scheda del professionista " + a.professionista + " del " + a.data +
+            " dove integrare " + "le modifiche di un record della griglia oraria");
+        return false;
+    }
+    if (!esisteRiga(a, a.fVecchiaOra, a.fVecchiaStanza)) {
+        Log("Anomalia: non trovato il record nella griglia oraria di " + a.professionista + ", data " + a.data +
+            a.chiaveVecchia + " dove integrare una modifica");
+        return false;
+    }
+    bool tradotto = true;
+    const QVariant cliente = codiceUfficiale(a.fCliente, tradotto);
+    if (!tradotto)
+        Log("Impossibile assegnare correttamente il codice cliente al record della griglia oraria di " +
+            a.professionista + ", data " + a.data + a.chiaveVecchia);
+    Istruzione(a.modifica, [&] {
+        for (int c = 0; c < a.modificate.size(); ++c) {
+            const QString &nome = a.modificate[c];
+            if (nome == QLatin1String("CODICECLIENTE"))
+                a.modifica.SetParam(nome, cliente);
+            else
+                lega(a.modifica, nome, a.log, a.daModifica[size_t(c)]);
+        }
+        a.modifica.SetParam(QStringLiteral("RIF_IDSCHEDA"), a.idScheda);
+        a.modifica.SetParam(QStringLiteral("RIF_ORA"), a.fVecchiaOra.Value());
+        a.modifica.SetParam(QStringLiteral("RIF_CODICESTANZA"), a.fVecchiaStanza.Value());
+        a.modifica.ExecSQL();
+    });
+    ++a.eseguite;
+    if (a.dettagli)
+        Log("Modificato record nella griglia oraria di " + a.professionista + " il " + a.data + a.chiaveVecchia);
+    return true;
 }
 
 void TSincroDatiForm::SincronizzaDocumenti(const QString &tabella, const QString &righe,

@@ -111,6 +111,13 @@ private:
     QVariant codiceUfficiale(const IBField &codiceRif, bool &tradotto) const;
     // The map by reference code (its first record), once the client phase has filled it.
     void preparaTraduzione();
+    // The steps of the appointments' synchronisation, on the log row under way.
+    struct SincroAgenda;
+    QVariant cercaScheda(SincroAgenda &a);
+    bool esisteRiga(SincroAgenda &a, const IBField &ora, const IBField &stanza);
+    bool eliminaAppuntamento(SincroAgenda &a);
+    bool inserisciAppuntamento(SincroAgenda &a, QStringList &schedeDaRinumerare);
+    bool modificaAppuntamento(SincroAgenda &a);
 
     int tagAnalizza_ = 0;
     bool occupato_ = false;
