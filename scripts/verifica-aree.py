@@ -420,6 +420,113 @@ def verifica_fini(radice):
     return errori
 
 
+LUNGHEZZA_MASSIMA = 150
+MOTIVO_LUNGHEZZA = re.compile(r'^\s*//\s*Long:')
+TESTA_NAMESPACE = re.compile(r'(?:^|\s)(?:namespace\b[\w:\s]*|extern\s*"\s*")$')
+TESTA_TIPO = re.compile(r'(?:^|[\s>])(?:class|struct|union|enum)\b')
+NOME_FUNZIONE = re.compile(r'([~\w:]+(?:\s*<[^()]*>)?)\s*$')
+
+
+def spoglia(testo):
+    """The text with comments and the insides of literals blanked, lines kept."""
+    parti = []
+    i, n = 0, len(testo)
+    while i < n:
+        m = INIZIO_TOKEN.search(testo, i)
+        if not m:
+            parti.append(testo[i:])
+            break
+        j = m.start()
+        parti.append(testo[i:j])
+        if testo.startswith("//", j):
+            k = testo.find("\n", j)
+            k = n if k < 0 else k
+        elif testo.startswith("/*", j):
+            k = testo.find("*/", j + 2)
+            k = n if k < 0 else k + 2
+        elif testo[j] == "'":
+            k = j + 1
+            while k < n and testo[k] not in "'\n":
+                k += 2 if testo[k] == "\\" else 1
+            k += 1
+        else:
+            k = fine_letterale(testo, j)[0]
+        k = min(k, n)
+        parti.append(re.sub(r"[^\n]", " ", testo[j:k]))
+        i = k
+    return "".join(parti)
+
+
+def funzioni_lunghe(testo):
+    """(line, name, length) of each function body over the limit, named on the
+    line of its parameter list and counted to its closing brace."""
+    pulito = spoglia(testo)
+    pila = []  # kind of each open block: "namespace", "tipo", "funzione", "altro"
+    trovate = []
+    inizio_testa = 0
+    for m in re.finditer(r"[{};]", pulito):
+        c = m.group()
+        if c == ";":
+            inizio_testa = m.end()
+            continue
+        if c == "}":
+            if pila:
+                tipo, riga, nome = pila.pop()
+                if tipo == "funzione":
+                    fine = pulito.count("\n", 0, m.start()) + 1
+                    if fine - riga > LUNGHEZZA_MASSIMA:
+                        trovate.append((riga, nome, fine - riga))
+            inizio_testa = m.end()
+            continue
+        testa = pulito[inizio_testa:m.start()]
+        sopra = [t for t, _, _ in pila if t != "namespace"]
+        tipo, riga, nome = "altro", 0, ""
+        if TESTA_NAMESPACE.search(testa.strip()) and not sopra:
+            tipo = "namespace"
+        elif not sopra or sopra == ["tipo"]:
+            aperta = testa.find("(")
+            if TESTA_TIPO.search(testa) and (aperta < 0 or TESTA_TIPO.search(testa[:aperta])):
+                tipo = "tipo"
+            elif aperta >= 0 and "=" not in testa[:aperta] and ")" in testa:
+                tipo = "funzione"
+                riga = pulito.count("\n", 0, inizio_testa + aperta) + 1
+                trovato = NOME_FUNZIONE.search(testa[:aperta])
+                nome = trovato.group(1) if trovato else "?"
+        pila.append((tipo, riga, nome))
+        inizio_testa = m.end()
+    return trovate
+
+
+def verifica_lunghezze(radice):
+    """Functions of src/ over the limit without the reason written above them."""
+    errori = []
+    cartella_src = os.path.join(radice, "src")
+    for base, _, nomi in sorted(os.walk(cartella_src)):
+        for nome_file in sorted(nomi):
+            if not nome_file.endswith(ESTENSIONI):
+                continue
+            file = os.path.join(base, nome_file)
+            relativo = os.path.relpath(file, radice).replace(os.sep, "/")
+            with open(file, encoding="utf-8", errors="replace") as f:
+                testo = f.read()
+            righe = testo.split("\n")
+            for riga, nome, lunghezza in funzioni_lunghe(testo):
+                # the comment block right above the declaration, past its return type and template lines
+                k = riga - 2
+                while k >= 0 and righe[k].strip() and not righe[k].lstrip().startswith("//") \
+                        and not righe[k].rstrip().endswith((";", "}", "{")):
+                    k -= 1
+                commento = []
+                while k >= 0 and righe[k].lstrip().startswith("//"):
+                    commento.append(righe[k])
+                    k -= 1
+                if not any(MOTIVO_LUNGHEZZA.match(r) for r in commento):
+                    errori.append(f"{relativo}:{riga}: {nome} è lunga {lunghezza} righe (più di "
+                                  f"{LUNGHEZZA_MASSIMA}): dividerla, o scriverne il perché sopra, "
+                                  f"in un commento \"// Long: ...\"")
+    return errori
+
+
 def ciclo(grafo):
     """A cycle of the graph as a list of nodes (first repeated at the end), or None."""
     stato = {}
@@ -476,6 +583,7 @@ def main():
     errori += errori_schemi
     errori += verifica_scritture(radice, tabelle)
     errori += verifica_fini(radice)
+    errori += verifica_lunghezze(radice)
 
     cartelle = [os.path.join(radice, "src", d) for d in sorted(os.listdir(os.path.join(radice, "src")))]
     cartelle += [os.path.join(radice, d) for d in CARTELLE if os.path.isdir(os.path.join(radice, d))]

@@ -154,6 +154,21 @@ class VerificaAree(unittest.TestCase):
         self.assertEqual(rc, 1, err)
         self.assertIn("UPDATE CLIENTI, tabella di ", err)
 
+    def test_funzioni_lunghe(self):
+        # braces inside literals and comments do not count; a long table of data is no function
+        corpo = "\n".join(f"    x += {i}; // {{" for i in range(159))
+        lunga = (f"int SommaLunga(int x)\n{{\n    const char *t = \"{{ }} }}\";\n{corpo}\n    return x;\n}}\n")
+        tabella = "static const int TabellaLunga[] = {\n" + "\n".join(f"    {i}," for i in range(200)) + "\n};\n"
+        file = lambda a: os.path.join(a, "src", "settings", "PopolaNomiForm.cpp")
+        rc, err = self.esegui(lambda a: aggiungi_in_fondo(file(a), tabella + lunga))
+        self.assertEqual(rc, 1, err)
+        self.assertIn("src/settings/PopolaNomiForm.cpp:", err)
+        self.assertIn(": SommaLunga è lunga 163 righe (più di 150)", err)
+        self.assertNotIn("TabellaLunga", err)
+        # the reason written above it lets it stand
+        rc, err = self.esegui(lambda a: aggiungi_in_fondo(file(a), "// Long: one step per line of the form.\n" + lunga))
+        self.assertEqual(rc, 0, err)
+
     def test_scritture(self):
         cmake = lambda a: os.path.join(a, "cmake", "Aree.cmake")
         # the statement's pieces as the sources write them
