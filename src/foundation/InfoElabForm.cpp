@@ -79,10 +79,12 @@ void TInfoElabForm::Mostra()
     QCoreApplication::processEvents();
 }
 
-void TInfoElabForm::Avanzamento(qint64 fatto, qint64 totale)
+void TInfoElabForm::Avanzamento(qint64 fatto, qint64 totale) { AvanzaBarra(BarraProgresso, fatto, totale); }
+
+void AvanzaBarra(QProgressBar *barra, qint64 fatto, qint64 totale)
 {
     if (totale > 0)
-        BarraProgresso->setValue(std::clamp(int(std::lround(double(fatto) / double(totale) * 100.0)), 0, 100));
+        barra->setValue(std::clamp(int(std::lround(double(fatto) / double(totale) * 100.0)), 0, 100));
     QCoreApplication::processEvents();
 }
 
@@ -92,7 +94,7 @@ void AvanzamentoCadenzato::operator()(qint64 fatto)
     if (percento != ultimo_ || tempo_.elapsed() >= 100) {
         ultimo_ = percento;
         tempo_.restart();
-        info_.Avanzamento(fatto, totale_);
+        AvanzaBarra(info_ ? info_->BarraProgresso : barra_, fatto, totale_);
     }
 }
 

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -22,16 +21,19 @@
 #include <QStringEncoder>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <charconv>
 #include <cmath>
 #include <shapefil.h>
 #include <stdexcept>
 #include <xlsxwriter.h>
 
+#include "foundation/InfoElabForm.h"
 #include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
+#include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 #include "platform/IniFile.h"
 #include "platform/Paradox.h"
@@ -123,6 +125,7 @@ struct OpzioniTesto {
     bool fissa = false, intestazioni = true, memoEstesi = false, rtf = false;
     QString tag;
     bool paradox = false; // separator after every value; numbers not aligned; memos by lines
+    const Formati *formati = &FormatiLibreria();
 };
 
 QString formattaNumero(const ColonnaTesto &c, const QVariant &v)
@@ -138,10 +141,11 @@ QString chiudiValore(const QString &testo, int larghezza, bool fissa)
 
 // The text cut to the column, line breaks made blanks, then padded or
 // stripped of its trailing blanks, written straight into the line.
-void aggiungiTesto(QString &riga, const ColonnaTesto &c, const QString &t, const OpzioniTesto &o)
+template <typename Vista>
+void aggiungiTesto(QString &riga, const ColonnaTesto &c, Vista t, const OpzioniTesto &o)
 {
     const qsizetype inizio = riga.size();
-    riga += QStringView(t).left(c.larghezza);
+    riga += t.left(c.larghezza);
     QChar *d = riga.data();
     for (qsizetype i = inizio; i < riga.size(); ++i)
         if (d[i] == u'\r' || d[i] == u'\n')
@@ -155,6 +159,13 @@ void aggiungiTesto(QString &riga, const ColonnaTesto &c, const QString &t, const
     while (fine > inizio && d[fine - 1] == u' ')
         --fine;
     riga.truncate(fine);
+}
+
+// A whole number's decimal digits, written in `cifre`.
+template <typename Intero>
+QLatin1StringView intero(char (&cifre)[24], Intero n)
+{
+    return QLatin1StringView(cifre, std::to_chars(cifre, cifre + sizeof cifre, n).ptr);
 }
 
 // One value of the text format, made and padded or stripped, added to the line.
@@ -176,11 +187,28 @@ void aggiungiValore(QString &riga, const ColonnaTesto &c, const QVariant &v, con
         riga += chiudiValore(t, c.larghezza, o.fissa);
         return;
     }
-    // a text read as it is kept, without a copy of it
-    if (!memoOBlob(c.tipo) && v.typeId() == QMetaType::QString)
-        aggiungiTesto(riga, c, *static_cast<const QString *>(v.constData()), o);
-    else
-        aggiungiTesto(riga, c, memoOBlob(c.tipo) ? testoMemo(v) : TModelloQuery::Testo(v), o);
+    if (memoOBlob(c.tipo)) {
+        aggiungiTesto(riga, c, QStringView(testoMemo(v)), o);
+        return;
+    }
+    // the kinds an answer mostly holds made text without a string of their own
+    // (as TModelloQuery::Testo makes them); a text read as it is kept, uncopied
+    char cifre[24];
+    switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+    case QMetaType::QString: aggiungiTesto(riga, c, QStringView(*static_cast<const QString *>(v.constData())), o); return;
+    case QMetaType::Int: aggiungiTesto(riga, c, intero(cifre, *static_cast<const int *>(v.constData())), o); return;
+    case QMetaType::LongLong:
+        aggiungiTesto(riga, c, intero(cifre, *static_cast<const qlonglong *>(v.constData())), o);
+        return;
+    case QMetaType::Short: aggiungiTesto(riga, c, intero(cifre, *static_cast<const short *>(v.constData())), o); return;
+    case QMetaType::Double:
+        aggiungiTesto(riga, c, QStringView(o.formati->FloatToStr(*static_cast<const double *>(v.constData()))), o);
+        return;
+    case QMetaType::QDate:
+        aggiungiTesto(riga, c, QStringView(o.formati->DateToStr(*static_cast<const QDate *>(v.constData()))), o);
+        return;
+    default: aggiungiTesto(riga, c, QStringView(TModelloQuery::Testo(v)), o);
+    }
 }
 
 QString valoreTesto(const ColonnaTesto &c, const QVariant &v, const OpzioniTesto &o)
@@ -744,10 +772,6 @@ qint64 righeGiaLette(TIBFQuerForm &m)
     return r && r->Active() && r->FetchedAll() ? r->FetchedCount() : -1;
 }
 
-// How often a long export lets the window breathe: often enough for the bar and
-// a click, seldom enough not to cost a row's work every row.
-constexpr qint64 intervalloEventiMs = 50;
-
 void esportaTesto(TIBLQueryForm &f, const ScelteEsporta &s)
 {
     auto *motore = dynamic_cast<TIBFQuerForm *>(f.Motore());
@@ -770,18 +794,13 @@ void esportaTesto(TIBLQueryForm &f, const ScelteEsporta &s)
     FileTesto file(PercorsoLocale(s.percorso));
     if (o.intestazioni)
         file.Riga(intestazione(colonne, o, n - 1));
-    QElapsedTimer orologio;
-    orologio.start();
+    AvanzamentoCadenzato barra(avanzamento.ProgressBar1, totale);
     qint64 fatte = 0;
     const auto valore = [&q](int c) -> const QVariant & { return q.valoreCorrente(c); };
     for (q.First(); !q.Eof(); q.Next()) {
-        // the clock read every few rows only: reading it costs as much as a value
-        if ((fatte & 63) == 0 && orologio.elapsed() >= intervalloEventiMs) {
-            if (totale > 0)
-                avanzamento.ProgressBar1->setValue(int(std::lround(double(fatte) * 100.0 / double(totale))));
-            QCoreApplication::processEvents();
-            orologio.restart();
-        }
+        // asked every few rows only: its clock costs as much as a row's value
+        if ((fatte & 63) == 0)
+            barra(fatte);
         ++fatte;
         aggiungiRiga(file.Buffer(), colonne, valore, o, n - 1);
         file.FineRiga();
