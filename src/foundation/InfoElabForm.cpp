@@ -91,7 +91,8 @@ void AvanzaBarra(QProgressBar *barra, qint64 fatto, qint64 totale)
 void AvanzamentoCadenzato::operator()(qint64 fatto)
 {
     const int percento = totale_ > 0 ? int(fatto * 100 / totale_) : 100;
-    if (percento != ultimo_ || tempo_.elapsed() >= 100) {
+    const bool nuovo = percento != ultimo_ && (ultimo_ < 0 || minimoMs_ == 0 || tempo_.elapsed() >= minimoMs_);
+    if (nuovo || tempo_.elapsed() >= 100) {
         ultimo_ = percento;
         tempo_.restart();
         AvanzaBarra(info_ ? info_->BarraProgresso : barra_, fatto, totale_);

@@ -45,8 +45,13 @@ void AvanzaBarra(QProgressBar *barra, qint64 fatto, qint64 totale);
 class AvanzamentoCadenzato {
 public:
     explicit AvanzamentoCadenzato(TInfoElabForm &info, qint64 totale = 0) : info_(&info), totale_(totale) { tempo_.start(); }
-    // The bar of another progress window.
-    explicit AvanzamentoCadenzato(QProgressBar *barra, qint64 totale = 0) : barra_(barra), totale_(totale) { tempo_.start(); }
+    // The bar of another progress window; a loop whose percentage steps come
+    // faster than minimoMs moves it at most that often.
+    explicit AvanzamentoCadenzato(QProgressBar *barra, qint64 totale = 0, int minimoMs = 0)
+        : barra_(barra), totale_(totale), minimoMs_(minimoMs)
+    {
+        tempo_.start();
+    }
     // A new count, its clock started again.
     void Inizia(qint64 totale)
     {
@@ -59,6 +64,7 @@ private:
     TInfoElabForm *info_ = nullptr;
     QProgressBar *barra_ = nullptr;
     qint64 totale_;
+    int minimoMs_ = 0;
     int ultimo_ = -1;
     QElapsedTimer tempo_;
 };

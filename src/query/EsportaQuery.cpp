@@ -851,7 +851,8 @@ void esportaTesto(TIBLQueryForm &f, const ScelteEsporta &s)
     FileTesto file(PercorsoLocale(s.percorso));
     if (o.intestazioni)
         file.Riga(intestazione(colonne, o, n - 1));
-    AvanzamentoCadenzato barra(avanzamento.ProgressBar1, totale);
+    // a percentage takes a few milliseconds here: the bar moved every 50 at most
+    AvanzamentoCadenzato barra(avanzamento.ProgressBar1, totale, 50);
     qint64 fatte = 0;
     const auto valore = [&q](int c) -> const QVariant & { return q.valoreCorrente(c); };
     for (q.First(); !q.Eof(); q.Next()) {
