@@ -510,7 +510,10 @@ QString TFrameFattureEdit1::valore(const char *colonna) const
 void TFrameFattureEdit1::AggiornaRecord()
 {
     const bool riga = rigaCorrente();
-    EditDataDocumento->SetValore(riga ? SourceFatture->FieldByName(QStringLiteral("DATAFATTURA")).Value() : QVariant());
+    // the same date shown again only when it changes, as the other fields
+    if (const QVariant data = riga ? SourceFatture->FieldByName(QStringLiteral("DATAFATTURA")).Value() : QVariant();
+        EditDataDocumento->Valore() != data)
+        EditDataDocumento->SetValore(data);
     const std::pair<QLineEdit *, const char *> campi[] = {
         {EditNDocumento, "NFATTURA"},
         {EditNFTProf, "NFTPROF"},

@@ -304,7 +304,9 @@ void TFrameFattureRicerche::AggiornaRecord()
     auto valore = [&](const char *colonna) {
         return riga ? SourceFatture->FieldByName(QString::fromLatin1(colonna)).AsString() : QString();
     };
-    EditDataDocumento2->SetValore(riga ? SourceFatture->FieldByName(QStringLiteral("DATAFATTURA")).Value() : QVariant());
+    if (const QVariant data = riga ? SourceFatture->FieldByName(QStringLiteral("DATAFATTURA")).Value() : QVariant();
+        EditDataDocumento2->Valore() != data)
+        EditDataDocumento2->SetValore(data);
     MostraTesto(EditNDocumento2, valore("NFATTURA"));
     MostraTesto(EditCodiceCliente2, valore("CODICECLIENTE"));
     MostraTesto(EditCodiceProfessionista2, valore("CODICEPROFESSIONISTA"));
