@@ -3,6 +3,7 @@
 // professional, and the service of that professional's price list. Codes as
 // typed (stored with "´"); the values come back in the columns' order, none
 // when nothing matches.
+#include <QLineEdit>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -10,6 +11,15 @@
 namespace curavel {
 
 class IBQuery;
+
+// A document's field shown by a frame as the current row changes: set only when
+// its text differs, since setting the same text again lays the line out and
+// repaints it for nothing, once per field at every row moved.
+inline void MostraTesto(QLineEdit *campo, const QString &testo)
+{
+    if (campo->text() != testo)
+        campo->setText(testo);
+}
 
 // RAGSOC, INDIRIZZO, CAP, CITTA, PROVINCIA, PI, CF
 QStringList DecodificaCliente(IBQuery *q, const QString &codice);

@@ -87,6 +87,9 @@ void scegli(QButtonGroup *g, const QString &testo)
 {
     bool ok = false;
     const int i = testo.toInt(&ok);
+    // already shown: unchecking and checking again would only repaint the group
+    if (ok ? g->button(i) && g->checkedId() == i : !g->checkedButton())
+        return;
     g->setExclusive(false);
     for (QAbstractButton *b : g->buttons())
         b->setChecked(false);
@@ -540,15 +543,19 @@ QString TFrameFattureEdit1::valore(const char *colonna) const
     if (!rigaCorrente())
         return {};
     const QString c = QString::fromLatin1(colonna);
-    if (SourceFatture->IndiceCampo(c) < 0)
+    const int i = SourceFatture->IndiceCampo(c);
+    if (i < 0)
         return {};
-    return TestoCampo(SourceFatture, c, SourceFatture->FieldByName(c).Value());
+    return TestoCampo(SourceFatture, c, SourceFatture->Fields(i).Value());
 }
 
 void TFrameFattureEdit1::AggiornaRecord()
 {
     const bool riga = rigaCorrente();
-    EditDataDocumento->SetValore(riga ? SourceFatture->FieldByName(QStringLiteral("DATAFATTURA")).Value() : QVariant());
+    // the same date shown again only when it changes, as the other fields
+    if (const QVariant data = riga ? SourceFatture->FieldByName(QStringLiteral("DATAFATTURA")).Value() : QVariant();
+        EditDataDocumento->Valore() != data)
+        EditDataDocumento->SetValore(data);
     const std::pair<QLineEdit *, const char *> campi[] = {
         {EditNDocumento, "NFATTURA"},
         {EditNFTProf, "NFTPROF"},
@@ -584,8 +591,9 @@ void TFrameFattureEdit1::AggiornaRecord()
         {EditClassFT[2], "CLASSFT3"},
     };
     for (const auto &[campo, colonna] : campi)
-        campo->setText(valore(colonna));
-    MemoNote->setPlainText(valore("NOTE"));
+        MostraTesto(campo, valore(colonna));
+    if (const QString note = valore("NOTE"); MemoNote->toPlainText() != note)
+        MemoNote->setPlainText(note);
     const std::pair<QCheckBox *, const char *> spunte[] = {
         {CheckMedicinaLavoro, "FLAG2"},   {CheckContabilizzato, "PUNTEGGIO"},     {CheckSegnalazione, "FLAG3"},
         {CheckBolloVirtuale, "BOLLOVIRTUALE"}, {CheckStampato, "STAMPATO"}, {CheckInibizioneBollo, "INIBIZIONEBOLLO"},
@@ -595,8 +603,8 @@ void TFrameFattureEdit1::AggiornaRecord()
     scegli(GruppoPagamento, valore("PAGAMENTO"));
     scegli(GruppoConsenso730, valore("CONSENSO730"));
     // The identifier and the VAT mode last: their change handlers read the rest.
-    EditTipoIva->setText(valore("TIPOIVA"));
-    EditID->setText(valore("ID"));
+    MostraTesto(EditTipoIva, valore("TIPOIVA"));
+    MostraTesto(EditID, valore("ID"));
     // Every showing counts as a change of the data-aware fields, as it does
     // for the controls this frame stands for: the decodings run again and the
     // handlers show a document reopened under the same identifier (its type,
@@ -615,26 +623,22 @@ void TFrameFattureEdit1::AggiornaRecord()
 void TFrameFattureEdit1::riavvia(QTimer *timer, std::initializer_list<QLineEdit *> caselle)
 {
     for (QLineEdit *c : caselle)
-        c->clear();
+        MostraTesto(c, {});
     timer->start();
 }
 
 void TFrameFattureEdit1::documentoCambiato()
 {
-    ButtonScadenze->hide();
-    CheckStampato->hide();
-    CheckContabilizzato->hide();
-    RadioPagamento->hide();
-    if ((*RifTabX)->GetV(ChiaveContesto::AttivaContabilita) != QLatin1String("Si"))
-        return;
+    // each control set once: hidden and shown again at every row, it would lay
+    // the frame out anew
     const QString tipoFatt = EditTipoFatt->text();
-    if (tipoFatt != QLatin1String("STD UNO") && tipoFatt != QLatin1String("STD MOLTI"))
-        return;
-    CheckStampato->show();
-    CheckContabilizzato->show();
-    const bool medicinaLavoro = valore("FLAG2") == QLatin1String("1");
+    const bool contabile = (*RifTabX)->GetV(ChiaveContesto::AttivaContabilita) == QLatin1String("Si")
+                           && (tipoFatt == QLatin1String("STD UNO") || tipoFatt == QLatin1String("STD MOLTI"));
+    const bool medicinaLavoro = contabile && valore("FLAG2") == QLatin1String("1");
+    CheckStampato->setVisible(contabile);
+    CheckContabilizzato->setVisible(contabile);
     ButtonScadenze->setVisible(medicinaLavoro);
-    RadioPagamento->setVisible(!medicinaLavoro);
+    RadioPagamento->setVisible(contabile && !medicinaLavoro);
 }
 
 void TFrameFattureEdit1::tipoIvaCambiato()

@@ -301,14 +301,16 @@ void TFrameFattureRicerche::AggiornaRecord()
     auto valore = [&](const char *colonna) {
         return riga ? SourceFatture->FieldByName(QString::fromLatin1(colonna)).AsString() : QString();
     };
-    EditDataDocumento2->SetValore(riga ? SourceFatture->FieldByName(QStringLiteral("DATAFATTURA")).Value() : QVariant());
-    EditNDocumento2->setText(valore("NFATTURA"));
-    EditCodiceCliente2->setText(valore("CODICECLIENTE"));
-    EditCodiceProfessionista2->setText(valore("CODICEPROFESSIONISTA"));
-    EditCodicePrestazione2->setText(valore("CODICEPRESTAZIONE"));
+    if (const QVariant data = riga ? SourceFatture->FieldByName(QStringLiteral("DATAFATTURA")).Value() : QVariant();
+        EditDataDocumento2->Valore() != data)
+        EditDataDocumento2->SetValore(data);
+    MostraTesto(EditNDocumento2, valore("NFATTURA"));
+    MostraTesto(EditCodiceCliente2, valore("CODICECLIENTE"));
+    MostraTesto(EditCodiceProfessionista2, valore("CODICEPROFESSIONISTA"));
+    MostraTesto(EditCodicePrestazione2, valore("CODICEPRESTAZIONE"));
     // every showing counts as a change: the decodings follow the document
     for (QLineEdit *e : {StaticRagSocC2, StaticRagSocP2, StaticDescrPrestaz1_2})
-        e->clear();
+        MostraTesto(e, {});
     for (QTimer *timer : {TimerCodiceCliente2, TimerCodiceProfessionista2, TimerCodicePrestazione2})
         timer->start();
 }

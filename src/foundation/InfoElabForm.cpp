@@ -79,20 +79,23 @@ void TInfoElabForm::Mostra()
     QCoreApplication::processEvents();
 }
 
-void TInfoElabForm::Avanzamento(qint64 fatto, qint64 totale)
+void TInfoElabForm::Avanzamento(qint64 fatto, qint64 totale) { AvanzaBarra(BarraProgresso, fatto, totale); }
+
+void AvanzaBarra(QProgressBar *barra, qint64 fatto, qint64 totale)
 {
     if (totale > 0)
-        BarraProgresso->setValue(std::clamp(int(std::lround(double(fatto) / double(totale) * 100.0)), 0, 100));
+        barra->setValue(std::clamp(int(std::lround(double(fatto) / double(totale) * 100.0)), 0, 100));
     QCoreApplication::processEvents();
 }
 
 void AvanzamentoCadenzato::operator()(qint64 fatto)
 {
     const int percento = totale_ > 0 ? int(fatto * 100 / totale_) : 100;
-    if (percento != ultimo_ || tempo_.elapsed() >= 100) {
+    const bool nuovo = percento != ultimo_ && (ultimo_ < 0 || minimoMs_ == 0 || tempo_.elapsed() >= minimoMs_);
+    if (nuovo || tempo_.elapsed() >= 100) {
         ultimo_ = percento;
         tempo_.restart();
-        info_.Avanzamento(fatto, totale_);
+        AvanzaBarra(info_ ? info_->BarraProgresso : barra_, fatto, totale_);
     }
 }
 

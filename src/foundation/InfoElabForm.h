@@ -35,12 +35,23 @@ private:
     void annulla();
 };
 
+// Sets a bar to the rounded percentage of fatto over totale (left alone when
+// there is no total) and lets pending events run.
+void AvanzaBarra(QProgressBar *barra, qint64 fatto, qint64 totale);
+
 // Moves a progress window's bar through a long loop only when the percentage
 // changes or a tenth of a second has passed: pumping the window at every row
 // would cost more than the row itself.
 class AvanzamentoCadenzato {
 public:
-    explicit AvanzamentoCadenzato(TInfoElabForm &info, qint64 totale = 0) : info_(info), totale_(totale) { tempo_.start(); }
+    explicit AvanzamentoCadenzato(TInfoElabForm &info, qint64 totale = 0) : info_(&info), totale_(totale) { tempo_.start(); }
+    // The bar of another progress window; a loop whose percentage steps come
+    // faster than minimoMs moves it at most that often.
+    explicit AvanzamentoCadenzato(QProgressBar *barra, qint64 totale = 0, int minimoMs = 0)
+        : barra_(barra), totale_(totale), minimoMs_(minimoMs)
+    {
+        tempo_.start();
+    }
     // A new count, its clock started again.
     void Inizia(qint64 totale)
     {
@@ -50,8 +61,10 @@ public:
     void operator()(qint64 fatto);
 
 private:
-    TInfoElabForm &info_;
+    TInfoElabForm *info_ = nullptr;
+    QProgressBar *barra_ = nullptr;
     qint64 totale_;
+    int minimoMs_ = 0;
     int ultimo_ = -1;
     QElapsedTimer tempo_;
 };

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -22,16 +21,19 @@
 #include <QStringEncoder>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <charconv>
 #include <cmath>
 #include <shapefil.h>
 #include <stdexcept>
 #include <xlsxwriter.h>
 
+#include "foundation/InfoElabForm.h"
 #include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
+#include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 #include "platform/IniFile.h"
 #include "platform/Paradox.h"
@@ -120,9 +122,11 @@ struct ColonnaTesto {
 
 struct OpzioniTesto {
     QString separatore;
+    QByteArray separatoreAnsi; // as the text file writes it
     bool fissa = false, intestazioni = true, memoEstesi = false, rtf = false;
     QString tag;
     bool paradox = false; // separator after every value; numbers not aligned; memos by lines
+    const Formati *formati = &FormatiLibreria();
 };
 
 QString formattaNumero(const ColonnaTesto &c, const QVariant &v)
@@ -138,10 +142,11 @@ QString chiudiValore(const QString &testo, int larghezza, bool fissa)
 
 // The text cut to the column, line breaks made blanks, then padded or
 // stripped of its trailing blanks, written straight into the line.
-void aggiungiTesto(QString &riga, const ColonnaTesto &c, const QString &t, const OpzioniTesto &o)
+template <typename Vista>
+void aggiungiTesto(QString &riga, const ColonnaTesto &c, Vista t, const OpzioniTesto &o)
 {
     const qsizetype inizio = riga.size();
-    riga += QStringView(t).left(c.larghezza);
+    riga += t.left(c.larghezza);
     QChar *d = riga.data();
     for (qsizetype i = inizio; i < riga.size(); ++i)
         if (d[i] == u'\r' || d[i] == u'\n')
@@ -157,13 +162,34 @@ void aggiungiTesto(QString &riga, const ColonnaTesto &c, const QString &t, const
     riga.truncate(fine);
 }
 
+// A whole number's decimal digits, written in `cifre`.
+template <typename Intero>
+QLatin1StringView intero(char (&cifre)[24], Intero n)
+{
+    return QLatin1StringView(cifre, std::to_chars(cifre, cifre + sizeof cifre, n).ptr);
+}
+
+// A line of the text format made as text: the older exports' rows, a Paradox
+// row's lines.
+struct RigaTesto {
+    QString &riga;
+    template <typename Vista>
+    void Valore(const ColonnaTesto &c, Vista t, const OpzioniTesto &o)
+    {
+        aggiungiTesto(riga, c, t, o);
+    }
+    void Chiuso(const QString &t) { riga += t; }
+    void Separatore(const OpzioniTesto &o) { riga += o.separatore; }
+};
+
 // One value of the text format, made and padded or stripped, added to the line.
-void aggiungiValore(QString &riga, const ColonnaTesto &c, const QVariant &v, const OpzioniTesto &o)
+template <typename Riga>
+void aggiungiValore(Riga &riga, const ColonnaTesto &c, const QVariant &v, const OpzioniTesto &o)
 {
     if (c.numero && (c.modo == 1 || c.modo == 2)) {
         const QString n = formattaNumero(c, v);
         // right-aligned: the leading blanks stay, an empty value is empty unless fixed
-        riga += chiudiValore(o.paradox ? n : AllineaDestra(n, c.larghezza), c.larghezza, o.fissa);
+        riga.Chiuso(chiudiValore(o.paradox ? n : AllineaDestra(n, c.larghezza), c.larghezza, o.fissa));
         return;
     }
     if (!o.paradox && memoOBlob(c.tipo) && o.memoEstesi) {
@@ -173,20 +199,36 @@ void aggiungiValore(QString &riga, const ColonnaTesto &c, const QVariant &v, con
         t.replace(';', ',');
         if (!o.tag.isEmpty())
             t.replace(QStringLiteral("\r\n"), o.tag);
-        riga += chiudiValore(t, c.larghezza, o.fissa);
+        riga.Chiuso(chiudiValore(t, c.larghezza, o.fissa));
         return;
     }
-    // a text read as it is kept, without a copy of it
-    if (!memoOBlob(c.tipo) && v.typeId() == QMetaType::QString)
-        aggiungiTesto(riga, c, *static_cast<const QString *>(v.constData()), o);
-    else
-        aggiungiTesto(riga, c, memoOBlob(c.tipo) ? testoMemo(v) : TModelloQuery::Testo(v), o);
+    if (memoOBlob(c.tipo)) {
+        riga.Valore(c, QStringView(testoMemo(v)), o);
+        return;
+    }
+    // the kinds an answer mostly holds made text without a string of their own
+    // (as TModelloQuery::Testo makes them); a text read as it is kept, uncopied
+    char cifre[24];
+    switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+    case QMetaType::QString: riga.Valore(c, QStringView(*static_cast<const QString *>(v.constData())), o); return;
+    case QMetaType::Int: riga.Valore(c, intero(cifre, *static_cast<const int *>(v.constData())), o); return;
+    case QMetaType::LongLong: riga.Valore(c, intero(cifre, *static_cast<const qlonglong *>(v.constData())), o); return;
+    case QMetaType::Short: riga.Valore(c, intero(cifre, *static_cast<const short *>(v.constData())), o); return;
+    case QMetaType::Double:
+        riga.Valore(c, QStringView(o.formati->FloatToStr(*static_cast<const double *>(v.constData()))), o);
+        return;
+    case QMetaType::QDate:
+        riga.Valore(c, QStringView(o.formati->DateToStr(*static_cast<const QDate *>(v.constData()))), o);
+        return;
+    default: riga.Valore(c, QStringView(TModelloQuery::Testo(v)), o);
+    }
 }
 
 QString valoreTesto(const ColonnaTesto &c, const QVariant &v, const OpzioniTesto &o)
 {
     QString t;
-    aggiungiValore(t, c, v, o);
+    RigaTesto r{t};
+    aggiungiValore(r, c, v, o);
     return t;
 }
 
@@ -206,14 +248,14 @@ QString intestazione(const std::vector<ColonnaTesto> &colonne, const OpzioniTest
 
 // One row of the text format added to `riga`; `valore(i)` gives the value of
 // the answer's column i.
-template <typename Valore>
-void aggiungiRiga(QString &riga, const std::vector<ColonnaTesto> &colonne, const Valore &valore, const OpzioniTesto &o,
+template <typename Riga, typename Valore>
+void aggiungiRiga(Riga &riga, const std::vector<ColonnaTesto> &colonne, const Valore &valore, const OpzioniTesto &o,
                   int ultimaRisposta)
 {
     for (const ColonnaTesto &c : colonne) {
         aggiungiValore(riga, c, valore(c.indice), o);
         if (o.paradox || c.indice != ultimaRisposta)
-            riga += o.separatore;
+            riga.Separatore(o);
     }
 }
 
@@ -221,7 +263,8 @@ QString rigaTesto(const std::vector<ColonnaTesto> &colonne, const std::function<
                   const OpzioniTesto &o, int ultimaRisposta)
 {
     QString riga;
-    aggiungiRiga(riga, colonne, valore, o, ultimaRisposta);
+    RigaTesto r{riga};
+    aggiungiRiga(r, colonne, valore, o, ultimaRisposta);
     return riga;
 }
 
@@ -266,7 +309,9 @@ QStringList righeParadox(const std::vector<ColonnaTesto> &colonne, const std::fu
     return out;
 }
 
-// A file written whole or not at all: removed when the export fails.
+// A file written whole or not at all: removed when the export fails. Its lines
+// are made straight in single bytes (code page 1252) and written a block at a
+// time; a row's values go in as the line of text would take them.
 class FileTesto {
 public:
     explicit FileTesto(const QString &percorso)
@@ -275,7 +320,6 @@ public:
         if (!f_.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw std::runtime_error(
                 QStringLiteral("Impossibile creare il file %1: %2").arg(percorso, f_.errorString()).toStdString());
-        buffer_.reserve(blocco + 4096);
         byte_.reserve(blocco + 4096);
     }
     ~FileTesto()
@@ -287,15 +331,34 @@ public:
     }
     void Riga(const QString &testo)
     {
-        buffer_ += testo;
+        codifica(testo, false);
         FineRiga();
     }
-    // The line being made, for the caller to write into; FineRiga() ends it.
-    QString &Buffer() { return buffer_; }
+    // A value of the line being made, as aggiungiTesto adds it to a line of
+    // text: cut to the column, line breaks made blanks, padded (lengths in
+    // UTF-16 units, as the text counts them) or stripped of its trailing blanks.
+    void Valore(const ColonnaTesto &c, QStringView t, const OpzioniTesto &o)
+    {
+        t = t.left(c.larghezza);
+        const qsizetype inizio = byte_.size();
+        codifica(t, true);
+        chiudi(inizio, c.larghezza - t.size(), o);
+    }
+    // A whole number's digits (ASCII only).
+    void Valore(const ColonnaTesto &c, QLatin1StringView cifre, const OpzioniTesto &o)
+    {
+        cifre = cifre.left(c.larghezza);
+        const qsizetype inizio = byte_.size();
+        byte_.append(cifre.data(), cifre.size());
+        chiudi(inizio, c.larghezza - cifre.size(), o);
+    }
+    // A value already padded or stripped.
+    void Chiuso(const QString &t) { codifica(t, false); }
+    void Separatore(const OpzioniTesto &o) { byte_ += o.separatoreAnsi; }
     void FineRiga()
     {
-        buffer_ += QLatin1String("\r\n");
-        if (buffer_.size() >= blocco)
+        byte_.append("\r\n", 2);
+        if (byte_.size() >= blocco)
             svuota();
     }
     void Chiudi()
@@ -311,23 +374,48 @@ public:
 private:
     static constexpr qsizetype blocco = 1 << 16;
 
+    void chiudi(qsizetype inizio, qsizetype mancanti, const OpzioniTesto &o)
+    {
+        if (o.fissa) {
+            if (mancanti > 0)
+                byte_.append(mancanti, ' ');
+            return;
+        }
+        qsizetype fine = byte_.size();
+        const char *d = byte_.constData();
+        while (fine > inizio && d[fine - 1] == ' ')
+            --fine;
+        byte_.truncate(fine);
+    }
     // Code page 1252 keeps ASCII and Latin-1's upper half as they are: those
     // characters are copied; any other run goes through the encoder.
     static bool diretto(char16_t c) { return c < 0x80 || (c >= 0xA0 && c <= 0xFF); }
-    void codifica(QStringView t)
+    void codifica(QStringView t, bool righeInSpazi)
     {
         const char16_t *p = t.utf16();
         const qsizetype n = t.size();
-        for (qsizetype i = 0; i < n;) {
+        // most texts are copied whole, with no room asked for run by run
+        const qsizetype base = byte_.size();
+        byte_.resize(base + n);
+        char *d = byte_.data() + base;
+        qsizetype i = 0;
+        for (; i < n && diretto(p[i]); ++i) {
+            const char b = char(p[i]);
+            d[i] = righeInSpazi && (b == '\r' || b == '\n') ? ' ' : b;
+        }
+        byte_.truncate(base + i);
+        while (i < n) {
             qsizetype j = i;
             while (j < n && diretto(p[j]))
                 ++j;
             if (j > i) {
-                const qsizetype base = byte_.size();
-                byte_.resize(base + (j - i));
-                char *d = byte_.data() + base;
-                for (qsizetype k = i; k < j; ++k)
-                    *d++ = char(p[k]);
+                const qsizetype fine = byte_.size();
+                byte_.resize(fine + (j - i));
+                char *dove = byte_.data() + fine;
+                for (qsizetype k = i; k < j; ++k) {
+                    const char b = char(p[k]);
+                    *dove++ = righeInSpazi && (b == '\r' || b == '\n') ? ' ' : b;
+                }
                 i = j;
             }
             while (j < n && !diretto(p[j]))
@@ -339,21 +427,17 @@ private:
             }
         }
     }
-    // the text is made into single bytes a block at a time; both buffers keep their room
     void svuota()
     {
-        if (buffer_.isEmpty())
+        if (byte_.isEmpty())
             return;
-        byte_.truncate(0);
-        codifica(buffer_);
         if (f_.write(byte_) != byte_.size())
             throw std::runtime_error(
                 QStringLiteral("Impossibile scrivere il file %1: %2").arg(f_.fileName(), f_.errorString()).toStdString());
-        buffer_.truncate(0);
+        byte_.truncate(0);
     }
     QFile f_;
     QStringEncoder codifica_;
-    QString buffer_;
     QByteArray byte_;
     bool chiuso_ = false;
 };
@@ -718,6 +802,7 @@ OpzioniTesto opzioni(const ScelteEsporta &s)
 {
     OpzioniTesto o;
     o.separatore = s.separatore;
+    o.separatoreAnsi = ansi(s.separatore);
     o.fissa = s.fissa;
     o.intestazioni = !s.noIntestazioni;
     o.memoEstesi = s.memo;
@@ -744,10 +829,6 @@ qint64 righeGiaLette(TIBFQuerForm &m)
     return r && r->Active() && r->FetchedAll() ? r->FetchedCount() : -1;
 }
 
-// How often a long export lets the window breathe: often enough for the bar and
-// a click, seldom enough not to cost a row's work every row.
-constexpr qint64 intervalloEventiMs = 50;
-
 void esportaTesto(TIBLQueryForm &f, const ScelteEsporta &s)
 {
     auto *motore = dynamic_cast<TIBFQuerForm *>(f.Motore());
@@ -770,20 +851,16 @@ void esportaTesto(TIBLQueryForm &f, const ScelteEsporta &s)
     FileTesto file(PercorsoLocale(s.percorso));
     if (o.intestazioni)
         file.Riga(intestazione(colonne, o, n - 1));
-    QElapsedTimer orologio;
-    orologio.start();
+    // a percentage takes a few milliseconds here: the bar moved every 50 at most
+    AvanzamentoCadenzato barra(avanzamento.ProgressBar1, totale, 50);
     qint64 fatte = 0;
     const auto valore = [&q](int c) -> const QVariant & { return q.valoreCorrente(c); };
     for (q.First(); !q.Eof(); q.Next()) {
-        // the clock read every few rows only: reading it costs as much as a value
-        if ((fatte & 63) == 0 && orologio.elapsed() >= intervalloEventiMs) {
-            if (totale > 0)
-                avanzamento.ProgressBar1->setValue(int(std::lround(double(fatte) * 100.0 / double(totale))));
-            QCoreApplication::processEvents();
-            orologio.restart();
-        }
+        // asked every few rows only: its clock costs as much as a row's value
+        if ((fatte & 63) == 0)
+            barra(fatte);
         ++fatte;
-        aggiungiRiga(file.Buffer(), colonne, valore, o, n - 1);
+        aggiungiRiga(file, colonne, valore, o, n - 1);
         file.FineRiga();
     }
     file.Chiudi();
@@ -1590,6 +1667,7 @@ void EsportaParadox(TQelQueryForm &f)
         const int righe = tuttaLaRisposta(f);
         OpzioniTesto o;
         o.separatore = d.Separatore;
+        o.separatoreAnsi = ansi(o.separatore);
         o.fissa = d.LunghezzaFissa;
         o.memoEstesi = d.MemoEstesi;
         o.paradox = true;
