@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
@@ -76,6 +77,55 @@ bool finito(QProcess &host, int millisecondi)
     host.kill();
     host.waitForFinished();
     return false;
+}
+
+// The demo installation laid out once for the program, in a folder of its own.
+QString DemoPreparata()
+{
+    static QTemporaryDir dir(QDir::tempPath() + "/curavel-demo-XXXXXX");
+    static const QString cartella = [] {
+        const QString c = dir.path() + "/demo/";
+        QString errore;
+        if (!Ospite::PreparaDemo(QStringLiteral(CURAVEL_BUILD_DIR) + "/", c, &errore))
+            throw std::runtime_error(("installazione dimostrativa non preparata: " + errore).toStdString());
+        return c;
+    }();
+    return cartella;
+}
+
+void copiaCartella(const QString &da, const QString &a)
+{
+    QDir().mkpath(a);
+    for (const QFileInfo &f : QDir(da).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (f.isDir())
+            copiaCartella(f.absoluteFilePath(), a + "/" + f.fileName());
+        else if (!QFile::copy(f.absoluteFilePath(), a + "/" + f.fileName()))
+            throw std::runtime_error(("copia non riuscita: " + f.absoluteFilePath()).toStdString());
+        else if (f.isExecutable())
+            QFile::setPermissions(a + "/" + f.fileName(), f.permissions());
+    }
+}
+
+// A case's own copy of the prepared demo in `demo`: its data (archives, the
+// clinical-chart folder, the previous installation), and with `intera` the
+// program and its users database too. The settings that name the prepared
+// folder name the copy instead.
+void CopiaDemo(const QString &demo, bool intera = false)
+{
+    const QString preparata = DemoPreparata();
+    if (intera)
+        copiaCartella(preparata, demo);
+    else
+        for (const char *d : {"dati", "brimo", "vecchia"})
+            if (QDir(preparata + d).exists())
+                copiaCartella(preparata + d, demo + d);
+    for (const char *f : {"dati/archivio.fdb", "dati/riferimento.fdb"})
+        if (QFile::exists(demo + f))
+            SQLSuFile(demo + f, "UPDATE TABX SET TESTO = REPLACE(TESTO, ?, ?) WHERE TESTO STARTING WITH ?",
+                      {{preparata, demo, preparata}});
+    if (intera)
+        SQLSuFile(demo + "user/user.fdb", "UPDATE TABPLIMBAR SET VALORE = REPLACE(VALORE, ?, ?) WHERE VALORE STARTING WITH ?",
+                  {{preparata, demo, preparata}});
 }
 
 } // namespace
@@ -205,8 +255,7 @@ TEST(Ospite, SegnaleChiudeLeFinestreEdEsce)
 {
     QTemporaryDir dir;
     const QString demo = dir.path() + "/demo/";
-    QString errore;
-    ASSERT_TRUE(Ospite::PreparaDemo(QStringLiteral(CURAVEL_BUILD_DIR) + "/", demo, &errore)) << errore.toStdString();
+    ASSERT_NO_THROW(CopiaDemo(demo, true));
     const QString utenti = demo + "user/user.fdb", archivio = demo + "dati/archivio.fdb";
     for (const int segnale : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(segnale == SIGINT ? "SIGINT" : "SIGTERM");
@@ -255,7 +304,7 @@ TEST(Ospite, SegnaleDurantePreparazioneDemo)
 
 namespace {
 
-// A workstation's context on the demo installation's archive.
+// A workstation's context on a copy of the demo installation's archive.
 class PostazioneDemo : public ConContesto {
 protected:
     QString demo, archivio;
@@ -263,8 +312,7 @@ protected:
     {
         ConContesto::SetUp();
         demo = inst.path("demo/");
-        QString errore;
-        ASSERT_TRUE(Ospite::PreparaDemo(QStringLiteral(CURAVEL_BUILD_DIR) + "/", demo, &errore)) << errore.toStdString();
+        ASSERT_NO_THROW(CopiaDemo(demo));
         archivio = demo + "dati/archivio.fdb";
         inst.SQLUtenti("UPDATE TABPLIMBAR SET VALORE='" + archivio + "' WHERE UTENTE='1' AND PARAMETRO='Archivio Curavel'");
         Impostazioni();

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 
 #include <firebird/Interface.h>
 #include <ibase.h>
+#include <functional>
 
 #include "foundation/DataModuleCuravelF.h"
 #include "platform/Formati.h"
@@ -134,48 +136,101 @@ QString chiaveModello()
     return QString::fromLatin1(h.result().toHex().left(16));
 }
 
-// A folder of the build holds the templates for the current schema: the
-// installation's users database (with its fixed rows) and main archive, and
-// an empty database. The first process to need them builds them under a
-// lock, the others wait for them and reuse them.
+// A template folder of the build, named by its key: the first process to
+// need it builds it under a lock (aside, renamed at the end, so that no one
+// sees it half done), the others wait for it and reuse it. Once built, the
+// folders left by earlier runs that vecchio() names and that are older than a
+// day are removed.
+QString modelloPronto(const QString &chiave, const std::function<void(const QString &)> &costruisci,
+                      const std::function<bool(const QString &)> &vecchio)
+{
+    const QString base = QStringLiteral(CURAVEL_BUILD_DIR "/modelli-installazione/");
+    const QString pronta = base + chiave;
+    if (QFileInfo::exists(pronta))
+        return pronta;
+    QDir().mkpath(base);
+    QLockFile lock(base + chiave + ".lock");
+    lock.setStaleLockTime(0); // a dead holder is noticed by its process id
+    if (!lock.lock())
+        throw std::runtime_error(("modello dell'installazione bloccato: " + pronta).toStdString());
+    if (QFileInfo::exists(pronta))
+        return pronta;
+    const QString lavoro = base + chiave + ".in-corso";
+    QDir(lavoro).removeRecursively();
+    QDir().mkpath(lavoro);
+    costruisci(lavoro);
+    if (!QDir().rename(lavoro, pronta))
+        throw std::runtime_error(("modello dell'installazione non creato: " + pronta).toStdString());
+    const QDateTime limite = QDateTime::currentDateTime().addDays(-1);
+    for (const QFileInfo &v : QDir(base).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (v.fileName() != chiave && vecchio(v.fileName()) && v.lastModified() < limite)
+            QDir(v.absoluteFilePath()).removeRecursively();
+    return pronta;
+}
+
+// The templates for the current schema: the installation's users database
+// (with its fixed rows) and main archive, and an empty database.
 QString cartellaModello()
 {
     static const QString cartella = [] {
-        const QString base = QStringLiteral(CURAVEL_BUILD_DIR "/modelli-installazione/");
         const QString chiave = chiaveModello();
-        const QString pronta = base + chiave;
-        if (QFileInfo::exists(pronta + "/archivio.fdb"))
-            return pronta;
-        QDir().mkpath(base);
-        QLockFile lock(base + chiave + ".lock");
-        lock.setStaleLockTime(0); // a dead holder is noticed by its process id
-        if (!lock.lock())
-            throw std::runtime_error(("modello dell'installazione bloccato: " + base + chiave).toStdString());
-        if (QFileInfo::exists(pronta + "/archivio.fdb"))
-            return pronta;
-        // built aside and renamed at the end, so that no one sees it half done
-        const QString lavoro = base + chiave + ".in-corso";
-        QDir(lavoro).removeRecursively();
-        QDir().mkpath(lavoro);
-        creaDaSchemi(lavoro + "/user.fdb", {"utenti.sql"});
-        {
-            Collegamento utenti(lavoro + "/user.fdb");
-            for (const QString &sql : righeUtenti)
-                utenti.Esegui(sql);
-        }
-        creaDaSchemi(lavoro + "/archivio.fdb", SchemiArchivio());
-        creaDaSchemi(lavoro + "/vuoto.fdb", {});
-        creaDaSchemi(lavoro + "/contabilita.fdb", SchemiContabilita());
-        creaDaSchemi(lavoro + "/prestazconsigliate.fdb", SchemiPrestazConsigliate());
-        if (!QDir().rename(lavoro, pronta))
-            throw std::runtime_error(("modello dell'installazione non creato: " + pronta).toStdString());
-        // templates of older schemas, left by earlier runs
-        const QDateTime limite = QDateTime::currentDateTime().addDays(-1);
-        for (const QFileInfo &vecchio : QDir(base).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
-            if (vecchio.fileName() != chiave && vecchio.lastModified() < limite)
-                QDir(vecchio.absoluteFilePath()).removeRecursively();
-        return pronta;
+        return modelloPronto(
+            chiave,
+            [](const QString &lavoro) {
+                creaDaSchemi(lavoro + "/user.fdb", {"utenti.sql"});
+                {
+                    Collegamento utenti(lavoro + "/user.fdb");
+                    for (const QString &sql : righeUtenti)
+                        utenti.Esegui(sql);
+                }
+                creaDaSchemi(lavoro + "/archivio.fdb", SchemiArchivio());
+                creaDaSchemi(lavoro + "/vuoto.fdb", {});
+                creaDaSchemi(lavoro + "/contabilita.fdb", SchemiContabilita());
+                creaDaSchemi(lavoro + "/prestazconsigliate.fdb", SchemiPrestazConsigliate());
+            },
+            // templates of older schemas; this schema's demo archives are the other builder's
+            [chiave](const QString &nome) { return !nome.startsWith(chiave); });
     }();
+    return cartella;
+}
+
+QStringList SchemiDemo()
+{
+    return QDir(QStringLiteral(CURAVEL_SCHEMA_DIR)).entryList({"demo*.sql"}, QDir::Files, QDir::Name);
+}
+
+// The main archive with the demo rows on it. They are dated from the current
+// day, so the template is today's: the key holds the date.
+QString cartellaModelloDemo()
+{
+    const QString base = cartellaModello();
+    const QString principale = QFileInfo(base).fileName();
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const QString &f : SchemiDemo()) {
+        h.addData(f.toUtf8());
+        h.addData(TestoSchema(f).toUtf8());
+    }
+    const QString chiave = principale + "-demo-" + QDate::currentDate().toString("yyyyMMdd") + "-"
+                           + QString::fromLatin1(h.result().toHex().left(12));
+    static QString cartella;
+    static QString chiaveFatta;
+    if (chiaveFatta != chiave) {
+        cartella = modelloPronto(
+            chiave,
+            [base](const QString &lavoro) {
+                const QString file = lavoro + "/archivio.fdb";
+                if (!QFile::copy(base + "/archivio.fdb", file))
+                    throw std::runtime_error(("copia non riuscita: " + file).toStdString());
+                IBDatabase db;
+                db.DatabaseName = file;
+                db.Open();
+                for (const QString &f : SchemiDemo())
+                    EseguiScriptSQL(db, TestoSchema(f));
+                db.Close();
+            },
+            [principale](const QString &nome) { return nome.startsWith(principale + "-demo-"); });
+        chiaveFatta = chiave;
+    }
     return cartella;
 }
 
@@ -302,11 +357,13 @@ void Installazione::SQLArchivio(const QString &sql) { SQLSuFile(archivio, sql); 
 
 void Installazione::CaricaDemo()
 {
-    IBDatabase db;
-    db.DatabaseName = archivio;
-    db.Open();
-    for (const QString &f : QDir(QStringLiteral(CURAVEL_SCHEMA_DIR)).entryList({"demo*.sql"}, QDir::Files, QDir::Name))
-        EseguiScriptSQL(db, TestoSchema(f));
+    // the file is replaced: an attachment of the layer still on it would go on with the old one
+    if (IBDatabase::AttachmentAperti() != 0)
+        throw std::runtime_error("dati dimostrativi caricati con l'archivio aperto");
+    const QString modello = cartellaModelloDemo() + "/archivio.fdb";
+    Dimentica(archivio);
+    copia(modello, archivio);
+    Ricorda(archivio);
 }
 
 void ConContesto::ApriContesto(int utente)

@@ -65,7 +65,9 @@ struct Installazione {
     // Runs one statement on the users database or on the main archive.
     void SQLUtenti(const QString &sql);
     void SQLArchivio(const QString &sql);
-    // The demo rows (schema/demo*.sql, in name order) written into the main archive.
+    // The main archive laid out again with the demo rows (schema/demo*.sql,
+    // in name order): a copy of today's demo template, which replaces the
+    // archive, so it comes before anything a test writes there.
     void CaricaDemo();
     // The accounting program's Firebird archive (a copy of its template),
     // made on the first call and named by both users' "Archivio Quarlo FB".
