@@ -171,14 +171,12 @@ TApplicaInfortForm::TApplicaInfortForm(QWidget *owner, TDataModuleCuravelF **rif
 void TApplicaInfortForm::ok()
 {
     if (!FormatiLibreria().StrToInt(EditNCicloTerapia->text().trimmed())) {
-        MessageDlg(QStringLiteral("Specificare un valore numerico valido per il N° ciclo terapia"), TipoMsg::Warning,
-                   mbOK, this);
-        EditNCicloTerapia->setFocus();
+        RifiutaCampo(EditNCicloTerapia, QStringLiteral("Specificare un valore numerico valido per il N° ciclo terapia"),
+                     this);
         return;
     }
     if (ComboNomeInfortunistica->currentText().isEmpty()) {
-        MessageDlg(QStringLiteral("Indicare il nome di una infortunistica"), TipoMsg::Warning, mbOK, this);
-        ComboNomeInfortunistica->setFocus();
+        RifiutaCampo(ComboNomeInfortunistica, QStringLiteral("Indicare il nome di una infortunistica"), this);
         return;
     }
     done(mrOk);

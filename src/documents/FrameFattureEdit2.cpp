@@ -847,21 +847,15 @@ bool TFrameFattureEdit2::controllaImporto(QLineEdit *campo, const QString &didas
 {
     if (campo->text().trimmed().isEmpty() || importoDi(campo))
         return true;
-    MessageDlg(numeroValido(didascalia), TipoMsg::Warning, mbOK, this);
     if (svuotaCampo)
         campo->clear();
-    campo->setFocus();
-    return false;
+    return RifiutaCampo(campo, numeroValido(didascalia), this);
 }
 
 bool TFrameFattureEdit2::Memorizza(const QString &id, StatoEdit stato)
 {
     TDataModuleCuravelF *dm = dataModule();
-    auto rifiuta = [this](const QString &testo, QWidget *campo) {
-        MessageDlg(testo, TipoMsg::Warning, mbOK, this);
-        campo->setFocus();
-        return false;
-    };
+    auto rifiuta = [this](const QString &testo, QWidget *campo) { return RifiutaCampo(campo, testo, this); };
 
     const QString cliente = ApostrofoInAcuto(EditCodiceCliente->text());
     if (cliente.isEmpty())
@@ -1256,8 +1250,8 @@ void TFrameFattureEdit2::RicercaPrestazione()
 {
     const QString professionista = EditCodiceProfessionista->text();
     if (professionista.isEmpty()) {
-        MessageDlg(QStringLiteral("E' necessario specificare prima il professionista"), TipoMsg::Warning, mbOK, this);
-        EditCodiceProfessionista->setFocus();
+        RifiutaCampo(EditCodiceProfessionista, QStringLiteral("E' necessario specificare prima il professionista"),
+                     this);
         return;
     }
     const RichiestaRicercaRVM r =

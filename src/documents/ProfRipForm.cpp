@@ -265,10 +265,8 @@ bool TProfRipForm::posta(QLineEdit *campo)
         if (testo.isEmpty())
             return true;
         if (decimale(colonna) && !Importo::DaTesto(testo)) {
-            MessageDlg(NonNumerico.arg(testo), TipoMsg::Warning, mbOK, this);
             campo->clear();
-            campo->setFocus();
-            return false;
+            return RifiutaCampo(campo, NonNumerico.arg(testo), this);
         }
         r = ModelloProfRip->Aggiungi();
         vaiA(r);
@@ -277,10 +275,8 @@ bool TProfRipForm::posta(QLineEdit *campo)
     if (ModelloProfRip->data(i).toString() == testo)
         return true;
     if (!ModelloProfRip->setData(i, testo)) {
-        MessageDlg(NonNumerico.arg(testo), TipoMsg::Warning, mbOK, this);
         campo->setText(ModelloProfRip->data(i).toString());
-        campo->setFocus();
-        return false;
+        return RifiutaCampo(campo, NonNumerico.arg(testo), this);
     }
     return true;
 }

@@ -119,9 +119,7 @@ ControlloRegistro ControlloDecimale(QLineEdit *campo, const QString &avviso)
     return [campo, avviso] {
         if (campo->text().isEmpty() || FormatiLibreria().StrToFloat(campo->text().trimmed()))
             return true;
-        MessageDlg(avviso, TipoMsg::Warning, mbOK, campo->window());
-        campo->setFocus();
-        return false;
+        return RifiutaCampo(campo, avviso, campo->window());
     };
 }
 
@@ -132,9 +130,7 @@ ControlloRegistro ControlloIntero(QLineEdit *campo, const QString &avviso)
         const auto n = FormatiLibreria().StrToInt(campo->text().trimmed());
         if (campo->text().isEmpty() || (n && *n >= INT32_MIN && *n <= INT32_MAX))
             return true;
-        MessageDlg(avviso, TipoMsg::Warning, mbOK, campo->window());
-        campo->setFocus();
-        return false;
+        return RifiutaCampo(campo, avviso, campo->window());
     };
 }
 

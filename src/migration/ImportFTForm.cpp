@@ -387,9 +387,7 @@ bool TImportFTForm::leggiDate(Criteri &c)
         const auto d = FormatiLibreria().StrToDate(edit->text().trimmed());
         if (!d || !d->isValid()) {
             edit->clear();
-            edit->setFocus();
-            MessageDlg(QString::fromUtf8(testo), TipoMsg::Warning, mbOK, this);
-            return false;
+            return RifiutaCampo(edit, QString::fromUtf8(testo), this);
         }
         *data = *d;
     }

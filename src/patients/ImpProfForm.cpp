@@ -178,11 +178,8 @@ bool TImpProfForm::ControllaDati()
         if (!i.timer || i.campo->text().isEmpty())
             continue;
         QString descrizione;
-        if (!DecodificaConto(i.campo->text(), descrizione)) {
-            MessageDlg(i.avviso, TipoMsg::Warning, mbOK, this);
-            i.campo->setFocus();
-            return false;
-        }
+        if (!DecodificaConto(i.campo->text(), descrizione))
+            return RifiutaCampo(i.campo, i.avviso, this);
     }
     return true;
 }

@@ -429,8 +429,7 @@ void TProponiCFForm::ProponiCF()
 void TProponiCFForm::proponiSuddivisione()
 {
     if (MemoRagSoc->toPlainText().isEmpty()) {
-        MessageDlg(QStringLiteral("Rag. Soc. non compilata"), TipoMsg::Warning, mbOK, this);
-        MemoRagSoc->setFocus();
+        RifiutaCampo(MemoRagSoc, QStringLiteral("Rag. Soc. non compilata"), this);
         return;
     }
     SuddividiNominativo();
@@ -465,8 +464,7 @@ void TProponiCFForm::aggiornaCodici()
 void TProponiCFForm::ok()
 {
     if (MemoRagSoc->toPlainText().isEmpty()) {
-        MessageDlg(QStringLiteral("Attenzione: manca la ragione sociale"), TipoMsg::Warning, mbOK, this);
-        MemoRagSoc->setFocus();
+        RifiutaCampo(MemoRagSoc, QStringLiteral("Attenzione: manca la ragione sociale"), this);
         return;
     }
     try {
@@ -475,11 +473,8 @@ void TProponiCFForm::ok()
         MessageDlg(e.Messaggio(), TipoMsg::Warning, mbOK, this);
         return;
     }
-    if (EditCF->text().isEmpty()) {
-        MessageDlg(QStringLiteral("Attenzione: manca il codice fiscale"), TipoMsg::Warning, mbOK, this);
-        EditCF->setFocus();
+    if (!CampoRichiesto(EditCF, QStringLiteral("Attenzione: manca il codice fiscale"), this))
         return;
-    }
     done(mrOk);
 }
 

@@ -192,8 +192,7 @@ void TTitStForm::OKBtnClick()
 {
     QString messaggio;
     if (!righeValide(messaggio)) {
-        MessageDlg(messaggio, TipoMsg::Warning, mbOK, this);
-        EditNumeroRigheStQuery->setFocus();
+        RifiutaCampo(EditNumeroRigheStQuery, messaggio, this);
         EditNumeroRigheStQuery->selectAll();
         return;
     }

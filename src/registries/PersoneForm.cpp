@@ -151,10 +151,8 @@ ConfigurazioneRegistro TPersoneForm::configurazione()
             const QString t = EditDataNascita2->text().trimmed();
             if (t.isEmpty() || FormatiLibreria().StrToDate(t))
                 return true;
-            MessageDlg(AvvisoData, TipoMsg::Warning, mbOK, this);
             EditDataNascita2->clear();
-            EditDataNascita2->setFocus();
-            return false;
+            return RifiutaCampo(EditDataNascita2, AvvisoData, this);
         },
         [this] {
             QString messaggio, comePartitaIva;
@@ -293,9 +291,7 @@ bool TPersoneForm::QelIn1FormClose(TQelIn1Form *dialogo)
         avviso = QStringLiteral("Il codice inserito è già in uso");
     if (avviso.isEmpty())
         return true;
-    MessageDlg(avviso, TipoMsg::Warning, mbOK, dialogo);
-    dialogo->Edit1->setFocus();
-    return false;
+    return RifiutaCampo(dialogo->Edit1, avviso, dialogo);
 }
 
 int TPersoneForm::ClientiCollegati(const QString &codice)

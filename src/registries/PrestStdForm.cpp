@@ -364,9 +364,7 @@ bool TPrestStdForm::controlloGruppo()
     QString d;
     if (EditGruppo2->text().isEmpty() || DataModule()->DecodificaGrPrest(EditGruppo2->text(), d))
         return true;
-    MessageDlg(AvvisoGruppo, TipoMsg::Warning, mbOK, this);
-    EditGruppo2->setFocus();
-    return false;
+    return RifiutaCampo(EditGruppo2, AvvisoGruppo, this);
 }
 
 // A new net of a fixed-price service goes into every price list, or nothing is saved.

@@ -318,9 +318,9 @@ std::vector<CampoRegistro> TProfessForm::campiEditazione()
 std::vector<ControlloRegistro> TProfessForm::controlliEditazione()
 {
     auto avviso = [this](const QString &testo, QWidget *campo) {
-        MessageDlg(testo, TipoMsg::Warning, mbOK, this);
         if (campo)
-            campo->setFocus();
+            return RifiutaCampo(campo, testo, this);
+        Avviso(testo, this);
         return false;
     };
     return {

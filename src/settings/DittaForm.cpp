@@ -109,10 +109,9 @@ bool TDittaForm::ControllaDati()
     for (auto [campo, nome] : {std::pair{EditMinBollo, "Min. bollo"}, std::pair{EditValBollo, "Val. bollo"}}) {
         if (campo->text().isEmpty() || decimale(campo->text()))
             continue;
-        MessageDlg(QStringLiteral("Attenzione: impostare un valore numerico valido per ") + QString::fromLatin1(nome),
-                   TipoMsg::Warning, mbOK, this);
-        campo->setFocus();
-        return false;
+        return RifiutaCampo(campo,
+                            QStringLiteral("Attenzione: impostare un valore numerico valido per ") + QString::fromLatin1(nome),
+                            this);
     }
     return true;
 }

@@ -905,9 +905,7 @@ bool TImpVarForm::UscitaProfessionista(QLineEdit *campo)
 {
     if (campo->text().isEmpty() || DataModule()->VerificaEsistenzaProfess(ApostrofoInAcuto(campo->text())))
         return true;
-    campo->setFocus();
-    MessageDlg(QStringLiteral("Attenzione: impostato un codice professionista inesistente"), TipoMsg::Warning, mbOK, this);
-    return false;
+    return RifiutaCampo(campo, QStringLiteral("Attenzione: impostato un codice professionista inesistente"), this);
 }
 
 void TImpVarForm::ButtonColoreClick(const QString &chiave)

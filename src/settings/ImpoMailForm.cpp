@@ -175,10 +175,8 @@ bool TImpoMailForm::ControllaDati()
         }
         // the name goes after the folder: a path in it would write the PDF elsewhere
         if (nomeConPercorso(l.EditNomePDF->text())) {
-            MessageDlg("Il nome file PDF (" + l.pagina + ") non può contenere \"/\", \"\\\" o \"..\"", TipoMsg::Warning,
-                       mbOK, this);
-            l.EditNomePDF->setFocus();
-            return false;
+            return RifiutaCampo(l.EditNomePDF,
+                                "Il nome file PDF (" + l.pagina + ") non può contenere \"/\", \"\\\" o \"..\"", this);
         }
     }
     return true;

@@ -170,8 +170,8 @@ void TNPrCollForm::ricercaPrestazione(QLineEdit *campo, bool delProfessionista)
 void TNPrCollForm::ButtonCodicePrestPrincipaleClick()
 {
     if (EditCodiceProfessionista->text().isEmpty()) {
-        MessageDlg(QStringLiteral("E' necessario specificare prima il professionista"), TipoMsg::Warning, mbOK, this);
-        EditCodiceProfessionista->setFocus();
+        RifiutaCampo(EditCodiceProfessionista, QStringLiteral("E' necessario specificare prima il professionista"),
+                     this);
         return;
     }
     ricercaPrestazione(EditCodicePrestPrincipale, true);
@@ -226,10 +226,7 @@ void TNPrCollForm::ButtonOkClick()
     const QString principale = ApostrofoInAcuto(EditCodicePrestPrincipale->text());
     const QString collegata = ApostrofoInAcuto(EditCodicePrestCollegata->text());
     const QString percentuale = EditPercentuale->text();
-    const auto avviso = [this](const QString &testo, QWidget *campo) {
-        MessageDlg(testo, TipoMsg::Warning, mbOK, this);
-        campo->setFocus();
-    };
+    const auto avviso = [this](const QString &testo, QWidget *campo) { RifiutaCampo(campo, testo, this); };
     if (professionista.isEmpty())
         return avviso(QStringLiteral("Attenzione: è necessario specificare un professionista"), EditCodiceProfessionista);
     if (!d->VerificaEsistenzaProfess(professionista))

@@ -78,14 +78,12 @@ void TOrarioLForm::ButtonOkClick()
     // an empty field is refused too: it could not be stored as a time
     const std::optional<QTime> inizio = ora(EditOraInizio);
     if (!inizio) {
-        MessageDlg(QStringLiteral("Impostare un orario inizio valido"), TipoMsg::Warning, mbOK, this);
-        EditOraInizio->setFocus();
+        RifiutaCampo(EditOraInizio, QStringLiteral("Impostare un orario inizio valido"), this);
         return;
     }
     const std::optional<QTime> fine = ora(EditOraFine);
     if (!fine) {
-        MessageDlg(QStringLiteral("Impostare un orario fine valido"), TipoMsg::Warning, mbOK, this);
-        EditOraFine->setFocus();
+        RifiutaCampo(EditOraFine, QStringLiteral("Impostare un orario fine valido"), this);
         return;
     }
     if (Impostazione::Scrivi(TabX(), Chiave::OraInizioDefault, inizio->toString(QStringLiteral("hh:mm"))) &&
