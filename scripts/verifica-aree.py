@@ -428,7 +428,7 @@ NOME_FUNZIONE = re.compile(r'([~\w:]+(?:\s*<[^()]*>)?)\s*$')
 
 
 def spoglia(testo):
-    """The text with comments and the insides of literals blanked, lines kept."""
+    """The text with its comments and literals blanked, lines kept."""
     parti = []
     i, n = 0, len(testo)
     while i < n:
@@ -452,7 +452,8 @@ def spoglia(testo):
         else:
             k = fine_letterale(testo, j)[0]
         k = min(k, n)
-        parti.append(re.sub(r"[^\n]", " ", testo[j:k]))
+        # only the lines count: the blanked piece keeps its line breaks
+        parti.append("\n" * testo.count("\n", j, k) + " ")
         i = k
     return "".join(parti)
 
