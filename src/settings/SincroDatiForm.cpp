@@ -1191,19 +1191,29 @@ bool TSincroDatiForm::esisteRiga(SincroAgenda &a, const IBField &ora, const IBFi
     return esiste;
 }
 
-// A row removed from the time grid; false, logged, for an anomaly.
-bool TSincroDatiForm::eliminaAppuntamento(SincroAgenda &a)
+// The sheet and the old row a removal or a change applies to; false, logged
+// as an anomaly, when either is missing.
+bool TSincroDatiForm::rigaDaIntegrare(SincroAgenda &a, const QString &operazione, const QString &scopo)
 {
     if (!a.idScheda.isValid()) {
         Log("Anomalia: non trovata la scheda del professionista " + a.professionista + " del " + a.data +
-            " dove integrare " + "l'eliminazione di un record della griglia oraria");
+            " dove integrare " + operazione);
         return false;
     }
     if (!esisteRiga(a, a.fVecchiaOra, a.fVecchiaStanza)) {
         Log("Anomalia: non trovato il record nella griglia oraria di " + a.professionista + ", data " + a.data +
-            a.chiaveVecchia + " da eliminare");
+            a.chiaveVecchia + scopo);
         return false;
     }
+    return true;
+}
+
+// A row removed from the time grid; false, logged, for an anomaly.
+bool TSincroDatiForm::eliminaAppuntamento(SincroAgenda &a)
+{
+    if (!rigaDaIntegrare(a, QStringLiteral("l'eliminazione di un record della griglia oraria"),
+                         QStringLiteral(" da eliminare")))
+        return false;
     Istruzione(a.elimina, [&] {
         a.elimina.SetParam(QStringLiteral("IDSCHEDA"), a.idScheda);
         a.elimina.SetParam(QStringLiteral("ORA"), a.fVecchiaOra.Value());
@@ -1273,16 +1283,9 @@ bool TSincroDatiForm::inserisciAppuntamento(SincroAgenda &a, QStringList &schede
 // A row of the time grid changed; false, logged, for an anomaly.
 bool TSincroDatiForm::modificaAppuntamento(SincroAgenda &a)
 {
-    if (!a.idScheda.isValid()) {
-        Log("Anomalia: non trovata la scheda del professionista " + a.professionista + " del " + a.data +
-            " dove integrare " + "le modifiche di un record della griglia oraria");
+    if (!rigaDaIntegrare(a, QStringLiteral("le modifiche di un record della griglia oraria"),
+                         QStringLiteral(" dove integrare una modifica")))
         return false;
-    }
-    if (!esisteRiga(a, a.fVecchiaOra, a.fVecchiaStanza)) {
-        Log("Anomalia: non trovato il record nella griglia oraria di " + a.professionista + ", data " + a.data +
-            a.chiaveVecchia + " dove integrare una modifica");
-        return false;
-    }
     bool tradotto = true;
     const QVariant cliente = codiceUfficiale(a.fCliente, tradotto);
     if (!tradotto)

@@ -115,6 +115,7 @@ private:
     struct SincroAgenda;
     QVariant cercaScheda(SincroAgenda &a);
     bool esisteRiga(SincroAgenda &a, const IBField &ora, const IBField &stanza);
+    bool rigaDaIntegrare(SincroAgenda &a, const QString &operazione, const QString &scopo);
     bool eliminaAppuntamento(SincroAgenda &a);
     bool inserisciAppuntamento(SincroAgenda &a, QStringList &schedeDaRinumerare);
     bool modificaAppuntamento(SincroAgenda &a);
