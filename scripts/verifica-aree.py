@@ -18,6 +18,7 @@ Names every offence; exit status 1 when there is one.
 
 Usage: verifica-aree.py [repository folder]
 """
+import functools
 import os
 import re
 import sys
@@ -151,6 +152,11 @@ def nome_area(percorso):
     return None
 
 
+# The same headers are looked for from hundreds of files: each path is asked once.
+esiste = functools.lru_cache(maxsize=None)(os.path.isfile)
+percorso_reale = functools.lru_cache(maxsize=None)(os.path.realpath)
+
+
 def area_inclusa(radice, file, area, incluso, angolare, aree):
     """The area of an included header: None when it is not one of ours, ""
     when it names one of our areas but does not exist."""
@@ -159,8 +165,8 @@ def area_inclusa(radice, file, area, incluso, angolare, aree):
     if not angolare:
         candidati += [os.path.join(radice, p, incluso) for p in PERCORSI.get(area, [])]
     for c in candidati:
-        if os.path.isfile(c):
-            relativo = os.path.relpath(os.path.realpath(c), os.path.realpath(radice))
+        if esiste(c):
+            relativo = os.path.relpath(percorso_reale(c), percorso_reale(radice))
             if relativo.startswith(".."):
                 return None
             trovata = nome_area(relativo.replace(os.sep, "/"))
@@ -246,49 +252,75 @@ def fine_letterale(testo, i):
 INIZIO_TOKEN = re.compile(r"""//|/\*|['"]""")
 
 
-def istruzioni(testo):
-    """The SQL texts of a source file: its string literals outside comments,
-    joined where they make one statement. (offset, text) each."""
-    catene = []
-    i, n, fine = 0, len(testo), None
+def pezzi(testo):
+    """The comments and literals of a source text, in order: (start, end,
+    kind, text), kind "c" for a comment, "'" or '"' for a literal, text that of
+    a string literal."""
+    trovati = []
+    i, n = 0, len(testo)
     while i < n:
         # only comments and quotes matter: jump to the next one
         m = INIZIO_TOKEN.search(testo, i)
         if not m:
             break
-        i = m.start()
-        c = testo[i]
-        if testo.startswith("//", i):
-            j = testo.find("\n", i)
-            i = n if j < 0 else j
-        elif testo.startswith("/*", i):
-            j = testo.find("*/", i + 2)
-            i = n if j < 0 else j + 2
-        elif c == "'":
-            j = i + 1
-            while j < n and testo[j] not in "'\n":
-                j += 2 if testo[j] == "\\" else 1
-            i = j + 1
-        elif c == '"':
-            dopo, parte = fine_letterale(testo, i)
-            fra = None
-            if fine is not None:
-                fra = PREFISSO.sub("", SUFFISSO.sub("", testo[fine:i]))
-                fra = re.sub(r"//[^\n]*|/\*.*?\*/", " ", fra, flags=re.S)
-            if fra is not None and FRA_LETTERALI.fullmatch(fra):
-                catene[-1][1].append(parte)
-            else:
-                catene.append((i, [parte]))
-            i = fine = dopo
+        j = m.start()
+        parte = None
+        if testo.startswith("//", j):
+            k = testo.find("\n", j)
+            k = n if k < 0 else k
+            tipo = "c"
+        elif testo.startswith("/*", j):
+            k = testo.find("*/", j + 2)
+            k = n if k < 0 else k + 2
+            tipo = "c"
+        elif testo[j] == "'":
+            k = j + 1
+            while k < n and testo[k] not in "'\n":
+                k += 2 if testo[k] == "\\" else 1
+            k += 1
+            tipo = "'"
+        else:
+            k, parte = fine_letterale(testo, j)
+            tipo = '"'
+        k = min(k, n)
+        trovati.append((j, k, tipo, parte))
+        i = k
+    return trovati
+
+
+@functools.lru_cache(maxsize=None)
+def sorgente(file):
+    """A source file's text and its comments and literals, read once a run."""
+    with open(file, encoding="utf-8", errors="replace") as f:
+        testo = f.read()
+    return testo, pezzi(testo)
+
+
+def istruzioni(testo, trovati):
+    """The SQL texts of a source file: its string literals outside comments,
+    joined where they make one statement. (offset, text) each."""
+    catene = []
+    fine = None
+    for j, k, tipo, parte in trovati:
+        if tipo != '"':
+            continue
+        fra = None
+        if fine is not None:
+            fra = PREFISSO.sub("", SUFFISSO.sub("", testo[fine:j]))
+            fra = re.sub(r"//[^\n]*|/\*.*?\*/", " ", fra, flags=re.S)
+        if fra is not None and FRA_LETTERALI.fullmatch(fra):
+            catene[-1][1].append(parte)
+        else:
+            catene.append((j, [parte]))
+        fine = k
     return [(inizio, " ".join(parti)) for inizio, parti in catene]
 
 
 def scritture(file):
     """(line, verb, table) of each write of a source file."""
-    with open(file, encoding="utf-8", errors="replace") as f:
-        testo = f.read()
+    testo, trovati = sorgente(file)
     trovate = []
-    for inizio, sql in istruzioni(testo):
+    for inizio, sql in istruzioni(testo, trovati):
         for m in SCRITTURA.finditer(sql):
             verbo = " ".join(m.group(1).upper().split())
             blocco = BLOCCO.match(sql, m.end()) if verbo == "UPDATE" else None
@@ -427,41 +459,23 @@ TESTA_TIPO = re.compile(r'(?:^|[\s>])(?:class|struct|union|enum)\b')
 NOME_FUNZIONE = re.compile(r'([~\w:]+(?:\s*<[^()]*>)?)\s*$')
 
 
-def spoglia(testo):
+def spoglia(testo, trovati):
     """The text with its comments and literals blanked, lines kept."""
     parti = []
-    i, n = 0, len(testo)
-    while i < n:
-        m = INIZIO_TOKEN.search(testo, i)
-        if not m:
-            parti.append(testo[i:])
-            break
-        j = m.start()
+    i = 0
+    for j, k, _, _ in trovati:
         parti.append(testo[i:j])
-        if testo.startswith("//", j):
-            k = testo.find("\n", j)
-            k = n if k < 0 else k
-        elif testo.startswith("/*", j):
-            k = testo.find("*/", j + 2)
-            k = n if k < 0 else k + 2
-        elif testo[j] == "'":
-            k = j + 1
-            while k < n and testo[k] not in "'\n":
-                k += 2 if testo[k] == "\\" else 1
-            k += 1
-        else:
-            k = fine_letterale(testo, j)[0]
-        k = min(k, n)
         # only the lines count: the blanked piece keeps its line breaks
         parti.append("\n" * testo.count("\n", j, k) + " ")
         i = k
+    parti.append(testo[i:])
     return "".join(parti)
 
 
-def funzioni_lunghe(testo):
+def funzioni_lunghe(testo, trovati):
     """(line, name, length) of each function body over the limit, named on the
     line of its parameter list and counted to its closing brace."""
-    pulito = spoglia(testo)
+    pulito = spoglia(testo, trovati)
     pila = []  # kind of each open block: "namespace", "tipo", "funzione", "altro"
     trovate = []
     inizio_testa = 0
@@ -508,10 +522,9 @@ def verifica_lunghezze(radice):
                 continue
             file = os.path.join(base, nome_file)
             relativo = os.path.relpath(file, radice).replace(os.sep, "/")
-            with open(file, encoding="utf-8", errors="replace") as f:
-                testo = f.read()
+            testo, trovati = sorgente(file)
             righe = testo.split("\n")
-            for riga, nome, lunghezza in funzioni_lunghe(testo):
+            for riga, nome, lunghezza in funzioni_lunghe(testo, trovati):
                 # the comment block right above the declaration, past its return type and template lines
                 k = riga - 2
                 while k >= 0 and righe[k].strip() and not righe[k].lstrip().startswith("//") \
