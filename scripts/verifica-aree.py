@@ -382,7 +382,7 @@ FINI_A_MANO = {
     "src/clinical/RitornaPrevBrimoForm.cpp": 1,  # the restart commits the documents' second transaction, which also writes
     "src/clinical/StEtRXForm.cpp": 1,  # the lookups' read ends before the closing message
     "src/clinical/StRefertiForm.cpp": 2,  # restarts commit the second transaction, which also writes
-    "src/clinical/TerapieAppuntamenti.cpp": 3,  # reads ended before the dialogs they lead to
+    "src/clinical/TerapieAppuntamenti.cpp": 2,  # reads ended before the dialogs they lead to
     "src/clinical/TerapieFissaAppForm.cpp": 1,  # one read over several queries, ended before the lists are filled
     "src/document_data/FattureInterne.cpp": 1,  # the internal documents' deletion and insertion undo a write their caller commits
     "src/document_data/InserimentoDocumenti.cpp": 1,  # a refused number leaves the transaction as the numbering left it

@@ -65,16 +65,10 @@ QString taglia(const QString &t, int n) { return t.left(n); }
 // Whether the plan has both its first and its last date.
 bool rangeDatePresente(IBDatabase *db, const QString &id)
 {
-    IBTransaction tr(nullptr, db);
-    tr.StartTransaction();
-    IBQuery q(nullptr, db, &tr);
-    q.SQL = {QStringLiteral("SELECT DATAINIZIALE,DATAFINALE FROM TERAPIE WHERE ID=:ID")};
-    q.SetParam(QStringLiteral("ID"), id.toLongLong());
-    q.Open();
-    const bool date = !q.Eof() && !q.Fields(0).IsNull() && !q.Fields(1).IsNull();
-    q.Close();
-    tr.Commit();
-    return date;
+    LetturaIsolata lettura(db);
+    const IBQuery &q = lettura.Apri({QStringLiteral("SELECT DATAINIZIALE,DATAFINALE FROM TERAPIE WHERE ID=:ID")},
+                                    {{QStringLiteral("ID"), id.toLongLong()}});
+    return !q.Eof() && !q.Fields(0).IsNull() && !q.Fields(1).IsNull();
 }
 
 // The plan's client as the booked slots show it: the notes carry the
