@@ -1481,6 +1481,20 @@ void IBQuery::svuotaRighe()
     rigaCorrenti_ = -1;
 }
 
+std::optional<QByteArrayView> IBQuery::TestoCorrente(int i) const
+{
+    if (pos_ < 0 || pos_ >= nRighe_ || i < 0 || i >= int(colonne_.size()))
+        return std::nullopt;
+    const Colonna &c = colonne_[size_t(i)];
+    const unsigned char *r = righe_[posto(pos_)];
+    if (!eTesto(unsigned(c.tipo)) || c.charset == int(CS_OCTETS) || r[i])
+        return std::nullopt;
+    unsigned inizio, len;
+    std::memcpy(&inizio, r + c.posto, sizeof inizio);
+    std::memcpy(&len, r + c.posto + sizeof inizio, sizeof len);
+    return QByteArrayView(reinterpret_cast<const char *>(r + inizio), qsizetype(len));
+}
+
 std::optional<qint64> IBQuery::scalatoCorrente(int i) const
 {
     if (pos_ < 0 || pos_ >= nRighe_ || i < 0 || i >= int(colonne_.size()))

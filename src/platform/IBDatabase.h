@@ -288,6 +288,10 @@ public:
     };
     const std::vector<Colonna> &Colonne() const { return colonne_; }
     const QVariant &valoreCorrente(int i) const;
+    // A text column's bytes in the current row, as read (UTF-8, a CHAR's
+    // blanks dropped), for whoever copies many texts without making each a
+    // QString; none when NULL, binary or not a text.
+    std::optional<QByteArrayView> TestoCorrente(int i) const;
 
     void transazioneChiusa(); // the transaction ended: cursor gone
     void databaseChiuso();

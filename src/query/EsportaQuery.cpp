@@ -246,14 +246,20 @@ QString intestazione(const std::vector<ColonnaTesto> &colonne, const OpzioniTest
     return riga;
 }
 
+// No value written any other way.
+struct NessunDiretto {
+    bool operator()(const ColonnaTesto &) const { return false; }
+};
+
 // One row of the text format added to `riga`; `valore(i)` gives the value of
-// the answer's column i.
-template <typename Riga, typename Valore>
+// the answer's column i, unless `diretto(c)` has already written it.
+template <typename Riga, typename Valore, typename Diretto = NessunDiretto>
 void aggiungiRiga(Riga &riga, const std::vector<ColonnaTesto> &colonne, const Valore &valore, const OpzioniTesto &o,
-                  int ultimaRisposta)
+                  int ultimaRisposta, const Diretto &diretto = {})
 {
     for (const ColonnaTesto &c : colonne) {
-        aggiungiValore(riga, c, valore(c.indice), o);
+        if (!diretto(c))
+            aggiungiValore(riga, c, valore(c.indice), o);
         if (o.paradox || c.indice != ultimaRisposta)
             riga.Separatore(o);
     }
@@ -343,6 +349,25 @@ public:
         const qsizetype inizio = byte_.size();
         codifica(t, true);
         chiudi(inizio, c.larghezza - t.size(), o);
+    }
+    // A text as the answer's row holds it (UTF-8), written as Valore would
+    // write it when the part the column takes is plain ASCII: then bytes and
+    // UTF-16 units count alike. False, and nothing written, otherwise.
+    bool ValoreAscii(const ColonnaTesto &c, QByteArrayView t, const OpzioniTesto &o)
+    {
+        t = t.first(std::clamp<qsizetype>(c.larghezza, 0, t.size()));
+        const char *p = t.data();
+        const qsizetype n = t.size();
+        for (qsizetype i = 0; i < n; ++i)
+            if (static_cast<unsigned char>(p[i]) >= 0x80)
+                return false;
+        const qsizetype inizio = byte_.size();
+        byte_.resize(inizio + n);
+        char *d = byte_.data() + inizio;
+        for (qsizetype i = 0; i < n; ++i)
+            d[i] = p[i] == '\r' || p[i] == '\n' ? ' ' : p[i];
+        chiudi(inizio, c.larghezza - n, o);
+        return true;
     }
     // A whole number's digits (ASCII only).
     void Valore(const ColonnaTesto &c, QLatin1StringView cifre, const OpzioniTesto &o)
@@ -855,12 +880,19 @@ void esportaTesto(TIBLQueryForm &f, const ScelteEsporta &s)
     AvanzamentoCadenzato barra(avanzamento.ProgressBar1, totale, 50);
     qint64 fatte = 0;
     const auto valore = [&q](int c) -> const QVariant & { return q.valoreCorrente(c); };
+    // most texts go from the row's bytes to the file, with no string made
+    const auto diretto = [&q, &file, &o](const ColonnaTesto &c) {
+        if (memoOBlob(c.tipo) || (c.numero && (c.modo == 1 || c.modo == 2)))
+            return false;
+        const std::optional<QByteArrayView> t = q.TestoCorrente(c.indice);
+        return t && file.ValoreAscii(c, *t, o);
+    };
     for (q.First(); !q.Eof(); q.Next()) {
         // asked every few rows only: its clock costs as much as a row's value
         if ((fatte & 63) == 0)
             barra(fatte);
         ++fatte;
-        aggiungiRiga(file, colonne, valore, o, n - 1);
+        aggiungiRiga(file, colonne, valore, o, n - 1, diretto);
         file.FineRiga();
     }
     file.Chiudi();

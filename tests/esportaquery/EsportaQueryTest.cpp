@@ -255,9 +255,11 @@ TEST_F(EsportaFirebird, RispostaLungaLettaInParteOTutta)
 {
     inst.SQLArchivio("EXECUTE BLOCK AS DECLARE I INTEGER = 100; BEGIN WHILE (I < 1100) DO BEGIN "
                      "INSERT INTO ESP (CODICE, RAGSOC) VALUES (LPAD(:I, 6, '0'), 'R' || :I); I = I + 1; END END");
+    // a line break inside a text becomes blanks; its trailing blanks go
+    inst.SQLArchivio("UPDATE ESP SET RAGSOC = 'A' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'B  ' WHERE CODICE = '000100'");
     QByteArray atteso = "CODICE;RAGSOC;PREZZO;NOTE\r\n000012;ALFA;1234,5;prima riga\r\n000013;D\xb4"
-                        "AMICO \xe0\xe8 \x80;0;\r\n";
-    for (int i = 100; i < 1100; ++i)
+                        "AMICO \xe0\xe8 \x80;0;\r\n000100;A  B;;\r\n";
+    for (int i = 101; i < 1100; ++i)
         atteso += QByteArray::number(i).rightJustified(6, '0') + ";R" + QByteArray::number(i) + ";;\r\n";
     apri([&](TIBLQueryForm &f) {
         esegui(f);
