@@ -53,7 +53,7 @@ RAPPORTI = [
      "BM_StampaFatture_Normale", "BM_StampaFatture_NormaleNudo", 2.0),
     ("tabelle di stampa basic di una prefattura di 2.000 righe / INSERT preparati nudi delle stesse righe",
      "BM_StampaFatture_Basic", "BM_StampaFatture_BasicNudo", 2.0),
-    ("query su 1.000.000 di righe con due tabelle collegate, prime 200 / stessa SELECT (OO API)",
+    ("query su 1.000.000 di righe con due tabelle collegate, prime 200 (il primo blocco della lista) / stessa SELECT, stesse righe (OO API)",
      "BM_QueryArchivio_Motore", "BM_QueryArchivio_Nuda", 1.1),
     ("query Paradox su 100.000 righe / lettura nuda con pxlib", "BM_QueryParadox_Motore", "BM_QueryParadox_PxlibNudo",
      1.1),
