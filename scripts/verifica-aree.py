@@ -25,7 +25,9 @@ import sys
 
 TITOLO = "## Areas and what each may use"
 ESTENSIONI = (".h", ".hpp", ".cpp", ".cc")
-INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
+# an include line, found in the whole text: no space it allows is a line break
+INCLUDE_DA_CANCELLETTO = re.compile(r'#[^\S\n]*include[^\S\n]*([<"])([^">\n]+)[">]')
+SPAZI_IN_RIGA = re.compile(r'[^\S\n]*')
 # folders outside src/ that are areas of their own
 CARTELLE = ("libs", "host", "tests", "bench")
 # the include folders the build gives these areas beside src/
@@ -105,6 +107,10 @@ RAW = re.compile(r'(?<![\w])(?:u8|u|U|L)?R$')
 # a literal's encoding prefix before it, its suffix (as in "..."_s) after it
 PREFISSO = re.compile(r'(?<![\w])(?:u8|u|U|L)?R?$')
 SUFFISSO = re.compile(r'^\w+')
+COMMENTO = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
+# Outside comments, FRA_LETTERALI holds only these; the cleaning above only
+# takes word characters away.
+ESTRANEO = re.compile(r"[^\s\w,(){}+<]")
 
 
 def leggi_tabella(documento):
@@ -153,27 +159,66 @@ def nome_area(percorso):
 
 
 # The same headers are looked for from hundreds of files: each path is asked once.
-esiste = functools.lru_cache(maxsize=None)(os.path.isfile)
-percorso_reale = functools.lru_cache(maxsize=None)(os.path.realpath)
+cartella_esiste = functools.lru_cache(maxsize=None)(os.path.isdir)
+cartella_reale = functools.lru_cache(maxsize=None)(os.path.realpath)
 
 
-def area_inclusa(radice, file, area, incluso, angolare, aree):
-    """The area of an included header: None when it is not one of ours, ""
-    when it names one of our areas but does not exist."""
-    candidati = [] if angolare else [os.path.join(os.path.dirname(file), incluso)]
+@functools.lru_cache(maxsize=None)
+def esiste(file):
+    """os.path.isfile, its folder asked first, once: most headers looked for
+    beside a source would be under a folder that is not there."""
+    cartella = os.path.dirname(file)
+    return (not cartella or cartella_esiste(cartella)) and os.path.isfile(file)
+
+
+@functools.lru_cache(maxsize=None)
+def percorso_reale(file):
+    """os.path.realpath of an existing file: its folder's is worked out once,
+    the file's own name kept unless it is a link."""
+    cartella, nome = os.path.split(file)
+    if nome in ("", ".", "..") or os.path.islink(file):
+        return os.path.realpath(file)
+    return os.path.join(cartella_reale(cartella), nome)
+
+
+def percorso_in(radice, file):
+    """os.path.relpath of a path walked from radice, by slicing: radice is absolute and normalised."""
+    return file[len(radice.rstrip(os.sep)) + 1:]
+
+
+@functools.lru_cache(maxsize=None)
+def area_inclusa(radice, cartella, area, incluso, angolare, aree):
+    """The area of an included header, from a file of cartella: None when it
+    is not one of ours, "" when it names one of our areas but does not exist.
+    aree: the areas' names."""
+    candidati = [] if angolare else [os.path.join(cartella, incluso)]
     candidati += [os.path.join(radice, "src", incluso), os.path.join(radice, incluso)]
     if not angolare:
         candidati += [os.path.join(radice, p, incluso) for p in PERCORSI.get(area, [])]
     for c in candidati:
         if esiste(c):
-            relativo = os.path.relpath(percorso_reale(c), percorso_reale(radice))
-            if relativo.startswith(".."):
+            # real paths are absolute and normalised: under the root's, relpath is a slice
+            reale, base = percorso_reale(c), os.path.join(cartella_reale(radice), "")
+            dentro = reale[len(base):] if reale.startswith(base) else os.path.relpath(reale, base)
+            if dentro.startswith(".."):
                 return None
-            trovata = nome_area(relativo.replace(os.sep, "/"))
-            return trovata if trovata else "(" + relativo + ")"
+            trovata = nome_area(dentro.replace(os.sep, "/"))
+            return trovata if trovata else "(" + dentro + ")"
     if angolare and incluso.split("/")[0] not in aree:
         return None  # a system or outside library's header
     return ""
+
+
+def inclusioni_del_testo(testo):
+    """(line, "<" or '"', header) of each include of a source text."""
+    n, contate = 1, 0
+    # from each "#", which the search finds fast; only spaces may stand before it on its line
+    for m in INCLUDE_DA_CANCELLETTO.finditer(testo):
+        if not SPAZI_IN_RIGA.fullmatch(testo, testo.rfind("\n", 0, m.start()) + 1, m.start()):
+            continue
+        n += testo.count("\n", contate, m.start())
+        contate = m.start()
+        yield n, m.group(1), m.group(2)
 
 
 def leggi_cmake(radice, ordine, regole):
@@ -234,65 +279,67 @@ def proprietari(radice, regole):
     return tabelle, errori
 
 
-def fine_letterale(testo, i):
-    """Where the literal opening at i ends (after its closing quote) and its text."""
-    prefisso = RAW.search(testo, max(0, i - 3), i)
-    if prefisso:
-        aperta = testo.find("(", i)
-        chiusura = ")" + testo[i + 1:aperta] + '"'
-        fine = testo.find(chiusura, aperta)
-        fine = len(testo) if fine < 0 else fine
-        return fine + len(chiusura), testo[aperta + 1:fine]
-    j = i + 1
-    while j < len(testo) and testo[j] not in '"\n':
-        j += 2 if testo[j] == "\\" else 1
-    return j + 1, testo[i + 1:j]
+def fine_raw(testo, i):
+    """Where the raw literal opening at i ends (after its closing quote) and its text."""
+    aperta = testo.find("(", i)
+    chiusura = ")" + testo[i + 1:aperta] + '"'
+    fine = testo.find(chiusura, aperta)
+    fine = len(testo) if fine < 0 else fine
+    return fine + len(chiusura), testo[aperta + 1:fine]
 
 
-INIZIO_TOKEN = re.compile(r"""//|/\*|['"]""")
+# A comment or a literal from its start: an escape skips the character after
+# it, a literal ends at its quote or after its line; one left open ends the
+# text. Raw literals are told by the prefix before their quote. No group
+# before the first character, which lets the search skip ahead; each loop
+# starts with a character the one before it stops at, so nothing backtracks
+# (no possessive repeats: Debian's Python 3.11.2 matches some of them wrong).
+PEZZO = re.compile(r"""//[^\n]*|/\*[^*]*(?:\*+[^*/][^*]*)*(?:\*+/|\**\Z)"""
+                   r"""|'([^'\n\\]*(?:\\[\s\S]?[^'\n\\]*)*['\n]?)"""
+                   r"""|"([^"\n\\]*(?:\\[\s\S]?[^"\n\\]*)*)["\n]?""")
+TIPO_PEZZO = {None: "c", 1: "'", 2: '"'}  # by the last group matched
+# the last characters before the quote of a raw literal: RAW's R, at its end or before a line break
+INIZIO_RAW = re.compile(r'R\n?"')
 
 
 def pezzi(testo):
     """The comments and literals of a source text, in order: (start, end,
     kind, text), kind "c" for a comment, "'" or '"' for a literal, text that of
     a string literal."""
+    if not INIZIO_RAW.search(testo):
+        return [(m.start(), m.end(), TIPO_PEZZO[m.lastindex], m.group(2)) for m in PEZZO.finditer(testo)]
     trovati = []
-    i, n = 0, len(testo)
-    while i < n:
-        # only comments and quotes matter: jump to the next one
-        m = INIZIO_TOKEN.search(testo, i)
-        if not m:
-            break
-        j = m.start()
-        parte = None
-        if testo.startswith("//", j):
-            k = testo.find("\n", j)
-            k = n if k < 0 else k
-            tipo = "c"
-        elif testo.startswith("/*", j):
-            k = testo.find("*/", j + 2)
-            k = n if k < 0 else k + 2
-            tipo = "c"
-        elif testo[j] == "'":
-            k = j + 1
-            while k < n and testo[k] not in "'\n":
-                k += 2 if testo[k] == "\\" else 1
-            k += 1
-            tipo = "'"
+    i = 0
+    while True:
+        # one regex pass, left only to skip a raw literal
+        for m in PEZZO.finditer(testo, i):
+            j = m.start()
+            tipo = TIPO_PEZZO[m.lastindex]
+            if tipo == '"' and "R" in testo[j - 2 if j > 1 else 0:j] and RAW.search(testo, max(0, j - 3), j):
+                k, parte = fine_raw(testo, j)
+                k = min(k, len(testo))
+                trovati.append((j, k, '"', parte))
+                i = k
+                break
+            trovati.append((j, m.end(), tipo, m.group(2)))
         else:
-            k, parte = fine_letterale(testo, j)
-            tipo = '"'
-        k = min(k, n)
-        trovati.append((j, k, tipo, parte))
-        i = k
-    return trovati
+            return trovati
+
+
+@functools.lru_cache(maxsize=None)
+def leggi(file):
+    """A source file's text, read once a run."""
+    # read whole and decoded at once, faster than in text mode
+    with open(file, "rb", buffering=0) as f:
+        testo = f.read().decode("utf-8", "replace")
+    # line breaks as text mode gives them
+    return testo.replace("\r\n", "\n").replace("\r", "\n") if "\r" in testo else testo
 
 
 @functools.lru_cache(maxsize=None)
 def sorgente(file):
-    """A source file's text and its comments and literals, read once a run."""
-    with open(file, encoding="utf-8", errors="replace") as f:
-        testo = f.read()
+    """A source file's text and its comments and literals, found once a run."""
+    testo = leggi(file)
     return testo, pezzi(testo)
 
 
@@ -305,9 +352,12 @@ def istruzioni(testo, trovati):
         if tipo != '"':
             continue
         fra = None
-        if fine is not None:
+        # most texts between hold a character that FRA_LETTERALI cannot, with
+        # no comment before it to hide it: those are not cleaned
+        estraneo = ESTRANEO.search(testo, fine, j) if fine is not None else None
+        if fine is not None and (not estraneo or estraneo.group() == "/"):
             fra = PREFISSO.sub("", SUFFISSO.sub("", testo[fine:j]))
-            fra = re.sub(r"//[^\n]*|/\*.*?\*/", " ", fra, flags=re.S)
+            fra = COMMENTO.sub(" ", fra)
         if fra is not None and FRA_LETTERALI.fullmatch(fra):
             catene[-1][1].append(parte)
         else:
@@ -320,6 +370,12 @@ def scritture(file):
     """(line, verb, table) of each write of a source file."""
     testo, trovati = sorgente(file)
     trovate = []
+    # A verb stands whole in one literal, and most files have none: they need
+    # no statements. upper() folds case as SCRITTURA does, but for "İ", which
+    # it keeps: INSERT is looked for as NSERT.
+    letterali = "\0".join([parte for _, _, tipo, parte in trovati if tipo == '"']).upper()
+    if not any(parola in letterali for parola in ("UPDATE", "NSERT", "DELETE", "MERGE")):
+        return trovate
     for inizio, sql in istruzioni(testo, trovati):
         for m in SCRITTURA.finditer(sql):
             verbo = " ".join(m.group(1).upper().split())
@@ -341,7 +397,7 @@ def verifica_scritture(radice, tabelle):
                 if not nome.endswith(ESTENSIONI):
                     continue
                 file = os.path.join(base, nome)
-                relativo = os.path.relpath(file, radice).replace(os.sep, "/")
+                relativo = percorso_in(radice, file).replace(os.sep, "/")
                 if relativo.startswith(CARICANO_TABELLE):
                     continue
                 for riga, verbo, tabella in scritture(file):
@@ -419,6 +475,32 @@ FINI_A_MANO = {
 }
 
 
+def posizioni(testo, parola):
+    """Where parola stands in testo, in order."""
+    i = testo.find(parola)
+    while i >= 0:
+        yield i
+        i = testo.find(parola, i + 1)
+
+
+def fini_a_mano(testo):
+    """The numbers of the lines of a text that end a transaction by hand, before any "//"."""
+    righe = []
+    n, dove = 1, 0  # the line that starts past dove
+    # only the lines where one may stand are looked at, each once: a plain
+    # search finds them faster than a regex
+    for i in sorted([*posizioni(testo, "Commit"), *posizioni(testo, "Rollback")]):
+        inizio = testo.rfind("\n", 0, i) + 1
+        if inizio < dove:
+            continue
+        n += testo.count("\n", dove, inizio)
+        dove = testo.find("\n", i)
+        dove = len(testo) if dove < 0 else dove
+        if FINE_TRANSAZIONE.search(testo[inizio:dove].split("//", 1)[0]):
+            righe.append(n)
+    return righe
+
+
 def verifica_fini(radice):
     """Transactions ended by hand outside the database layer."""
     errori = []
@@ -429,12 +511,10 @@ def verifica_fini(radice):
             if not nome.endswith(ESTENSIONI):
                 continue
             file = os.path.join(base, nome)
-            relativo = os.path.relpath(file, radice).replace(os.sep, "/")
+            relativo = percorso_in(radice, file).replace(os.sep, "/")
             if relativo.startswith("src/platform/"):
                 continue
-            with open(file, encoding="utf-8", errors="replace") as f:
-                righe = [n for n, riga in enumerate(f, 1)
-                         if FINE_TRANSAZIONE.search(riga.split("//", 1)[0])]
+            righe = fini_a_mano(leggi(file))
             if righe:
                 trovate[relativo] = righe
     for relativo, righe in sorted(trovate.items()):
@@ -457,6 +537,7 @@ MOTIVO_LUNGHEZZA = re.compile(r'^\s*//\s*Long:')
 TESTA_NAMESPACE = re.compile(r'(?:^|\s)(?:namespace\b[\w:\s]*|extern\s*"\s*")$')
 TESTA_TIPO = re.compile(r'(?:^|[\s>])(?:class|struct|union|enum)\b')
 NOME_FUNZIONE = re.compile(r'([~\w:]+(?:\s*<[^()]*>)?)\s*$')
+GRAFFA = re.compile(r"[{}]")
 
 
 def spoglia(testo, trovati):
@@ -472,44 +553,71 @@ def spoglia(testo, trovati):
     return "".join(parti)
 
 
+def chiusa(testo, i):
+    """Where the block opened just before i closes (its closing brace), -1 when it does not."""
+    aperte = 1
+    while True:
+        k = testo.find("}", i)
+        if k < 0:
+            return -1
+        aperte += testo.count("{", i, k) - 1
+        if not aperte:
+            return k
+        i = k + 1
+
+
 def funzioni_lunghe(testo, trovati):
     """(line, name, length) of each function body over the limit, named on the
     line of its parameter list and counted to its closing brace."""
     pulito = spoglia(testo, trovati)
-    pila = []  # kind of each open block: "namespace", "tipo", "funzione", "altro"
+    pila = []  # each open block: its kind ("namespace", "tipo", "funzione", "altro"), a function's head
+    sopra = []  # the kinds, namespaces left out
     trovate = []
     inizio_testa = 0
-    for m in re.finditer(r"[{};]", pulito):
-        c = m.group()
-        if c == ";":
-            inizio_testa = m.end()
-            continue
-        if c == "}":
+    i = 0
+    while True:
+        m = GRAFFA.search(pulito, i)
+        if not m:
+            return trovate
+        # a head starts after the last statement or block before it
+        punto = pulito.rfind(";", i, m.start())
+        if punto >= 0:
+            inizio_testa = punto + 1
+        i = m.end()
+        if m.group() == "}":
             if pila:
-                tipo, riga, nome = pila.pop()
+                tipo, (aperta, testa) = pila.pop()
+                if tipo != "namespace":
+                    sopra.pop()
                 if tipo == "funzione":
-                    fine = pulito.count("\n", 0, m.start()) + 1
-                    if fine - riga > LUNGHEZZA_MASSIMA:
-                        trovate.append((riga, nome, fine - riga))
-            inizio_testa = m.end()
+                    # from its parameter list; the line and the name are worked out only for the long ones
+                    lunghezza = pulito.count("\n", aperta, m.start())
+                    if lunghezza > LUNGHEZZA_MASSIMA:
+                        trovato = NOME_FUNZIONE.search(testa)
+                        trovate.append((pulito.count("\n", 0, aperta) + 1, trovato.group(1) if trovato else "?",
+                                        lunghezza))
+            inizio_testa = i
             continue
         testa = pulito[inizio_testa:m.start()]
-        sopra = [t for t, _, _ in pila if t != "namespace"]
-        tipo, riga, nome = "altro", 0, ""
-        if TESTA_NAMESPACE.search(testa.strip()) and not sopra:
+        tipo, funzione = "altro", (0, "")
+        if not sopra and ("namespace" in testa or "extern" in testa) and TESTA_NAMESPACE.search(testa.strip()):
             tipo = "namespace"
         elif not sopra or sopra == ["tipo"]:
             aperta = testa.find("(")
             if TESTA_TIPO.search(testa) and (aperta < 0 or TESTA_TIPO.search(testa[:aperta])):
                 tipo = "tipo"
             elif aperta >= 0 and "=" not in testa[:aperta] and ")" in testa:
-                tipo = "funzione"
-                riga = pulito.count("\n", 0, inizio_testa + aperta) + 1
-                trovato = NOME_FUNZIONE.search(testa[:aperta])
-                nome = trovato.group(1) if trovato else "?"
-        pila.append((tipo, riga, nome))
-        inizio_testa = m.end()
-    return trovate
+                tipo, funzione = "funzione", (inizio_testa + aperta, testa[:aperta])
+        if tipo != "namespace":
+            sopra.append(tipo)
+        pila.append((tipo, funzione))
+        if tipo in ("funzione", "altro") or len(sopra) > 1:
+            # whatever opens inside is one more block of no interest: straight to its end
+            i = chiusa(pulito, i)
+            if i < 0:
+                return trovate
+        else:
+            inizio_testa = i
 
 
 def verifica_lunghezze(radice):
@@ -521,10 +629,11 @@ def verifica_lunghezze(radice):
             if not nome_file.endswith(ESTENSIONI):
                 continue
             file = os.path.join(base, nome_file)
-            relativo = os.path.relpath(file, radice).replace(os.sep, "/")
+            relativo = percorso_in(radice, file).replace(os.sep, "/")
             testo, trovati = sorgente(file)
-            righe = testo.split("\n")
-            for riga, nome, lunghezza in funzioni_lunghe(testo, trovati):
+            lunghe = funzioni_lunghe(testo, trovati)
+            righe = testo.split("\n") if lunghe else []
+            for riga, nome, lunghezza in lunghe:
                 # the comment block right above the declaration, past its return type and template lines
                 k = riga - 2
                 while k >= 0 and righe[k].strip() and not righe[k].lstrip().startswith("//") \
@@ -602,6 +711,7 @@ def main():
     cartelle = [os.path.join(radice, "src", d) for d in sorted(os.listdir(os.path.join(radice, "src")))]
     cartelle += [os.path.join(radice, d) for d in CARTELLE if os.path.isdir(os.path.join(radice, d))]
     inclusioni = {}  # (area, included area) -> first include that makes the edge
+    nomi_aree = frozenset(regole)
     for cartella in cartelle:
         if not os.path.isdir(cartella):
             continue
@@ -614,22 +724,24 @@ def main():
                 if not nome.endswith(ESTENSIONI):
                     continue
                 file = os.path.join(base, nome)
-                with open(file, encoding="utf-8", errors="replace") as f:
-                    for n, riga in enumerate(f, 1):
-                        m = INCLUDE.match(riga)
-                        if not m:
-                            continue
-                        angolare = m.group(1) == "<"
-                        testo = f"{m.group(1)}{m.group(2)}{'>' if angolare else chr(34)}"
-                        dove = f"{os.path.relpath(file, radice)}:{n}"
-                        altra = area_inclusa(radice, file, area, m.group(2), angolare, regole)
-                        if altra == "":
-                            errori.append(f"{dove}: include {testo}, che non esiste")
-                        elif altra is not None:
-                            if altra not in regole[area]:
-                                errori.append(f"{dove}: include {testo} ({altra}), che l'area {area} non può usare")
-                            if altra != area and altra in regole:
-                                inclusioni.setdefault((area, altra), f"{dove} include {testo}")
+                testo = leggi(file)
+                cartella_file, relativo = os.path.dirname(file), percorso_in(radice, file)
+                for n, segno, incluso in inclusioni_del_testo(testo):
+                    angolare = segno == "<"
+                    # an angle include is looked for in the same places from every file
+                    altra = area_inclusa(radice, None if angolare else cartella_file, None if angolare else area,
+                                         incluso, angolare, nomi_aree)
+                    if altra is None or altra == area:
+                        continue  # the most of them: their text is not needed
+                    scritto = f"{segno}{incluso}{'>' if angolare else chr(34)}"
+                    dove = f"{relativo}:{n}"
+                    if altra == "":
+                        errori.append(f"{dove}: include {scritto}, che non esiste")
+                    else:
+                        if altra not in regole[area]:
+                            errori.append(f"{dove}: include {scritto} ({altra}), che l'area {area} non può usare")
+                        if altra != area and altra in regole:
+                            inclusioni.setdefault((area, altra), f"{dove} include {scritto}")
     grafo = {}
     for a, b in inclusioni:
         grafo.setdefault(a, set()).add(b)
