@@ -62,17 +62,6 @@ protected:
             l << generatore(QString::fromLatin1(d.generatoreId));
         return l;
     }
-    // Another workstation's window holding 00001 of the year in an invoice
-    // it has not committed; its transaction stays open.
-    static TTabXForm *numeroTenuto(ContestoFinestra &altra)
-    {
-        TTabXForm *tx = (*altra.CellaDataModule)->TabX();
-        IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
-        tx->IBTransaction1->Assicura();
-        q.SQL = {"INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, ANNONUMERO) VALUES (100001, '2025-03-10', '00001', 2025)"};
-        q.ExecSQL();
-        return tx;
-    }
     QString campo(const char *tabella, const QString &id, const char *colonna)
     {
         return testo(QStringLiteral("SELECT %1 FROM %2 WHERE ID=%3").arg(QLatin1String(colonna), QLatin1String(tabella), id));
@@ -504,7 +493,11 @@ TEST_F(InserimentoTest, NumeroTenutoDaUnDocumentoNonConfermato)
         SCOPED_TRACE(conferma ? "confermato" : "annullato");
         svuota();
         ContestoFinestra altra(1);
-        TTabXForm *tx = numeroTenuto(altra);
+        TTabXForm *tx = (*altra.CellaDataModule)->TabX();
+        IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+        tx->IBTransaction1->Assicura();
+        q.SQL = {"INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, ANNONUMERO) VALUES (100001, '2025-03-10', '00001', 2025)"};
+        q.ExecSQL();
         int calcoli = 0;
         doc().TraIPassi = [&](TDataModuleDocumenti::PassoNumerazione p) {
             if (p == TDataModuleDocumenti::DopoCalcolo && ++calcoli == 2) {
@@ -531,7 +524,11 @@ TEST_F(InserimentoTest, NumeroTenutoDaUnDocumentoNonConfermato)
 TEST_F(InserimentoTest, NumeroTenutoUnMomentoDaUnaPostazioneLenta)
 {
     ContestoFinestra altra(1);
-    TTabXForm *tx = numeroTenuto(altra);
+    TTabXForm *tx = (*altra.CellaDataModule)->TabX();
+    IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+    tx->IBTransaction1->Assicura();
+    q.SQL = {"INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, ANNONUMERO) VALUES (100001, '2025-03-10', '00001', 2025)"};
+    q.ExecSQL();
     int calcoli = 0;
     QElapsedTimer tempo;
     doc().TraIPassi = [&](TDataModuleDocumenti::PassoNumerazione p) {
