@@ -213,10 +213,9 @@ bool TDataModuleDocumenti::NumeroFatturaProf(const QString &codiceProfessionista
 // The numbers computed from the year's highest committed ones and written by
 // the statement given (the insertion, or the update of an existing document),
 // not committed. A number the unique keys refuse was given meanwhile to
-// another document: computed again, at once. The same number computed again
-// means that document is still being written (the engine refuses it as a
-// duplicate at once, as a committed one): then a pause before each new try,
-// until the other workstation's commit or death frees it.
+// another document: computed again, at once when that one is committed, after
+// a pause when it is still being written (the other workstation's commit or
+// death frees it).
 TDataModuleDocumenti::EsitoNumerazione TDataModuleDocumenti::numera(const DescrittoreDocumento &d, int anno,
                                                                     const QString *professionista,
                                                                     IstruzioneDocumento &scrittura, QString &errore)
@@ -248,15 +247,12 @@ TDataModuleDocumenti::EsitoNumerazione TDataModuleDocumenti::numera(const Descri
             if (c == Contesa::Nessuna)
                 throw;
             const QString rifiutato = numero + '/' + nftprof;
-            const bool ancora = rifiutato == ultimoRifiutato;
-            if (!ancora) {
+            if (rifiutato != ultimoRifiutato)
                 tentativo = 1;
-                pausa = 1;
-            }
             ultimoRifiutato = rifiutato;
             if (tentativo >= TentativiNumerazione || tempo.elapsed() > TempoMassimoNumerazioneMs)
                 return EsitoNumerazione::Rifiutato;
-            if (c == Contesa::InCorso || ancora) {
+            if (c == Contesa::InCorso) {
                 QThread::msleep(pausa);
                 pausa = std::min(2 * pausa, PausaMassima);
             }

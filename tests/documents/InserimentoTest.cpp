@@ -4,7 +4,6 @@
 // that leave nothing behind, and numbers given meanwhile by a second
 // workstation, which the insertion resolves itself.
 #include <QDate>
-#include <QElapsedTimer>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -516,35 +515,6 @@ TEST_F(InserimentoTest, NumeroTenutoDaUnDocumentoNonConfermato)
         EXPECT_EQ(campo("FATTURE", id, "NFATTURA"), conferma ? "00002" : "00001");
         EXPECT_EQ(conta("SELECT * FROM FATTURE"), conferma ? 2 : 1);
     }
-}
-
-// The other workstation commits only a moment later (a busy machine): the
-// engine refuses the held number at once each time, so the same number is
-// tried again after growing pauses, not spent in a burst of refusals.
-TEST_F(InserimentoTest, NumeroTenutoUnMomentoDaUnaPostazioneLenta)
-{
-    ContestoFinestra altra(1);
-    TTabXForm *tx = (*altra.CellaDataModule)->TabX();
-    IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
-    tx->IBTransaction1->Assicura();
-    q.SQL = {"INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, ANNONUMERO) VALUES (100001, '2025-03-10', '00001', 2025)"};
-    q.ExecSQL();
-    int calcoli = 0;
-    QElapsedTimer tempo;
-    doc().TraIPassi = [&](TDataModuleDocumenti::PassoNumerazione p) {
-        if (p != TDataModuleDocumenti::DopoCalcolo)
-            return;
-        if (++calcoli == 1)
-            tempo.start();
-        else if (tx->IBTransaction1->InTransaction() && tempo.elapsed() >= 100)
-            tx->IBTransaction1->Commit();
-    };
-    QString id;
-    EXPECT_TRUE(doc().InserisciFattura(id, 0, oggi));
-    VerificaCopione();
-    doc().TraIPassi = nullptr;
-    EXPECT_LT(calcoli, 20);
-    EXPECT_EQ(campo("FATTURE", id, "NFATTURA"), "00002");
 }
 
 // Another table's numbering does not disturb this one's.
