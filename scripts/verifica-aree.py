@@ -386,30 +386,35 @@ def scritture(file):
     return trovate
 
 
+def sorgenti(radice, cartella):
+    """The sources under cartella, in a fixed order: their path and their path
+    from the root, with "/"."""
+    for base, _, nomi in sorted(os.walk(cartella)):
+        for nome in sorted(nomi):
+            if nome.endswith(ESTENSIONI):
+                file = os.path.join(base, nome)
+                yield file, percorso_in(radice, file).replace(os.sep, "/")
+
+
 def verifica_scritture(radice, tabelle):
     """Writes of another area's table, and exceptions that no longer occur."""
     errori = []
     usate = set()
     cartella_src = os.path.join(radice, "src")
     for area in sorted(os.listdir(cartella_src)):
-        for base, _, nomi in sorted(os.walk(os.path.join(cartella_src, area))):
-            for nome in sorted(nomi):
-                if not nome.endswith(ESTENSIONI):
+        for file, relativo in sorgenti(radice, os.path.join(cartella_src, area)):
+            if relativo.startswith(CARICANO_TABELLE):
+                continue
+            for riga, verbo, tabella in scritture(file):
+                padroni = tabelle.get(tabella)
+                if not padroni or area in padroni:
                     continue
-                file = os.path.join(base, nome)
-                relativo = percorso_in(radice, file).replace(os.sep, "/")
-                if relativo.startswith(CARICANO_TABELLE):
+                if (relativo, tabella) in {(f, t) for f, t, _ in ECCEZIONI}:
+                    usate.add((relativo, tabella))
                     continue
-                for riga, verbo, tabella in scritture(file):
-                    padroni = tabelle.get(tabella)
-                    if not padroni or area in padroni:
-                        continue
-                    if (relativo, tabella) in {(f, t) for f, t, _ in ECCEZIONI}:
-                        usate.add((relativo, tabella))
-                        continue
-                    di = ", ".join(f"{a} (schema/{s})" for a, s in sorted(padroni.items()))
-                    errori.append(f"{relativo}:{riga}: {verbo} {tabella}, tabella di {di}: "
-                                  f"l'area {area} la scrive, invece di chiamarne le operazioni")
+                di = ", ".join(f"{a} (schema/{s})" for a, s in sorted(padroni.items()))
+                errori.append(f"{relativo}:{riga}: {verbo} {tabella}, tabella di {di}: "
+                              f"l'area {area} la scrive, invece di chiamarne le operazioni")
     for file, tabella, perche in ECCEZIONI:
         if (file, tabella) not in usate:
             errori.append(f"scripts/verifica-aree.py: l'eccezione {file}, {tabella} non si verifica più "
@@ -505,18 +510,12 @@ def verifica_fini(radice):
     """Transactions ended by hand outside the database layer."""
     errori = []
     trovate = {}
-    cartella_src = os.path.join(radice, "src")
-    for base, _, nomi in sorted(os.walk(cartella_src)):
-        for nome in sorted(nomi):
-            if not nome.endswith(ESTENSIONI):
-                continue
-            file = os.path.join(base, nome)
-            relativo = percorso_in(radice, file).replace(os.sep, "/")
-            if relativo.startswith("src/platform/"):
-                continue
-            righe = fini_a_mano(leggi(file))
-            if righe:
-                trovate[relativo] = righe
+    for file, relativo in sorgenti(radice, os.path.join(radice, "src")):
+        if relativo.startswith("src/platform/"):
+            continue
+        righe = fini_a_mano(leggi(file))
+        if righe:
+            trovate[relativo] = righe
     for relativo, righe in sorted(trovate.items()):
         ammesse = FINI_A_MANO.get(relativo, 0)
         if len(righe) > ammesse:
@@ -623,30 +622,24 @@ def funzioni_lunghe(testo, trovati):
 def verifica_lunghezze(radice):
     """Functions of src/ over the limit without the reason written above them."""
     errori = []
-    cartella_src = os.path.join(radice, "src")
-    for base, _, nomi in sorted(os.walk(cartella_src)):
-        for nome_file in sorted(nomi):
-            if not nome_file.endswith(ESTENSIONI):
-                continue
-            file = os.path.join(base, nome_file)
-            relativo = percorso_in(radice, file).replace(os.sep, "/")
-            testo, trovati = sorgente(file)
-            lunghe = funzioni_lunghe(testo, trovati)
-            righe = testo.split("\n") if lunghe else []
-            for riga, nome, lunghezza in lunghe:
-                # the comment block right above the declaration, past its return type and template lines
-                k = riga - 2
-                while k >= 0 and righe[k].strip() and not righe[k].lstrip().startswith("//") \
-                        and not righe[k].rstrip().endswith((";", "}", "{")):
-                    k -= 1
-                commento = []
-                while k >= 0 and righe[k].lstrip().startswith("//"):
-                    commento.append(righe[k])
-                    k -= 1
-                if not any(MOTIVO_LUNGHEZZA.match(r) for r in commento):
-                    errori.append(f"{relativo}:{riga}: {nome} è lunga {lunghezza} righe (più di "
-                                  f"{LUNGHEZZA_MASSIMA}): dividerla, o scriverne il perché sopra, "
-                                  f"in un commento \"// Long: ...\"")
+    for file, relativo in sorgenti(radice, os.path.join(radice, "src")):
+        testo, trovati = sorgente(file)
+        lunghe = funzioni_lunghe(testo, trovati)
+        righe = testo.split("\n") if lunghe else []
+        for riga, nome, lunghezza in lunghe:
+            # the comment block right above the declaration, past its return type and template lines
+            k = riga - 2
+            while k >= 0 and righe[k].strip() and not righe[k].lstrip().startswith("//") \
+                    and not righe[k].rstrip().endswith((";", "}", "{")):
+                k -= 1
+            commento = []
+            while k >= 0 and righe[k].lstrip().startswith("//"):
+                commento.append(righe[k])
+                k -= 1
+            if not any(MOTIVO_LUNGHEZZA.match(r) for r in commento):
+                errori.append(f"{relativo}:{riga}: {nome} è lunga {lunghezza} righe (più di "
+                              f"{LUNGHEZZA_MASSIMA}): dividerla, o scriverne il perché sopra, "
+                              f"in un commento \"// Long: ...\"")
     return errori
 
 
