@@ -1445,6 +1445,19 @@ void IBQuery::aggiungiRiga()
     ++nRighe_;
 }
 
+namespace {
+
+// A text's bytes in a kept row: where they start and how many, at the column's place.
+QByteArrayView testoTenuto(const unsigned char *r, const IBQuery::Colonna &c)
+{
+    unsigned inizio, len;
+    std::memcpy(&inizio, r + c.posto, sizeof inizio);
+    std::memcpy(&len, r + c.posto + sizeof inizio, sizeof len);
+    return QByteArrayView(reinterpret_cast<const char *>(r + inizio), qsizetype(len));
+}
+
+} // namespace
+
 QVariant IBQuery::valore(int riga, int colonna) const
 {
     const unsigned char *r = righe_[posto(riga)];
@@ -1453,13 +1466,10 @@ QVariant IBQuery::valore(int riga, int colonna) const
     const Colonna &c = colonne_[size_t(colonna)];
     const unsigned char *p = r + c.posto;
     if (eTesto(unsigned(c.tipo))) {
-        unsigned inizio, len;
-        std::memcpy(&inizio, p, sizeof inizio);
-        std::memcpy(&len, p + sizeof inizio, sizeof len);
-        const char *t = reinterpret_cast<const char *>(r + inizio);
+        const QByteArrayView t = testoTenuto(r, c);
         if (c.charset == int(CS_OCTETS))
-            return QByteArray(t, len);
-        return QString::fromUtf8(t, len);
+            return t.toByteArray();
+        return QString::fromUtf8(t);
     }
     if (c.tipo == SQL_BLOB) {
         unsigned indice;
@@ -1489,10 +1499,7 @@ std::optional<QByteArrayView> IBQuery::TestoCorrente(int i) const
     const unsigned char *r = righe_[posto(pos_)];
     if (!eTesto(unsigned(c.tipo)) || c.charset == int(CS_OCTETS) || r[i])
         return std::nullopt;
-    unsigned inizio, len;
-    std::memcpy(&inizio, r + c.posto, sizeof inizio);
-    std::memcpy(&len, r + c.posto + sizeof inizio, sizeof len);
-    return QByteArrayView(reinterpret_cast<const char *>(r + inizio), qsizetype(len));
+    return testoTenuto(r, c);
 }
 
 std::optional<qint64> IBQuery::scalatoCorrente(int i) const
