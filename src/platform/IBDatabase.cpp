@@ -159,7 +159,8 @@ bool IBError::HaCodice(long codice) const
 
 bool IBError::ConflittoLock() const
 {
-    return HaCodice(isc_deadlock) || HaCodice(isc_update_conflict) || HaCodice(isc_lock_conflict);
+    return HaCodice(isc_deadlock) || HaCodice(isc_update_conflict) || HaCodice(isc_lock_conflict) ||
+           HaCodice(isc_lock_timeout);
 }
 
 bool IBError::AccessoRifiutato() const { return HaCodice(isc_login); }
@@ -463,6 +464,8 @@ void IBTransaction::StartTransaction()
         RifFirebird<IXpbBuilder> tpb(master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0));
         for (OpzioneTransazione o : Params)
             tpb->insertTag(&st, voce(o).tag);
+        if (LockTimeout > 0 && Params.contains(OpzioneTransazione::Wait))
+            tpb->insertInt(&st, isc_tpb_lock_timeout, LockTimeout);
         tra_.reset(db_->Attachment()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st)));
     } catch (const FbException &e) {
         throw erroreDa(e);
@@ -474,6 +477,22 @@ void IBTransaction::Assicura()
     if (!tra_)
         StartTransaction();
 }
+
+void IBTransaction::istruzione(const QByteArray &sql)
+{
+    if (!tra_)
+        throw IBError(QStringLiteral("Transazione non attiva"), -901, {});
+    try {
+        Stato st;
+        db_->Attachment()->execute(&st, tra_.get(), 0, sql.constData(), 3, nullptr, nullptr, nullptr, nullptr);
+    } catch (const FbException &e) {
+        throw erroreDa(e);
+    }
+}
+
+void IBTransaction::Savepoint(const char *nome) { istruzione(QByteArray("SAVEPOINT ") + nome); }
+void IBTransaction::RollbackToSavepoint(const char *nome) { istruzione(QByteArray("ROLLBACK TO SAVEPOINT ") + nome); }
+void IBTransaction::ReleaseSavepoint(const char *nome) { istruzione(QByteArray("RELEASE SAVEPOINT ") + nome + " ONLY"); }
 
 void IBTransaction::chiudiQuery()
 {

@@ -31,7 +31,8 @@ public:
     int SQLCode() const { return sqlCode_; }
     const std::vector<long> &Codici() const { return codici_; }
     bool HaCodice(long codice) const;
-    // Another transaction holds the row (update conflict, deadlock, lock conflict).
+    // Another transaction holds the row (update conflict, deadlock, lock
+    // conflict, a wait that ran out).
     bool ConflittoLock() const;
     // The server refused the user or the password.
     bool AccessoRifiutato() const;
@@ -150,6 +151,9 @@ public:
     ~IBTransaction() override;
 
     OpzioniTransazione Params;
+    // With Wait: the seconds a wait for another's lock may last (0: as long
+    // as the holder lives).
+    int LockTimeout = 0;
 
     void SetDefaultDatabase(IBDatabase *db);
     IBDatabase *DefaultDatabase() const { return db_; }
@@ -163,6 +167,11 @@ public:
     bool Active() const { return InTransaction(); }
     // Starts the transaction when it is not running.
     void Assicura();
+    // A savepoint of the running transaction; going back to it undoes what
+    // came after and keeps what came before.
+    void Savepoint(const char *nome);
+    void RollbackToSavepoint(const char *nome);
+    void ReleaseSavepoint(const char *nome);
 
     Firebird::ITransaction *Handle() const { return tra_.get(); }
     void registra(IBQuery *q);
@@ -171,6 +180,7 @@ public:
 
 private:
     void chiudiQuery();
+    void istruzione(const QByteArray &sql);
     IBDatabase *db_ = nullptr;
     RifFirebird<Firebird::ITransaction> tra_;
     std::vector<IBQuery *> query_;
