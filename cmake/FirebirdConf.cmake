@@ -7,7 +7,10 @@ set(CURAVEL_FIREBIRD_DIR ${CMAKE_BINARY_DIR}/firebird)
 set(_fbsys /etc/firebird/3.0)
 file(MAKE_DIRECTORY ${CURAVEL_FIREBIRD_DIR})
 file(READ ${_fbsys}/firebird.conf _conf)
-string(APPEND _conf "\n# Curavel: several processes share one archive\nServerMode = Classic\n")
+# A workstation that dies keeps its locks until another process, waiting for
+# one of them, finds it dead: that happens after DeadlockTimeout seconds of
+# waiting, which is then how long the others stand still (the default is 10).
+string(APPEND _conf "\n# Curavel: several processes share one archive\nServerMode = Classic\nDeadlockTimeout = 2\n")
 file(WRITE ${CURAVEL_FIREBIRD_DIR}/firebird.conf "${_conf}")
 foreach(_f plugins.conf fbintl.conf)
   if(EXISTS ${_fbsys}/${_f})
@@ -26,9 +29,6 @@ if(EXISTS ${_fbroot}/firebird.msg)
   file(COPY ${_fbroot}/firebird.msg DESTINATION ${CURAVEL_FIREBIRD_DIR})
 endif()
 
-# The tests' copy of it. A workstation a test kills leaves its locks behind,
-# and the other processes' engines purge them only after DeadlockTimeout
-# seconds of waiting: one second there rather than the installation's ten.
-set(CURAVEL_FIREBIRD_PROVE_DIR ${CMAKE_BINARY_DIR}/firebird-prove)
-file(COPY ${CURAVEL_FIREBIRD_DIR}/ DESTINATION ${CURAVEL_FIREBIRD_PROVE_DIR})
-file(WRITE ${CURAVEL_FIREBIRD_PROVE_DIR}/firebird.conf "${_conf}DeadlockTimeout = 1\n")
+# The tests use the installation's configuration as it is: a timing of the
+# engine that differs there would hide what a workstation meets.
+set(CURAVEL_FIREBIRD_PROVE_DIR ${CURAVEL_FIREBIRD_DIR})
