@@ -175,8 +175,8 @@ void BM_Documenti_InserimentoNumerazioneTotali(benchmark::State &state)
         QElapsedTimer t;
         t.start();
         for (int k = 0; k < documenti; ++k) {
-            QString id, errore;
-            if (!d.InserisciFattura(id, 2, oggi)) {
+            QString id;
+            if (!d.ApriDocumento(TipoFattura, id, 2, oggi)) {
                 state.SkipWithError("inserimento fallito");
                 break;
             }
@@ -191,8 +191,9 @@ void BM_Documenti_InserimentoNumerazioneTotali(benchmark::State &state)
                 riga.SetParam("A", r.aliquota);
                 riga.ExecSQL();
             }
-            if (!d.CalcolaImportiTotaliFattura(id, true, errore)) {
-                state.SkipWithError("totali falliti");
+            // totals and one commit for header, rows and totals
+            if (!d.ChiudiDocumento(true)) {
+                state.SkipWithError("totali o salvataggio falliti");
                 break;
             }
         }

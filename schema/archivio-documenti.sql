@@ -373,6 +373,17 @@ CREATE TABLE RFTPROF (
 CREATE GENERATOR IDFTPROFCOUNTER;
 CREATE GENERATOR GENSUPPFTPROF;
 
+-- ---- the numbering's series: a row per header table and year, locked by
+-- each numbering of that series from before it reads the year's highest number
+-- until its document is committed, so that workstations number one at a time;
+-- the lock is waited for through the engine, which frees that of a workstation
+-- that died. Made by the first numbering of the series.
+CREATE TABLE NUMERAZIONI (
+  TABELLA                   VARCHAR(31) NOT NULL,
+  ANNO                      SMALLINT NOT NULL,
+  CONSTRAINT PK_NUMERAZIONI PRIMARY KEY (TABELLA, ANNO)
+);
+
 -- ---- collection references offered for the payment "Altro", filled by the installation
 CREATE TABLE RIFINCASSI (
   CODICE       VARCHAR(10) NOT NULL,

@@ -446,7 +446,6 @@ FINI_A_MANO = {
     "src/clinical/TerapieAppuntamenti.cpp": 2,  # reads ended before the dialogs they lead to
     "src/clinical/TerapieFissaAppForm.cpp": 1,  # one read over several queries, ended before the lists are filled
     "src/document_data/FattureInterne.cpp": 1,  # the internal documents' deletion and insertion undo a write their caller commits
-    "src/document_data/InserimentoDocumenti.cpp": 1,  # a refused number leaves the transaction as the numbering left it
     "src/document_output/ArchivioPDF.cpp": 2,  # the guard would take the write out of its try: the whole body reindented
     "src/document_output/BolloDocumenti.cpp": 1,  # a failed write is not rolled back: the shared transaction keeps the rest
     "src/document_output/StFattureForm.cpp": 1,  # the print tables' restart commits what they hold

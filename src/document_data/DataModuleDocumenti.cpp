@@ -101,11 +101,20 @@ QStringList totali(const DescrittoreDocumento &d)
 } // namespace
 
 TDataModuleDocumenti::Istruzioni::Istruzioni(const DescrittoreDocumento &d, IBDatabase *db,
-                                             IBTransaction *principale, IBTransaction *lettura)
+                                             IBTransaction *principale, IBTransaction *lettura,
+                                             IBTransaction *serie)
     : inserisci(db, principale, inserimento(d)),
       scriviNumero(db, principale, scritturaNumero(d)),
       piuAlto(db, lettura, curavel::piuAlto(d)),
       piuAltoProfessionista(db, lettura, curavel::piuAltoProfessionista(d)),
+      salvato(db, lettura,
+              {QStringLiteral("SELECT NFATTURA,%1 AS NFTPROF").arg(d.numeroProfessionista ? "NFTPROF" : "NULL"),
+               QStringLiteral("FROM %1").arg(d.Testata()), QStringLiteral("WHERE ID=:ID")}),
+      // an update that sets a column to itself: the row's lock, nothing changed
+      bloccaSerie(db, serie,
+                  {QStringLiteral("UPDATE NUMERAZIONI SET ANNO=ANNO"),
+                   QStringLiteral("WHERE TABELLA=:TABELLA AND ANNO=:ANNO")}),
+      nuovaSerie(db, serie, {QStringLiteral("INSERT INTO NUMERAZIONI (TABELLA,ANNO) VALUES (:TABELLA,:ANNO)")}),
       somma(db, principale,
             {QStringLiteral("SELECT SUM(COALESCE(IMPORTO,0)) AS TOT_IMPORTI"), QStringLiteral("FROM %1").arg(d.Righe()),
              QStringLiteral("WHERE IDFATTURA=:ID")}),
@@ -128,21 +137,32 @@ TDataModuleDocumenti::TDataModuleDocumenti(TDataModuleCuravelF *dm) : dm_(dm)
     lettura_ = std::make_unique<IBTransaction>(nullptr, dm->TabX()->IBDatabase1);
     lettura_->Params = {OpzioneTransazione::Read, OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion,
                         OpzioneTransazione::NoWait};
+    // waits for a series another workstation holds; the engine's wait is what
+    // finds a dead holder and frees its lock, after its DeadlockTimeout
+    serie_ = std::make_unique<IBTransaction>(nullptr, dm->TabX()->IBDatabase1);
+    serie_->Params = {OpzioneTransazione::Write, OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion,
+                      OpzioneTransazione::Wait};
+    serie_->LockTimeout = AttesaSerieSecondi;
 }
 
 TDataModuleDocumenti::~TDataModuleDocumenti()
 {
+    // a document left open goes with the window's transaction, which rolls back
+    aperto_.reset();
+    rilasciaSerie();
     // the statements go before the transaction they read in
     for (auto &i : istruzioni_)
         i.reset();
     lettura_.reset();
+    serie_.reset();
 }
 
 TDataModuleDocumenti::Istruzioni &TDataModuleDocumenti::istruzioni(const DescrittoreDocumento &d)
 {
     std::unique_ptr<Istruzioni> &i = istruzioni_[size_t(d.tipo)];
     if (!i)
-        i = std::make_unique<Istruzioni>(d, TabX()->IBDatabase1, TabX()->IBTransaction1, lettura_.get());
+        i = std::make_unique<Istruzioni>(d, TabX()->IBDatabase1, TabX()->IBTransaction1, lettura_.get(),
+                                         serie_.get());
     return *i;
 }
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "document_data/RipartizioneFatt.h"
 #include "document_data/TipiDocumento.h"
@@ -57,6 +58,18 @@ public:
     {
         return InserisciDocumento(TipoFatturaProf, id, tipoIva, data, codiceProfessionista);
     }
+
+    // A new document written whole before its one commit: ApriDocumento
+    // inserts and numbers the header as InserisciDocumento does (failures shown
+    // alike) and leaves it in the window's transaction, where the caller writes
+    // its rows; ChiudiDocumento computes its totals (with totali), commits once
+    // and is true when the document is there with its numbers, every failure
+    // shown and taken back whole; AnnullaDocumento takes it back. The series
+    // stays held from ApriDocumento to the end, for every other workstation:
+    // nothing in between may wait for the operator.
+    bool ApriDocumento(int tipo, QString &id, int tipoIva, const QDate &data, const QString &codiceProfessionista = {});
+    bool ChiudiDocumento(bool totali);
+    void AnnullaDocumento() noexcept;
 
     // Gives the document its NFATTURA, counted in today's year, and commits: a
     // number the archive refuses as given meanwhile to another document is
@@ -179,13 +192,17 @@ public:
     // idEscluso when given), or -1.
     int DeterminaUltimoConsenso730(const QString &codiceCliente, const QString &idEscluso, int tipo);
 
+    // The seconds one wait for a series may last: beyond the engine's
+    // DeadlockTimeout, after which it frees the series of a dead workstation.
+    static constexpr int AttesaSerieSecondi = 20;
+
     // ---- the day and the steps of the numbering, replaceable by the tests
 
     // Numbers count in the year of this day (the workstation's today).
     std::function<QDate()> Oggi = [] { return QDate::currentDate(); };
     // Called between the steps of a numbering, at each attempt: after the
-    // numbers were computed (nothing written yet), after the document was
-    // written with them (not committed yet).
+    // numbers were computed (the series held, nothing written yet), after the
+    // document was written with them (not committed yet).
     enum PassoNumerazione { DopoCalcolo, DopoScrittura };
     std::function<void(PassoNumerazione)> TraIPassi;
 
@@ -195,6 +212,19 @@ private:
     // back and tells it.
     bool eliminaInterne(const DescrittoreDocumento &d, const QList<qint64> &ids);
     Istruzioni &istruzioni(const DescrittoreDocumento &d);
+    // Locks the series of the kind's header table in the year (made when
+    // missing) in serie_, waiting through the engine while another
+    // workstation holds it; false when it stays held beyond the numbering's
+    // time. Held until rilasciaSerie, after the document's commit.
+    bool prendiSerie(const DescrittoreDocumento &d, int anno);
+    void rilasciaSerie() noexcept;
+    // The window's transaction after a numbering: committed with the
+    // document, or rolled back after a failure that may have left a write.
+    void confermaNumerato();
+    void annullaNumerato() noexcept;
+    // The document of that identifier is in the archive, committed, with
+    // those numbers (nftprof: the professional's, or empty to leave it out).
+    bool salvato(const DescrittoreDocumento &d, qint64 chiave, const QString &numero, const QString &nftprof);
     bool numeroDocumento(const DescrittoreDocumento &d, int anno, QString &numero, QString &motivo);
     bool numeroProfessionista(const QString &codiceProfessionista, int anno, QString &numero, QString &errore);
     // One numbering in the year given, written by `scrittura` (the insertion
@@ -204,7 +234,7 @@ private:
     // none when the numbers could not be read or the document is gone.
     enum class EsitoNumerazione { Numerato, Rifiutato, Fallito };
     EsitoNumerazione numera(const DescrittoreDocumento &d, int anno, const QString *professionista,
-                            IstruzioneDocumento &scrittura, QString &errore);
+                            IstruzioneDocumento &scrittura, QString &errore, QString &numero, QString &nftprof);
     void passo(PassoNumerazione p)
     {
         if (TraIPassi)
@@ -214,6 +244,16 @@ private:
     TDataModuleCuravelF *dm_;
     // the private transaction of the reads that must see other workstations' latest numbers
     std::unique_ptr<IBTransaction> lettura_;
+    // the private transaction that holds a series while its document is numbered
+    std::unique_ptr<IBTransaction> serie_;
+    bool serieCreata_ = false;
+    // the document between ApriDocumento and its end
+    struct Aperto {
+        const DescrittoreDocumento *d = nullptr;
+        qint64 chiave = 0;
+        QString numero, nftprof;
+    };
+    std::optional<Aperto> aperto_;
     std::array<std::unique_ptr<Istruzioni>, 5> istruzioni_;
 };
 

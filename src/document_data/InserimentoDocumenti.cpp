@@ -1,11 +1,12 @@
 // Insertion of a new document and its number. A number is a five-digit
 // counter per header table and calendar year (the year of the day of
-// insertion, not of the document's date) and an optional suffix. Two
-// workstations may number documents of one table at the same moment: the
-// document is inserted with its number in the window's transaction and
-// committed once, and the archive's unique keys refuse a number that another
-// workstation has given meanwhile; the number is then computed again and the
-// insertion repeated, here, a bounded number of times.
+// insertion, not of the document's date) and an optional suffix. Workstations
+// number a series one at a time: each locks the series' row (NUMERAZIONI)
+// before it reads the year's highest number and keeps it until its document
+// is committed, so the next one reads a number that is already there. The
+// archive's unique keys stay as a guard against writers that take no series
+// (a number given by hand, another program): a number they refuse is
+// computed again, each attempt inside a savepoint that a refusal takes back.
 #include <QDate>
 #include <QElapsedTimer>
 #include <QThread>
@@ -30,13 +31,13 @@ const QString ErroreNumerazione =
     QStringLiteral("Errore interno durante l'assegnazione del numero documento. Ripetere l'operazione");
 
 constexpr int CifreContatore = 5;
-// Attempts on one same number before the operator is told; the pause before
-// the next doubles from 1 ms up to PausaMassima while the number is held by a
-// document not committed yet (about six seconds in all: a live workstation
-// commits at once, a dead one's is dropped by the engine). A number refused
-// and then a new one means other workstations are numbering: that goes on,
-// within TempoMassimoNumerazione, however busy the machine.
-constexpr int TentativiNumerazione = 40;
+// Attempts on one same number, refused by a writer outside the series,
+// before the operator is told; the pause before the next doubles from 1 ms up
+// to PausaMassima while the number is read again and refused again (a
+// document not committed yet holds it: about two seconds in all). A number
+// refused and then a new one means that writer goes on numbering: that goes
+// on within TempoMassimoNumerazione, which bounds the series' waits too.
+constexpr int TentativiNumerazione = 16;
 constexpr unsigned long PausaMassima = 200;
 constexpr qint64 TempoMassimoNumerazioneMs = 30000;
 constexpr int LunghezzaNumero = 12; // NFATTURA and NFTPROF
@@ -97,19 +98,16 @@ std::optional<QString> primoValore(IBTransaction *tr, IstruzioneDocumento &q, co
     return v;
 }
 
-// What a refusal of the archive says about the number just written: given to
-// a committed document, given to one still being written, or neither.
-enum class Contesa { Nessuna, Data, InCorso };
-
-Contesa contesa(const IBError &e)
+// A refusal of the number just written: the numbers are guarded by unique
+// indexes, whose refusal is "duplicate value". A violated constraint is the
+// document's own key, never a number, and is not tried again.
+bool numeroRifiutato(const IBError &e)
 {
-    constexpr long chiaveDoppia = 335544665, valoreDoppio = 335544349;
-    if (e.ConflittoLock())
-        return Contesa::InCorso;
-    if (e.HaCodice(chiaveDoppia) || e.HaCodice(valoreDoppio))
-        return Contesa::Data;
-    return Contesa::Nessuna;
+    constexpr long valoreDoppio = 335544349;
+    return e.HaCodice(valoreDoppio) || e.ConflittoLock();
 }
+
+const char *const PuntoNumero = "NUMERO_DOCUMENTO";
 
 // The number after the year's highest (in text order), or the first of the
 // year when there is none; est: the kind's extension, empty for the kinds
@@ -210,22 +208,133 @@ bool TDataModuleDocumenti::NumeroFatturaProf(const QString &codiceProfessionista
     return false;
 }
 
+namespace {
+
+// An archive made before the series were kept gets their table from its
+// first numbering; a workstation that makes it at the same moment wins.
+void creaTabellaSerie(IBDatabase *db, IBTransaction *tr)
+{
+    try {
+        GuardiaScrittura g(tr, GuardiaScrittura::Fine::Chiudendo);
+        IBQuery q(nullptr, db, tr);
+        q.SQL = {QStringLiteral("CREATE TABLE NUMERAZIONI (TABELLA VARCHAR(31) NOT NULL, ANNO SMALLINT NOT NULL,"),
+                 QStringLiteral("CONSTRAINT PK_NUMERAZIONI PRIMARY KEY (TABELLA, ANNO))")};
+        q.ExecSQL();
+        g.Conferma();
+    } catch (const IBError &) {
+        // made by another meanwhile, or refused: the next lock says which
+    }
+}
+
+} // namespace
+
+bool TDataModuleDocumenti::prendiSerie(const DescrittoreDocumento &d, int anno)
+{
+    rilasciaSerie();
+    Istruzioni &i = istruzioni(d);
+    QElapsedTimer tempo;
+    tempo.start();
+    bool creata = false;
+    for (;;) {
+        try {
+            serie_->Assicura();
+            for (IstruzioneDocumento *q : {&i.bloccaSerie, &i.nuovaSerie}) {
+                q->Param(QStringLiteral("TABELLA"), d.Testata());
+                q->Param(QStringLiteral("ANNO"), anno);
+            }
+            i.bloccaSerie.Esegui();
+            if (i.bloccaSerie.q.RowsAffected() == 1)
+                return true;
+            i.nuovaSerie.Esegui();
+            serieCreata_ = true;
+            return true;
+        } catch (const IBError &e) {
+            // the holder committed while this one waited, or the wait ran
+            // out, or another made the same row: nothing is held, again
+            rilasciaSerie();
+            constexpr long chiaveDoppia = 335544665, tabellaIgnota = 335544580;
+            if (e.HaCodice(tabellaIgnota) && !creata) {
+                creaTabellaSerie(TabX()->IBDatabase1, serie_.get());
+                creata = true;
+                continue;
+            }
+            if (!e.ConflittoLock() && !e.HaCodice(chiaveDoppia))
+                throw;
+            if (tempo.elapsed() > TempoMassimoNumerazioneMs)
+                return false;
+        }
+    }
+}
+
+void TDataModuleDocumenti::rilasciaSerie() noexcept
+{
+    // the lock wrote nothing; a series' row made stays for the next ones
+    if (!serie_->InTransaction()) {
+        serieCreata_ = false;
+        return;
+    }
+    try {
+        GuardiaScrittura g(serie_.get(), GuardiaScrittura::Fine::Chiudendo);
+        if (serieCreata_)
+            g.Conferma();
+        else
+            g.Annulla();
+    } catch (const IBError &) {
+        // an ended transaction holds no lock
+    }
+    serieCreata_ = false;
+}
+
+void TDataModuleDocumenti::confermaNumerato()
+{
+    GuardiaScrittura g(TabX()->IBTransaction1);
+    g.Conferma();
+}
+
+void TDataModuleDocumenti::annullaNumerato() noexcept
+{
+    // a failure between a write and its savepoint's undo: nothing of it may
+    // reach the window's next commit
+    try {
+        GuardiaScrittura g(TabX()->IBTransaction1);
+        g.Annulla();
+    } catch (const IBError &) {
+    }
+}
+
+bool TDataModuleDocumenti::salvato(const DescrittoreDocumento &d, qint64 chiave, const QString &numero,
+                                   const QString &nftprof)
+{
+    IstruzioneDocumento &q = istruzioni(d).salvato;
+    q.Param(QStringLiteral("ID"), chiave);
+    lettura_->Assicura();
+    q.Apri();
+    const bool ok = !q.q.Eof() && q.q.FieldByName(QStringLiteral("NFATTURA")).AsString() == numero &&
+                    (nftprof.isEmpty() || q.q.FieldByName(QStringLiteral("NFTPROF")).AsString() == nftprof);
+    q.q.Close();
+    return ok;
+}
+
 // The numbers computed from the year's highest committed ones and written by
 // the statement given (the insertion, or the update of an existing document),
-// not committed. A number the unique keys refuse was given meanwhile to
-// another document: computed again, at once when that one is committed, after
-// a pause when it is still being written (the other workstation's commit or
-// death frees it).
+// not committed; the caller holds the series. Each attempt is inside a
+// savepoint: a refused statement leaves nothing behind, whatever it had
+// stored. A number refused by a writer outside the series is computed again,
+// at once when the holder committed, after a pause while it is still being
+// written.
 TDataModuleDocumenti::EsitoNumerazione TDataModuleDocumenti::numera(const DescrittoreDocumento &d, int anno,
                                                                     const QString *professionista,
-                                                                    IstruzioneDocumento &scrittura, QString &errore)
+                                                                    IstruzioneDocumento &scrittura, QString &errore,
+                                                                    QString &numero, QString &nftprof)
 {
     unsigned long pausa = 1;
     QElapsedTimer tempo;
     tempo.start();
     QString ultimoRifiutato;
+    IBTransaction *tr = TabX()->IBTransaction1;
     for (int tentativo = 1;; ++tentativo) {
-        QString numero, nftprof;
+        numero.clear();
+        nftprof.clear();
         try {
             if (!numeroDocumento(d, anno, numero, errore))
                 return EsitoNumerazione::Fallito;
@@ -239,27 +348,36 @@ TDataModuleDocumenti::EsitoNumerazione TDataModuleDocumenti::numera(const Descri
         if (d.numeroProfessionista)
             scrittura.Param(QStringLiteral("NFTPROF"), nftprof.isEmpty() ? QVariant() : QVariant(nftprof));
         scrittura.Param(QStringLiteral("ANNONUMERO"), anno);
+        tr->Assicura();
+        tr->Savepoint(PuntoNumero);
+        bool scritto = false;
         try {
             scrittura.Esegui();
+            scritto = scrittura.q.RowsAffected() == 1;
         } catch (const IBError &e) {
-            // the statement failed whole: nothing of it is left to take back
-            const Contesa c = contesa(e);
-            if (c == Contesa::Nessuna)
+            tr->RollbackToSavepoint(PuntoNumero);
+            if (!numeroRifiutato(e))
                 throw;
             const QString rifiutato = numero + '/' + nftprof;
-            if (rifiutato != ultimoRifiutato)
+            const bool stesso = rifiutato == ultimoRifiutato;
+            if (!stesso)
                 tentativo = 1;
             ultimoRifiutato = rifiutato;
             if (tentativo >= TentativiNumerazione || tempo.elapsed() > TempoMassimoNumerazioneMs)
                 return EsitoNumerazione::Rifiutato;
-            if (c == Contesa::InCorso) {
+            // refused again when read again: a document not committed yet holds it
+            if (stesso) {
                 QThread::msleep(pausa);
                 pausa = std::min(2 * pausa, PausaMassima);
             }
             continue;
         }
-        if (scrittura.q.RowsAffected() != 1)
-            return EsitoNumerazione::Fallito; // the document is gone
+        if (!scritto) {
+            // the document is gone, or the count could not be read: nothing of it stays
+            tr->RollbackToSavepoint(PuntoNumero);
+            return EsitoNumerazione::Fallito;
+        }
+        tr->ReleaseSavepoint(PuntoNumero);
         passo(DopoScrittura);
         return EsitoNumerazione::Numerato;
     }
@@ -271,18 +389,36 @@ bool TDataModuleDocumenti::AssegnaNumeroDocumento(const QString &id, int tipo)
     const std::optional<qint64> chiave = IdDocumento(id);
     if (!d || !chiave)
         return false;
+    const int anno = Oggi().year();
+    if (!prendiSerie(*d, anno))
+        return false;
     Istruzioni &i = istruzioni(*d);
     i.scriviNumero.Param(QStringLiteral("ID"), *chiave);
-    QString errore;
-    if (numera(*d, Oggi().year(), nullptr, i.scriviNumero, errore) != EsitoNumerazione::Numerato)
-        return false;
-    TabX()->IBTransaction1->CommitRetaining();
-    return true;
+    QString errore, numero, nftprof;
+    bool ok = false;
+    try {
+        ok = numera(*d, anno, nullptr, i.scriviNumero, errore, numero, nftprof) == EsitoNumerazione::Numerato;
+        if (ok)
+            confermaNumerato();
+    } catch (const IBError &) {
+        annullaNumerato();
+        rilasciaSerie();
+        throw;
+    }
+    rilasciaSerie();
+    return ok && salvato(*d, *chiave, numero, QString());
 }
 
 bool TDataModuleDocumenti::InserisciDocumento(int tipo, QString &id, int tipoIva, const QDate &data,
                                               const QString &codiceProfessionista)
 {
+    return ApriDocumento(tipo, id, tipoIva, data, codiceProfessionista) && ChiudiDocumento(false);
+}
+
+bool TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int tipoIva, const QDate &data,
+                                         const QString &codiceProfessionista)
+{
+    AnnullaDocumento();
     const DescrittoreDocumento *d = Descrittore(tipo);
     if (!d) {
         MessageDlg(QStringLiteral("Errore interno: tipo documento non valido (%1)").arg(tipo), TipoMsg::Error, mbOK);
@@ -320,16 +456,28 @@ bool TDataModuleDocumenti::InserisciDocumento(int tipo, QString &id, int tipoIva
         }
     }
 
-    // the document is written with its numbers and committed once: a process
-    // that ends before leaves nothing behind
-    std::optional<qint64> chiave;
+    try {
+        if (!prendiSerie(*d, anno)) {
+            MessageDlg(ErroreNumerazione, TipoMsg::Error, mbOK);
+            return false;
+        }
+    } catch (const IBError &) {
+        MessageDlg(ErroreInserimento, TipoMsg::Error, mbOK);
+        return false;
+    }
+
+    // the document is written with its numbers, the series held until its
+    // commit: a process that ends before leaves nothing
+    Aperto a;
+    a.d = d;
     EsitoNumerazione esito = EsitoNumerazione::Fallito;
     QString errore;
     try {
         id = tx->ValoreGeneratore(QString::fromLatin1(d->generatoreId));
-        chiave = IdDocumento(id);
+        const std::optional<qint64> chiave = IdDocumento(id);
         if (!chiave)
             throw IBError(QStringLiteral("Identificativo non valido: %1").arg(id), 0, {});
+        a.chiave = *chiave;
         i.inserisci.Param(QStringLiteral("ID"), *chiave);
         i.inserisci.Param(QStringLiteral("DATAFATTURA"), data);
         if (d->numeroProfessionista)
@@ -343,24 +491,67 @@ bool TDataModuleDocumenti::InserisciDocumento(int tipo, QString &id, int tipoIva
         i.inserisci.Param(QStringLiteral("OP1"), tx->GetNumUser());
         i.inserisci.Param(QStringLiteral("BOLLOVIRTUALE"),
                           Impostazione::Attiva(tx, Chiave::BolloVirtuale) ? 1 : 0);
-        esito = numera(*d, anno, d->numeroProfessionista ? &codiceProfessionista : nullptr, i.inserisci, errore);
-        if (esito == EsitoNumerazione::Numerato) {
-            // a failed statement left nothing; a failed commit leaves the document to take back
-            GuardiaScrittura g(tx->IBTransaction1);
-            g.Conferma();
-        }
+        esito = numera(*d, anno, d->numeroProfessionista ? &codiceProfessionista : nullptr, i.inserisci, errore,
+                       a.numero, a.nftprof);
     } catch (const std::exception &) {
+        annullaNumerato();
+        rilasciaSerie();
         MessageDlg(ErroreInserimento, TipoMsg::Error, mbOK);
         return false;
     }
-    if (esito == EsitoNumerazione::Numerato)
+    if (esito == EsitoNumerazione::Numerato) {
+        aperto_ = a;
         return true;
+    }
+    rilasciaSerie();
     if (!errore.isEmpty())
         MessageDlg(errore, TipoMsg::Warning, mbOK);
     else
         // the archive kept refusing the numbers, or they could not be read
         MessageDlg(ErroreNumerazione, TipoMsg::Error, mbOK);
     return false;
+}
+
+bool TDataModuleDocumenti::ChiudiDocumento(bool totali)
+{
+    if (!aperto_)
+        return false;
+    const Aperto a = *aperto_;
+    QString errore;
+    try {
+        // the totals show their own failure
+        if (totali && !CalcolaImportiTotali(a.d->tipo, QString::number(a.chiave), false, errore)) {
+            AnnullaDocumento();
+            return false;
+        }
+        confermaNumerato();
+    } catch (const IBError &) {
+        AnnullaDocumento();
+        MessageDlg(ErroreInserimento, TipoMsg::Error, mbOK);
+        return false;
+    }
+    aperto_.reset();
+    rilasciaSerie();
+    // told saved only when it is there, with its numbers, for everyone
+    bool ok = false;
+    try {
+        ok = salvato(*a.d, a.chiave, a.numero, a.d->numeroProfessionista ? a.nftprof : QString());
+    } catch (const IBError &) {
+    }
+    if (!ok)
+        MessageDlg(QStringLiteral("Errore: il documento %1 non risulta salvato nell'archivio. Ripetere l'operazione")
+                       .arg(a.numero),
+                   TipoMsg::Error, mbOK);
+    return ok;
+}
+
+void TDataModuleDocumenti::AnnullaDocumento() noexcept
+{
+    if (!aperto_)
+        return;
+    aperto_.reset();
+    annullaNumerato();
+    rilasciaSerie();
 }
 
 } // namespace curavel

@@ -37,12 +37,16 @@ public:
 
 // The prepared statements of one kind, made once per data module and reused.
 struct TDataModuleDocumenti::Istruzioni {
-    Istruzioni(const DescrittoreDocumento &d, IBDatabase *db, IBTransaction *principale, IBTransaction *lettura);
+    Istruzioni(const DescrittoreDocumento &d, IBDatabase *db, IBTransaction *principale, IBTransaction *lettura,
+               IBTransaction *serie);
 
     // insertion and numbering, on the default transaction
     IstruzioneDocumento inserisci, scriviNumero;
-    // the year's highest numbers, in the private read-committed transaction
-    IstruzioneDocumento piuAlto, piuAltoProfessionista;
+    // the year's highest numbers and the check of a saved document, in the
+    // private read-committed transaction
+    IstruzioneDocumento piuAlto, piuAltoProfessionista, salvato;
+    // the series' lock, and its row made, in the series' transaction
+    IstruzioneDocumento bloccaSerie, nuovaSerie;
     // totals, on the default transaction
     IstruzioneDocumento somma, testata, gruppi, totali;
 };

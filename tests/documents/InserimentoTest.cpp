@@ -434,39 +434,42 @@ TEST_F(InserimentoTest, CodiceProfessionistaTroppoLungo)
     EXPECT_TRUE(erroreSql().contains("PROFESSIONISTA1")) << erroreSql().toStdString();
 }
 
-// ---- another workstation numbers a document of the same table between the
-// computing of this one's numbers and their writing: the insertion computes
-// them again by itself, and nobody is asked to repeat
+// ---- a writer that takes no series (a number typed, another program)
+// commits the number between the computing of this one's numbers and their
+// writing: the archive refuses it, the attempt is taken back whole and the
+// numbers computed again, and nobody is asked to repeat
 
 struct CasoSovrapposizione {
     const char *nome;
     int tipo;
-    const char *professionistaAltro; // kind 4: the other's professional
-    const char *numero, *nftprof;    // this one's numbers
+    const char *altro;            // the other writer's document
+    const char *numero, *nftprof; // this one's numbers
 };
 
 const CasoSovrapposizione kCasiSovrapposizione[] = {
-    {"fattura", TipoFattura, "", "00002", ""},
-    {"linea 2", TipoFattura2, "", "00002", ""},
-    {"professionista, lo stesso", TipoFatturaProf, "P1", "00002", "00002"},
-    {"professionista, un altro", TipoFatturaProf, "P2", "00002", "00001"},
+    {"fattura", TipoFattura, "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, ANNONUMERO) VALUES (100001, '2025-03-10', '00001', 2025)",
+     "00002", ""},
+    {"linea 2", TipoFattura2, "INSERT INTO FATTUR2 (ID, DATAFATTURA, NFATTURA, ANNONUMERO) VALUES (100001, '2025-03-10', '00001', 2025)",
+     "00002", ""},
+    {"professionista, lo stesso", TipoFatturaProf,
+     "INSERT INTO FTPROF (ID, DATAFATTURA, NFATTURA, NFTPROF, CODICEPROFESSIONISTA, ANNONUMERO) VALUES (100001, "
+     "'2025-03-10', '00001', '00001', 'P1', 2025)",
+     "00002", "00002"},
+    {"professionista, un altro", TipoFatturaProf,
+     "INSERT INTO FTPROF (ID, DATAFATTURA, NFATTURA, NFTPROF, CODICEPROFESSIONISTA, ANNONUMERO) VALUES (100001, "
+     "'2025-03-10', '00001', '00001', 'P2', 2025)",
+     "00002", "00001"},
 };
 
-TEST_F(InserimentoTest, NumeroDatoNelFrattempoDaUnaSecondaPostazione)
+TEST_F(InserimentoTest, NumeroDatoNelFrattempoFuoriDallaSerie)
 {
     for (const CasoSovrapposizione &c : kCasiSovrapposizione) {
         SCOPED_TRACE(c.nome);
         svuota();
-        // the other workstation: its own context object, data module and attachment
-        ContestoFinestra altra(1);
-        TDataModuleDocumenti &altro = Documenti(*altra.CellaDataModule);
-        altro.Oggi = [this] { return oggi; };
-        QString idAltro;
         int calcoli = 0;
         doc().TraIPassi = [&](TDataModuleDocumenti::PassoNumerazione p) {
-            if (p == TDataModuleDocumenti::DopoCalcolo && ++calcoli == 1) {
-                EXPECT_TRUE(altro.InserisciDocumento(c.tipo, idAltro, 0, oggi, QString::fromUtf8(c.professionistaAltro)));
-            }
+            if (p == TDataModuleDocumenti::DopoCalcolo && ++calcoli == 1)
+                esegui(QString::fromUtf8(c.altro));
         };
         QString id;
         EXPECT_TRUE(doc().InserisciDocumento(c.tipo, id, 0, oggi, "P1"));
@@ -474,13 +477,42 @@ TEST_F(InserimentoTest, NumeroDatoNelFrattempoDaUnaSecondaPostazione)
         doc().TraIPassi = nullptr;
         EXPECT_EQ(calcoli, 2);
         const char *tabella = Tabelle[c.tipo];
-        EXPECT_EQ(campo(tabella, idAltro, "NFATTURA"), "00001");
         EXPECT_EQ(campo(tabella, id, "NFATTURA"), QString::fromUtf8(c.numero));
         if (c.tipo == TipoFatturaProf) {
-            EXPECT_EQ(campo(tabella, idAltro, "NFTPROF"), "00001");
             EXPECT_EQ(campo(tabella, id, "NFTPROF"), QString::fromUtf8(c.nftprof));
         }
+        // the refused attempt left no row behind for the window's next commit
+        rinfresca();
+        EXPECT_EQ(conta(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(tabella))), 2);
+        EXPECT_EQ(conta(QStringLiteral("SELECT * FROM %1 WHERE ID=%2").arg(QLatin1String(tabella), id)), 1);
     }
+}
+
+// The document's own key already taken (a row written with the identifier
+// the generator gives next): not a number given meanwhile, so not tried
+// again; the operator is told, and nothing of the attempt reaches the
+// window's next commit.
+TEST_F(InserimentoTest, ChiaveDelDocumentoGiaPresenteNonERitentata)
+{
+    const qint64 prossimo = generatore("IDFATTURECOUNTER") + 1;
+    esegui(QStringLiteral("INSERT INTO FATTURE (ID, DATAFATTURA) VALUES (%1, '2025-01-10')")
+               .arg(prossimo));
+    int calcoli = 0;
+    doc().TraIPassi = [&](TDataModuleDocumenti::PassoNumerazione p) {
+        if (p == TDataModuleDocumenti::DopoCalcolo)
+            ++calcoli;
+    };
+    copione->Messaggio(ErroreInserimento);
+    QString id;
+    EXPECT_FALSE(doc().InserisciFattura(id, 0, oggi));
+    VerificaCopione();
+    doc().TraIPassi = nullptr;
+    EXPECT_EQ(calcoli, 1);
+    rinfresca();
+    EXPECT_EQ(conta("SELECT * FROM FATTURE"), 1);
+    // the series is free: the next insertion goes in
+    ASSERT_TRUE(doc().InserisciFattura(id, 0, oggi));
+    EXPECT_EQ(campo("FATTURE", id, "NFATTURA"), "00001");
 }
 
 // The other workstation holds the number in a document it has not committed
@@ -515,6 +547,21 @@ TEST_F(InserimentoTest, NumeroTenutoDaUnDocumentoNonConfermato)
         EXPECT_EQ(campo("FATTURE", id, "NFATTURA"), conferma ? "00002" : "00001");
         EXPECT_EQ(conta("SELECT * FROM FATTURE"), conferma ? 2 : 1);
     }
+}
+
+// An archive made before the numbering's series: its first numbering makes
+// their table, and the documents go on from the year's highest number.
+TEST_F(InserimentoTest, ArchivioSenzaLaTabellaDelleSerie)
+{
+    esegui("DROP TABLE NUMERAZIONI");
+    esegui("INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, ANNONUMERO) VALUES (100001, '2025-02-01', '00007', 2025)");
+    QString id;
+    ASSERT_TRUE(doc().InserisciFattura(id, 0, oggi));
+    VerificaCopione();
+    EXPECT_EQ(campo("FATTURE", id, "NFATTURA"), "00008");
+    ASSERT_TRUE(doc().InserisciFattura(id, 0, oggi));
+    EXPECT_EQ(campo("FATTURE", id, "NFATTURA"), "00009");
+    EXPECT_EQ(conta("SELECT * FROM NUMERAZIONI WHERE TABELLA='FATTURE' AND ANNO=2025"), 1);
 }
 
 // Another table's numbering does not disturb this one's.

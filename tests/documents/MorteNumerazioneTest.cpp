@@ -1,7 +1,7 @@
 // Numbers that hold under concurrency and crashes, in process: three
-// workstations numbering a professional's invoices at once, and a
-// workstation killed at each step of an insertion while another has computed
-// the same numbers.
+// workstations numbering a professional's invoices at once, a workstation
+// killed at each step of an insertion while another waits for its series,
+// and one that holds its series a second while alive.
 #include "Documenti.h"
 
 using namespace curavel;
@@ -22,4 +22,10 @@ TEST(DueProcessi, PostazioneUccisaAOgniPassoDellaNumerazione)
 {
     Installazione inst;
     ProvaMorteDuranteNumerazione(inst, TipoFatturaProf, QString(), LeggiRighe);
+}
+
+TEST(DueProcessi, SerieTenutaUnSecondoDaUnaPostazioneViva)
+{
+    Installazione inst;
+    ProvaSerieTenutaDaUnaPostazioneViva(inst, TipoFattura, QString(), LeggiRighe);
 }

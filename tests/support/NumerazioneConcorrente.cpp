@@ -168,15 +168,44 @@ void ProvaMorteDuranteNumerazione(const Installazione &inst, int tipo, const QSt
             a.Scrivi("AVANTI");
             ASSERT_EQ(a.Attendi("PASSO"), QLatin1String(passo));
         }
-        // the second one has computed the same numbers when the first dies
+        // the second one asks for the series the first holds, and the first dies
         b.Scrivi("DOCUMENTO");
-        ASSERT_EQ(b.Attendi("PASSO"), "DopoCalcolo");
+        EXPECT_TRUE(b.Tace(500)) << "numerato mentre la serie era tenuta";
         a.Uccidi();
+        ASSERT_EQ(b.Attendi("PASSO", 60000), "DopoCalcolo");
         b.Scrivi("CORRI");
         EXPECT_EQ(b.Attendi("ESITO", 60000), "SI");
         EXPECT_EQ(b.Attendi("DIALOGHI"), "");
         VerificaNumeri(inst, tipo, leggi, ++documenti);
     }
+    EXPECT_TRUE(b.Termina());
+}
+
+void ProvaSerieTenutaDaUnaPostazioneViva(const Installazione &inst, int tipo, const QString &protocollo,
+                                         const LettoreRighe &leggi)
+{
+    const QString kind = QString::number(tipo);
+    Postazione a("passi", {inst.host, "1", kind});
+    Postazione b("passi", {inst.host, "2", kind});
+    ASSERT_EQ(a.Attendi("PRONTO", 60000), protocollo);
+    ASSERT_EQ(b.Attendi("PRONTO", 60000), protocollo);
+    // the first has written its document, not committed it, and stays a second
+    a.Scrivi("DOCUMENTO");
+    ASSERT_EQ(a.Attendi("PASSO"), "DopoCalcolo");
+    a.Scrivi("AVANTI");
+    ASSERT_EQ(a.Attendi("PASSO"), "DopoScrittura");
+    b.Scrivi("DOCUMENTO");
+    EXPECT_TRUE(b.Tace(1000)) << "numerato mentre la serie era tenuta";
+    a.Scrivi("CORRI");
+    EXPECT_EQ(a.Attendi("ESITO", 60000), "SI");
+    EXPECT_EQ(a.Attendi("DIALOGHI"), "");
+    // then the second reads the first's number, committed, and takes the next at once
+    ASSERT_EQ(b.Attendi("PASSO", 60000), "DopoCalcolo");
+    b.Scrivi("CORRI");
+    EXPECT_EQ(b.Attendi("ESITO", 60000), "SI");
+    EXPECT_EQ(b.Attendi("DIALOGHI"), "");
+    VerificaNumeri(inst, tipo, leggi, 2);
+    EXPECT_TRUE(a.Termina());
     EXPECT_TRUE(b.Termina());
 }
 

@@ -29,9 +29,16 @@ void ProvaNumerazioneConcorrente(const Installazione &inst, int quanti, const QS
                                  const LettoreRighe &leggi, int tipo = 0);
 
 // For each step of an insertion, in turn: a workstation inserting a document
-// of the kind is killed at that step while a second one has computed the
-// same numbers; the second goes on, and its insertion succeeds.
+// of the kind is killed at that step while a second one waits for the
+// series; the second goes on once the engine frees the dead one's lock, and
+// its insertion succeeds.
 void ProvaMorteDuranteNumerazione(const Installazione &inst, int tipo, const QString &protocollo,
                                   const LettoreRighe &leggi);
+
+// A workstation holds the series a second with its document written and not
+// committed: a second one waits, numbers nothing meanwhile, and takes the next
+// number without a refusal or a message.
+void ProvaSerieTenutaDaUnaPostazioneViva(const Installazione &inst, int tipo, const QString &protocollo,
+                                         const LettoreRighe &leggi);
 
 } // namespace curavel::test

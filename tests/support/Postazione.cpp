@@ -103,6 +103,12 @@ QString Postazione::Attendi(const QString &chiave, int ms)
     }
 }
 
+bool Postazione::Tace(int ms)
+{
+    // what arrives meanwhile stays for the next Attendi
+    return !p_.canReadLine() && p_.state() == QProcess::Running && !p_.waitForReadyRead(ms) && !p_.canReadLine();
+}
+
 void Postazione::Scrivi(const QString &riga)
 {
     p_.write((riga + "\n").toUtf8());

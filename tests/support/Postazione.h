@@ -17,6 +17,8 @@ public:
     // The text after "POSTAZIONE:<chiave> " of the next answer; throws when
     // another answer comes, the process ends or the time runs out.
     QString Attendi(const QString &chiave, int ms = 30000);
+    // True when the workstation, still running, says nothing for ms.
+    bool Tace(int ms);
     void Scrivi(const QString &riga);
     void Uccidi();                       // kill -9, then waits for the end
     bool Termina(int ms = 20000);        // closes its input; true when it ended by itself with 0
