@@ -1810,9 +1810,10 @@ IBQuery &LetturaIsolata::Apri(const QStringList &sql, const Parametri &parametri
 
 // ---------------------------------------------------------------- writes
 
-GuardiaScrittura::GuardiaScrittura(IBTransaction *tr, Fine fine) : tr_(tr), fine_(fine)
+GuardiaScrittura::GuardiaScrittura(IBTransaction *tr, Fine fine) : tr_(tr), fine_(fine), interna_(tr->guardie_ > 0)
 {
     tr_->Assicura();
+    ++tr_->guardie_;
 }
 
 GuardiaScrittura::~GuardiaScrittura()
@@ -1826,18 +1827,28 @@ GuardiaScrittura::~GuardiaScrittura()
     }
 }
 
+void GuardiaScrittura::finisci()
+{
+    if (!finita_)
+        --tr_->guardie_;
+    finita_ = true;
+}
+
 void GuardiaScrittura::Conferma()
 {
-    if (fine_ == Fine::Trattenendo)
-        tr_->CommitRetaining();
-    else
-        tr_->Commit();
-    finita_ = true;
+    // the outer guard commits the whole
+    if (!interna_) {
+        if (fine_ == Fine::Trattenendo)
+            tr_->CommitRetaining();
+        else
+            tr_->Commit();
+    }
+    finisci();
 }
 
 void GuardiaScrittura::Annulla()
 {
-    finita_ = true;
+    finisci();
     if (!tr_->InTransaction())
         return;
     if (fine_ == Fine::Trattenendo)

@@ -179,9 +179,11 @@ public:
     void scollega(); // database closing
 
 private:
+    friend class GuardiaScrittura;
     void chiudiQuery();
     void istruzione(const QByteArray &sql);
     IBDatabase *db_ = nullptr;
+    int guardie_ = 0; // the write guards not yet ended on this transaction
     RifFirebird<Firebird::ITransaction> tra_;
     std::vector<IBQuery *> query_;
 };
@@ -419,6 +421,9 @@ private:
 // return) rolls it back, and a rollback that fails is swallowed, since a lost
 // connection may be why the scope is left. Retaining ends keep the
 // transaction open, as a window's datasets need; closing ends end it.
+// A guard made while another, not yet ended, guards the same transaction
+// joins it: its Conferma commits nothing, the outermost's commits the whole;
+// its rollback still ends the whole transaction, as any rollback does.
 //
 //     GuardiaScrittura g(tr);
 //     q->ExecSQL();
@@ -436,11 +441,15 @@ public:
     // Rolls back now, for a write refused without an exception.
     void Annulla();
     IBTransaction *Transazione() const { return tr_; }
+    // Joined to an outer guard of the same transaction.
+    bool Interna() const { return interna_; }
 
 private:
+    void finisci();
     IBTransaction *tr_;
     Fine fine_;
     bool finita_ = false;
+    bool interna_;
 };
 
 // Ends the transaction, giving up what it held (its locks, its snapshot), and

@@ -493,3 +493,73 @@ TEST_F(ConArchivio, GuardiaScritturaDopoUnErroreDelMotore)
     }
     EXPECT_EQ(conta("SELECT COUNT(*) FROM T WHERE ID IN (50, 51)"), 1);
 }
+
+// A guard inside another on the same transaction joins it: its Conferma
+// commits nothing, the outer one's commits both writes; a guard already
+// ended is no outer guard. An inner rollback still ends the whole.
+TEST_F(ConArchivio, GuardiaScritturaAnnidataSiUnisceAllEsterna)
+{
+    IBTransaction tr(nullptr, &db);
+    IBQuery w(nullptr, &db, &tr);
+    w.SQL = {"INSERT INTO T (ID) VALUES (:ID)"};
+    auto scrivi = [&](int id) {
+        w.SetParam("ID", id);
+        w.ExecSQL();
+    };
+    {
+        GuardiaScrittura esterna(&tr);
+        EXPECT_FALSE(esterna.Interna());
+        scrivi(60);
+        {
+            GuardiaScrittura interna(&tr);
+            EXPECT_TRUE(interna.Interna());
+            scrivi(61);
+            interna.Conferma();
+        }
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM T WHERE ID IN (60, 61)"), 0) << "l'interna ha confermato";
+        esterna.Conferma();
+    }
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM T WHERE ID IN (60, 61)"), 2);
+    {
+        GuardiaScrittura prima(&tr);
+        prima.Conferma();
+        GuardiaScrittura seconda(&tr);
+        EXPECT_FALSE(seconda.Interna());
+        scrivi(62);
+        seconda.Conferma();
+    }
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM T WHERE ID=62"), 1);
+    {
+        GuardiaScrittura esterna(&tr);
+        scrivi(63);
+        {
+            GuardiaScrittura interna(&tr);
+            scrivi(64);
+        }
+        esterna.Conferma();
+    }
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM T WHERE ID IN (63, 64)"), 0);
+}
+
+// Back to a savepoint: what came after it goes, what came before stays; the
+// transaction goes on.
+TEST_F(ConArchivio, SavepointTogliePoiTieneIlPrima)
+{
+    IBTransaction tr(nullptr, &db);
+    IBQuery w(nullptr, &db, &tr);
+    w.SQL = {"INSERT INTO T (ID) VALUES (:ID)"};
+    GuardiaScrittura g(&tr);
+    w.SetParam("ID", 70);
+    w.ExecSQL();
+    tr.Savepoint("PROVA");
+    w.SetParam("ID", 71);
+    w.ExecSQL();
+    tr.RollbackToSavepoint("PROVA");
+    w.SetParam("ID", 72);
+    w.ExecSQL();
+    tr.ReleaseSavepoint("PROVA");
+    g.Conferma();
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM T WHERE ID IN (70, 72)"), 2);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM T WHERE ID=71"), 0);
+    EXPECT_THROW(tr.RollbackToSavepoint("NESSUNO"), IBError);
+}
