@@ -84,6 +84,17 @@ bool copia(const QString &da, const QString &a)
     return QFile::copy(da, a);
 }
 
+// A folder with its subfolders (the engine's configuration reads intl/ under its root).
+bool copiaAlbero(const QString &da, const QString &a)
+{
+    QDir().mkpath(a);
+    bool ok = true;
+    for (const QFileInfo &f : QDir(da).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+        ok &= f.isDir() ? copiaAlbero(f.filePath(), a + "/" + f.fileName())
+                        : copia(f.filePath(), a + "/" + f.fileName());
+    return ok;
+}
+
 void esegui(IBDatabase &db, const QString &sql, const QVariantList &valori)
 {
     IBTransaction tr(nullptr, &db);
@@ -516,8 +527,7 @@ bool PreparaDemo(const QString &sorgente, const QString &cartella, QString *erro
         for (const QString &lib : QDir(sorgente).entryList({"lib*.so"}, QDir::Files))
             ok &= copia(sorgente + lib, cartella + lib);
         for (const char *sotto : {"firebird", "schema"})
-            for (const QString &f : QDir(sorgente + sotto).entryList(QDir::Files))
-                ok &= copia(sorgente + sotto + "/" + f, cartella + sotto + "/" + f);
+            ok &= copiaAlbero(sorgente + sotto, cartella + sotto);
         if (QDir(sorgente + "Report").exists())
             for (const QString &f : QDir(sorgente + "Report").entryList(QDir::Files))
                 ok &= copia(sorgente + "Report/" + f, cartella + "bin/Report/" + f);

@@ -282,12 +282,16 @@ int esegui(QApplication &app, const Chiamata &c)
 int main(int argc, char **argv)
 {
     trattieniSegnali();
-    ImpostaAmbienteFirebird();
+    const bool ambiente = ImpostaAmbienteFirebird();
     QApplication app(argc, argv);
     app.setApplicationName("Curavel");
-    // without its lock folder the engine would share the system's: open nothing
-    if (!ImpostaAmbienteFirebird())
+    // without its lock folder the engine would share the system's: open nothing.
+    // No engine has started, so a signal may end the program while it says why.
+    if (!ambiente) {
+        segnaliPredefiniti();
+        ImpostaAmbienteFirebird();
         return 1;
+    }
 
     QCommandLineParser p;
     p.setApplicationDescription("Programma ospite della libreria Curavel");

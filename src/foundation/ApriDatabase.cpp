@@ -1,14 +1,19 @@
 #include "foundation/ApriDatabase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "foundation/QelIn2Form.h"
 #include "platform/Dialoghi.h"
@@ -27,19 +32,72 @@ const QString kMarcaRete = QStringLiteral("\\\\");
 // Firebird status codes of a file that could not be opened.
 constexpr long kErroreIO = 335544344L;      // isc_io_error
 constexpr long kErroreApertura = 335544734L; // isc_io_open_err
+// The file is held by an engine that does not share it: a server in Super
+// mode, or, asked through a server, a process that opened it on its own.
+constexpr long kGiaAperto = 335545107L;      // isc_already_opened
+constexpr long kNonUnArchivio = 335544323L;  // isc_bad_db_format
 
 // Creation only where no database can be lost: a local file that does not
 // exist in an existing folder, or a server that said it has no such file.
-// A wrong password, a server down, a corrupt or unreadable file, a missing
-// folder are failures, never a reason to lay down an empty archive.
+// A wrong password, a server down, a corrupt or unreadable file (one the
+// server may not read is there all the same), a missing folder are failures,
+// never a reason to lay down an empty archive.
 bool SiPuoCreare(const QString &nome, const IBError &errore)
 {
     if (NomeSuServer(nome))
-        return errore.HaCodice(kErroreIO) && errore.HaCodice(kErroreApertura);
+        return errore.HaCodice(kErroreIO) && errore.HaCodice(kErroreApertura) && errore.ErroreSistema() == ENOENT;
     if (nome.startsWith(kMarcaRete))
         return false; // a Windows share: the engine here cannot reach it
     const QFileInfo info(nome);
     return !info.exists() && !info.isSymLink() && info.dir().exists();
+}
+
+// The path part of a database name: what follows "server:" when on a server.
+QString PercorsoDi(const QString &nome)
+{
+    return NomeSuServer(nome) ? nome.mid(nome.indexOf(':') + 1) : nome;
+}
+
+QString testoDi(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()).trimmed() : QString();
+}
+
+// The processes of this machine holding a lock on the file, as the kernel
+// lists them in /proc/locks (readable by every user, whoever holds them):
+// "firebird (processo 812, utente firebird)". Empty when the
+// file is not on this machine or nobody holds it.
+QString ChiTieneIlFile(const QString &percorso)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(percorso).constData(), &st) != 0)
+        return {};
+    QFile f(QStringLiteral("/proc/locks"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList chi;
+    // "1: FLOCK  ADVISORY  WRITE 812 08:01:1234 0 EOF"; a waiting lock has "->" before its kind.
+    // The device is not compared: on an overlay it is the layer's, not the one stat names.
+    for (const QByteArray &riga : f.readAll().split('\n')) {
+        QList<QByteArray> campi = riga.simplified().split(' ');
+        campi.removeAll("->");
+        if (campi.size() < 6)
+            continue;
+        const QList<QByteArray> dispositivo = campi[5].split(':');
+        if (dispositivo.size() != 3 || dispositivo[2].toULongLong() != quint64(st.st_ino))
+            continue;
+        const QString pid = QString::fromLatin1(campi[4]);
+        const QString programma = testoDi(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (programma.isEmpty())
+            continue;
+        const passwd *pw = ::getpwuid(QFileInfo(QStringLiteral("/proc/") + pid).ownerId());
+        const QString voce = QStringLiteral("%1 (processo %2, utente %3)")
+                                 .arg(programma, pid, pw ? QString::fromLocal8Bit(pw->pw_name) : QStringLiteral("?"));
+        if (!chi.contains(voce))
+            chi << voce;
+    }
+    return chi.join(QStringLiteral(", "));
 }
 
 QString Utente(const QString &utente, const QString &database)
@@ -126,7 +184,7 @@ bool ConnettiOCreaDatabase(IBDatabase *database, const QString &percorso, const 
     return connetti(database, percorso, server, lettera, utente, password, proprietario, crea, errore);
 }
 
-QString MotivoNonAperto(const IBError &errore)
+QString MotivoNonAperto(const IBError &errore, const QString &nome)
 {
     if (errore.AccessoRifiutato())
         return QStringLiteral("il server ha rifiutato l'utente o la password (impostazioni ISC_USER e ISC_PASSWORD "
@@ -134,11 +192,60 @@ QString MotivoNonAperto(const IBError &errore)
     if (errore.ServerNonRaggiungibile())
         return QStringLiteral("il server non risponde: controllare che il servizio Firebird sia avviato e in "
                               "ascolto sulla sua porta e che il nome del server in dati.ini sia giusto.");
+    const bool suServer = NomeSuServer(nome);
+    if (errore.HaCodice(kGiaAperto)) {
+        const QString chi = ChiTieneIlFile(PercorsoDi(nome));
+        if (suServer)
+            return QStringLiteral("il server non può aprire l'archivio perché %1 lo tiene aperto da sé, senza "
+                                  "passare dal server, e finché resta aperto nessuna postazione può usarlo. "
+                                  "Chiudere quel programma; perché non accada più, il file dati.ini nella cartella "
+                                  "dell'archivio della postazione che lo esegue deve nominare il server "
+                                  "([CONFIG] Nome Server=...).")
+                .arg(chi.isEmpty() ? QStringLiteral("un programma della macchina del server")
+                                   : QStringLiteral("il programma ") + chi);
+        return QStringLiteral("l'archivio è tenuto aperto %1, che non lo lascia aprire ad altri programmi. Va "
+                              "aperto attraverso il server: indicarlo nel file dati.ini della cartella "
+                              "dell'archivio ([CONFIG] Nome Server=localhost sulla macchina del server, "
+                              "altrimenti il nome del server).")
+            .arg(chi.isEmpty() ? QStringLiteral("da un altro programma, di solito un server Firebird")
+                               : QStringLiteral("dal programma %1, un server Firebird").arg(chi));
+    }
+    if (errore.HaCodice(kErroreIO) && errore.ErroreSistema() == EACCES) {
+        if (suServer)
+            return QStringLiteral("il server non ha il permesso di leggere il file %1. Se su questa postazione la "
+                                  "cartella del programma o dell'archivio non è quella del server, indicare il "
+                                  "percorso del file sul server con Alias= nel dati.ini della cartella; se il "
+                                  "percorso è giusto, dare il file all'utente del servizio "
+                                  "(chown firebird:firebird).")
+                .arg(PercorsoDi(nome));
+        const passwd *pw = ::getpwuid(::geteuid());
+        return QStringLiteral("l'utente %1 non ha il permesso di leggere e scrivere il file.")
+            .arg(pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(::geteuid()));
+    }
+    if (errore.HaCodice(kNonUnArchivio) || (errore.HaCodice(kErroreIO) && errore.ErroreSistema() == 0))
+        return QStringLiteral("il file non è un archivio Firebird (è di altro tipo, o danneggiato).");
+    if (errore.HaCodice(kErroreIO) && errore.ErroreSistema() == ENOENT)
+        return suServer ? QStringLiteral("il file non esiste sul server.") : QStringLiteral("il file non esiste.");
+    if (errore.HaCodice(kErroreIO) && errore.ErroreSistema() != 0) {
+        if (suServer)
+            return QStringLiteral("il file c'è, ma il server non riesce ad aprirlo (errore di sistema %1). "
+                                  "Controllare che sia un archivio e che l'utente del servizio Firebird possa "
+                                  "leggerlo e scriverlo; se su questa postazione la cartella del programma o "
+                                  "dell'archivio non è quella del server, indicare il percorso del file sul server "
+                                  "con Alias= nel dati.ini della cartella.")
+                .arg(errore.ErroreSistema());
+        return QStringLiteral("il file c'è, ma non si riesce ad aprirlo (errore di sistema %1): controllare che sia "
+                              "un archivio.")
+            .arg(errore.ErroreSistema());
+    }
     return errore.Messaggio();
 }
 
 QString ArchivioDiAltroUtente(IBDatabase *database)
 {
+    // the engine of this process attaches as SYSDBA, who may change anything
+    if (!NomeSuServer(database->DatabaseName))
+        return QString();
     QString utente, proprietario, ruolo;
     try {
         LetturaIsolata lettura(database);
@@ -222,8 +329,9 @@ namespace {
 
 using Tentativo = std::function<bool(const QString &percorso, const QString &server, const QString &lettera, bool crea)>;
 
+// ultimoErrore: the engine's answer to the last attempt that failed.
 bool apri(const QString &cartella, const QString &nomeFile, QWidget *proprietario, bool soloApertura,
-          const Tentativo &tenta)
+          const Tentativo &tenta, const std::optional<IBError> &ultimoErrore)
 {
     const bool crea = !soloApertura;
     const QString file = nomeFile.isEmpty() ? kArchivioPredefinito : nomeFile;
@@ -273,6 +381,9 @@ bool apri(const QString &cartella, const QString &nomeFile, QWidget *proprietari
         return false;
     }
 
+    // a server holds the file: say so before asking for its name
+    if (ultimoErrore && ultimoErrore->HaCodice(kGiaAperto))
+        ShowMessage(percorso + file + ": " + MotivoNonAperto(*ultimoErrore, percorso + file), proprietario);
     QString server, lettera, serverLetto;
     LeggiServerDatabase(server, lettera, cartella, proprietario, serverLetto);
     if (server.isEmpty()) {
@@ -289,7 +400,7 @@ bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const Q
                           bool soloApertura, QString *motivo)
 {
     // The first failed attempt is the one reported: the name asked for first.
-    std::optional<IBError> primoErrore;
+    std::optional<IBError> primoErrore, ultimoErrore;
     QString primoNome;
     auto tenta = [&](const QString &percorso, const QString &server, const QString &lettera, bool creaQui) {
         std::optional<IBError> errore;
@@ -299,12 +410,13 @@ bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const Q
             primoNome = database->DatabaseName;
             primoErrore = errore;
         }
+        ultimoErrore = errore;
         return aperto;
     };
-    const bool esito = apri(cartella, nomeFile, proprietario, soloApertura, tenta);
+    const bool esito = apri(cartella, nomeFile, proprietario, soloApertura, tenta, ultimoErrore);
     if (!esito && motivo) {
         const QString nome = primoNome.isEmpty() ? database->DatabaseName : primoNome;
-        *motivo = primoErrore ? nome + ": " + MotivoNonAperto(*primoErrore) : nome;
+        *motivo = primoErrore ? nome + ": " + MotivoNonAperto(*primoErrore, nome) : nome;
     }
     return esito;
 }

@@ -33,9 +33,11 @@ bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const Q
                           const QString &utente, const QString &password, QWidget *proprietario,
                           bool soloApertura = false, QString *motivo = nullptr);
 
-// Why an attempt failed, in the user's words: a refused user or password, a
-// server that does not answer, else the engine's own text.
-QString MotivoNonAperto(const IBError &errore);
+// Why an attempt on nome failed, in the user's words: a refused user or
+// password, a server that does not answer, a file held by another engine (who
+// holds it, when on this machine, and how to name the server), a file missing
+// or not readable, else the engine's own text.
+QString MotivoNonAperto(const IBError &errore, const QString &nome);
 
 // Empty when the attachment's user may change the database's tables (its
 // owner, or an administrator); else the message saying whose the archive is

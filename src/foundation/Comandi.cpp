@@ -9,6 +9,11 @@ namespace curavel {
 
 namespace {
 const QString Intestazione = QStringLiteral("Errore interno durante l'esecuzione del comando:\r\n");
+// The window's attachments died with the connection (a server restarted, the
+// network down): nothing of it works again until it is opened anew.
+const QString CollegamentoPerso =
+    QStringLiteral("Il collegamento con il server degli archivi si è interrotto (il server è stato riavviato o la "
+                   "rete non risponde).\r\nChiudere questa finestra e riaprirla.");
 }
 
 bool EseguiComando(QWidget *finestra, const std::function<void()> &comando)
@@ -17,7 +22,8 @@ bool EseguiComando(QWidget *finestra, const std::function<void()> &comando)
         comando();
         return true;
     } catch (const IBError &e) {
-        MessageDlg(Intestazione + e.Messaggio(), TipoMsg::Error, mbOK, finestra);
+        MessageDlg(e.ServerNonRaggiungibile() ? CollegamentoPerso : Intestazione + e.Messaggio(), TipoMsg::Error, mbOK,
+                   finestra);
     } catch (const std::exception &e) {
         MessageDlg(Intestazione + QString::fromUtf8(e.what()), TipoMsg::Error, mbOK, finestra);
     }

@@ -2,7 +2,9 @@
 // The one wrapper of window commands (buttons, keys, popup items, timers): a
 // database error or any other failure that no routine caught ends the command
 // with "Errore interno durante l'esecuzione del comando" and the engine's text,
-// instead of leaving through the event loop and ending the host program.
+// instead of leaving through the event loop and ending the host program. A
+// lost connection to the server says so, and that the window must be opened
+// again, instead of the engine's text.
 #include <QObject>
 #include <QWidget>
 #include <functional>

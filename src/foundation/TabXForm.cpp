@@ -17,6 +17,7 @@
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IniFile.h"
+#include "platform/UtenteDatabase.h"
 #include "platform/ValoriRiservati.h"
 
 namespace curavel {
@@ -80,8 +81,12 @@ TTabXForm::TTabXForm(QObject *owner, int modalita) : QObject(owner), Modalita(mo
         SetVerde(cartellaHost_ + "Grafica/Verde.bmp");
         SetRosso(cartellaHost_ + "Grafica/Rosso.bmp");
         QDir().mkpath(cartellaHost_ + "user");
-        if (!ApriDatabaseArchivio(IBDatabaseUser, cartellaHost_ + "user/", "user.fdb", QString(), QString(), nullptr)) {
-            MessageDlg("Errore inizializzazione database utenti", TipoMsg::Error, mbOK);
+        QString motivo;
+        if (!ApriDatabaseArchivio(IBDatabaseUser, cartellaHost_ + "user/", "user.fdb", QString(), QString(), nullptr,
+                                  false, &motivo)) {
+            MessageDlg(QStringLiteral("Errore inizializzazione database utenti")
+                           + (motivo.isEmpty() ? QString() : ":\r\n" + motivo),
+                       TipoMsg::Error, mbOK);
         } else {
             try {
                 TransazioneUser->Assicura();
@@ -275,11 +280,41 @@ bool TTabXForm::connetti(IBDatabase *db, const QString &percorso)
     int sep = std::max(percorso.lastIndexOf('/'), percorso.lastIndexOf('\\'));
     const QString cartella = sep >= 0 ? percorso.left(sep + 1) : QString();
     const QString file = sep >= 0 ? percorso.mid(sep + 1) : percorso;
-    if (!ApriDatabaseArchivio(db, cartella, file, QString(), QString(), nullptr)) {
-        MessageDlg("Errore apertura archivio", TipoMsg::Error, mbOK);
+    QString motivo;
+    if (!ApriDatabaseArchivio(db, cartella, file, QString(), QString(), nullptr, false, &motivo)) {
+        MessageDlg(QStringLiteral("Errore apertura archivio") + (motivo.isEmpty() ? QString() : ":\r\n" + motivo),
+                   TipoMsg::Error, mbOK);
         return false;
     }
+    // one still another user's (brought from a single machine): every window would fail on its tables
+    if (const QString altrui = ArchivioDiAltroUtente(db); !altrui.isEmpty()) {
+        MessageDlg(altrui, TipoMsg::Error, mbOK);
+        db->Close();
+        return false;
+    }
+    avvisaSeLocale(db);
     return true;
+}
+
+// After a move to the server, settings that still name the old archive on
+// this disk would open it silently: what is written there nobody else sees.
+// Said once per archive in this process.
+void TTabXForm::avvisaSeLocale(IBDatabase *db)
+{
+    static QStringList detti;
+    if (!IBDatabaseUser->Connected() || !NomeSuServer(IBDatabaseUser->DatabaseName) || NomeSuServer(db->DatabaseName)
+        || detti.contains(db->DatabaseName))
+        return;
+    detti << db->DatabaseName;
+    MessageDlg(QStringLiteral("Attenzione: il database degli utenti è sul server, ma l'archivio %1 è stato aperto su "
+                              "questo computer, senza passare dal server. Quanto vi si registra (appuntamenti, "
+                              "documenti) non lo vede nessun'altra postazione.\r\nSe gli archivi sono passati sul "
+                              "server, indicare il server nel file dati.ini della cartella dell'archivio "
+                              "([CONFIG] Nome Server=...) oppure il suo percorso sul server in Personalizzazioni, "
+                              "pagina \"Percorsi\"; poi rinominare il vecchio archivio di questo computer, perché "
+                              "nessuno lo apra più.")
+                   .arg(db->DatabaseName),
+               TipoMsg::Warning, mbOK);
 }
 
 bool TTabXForm::ConnettiDatabase0(const QString &percorso) { return connetti(IBDatabase1, percorso); }

@@ -175,6 +175,7 @@ public:
 
 private:
     bool connetti(IBDatabase *db, const QString &percorso);
+    void avvisaSeLocale(IBDatabase *db);
     // The prepared reads of TABX (TESTO or MEMO, for all or per user), made on first use.
     IBQuery &letturaTabX(bool memo, bool perUtente);
     IBQuery *letturaTabX_[4] = {};

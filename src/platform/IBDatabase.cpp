@@ -19,6 +19,8 @@
 #include <fcntl.h>
 #include <firebird/Interface.h>
 #include <ibase.h>
+#include <locale.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,17 +80,33 @@ ThrowStatusWrapper *statoRiusato()
     return &st;
 }
 
+// A server sends the system's error as its text, written in the C locale:
+// the number is found back from it.
+int erroreDaTesto(const char *testo)
+{
+    static const locale_t c = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
+    for (int e = 1; testo && c && e < 134; ++e)
+        if (std::strcmp(testo, ::strerror_l(e, c)) == 0)
+            return e;
+    return 0;
+}
+
 IBError erroreDa(const FbException &ex)
 {
     IStatus *st = ex.getStatus();
     char buf[2048];
     master()->getUtilInterface()->formatStatus(buf, sizeof buf, st);
     std::vector<long> codici;
+    int erroreSistema = 0;
     const intptr_t *v = st->getErrors();
     for (int i = 0; v[i] != isc_arg_end;) {
         const intptr_t tipo = v[i];
         if (tipo == isc_arg_gds)
             codici.push_back(long(v[i + 1]));
+        else if (tipo == isc_arg_unix && !erroreSistema)
+            erroreSistema = int(v[i + 1]);
+        else if (tipo == isc_arg_interpreted && !erroreSistema)
+            erroreSistema = erroreDaTesto(reinterpret_cast<const char *>(v[i + 1]));
         i += (tipo == isc_arg_cstring) ? 3 : 2;
     }
     ISC_STATUS legacy[20];
@@ -103,7 +121,7 @@ IBError erroreDa(const FbException &ex)
     }
     legacy[n] = isc_arg_end;
     int sqlcode = codici.empty() ? 0 : int(isc_sqlcode(legacy));
-    return IBError(QString::fromUtf8(buf), sqlcode, codici);
+    return IBError(QString::fromUtf8(buf), sqlcode, codici, erroreSistema);
 }
 
 QByteArray utf8(const QString &s) { return s.toUtf8(); }
@@ -128,6 +146,13 @@ bool creaCartella(const QString &cartella)
 
 QString testoCartellaBlocchi(const QString &cartella)
 {
+    if (QFileInfo(cartella).isDir()) {
+        const passwd *pw = ::getpwuid(::geteuid());
+        return QStringLiteral("La cartella dei blocchi del database esiste, ma l'utente %1 non può scriverci:\r\n%2\r\n"
+                              "Darle il permesso di scrittura per gli utenti del programma (chmod 1777) oppure "
+                              "indicare una cartella scrivibile nella variabile FIREBIRD_LOCK della sessione.")
+            .arg(pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(::geteuid()), cartella);
+    }
     return QStringLiteral("Impossibile creare la cartella dei blocchi del database:\r\n") + cartella;
 }
 
@@ -147,8 +172,9 @@ bool avvisa(const QString &testo)
 
 // ---------------------------------------------------------------- IBError
 
-IBError::IBError(const QString &messaggio, int sqlCode, std::vector<long> codici)
-    : std::runtime_error(messaggio.toStdString()), messaggio_(messaggio), sqlCode_(sqlCode), codici_(std::move(codici))
+IBError::IBError(const QString &messaggio, int sqlCode, std::vector<long> codici, int erroreSistema)
+    : std::runtime_error(messaggio.toStdString()), messaggio_(messaggio), sqlCode_(sqlCode), codici_(std::move(codici)),
+      erroreSistema_(erroreSistema)
 {
 }
 

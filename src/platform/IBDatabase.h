@@ -26,8 +26,11 @@ namespace curavel {
 // A database error: Firebird's status text, its SQL code and the status codes.
 class IBError : public std::runtime_error {
 public:
-    IBError(const QString &messaggio, int sqlCode, std::vector<long> codici);
+    IBError(const QString &messaggio, int sqlCode, std::vector<long> codici, int erroreSistema = 0);
     const QString &Messaggio() const { return messaggio_; }
+    // The operating system's error (errno) the engine reported with a failed
+    // file operation, on this machine or on the server; 0 when none.
+    int ErroreSistema() const { return erroreSistema_; }
     int SQLCode() const { return sqlCode_; }
     const std::vector<long> &Codici() const { return codici_; }
     bool HaCodice(long codice) const;
@@ -43,6 +46,7 @@ private:
     QString messaggio_;
     int sqlCode_;
     std::vector<long> codici_;
+    int erroreSistema_ = 0;
 };
 
 // Points the client at the installation's files unless the environment already

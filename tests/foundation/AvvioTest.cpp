@@ -186,7 +186,7 @@ TEST_F(AvvioTest, ArchivioContabileCheNonSiApreFaPassareIlControllo)
     copione->Messaggio("Non trovato dati.ini")
         .Modale("QelIn2Form", [](QDialog *) { return mrCancel; })
         .Messaggio("Apertura / creazione del database non riuscita!")
-        .Messaggio("Errore apertura archivio");
+        .Messaggio("Errore apertura archivio:\r\n" + inst.host + "dati/quarlo.fdb: il file non è un archivio Firebird (è di altro tipo, o danneggiato).");
     TFormCuravel *form = AvviaFinestra(1, 7, avvio());
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(form->TabX()->IBDatabase5->Connected());

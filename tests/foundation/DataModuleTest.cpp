@@ -141,14 +141,14 @@ TEST_F(DataModuleTest, ArchiviOpzionaliRitentanoSulleUnitaAlternative)
     crea();
     tabx->Inserisci("PLX", ChiaveContesto::ArchivioFuji, "", tabx->ValoreTabX("ArchivioFuji", false), "", "", "", "", "1");
     tabx->Inserisci("PLX", ChiaveContesto::ArchivioPrestazConsigliate, "", "C/cons/cons.fdb", "", "", "", "", "1");
-    auto tentativoFallito = [&] {
+    auto tentativoFallito = [&](const QString &unita) {
         copione->Messaggio("Non trovato dati.ini")
             .Modale("QelIn2Form", [](QDialog *) { return mrCancel; })
             .Messaggio("Apertura / creazione del database non riuscita!")
-            .Messaggio("Errore apertura archivio");
+            .Messaggio("Errore apertura archivio:\r\n" + unita + "/dati/fuji.fdb: il file non esiste.");
     };
-    tentativoFallito(); // C: missing
-    tentativoFallito(); // E: missing
+    tentativoFallito("C"); // missing
+    tentativoFallito("E"); // missing
     copione->Messaggio("Reimpostazione dei seguenti percorsi sulla base della prima unità disco alternativa:"
                        "\r- Archivio Fuji\r- Archivio prestazioni consigliate");
     dm->ConnettiArchiviFuji();

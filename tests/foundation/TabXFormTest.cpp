@@ -266,7 +266,7 @@ TEST_F(ContestoTest, ArchivioCheNonSiApreDaErrore)
     copione->Messaggio("Non trovato dati.ini")
         .Modale("QelIn2Form", [](QDialog *) { return mrCancel; })
         .Messaggio("Apertura / creazione del database non riuscita!")
-        .Messaggio("Errore apertura archivio");
+        .Messaggio("Errore apertura archivio:\r\n" + inst.host + "dati/rotto.fdb: il file non è un archivio Firebird (è di altro tipo, o danneggiato).");
     EXPECT_FALSE(t.ConnettiDatabase1(ChiaveContesto::Archivio));
     EXPECT_FALSE(t.IBDatabase1->Connected());
     QFile g(inst.host + "dati/rotto.fdb");

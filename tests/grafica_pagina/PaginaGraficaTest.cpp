@@ -638,7 +638,7 @@ TEST_F(PaginaGrafica, DataModuleBrimo)
     copione->Messaggio("Non trovato dati.ini");
     copione->Modale("QelIn2Form", [](QDialog *) { return int(mrCancel); });
     copione->Messaggio("Apertura / creazione del database non riuscita!");
-    copione->Messaggio("Errore apertura archivio");
+    copione->Messaggio("Errore apertura archivio:\r\n" + inst.temp + "finto.fdb: il file non è un archivio Firebird (è di altro tipo, o danneggiato).");
     EXPECT_FALSE(b.CheckCollegamentoContabilita());
     VerificaCopione();
     t->SetV(ChiaveContesto::ContabArchivioFB, inst.ArchivioContabilita());

@@ -8,6 +8,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
@@ -52,19 +55,22 @@ void esegui(const QString &file, const QString &sql)
     EseguiScriptSQL(db, sql + ";\n");
 }
 
-// The host started as from a terminal: both signals with their default handling.
-void avvia(QProcess &host, const QString &programma, const QStringList &argomenti)
+// The host started as from a terminal: both signals with their default
+// handling; with comeNessuno, as the system's unprivileged user "nobody".
+void avvia(QProcess &host, const QString &programma, const QStringList &argomenti,
+           QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment(), bool comeNessuno = false)
 {
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert("QT_QPA_PLATFORM", "offscreen");
     host.setProcessEnvironment(ambiente);
     host.setProcessChannelMode(QProcess::MergedChannels);
-    host.setChildProcessModifier([] {
+    host.setChildProcessModifier([comeNessuno] {
         ::signal(SIGINT, SIG_DFL);
         ::signal(SIGTERM, SIG_DFL);
         sigset_t vuoto;
         sigemptyset(&vuoto);
         ::sigprocmask(SIG_SETMASK, &vuoto, nullptr);
+        if (comeNessuno && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(127);
     });
     host.start(programma, argomenti);
 }
@@ -187,8 +193,10 @@ TEST(Ospite, InstallazioneDimostrativa)
     const QString sorgente = QStringLiteral(CURAVEL_BUILD_DIR) + "/";
     QString errore;
     ASSERT_TRUE(Ospite::PreparaDemo(sorgente, demo, &errore)) << errore.toStdString();
-    for (const char *f : {"curavel-host", "libCuravelF.so", "firebird/firebird.conf", "schema/archivio.sql",
-                             "user/user.fdb", "dati/archivio.fdb"})
+    // the engine's configuration with what it loads under its root: without intl/ every attachment logs an error
+    for (const char *f : {"curavel-host", "libCuravelF.so", "firebird/firebird.conf", "firebird/firebird.msg",
+                          "firebird/intl/libfbintl.so", "firebird/intl/fbintl.conf", "schema/archivio.sql",
+                          "user/user.fdb", "dati/archivio.fdb"})
         EXPECT_TRUE(QFile::exists(demo + f)) << f;
     for (const char *d : {"bin", "temp"})
         EXPECT_TRUE(QDir(demo + d).exists());
@@ -278,6 +286,47 @@ TEST(Ospite, SegnaleChiudeLeFinestreEdEsce)
         EXPECT_EQ(host.exitCode(), 0);
         EXPECT_EQ(ContaRighe(archivio, "SELECT * FROM STOPOS1 WHERE CODICEUTENTE=1 AND CODICESITUAZIONE=2"), 1);
     }
+}
+
+// A member of staff whose lock folder exists but is not writable (the
+// installation's fblock/, read-only; run as root, the host runs as "nobody"):
+// the host names the folder and says it may not write there, and a SIGTERM
+// while its window says so ends it.
+TEST(Ospite, CartellaBlocchiNonScrivibile)
+{
+    QTemporaryDir dir;
+    const QString demo = dir.path() + "/demo/";
+    ASSERT_NO_THROW(CopiaDemo(demo, true));
+    const QString blocchi = demo + "fblock";
+    QDir().mkpath(blocchi);
+    const auto lettura = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                         | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(blocchi, lettura));
+    const bool root = ::geteuid() == 0;
+    if (root)
+        ASSERT_TRUE(QFile::setPermissions(dir.path(), lettura | QFile::WriteOwner));
+    const passwd *pw = ::getpwuid(root ? 65534 : ::geteuid());
+    ASSERT_TRUE(pw);
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.remove("FIREBIRD_LOCK"); // the installation's own, beside the library
+    QProcess host;
+    avvia(host, demo + "curavel-host", {"--voce", "ShowAgendaFormX"}, ambiente, root);
+    ASSERT_TRUE(host.waitForStarted());
+    const QString atteso = QStringLiteral("La cartella dei blocchi del database esiste, ma l'utente %1 non può "
+                                          "scriverci:\r\n%2\r\n")
+                               .arg(QString::fromLocal8Bit(pw->pw_name), blocchi);
+    QString uscita;
+    QElapsedTimer attesa;
+    attesa.start();
+    while (host.state() == QProcess::Running && attesa.elapsed() < 60000 && !uscita.contains(atteso)) {
+        host.waitForReadyRead(50);
+        uscita += QString::fromLocal8Bit(host.readAll());
+    }
+    EXPECT_TRUE(uscita.contains(atteso)) << uscita.toStdString();
+    // its window is up, and it stays there until answered
+    ASSERT_FALSE(host.waitForFinished(500)) << uscita.toStdString() << host.readAll().toStdString();
+    ::kill(pid_t(host.processId()), SIGTERM);
+    EXPECT_TRUE(finito(host, 20000)) << "ancora in esecuzione dopo il segnale";
 }
 
 // Ctrl+C while the demo installation is laid out: it is finished whole, then

@@ -32,12 +32,6 @@ const QString kCreazione = QStringLiteral("Effettuata creazione data base");
 const QString kErroreUtenti = QStringLiteral("Errore inizializzazione database utenti");
 const QString kErroreArchivio = QStringLiteral("Errore apertura archivio");
 
-// The program folder of a test, given back at the end.
-struct CartellaProgrammaDi {
-    explicit CartellaProgrammaDi(const QString &c) { ImpostaCartellaProgramma(c); }
-    ~CartellaProgrammaDi() { ImpostaCartellaProgramma(QString()); }
-};
-
 // The password setting changed for a while.
 struct PasswordImpostata {
     QByteArray prima = qgetenv("ISC_PASSWORD");
@@ -202,8 +196,8 @@ TEST_F(AvvioSuServer, UtentiCreatiDalServerAlPrimoUso)
     EXPECT_TRUE(copione->Mostrati().isEmpty());
 }
 
-// No dati.ini and a file this process cannot open (the server holds it): the
-// server question, answered with the server; from then on the folder's
+// No dati.ini and a file this process cannot open (the server holds it): why,
+// then the server question, answered with the server; from then on the folder's
 // dati.ini names it and the archive opens through it without a question.
 TEST_F(AvvioSuServer, DomandaDelServer)
 {
@@ -214,6 +208,9 @@ TEST_F(AvvioSuServer, DomandaDelServer)
     altro.Params = {"user_name=" + UtenteServer(), "password=" + PasswordServer()};
     altro.Open();
 
+    // first why: the server holds the file
+    copione->MessaggioCon(inst.archivio + ": l'archivio è tenuto aperto dal programma firebird (processo "
+                          + QString::number(srv().pid));
     copione->Messaggio("Non trovato dati.ini").Modale("QelIn2Form", [&](QDialog *d) {
         auto *f = qobject_cast<TQelIn2Form *>(d);
         if (!f)
@@ -345,6 +342,15 @@ protected:
     {
         return GetParam().guasto == Guasto::UtenteSconosciuto ? sconosciuto : UtenteServer();
     }
+    // Why nothing opened, as the messages say it after the name asked for.
+    static QString motivo()
+    {
+        return GetParam().guasto == Guasto::Spento
+                   ? QStringLiteral("il server non risponde: controllare che il servizio Firebird sia avviato e in "
+                                    "ascolto sulla sua porta e che il nome del server in dati.ini sia giusto.")
+                   : QStringLiteral("il server ha rifiutato l'utente o la password (impostazioni ISC_USER e "
+                                    "ISC_PASSWORD della sessione).");
+    }
     // The server holds the fourth refused login in a row of one name, or from
     // one address, for eight seconds: each case refuses a user of its own,
     // and a login the server accepts clears the address's count.
@@ -377,7 +383,7 @@ TEST_P(ServerGuasto, DatabaseUtentiNonCreato)
     CartellaProgrammaDi programma(host);
     PasswordImpostata pw(password());
     UtenteImpostato ut(utente());
-    copione->Messaggio(kErroreUtenti);
+    copione->Messaggio(kErroreUtenti + ":\r\n" + nomeServer() + ":" + host + "user/user.fdb: " + motivo());
     {
         TTabXForm tx(nullptr, 0);
         EXPECT_FALSE(tx.IBDatabaseUser->Connected());
@@ -396,7 +402,7 @@ TEST_P(ServerGuasto, ArchivioNonAperto)
     PasswordImpostata pw(password());
     UtenteImpostato ut(utente());
     FormatiLibreria().ImpostaFormatiLibreria();
-    copione->Messaggio(kErroreArchivio);
+    copione->Messaggio(kErroreArchivio + ":\r\n" + nomeServer() + ":" + inst.archivio + ": " + motivo());
     {
         ContestoFinestra contesto(1);
         TTabXForm *tx = *contesto.CellaTabX;
@@ -425,13 +431,7 @@ TEST_P(ServerGuasto, MotivoDelMancatoCollegamento)
     IBDatabase db;
     QString motivo;
     EXPECT_FALSE(ApriDatabaseArchivio(&db, cartella, "user.fdb", "", "", nullptr, false, &motivo));
-    const QString atteso = GetParam().guasto == Guasto::Spento
-                               ? QStringLiteral("il server non risponde: controllare che il servizio Firebird sia "
-                                                "avviato e in ascolto sulla sua porta e che il nome del server in "
-                                                "dati.ini sia giusto.")
-                               : QStringLiteral("il server ha rifiutato l'utente o la password (impostazioni "
-                                                "ISC_USER e ISC_PASSWORD della sessione).");
-    EXPECT_EQ(motivo, nomeServer() + ":" + alias + ": " + atteso);
+    EXPECT_EQ(motivo, nomeServer() + ":" + alias + ": " + ServerGuasto::motivo());
     EXPECT_FALSE(QFileInfo::exists(alias));
     EXPECT_TRUE(copione->Mostrati().isEmpty()) << copione->Mostrati().join(" | ").toStdString();
 }

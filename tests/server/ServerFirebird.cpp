@@ -134,11 +134,13 @@ EsitoScript EseguiScript(const QStringList &argomenti, const QString &password, 
 }
 
 ServerPrivato AvviaServer(const QString &cartella, const QString &password, qint64 legatoA, const QString &utente,
-                          const QString &passwordUtente)
+                          const QString &passwordUtente, int porta)
 {
     QStringList argomenti{"avvia", cartella, "--legato-a", QString::number(legatoA)};
     if (!utente.isEmpty())
         argomenti << "--utente" << utente;
+    if (porta > 0)
+        argomenti << "--porta" << QString::number(porta);
     const EsitoScript e = EseguiScript(argomenti, password, passwordUtente);
     if (e.codice != 0)
         throw std::runtime_error(("server Firebird non avviato: " + e.uscita).toStdString());

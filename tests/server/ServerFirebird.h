@@ -12,6 +12,7 @@
 
 #include "Installazione.h"
 #include "Postazione.h"
+#include "platform/IniFile.h"
 
 namespace curavel::test {
 
@@ -34,10 +35,11 @@ struct EsitoScript {
 EsitoScript EseguiScript(const QStringList &argomenti, const QString &password = QString(),
                          const QString &passwordUtente = QString());
 // Starts a server in cartella; it stops by itself when process legatoA ends.
-// With a user, the server has that user too (the clinic's own). Throws
+// With a user, the server has that user too (the clinic's own); with a port,
+// on that port (a restart: the same name for its clients). Throws
 // std::runtime_error when it does not start.
 ServerPrivato AvviaServer(const QString &cartella, const QString &password, qint64 legatoA,
-                          const QString &utente = QString(), const QString &passwordUtente = QString());
+                          const QString &utente = QString(), const QString &passwordUtente = QString(), int porta = 0);
 // Stops it; true when no process of it is left.
 bool FermaServer(const ServerPrivato &s);
 // Alive and not a zombie.
@@ -69,6 +71,12 @@ QVariant ValoreServer(const QString &file, const QString &sql);
 
 // Waits, running events, until the condition holds; false after ms.
 bool AttendiFinche(const std::function<bool()> &condizione, int ms = 10000);
+
+// The program folder of a test, given back at the end.
+struct CartellaProgrammaDi {
+    explicit CartellaProgrammaDi(const QString &c) { ImpostaCartellaProgramma(c); }
+    ~CartellaProgrammaDi() { ImpostaCartellaProgramma(QString()); }
+};
 
 // A test over the program's server, skipped (with the reason) without one.
 class ConServer : public ConCopione {

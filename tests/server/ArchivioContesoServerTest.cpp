@@ -1,0 +1,226 @@
+// An archive between the server and a program that opens it on its own: a
+// file the server holds is refused to this process's engine, and a file this
+// process holds is refused to the server, each saying who holds it and how to
+// name the server; an archive opened here while the users come from the
+// server is named; an archive still another user's, a file the server cannot
+// open, and a server restarted under an open window, each said in Italian.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <pwd.h>
+#include <unistd.h>
+
+#include "ServerFirebird.h"
+#include "agenda/ColoriForm.h"
+#include "foundation/ApriDatabase.h"
+#include "foundation/Avvio.h"
+#include "foundation/QelIn2Form.h"
+#include "foundation/TabXForm.h"
+#include "platform/Formati.h"
+
+using namespace curavel;
+using namespace curavel::test;
+
+namespace {
+
+// How the messages name a process of this machine.
+QString processo(const QString &programma, qint64 pid)
+{
+    const passwd *pw = ::getpwuid(QFileInfo(QStringLiteral("/proc/%1").arg(pid)).ownerId());
+    return QStringLiteral("%1 (processo %2, utente %3)")
+        .arg(programma, QString::number(pid), pw ? QString::fromLocal8Bit(pw->pw_name) : QStringLiteral("?"));
+}
+
+QString tenutoDalServer(const QString &file, const QString &chi)
+{
+    return file
+           + QStringLiteral(": l'archivio è tenuto aperto dal programma %1, un server Firebird, che non lo lascia "
+                            "aprire ad altri programmi. Va aperto attraverso il server: indicarlo nel file dati.ini "
+                            "della cartella dell'archivio ([CONFIG] Nome Server=localhost sulla macchina del server, "
+                            "altrimenti il nome del server).")
+                 .arg(chi);
+}
+
+class ArchivioConteso : public ConServer {};
+
+} // namespace
+
+// The server holds the archive (a workstation at work): this process's own
+// engine is refused it, and says that a server holds it, which process, and
+// how to name the server; asked to create, it says so before asking for the
+// server's name.
+TEST_F(ArchivioConteso, FileTenutoDalServerRifiutatoAlMotoreLocale)
+{
+    Installazione inst;
+    IBDatabase postazione;
+    postazione.DatabaseName = srv().NomeDatabase(inst.archivio);
+    postazione.Params = {"user_name=" + UtenteServer(), "password=" + PasswordServer()};
+    postazione.Open();
+    const QString atteso = tenutoDalServer(inst.archivio, processo("firebird", srv().pid));
+
+    IBDatabase db;
+    QString motivo;
+    EXPECT_FALSE(ApriDatabaseArchivio(&db, inst.host + "dati/", "archivio.fdb", "", "", nullptr, true, &motivo));
+    EXPECT_EQ(motivo, atteso);
+
+    copione->Messaggio(atteso).Messaggio("Non trovato dati.ini").Modale("QelIn2Form", [](QDialog *d) {
+        auto *f = qobject_cast<TQelIn2Form *>(d);
+        if (f)
+            f->reject();
+        return int(mrCancel);
+    });
+    copione->Messaggio("Apertura / creazione del database non riuscita!");
+    EXPECT_FALSE(ApriDatabaseArchivio(&db, inst.host + "dati/", "archivio.fdb", "", "", nullptr));
+    EXPECT_FALSE(db.Connected());
+    VerificaCopione();
+    // the workstation works on
+    EXPECT_EQ(ValoreServer(inst.archivio, "SELECT COUNT(*) FROM RDB$DATABASE").toInt(), 1);
+}
+
+// A program that opened the archive on its own (here this process's engine):
+// a workstation set as it should be is refused by the server, and is told
+// which program holds the file and what to do, not only that it failed.
+TEST_F(ArchivioConteso, FileTenutoDaUnProgrammaRifiutatoAlServer)
+{
+    Installazione inst;
+    ServiInstallazione(inst);
+    FormatiLibreria().ImpostaFormatiLibreria();
+    IBDatabase locale;
+    locale.DatabaseName = inst.archivio;
+    locale.Open();
+    copione->Messaggio(
+        QStringLiteral("Errore apertura archivio:\r\n") + srv().NomeDatabase(inst.archivio)
+        + QStringLiteral(": il server non può aprire l'archivio perché il programma %1 lo tiene aperto da sé, senza passare dal "
+                         "server, e finché resta aperto nessuna postazione può usarlo. Chiudere quel programma; "
+                         "perché non accada più, il file dati.ini nella cartella dell'archivio della postazione che "
+                         "lo esegue deve nominare il server ([CONFIG] Nome Server=...).")
+              .arg(processo(QStringLiteral("test_server"), QCoreApplication::applicationPid())));
+    {
+        ContestoFinestra contesto(1);
+        EXPECT_TRUE((*contesto.CellaTabX)->IBDatabaseUser->Connected());
+        EXPECT_FALSE((*contesto.CellaTabX)->IBDatabase1->Connected());
+    }
+    VerificaCopione();
+    locale.Close();
+}
+
+// After the move to the server, settings that still name the archive on this
+// disk: the window opens on it, and the user is told, once in the process,
+// that it is local while the users come from the server.
+TEST_F(ArchivioConteso, ArchivioLocaleConUtentiSulServer)
+{
+    Installazione inst;
+    NominaServer(inst.host + "user/", srv().Nome());
+    FormatiLibreria().ImpostaFormatiLibreria();
+    copione->Messaggio(
+        QStringLiteral("Attenzione: il database degli utenti è sul server, ma l'archivio %1 è stato aperto su questo "
+                       "computer, senza passare dal server. Quanto vi si registra (appuntamenti, documenti) non lo "
+                       "vede nessun'altra postazione.\r\nSe gli archivi sono passati sul server, indicare il server "
+                       "nel file dati.ini della cartella dell'archivio ([CONFIG] Nome Server=...) oppure il suo "
+                       "percorso sul server in Personalizzazioni, pagina \"Percorsi\"; poi rinominare il vecchio "
+                       "archivio di questo computer, perché nessuno lo apra più.")
+            .arg(inst.archivio));
+    for (int volta = 0; volta < 2; ++volta) {
+        ContestoFinestra contesto(1);
+        EXPECT_TRUE((*contesto.CellaTabX)->IBDatabase1->Connected());
+    }
+    VerificaCopione();
+}
+
+// An archive other than the users database still the administrator's (made
+// on a single machine): the window does not open, and the message says whose
+// it is and how to hand it over, as for the users database.
+TEST_F(ArchivioConteso, ArchivioDiUnAltroUtente)
+{
+    Installazione inst;
+    const QString archivio = inst.host + "dati/sysdba.fdb";
+    {
+        IBDatabase db;
+        db.DatabaseName = archivio;
+        db.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
+        db.CreateDatabase();
+    }
+    inst.SQLUtenti("UPDATE TABPLIMBAR SET VALORE='" + archivio + "' WHERE PARAMETRO='Archivio Curavel'");
+    ServiInstallazione(inst);
+    FormatiLibreria().ImpostaFormatiLibreria();
+    copione->Messaggio(QStringLiteral("L'archivio %1 appartiene all'utente SYSDBA del server, non all'utente %2 con "
+                                      "cui il programma si collega, che non può modificarne le tabelle. Con tutte le "
+                                      "postazioni chiuse, farne una copia con gbak come SYSDBA e ripristinarla come "
+                                      "%2 (gbak -c), poi sostituire il file con la copia ripristinata.")
+                           .arg(srv().NomeDatabase(archivio), UtenteServer()));
+    {
+        ContestoFinestra contesto(1);
+        EXPECT_FALSE((*contesto.CellaTabX)->IBDatabase1->Connected());
+        EXPECT_FALSE(contesto.Verifica(ControlloArchivio));
+    }
+    VerificaCopione();
+}
+
+// Only "Nome Server=" beside the program, whose folder the server sees
+// otherwise: the server cannot open what is at that path (here a folder).
+// Nothing is created, and the reason is in Italian.
+TEST_F(ArchivioConteso, DatabaseUtentiCheIlServerNonApre)
+{
+    QTemporaryDir dir;
+    const QString host = dir.path() + "/programma/";
+    QDir().mkpath(host + "user/user.fdb");
+    NominaServer(host + "user/", srv().Nome());
+    CartellaProgrammaDi programma(host);
+    copione->Messaggio(QStringLiteral("Errore inizializzazione database utenti:\r\n%1: il file c'è, ma il server non "
+                                      "riesce ad aprirlo (errore di sistema %2). Controllare che sia un archivio e "
+                                      "che l'utente del servizio Firebird possa leggerlo e scriverlo; se su questa "
+                                      "postazione la cartella del programma o dell'archivio non è quella del server, "
+                                      "indicare il percorso del file sul server con Alias= nel dati.ini della "
+                                      "cartella.")
+                           .arg(srv().NomeDatabase(host + "user/user.fdb"))
+                           .arg(EISDIR));
+    {
+        TTabXForm tx(nullptr, 0);
+        EXPECT_FALSE(tx.IBDatabaseUser->Connected());
+    }
+    VerificaCopione();
+    EXPECT_TRUE(QFileInfo(host + "user/user.fdb").isDir());
+}
+
+// The server restarts while a window is open: each command that reaches the
+// archive says, in Italian, that the connection is lost and that the window
+// must be opened again; a window opened anew works.
+TEST_F(ArchivioConteso, ServerRiavviatoConLaFinestraAperta)
+{
+    QTemporaryDir cartella(QDir::tempPath() + "/curavel-riavvio-XXXXXX");
+    ServerPrivato proprio = AvviaServer(cartella.path(), PasswordAmministratore(), QCoreApplication::applicationPid(),
+                                        UtenteServer(), PasswordServer());
+    Installazione inst;
+    NominaServer(inst.host + "user/", proprio.Nome());
+    NominaServer(inst.host + "dati/", proprio.Nome());
+    FormatiLibreria().ImpostaFormatiLibreria();
+    const QString perso = QStringLiteral("Il collegamento con il server degli archivi si è interrotto (il server è "
+                                         "stato riavviato o la rete non risponde).\r\nChiudere questa finestra e "
+                                         "riaprirla.");
+    {
+        ContestoFinestra contesto(1);
+        ASSERT_TRUE((*contesto.CellaTabX)->IBDatabase1->Connected());
+        TColoriForm finestra(nullptr, contesto.CellaDataModule);
+        finestra.ButtonAggiorna->click();
+        EXPECT_TRUE(copione->Mostrati().isEmpty()) << copione->Mostrati().join(" | ").toStdString();
+
+        ASSERT_TRUE(FermaServer(proprio));
+        proprio = AvviaServer(cartella.path(), PasswordAmministratore(), QCoreApplication::applicationPid(),
+                              UtenteServer(), PasswordServer(), proprio.porta);
+        copione->Messaggio(perso).Messaggio(perso);
+        finestra.ButtonAggiorna->click();
+        finestra.ButtonAggiorna->click();
+        VerificaCopione();
+    }
+    {
+        ContestoFinestra contesto(1);
+        ASSERT_TRUE((*contesto.CellaTabX)->IBDatabase1->Connected());
+        TColoriForm finestra(nullptr, contesto.CellaDataModule);
+        finestra.ButtonAggiorna->click();
+    }
+    EXPECT_TRUE(copione->Mostrati().isEmpty()) << copione->Mostrati().join(" | ").toStdString();
+    EXPECT_TRUE(FermaServer(proprio));
+}
