@@ -141,8 +141,11 @@ BEGIN
                       -- services from the professional's own price list
                       DECODE(:P * 3 + MOD(:N, 3), 0, 'VISORT', 1, 'CTRORT', 2, 'ECOMT',
                              3, 'VISINT', 4, 'ECOADD', 5, 'ECOTIR', 6, 'FISIO', 7, 'TECAR', 'LASER'),
-                      IIF(:K = 1, 'P', NULL), :CLIENTE, :NOME,
-                      DECODE(:K, 1, 'Pagato alla cassa++', 2, 'Prima visita==', 4, 'Referto pronto@@', 5, '2/10', NULL),
+                      -- paid, invoiced, came and delivered only up to today: a day to come is booked only
+                      IIF(:K = 1 AND :G <= 0, 'P', NULL), :CLIENTE, :NOME,
+                      IIF(:G <= 0,
+                          DECODE(:K, 1, 'Pagato alla cassa++', 2, 'Prima visita==', 4, 'Referto pronto@@', 5, '2/10', NULL),
+                          DECODE(:K, 2, 'Prima visita', 4, 'Portare gli esami precedenti', 5, '2/10', NULL)),
                       '0' || (340 + MOD(:N * 13 + :P, 60)) || ' ' || (1000000 + MOD(:N * 7919 + :G * 31, 8999999)),
                       1, CURRENT_DATE - 5);
             END

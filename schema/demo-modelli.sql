@@ -46,10 +46,16 @@ END^
 SET TERM ; ^
 
 -- the appointment prints: the company on top of the sheets, notes shown, and
--- the professionals of the daily print (five are needed: the demo has three)
+-- the five professionals of the daily print: the three working ones and two
+-- more of the practice, a second physiotherapist and the nurses' room, with no
+-- sheets in these days
+INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO, FISIOTERAPIA) VALUES ('FISIO2', 'Fisioterapia - Sara Gallo', 30, '1');
+INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO, FISIOTERAPIA) VALUES ('INFERM', 'Ambulatorio infermieristico', 15, '0');
 INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'RagSocDitta', 'Studio Medico Demo');
 INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'StApp1Note', '1');
 INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'Prof1StApp', 'BIANCHI');
 INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'Prof2StApp', 'VERDI');
 INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'Prof3StApp', 'FISIO1');
+INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'Prof4StApp', 'FISIO2');
+INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'Prof5StApp', 'INFERM');
 INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'ProfNoteStApp', 'FISIO1');

@@ -119,12 +119,10 @@ TFtCicloForm::TFtCicloForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     SourceAnteprima->SetQuery(QueryAnteprima);
     // readable titles, given again each time the preview is read
     connect(SourceAnteprima, &QAbstractItemModel::modelReset, this, [this] {
-        const std::pair<const char *, const char *> titoli[] = {
+        const TModelloQuery::TitoloCampo titoli[] = {
             {"ID", "Id."},           {"DATA", "Data"}, {"ORA", "Ora"}, {"STANZA", "Stanza"},
             {"CODICEPROFESSIONISTA", "Professionista"}, {"CODICEPRESTAZIONE", "Prestazione"}};
-        for (const auto &[campo, titolo] : titoli)
-            if (const int c = SourceAnteprima->ColonnaPerNome(QString::fromLatin1(campo)); c >= 0)
-                SourceAnteprima->ImpostaTitolo(c, QString::fromUtf8(titolo));
+        SourceAnteprima->ImpostaTitoli(titoli);
     });
     GridAnteprima->setModel(SourceAnteprima);
     GridAnteprima->installEventFilter(this);

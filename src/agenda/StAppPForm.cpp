@@ -397,12 +397,10 @@ void TStAppPForm::creaAnteprima()
 
 void TStAppPForm::titoliAnteprima()
 {
-    const std::pair<const char *, const char *> titoli[] = {
+    const TModelloQuery::TitoloCampo titoli[] = {
         {"MEDICO", "Medico"}, {"DATA", "Data"}, {"ORA", "Ora"},
         {"PRESTAZIONE", "Prestazione"}, {"NOTE", "Note"}, {"TIPOTEMPO", "Intervallo"}};
-    for (const auto &[campo, titolo] : titoli)
-        if (const int c = SourceAnteprima->ColonnaPerNome(QString::fromLatin1(campo)); c >= 0)
-            SourceAnteprima->ImpostaTitolo(c, QString::fromUtf8(titolo));
+    SourceAnteprima->ImpostaTitoli(titoli);
 }
 
 void TStAppPForm::spostaAnteprima(int paginaCorrente)

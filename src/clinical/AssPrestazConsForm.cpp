@@ -26,9 +26,10 @@ namespace curavel {
 
 namespace {
 
-const char *const ColonneAss[] = {"ID",         "PrestazConsigliata", "MedicoConsigliato",  "MedicoInserimento",
-                                  "PrestazEsecuzione", "MedicoEsecuzione", "CodiceMedicoEsecuzione", "Quantita",
-                                  "ValoreUnitario", "ValoreTotale", "Percentuale", "S"};
+// The associations' columns (ID, the executing professional's code and S stay hidden).
+const char *const ColonneAss[] = {"ID",           "Prestaz. consigliata", "Medico consigliato", "Medico inserimento",
+                                  "Prestaz. eseguita", "Medico esecuzione", "Cod. medico esecuzione", "Quantità",
+                                  "Valore unitario", "Valore totale", "Percentuale", "S"};
 
 QVariant importoONull(const std::optional<Importo> &v) { return v ? QVariant(v->Formatta(2)) : QVariant(); }
 
@@ -68,8 +69,10 @@ TAssPrestazConsForm::TAssPrestazConsForm(QWidget *owner, TDataModuleCuravelF **r
     GridAss->setSelectionMode(QAbstractItemView::SingleSelection);
     modelloAss_ = new QStandardItemModel(0, int(std::size(ColonneAss)), this);
     for (int c = 0; c < int(std::size(ColonneAss)); ++c)
-        modelloAss_->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(ColonneAss[c]));
+        modelloAss_->setHeaderData(c, Qt::Horizontal, QString::fromUtf8(ColonneAss[c]));
     GridAss->setModel(modelloAss_);
+    // a few rows: each column as wide as its title and values
+    GridAss->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     v->addWidget(GridAss, 1);
     auto *pulsanti = new QHBoxLayout;
     ButtonAssocia = Pulsante(this, QStringLiteral("ButtonAssocia"), QStringLiteral("A&ssocia"));
@@ -172,6 +175,18 @@ void TAssPrestazConsForm::Inizializzazione()
     GridPrestazCons->DatabaseImpostazioni = t->IBDatabase1;
     GridPrestazCons->SetSorgenteDati(QueryPrestazCons);
     GridPrestazFT->SetSorgenteDati(QueryPrestazFT);
+    GridPrestazCons->AfterOpen = [this] {
+        static const TModelloQuery::TitoloCampo titoli[] = {{"CODICEPRESTAZCONSIGLIATA", "Prestazione"},
+                                                            {"NOMEMEDICOCONSIGLIATO", "Medico consigliato"},
+                                                            {"NOMEMEDICOINSERIMENTO", "Medico inserimento"}};
+        GridPrestazCons->Modello()->ImpostaTitoli(titoli);
+    };
+    GridPrestazFT->AfterOpen = [this] {
+        static const TModelloQuery::TitoloCampo titoli[] = {
+            {"CODICEPRESTAZIONE", "Prestazione"}, {"MEDICOPRESTAZIONE", "Medico"},  {"QUANTITA", "Quantità"},
+            {"PREZZOUNITARIO", "Prezzo unitario"}, {"IMPORTO", "Importo"},          {"PERCENTUALE", "Percentuale"}};
+        GridPrestazFT->Modello()->ImpostaTitoli(titoli);
+    };
     GridPrestazCons->Apri();
     GridPrestazFT->Apri();
 

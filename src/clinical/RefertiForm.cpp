@@ -109,11 +109,13 @@ TRefertiForm::TRefertiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
 {
     QueryLista->setObjectName(QStringLiteral("QueryReferti"));
     Griglia->setObjectName(QStringLiteral("GridReferti"));
-    resize(860, 680);
+    // the report's text, the doctor's own field, takes most of a laptop's height
+    resize(1000, 720);
 
     creaFrameConsultazione();
     creaFrameEditazione();
     creaFrameRicerche();
+    SpazioCampi(3);
     collegaComandi();
     creaDecodificatori();
     configuraRegistro();
@@ -140,8 +142,9 @@ void TRefertiForm::creaFrameConsultazione()
     MemoTesto1 = memo(FrameConsultazione, QStringLiteral("MemoTesto1"), true);
     AggiungiRiga(CampiConsultazione, Etichetta(FrameConsultazione, QStringLiteral("LabelPrestazione1"),
                                                QStringLiteral("Prestazione")), MemoPrestazione1);
-    AggiungiRiga(CampiConsultazione,
-                 Etichetta(FrameConsultazione, QStringLiteral("LabelTesto1"), QStringLiteral("Testo")), MemoTesto1);
+    MemoTesto1->setMaximumHeight(QWIDGETSIZE_MAX);
+    CampoPrincipale(FrameConsultazione,
+                    Etichetta(FrameConsultazione, QStringLiteral("LabelTesto1"), QStringLiteral("Testo")), MemoTesto1);
     ButtonVisualizza = Pulsante(FrameConsultazione, QStringLiteral("ButtonVisualizza"), QStringLiteral("&Visualizza"));
     ButtonStampa = Pulsante(FrameConsultazione, QStringLiteral("ButtonStampa"), QStringLiteral("&Stampa"));
     ButtonConsultaCliente =
@@ -189,9 +192,9 @@ void TRefertiForm::creaFrameEditazione()
                  MemoPrestazione2);
     MemoTesto2 = memo(FrameEditazione, QStringLiteral("MemoTesto2"), false);
     MemoTesto2->setMaximumHeight(QWIDGETSIZE_MAX);
-    AggiungiRiga(CampiEditazione,
-                 PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonTesto2"), QStringLiteral("Testo"), MemoTesto2),
-                 MemoTesto2);
+    CampoPrincipale(FrameEditazione,
+                    PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonTesto2"), QStringLiteral("Testo"), MemoTesto2),
+                    MemoTesto2);
 }
 
 // The search frame: the criteria, then the current row.

@@ -44,7 +44,8 @@ QStringList colonneTestateNormale(bool professionista)
             QStringLiteral("TITOLO VARCHAR(5)"), QStringLiteral("RAGSOC VARCHAR(64)"), QStringLiteral("SPECIALITA VARCHAR(70)"),
             QStringLiteral("INDIRIZZOPROF VARCHAR(32)"), QStringLiteral("CITTAPROF VARCHAR(32)"),
             QStringLiteral("CF VARCHAR(16)"), QStringLiteral("PI VARCHAR(11)"), QStringLiteral("TITOLO1 VARCHAR(64)"),
-            QStringLiteral("DATIDITTA VARCHAR(2)"), QStringLiteral("INDIRIZZODITTA VARCHAR(32)"),
+            QStringLiteral("DATIDITTA VARCHAR(2)"), QStringLiteral("RAGSOCDITTA VARCHAR(64)"),
+            QStringLiteral("INDIRIZZODITTA VARCHAR(32)"),
             QStringLiteral("CAPDITTA VARCHAR(5)"), QStringLiteral("CITTADITTA VARCHAR(32)"),
             QStringLiteral("PROVINCIADITTA VARCHAR(2)"), QStringLiteral("PIDITTA VARCHAR(11)"),
             QStringLiteral("BOLLOVIRTUALE SMALLINT"), QStringLiteral("TIPODOCUMENTO VARCHAR(12)"),
@@ -236,6 +237,7 @@ void scriviDatiDitta(IBQuery &scrivi, TTabXForm *t, const QString &tabellaTestat
 {
     scrivi.SQL = {"UPDATE " + tabellaTestate + " SET",
                   QStringLiteral("DATIDITTA=:DATIDITTA,"),
+                  QStringLiteral("RAGSOCDITTA=:RAGSOCDITTA,"),
                   QStringLiteral("INDIRIZZODITTA=:INDIRIZZODITTA,"),
                   QStringLiteral("CAPDITTA=:CAPDITTA,"),
                   QStringLiteral("CITTADITTA=:CITTADITTA,"),
@@ -243,7 +245,8 @@ void scriviDatiDitta(IBQuery &scrivi, TTabXForm *t, const QString &tabellaTestat
                   QStringLiteral("PIDITTA=:PIDITTA")};
     scrivi.SetParam(QStringLiteral("DATIDITTA"), datiDitta ? QStringLiteral("Si") : QStringLiteral("No"));
     for (const auto &[colonna, impostazione] :
-         {std::pair{"INDIRIZZODITTA", Chiave::IndirizzoDitta}, std::pair{"CAPDITTA", Chiave::CapDitta},
+         {std::pair{"RAGSOCDITTA", Chiave::RagSocDitta}, std::pair{"INDIRIZZODITTA", Chiave::IndirizzoDitta},
+          std::pair{"CAPDITTA", Chiave::CapDitta},
           std::pair{"CITTADITTA", Chiave::CittaDitta}, std::pair{"PROVINCIADITTA", Chiave::ProvinciaDitta},
           std::pair{"PIDITTA", Chiave::PartitaIVADitta}})
         scrivi.SetParam(QString::fromLatin1(colonna), comeTesto(Impostazione::Testo(t, impostazione)));

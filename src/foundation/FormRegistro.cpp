@@ -280,6 +280,24 @@ void TFormRegistro::AggiungiRiga(QGridLayout *griglia, QWidget *didascalia, QWid
     griglia->addWidget(campo, r, 1);
 }
 
+void TFormRegistro::CampoPrincipale(QWidget *frame, QWidget *didascalia, QWidget *campo)
+{
+    auto *riga = new QHBoxLayout;
+    riga->addWidget(didascalia, 0, Qt::AlignTop);
+    riga->addWidget(campo, 1);
+    // after the scrolling fields, above the frame's buttons, with more room than they have
+    auto *colonna = static_cast<QVBoxLayout *>(frame->layout());
+    colonna->setStretch(0, 2);
+    colonna->insertLayout(1, riga, 3);
+}
+
+void TFormRegistro::SpazioCampi(int parti)
+{
+    auto *pagina = static_cast<QVBoxLayout *>(paginaConsultazione_->layout());
+    pagina->setStretch(0, parti);
+    pagina->setStretch(1, 1);
+}
+
 QLineEdit *TFormRegistro::CampoRiga(QWidget *frame, QGridLayout *griglia, const QString &etichetta,
                                     const QString &nome, const QString &colonna)
 {

@@ -207,6 +207,12 @@ public:
     void CriterioConInvio(QWidget *campo);
     // A row of the grid layout: caption (a button that focuses the field) and field.
     void AggiungiRiga(QGridLayout *griglia, QWidget *didascalia, QWidget *campo);
+    // The main field of a record (a long text) under the browse or edit frame's
+    // scrolling fields, always in view, growing with the window more than they do; with
+    // SpazioCampi the frames above the grid take that many parts of the height
+    // to the grid's one.
+    void CampoPrincipale(QWidget *frame, QWidget *didascalia, QWidget *campo);
+    void SpazioCampi(int parti);
 
 protected:
     // Binds the grid, opens the list on page 0, restores the position.

@@ -1,10 +1,12 @@
 #include "foundation/ModelloQuery.h"
 
+#include <QDateTime>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableView>
 #include <ibase.h>
 
+#include "foundation/ColoriArchivio.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 
@@ -103,6 +105,13 @@ void TModelloQuery::ImpostaTitolo(int colonna, const QString &titolo)
     emit headerDataChanged(Qt::Horizontal, colonna, colonna);
 }
 
+void TModelloQuery::ImpostaTitoli(std::span<const TitoloCampo> titoli)
+{
+    for (const auto &[campo, titolo] : titoli)
+        if (const int c = ColonnaPerNome(QString::fromLatin1(campo)); c >= 0)
+            ImpostaTitolo(c, QString::fromUtf8(titolo));
+}
+
 QColor TModelloQuery::Colore(int colonna) const { return valida(colonna) ? colonne_[size_t(colonna)].colore : QColor(); }
 
 void TModelloQuery::ImpostaColore(int colonna, const QColor &colore)
@@ -141,6 +150,17 @@ void TModelloQuery::ImpostaColoreRiga(std::function<QColor(int)> colore)
     if (righe_ > 0 && !colonne_.empty())
         emit dataChanged(index(0, 0), index(righe_ - 1, int(colonne_.size()) - 1), {Qt::BackgroundRole});
 }
+
+void TModelloQuery::ImpostaColonnaColori(int colonna)
+{
+    if (!valida(colonna))
+        return;
+    colonne_[size_t(colonna)].colori = true;
+    if (righe_ > 0)
+        emit dataChanged(index(0, colonna), index(righe_ - 1, colonna));
+}
+
+bool TModelloQuery::ColonnaColori(int colonna) const { return valida(colonna) && colonne_[size_t(colonna)].colori; }
 
 int TModelloQuery::LarghezzaNascosta(int colonna) const
 {
@@ -213,10 +233,17 @@ QVariant TModelloQuery::data(const QModelIndex &index, int role) const
     const Colonna &c = colonne_[size_t(index.column())];
     switch (role) {
     case Qt::DisplayRole:
+        if (c.colori)
+            return QString();
         return TestoCampo(q_, q_->Colonne()[size_t(c.campo)].nome, q_->ValoreRiga(index.row(), c.campo));
     case Qt::EditRole:
         return q_->ValoreRiga(index.row(), c.campo);
     case Qt::BackgroundRole:
+        if (c.colori) {
+            const QColor colore = ColoreDaValore(q_->ValoreRiga(index.row(), c.campo));
+            if (colore.isValid())
+                return colore;
+        }
         if (coloreRiga_) {
             const QColor r = coloreRiga_(index.row());
             if (r.isValid())
@@ -335,27 +362,73 @@ void SpostaColonna(QTableView *vista, int da, int a)
     }
 }
 
+namespace {
+
+// The widest text of a column's kind that it usually holds, in the formats the
+// grid shows: a date, a time, a number of its digits, a code or a text of its
+// length (at most 30 characters: a longer text is read in the window's fields).
+QString TestoTipico(const TModelloQuery *m, int colonna)
+{
+    const auto &col = m->Query()->Colonne()[size_t(m->CampoDiColonna(colonna))];
+    const QString nome = col.nome;
+    switch (col.tipo) {
+    case SQL_TYPE_DATE: return TestoCampo(m->Query(), nome, QDate(2000, 12, 28));
+    case SQL_TIMESTAMP: return TestoCampo(m->Query(), nome, QDateTime(QDate(2000, 12, 28), QTime(20, 58, 58)));
+    case SQL_TYPE_TIME: return TestoCampo(m->Query(), nome, QTime(20, 58, 58));
+    case SQL_SHORT: return col.scala < 0 ? TestoCampo(m->Query(), nome, 888.88) : QStringLiteral("88888");
+    case SQL_LONG:
+    case SQL_INT64:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        // an integer code or count; a value with decimals is an amount of thousands
+        return col.scala < 0 || col.tipo == SQL_DOUBLE || col.tipo == SQL_FLOAT || col.tipo == SQL_D_FLOAT
+                   ? TestoCampo(m->Query(), nome, 88888.88)
+                   : QStringLiteral("88888888");
+    case SQL_BLOB: return QString(20, QLatin1Char('n'));
+    default: break;
+    }
+    const int caratteri = std::clamp(col.lunghezza / (col.charset == 4 ? 4 : 1), 4, 30);
+    // codes and document numbers are upper-case letters and digits; longer texts mostly lower-case words
+    return caratteri <= 12 ? QString(caratteri, QLatin1Char('N')) : QString(caratteri, QLatin1Char('n'));
+}
+
+// Room beside a cell's or a title's text: the frame and a sort mark.
+constexpr int MargineCella = 12;
+
+} // namespace
+
+int LarghezzaMinimaColonna(const QTableView *vista, int colonna)
+{
+    auto *m = modello(vista);
+    if (!m || !m->Query() || m->CampoDiColonna(colonna) < 0)
+        return 0;
+    const QFontMetrics fm(vista->font());
+    const QFontMetrics titoli(vista->horizontalHeader()->font());
+    return std::max(titoli.horizontalAdvance(m->Titolo(colonna)), fm.horizontalAdvance(TestoTipico(m, colonna)))
+           + MargineCella;
+}
+
 void LarghezzeBase(QTableView *vista)
 {
     auto *m = modello(vista);
     if (!m || !m->Query())
         return;
-    const QFontMetrics fm(vista->font());
-    const int car = fm.averageCharWidth();
     for (int c = 0; c < m->columnCount(); ++c) {
-        const auto &col = m->Query()->Colonne()[size_t(m->CampoDiColonna(c))];
-        int caratteri = 10;
-        switch (m->Genere(c)) {
-        case GenereCampo::Numero: caratteri = 10; break;
-        case GenereCampo::Data: caratteri = col.tipo == SQL_TIMESTAMP ? 19 : 10; break;
-        case GenereCampo::Blob: caratteri = 20; break;
-        default: caratteri = std::clamp(col.lunghezza / (col.charset == 4 ? 4 : 1), 4, 30); break;
-        }
-        const int titolo = fm.horizontalAdvance(m->Titolo(c)) + 12;
         vista->setColumnHidden(c, false);
-        vista->setColumnWidth(c, std::max(titolo, caratteri * car + 8));
+        vista->setColumnWidth(c, LarghezzaMinimaColonna(vista, c));
         m->ImpostaLarghezzaNascosta(c, vista->columnWidth(c));
     }
+}
+
+void AllargaColonneStrette(QTableView *vista)
+{
+    auto *m = modello(vista);
+    if (!m || !m->Query())
+        return;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (const int minima = LarghezzaMinimaColonna(vista, c); LarghezzaColonna(vista, c) < minima)
+            ImpostaLarghezzaColonna(vista, c, minima);
 }
 
 QColor DaValoreColore(int valore)

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <span>
+#include <utility>
 #include <vector>
 
 class QTableView;
@@ -46,6 +48,10 @@ public:
 
     QString Titolo(int colonna) const;
     void ImpostaTitolo(int colonna, const QString &titolo);
+    // Readable titles by field name (UTF-8); fields the query lacks are skipped.
+    // Until the next Ricarica, so a window gives them each time its list opens.
+    using TitoloCampo = std::pair<const char *, const char *>;
+    void ImpostaTitoli(std::span<const TitoloCampo> titoli);
     QColor Colore(int colonna) const;               // invalid: the grid's own colour
     void ImpostaColore(int colonna, const QColor &colore);
     QColor ColoreTitolo(int colonna) const;
@@ -54,6 +60,10 @@ public:
     // The background of a whole row, asked row by row (an invalid colour
     // leaves the column's or the grid's own); repaints at once.
     void ImpostaColoreRiga(std::function<QColor(int riga)> colore);
+    // A column that holds stored colour values ($00BBGGRR) shows each row's
+    // colour in place of the number; until the next Ricarica.
+    void ImpostaColonnaColori(int colonna);
+    bool ColonnaColori(int colonna) const;
     int LarghezzaNascosta(int colonna) const;
     void ImpostaLarghezzaNascosta(int colonna, int larghezza);
 
@@ -73,6 +83,7 @@ private:
         int campo = 0;
         QString titolo;
         QColor colore, coloreTitolo;
+        bool colori = false;
         int larghezzaNascosta = 64;
     };
     IBQuery *q_ = nullptr;
@@ -98,7 +109,14 @@ int LarghezzaColonna(const QTableView *vista, int colonna);
 void ImpostaLarghezzaColonna(QTableView *vista, int colonna, int larghezza);
 void ImpostaVisibileColonna(QTableView *vista, int colonna, bool visibile);
 void SpostaColonna(QTableView *vista, int da, int a);
+// The narrowest width that shows a column's title and the usual value of its
+// kind whole: a date, a time, a number, a code or a text of its length (up to 30).
+int LarghezzaMinimaColonna(const QTableView *vista, int colonna);
+// Every column as wide as LarghezzaMinimaColonna.
 void LarghezzeBase(QTableView *vista);
+// The columns narrower than LarghezzaMinimaColonna widened to it: after a
+// window gave its titles and widths, before a stored layout, which wins.
+void AllargaColonneStrette(QTableView *vista);
 
 // Colour values as the layout tables hold them ($00BBGGRR); 0 stands for "none".
 QColor DaValoreColore(int valore);

@@ -383,8 +383,17 @@ void TRVMGrid::dopoAperturaDati()
 {
     modello_->Ricarica();
     LarghezzeBase(this);
+    std::vector<int> base;
+    for (int c = 0; c < modello_->columnCount(); ++c)
+        base.push_back(LarghezzaColonna(this, c));
     if (AfterOpen)
         AfterOpen();
+    // A column the window titled but left at its base width takes the width of
+    // its new title; one it gave a width is never narrower than it reads.
+    for (int c = 0; c < std::min(modello_->columnCount(), int(base.size())); ++c)
+        if (LarghezzaColonna(this, c) == base[size_t(c)])
+            ImpostaLarghezzaColonna(this, c, LarghezzaMinimaColonna(this, c));
+    AllargaColonneStrette(this);
     CaricaAspettoGriglia();
     coloraTitoli();
 }

@@ -545,7 +545,7 @@ TRichiamiForm::~TRichiamiForm()
 
 void TRichiamiForm::TitoliRichiami(TModelloQuery *modello)
 {
-    static const std::pair<const char *, const char *> titoli[] = {
+    static const TModelloQuery::TitoloCampo titoli[] = {
         {"ID", "Id."},
         {"DATACREAZIONE", "Data creaz."},
         {"DATARICHIAMO", "Data richiamo"},
@@ -566,9 +566,7 @@ void TRichiamiForm::TitoliRichiami(TModelloQuery *modello)
         {"IDLANCIO", "ID Lancio"},
         {"TITOLOLANCIO", "Titolo lancio"},
     };
-    for (const auto &[campo, titolo] : titoli)
-        if (const int c = modello->ColonnaPerNome(QString::fromLatin1(campo)); c >= 0)
-            modello->ImpostaTitolo(c, QString::fromUtf8(titolo));
+    modello->ImpostaTitoli(titoli);
 }
 
 void TRichiamiForm::DopoApertura() { TitoliRichiami(Griglia->Modello()); }

@@ -213,9 +213,9 @@ QVariant TTabAnteprima::headerData(int sezione, Qt::Orientation o, int ruolo) co
 {
     if (o != Qt::Horizontal || ruolo != Qt::DisplayRole)
         return QAbstractTableModel::headerData(sezione, o, ruolo);
-    static const char *const titoli[] = {"CodCli", "RagSoc", "Professionista", "Cell", "Testo",
-                                         "Status", "Data",   "Ora",            "S"};
-    return sezione >= 0 && sezione < NumeroColonne ? QString::fromLatin1(titoli[sezione]) : QVariant();
+    static const char *const titoli[] = {"Cod. cliente", "Cliente", "Professionista", "Cellulare", "Testo",
+                                         "Status",       "Data",    "Ora",            "S"};
+    return sezione >= 0 && sezione < NumeroColonne ? QString::fromUtf8(titoli[sezione]) : QVariant();
 }
 
 Qt::ItemFlags TTabAnteprima::flags(const QModelIndex &indice) const

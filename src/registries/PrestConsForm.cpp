@@ -458,11 +458,30 @@ QString TPrestConsForm::nomeUtente(const QString &numero) const
 void TPrestConsForm::DopoApertura()
 {
     TitoliColonne({{"ID", "ID", 50},
+                   {"OPERATORE", "Operatore"},
+                   {"DITTA", "Ditta"},
                    {"DITTADESTINAZIONE", "Ditta destinazione", 140},
                    {"CODICEPAZIENTE", "Cod. paziente", 90},
                    {"NOMEPAZIENTE", "Paziente", 180},
+                   {"CODICEMEDICOINSERIMENTO", "Cod. medico ins."},
+                   {"NOMEMEDICOINSERIMENTO", "Medico inserimento"},
+                   {"CODICEMEDICOCONSIGLIATO", "Cod. medico cons."},
                    {"NOMEMEDICOCONSIGLIATO", "Medico consigliato", 160},
-                   {"CODICEPRESTAZCONSIGLIATA", "Prestazione", 90}});
+                   {"CODICEPRESTAZCONSIGLIATA", "Prestazione", 90},
+                   {"DATAINSERIMENTO", "Data inserimento"},
+                   {"TIPORIFINSERIMENTO", "Tipo rif. ins."},
+                   {"DATARIFINSERIMENTO", "Data rif. ins."},
+                   {"NUMERORIFINSERIMENTO", "Numero rif. ins."},
+                   {"DATAESECUZIONECONSIGLIATA", "Data cons."},
+                   {"CODICEMEDICOESECUZIONE", "Cod. medico esec."},
+                   {"TIPORIFESECUZIONE", "Tipo rif. esec."},
+                   {"DATARIFESECUZIONE", "Data rif. esec."},
+                   {"NUMERORIFESECUZIONE", "Numero rif. esec."},
+                   {"CODICEPRESTAZESECUZIONE", "Prestaz. eseguita"},
+                   {"QUANTITA", "Quantità"},
+                   {"VALOREUNITARIO", "Valore unitario"},
+                   {"VALORETOTALE", "Valore totale"},
+                   {"PERCENTUALE", "Percentuale"}});
 }
 
 void TPrestConsForm::MostraRigaCorrente()

@@ -116,6 +116,8 @@ void TStanzeForm::DopoApertura()
     TitoliColonne({{"CODICE", "Codice", 60},          {"DESCRIZIONE", "Descrizione", 200},
                    {"NUMEROMAXPERSONE", "N° max persone", 100}, {"LETTERAST", "Lett.", 45},
                    {"COLOREST", "Colore", 80},       {"BOX", "Box", 40}});
+    if (const int c = Griglia->Modello()->ColonnaPerNome(QStringLiteral("COLOREST")); c >= 0)
+        Griglia->Modello()->ImpostaColonnaColori(c);
 }
 
 void TStanzeForm::MostraRigaCorrente()

@@ -133,6 +133,29 @@ void TRicAgeDaStoForm::Inizializzazione()
     GridAnteprima->OrdinaPerChiave = false;
     GridAnteprima->AbilitaOrdinamento = false;
     GridAnteprima->SetSorgenteDati(QueryAnteprima);
+    GridAnteprima->AfterOpen = [this] {
+        static const TModelloQuery::TitoloCampo titoli[] = {
+            {"ID", "Id."},
+            {"DATAMODIFICA", "Data modifica"},
+            {"ORAMODIFICA", "Ora modifica"},
+            {"OPERAZIONE", "Operazione"},
+            {"DATA", "Data"},
+            {"CODICEPROFESSIONISTA", "Professionista"},
+            {"ORA", "Ora"},
+            {"CODICESTANZA", "Stanza"},
+            {"COLORE", "Colore"},
+            {"CODICEPRESTAZIONE", "Prestazione"},
+            {"CODICECLIENTE", "Cod. paziente"},
+            {"CODICECOLLEGAMENTO", "Collegamento"},
+            {"TIPOPRESTAZIONE", "PC."},
+            {"NOTE", "Note"},
+            {"DATAULTIMAMODIFICA", "Ultima modifica"},
+            {"COGNOMENOME", "Paziente"},
+            {"TEL", "Telefono"},
+            {"OPERATORE", "Operatore"},
+        };
+        GridAnteprima->Modello()->ImpostaTitoli(titoli);
+    };
     EditDataInizio->setDate(QDate::currentDate());
     EditDataFine->setDate(QDate::currentDate());
     CaricaPosizione(t->IBTransaction1);

@@ -61,12 +61,14 @@ protected:
     QString idScheda_, ora_, stanza_;
 };
 
-// Every agenda professional of the demo books from his own price list: the
-// quick entry lists it, a service of it is saved, and the demo's own
+// Every agenda professional with sheets in the demo books from his own price
+// list: the quick entry lists it, a service of it is saved, and the demo's own
 // appointments are saved again as they stand (no "codice prestazione inesistente").
 TEST_F(DemoTest, PrenotazioneDalListinoDelProfessionista)
 {
-    const auto professionisti = LeggiRighe(inst.archivio, "SELECT CODICE, CODICECOLLEGAMENTO FROM PROFAPP ORDER BY CODICE");
+    const auto professionisti =
+        LeggiRighe(inst.archivio, "SELECT CODICE, CODICECOLLEGAMENTO FROM PROFAPP "
+                                  "WHERE CODICE IN (SELECT CODICEPROFESSIONISTA FROM AGETEST) ORDER BY CODICE");
     ASSERT_EQ(professionisti.size(), 3);
     for (const QVariantList &p : professionisti) {
         const QString professionista = p[0].toString();

@@ -10,11 +10,13 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSizeGrip>
+#include <QStyle>
 #include <QTabBar>
 #include <QHeaderView>
 #include <QTableView>
@@ -30,7 +32,11 @@
 #include "agenda/FtCicloForm.h"
 #include "agenda/ImpStanForm.h"
 #include "agenda/InsRapForm.h"
+#include "agenda/StApp1Form.h"
 #include "agenda/StAppPForm.h"
+#include "clinical/AssPrestazConsForm.h"
+#include "clinical/RefertiForm.h"
+#include "document_data/TipiDocumento.h"
 #include "document_output/StFattureForm.h"
 #include "documents/DialoghiDocumenti.h"
 #include "documents/FattureForm.h"
@@ -45,6 +51,7 @@
 #include "messaging/SMSSingoloForm.h"
 #include "settings/ImpVarForm.h"
 #include "settings/OrarioLForm.h"
+#include "settings/RicAgeDaStoForm.h"
 #include "foundation/Avvio.h"
 #include "foundation/RichiestaRicerca.h"
 #include "platform/Formati.h"
@@ -55,6 +62,7 @@
 #include "foundation/RVMGrid.h"
 #include "foundation/TabXForm.h"
 #include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
 
 extern "C" {
 int ShowFatture3FormX(int utente, int finestra);
@@ -125,10 +133,57 @@ bool Composto(const QWidget *w)
            qobject_cast<const QTabBar *>(w) || qobject_cast<const QAbstractButton *>(w);
 }
 
+// A title as a program names a field rather than as a person reads it: an
+// upper-case word of four letters or more (CODICESTANZA) or words run
+// together (CodCli, PrestazConsigliata).
+bool TitoloGrezzo(const QString &titolo)
+{
+    static const QRegularExpression maiuscole(QStringLiteral("^[A-Z0-9_]{4,}$"));
+    static const QRegularExpression attaccate(QStringLiteral("^[A-Za-z0-9_]*[a-z][A-Z][A-Za-z0-9_]*$"));
+    return maiuscole.match(titolo).hasMatch() || attaccate.match(titolo).hasMatch();
+}
+
+// What a grid's visible columns show wrong: a raw title, and for a column of
+// dates, numbers or codes (texts of at most 12 characters) a value of the
+// first rows cut by the column's width.
+QStringList ColonneDifettose(QTableView *g)
+{
+    QStringList d;
+    QAbstractItemModel *m = g->model();
+    if (!m)
+        return d;
+    auto *q = qobject_cast<TModelloQuery *>(m);
+    const QString griglia = NomeWidget(g);
+    // the cell's text between the frame's margins, as the item delegate lays it
+    const int margini = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (g->isColumnHidden(c))
+            continue;
+        const QString titolo = m->headerData(c, Qt::Horizontal).toString();
+        if (TitoloGrezzo(titolo) || (q && titolo == q->NomeCampo(c)))
+            d << griglia + ": colonna " + titolo;
+        if (!q || !q->Query())
+            continue;
+        const auto &campo = q->Query()->Colonne()[size_t(q->CampoDiColonna(c))];
+        const bool codice = q->Genere(c) == GenereCampo::Testo && campo.lunghezza / (campo.charset == 4 ? 4 : 1) <= 12;
+        if (q->Genere(c) != GenereCampo::Data && q->Genere(c) != GenereCampo::Numero && !codice)
+            continue;
+        for (int r = 0; r < std::min(q->rowCount(), 50); ++r) {
+            const QString testo = q->data(q->index(r, c)).toString();
+            if (g->fontMetrics().horizontalAdvance(testo) + margini > g->columnWidth(c)) {
+                d << QString("%1: colonna \"%2\" larga %3 per \"%4\"").arg(griglia, titolo).arg(g->columnWidth(c)).arg(testo);
+                break;
+            }
+        }
+    }
+    return d;
+}
+
 // What a newcomer with a laptop sees wrong in a shown window: a frame larger
 // than the screen, a caption shown shorter than its text, controls lying on
 // one another, a grid with room for less than three rows, a grid's column
-// titled with its raw field name, a button with no caption, an untitled window.
+// titled with its raw field name or too narrow for its dates, numbers or
+// codes, a button with no caption, an untitled window.
 QStringList Difetti(QWidget *f)
 {
     QStringList d;
@@ -181,10 +236,7 @@ QStringList Difetti(QWidget *f)
             const int riga = g->verticalHeader()->defaultSectionSize();
             if (g->viewport()->height() < 3 * riga)
                 d << QString("%1: griglia alta %2").arg(NomeWidget(w)).arg(g->viewport()->height());
-            if (auto *m = qobject_cast<TModelloQuery *>(g->model()))
-                for (int c = 0; c < m->columnCount(); ++c)
-                    if (!g->isColumnHidden(c) && m->headerData(c, Qt::Horizontal).toString() == m->NomeCampo(c))
-                        d << NomeWidget(w) + ": colonna " + m->NomeCampo(c);
+            d << ColonneDifettose(g);
         }
         if (Composto(w) || qobject_cast<QAbstractButton *>(w))
             continue;
@@ -363,8 +415,11 @@ TEST_F(FinestreDemo, OgniFinestraSulloSchermoDiUnPortatile)
             p->second();
         v.voce(1, 7);
         const bool rifiutata = QString::fromLatin1(v.nome).contains(QRegularExpression("PrestCons|RegBrimo|ImpProf"));
-        if (TFormCuravel *f = Aperta())
+        if (TFormCuravel *f = Aperta()) {
             suoi << Difetti(f);
+            if (qEnvironmentVariableIsSet("CURAVEL_SCHERMATE"))
+                f->grab().save(qEnvironmentVariable("CURAVEL_SCHERMATE") + "/" + QString::fromLatin1(v.nome) + ".png");
+        }
         else if (!rifiutata)
             suoi << "nessuna finestra aperta";
         for (const QString &e : copione->Errori())
@@ -427,7 +482,18 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
         {"profili", ShowProfAppFormX, modifica("profilo in modifica")},
         {"stanze", ShowStanzeFormX, modifica("stanza in modifica")},
         {"terapie", ShowTerapieFormX, modifica("terapia in modifica")},
-        {"referti", ShowRefertiFormX, modifica("referto in modifica")},
+        // the report's text, the doctor's own field, with most of a laptop's height
+        {"referti", ShowRefertiFormX,
+         [&](TFormCuravel &f) {
+             auto &r = static_cast<TRefertiForm &>(f);
+             modifica("referto in modifica")(r);
+             QCoreApplication::processEvents();
+             EXPECT_GT(r.MemoTesto1->height(), r.height() / 3);
+             r.EditX();
+             QCoreApplication::processEvents();
+             EXPECT_GT(r.MemoTesto2->height(), r.height() / 3);
+             r.Annulla();
+         }},
         {"richiamo", ShowRichiamiFormX, modifica("richiamo in modifica")},
         {"frasi", ShowFrasiFormX, modifica("frase in modifica")},
         {"clienti", ShowClientiFormX,
@@ -547,6 +613,38 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
                  difetti << DifettiMostrata(&d, "data e numero");
              }
          }},
+        // an invoice of a patient with an open recommendation: the dialog that
+        // "Visualizza" shows first, with the association found by itself
+        {"prestazioni consigliate", ShowFattureFormX,
+         [&](TFormCuravel &f) {
+             const QStringList fattura =
+                 LeggiValore(inst.archivio, "SELECT FIRST 1 F.ID || '|' || F.CODICEPRESTAZIONE || '|' || P.CODICE "
+                                            "FROM FATTURE F JOIN PROFAPP P ON P.CODICECOLLEGAMENTO = F.CODICEPROFESSIONISTA "
+                                            "WHERE F.CODICECLIENTE = '000001' AND F.CODICEPRESTAZIONE IS NOT NULL ORDER BY F.ID")
+                     .toString()
+                     .split('|');
+             ASSERT_EQ(fattura.size(), 3);
+             inst.SQLArchivio("INSERT INTO PRESTAZCONSIGLIATE (ID, OPERATORE, DITTA, DITTADESTINAZIONE, CODICEPAZIENTE, "
+                              "NOMEPAZIENTE, NOMEMEDICOINSERIMENTO, CODICEMEDICOCONSIGLIATO, NOMEMEDICOCONSIGLIATO, "
+                              "CODICEPRESTAZCONSIGLIATA, DATAINSERIMENTO) VALUES (900, 1, 'STUDIO', '" +
+                              f.TabX()->Ditta + "', '000001', 'ROSSI MARIO', 'Dott.ssa Anna Verdi', '" + fattura[2] +
+                              "', 'Dott. Luca Bianchi', '" + fattura[1] + "', CURRENT_DATE)");
+             TAssPrestazConsForm d(&f, f.RifDataModule, fattura[0], TipoFattura);
+             EXPECT_EQ(d.PrestazioniConsigliate(), 1);
+             EXPECT_EQ(d.GridAss->model()->rowCount(), 1);
+             difetti << DifettiMostrata(&d, "associazione prestazioni consigliate");
+         }},
+        // the agenda's history of a professional, as the README's BIANCHI lists it
+        {"storico", ShowRicAgeDaStoFormX,
+         [&](TFormCuravel &f) {
+             auto &r = static_cast<TRicAgeDaStoForm &>(f);
+             r.EditProfessionista->setText("BIANCHI");
+             r.EditDataInizio->setDate(QDate::currentDate().addDays(-30));
+             r.EditDataFine->setDate(QDate::currentDate().addDays(30));
+             clic(r.ButtonAnteprima);
+             EXPECT_GT(r.GridAnteprima->model()->rowCount(), 0);
+             difetti << DifettiMostrata(&r, "storico agenda");
+         }},
         // the settings: the agenda's options and the dates of the numbering check
         {"impostazioni", ShowImpVarFormX,
          [&](TFormCuravel &f) {
@@ -583,6 +681,8 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
     }
     // each known defect by the start of its description
     const QStringList difettiNoti = {
+        // the split's model titles its columns with the split table's field names
+        "ripartizioni: GridProfRip: colonna",
     };
     QStringList ancoraNoti;
     for (const QString &n : difettiNoti)
@@ -593,7 +693,8 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
 }
 
 // The demo's invoice of 2025 printed with the practice's fiscal data: its
-// service in the body, the practice's own lines, the stamp duty.
+// service in the body, the practice's name and own lines, the patient's
+// address and fiscal code.
 TEST_F(FinestreDemo, FatturaDimostrativaStampata)
 {
     FormatiLibreria().ImpostaFormatiLibreria();
@@ -636,8 +737,44 @@ TEST_F(FinestreDemo, FatturaDimostrativaStampata)
     }
     ASSERT_FALSE(pagine.isEmpty());
     const QString testo = pagine.first();
-    for (const char *atteso : {"Visita ortopedica con ecografia", "Viale Roma 10", "03456780240", "DE ROSSI ELENA"})
+    for (const char *atteso : {"Visita ortopedica con ecografia", "Studio Medico Demo", "Viale Roma 10", "03456780240",
+                               "DE ROSSI ELENA", "Via San Marco 21", "DRSLNE78D59A703X"})
         EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
+}
+
+// The demo tells one story: what it invoices names whom, what is still to
+// come is only booked, its reminders speak for the practice it is, and the
+// day's print finds the five professionals it needs.
+TEST_F(FinestreDemo, DatiDimostrativiCoerenti)
+{
+    const struct {
+        const char *cosa, *conta;
+    } incoerenze[] = {
+        {"pazienti fatturati senza codice fiscale o indirizzo",
+         "SELECT COUNT(*) FROM FATTURE F JOIN CLIENTI C ON C.CODICE = F.CODICECLIENTE "
+         "WHERE COALESCE(C.CF, '') = '' OR COALESCE(C.INDIRIZZO, '') = '' OR COALESCE(C.CITTA, '') = ''"},
+        {"appuntamenti futuri gia' fatturati, pagati, venuti o erogati",
+         "SELECT COUNT(*) FROM AGERIG WHERE DATA > CURRENT_DATE AND (TIPOPRESTAZIONE = 'P' OR NOTE CONTAINING '++' "
+         "OR NOTE CONTAINING '==' OR NOTE CONTAINING '@@')"},
+        {"testi firmati da un altro studio",
+         "SELECT COUNT(*) FROM TABX WHERE CAST(COALESCE(MEMO, TESTO) AS VARCHAR(2000)) CONTAINING 'Rossi'"},
+        {"preventivi senza durata piano o periodicita' controlli",
+         "SELECT COUNT(*) FROM PREFATT WHERE DURATAPIANO IS NULL OR PERIODCONTROLLI IS NULL"},
+    };
+    for (const auto &i : incoerenze)
+        EXPECT_EQ(LeggiValore(inst.archivio, i.conta).toInt(), 0) << i.cosa;
+    // the marks are there on the days gone
+    EXPECT_GT(LeggiValore(inst.archivio, "SELECT COUNT(*) FROM AGERIG WHERE DATA < CURRENT_DATE AND NOTE CONTAINING '++'")
+                  .toInt(),
+              0);
+
+    ShowStApp1FormX(1, 7);
+    auto *f = qobject_cast<TStApp1Form *>(Aperta());
+    ASSERT_NE(f, nullptr);
+    f->RadioModoStampa->SetItemIndex(1);
+    f->EditDataIniziale->setDate(QDate::currentDate().addDays(-1));
+    EXPECT_TRUE(f->ControlliPreStampa());
+    VerificaCopione();
 }
 
 // A newcomer's first query on the demo: F8 on the clients' grid (the key's

@@ -56,7 +56,7 @@ protected:
                          " DATANASCITA DATE, LUOGONASCITA VARCHAR(32), CITTARESIDENZA VARCHAR(32), TITOLO VARCHAR(5),"
                          " RAGSOC VARCHAR(64), SPECIALITA VARCHAR(70), INDIRIZZOPROF VARCHAR(32), CITTAPROF VARCHAR(32),"
                          " CF VARCHAR(16), PI VARCHAR(11), TITOLO1 VARCHAR(64), DATIDITTA VARCHAR(2),"
-                         " INDIRIZZODITTA VARCHAR(32), CAPDITTA VARCHAR(5), CITTADITTA VARCHAR(32),"
+                         " RAGSOCDITTA VARCHAR(64), INDIRIZZODITTA VARCHAR(32), CAPDITTA VARCHAR(5), CITTADITTA VARCHAR(32),"
                          " PROVINCIADITTA VARCHAR(2), PIDITTA VARCHAR(11), BOLLOVIRTUALE SMALLINT,"
                          " TIPODOCUMENTO VARCHAR(12), INIBIZIONEBOLLO SMALLINT)");
         inst.SQLArchivio(QString("CREATE TABLE ") + Righe +
@@ -75,7 +75,8 @@ protected:
                 {"CITTARESIDENZA", "'MILANO'"}, {"TITOLO", "'Dott.'"}, {"RAGSOC", "'MARIO BIANCHI'"},
                 {"SPECIALITA", "'Cardiologia'"}, {"INDIRIZZOPROF", "'VIA MANZONI 3'"}, {"CITTAPROF", "'MONZA'"},
                 {"CF", "'BNCMRA70B01F704Y'"}, {"PI", "'09876543210'"}, {"TITOLO1", "'Specialista in cardiologia'"},
-                {"DATIDITTA", "'Si'"}, {"INDIRIZZODITTA", "'VIA GARIBALDI 5'"}, {"CAPDITTA", "'20121'"},
+                {"DATIDITTA", "'Si'"}, {"RAGSOCDITTA", "'POLIAMBULATORIO GARIBALDI'"},
+                {"INDIRIZZODITTA", "'VIA GARIBALDI 5'"}, {"CAPDITTA", "'20121'"},
                 {"CITTADITTA", "'MILANO'"}, {"PROVINCIADITTA", "'MI'"}, {"PIDITTA", "'01234567890'"},
                 {"BOLLOVIRTUALE", "0"}, {"TIPODOCUMENTO", "'FATTURE'"}, {"INIBIZIONEBOLLO", "0"}};
     }
@@ -182,7 +183,8 @@ TEST_F(ProgettiFatture, FatturaSenzaIvaConBolloVirtuale)
     const QStringList pagine = stampa("Fatt0.LST");
     ASSERT_EQ(pagine.size(), 1);
     contiene(pagine[0],
-             {"VIA GARIBALDI 5", "20121 MILANO (MI)", "Partita IVA 01234567890", "Dott. MARIO BIANCHI",
+             {"POLIAMBULATORIO GARIBALDI", "VIA GARIBALDI 5", "20121 MILANO (MI)", "Partita IVA 01234567890",
+              "Dott. MARIO BIANCHI",
               "Specialista in cardiologia", "VIA MANZONI 3 - MONZA", "C.F. BNCMRA70B01F704Y", "P.IVA 09876543210",
               "VERDI ANNA", "VIA ROMA 1", "20100 MILANO (MI)", "C.F./P.IVA VRDNNA80A41F205X", "FATTURA", "00012",
               "15/03/2026", "Cassa", "1 di 1", "Visita cardiologica", "Elettrocardiogramma", "2,00", "40,00", "80,00",
@@ -212,7 +214,7 @@ TEST_F(ProgettiFatture, FatturaSuDuePagineConIvaUnica)
     // every page has its heads; the sums only the last
     for (const QString &p : pagine)
         contiene(p, {"VERDI ANNA", "00012", "15/03/2026", "Differito", "Prestazioni di medicina del lavoro"},
-                 {"VIA GARIBALDI 5", "Partita IVA 01234567890"});
+                 {"POLIAMBULATORIO GARIBALDI", "VIA GARIBALDI 5", "Partita IVA 01234567890"});
     contiene(pagine[0], {"1 di 2", "Seduta di fisioterapia n. 1 ", "Seduta di fisioterapia n. 30", "Segue alla pagina successiva"},
              {"Seduta di fisioterapia n. 31", "Riepilogo IVA", "TOTALE €", "1.891,00"});
     contiene(pagine[1], {"2 di 2", "Seduta di fisioterapia n. 31", "Riepilogo IVA", "22,00%", "1.550,00", "IVA 22,00%",
@@ -260,7 +262,8 @@ TEST_F(ProgettiFatture, FatturaDelProfessionista)
     ASSERT_EQ(pagine.size(), 1);
     contiene(pagine[0],
              {"Dott. MARIO BIANCHI", "Codice fiscale BNCMRA70B01F704Y", "Partita IVA 09876543210", "Presso lo studio",
-              "VIA GARIBALDI 5", "VERDI ANNA", "P/0007", "15/03/2026", "Visita specialistica", "Esente", "120,00",
+              "POLIAMBULATORIO GARIBALDI", "VIA GARIBALDI 5", "VERDI ANNA", "P/0007", "15/03/2026",
+              "Visita specialistica", "Esente", "120,00",
               "Imposta di bollo assolta in modo virtuale", "TOTALE €", "122,00"},
              {"Pagamento", "Cassa"});
 }

@@ -60,7 +60,7 @@ QStringList testataNormale(const QString &quinta)
                      "DATANASCITA DATE", "LUOGONASCITA VARCHAR(32)", "CITTARESIDENZA VARCHAR(32)", "TITOLO VARCHAR(5)",
                      "RAGSOC VARCHAR(64)", "SPECIALITA VARCHAR(70)", "INDIRIZZOPROF VARCHAR(32)", "CITTAPROF VARCHAR(32)",
                      "CF VARCHAR(16)", "PI VARCHAR(11)", "TITOLO1 VARCHAR(64)", "DATIDITTA VARCHAR(2)",
-                     "INDIRIZZODITTA VARCHAR(32)", "CAPDITTA VARCHAR(5)", "CITTADITTA VARCHAR(32)",
+                     "RAGSOCDITTA VARCHAR(64)", "INDIRIZZODITTA VARCHAR(32)", "CAPDITTA VARCHAR(5)", "CITTADITTA VARCHAR(32)",
                      "PROVINCIADITTA VARCHAR(2)", "PIDITTA VARCHAR(11)", "BOLLOVIRTUALE SMALLINT",
                      "TIPODOCUMENTO VARCHAR(12)", "INIBIZIONEBOLLO SMALLINT", "PK(NPAGINA)"};
     return r;
@@ -178,14 +178,15 @@ TEST_F(TabelleStampa, ValoriTestataNormale)
     documento(TipoFattura2, 3, "CODICECLIENTE, CODICEPROFESSIONISTA", "'NESSUNO', 'NESSUNO'");
     righe(TipoFattura, 1, 1);
     inst.SQLArchivio("UPDATE RIGHE SET DESCRIZIONE = 'Visita d''urgenza', CODICEPRESTAZIONE = 'V1' WHERE IDFATTURA = 1");
-    for (const auto &[nome, valore] : {std::pair{"IndirizzoDitta", "Corso Italia 3"}, std::pair{"CapDitta", "20122"},
-                                       std::pair{"CittaDitta", "Milano"}, std::pair{"PartitaIVADitta", "55566677788"}})
+    for (const auto &[nome, valore] :
+         {std::pair{"RagSocDitta", "Poliambulatorio Duomo"}, std::pair{"IndirizzoDitta", "Corso Italia 3"},
+          std::pair{"CapDitta", "20122"}, std::pair{"CittaDitta", "Milano"}, std::pair{"PartitaIVADitta", "55566677788"}})
         impostazione(nome, valore);
 
     const QString colonne = "FLAG1, FLAG2, TOTALEFATTURA, %1, DATAFATTURA, NFATTURA, TIPOIVA, IMPONIBILE1, ALIQUOTA1, "
                             "IMPOSTA1, RAGSOCCLIENTE, INDIRIZZO, CITTA, CFPI, DATANASCITA, LUOGONASCITA, CITTARESIDENZA, "
                             "TITOLO, RAGSOC, SPECIALITA, INDIRIZZOPROF, CITTAPROF, CF, PI, TITOLO1, DATIDITTA, "
-                            "INDIRIZZODITTA, CAPDITTA, CITTADITTA, PROVINCIADITTA, PIDITTA, BOLLOVIRTUALE, TIPODOCUMENTO, "
+                            "RAGSOCDITTA, INDIRIZZODITTA, CAPDITTA, CITTADITTA, PROVINCIADITTA, PIDITTA, BOLLOVIRTUALE, TIPODOCUMENTO, "
                             "INIBIZIONEBOLLO";
     struct Caso {
         int tipo, id;
@@ -196,18 +197,18 @@ TEST_F(TabelleStampa, ValoriTestataNormale)
          {0.0, 0, 122.5, 0, QDate(2025, 3, 14), "00042", 0, 100.0, 22.0, QVariant(), "D'Amico Anna", "Via Roma 1",
           " Milano (MI)", "DMCNNA80A41F205X\\01234567890", QDate(1980, 1, 1), "Pavia", "Milano", "Dott.", "Rossi Mario",
           "Cardiologia", "Via Po 2", "Torino", "RSSMRA70A01L219X", "11122233344", QString(64, 'T'), "Si",
-          "Corso Italia 3", "20122", "Milano", QVariant(), "55566677788", 1, "FATTURE", 0}},
+          "Poliambulatorio Duomo", "Corso Italia 3", "20122", "Milano", QVariant(), "55566677788", 1, "FATTURE", 0}},
         {TipoFatturaProf, 2, false,
          {2.0, 1, QVariant(), "P/17", QDate(2025, 3, 14), "00042", 0, QVariant(), QVariant(), QVariant(), QVariant(),
           QVariant(), "20100 Milano", "09876543210", QVariant(), QVariant(), "Milano", QVariant(), QVariant(), QVariant(),
-          QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), "No", "Corso Italia 3", "20122", "Milano",
-          QVariant(), "55566677788", 0, "FATTUREPROF", 1}},
+          QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), "No", "Poliambulatorio Duomo", "Corso Italia 3",
+          "20122", "Milano", QVariant(), "55566677788", 0, "FATTUREPROF", 1}},
         // client and professional missing: their values empty
         {TipoFattura2, 3, false,
          {0.0, 0, QVariant(), 0, QDate(2025, 3, 14), "00042", 0, QVariant(), QVariant(), QVariant(), QVariant(),
           QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
-          QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), "No", "Corso Italia 3", "20122", "Milano",
-          QVariant(), "55566677788", 0, "FATTURE2", 0}},
+          QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), "No", "Poliambulatorio Duomo", "Corso Italia 3",
+          "20122", "Milano", QVariant(), "55566677788", 0, "FATTURE2", 0}},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.tipo);
