@@ -303,8 +303,9 @@ TEST(Ospite, CartellaBlocchiNonScrivibile)
                          | QFile::ExeOther;
     ASSERT_TRUE(QFile::setPermissions(blocchi, lettura));
     const bool root = ::geteuid() == 0;
-    if (root)
+    if (root) {
         ASSERT_TRUE(QFile::setPermissions(dir.path(), lettura | QFile::WriteOwner));
+    }
     const passwd *pw = ::getpwuid(root ? 65534 : ::geteuid());
     ASSERT_TRUE(pw);
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
