@@ -12,6 +12,9 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <stdexcept>
 
 #include "Installazione.h"
@@ -41,6 +44,22 @@ struct LimitiBrevi {
     LimitiBrevi() { LimitiAttesaRete() = {300, 1000}; }
     ~LimitiBrevi() { LimitiAttesaRete() = prima; }
 };
+
+// A loopback port nobody listens on: taken from the system, then let go, so
+// that a connection to it is refused.
+inline int PortaChiusa()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t l = sizeof a;
+    if (s < 0 || ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
+        ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &l) != 0)
+        throw std::runtime_error("porta di prova non trovata");
+    ::close(s);
+    return ntohs(a.sin_port);
+}
 
 // A Python server of this folder; it prints its port first. Ended with the object.
 struct ServerProva {
