@@ -90,12 +90,17 @@ struct ServerFTP {
     std::unique_ptr<ServerProva> server;
     static inline const QString Utente = QStringLiteral("studio");
     static inline const QString Password = QStringLiteral("S3greta!Pwd");
-    ServerFTP(const QString &cartella, bool muto = false) : radice(cartella + "sito"), registro(cartella + "ftp.log")
+    enum Modo { Normale, Muto, TLS };
+    ServerFTP(const QString &cartella, bool muto = false) : ServerFTP(cartella, muto ? Muto : Normale) {}
+    // TLS: explicit TLS offered with the test certificate.
+    ServerFTP(const QString &cartella, Modo modo) : radice(cartella + "sito"), registro(cartella + "ftp.log")
     {
         QDir().mkpath(radice + "/sola");
-        server = std::make_unique<ServerProva>(
-            QStringLiteral("server_ftp.py"),
-            QStringList{muto ? QStringLiteral("muto") : QStringLiteral("normale"), radice, Utente, Password, registro});
+        QStringList a{modo == Muto ? QStringLiteral("muto") : modo == TLS ? QStringLiteral("tls") : QStringLiteral("normale"),
+                      radice, Utente, Password, registro};
+        if (modo == TLS)
+            a << FileProva("dati/certificato-prova.pem") << FileProva("dati/chiave-prova.pem");
+        server = std::make_unique<ServerProva>(QStringLiteral("server_ftp.py"), a);
     }
     QString Host() const { return server->Indirizzo(); }
     // The commands received, one a line.
