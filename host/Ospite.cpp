@@ -9,6 +9,8 @@
 #include <QSet>
 
 #include "foundation/ApriDatabase.h"
+#include "foundation/CatalogoImpostazioni.h"
+#include "foundation/TabXForm.h"
 #include "platform/IBDatabase.h"
 #include "platform/Paradox.h"
 
@@ -484,6 +486,22 @@ void preparaRiferimento(const QString &archivio, const QString &riferimento)
     rif.Close();
 }
 
+// The demo's secrets, written where the settings keep secrets (the users
+// database, under the archive's identity), never into TABX.
+void scriviSegretiDemo(const QString &archivio, const QString &utenti)
+{
+    TTabXForm t(nullptr, 3); // no folders of the program's: only these two attachments
+    t.IBDatabaseUser->DatabaseName = utenti;
+    t.IBDatabaseUser->Open();
+    t.IBDatabase1->DatabaseName = archivio;
+    t.IBDatabase1->Open();
+    const std::pair<Chiave, const char *> segreti[] = {{Chiave::AuthSecretSMS, "segreto-demo"},
+                                                        {Chiave::PwdFTP, "password-demo"}};
+    for (const auto &[chiave, valore] : segreti)
+        if (!Impostazione::Scrivi(&t, chiave, QString::fromLatin1(valore)))
+            throw IBError(QStringLiteral("Segreto della demo non scritto: ") + Impostazione::Nome(chiave), 0, {});
+}
+
 } // namespace
 
 bool TabelleOspite(const QString &cartella, QString *errore)
@@ -607,6 +625,8 @@ bool PreparaDemo(const QString &sorgente, const QString &cartella, QString *erro
                        {QString::fromUtf8(nome), valore, progressivo++});
             esegui(db, "INSERT INTO QUARLLOGFUNZ (IDFINESTRA, DESCRIZIONE) VALUES (1, 'Finestra dimostrativa')", {});
         }
+        if (creato)
+            scriviSegretiDemo(archivio, cartella + "user/user.fdb");
         return true;
     } catch (const IBError &e) {
         if (errore)

@@ -1,6 +1,7 @@
 -- Users database (user/user.fdb): the host's own tables.
 -- TABSCRIPT and IMPOSTAZIONIRISERVATE (the settings' secrets, per archive)
--- are added by the library itself on first use.
+-- are added by the library itself on first use (for the secrets: the first
+-- one written, or moved out of an archive's TABX as the archive is opened).
 
 CREATE TABLE UTENTI (
   CODICE            INTEGER NOT NULL,

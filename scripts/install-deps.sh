@@ -21,7 +21,7 @@ PKGS=(
   libshp-dev           # answers exported as dBase tables (shapelib's DBF module)
   libsqlite3-dev       # SQL over the accounting program's Paradox tables
   qt6-charts-dev libqt6opengl6-dev   # charts of the answers (Qt Charts' CMake files need Qt OpenGL)
-  python3-aiosmtpd python3-pyftpdlib   # the SMTP and FTP servers the tests start
+  python3-aiosmtpd python3-pyftpdlib python3-openssl   # the SMTP and FTP (and FTPS) servers the tests start
   xvfb xauth           # the demo on a virtual screen (xvfb-run) where there is no desktop
 )
 missing=()

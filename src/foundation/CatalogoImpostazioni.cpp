@@ -122,7 +122,7 @@ constexpr DescrittoreImpostazione catalogo[] = {
     {C::SecondiNascondiNomePazienteAuto, "SecondiNascondiNomePazienteAuto", A::PerUtente, G::Intero, "0",
      "Secondi prima di nascondere il nome del paziente"},
     {C::DimensioneColonnaAgenda, "DIM_COL_%1", A::PerUtente, G::Intero, "", "Larghezza di una colonna dell'agenda"},
-    {C::PasswordEliminazioneAppInBlocco, "PasswordEliminazioneAppInBlocco", A::Globale, G::Testo, "",
+    {C::PasswordEliminazioneAppInBlocco, "PasswordEliminazioneAppInBlocco", A::Riservata, G::Testo, "",
      "Password dell'eliminazione in blocco degli appuntamenti"},
     {C::StApp1Tel, "StApp1Tel", A::Globale, G::Flag, "0", "Stampa appuntamenti: con il telefono"},
     {C::StApp1Note, "StApp1Note", A::Globale, G::Flag, "0", "Stampa appuntamenti: con le note"},

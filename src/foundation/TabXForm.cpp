@@ -317,8 +317,16 @@ void TTabXForm::avvisaSeLocale(IBDatabase *db)
                TipoMsg::Warning, mbOK);
 }
 
-bool TTabXForm::ConnettiDatabase0(const QString &percorso) { return connetti(IBDatabase1, percorso); }
-bool TTabXForm::ConnettiDatabase1(ChiaveContesto nome) { return connetti(IBDatabase1, GetV(nome)); }
+bool TTabXForm::ConnettiDatabase0(const QString &percorso) { return connettiArchivio(percorso); }
+bool TTabXForm::ConnettiDatabase1(ChiaveContesto nome) { return connettiArchivio(GetV(nome)); }
+
+bool TTabXForm::connettiArchivio(const QString &percorso)
+{
+    if (!connetti(IBDatabase1, percorso))
+        return false;
+    SpostaSegretiInChiaro();
+    return true;
+}
 bool TTabXForm::ConnettiDatabase2(ChiaveContesto nome) { return connetti(IBDatabase2, GetV(nome)); }
 bool TTabXForm::ConnettiDatabase3(ChiaveContesto nome) { return connetti(IBDatabase3, GetV(nome)); }
 bool TTabXForm::ConnettiDatabase4(ChiaveContesto nome) { return connetti(IBDatabase4, GetV(nome)); }
@@ -719,6 +727,38 @@ QString TTabXForm::ValoreSegreto(const QString &nome)
     }
     rimuoviCopiaInChiaro(IBDatabase1, nome);
     return *valore;
+}
+
+void TTabXForm::SpostaSegretiInChiaro()
+{
+    if (!IBDatabase1->Connected() || !IBDatabaseUser->Connected())
+        return;
+    QStringList nomi;
+    for (const DescrittoreImpostazione &d : Impostazione::Catalogo())
+        if (d.ambito == AmbitoImpostazione::Riservata)
+            nomi << QString::fromLatin1(d.nome);
+    try {
+        QStringList presenti;
+        {
+            TransazioneSegreti t(IBDatabase1);
+            IBQuery q(nullptr, IBDatabase1, &t.tr);
+            QStringList segnaposti;
+            for (qsizetype i = 0; i < nomi.size(); ++i)
+                segnaposti << QStringLiteral(":N%1").arg(i);
+            q.SQL = {QStringLiteral("SELECT DISTINCT NOME FROM TABX WHERE NOME IN (") + segnaposti.join(',') +
+                     QLatin1Char(')')};
+            for (qsizetype i = 0; i < nomi.size(); ++i)
+                q.SetParam(QStringLiteral("N%1").arg(i), nomi[i]);
+            q.Open();
+            for (; !q.Eof(); q.Next())
+                presenti << q.Fields(0).AsString();
+        }
+        // the read moves a clear copy, or drops it beside a value already kept
+        for (const QString &nome : presenti)
+            ValoreSegreto(nome);
+    } catch (const IBError &) {
+        // an archive without TABX, or a lock: the copies wait for a later opening
+    }
 }
 
 bool TTabXForm::SettaValoreSegreto(const QString &nome, const QString &testo)

@@ -115,10 +115,15 @@ public:
     // ---- secrets (passwords) of the archive: kept in the users database under
     // the archive's identity, shared by every workstation as that database is,
     // and never in TABX, so that no query on the archive reads them. A clear
-    // copy an older version left in TABX moves there on the first read or
-    // write. Without the users database a secret reads empty and is not kept.
+    // copy an older version left in TABX moves there as the archive is opened
+    // (or at the first read or write, when it could not then). Without the
+    // users database a secret reads empty and is not kept.
     QString ValoreSegreto(const QString &nome);
     bool SettaValoreSegreto(const QString &nome, const QString &testo);
+    // Moves every clear copy of a secret of the catalogue out of TABX; run as
+    // the archive is opened, so that no query reads one even before the first
+    // read. One that cannot move now (a lock) moves at a later opening or read.
+    void SpostaSegretiInChiaro();
 
     // ---- TABX rows of kind TBX
     bool VerificaEsistenzaInTabX(const QString &codProgetto, const QString &codSituazione, const QString &nome);
@@ -176,6 +181,7 @@ public:
 private:
     bool connetti(IBDatabase *db, const QString &percorso);
     void avvisaSeLocale(IBDatabase *db);
+    bool connettiArchivio(const QString &percorso);
     // The prepared reads of TABX (TESTO or MEMO, for all or per user), made on first use.
     IBQuery &letturaTabX(bool memo, bool perUtente);
     IBQuery *letturaTabX_[4] = {};

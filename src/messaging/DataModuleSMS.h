@@ -30,9 +30,12 @@ struct TParametriSMS {
 struct EsitoInvioSMS {
     enum Genere { NonRiconosciuto, Effettuato, Fallito };
     Genere genere = NonRiconosciuto;
-    QString errore; // the reply's "errorMsg", for a failure
-    // "Esito invio non riconosciuto", "invio effettuato", or the failure's
-    // words followed by ("errorMsg").
+    QString errore;    // the reply's "errorMsg" (or "message" beside a failing status), for a failure
+    int statoHttp = 0; // the reply's status when it is no success (not 2xx), else 0
+    QString motivo;    // the call's own reason when no reply came (time limit, nothing sent)
+    // The reason when there is one; else "Esito invio non riconosciuto",
+    // "invio effettuato", or the failure's words followed by ("errorMsg"),
+    // or by (HTTP <status> "words") for a failing status.
     QString Testo(const QString &fallito = QStringLiteral("invio fallito")) const;
 };
 
@@ -65,12 +68,16 @@ public:
     // Fills the parameters from the settings; false after the error box of
     // the first step that fails.
     bool VerificaGatewaySMS(TParametriSMS &parametri, QWidget *finestra = nullptr);
-    // Posts one message through the curl tool; the reply is what it printed,
-    // empty when it could not run. The window stays alive meanwhile, and the
-    // network time limits (LimitiAttesaRete) bound the call: the answer is
-    // then the Italian reason, else empty.
+    // Posts one message through the curl tool; the reply is the body it
+    // printed, empty when it could not run. The window stays alive meanwhile,
+    // and the network time limits (LimitiAttesaRete) bound the call. The
+    // answer is the Italian reason when no reply came (the time limit, a
+    // connection refused: nothing sent), else empty. With esito, the verdict
+    // on the whole call: the reason, else a failing HTTP status, else the
+    // reply's JSON.
     QString InvioSMSHttp(const TParametriSMS &parametri, const QString &numero, const QString &testo,
-                      QString &risposta);
+                      QString &risposta, EsitoInvioSMS *esito = nullptr);
+    // The verdict on the JSON of a reply that came with a successful status.
     static EsitoInvioSMS EsitoInvio(const QString &risposta);
     // One row of LOGSMSINVIATI on the window's connection and transaction,
     // apostrophes stored as "´"; the caller commits. Throws IBError.
@@ -91,6 +98,8 @@ public:
     bool InvioSMS(QPlainTextEdit *log, const QString &nomeFile);
 
 private:
+    QString chiamaGateway(const TParametriSMS &parametri, const QString &numero, const QString &testo,
+                          QString &risposta, int &stato);
     TDataModuleCuravelF *dm_;
     std::unique_ptr<IBQuery> log_;
 };

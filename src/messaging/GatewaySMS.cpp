@@ -50,6 +50,38 @@ QByteArray campo(const char *nome, const QString &valore)
     return QByteArray("data = ") + virgolettato(nome + QByteArray("=") + TestoWindows1252(valore).toPercentEncoding());
 }
 
+// The mark before the HTTP status that the tool prints after the body.
+const QByteArray SegnoStato = "\n#CURAVEL-HTTP:";
+
+// The tool's exit codes of a call that never reached the gateway: nothing was sent.
+QString nonInviato(int codice)
+{
+    switch (codice) {
+    case 6: // host not resolved
+        return QStringLiteral("Gateway SMS non trovato: SMS non inviato");
+    case 7: // connection refused, or no route
+        return QStringLiteral("Connessione al gateway SMS rifiutata: SMS non inviato");
+    case 35: // TLS handshake
+    case 60: // the gateway's certificate not trusted
+    case 77: // the trusted authorities unreadable
+        return QStringLiteral("Connessione sicura al gateway SMS non riuscita: SMS non inviato");
+    default:
+        return {};
+    }
+}
+
+// The gateway's words beside a failing status: its "errorMsg", else its "message".
+QString paroleGateway(const QString &risposta)
+{
+    const nlohmann::json j = nlohmann::json::parse(risposta.toStdString(), nullptr, false);
+    if (j.is_discarded() || !j.is_object())
+        return {};
+    for (const char *membro : {"errorMsg", "message"})
+        if (const auto m = j.find(membro); m != j.end())
+            return QString::fromStdString(m->is_string() ? m->get<std::string>() : m->dump());
+    return {};
+}
+
 } // namespace
 
 bool TDataModuleSMS::VerificaGatewaySMS(TParametriSMS &p, QWidget *finestra)
@@ -81,9 +113,37 @@ bool TDataModuleSMS::VerificaGatewaySMS(TParametriSMS &p, QWidget *finestra)
 }
 
 QString TDataModuleSMS::InvioSMSHttp(const TParametriSMS &p, const QString &numero, const QString &testo,
-                                     QString &risposta)
+                                     QString &risposta, EsitoInvioSMS *esito)
 {
     risposta.clear();
+    int stato = 0;
+    const QString motivo = chiamaGateway(p, numero, testo, risposta, stato);
+    if (esito) {
+        if (!motivo.isEmpty()) {
+            *esito = {};
+            esito->motivo = motivo;
+            // nothing sent is a failure; a time limit leaves the outcome unknown
+            if (stato < 0)
+                esito->genere = EsitoInvioSMS::Fallito;
+        } else if (stato >= 200 && stato < 300) {
+            *esito = EsitoInvio(risposta);
+        } else if (stato > 0) {
+            *esito = {};
+            esito->genere = EsitoInvioSMS::Fallito;
+            esito->statoHttp = stato;
+            esito->errore = paroleGateway(risposta);
+        } else {
+            *esito = {}; // no status read: the tool did not run, or said nothing
+        }
+    }
+    return motivo;
+}
+
+// The post itself: the body into risposta, the HTTP status into stato (0 when
+// none came, -1 when nothing was sent); the reason when no reply came.
+QString TDataModuleSMS::chiamaGateway(const TParametriSMS &p, const QString &numero, const QString &testo,
+                                      QString &risposta, int &stato)
+{
     auto secondi = [](long ms) { return QByteArray::number(double(ms) / 1000.0, 'f', 3); };
     // Everything goes on the tool's standard input: the key and the secret
     // never stand in the process list, and no value becomes an option.
@@ -94,6 +154,8 @@ QString TDataModuleSMS::InvioSMSHttp(const TParametriSMS &p, const QString &nume
         "connect-timeout = " + secondi(LimitiAttesaRete().connessioneMs) + "\n" +
         "max-time = " + secondi(LimitiAttesaRete().totaleMs) + "\n" +
         "user = " + virgolettato(TestoWindows1252(p.AuthKey + ':' + p.AuthSecret)) + "\n" +
+        // the reply's status after its body, behind a mark of its own
+        "write-out = " + virgolettato(SegnoStato + "%{http_code}") + "\n" +
         campo("from", p.Mittente) + "\n" + campo("to", p.Prefisso + numero) + "\n" + campo("text", testo) + "\n";
 
     QProcess curl;
@@ -115,19 +177,35 @@ QString TDataModuleSMS::InvioSMSHttp(const TParametriSMS &p, const QString &nume
         QCoreApplication::processEvents();
     }
     uscita += curl.readAll();
+    if (const qsizetype segno = uscita.lastIndexOf(SegnoStato); segno >= 0) {
+        stato = uscita.mid(segno + SegnoStato.size()).trimmed().toInt();
+        uscita.truncate(segno);
+    }
     risposta = QString::fromUtf8(uscita);
+    if (curl.exitStatus() != QProcess::NormalExit)
+        return {};
     // the tool's code for a time limit reached, on the connection or the whole call
-    if (curl.exitStatus() == QProcess::NormalExit && curl.exitCode() == 28)
+    if (curl.exitCode() == 28)
         return QStringLiteral("Il gateway SMS non risponde: tempo di attesa scaduto. Esito invio non noto");
+    if (const QString motivo = nonInviato(curl.exitCode()); !motivo.isEmpty()) {
+        stato = -1;
+        return motivo;
+    }
     return {};
 }
 
 QString EsitoInvioSMS::Testo(const QString &fallito) const
 {
+    if (!motivo.isEmpty())
+        return motivo;
     switch (genere) {
     case Effettuato:
         return QStringLiteral("invio effettuato");
     case Fallito:
+        if (statoHttp != 0)
+            return fallito + QStringLiteral(" (HTTP ") + QString::number(statoHttp) +
+                   (errore.isEmpty() ? QString() : QStringLiteral(" \"") + errore + QLatin1Char('"')) +
+                   QLatin1Char(')');
         return fallito + QStringLiteral(" (\"") + errore + QStringLiteral("\")");
     case NonRiconosciuto:
         break;

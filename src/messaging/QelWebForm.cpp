@@ -64,6 +64,12 @@ void TQelWebForm::registra(const QString &riga)
         MemoTrasferimento->appendPlainText(riga);
 }
 
+void TQelWebForm::avvisaSeInChiaro()
+{
+    if (ftp_ && !ftp_->Cifrata())
+        registra(PasswordFTPInChiaro);
+}
+
 ConnessioneFTP &TQelWebForm::connessione()
 {
     if (!ftp_ || !ftp_->Connessa())
@@ -110,6 +116,7 @@ bool TQelWebForm::Connetti(QPlainTextEdit *log)
         try {
             c.Connetti();
             registra(QStringLiteral("Connessione effettuata"));
+            avvisaSeInChiaro();
             return true;
         } catch (const ErroreTrasferimento &e) {
             if (e.Tipo() == ErroreTrasferimento::Genere::TempoScaduto)
@@ -129,6 +136,7 @@ bool TQelWebForm::Connetti(QPlainTextEdit *log)
         c.Connetti();
         registra(QStringLiteral("Connesso"));
         registra(QStringLiteral("Connessione effettuata"));
+        avvisaSeInChiaro();
         connesso = true;
     } catch (const ErroreTrasferimento &e) {
         Timer1->stop();

@@ -18,6 +18,10 @@ namespace curavel {
 
 class ConnessioneFTP;
 
+// The log line of a login to a server that offers no TLS.
+inline const QString PasswordFTPInChiaro =
+    QStringLiteral("Attenzione: il server FTP non offre TLS, la password è passata in chiaro");
+
 class TQelWebForm : public QObject {
     Q_OBJECT
 public:
@@ -67,6 +71,8 @@ private:
     void memorizza(QPlainTextEdit *log);
     void Timer1Timer();
     ConnessioneFTP &connessione();
+    // The log line of a login whose password went in clear.
+    void avvisaSeInChiaro();
     // One FTP step. Engine 0: a refusal logs the line of its kind and gives
     // false, any other failure is thrown; engine 1: every failure is thrown.
     bool passo(const QString &rigaRifiuto, const std::function<void()> &azione);

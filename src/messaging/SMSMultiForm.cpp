@@ -633,8 +633,8 @@ void TSMSMultiForm::InviaSMS()
         if (r.S != 1)
             continue;
         QString risposta;
-        const QString scaduto = sms.InvioSMSHttp(parametri, r.Cell, r.Testo, risposta);
-        const EsitoInvioSMS esito = TDataModuleSMS::EsitoInvio(risposta);
+        EsitoInvioSMS esito;
+        sms.InvioSMSHttp(parametri, r.Cell, r.Testo, risposta, &esito);
         switch (esito.genere) {
         case EsitoInvioSMS::Effettuato: ++riusciti; break;
         case EsitoInvioSMS::Fallito: ++falliti; break;
@@ -642,10 +642,12 @@ void TSMSMultiForm::InviaSMS()
         }
         MemoRiepilogo->appendPlainText(QStringLiteral("> Appuntamento di ") + r.RagSoc + QStringLiteral(" del ") +
                                        r.Data.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" alle ") +
-                                       r.Ora + QStringLiteral(": ") + (scaduto.isEmpty() ? esito.Testo() : scaduto));
+                                       r.Ora + QStringLiteral(": ") + esito.Testo());
+        // the reply as it came when the gateway took the call; else what happened
+        const bool conRisposta = esito.motivo.isEmpty() && esito.statoHttp == 0;
         try {
             sms.RegistraInvioSMS(QStringLiteral("SMSMULTI"), parametri.Mittente, r.Cell, r.Testo,
-                                 scaduto.isEmpty() ? risposta : scaduto);
+                                 conRisposta ? risposta : esito.Testo());
         } catch (const IBError &e) {
             MemoRiepilogo->appendPlainText(ErroreLogSMS + e.Messaggio());
         }

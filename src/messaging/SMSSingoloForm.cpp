@@ -153,10 +153,10 @@ void TSMSSingoloForm::ButtonInviaClick()
     const QString numeroScritto = EditNumero->text();
     const QString testo = Testo();
     QString risposta;
-    const QString scaduto = sms.InvioSMSHttp(parametri, TDataModuleSMS::PuliziaNumeroCell(numeroScritto),
-                                             AcutoInApostrofo(testo), risposta);
-    const EsitoInvioSMS esito = TDataModuleSMS::EsitoInvio(risposta);
-    const QString verdetto = scaduto.isEmpty() ? esito.Testo(QStringLiteral("Invio fallito")) : scaduto;
+    EsitoInvioSMS esito;
+    sms.InvioSMSHttp(parametri, TDataModuleSMS::PuliziaNumeroCell(numeroScritto), AcutoInApostrofo(testo), risposta,
+                     &esito);
+    const QString verdetto = esito.Testo(QStringLiteral("Invio fallito"));
     switch (esito.genere) {
     case EsitoInvioSMS::NonRiconosciuto: Avviso(verdetto, this); break;
     case EsitoInvioSMS::Effettuato: MessageDlg(verdetto, TipoMsg::Information, mbOK, this); break;

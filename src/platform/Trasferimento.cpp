@@ -122,6 +122,12 @@ std::optional<HostPorta> LeggiHost(const QString &testo, int portaPredefinita)
 
 // ---- FTP ---------------------------------------------------------------------
 
+QString &AutoritaCertificatiFTP()
+{
+    static QString file;
+    return file;
+}
+
 struct ConnessioneFTP::Stato {
     CURLM *multi = curl_multi_init();
     CURL *easy = curl_easy_init();
@@ -130,6 +136,8 @@ struct ConnessioneFTP::Stato {
     QString cartella;
     QByteArray ultimaRisposta; // the server's last reply line
     bool attesaAllo = false;   // ALLO sent, its reply not yet come
+    bool cifrata = false;      // TLS data seen on the connection
+    bool senzaTLS = false;     // working actively, the server refused TLS at the login
     long rispostaAllo = 0;
     std::function<void(const QString &)> traccia;
     char errore[CURL_ERROR_SIZE] = {};
@@ -143,6 +151,10 @@ struct ConnessioneFTP::Stato {
     static int osserva(CURL *, curl_infotype tipo, char *dati, size_t quanti, void *io)
     {
         auto *s = static_cast<Stato *>(io);
+        if (tipo == CURLINFO_SSL_DATA_OUT) {
+            s->cifrata = true;
+            return 0;
+        }
         const QByteArray testo(dati, qsizetype(quanti));
         if (tipo == CURLINFO_HEADER_IN) {
             for (const QByteArray &r : testo.split('\n'))
@@ -177,6 +189,25 @@ struct ConnessioneFTP::Stato {
     {
         if (occupata)
             throw ErroreTrasferimento(QStringLiteral("Un trasferimento è già in corso"));
+        prepara(c, url, proprie);
+        occupata = true;
+        CURLcode esito = CURLcode(AttendiCurl(multi, easy, c.Interrompi));
+        occupata = false;
+        if (esito == CURLE_USE_SSL_FAILED && !c.Passivo && !senzaTLS) {
+            // no TLS on offer: the login again, in clear, and so on from now
+            senzaTLS = true;
+            prepara(c, url, proprie);
+            occupata = true;
+            esito = CURLcode(AttendiCurl(multi, easy, c.Interrompi));
+            occupata = false;
+        }
+        if (esito != CURLE_OK)
+            fallisci(c, esito);
+    }
+
+    // The shared options of a step and the step's own.
+    void prepara(const ConnessioneFTP &c, const QByteArray &url, const std::function<void(CURL *)> &proprie)
+    {
         curl_easy_reset(easy);
         traccia = c.Traccia;
         ultimaRisposta.clear();
@@ -185,6 +216,14 @@ struct ConnessioneFTP::Stato {
         errore[0] = 0;
         curl_easy_setopt(easy, CURLOPT_URL, url.constData());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
+        // The password never goes in clear to a server that offers TLS. Working
+        // passively the files go through TLS too; working actively only the
+        // commands do (this libcurl puts no TLS on a data connection the
+        // server opens), asked as required and, when refused, not again.
+        curl_easy_setopt(easy, CURLOPT_USE_SSL,
+                         c.Passivo ? long(CURLUSESSL_TRY) : senzaTLS ? long(CURLUSESSL_NONE) : long(CURLUSESSL_CONTROL));
+        if (!AutoritaCertificatiFTP().isEmpty())
+            curl_easy_setopt(easy, CURLOPT_CAINFO, QFile::encodeName(AutoritaCertificatiFTP()).constData());
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errore);
         const QByteArray utente = c.Utente.toUtf8(), password = c.Password.toUtf8();
@@ -201,11 +240,11 @@ struct ConnessioneFTP::Stato {
         curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &Stato::osserva);
         curl_easy_setopt(easy, CURLOPT_DEBUGDATA, this);
         proprie(easy);
-        occupata = true;
-        const CURLcode esito = CURLcode(AttendiCurl(multi, easy, c.Interrompi));
-        occupata = false;
-        if (esito == CURLE_OK)
-            return;
+    }
+
+    // A failed step as the error, with the server's reply when it refused.
+    [[noreturn]] void fallisci(const ConnessioneFTP &c, CURLcode esito)
+    {
         long risposta = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &risposta);
         const bool rifiutato = risposta >= 400 && risposta < 600;
@@ -250,11 +289,15 @@ ConnessioneFTP::~ConnessioneFTP()
 
 bool ConnessioneFTP::Connessa() const { return s_->connessa; }
 
+bool ConnessioneFTP::Cifrata() const { return s_->cifrata; }
+
 const QString &ConnessioneFTP::Cartella() const { return s_->cartella; }
 
 void ConnessioneFTP::Connetti()
 {
     s_->connessa = false;
+    s_->cifrata = false;
+    s_->senzaTLS = false;
     s_->cartella.clear();
     if (Server.nome.isEmpty())
         throw ErroreTrasferimento(QStringLiteral("Host FTP non valido"), ErroreTrasferimento::Genere::Connessione);

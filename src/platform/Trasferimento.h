@@ -66,7 +66,13 @@ LimitiRete &LimitiAttesaRete();
 // of every libcurl transfer of the system.
 int AttendiCurl(void *multi, void *easy, const Interruzione &interrompi);
 
-// One FTP connection, held from Connetti to Chiudi. The working folder is kept
+// The certificate authorities that the FTP layer trusts, a PEM file; empty:
+// the system's. Tests point it at their own.
+QString &AutoritaCertificatiFTP();
+
+// One FTP connection, held from Connetti to Chiudi. TLS is asked for on every
+// step (explicit FTPS, AUTH TLS) and used whenever the server offers it; a
+// server that offers it with a certificate that cannot be trusted is refused. The working folder is kept
 // here and named in every transfer's address, so libcurl changes to it on
 // each step, also after it reconnected on its own.
 class ConnessioneFTP {
@@ -90,6 +96,8 @@ public:
     // Connects and logs in. Throws ErroreTrasferimento.
     void Connetti();
     bool Connessa() const;
+    // Whether the login went over TLS; false: user and password went in clear.
+    bool Cifrata() const;
 
     // The working folder: relative to the login folder, or absolute with a
     // leading "/"; throws when the server refuses it (the folder stays).

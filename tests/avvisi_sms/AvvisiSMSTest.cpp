@@ -495,7 +495,8 @@ TEST_F(AvvisiSMS, InvioConLaListaDelSito)
 // The gateway: its check first (nothing sent when it fails); then every
 // marked row in table order through the real curl tool, each reply judged,
 // one summary line each and the counts; one log row per message with the
-// reply as it came, written even for a failure and an unknown reply; a log
+// reply as it came (a failing status: the failure naming it), written even
+// for a failure and an unknown reply; a log
 // row the archive refuses is said in the summary and the next message still
 // goes. A text over 160 characters is sent all the same.
 TEST_F(AvvisiSMS, InvioMessaggioPerMessaggioTramiteGateway)
@@ -528,7 +529,7 @@ TEST_F(AvvisiSMS, InvioMessaggioPerMessaggioTramiteGateway)
     const QStringList attese = {
         "Inizio invio SMS",
         "> Appuntamento di ROSSI MARIO del 10/03/2027 alle 09:00: invio effettuato",
-        "> Appuntamento di D" + Acuto + "AMICO LUCA del 10/03/2027 alle 08:30: invio fallito (\"Numero l'inesistente\")",
+        "> Appuntamento di D" + Acuto + "AMICO LUCA del 10/03/2027 alle 08:30: invio fallito (HTTP 400 \"Numero l'inesistente\")",
         "> Appuntamento di BIANCHI ANNA del 10/03/2027 alle 11:00: Esito invio non riconosciuto",
         "> Appuntamento di VERDI GINO del 10/03/2027 alle 12:00: invio effettuato",
     };
@@ -545,7 +546,7 @@ TEST_F(AvvisiSMS, InvioMessaggioPerMessaggioTramiteGateway)
                          {"SMSMULTI", mittente, "393405556666",
                           "Gentile D" + Acuto + "AMICO LUCA, le ricordiamo l" + Acuto +
                               "appuntamento del 10/03/2027 alle 08:30.",
-                          "{\"errorMsg\":\"Numero l" + Acuto + "inesistente\"}"},
+                          "invio fallito (HTTP 400 \"Numero l" + Acuto + "inesistente\")"},
                          {"SMSMULTI", mittente, "3471231234",
                           "Gentile BIANCHI ANNA, le ricordiamo l" + Acuto + "appuntamento del 10/03/2027 alle 11:00.",
                           "non json"},
@@ -560,6 +561,33 @@ TEST_F(AvvisiSMS, InvioMessaggioPerMessaggioTramiteGateway)
     EXPECT_EQ(log().size(), 5);
     EXPECT_EQ(riepilogo().mid(riepilogo().size() - 3),
               (QStringList{"- Invii riusciti: 2", "- Invii falliti: 0", "- Invii dall'esito non definito: 1"}));
+}
+
+// A gateway that answers with a failing HTTP status has not taken the
+// message, whatever its body says: each such row is a failure naming the
+// status, in the summary, in the counts and in the log.
+TEST_F(AvvisiSMS, UnoStatoHttpDiErroreEUnInvioFallito)
+{
+    Gateway g(inst.temp);
+    g.Risposte(QJsonObject{{"393331112222", QJsonArray{401, R"({"message":"Unauthorized"})"}},
+                           {"39393405556666", QJsonArray{500, R"({"status":"error"})"}}});
+    impostaGateway(g);
+    apri();
+    anteprima("10/03/2027", "10/03/2027", 0, mrYes);
+    ASSERT_EQ(righe().size(), 2);
+    copione->Messaggio("Inviare gli SMS?", mrYes).Messaggio("Elaborazione completata");
+    f->ButtonInviaSMS->click();
+    VerificaCopione();
+    const QString non = R"(invio fallito (HTTP 401 "Unauthorized"))", errore = "invio fallito (HTTP 500)";
+    EXPECT_EQ(riepilogo(), (QStringList{"Inizio invio SMS",
+                                        "> Appuntamento di ROSSI MARIO del 10/03/2027 alle 09:00: " + non,
+                                        "> Appuntamento di D" + Acuto + "AMICO LUCA del 10/03/2027 alle 08:30: " + errore,
+                                        "Invio SMS terminato", "", "- Invii riusciti: 0", "- Invii falliti: 2",
+                                        "- Invii dall'esito non definito: 0"}));
+    const QList<QVariantList> righeLog = log();
+    ASSERT_EQ(righeLog.size(), 2);
+    EXPECT_EQ(righeLog[0][4].toString(), non);
+    EXPECT_EQ(righeLog[1][4].toString(), errore);
 }
 
 // While the gateway sends, the window keeps serving events: a second

@@ -205,6 +205,15 @@ TEST(Ospite, InstallazioneDimostrativa)
                      "SELECT VALORE FROM TABPLIMBAR WHERE UTENTE='1' AND PARAMETRO='Archivio Curavel'").toString(),
               demo + "dati/archivio.fdb");
     EXPECT_TRUE(tabelle(demo + "dati/archivio.fdb").contains("TABX"));
+    // the demo's secrets are written where secrets are kept, none in TABX
+    EXPECT_EQ(LeggiValore(demo + "dati/archivio.fdb", "SELECT COUNT(*) FROM TABX WHERE NOME IN ('AuthSecretSMS', "
+                                                      "'PwdFTP') OR TESTO IN ('segreto-demo', 'password-demo')")
+                  .toInt(),
+              0);
+    EXPECT_EQ(LeggiValore(demo + "user/user.fdb", "SELECT LIST(NOME || '=' || TESTO, ' ') FROM (SELECT NOME, TESTO "
+                                                  "FROM IMPOSTAZIONIRISERVATE ORDER BY NOME)")
+                  .toString(),
+              QString("AuthSecretSMS=segreto-demo PwdFTP=password-demo"));
     // the data recovery's reference, named in the settings, with one booking
     // the archive lacks, made after everything the archive holds
     const QString rif = demo + "dati/riferimento.fdb";

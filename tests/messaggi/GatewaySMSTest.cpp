@@ -110,6 +110,7 @@ TEST_F(GatewaySMS, IlProgrammaRiceveTuttoDalloStandardInputCodificato)
               "connect-timeout = 15.000\n"
               "max-time = 300.000\n"
               "user = \"chiave:se\\\"gr\\\\eto\"\n"
+              "write-out = \"\\n#CURAVEL-HTTP:%{http_code}\"\n"
               "data = \"from=Studio%20%22Rossi%22%20%26%20C.\"\n"
               "data = \"to=393331234567\"\n"
               "data = \"text=Ciao%2Ba%20%22tutti%22%20-o%20%2Ftmp%2Fx%20%26%20to%3D39000%20%E8%205%80\"\n");
@@ -191,6 +192,54 @@ TEST_F(GatewaySMS, LaVerificaDelCertificatoResta)
     IndirizzoGatewaySMS() = "https://127.0.0.1:1";
     SMS(dm).InvioSMSHttp(p, "333", "t", risposta);
     EXPECT_EQ(risposta, QString());
+}
+
+// The reply's HTTP status decides first: the JSON's verdict stands only for a
+// success (2xx); any other status is a failure that names it, whatever the
+// body says. A gateway that refuses the connection got nothing: the verdict
+// says so, a failure, not an unknown outcome.
+TEST_F(GatewaySMS, LoStatoHttpPrimaDelCorpo)
+{
+    ServerWeb gateway(inst.temp, true);
+    IndirizzoGatewaySMS() = "https://127.0.0.1:" + QString::number(gateway.server->porta);
+    qputenv("CURL_CA_BUNDLE", FileProva("dati/certificato-prova.pem").toLocal8Bit());
+    TParametriSMS p{"/usr/bin/", "chiave", "segreto", "M", "39"};
+    const struct {
+        int stato;
+        QByteArray corpo;
+        EsitoInvioSMS::Genere genere;
+        QString testo;
+    } casi[] = {
+        {200, R"({"id":"42","status":"queued"})", EsitoInvioSMS::Effettuato, "invio effettuato"},
+        {202, "{}", EsitoInvioSMS::Effettuato, "invio effettuato"},
+        {200, R"({"errorMsg":"Numero non valido"})", EsitoInvioSMS::Fallito, R"(invio fallito ("Numero non valido"))"},
+        {401, R"({"message":"Unauthorized"})", EsitoInvioSMS::Fallito, R"(invio fallito (HTTP 401 "Unauthorized"))"},
+        {500, R"({"status":"error"})", EsitoInvioSMS::Fallito, "invio fallito (HTTP 500)"},
+        {400, R"({"errorMsg":"Credito esaurito"})", EsitoInvioSMS::Fallito, R"(invio fallito (HTTP 400 "Credito esaurito"))"},
+        {503, "", EsitoInvioSMS::Fallito, "invio fallito (HTTP 503)"},
+        {302, "non json", EsitoInvioSMS::Fallito, "invio fallito (HTTP 302)"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.stato);
+        gateway.Risposta(c.corpo, c.stato);
+        QString risposta;
+        EsitoInvioSMS esito;
+        EXPECT_EQ(SMS(dm).InvioSMSHttp(p, "333", "t", risposta, &esito), QString());
+        EXPECT_EQ(risposta, QString::fromUtf8(c.corpo)) << "il corpo senza lo stato";
+        EXPECT_EQ(esito.genere, c.genere);
+        EXPECT_EQ(esito.Testo(), c.testo);
+    }
+    EXPECT_EQ(gateway.Richieste().size(), int(std::size(casi)));
+
+    // nobody listening: nothing sent
+    IndirizzoGatewaySMS() = "https://127.0.0.1:" + QString::number(PortaChiusa());
+    QString risposta = "vecchia";
+    EsitoInvioSMS esito;
+    const QString rifiutata = "Connessione al gateway SMS rifiutata: SMS non inviato";
+    EXPECT_EQ(SMS(dm).InvioSMSHttp(p, "333", "t", risposta, &esito), rifiutata);
+    EXPECT_EQ(risposta, QString());
+    EXPECT_EQ(esito.genere, EsitoInvioSMS::Fallito);
+    EXPECT_EQ(esito.Testo(), rifiutata);
 }
 
 // A gateway that takes the connection and never answers: the real tool gives

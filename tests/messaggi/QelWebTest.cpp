@@ -84,7 +84,7 @@ TEST_F(QelWeb, Motore0CaricaAttivoERegistraSoloIPassi)
     EXPECT_TRUE(web.InviaFiles(locale, "Lista.xml", &log));
     web.Disconnetti(&log);
     EXPECT_EQ(righe(log), (QStringList{"Connessione in corso...", "Connesso", "Connessione effettuata",
-                                       "Trasferimento lista.xml", "Trasferimento lista.xml effettuato",
+                                       PasswordFTPInChiaro, "Trasferimento lista.xml", "Trasferimento lista.xml effettuato",
                                        "Disconnected"}));
     EXPECT_EQ(LeggiFile(remoto("sms/lista.xml")), "<lista/>\r\n");
     EXPECT_FALSE(QFile::exists(remoto("sms/.lista.xml")));
@@ -92,6 +92,60 @@ TEST_F(QelWeb, Motore0CaricaAttivoERegistraSoloIPassi)
     EXPECT_TRUE(inOrdine(c, {"CWD sms", "TYPE I", "ALLO 10", "STOR lista.xml", "QUIT"}));
     EXPECT_FALSE(c.filter(QRegularExpression("^(EPRT|PORT) ")).isEmpty()) << "modo attivo";
     EXPECT_TRUE(c.filter(QRegularExpression("^(EPSV|PASV)")).isEmpty());
+}
+
+// The password never goes in clear to a server that offers TLS: both engines
+// ask for it (explicit FTPS), passively the files go through it too. A server without
+// TLS still takes the files, and the log says once per connection that the
+// password went in clear.
+TEST_F(QelWeb, TLSQuandoIlServerLoOffreAltrimentiAvvisoNelLog)
+{
+    struct Autorita {
+        Autorita() { AutoritaCertificatiFTP() = FileProva("dati/certificato-prova.pem"); }
+        ~Autorita() { AutoritaCertificatiFTP().clear(); }
+    } autorita;
+    const QString inChiaro = PasswordFTPInChiaro;
+    for (int motore : {0, 1}) {
+        SCOPED_TRACE(motore);
+        ftp = std::make_unique<ServerFTP>(inst.temp, ServerFTP::TLS);
+        QDir().mkpath(ftp->radice + "/sms");
+        web.HostFTP = ftp->Host();
+        web.UserFTP = ServerFTP::Utente;
+        web.PwdFTP = ServerFTP::Password;
+        web.TipoFTP = motore;
+        web.Passivo = true;
+        log.clear();
+        ASSERT_TRUE(web.Connetti(&log));
+        EXPECT_TRUE(web.CambiaDir("sms", &log));
+        EXPECT_TRUE(web.InviaFiles(locale, "lista.xml", &log));
+        web.Disconnetti(&log);
+        EXPECT_EQ(LeggiFile(remoto("sms/lista.xml")), "<lista/>\r\n");
+        const QStringList c = ftp->Comandi();
+        ASSERT_FALSE(c.isEmpty());
+        EXPECT_TRUE(c[0].startsWith("AUTH ")) << c.join(" | ").toStdString();
+        // passively the file goes through TLS too; actively only the commands do
+        EXPECT_TRUE(inOrdine(c, {"USER studio", motore == 1 ? "PROT P" : "PROT C", "STOR lista.xml"}))
+            << c.join(" | ").toStdString();
+        EXPECT_FALSE(righe(log).contains(inChiaro));
+        ftp.reset();
+        QFile::remove(inst.temp + "ftp.log");
+    }
+
+    // no TLS on offer: the files go all the same, the log says it once
+    for (int motore : {0, 1}) {
+        SCOPED_TRACE(motore);
+        avvia(motore);
+        log.clear();
+        ASSERT_TRUE(web.Connetti(&log));
+        EXPECT_TRUE(web.CambiaDir("sms", &log));
+        EXPECT_TRUE(web.InviaFiles(locale, "lista.xml", &log));
+        web.Disconnetti(&log);
+        EXPECT_EQ(righe(log).count(inChiaro), 1);
+        EXPECT_TRUE(inOrdine(righe(log), {"Connessione effettuata", inChiaro, "Trasferimento lista.xml effettuato"}));
+        EXPECT_EQ(LeggiFile(remoto("sms/lista.xml")), "<lista/>\r\n");
+        ftp.reset();
+        QFile::remove(inst.temp + "ftp.log");
+    }
 }
 
 // Several files: the binary type set once, then each file announced by its

@@ -12,6 +12,9 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <stdexcept>
 
 #include "Installazione.h"
@@ -42,6 +45,22 @@ struct LimitiBrevi {
     ~LimitiBrevi() { LimitiAttesaRete() = prima; }
 };
 
+// A loopback port nobody listens on: taken from the system, then let go, so
+// that a connection to it is refused.
+inline int PortaChiusa()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t l = sizeof a;
+    if (s < 0 || ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
+        ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &l) != 0)
+        throw std::runtime_error("porta di prova non trovata");
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
 // A Python server of this folder; it prints its port first. Ended with the object.
 struct ServerProva {
     QProcess p;
@@ -71,12 +90,17 @@ struct ServerFTP {
     std::unique_ptr<ServerProva> server;
     static inline const QString Utente = QStringLiteral("studio");
     static inline const QString Password = QStringLiteral("S3greta!Pwd");
-    ServerFTP(const QString &cartella, bool muto = false) : radice(cartella + "sito"), registro(cartella + "ftp.log")
+    enum Modo { Normale, Muto, TLS };
+    ServerFTP(const QString &cartella, bool muto = false) : ServerFTP(cartella, muto ? Muto : Normale) {}
+    // TLS: explicit TLS offered with the test certificate.
+    ServerFTP(const QString &cartella, Modo modo) : radice(cartella + "sito"), registro(cartella + "ftp.log")
     {
         QDir().mkpath(radice + "/sola");
-        server = std::make_unique<ServerProva>(
-            QStringLiteral("server_ftp.py"),
-            QStringList{muto ? QStringLiteral("muto") : QStringLiteral("normale"), radice, Utente, Password, registro});
+        QStringList a{modo == Muto ? QStringLiteral("muto") : modo == TLS ? QStringLiteral("tls") : QStringLiteral("normale"),
+                      radice, Utente, Password, registro};
+        if (modo == TLS)
+            a << FileProva("dati/certificato-prova.pem") << FileProva("dati/chiave-prova.pem");
+        server = std::make_unique<ServerProva>(QStringLiteral("server_ftp.py"), a);
     }
     QString Host() const { return server->Indirizzo(); }
     // The commands received, one a line.

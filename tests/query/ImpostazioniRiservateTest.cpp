@@ -3,6 +3,7 @@
 // copy an older version left there, while the senders still read them.
 #include <QDir>
 #include <QFile>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
@@ -11,7 +12,9 @@
 #include "foundation/TabXForm.h"
 #include "messaging/DataModuleSMS.h"
 #include "platform/IBDatabase.h"
+#include "query/ApriQuery.h"
 #include "query/MotoreQuery.h"
+#include "query/QueryForm.h"
 
 using namespace curavel;
 using namespace curavel::test;
@@ -86,4 +89,55 @@ TEST_F(QueryImpostazioniRiservate, LaQuerySuTABXNonLiMostraIlMittenteLiLegge)
     EXPECT_TRUE(righe.filter("Segreto").isEmpty()) << righe.join('\n').toStdString();
     for (const char *nome : {"|Password|", "|PasswordAuth|", "|PwdFTP|", "|AuthSecretSMS|"})
         EXPECT_TRUE(righe.filter(nome).isEmpty()) << nome;
+}
+
+// A freshly laid-out demo, and an archive of an older version with the
+// agenda's two service passwords in clear: from the first opening of a
+// window, the query window's own reader (the user that may only read) finds
+// none of the secrets in TABX, while the senders and the agenda still read
+// them.
+TEST_F(QueryImpostazioniRiservate, DallaPrimaAperturaNessunSegretoPerIlLettoreDellaQuery)
+{
+    inst.CaricaDemo();
+    inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES "
+                     "(GEN_ID(CODICETABXCOUNTER, 1), 'PasswordOpzioniAgenda', 'agenda-Segreto5')");
+    inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES "
+                     "(GEN_ID(CODICETABXCOUNTER, 1), 'PasswordEliminazioneAppInBlocco', 'elimina-Segreto6')");
+    ApriContesto();
+    TTabXForm *t = dm->TabX();
+
+    // the reader, on its own attachment, before any sender has read a secret
+    QStringList tabx;
+    QString lettore;
+    copione->Modale("IBLQueryForm", [&](QDialog *d) {
+        IBDatabase *db = static_cast<TIBLQueryForm *>(d)->Database();
+        LetturaIsolata u(db, {OpzioneTransazione::Read, OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait});
+        lettore = u.Apri({"SELECT CURRENT_USER FROM RDB$DATABASE"}).Fields(0).AsString();
+        LetturaIsolata l(db, {OpzioneTransazione::Read, OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait});
+        for (IBQuery &q = l.Apri({"SELECT NOME, TESTO FROM TABX"}); !q.Eof(); q.Next())
+            tabx << q.Fields(0).AsString() + "=" + q.Fields(1).AsString();
+        return int(mrOk);
+    });
+    ApriQueryIBConnessione("TABX", t->IBTransaction1, t->IBDatabase1, inst.bin, inst.temp, inst.ditta, false, {}, 0);
+    VerificaCopione();
+    EXPECT_EQ(lettore, UtenteLetturaQuery);
+    EXPECT_FALSE(tabx.filter("AuthKeySMS=studiorossi-demo").isEmpty()) << "la TABX della demo si legge";
+    for (const char *segreto : {"AuthSecretSMS=", "PwdFTP=", "PasswordOpzioniAgenda=", "PasswordEliminazioneAppInBlocco=",
+                                "segreto-demo", "password-demo", "Segreto"})
+        EXPECT_TRUE(tabx.filter(segreto).isEmpty()) << segreto << "\n" << tabx.join('\n').toStdString();
+
+    // where they are asked for, they are
+    const std::pair<Chiave, QString> attesi[] = {{Chiave::AuthSecretSMS, "segreto-demo"},
+                                                 {Chiave::PwdFTP, "password-demo"},
+                                                 {Chiave::PasswordOpzioniAgenda, "agenda-Segreto5"},
+                                                 {Chiave::PasswordEliminazioneAppInBlocco, "elimina-Segreto6"}};
+    for (const auto &[k, v] : attesi)
+        EXPECT_EQ(Impostazione::Testo(t, k), v) << Impostazione::Nome(k).toStdString();
+    QDir().mkpath(inst.temp + "curl");
+    QFile(inst.temp + "curl/curl").open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Impostazione::Scrivi(t, Chiave::PercorsoCurlSMS, inst.temp + "curl"));
+    ASSERT_TRUE(Impostazione::Scrivi(t, Chiave::PrefissoSMS, "+39"));
+    TParametriSMS p;
+    ASSERT_TRUE(SMS(dm).VerificaGatewaySMS(p));
+    EXPECT_EQ(p.AuthSecret, "segreto-demo");
 }

@@ -297,7 +297,7 @@ TEST_F(SMSSingolo, InvioTramiteGatewayPerOgniEsito)
     };
     const Caso casi[] = {
         {"+39 333 1234567", modello, "invio effettuato"},
-        {"0333 111'2222", "Domani alle 9 c'è posto", "Invio fallito (\"Credito l'esaurito\")"},
+        {"0333 111'2222", "Domani alle 9 c'è posto", "Invio fallito (HTTP 400 \"Credito l'esaurito\")"},
         {"347'0000000", "Riga uno\nriga due", "Esito invio non riconosciuto"},
         {"320 999 8888", "Ultimo", "invio effettuato", true},
     };
@@ -322,7 +322,7 @@ TEST_F(SMSSingolo, InvioTramiteGatewayPerOgniEsito)
     EXPECT_EQ(log(), (QList<QStringList>{
                          {"SMSSINGOLO", mittente, "+39 333 1234567", modello, "invio effettuato"},
                          {"SMSSINGOLO", mittente, "0333 111'2222", "Domani alle 9 c" + Acuto + "è posto",
-                          "Invio fallito (\"Credito l" + Acuto + "esaurito\")"},
+                          "Invio fallito (HTTP 400 \"Credito l" + Acuto + "esaurito\")"},
                          {"SMSSINGOLO", mittente, "347'0000000", "Riga uno\r\nriga due",
                           "Esito invio non riconosciuto"},
                      }));
@@ -355,4 +355,29 @@ TEST_F(SMSSingolo, UnSecondoClicDuranteLInvioNonRimanda)
     EXPECT_EQ(log().size(), 1);
     EXPECT_TRUE(f->ButtonInvia->isEnabled());
     EXPECT_TRUE(f->ButtonChiudi->isEnabled());
+}
+
+// A failing HTTP status is a failure that names it, in the box and in the
+// log; a gateway that refuses the connection got nothing, and the box says so.
+TEST_F(SMSSingolo, StatoHttpDiErroreEConnessioneRifiutata)
+{
+    impostaGateway();
+    gateway->Risposte(QJsonObject{{"393331234567", QJsonArray{401, R"({"message":"Unauthorized"})"}}});
+    apri("333 1234567");
+    scrivi("Promemoria");
+    const QString non = R"(Invio fallito (HTTP 401 "Unauthorized"))";
+    copione->Messaggio(Conferma, mrYes).Messaggio(non);
+    f->ButtonInvia->click();
+    VerificaCopione();
+
+    IndirizzoGatewaySMS() = "https://127.0.0.1:" + QString::number(PortaChiusa());
+    const QString rifiutata = "Connessione al gateway SMS rifiutata: SMS non inviato";
+    copione->Messaggio(Conferma, mrYes).Messaggio(rifiutata);
+    f->ButtonInvia->click();
+    VerificaCopione();
+    EXPECT_EQ(gateway->Invii().size(), 1);
+    const QList<QStringList> righe = log();
+    ASSERT_EQ(righe.size(), 2);
+    EXPECT_EQ(righe[0].last(), non);
+    EXPECT_EQ(righe[1].last(), rifiutata);
 }

@@ -14,7 +14,9 @@
 #include <ibase.h>
 #include <functional>
 
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/TabXForm.h"
 #include "platform/Formati.h"
 #include "platform/IniFile.h"
 #include "Collegamento.h"
@@ -364,6 +366,15 @@ void Installazione::CaricaDemo()
     Dimentica(archivio);
     copia(modello, archivio);
     Ricorda(archivio);
+    // the demo's secrets, where the host's demo writes them: the settings' store
+    TTabXForm t(nullptr, 3);
+    t.IBDatabaseUser->DatabaseName = utenti();
+    t.IBDatabaseUser->Open();
+    t.IBDatabase1->DatabaseName = archivio;
+    t.IBDatabase1->Open();
+    if (!Impostazione::Scrivi(&t, Chiave::AuthSecretSMS, "segreto-demo") ||
+        !Impostazione::Scrivi(&t, Chiave::PwdFTP, "password-demo"))
+        throw std::runtime_error("segreti della demo non scritti");
 }
 
 void ConContesto::ApriContesto(int utente)
