@@ -121,7 +121,7 @@ TEST_F(QueryImpostazioniRiservate, DallaPrimaAperturaNessunSegretoPerIlLettoreDe
     ApriQueryIBConnessione("TABX", t->IBTransaction1, t->IBDatabase1, inst.bin, inst.temp, inst.ditta, false, {}, 0);
     VerificaCopione();
     EXPECT_EQ(lettore, UtenteLetturaQuery);
-    EXPECT_FALSE(tabx.filter("AuthKeySMS=studiorossi-demo").isEmpty()) << "la TABX della demo si legge";
+    EXPECT_FALSE(tabx.filter("AuthKeySMS=studiodemo-demo").isEmpty()) << "la TABX della demo si legge";
     for (const char *segreto : {"AuthSecretSMS=", "PwdFTP=", "PasswordOpzioniAgenda=", "PasswordEliminazioneAppInBlocco=",
                                 "segreto-demo", "password-demo", "Segreto"})
         EXPECT_TRUE(tabx.filter(segreto).isEmpty()) << segreto << "\n" << tabx.join('\n').toStdString();
