@@ -390,13 +390,14 @@ TEST_F(StAppPTest, PaginaInfortunistica)
     // the selection survives the refresh
     EXPECT_EQ(f->Selezione.size(), 3);
 
-    // the value: decimal comma only; empty clears it
+    // the value: the decimal comma, or a point that groups no thousands; a
+    // text that is no number changes nothing; empty clears it
     struct {
         const char *testo;
         const char *messaggio;
         QVariant atteso;
-    } valori[] = {{"12,5", "Operazione effettuata", 12.5}, {"12.5", "Inserire un valore valido", 12.5},
-                  {"", "Operazione effettuata", QVariant()}};
+    } valori[] = {{"12,5", "Operazione effettuata", 12.5}, {"7.25", "Operazione effettuata", 7.25},
+                  {"1.2.5", "Inserire un valore valido", 7.25}, {"", "Operazione effettuata", QVariant()}};
     for (const auto &v : valori) {
         copione->Input("Inserire un valore", v.testo);
         copione->Messaggio(v.messaggio);

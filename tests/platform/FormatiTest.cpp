@@ -55,3 +55,31 @@ TEST(Formati, NumeriEDateComeQt)
     f.ShortDateFormat = "yyyy/MM/dd";
     EXPECT_EQ(f.DateToStr(QDate(2020, 1, 2)), "2020-01-02");
 }
+
+// A "." in a typed number is the thousands point only where it groups
+// thousands; otherwise, without a comma, it is the decimal separator: ".500"
+// is half, not five hundred.
+TEST(Formati, PuntoDelleMigliaiaODeiDecimali)
+{
+    Formati f;
+    f.ImpostaFormatiLibreria();
+    const struct {
+        const char *testo;
+        std::optional<double> valore;
+    } casi[] = {
+        {".500", 0.5},        {"0.125", 0.125},       {"1.5", 1.5},           {"12.34", 12.34},
+        {"1234.5", 1234.5},   {"012.345", 12.345},    {"0.500", 0.5},         {"-0.25", -0.25},
+        {"12.345", 12345},    {"1.000", 1000},        {"1.234.567", 1234567}, {"1.234,5", 1234.5},
+        {"12,5", 12.5},       {"-3", -3},             {"+3", 3},              {",5", 0.5},
+        {"1.23,4", {}},       {"1,234.5", {}},        {"1.2.3", {}},          {"1.234.5", {}},
+        {"0.125,5", {}},      {"1e5", {}},            {"", {}},               {"-", {}},
+        {".", {}},            {"1-2", {}},            {"1,2,3", {}},          {"abc", {}},
+    };
+    for (const auto &c : casi) {
+        const std::optional<double> v = f.StrToFloat(QString::fromUtf8(c.testo));
+        ASSERT_EQ(v.has_value(), c.valore.has_value()) << '"' << c.testo << '"';
+        if (v) {
+            EXPECT_DOUBLE_EQ(*v, *c.valore) << '"' << c.testo << '"';
+        }
+    }
+}
