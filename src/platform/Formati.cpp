@@ -77,10 +77,18 @@ std::optional<QDate> Formati::StrToDate(const QString &s) const
         return std::nullopt;
     bool ok1, ok2, ok3;
     int g = p[0].toInt(&ok1), m = p[1].toInt(&ok2), a = p[2].toInt(&ok3);
-    if (!ok1 || !ok2 || !ok3 || p[0].isEmpty() || p[2].isEmpty())
+    if (!ok1 || !ok2 || !ok3 || p[0].isEmpty())
         return std::nullopt;
-    if (p[2].size() <= 2)
-        a += (a < 50) ? 2000 : 1900; // two-digit years as the date edits complete them
+    // a year of two digits as the date edits complete it, or of four: one of
+    // three is a year left unfinished, not the year 202
+    const QString anno = p[2].trimmed();
+    if (anno.size() != 2 && anno.size() != 4)
+        return std::nullopt;
+    for (QChar c : anno)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    if (anno.size() == 2)
+        a += (a < 50) ? 2000 : 1900;
     const bool giornoPrima = !ShortDateFormat.startsWith('M');
     QDate d = giornoPrima ? QDate(a, m, g) : QDate(a, g, m);
     if (!d.isValid())

@@ -25,7 +25,9 @@ struct Formati {
     QString DateToStr(const QDate &d) const;
     QString TimeToStr(const QTime &t) const;
     QString DateTimeToStr(const QDateTime &dt) const;
-    std::optional<QDate> StrToDate(const QString &s) const;   // nullopt when not a date
+    // nullopt when not a date; the year has four digits, or two as the date
+    // edits complete them (00-49: 2000-2049, 50-99: 1950-1999).
+    std::optional<QDate> StrToDate(const QString &s) const;
     std::optional<QTime> StrToTime(const QString &s) const;   // "hh:nn" or "hh:nn:ss"
 
     // A number typed in the library's formats, split into its sign and the

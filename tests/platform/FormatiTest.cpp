@@ -56,6 +56,28 @@ TEST(Formati, NumeriEDateComeQt)
     EXPECT_EQ(f.DateToStr(QDate(2020, 1, 2)), "2020-01-02");
 }
 
+// A typed date: a year of four digits, or of two as the date edits complete
+// it; one of one, three or more digits is no date, not the year 202 or 201899.
+TEST(Formati, AnnoDiDueOQuattroCifre)
+{
+    Formati f;
+    f.ImpostaFormatiLibreria();
+    const struct {
+        const char *testo;
+        QDate data;
+    } casi[] = {
+        {"05/01/2027", QDate(2027, 1, 5)}, {"05/01/27", QDate(2027, 1, 5)},   {"05/01/50", QDate(1950, 1, 5)},
+        {"05/01/49", QDate(2049, 1, 5)},   {"01/01/1899", QDate(1899, 1, 1)}, {"31/12/2100", QDate(2100, 12, 31)},
+        {"5/1/2027", QDate(2027, 1, 5)},   {"01/01/202", QDate()},            {"01/01/2", QDate()},
+        {"01/01/20255", QDate()},          {"01/01/201899", QDate()},         {"01/01/", QDate()},
+        {"05/13/1970", QDate()},           {"31/02/2020", QDate()},           {"01/01/+026", QDate()},
+    };
+    for (const auto &c : casi) {
+        const std::optional<QDate> d = f.StrToDate(QString::fromUtf8(c.testo));
+        EXPECT_EQ(d.value_or(QDate()), c.data) << c.testo;
+    }
+}
+
 // A "." in a typed number is the thousands point only where it groups
 // thousands; otherwise, without a comma, it is the decimal separator: ".500"
 // is half, not five hundred.
