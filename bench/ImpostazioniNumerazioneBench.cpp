@@ -7,7 +7,6 @@
 //
 //   QT_QPA_PLATFORM=offscreen taskset -c 6,7 ./bench/bench_impostazioni_numerazione
 #include <QApplication>
-#include <QDateEdit>
 #include <QDir>
 #include <QTabBar>
 #include <QPushButton>
@@ -18,6 +17,7 @@
 #include "FirebirdNudo.h"
 
 #include "agenda/DialoghiAgenda.h"
+#include "foundation/EditData.h"
 #include "foundation/FormCuravel.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"

@@ -10,7 +10,6 @@
 //
 //   QT_QPA_PLATFORM=offscreen taskset -c 6,7 ./bench/bench_recupero
 #include <QApplication>
-#include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,6 +22,7 @@
 
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/EditData.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"

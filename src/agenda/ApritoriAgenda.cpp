@@ -5,6 +5,7 @@
 #include "agenda/FtCicloForm.h"
 #include "agenda/ProfAppForm.h"
 #include "clinical/SintesiFisio.h"
+#include "foundation/EditData.h"
 #include "foundation/FatturazioneAgenda.h"
 #include "foundation/FinestreRegistri.h"
 #include "platform/Dialoghi.h"

@@ -1,7 +1,6 @@
 #include "agenda/DialoghiAgenda.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,6 +21,7 @@
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/Decodifiche.h"
+#include "foundation/EditData.h"
 #include "foundation/KitForm.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
@@ -56,7 +56,7 @@ void spuntaTutto(QListWidget *l, bool spunta)
 QString tra(const QString &codice) { return QLatin1Char('\'') + codice + QLatin1Char('\''); }
 
 // "+&1": the end date one day forward.
-void piuUno(QDateEdit *d) { d->setDate(d->date().addDays(1)); }
+void piuUno(TSelettoreData *d) { d->SpostaGiorni(1); }
 
 // A time text of a filter: empty passes, otherwise it must convert.
 bool oraValida(const QString &testo)
@@ -114,13 +114,16 @@ TSelData1Form::TSelData1Form(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("SelData1Form"));
     setWindowTitle(QStringLiteral("Selezione data"));
     auto *v = new QVBoxLayout(this);
-    EditGiorno = NuovoSelettoreData(this, QStringLiteral("EditGiorno"));
+    EditGiorno = new TSelettoreData(this, QStringLiteral("EditGiorno"));
     ButtonGiorno = PulsanteDidascalia(this, QStringLiteral("ButtonGiorno"), QStringLiteral("Data"), EditGiorno);
     v->addWidget(ButtonGiorno);
     v->addWidget(EditGiorno);
     v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
     FinestraFissa(this, true);
-    Collega(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+    Collega(ButtonOk, &QPushButton::clicked, this, [this] {
+        if (VerificaDate({EditGiorno}, this))
+            done(mrOk);
+    });
 }
 
 // ---------------------------------------------------------------- TSelData2Form
@@ -130,8 +133,8 @@ TSelData2Form::TSelData2Form(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("SelData2Form"));
     setWindowTitle(QStringLiteral("Seleziona range date"));
     auto *g = new QGridLayout;
-    EditGiornoInizio = NuovoSelettoreData(this, QStringLiteral("EditGiornoInizio"));
-    EditGiornoFine = NuovoSelettoreData(this, QStringLiteral("EditGiornoFine"));
+    EditGiornoInizio = new TSelettoreData(this, QStringLiteral("EditGiornoInizio"));
+    EditGiornoFine = new TSelettoreData(this, QStringLiteral("EditGiornoFine"));
     ButtonGiornoInizio =
         PulsanteDidascalia(this, QStringLiteral("ButtonGiornoInizio"), QStringLiteral("Data inizio"), EditGiornoInizio);
     ButtonGiornoFine =
@@ -148,7 +151,10 @@ TSelData2Form::TSelData2Form(QWidget *owner) : QDialog(owner)
     FinestraFissa(this, true);
     Collega(ButtonGiornoFinePiuUno, &QPushButton::clicked, this, &TSelData2Form::ButtonGiornoFinePiuUnoClick);
     // no check that the end follows the start: the caller raises it
-    Collega(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+    Collega(ButtonOk, &QPushButton::clicked, this, [this] {
+        if (VerificaDate({EditGiornoInizio, EditGiornoFine}, this))
+            done(mrOk);
+    });
 }
 
 void TSelData2Form::ButtonGiornoFinePiuUnoClick() { piuUno(EditGiornoFine); }
@@ -172,8 +178,8 @@ TSelProfForm::TSelProfForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     r1->addWidget(ButtonDeselTutto);
     v->addLayout(r1);
     auto *r2 = new QHBoxLayout;
-    EditGiornoInizio = NuovoSelettoreData(this, QStringLiteral("EditGiornoInizio"));
-    EditGiornoFine = NuovoSelettoreData(this, QStringLiteral("EditGiornoFine"));
+    EditGiornoInizio = new TSelettoreData(this, QStringLiteral("EditGiornoInizio"));
+    EditGiornoFine = new TSelettoreData(this, QStringLiteral("EditGiornoFine"));
     ButtonGiornoFinePiuUno = Pulsante(this, QStringLiteral("ButtonGiornoFinePiuUno"), QStringLiteral("+&1"));
     r2->addWidget(EditGiornoInizio);
     r2->addWidget(EditGiornoFine);
@@ -193,6 +199,8 @@ TSelProfForm::TSelProfForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     Collega(ButtonDeselTutto, &QPushButton::clicked, this, &TSelProfForm::ButtonDeselTuttoClick);
     Collega(ButtonGiornoFinePiuUno, &QPushButton::clicked, this, [this] { piuUno(EditGiornoFine); });
     Collega(ButtonOk, &QPushButton::clicked, this, [this] {
+        if (!VerificaDate({EditGiornoInizio, EditGiornoFine}, this))
+            return;
         Professionisti.clear();
         for (int i = 0; i < CheckListProf->count(); ++i)
             if (CheckListProf->item(i)->checkState() == Qt::Checked)
@@ -215,8 +223,8 @@ TSelTuttiAppForm::TSelTuttiAppForm(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("SelTuttiAppForm"));
     setWindowTitle(QStringLiteral("Selezione tutti appuntamenti"));
     auto *g = new QGridLayout;
-    EditGiornoInizio = NuovoSelettoreData(this, QStringLiteral("EditGiornoInizio"));
-    EditGiornoFine = NuovoSelettoreData(this, QStringLiteral("EditGiornoFine"));
+    EditGiornoInizio = new TSelettoreData(this, QStringLiteral("EditGiornoInizio"));
+    EditGiornoFine = new TSelettoreData(this, QStringLiteral("EditGiornoFine"));
     ButtonGiornoFinePiuUno = Pulsante(this, QStringLiteral("ButtonGiornoFinePiuUno"), QStringLiteral("+&1"));
     EditOraInizio = Campo(this, QStringLiteral("EditOraInizio"));
     EditOraFine = Campo(this, QStringLiteral("EditOraFine"));
@@ -235,6 +243,8 @@ TSelTuttiAppForm::TSelTuttiAppForm(QWidget *owner) : QDialog(owner)
     FinestraFissa(this, true);
     Collega(ButtonGiornoFinePiuUno, &QPushButton::clicked, this, [this] { piuUno(EditGiornoFine); });
     Collega(ButtonOk, &QPushButton::clicked, this, [this] {
+        if (!VerificaDate({EditGiornoInizio, EditGiornoFine}, this))
+            return;
         if (!oraValida(EditOraInizio->text())) {
             RifiutaCampo(EditOraInizio, QStringLiteral("Impostare un orario inizio valido"), this);
             return;

@@ -11,7 +11,6 @@
 #include <QStringList>
 
 class QCheckBox;
-class QDateEdit;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -26,12 +25,13 @@ namespace curavel {
 
 class TDataModuleCuravelF;
 class TGruppoScelta;
+class TSelettoreData;
 
 class TSelData1Form : public QDialog {
     Q_OBJECT
 public:
     explicit TSelData1Form(QWidget *owner = nullptr);
-    QDateEdit *EditGiorno;
+    TSelettoreData *EditGiorno;
     QPushButton *ButtonGiorno, *ButtonOk, *ButtonCancel;
 };
 
@@ -39,7 +39,7 @@ class TSelData2Form : public QDialog {
     Q_OBJECT
 public:
     explicit TSelData2Form(QWidget *owner = nullptr);
-    QDateEdit *EditGiornoInizio, *EditGiornoFine;
+    TSelettoreData *EditGiornoInizio, *EditGiornoFine;
     QPushButton *ButtonGiornoInizio, *ButtonGiornoFine, *ButtonGiornoFinePiuUno, *ButtonOk, *ButtonCancel;
     void ButtonGiornoFinePiuUnoClick();
 };
@@ -49,7 +49,7 @@ class TSelProfForm : public QDialog {
 public:
     TSelProfForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QStringList &professionisti);
     QListWidget *CheckListProf;
-    QDateEdit *EditGiornoInizio, *EditGiornoFine;
+    TSelettoreData *EditGiornoInizio, *EditGiornoFine;
     QPushButton *ButtonSelTutto, *ButtonDeselTutto, *ButtonGiornoFinePiuUno, *ButtonOk, *ButtonCancel;
     // The dialog's own copy; after mrOk the checked codes in list order, quoted.
     QStringList Professionisti;
@@ -61,7 +61,7 @@ class TSelTuttiAppForm : public QDialog {
     Q_OBJECT
 public:
     explicit TSelTuttiAppForm(QWidget *owner = nullptr);
-    QDateEdit *EditGiornoInizio, *EditGiornoFine;
+    TSelettoreData *EditGiornoInizio, *EditGiornoFine;
     QLineEdit *EditOraInizio, *EditOraFine;
     QPushButton *ButtonGiornoFinePiuUno, *ButtonOk, *ButtonCancel;
 };

@@ -2,7 +2,6 @@
 #include "agenda/DataModuleAgenda.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,10 +13,10 @@
 #include "foundation/Calendario.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/EditData.h"
 #include "foundation/KitForm.h"
 #include "foundation/RichiestaRicerca.h"
 #include "platform/Dialoghi.h"
-#include "platform/Formati.h"
 
 namespace curavel {
 
@@ -83,15 +82,6 @@ void TGruppoScelta::SetItemIndex(int i)
         voci_[size_t(i)]->setChecked(true);
 }
 
-QDateEdit *NuovoSelettoreData(QWidget *parent, const QString &nome)
-{
-    auto *d = new QDateEdit(QDate::currentDate(), parent);
-    d->setObjectName(nome);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(FormatiLibreria().ShortDateFormat);
-    return d;
-}
-
 // ---------------------------------------------------------------- TSchedeProfForm
 
 TSchedeProfForm::TSchedeProfForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &titolo,
@@ -109,7 +99,7 @@ TSchedeProfForm::TSchedeProfForm(QWidget *owner, TDataModuleCuravelF **rifDataMo
     g->addWidget(ButtonProfessionista, 0, 0);
     g->addWidget(EditProfessionista, 0, 1, 1, 3);
 
-    DatePickerIniziale = NuovoSelettoreData(this, QStringLiteral("DatePickerIniziale"));
+    DatePickerIniziale = new TSelettoreData(this, QStringLiteral("DatePickerIniziale"));
     ButtonDataIniziale =
         PulsanteDidascalia(this, QStringLiteral("ButtonDataIniziale"), QStringLiteral("Data iniziale"), DatePickerIniziale);
     ButtonGiornoPrecIniziale = Pulsante(this, QStringLiteral("ButtonGiornoPrecIniziale"), QStringLiteral("&1. G. Prec."));
@@ -119,7 +109,7 @@ TSchedeProfForm::TSchedeProfForm(QWidget *owner, TDataModuleCuravelF **rifDataMo
     g->addWidget(ButtonGiornoPrecIniziale, 1, 2);
     g->addWidget(ButtonGiornoSuccIniziale, 1, 3);
 
-    DatePickerFinale = NuovoSelettoreData(this, QStringLiteral("DatePickerFinale"));
+    DatePickerFinale = new TSelettoreData(this, QStringLiteral("DatePickerFinale"));
     ButtonDataFinale =
         PulsanteDidascalia(this, QStringLiteral("ButtonDataFinale"), QStringLiteral("Data finale"), DatePickerFinale);
     ButtonGiornoPrecFinale = Pulsante(this, QStringLiteral("ButtonGiornoPrecFinale"), QStringLiteral("&3. G. Prec."));
@@ -136,7 +126,7 @@ TSchedeProfForm::TSchedeProfForm(QWidget *owner, TDataModuleCuravelF **rifDataMo
     v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
     FinestraFissa(this, false);
 
-    auto sposta = [](QDateEdit *d, int giorni) { return [d, giorni] { d->setDate(d->date().addDays(giorni)); }; };
+    auto sposta = [](TSelettoreData *d, int giorni) { return [d, giorni] { d->SpostaGiorni(giorni); }; };
     Collega(ButtonGiornoPrecIniziale, &QPushButton::clicked, this, sposta(DatePickerIniziale, -1));
     Collega(ButtonGiornoSuccIniziale, &QPushButton::clicked, this, sposta(DatePickerIniziale, 1));
     Collega(ButtonGiornoPrecFinale, &QPushButton::clicked, this, sposta(DatePickerFinale, -1));
@@ -153,6 +143,13 @@ QString TSchedeProfForm::Professionista() const { return EditProfessionista->tex
 QDate TSchedeProfForm::DataIniziale() const { return DatePickerIniziale->date(); }
 QDate TSchedeProfForm::DataFinale() const { return DatePickerFinale->date(); }
 int TSchedeProfForm::Tipo() const { return RadioTipoGenerazione->ItemIndex(); }
+
+bool TSchedeProfForm::DateValide()
+{
+    if (Tipo() == tipoConDataFinale_)
+        return VerificaDate({DatePickerIniziale, DatePickerFinale}, this);
+    return VerificaDate({DatePickerIniziale}, this);
+}
 
 void TSchedeProfForm::AggiornaDataFinale()
 {
@@ -188,6 +185,8 @@ void TNuovaScForm::OkClick()
     const int tipo = Tipo();
     if (codice.isEmpty())
         return Avviso(MancaProfessionista, this);
+    if (!DateValide())
+        return;
     if (tipo == SettimanaCompleta && DataIniziale().dayOfWeek() != 1)
         return Avviso(QStringLiteral("Attenzione: la data selezionata deve essere un lunedì se si vuole generare la settimana"),
                       this);
@@ -243,6 +242,8 @@ TEliminaScForm::~TEliminaScForm()
 
 void TEliminaScForm::OkClick()
 {
+    if (!DateValide())
+        return;
     if (Tipo() == SchedeDaDataAData && DataIniziale() > DataFinale())
         return Avviso(DataFinalePrecedente, this);
     if (Tipo() == SchedaCorrente)
@@ -315,7 +316,7 @@ TGenSettForm::TGenSettForm(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("GenSettForm"));
     setWindowTitle(QStringLiteral("Selezione data"));
     auto *v = new QVBoxLayout(this);
-    EditGiorno = NuovoSelettoreData(this, QStringLiteral("EditGiorno"));
+    EditGiorno = new TSelettoreData(this, QStringLiteral("EditGiorno"));
     ButtonGiorno =
         PulsanteDidascalia(this, QStringLiteral("ButtonGiorno"), QStringLiteral("Sel. il lunedì della settimana"), EditGiorno);
     v->addWidget(ButtonGiorno);
@@ -323,6 +324,8 @@ TGenSettForm::TGenSettForm(QWidget *owner) : QDialog(owner)
     v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
     FinestraFissa(this, false);
     Collega(ButtonOk, &QPushButton::clicked, this, [this] {
+        if (!VerificaDate({EditGiorno}, this))
+            return;
         if (EditGiorno->date().dayOfWeek() != 1)
             return Avviso(QStringLiteral("Attenzione: la data selezionata deve essere un lunedì"), this);
         done(mrOk);
@@ -398,10 +401,10 @@ TAggAgeForm::TAggAgeForm(QWidget *owner) : QDialog(owner)
 
     auto *g = new QGridLayout;
     v->addLayout(g);
-    DatePickerIniziale = NuovoSelettoreData(this, QStringLiteral("DatePickerIniziale"));
+    DatePickerIniziale = new TSelettoreData(this, QStringLiteral("DatePickerIniziale"));
     ButtonDataIniziale =
         PulsanteDidascalia(this, QStringLiteral("ButtonDataIniziale"), QStringLiteral("Data iniziale"), DatePickerIniziale);
-    DatePickerFinale = NuovoSelettoreData(this, QStringLiteral("DatePickerFinale"));
+    DatePickerFinale = new TSelettoreData(this, QStringLiteral("DatePickerFinale"));
     ButtonDataFinale =
         PulsanteDidascalia(this, QStringLiteral("ButtonDataFinale"), QStringLiteral("Data finale"), DatePickerFinale);
     g->addWidget(ButtonDataIniziale, 0, 0);
@@ -412,6 +415,8 @@ TAggAgeForm::TAggAgeForm(QWidget *owner) : QDialog(owner)
     FinestraFissa(this, false);
 
     Collega(ButtonOk, &QPushButton::clicked, this, [this] {
+        if (!VerificaDate({DatePickerIniziale, DatePickerFinale}, this))
+            return;
         if (DatePickerFinale->date() < DatePickerIniziale->date())
             return Avviso(DataFinalePrecedente, this);
         done(mrOk);

@@ -11,7 +11,6 @@
 #include <vector>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,6 +21,7 @@ namespace curavel {
 class IBQuery;
 class IBTransaction;
 class TDataModuleCuravelF;
+class TSelettoreData;
 class TTabXForm;
 
 // A titled group of radio buttons addressed by index, the first checked.
@@ -45,16 +45,13 @@ private:
 // on posizione when asked; the chosen code, empty when none.
 QString RicercaProfApp(TDataModuleCuravelF *dm, const QString &posizione, bool posiziona);
 
-// A date picker in the library's date format.
-QDateEdit *NuovoSelettoreData(QWidget *parent, const QString &nome);
-
 // The sheets of one professional: the common part of the new-sheet and the
 // sheet-deletion dialogs.
 class TSchedeProfForm : public QDialog {
     Q_OBJECT
 public:
     QLineEdit *EditProfessionista;
-    QDateEdit *DatePickerIniziale, *DatePickerFinale;
+    TSelettoreData *DatePickerIniziale, *DatePickerFinale;
     TGruppoScelta *RadioTipoGenerazione;
     QPushButton *ButtonProfessionista, *ButtonDataIniziale, *ButtonGiornoPrecIniziale, *ButtonGiornoSuccIniziale,
         *ButtonDataFinale, *ButtonGiornoPrecFinale, *ButtonGiornoSuccFinale, *ButtonOk, *ButtonCancel;
@@ -66,6 +63,9 @@ public:
     int Tipo() const;
 
 protected:
+    // The typed dates the kind uses (the final one only where it is shown),
+    // each refused until it is a date.
+    bool DateValide();
     TSchedeProfForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &titolo,
                     const QString &titoloTipo, const QStringList &tipi, int tipoConDataFinale);
     virtual void OkClick() = 0;
@@ -108,7 +108,7 @@ class TGenSettForm : public QDialog {
     Q_OBJECT
 public:
     explicit TGenSettForm(QWidget *owner = nullptr);
-    QDateEdit *EditGiorno;
+    TSelettoreData *EditGiorno;
     QPushButton *ButtonGiorno, *ButtonOk, *ButtonCancel;
 };
 
@@ -127,7 +127,7 @@ class TAggAgeForm : public QDialog {
 public:
     explicit TAggAgeForm(QWidget *owner = nullptr);
     QLabel *LabelGiorno;
-    QDateEdit *DatePickerIniziale, *DatePickerFinale;
+    TSelettoreData *DatePickerIniziale, *DatePickerFinale;
     QPushButton *ButtonDataIniziale, *ButtonDataFinale, *ButtonOk, *ButtonCancel;
 };
 

@@ -1,7 +1,6 @@
 #include "agenda/FtCicloForm.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,6 +18,7 @@
 #include "foundation/BloccoRiga.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
+#include "foundation/EditData.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/Decodifiche.h"
 #include "foundation/FatturazioneAgenda.h"
@@ -76,15 +76,8 @@ TFtCicloForm::TFtCicloForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     auto *v = new QVBoxLayout(this);
     auto *g = new QGridLayout;
     v->addLayout(g);
-    const auto data = [this](const char *nome) {
-        auto *d = new QDateEdit(this);
-        d->setObjectName(QString::fromLatin1(nome));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        return d;
-    };
-    EditDataInizio = data("EditDataInizio");
-    EditDataFine = data("EditDataFine");
+    EditDataInizio = new TSelettoreData(this, QStringLiteral("EditDataInizio"));
+    EditDataFine = new TSelettoreData(this, QStringLiteral("EditDataFine"));
     g->addWidget(Etichetta(this, QStringLiteral("LabelDataInizio"), QStringLiteral("Data inizio")), 0, 0);
     g->addWidget(EditDataInizio, 0, 1);
     g->addWidget(Etichetta(this, QStringLiteral("LabelDataFine"), QStringLiteral("Data fine")), 0, 2);
@@ -211,6 +204,8 @@ void TFtCicloForm::proponiDate()
 
 void TFtCicloForm::Interroga()
 {
+    if (!VerificaDate({EditDataInizio, EditDataFine}, this))
+        return;
     QueryAnteprima->Close();
     TabX()->IBTransaction1->Assicura();
     QStringList &s = QueryAnteprima->SQL;

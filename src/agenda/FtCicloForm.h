@@ -10,7 +10,6 @@
 
 #include "foundation/FormCuravel.h"
 
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,6 +20,7 @@ namespace curavel {
 
 class IBQuery;
 class TModelloQuery;
+class TSelettoreData;
 
 class TFtCicloForm : public TFormCuravel {
     Q_OBJECT
@@ -41,7 +41,7 @@ public:
     bool LetteraStanza = false; // AttivaColoriSuSt: the room's letter in the list
     std::vector<Selezionato> TabSel;
 
-    QDateEdit *EditDataInizio, *EditDataFine;
+    TSelettoreData *EditDataInizio, *EditDataFine;
     QLineEdit *EditCodiceProfessionista;
     QLabel *StaticRagSocP;
     QPushButton *ButtonProfessFattura, *ButtonInterroga, *ButtonSelezTutto, *ButtonDeselezTutto,

@@ -1,7 +1,6 @@
 #include "agenda/ImpStanForm.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,6 +14,7 @@
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/EditData.h"
 #include "foundation/IconaCuravel.h"
 #include "foundation/KitForm.h"
 #include "foundation/TabXForm.h"

@@ -1,10 +1,10 @@
 // The agenda window's selection dialogs, installed in its hook.
-#include <QDateEdit>
 #include <QLineEdit>
 
 #include "agenda/AgendaForm.h"
 #include "agenda/DialoghiAgenda.h"
 #include "agenda/DialoghiSchede.h"
+#include "foundation/EditData.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 

@@ -1,7 +1,6 @@
 #include "agenda/StApp1Form.h"
 
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,6 +21,7 @@
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/Decodifiche.h"
+#include "foundation/EditData.h"
 #include "foundation/KitForm.h"
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/RichiestaStampa.h"
@@ -111,9 +111,9 @@ TStApp1Form::TStApp1Form(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
     RadioPiuGiornate->setObjectName(QStringLiteral("RadioPiuGiornate"));
     g->addWidget(RadioSingolaGiornata, 0, 0);
     g->addWidget(RadioPiuGiornate, 0, 1);
-    EditDataIniziale = NuovoSelettoreData(this, QStringLiteral("EditDataIniziale"));
+    EditDataIniziale = new TSelettoreData(this, QStringLiteral("EditDataIniziale"));
     ButtonDataIniziale = PulsanteDidascalia(this, QStringLiteral("ButtonDataIniziale"), QStringLiteral("Data"), EditDataIniziale);
-    EditDataFinale = NuovoSelettoreData(this, QStringLiteral("EditDataFinale"));
+    EditDataFinale = new TSelettoreData(this, QStringLiteral("EditDataFinale"));
     ButtonDataFinale =
         PulsanteDidascalia(this, QStringLiteral("ButtonDataFinale"), QStringLiteral("Data finale"), EditDataFinale);
     g->addWidget(ButtonDataIniziale, 1, 0);
@@ -324,6 +324,9 @@ void TStApp1Form::ButtonEditaReportClick()
 
 bool TStApp1Form::ControlliPreStampa()
 {
+    // the last day only when the print spans several (enabled)
+    if (!VerificaDate({EditDataIniziale, EditDataFinale}, this))
+        return false;
     TTabXForm *t = TabX();
     riavvia();
     IBQuery *q = QueryAux1;

@@ -10,7 +10,6 @@
 #include "foundation/ChiaveContesto.h"
 #include "foundation/FormCuravel.h"
 
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,6 +22,7 @@ class IBQuery;
 class IBTransaction;
 class TAgendaForm;
 class TGruppoScelta;
+class TSelettoreData;
 
 class TStApp1Form : public TFormCuravel {
     Q_OBJECT
@@ -55,7 +55,7 @@ public:
     // ---- components
     TGruppoScelta *RadioModoStampa, *RadioGroupTelefono, *RadioGroupNote, *RadioGroupNote1;
     QRadioButton *RadioSingolaGiornata, *RadioPiuGiornate;
-    QDateEdit *EditDataIniziale, *EditDataFinale;
+    TSelettoreData *EditDataIniziale, *EditDataFinale;
     QPushButton *ButtonDataIniziale, *ButtonDataFinale, *ButtonProfessionista, *ButtonStampa, *ButtonVisualizza,
         *ButtonEditaReport, *ButtonChiudi;
     QLineEdit *EditProfessionista;

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,6 +28,7 @@
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/Decodifiche.h"
+#include "foundation/EditData.h"
 #include "foundation/KitForm.h"
 #include "foundation/MessaggiEditazione.h"
 #include "foundation/ModelloQuery.h"
@@ -269,8 +269,8 @@ void TStAppPForm::creaPaginaStampa()
     auto *ps = new QVBoxLayout(PaginaStampa);
     auto *g = new QGridLayout;
     ps->addLayout(g);
-    EditDataIniziale = NuovoSelettoreData(PaginaStampa, QStringLiteral("EditDataIniziale"));
-    EditDataFinale = NuovoSelettoreData(PaginaStampa, QStringLiteral("EditDataFinale"));
+    EditDataIniziale = new TSelettoreData(PaginaStampa, QStringLiteral("EditDataIniziale"));
+    EditDataFinale = new TSelettoreData(PaginaStampa, QStringLiteral("EditDataFinale"));
     ButtonDataIniziale = PulsanteDidascalia(PaginaStampa, QStringLiteral("ButtonDataIniziale"),
                                             QStringLiteral("Data iniziale"), EditDataIniziale);
     ButtonDataFinale = PulsanteDidascalia(PaginaStampa, QStringLiteral("ButtonDataFinale"),
@@ -672,6 +672,9 @@ void TStAppPForm::ButtonMedicoClick(int quale)
 
 void TStAppPForm::EseguiRicerca()
 {
+    // the period only where "Tutti app." leaves it enabled
+    if (!VerificaDate({EditDataIniziale, EditDataFinale}, this))
+        return;
     Selezione.clear();
     QueryAnteprima->Close();
     const QString cliente = EditCodiceCliente->text().trimmed();

@@ -13,7 +13,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,6 +27,7 @@ namespace curavel {
 class IBQuery;
 class TModelloQuery;
 class TRVMGrid;
+class TSelettoreData;
 
 // "Applica infortunistica": cycle number, agency and its code.
 class TApplicaInfortForm : public QDialog {
@@ -54,7 +54,7 @@ public:
     // ---- page "Stampa"
     QStackedWidget *NotebookStAppP;
     QWidget *PaginaStampa, *PaginaInfortunistica;
-    QDateEdit *EditDataIniziale, *EditDataFinale;
+    TSelettoreData *EditDataIniziale, *EditDataFinale;
     QPushButton *ButtonDataIniziale, *ButtonDataFinale;
     QCheckBox *CheckTuttiApp, *CheckEditaReport;
     QLineEdit *EditCodiceCliente, *MemoRagSoc, *EditMedico1, *EditMedico2;

@@ -32,7 +32,6 @@
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
-#include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 #include "platform/IniFile.h"
 
@@ -112,10 +111,8 @@ void TCambioDataNumDocForm::ButtonOkClick()
         RifiutaCampo(EditDataDoc, QStringLiteral("Inserire una data"), this);
         return;
     }
-    if (!FormatiLibreria().StrToDate(data)) {
-        RifiutaCampo(EditDataDoc, QStringLiteral("Inserire una data valida"), this);
+    if (!VerificaCampoData(EditDataDoc, {}, this))
         return;
-    }
     if (!CampoRichiesto(EditNumeroDoc, QStringLiteral("Inserire un numero"), this))
         return;
     done(mrOk);

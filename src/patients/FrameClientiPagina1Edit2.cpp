@@ -596,18 +596,11 @@ bool TFrameClientiPagina1Edit2::Memorizza(const QString &codice, StatoEdit stato
     bool fallito = false;
     auto avviso = [this](const QString &t) { MessageDlg(t, TipoMsg::Warning, mbOK, this); };
 
-    if (!EditDataNascita->text().isEmpty() && !f.StrToDate(EditDataNascita->text())) {
-        avviso(QStringLiteral("Specificare una data valida per \"Nato il\""));
-        EditDataNascita->clear();
-        EditDataNascita->setFocus();
+    // dates kept as typed, or refused: never another date, nor a birth to come
+    if (!VerificaCampoData(EditDataNascita, {QStringLiteral("Nato il"), true, true}, this))
         fallito = true;
-    }
-    if (!fallito && !EditDataRichiamo->text().isEmpty() && !f.StrToDate(EditDataRichiamo->text())) {
-        avviso(QStringLiteral("Specificare una data valida per \"Data richiamo\""));
-        EditDataRichiamo->clear();
-        EditDataRichiamo->setFocus();
+    if (!fallito && !VerificaCampoData(EditDataRichiamo, {QStringLiteral("Data richiamo"), true, false}, this))
         fallito = true;
-    }
     if (!fallito && !EditAsl->text().isEmpty()) {
         const auto n = f.StrToInt(EditAsl->text());
         if (!n || *n < INT32_MIN || *n > INT32_MAX) {

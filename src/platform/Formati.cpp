@@ -77,10 +77,18 @@ std::optional<QDate> Formati::StrToDate(const QString &s) const
         return std::nullopt;
     bool ok1, ok2, ok3;
     int g = p[0].toInt(&ok1), m = p[1].toInt(&ok2), a = p[2].toInt(&ok3);
-    if (!ok1 || !ok2 || !ok3 || p[0].isEmpty() || p[2].isEmpty())
+    if (!ok1 || !ok2 || !ok3 || p[0].isEmpty())
         return std::nullopt;
-    if (p[2].size() <= 2)
-        a += (a < 50) ? 2000 : 1900; // two-digit years as the date edits complete them
+    // a year of two digits as the date edits complete it, or of four: one of
+    // three is a year left unfinished, not the year 202
+    const QString anno = p[2].trimmed();
+    if (anno.size() != 2 && anno.size() != 4)
+        return std::nullopt;
+    for (QChar c : anno)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    if (anno.size() == 2)
+        a += (a < 50) ? 2000 : 1900;
     const bool giornoPrima = !ShortDateFormat.startsWith('M');
     QDate d = giornoPrima ? QDate(a, m, g) : QDate(a, g, m);
     if (!d.isValid())
@@ -202,32 +210,81 @@ QString Formati::FormatImporto(double v, int decimali) const
     return neg ? '-' + s : s;
 }
 
-std::optional<double> Formati::StrToFloat(const QString &s) const
+namespace {
+
+bool soloCifre(const QString &t)
+{
+    for (QChar c : t)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// Whether the "."-separated groups of the text group thousands: a first group
+// of one to three digits that does not begin with 0, then groups of three.
+bool gruppiMigliaia(const QString &t, QChar separatore)
+{
+    const QStringList gruppi = t.split(separatore);
+    if (gruppi.size() < 2 || gruppi[0].isEmpty() || gruppi[0].size() > 3 || gruppi[0][0] == u'0')
+        return false;
+    for (int i = 0; i < gruppi.size(); ++i)
+        if (!soloCifre(gruppi[i]) || (i > 0 && gruppi[i].size() != 3))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::optional<Formati::NumeroLetto> Formati::LeggiNumero(const QString &s) const
 {
     QString t = s.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    // A thousands separator is accepted only in its places left of the decimals.
-    const int dec = t.indexOf(DecimalSeparator);
-    QString intera = dec < 0 ? t : t.left(dec);
-    const QString decimali = dec < 0 ? QString() : t.mid(dec + 1);
-    if (intera.contains(ThousandSeparator)) {
-        const QStringList gruppi = intera.split(ThousandSeparator);
-        for (int i = 1; i < gruppi.size(); ++i)
-            if (gruppi[i].size() != 3)
-                return std::nullopt;
-        intera = gruppi.join(QString());
+    NumeroLetto n;
+    if (t.startsWith(u'-') || t.startsWith(u'+')) {
+        n.negativo = t.startsWith(u'-');
+        t.remove(0, 1);
     }
-    if (decimali.contains(ThousandSeparator) || decimali.contains(DecimalSeparator))
+    const QChar punto = ThousandSeparator;
+    const bool migliaia = punto != DecimalSeparator;
+    const int virgola = t.indexOf(DecimalSeparator);
+    if (virgola >= 0) {
+        n.intera = t.left(virgola);
+        n.decimali = t.mid(virgola + 1);
+        // left of the comma a "." only where it groups thousands
+        if (migliaia && n.intera.contains(punto)) {
+            if (!gruppiMigliaia(n.intera, punto))
+                return std::nullopt;
+            n.intera.remove(punto);
+        }
+    } else if (migliaia && t.contains(punto)) {
+        if (gruppiMigliaia(t, punto)) {
+            n.intera = t;
+            n.intera.remove(punto);
+        } else {
+            // not thousands: one point is the decimal separator
+            if (t.count(punto) != 1)
+                return std::nullopt;
+            const int p = t.indexOf(punto);
+            n.intera = t.left(p);
+            n.decimali = t.mid(p + 1);
+        }
+    } else {
+        n.intera = t;
+    }
+    if ((n.intera.isEmpty() && n.decimali.isEmpty()) || !soloCifre(n.intera) || !soloCifre(n.decimali))
         return std::nullopt;
-    QString c = intera;
-    if (dec >= 0)
-        c += '.' + decimali;
+    return n;
+}
+
+std::optional<double> Formati::StrToFloat(const QString &s) const
+{
+    const std::optional<NumeroLetto> n = LeggiNumero(s);
+    if (!n)
+        return std::nullopt;
+    QString c = (n->negativo ? QStringLiteral("-") : QString()) + (n->intera.isEmpty() ? QStringLiteral("0") : n->intera);
+    if (!n->decimali.isEmpty())
+        c += u'.' + n->decimali;
     bool ok = false;
-    for (QChar ch : c)
-        if (!(ch.isDigit() || ch == '.' || ch == '-' || ch == '+'))
-            return std::nullopt;
-    double v = c.toDouble(&ok);
+    const double v = c.toDouble(&ok);
     if (!ok || !std::isfinite(v))
         return std::nullopt;
     return v;

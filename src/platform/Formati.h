@@ -25,15 +25,32 @@ struct Formati {
     QString DateToStr(const QDate &d) const;
     QString TimeToStr(const QTime &t) const;
     QString DateTimeToStr(const QDateTime &dt) const;
-    std::optional<QDate> StrToDate(const QString &s) const;   // nullopt when not a date
+    // nullopt when not a date; the year has four digits, or two as the date
+    // edits complete them (00-49: 2000-2049, 50-99: 1950-1999).
+    std::optional<QDate> StrToDate(const QString &s) const;
     std::optional<QTime> StrToTime(const QString &s) const;   // "hh:nn" or "hh:nn:ss"
 
-    // Numbers in the library's formats (decimal comma, no thousands separator
-    // when reading unless the text carries it in the right places).
+    // A number typed in the library's formats, split into its sign and the
+    // digits either side of the decimal comma: what every reading of a typed
+    // number (StrToFloat, Importo::DaTesto) goes through. A "." is the
+    // thousands separator only where it groups thousands: a first group of
+    // one to three digits that is not 0 nor begins with 0, then groups of
+    // three, all left of the comma ("1.234", "12.345.678", "1.234,5").
+    // Otherwise, in a text without a comma, one "." is the decimal separator
+    // ("1.5", "0.125", ".500", "1234.5"); anything else is no number
+    // ("1.23,4", "1,234.5", "1.2.3", "1e5").
+    struct NumeroLetto {
+        bool negativo = false;
+        QString intera;     // digits only, maybe empty (",5")
+        QString decimali;   // digits only, maybe empty
+    };
+    std::optional<NumeroLetto> LeggiNumero(const QString &s) const;
+
+    // Numbers in the library's formats.
     QString FloatToStr(double v) const;                       // shortest form, "1,5"
     QString FormatFloat(double v, int decimali) const;        // fixed decimals, "1,50"
     QString FormatImporto(double v, int decimali = 2) const;  // with thousands, "1.234,50"
-    std::optional<double> StrToFloat(const QString &s) const;
+    std::optional<double> StrToFloat(const QString &s) const; // read by LeggiNumero
     std::optional<qint64> StrToInt(const QString &s) const;
 
     // SQL literal forms: dates 'mm/dd/yyyy', times 'hh:nn', numbers with a point.

@@ -104,46 +104,25 @@ qint64 Importo::ArrotondaScalato(double x)
 
 std::optional<Importo> Importo::DaTesto(const QString &s)
 {
-    const Formati &f = FormatiLibreria();
-    QString t = s.trimmed();
-    bool negativo = false;
-    if (t.startsWith('-') || t.startsWith('+')) {
-        negativo = t.startsWith('-');
-        t.remove(0, 1);
-    }
-    const int dec = t.indexOf(f.DecimalSeparator);
-    QString intera = dec < 0 ? t : t.left(dec);
-    const QString decimali = dec < 0 ? QString() : t.mid(dec + 1);
-    if (intera.isEmpty() && decimali.isEmpty())
+    const std::optional<Formati::NumeroLetto> n = FormatiLibreria().LeggiNumero(s);
+    if (!n)
         return std::nullopt;
-    if (f.ThousandSeparator != f.DecimalSeparator && intera.contains(f.ThousandSeparator)) {
-        const QStringList gruppi = intera.split(f.ThousandSeparator);
-        if (gruppi[0].isEmpty())
-            return std::nullopt;
-        for (int i = 1; i < gruppi.size(); ++i)
-            if (gruppi[i].size() != 3)
-                return std::nullopt;
-        intera = gruppi.join(QString());
-    }
+    // digits only, as LeggiNumero found them
     Largo v = 0;
-    for (QChar c : intera) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
+    for (QChar c : n->intera) {
         v = v * 10 + (c.unicode() - '0');
         if (v > Largo(std::numeric_limits<qint64>::max()))
             return std::nullopt;
     }
     v *= Unita;
-    for (int i = 0; i < decimali.size(); ++i) {
-        const QChar c = decimali[i];
-        if (c < '0' || c > '9')
-            return std::nullopt;
+    for (int i = 0; i < n->decimali.size(); ++i) {
+        const QChar c = n->decimali[i];
         if (i < Decimali)
             v += Largo(c.unicode() - '0') * pot10[Decimali - 1 - i];
         else if (i == Decimali && c >= '5')
             v += 1; // half away from zero: the sign comes after
     }
-    if (negativo)
+    if (n->negativo)
         v = -v;
     if (v > std::numeric_limits<qint64>::max() || v < std::numeric_limits<qint64>::min())
         return std::nullopt;

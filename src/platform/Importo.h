@@ -28,9 +28,11 @@ public:
     // scaled to a count of decimals: 1.005 * 100 is 100.4999... in binary and
     // still gives 101, as the typed decimal would.
     static qint64 ArrotondaScalato(double x);
-    // An amount typed in the library's formats ("1.234,56", "-0,05", "12"):
-    // thousands separators only in their places; more than four decimals are
-    // rounded half away from zero. nullopt when the text is not an amount.
+    // An amount typed in the library's formats ("1.234,56", "-0,05", "12",
+    // "0.125"), read by Formati::LeggiNumero: a "." is the thousands separator
+    // only where it groups thousands, otherwise the decimal one; more than
+    // four decimals are rounded half away from zero. nullopt when the text is
+    // not an amount.
     static std::optional<Importo> DaTesto(const QString &s);
 
     constexpr qint64 Decimillesimi() const { return v_; }

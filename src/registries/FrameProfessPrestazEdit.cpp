@@ -158,13 +158,7 @@ TFrameProfessPrestazEdit::TFrameProfessPrestazEdit(QWidget *parent, TTabXForm **
 
     TimerPercentuale = TimerDigitazione(this, QStringLiteral("TimerPercentuale"));
 
-    TablePrestaz->PrimaDellaModifica = [this](int r) { SourcePrestazBeforeEdit(r); };
-    TablePrestaz->PrimaDelPost = [this](int r) { SourcePrestazBeforePost(r); };
-    TablePrestaz->DopoModifica = [this](int r) {
-        *modificato_ = true;
-        if (r == RigaCorrente())
-            mostraRiga();
-    };
+    collegaTabella();
 
     const std::pair<QLineEdit *, int> legami[] = {
         {EditDescrizione1, TTablePrestaz::DESCRIZIONE1}, {EditDescrizione2, TTablePrestaz::DESCRIZIONE2},
@@ -199,6 +193,25 @@ TFrameProfessPrestazEdit::TFrameProfessPrestazEdit(QWidget *parent, TTabXForm **
     Collega(ButtonCodice, &QPushButton::clicked, this, [this] { CambioCodice(); });
     Collega(ButtonPercentuale, &QPushButton::clicked, this, [this] { CalcoloPercentuale(); });
     Collega(ButtonCostoNetto, &QPushButton::clicked, this, [this] { CostoNetto(); });
+}
+
+// The list's rules and the warnings of the values its grid refuses.
+void TFrameProfessPrestazEdit::collegaTabella()
+{
+    TablePrestaz->PrimaDellaModifica = [this](int r) { SourcePrestazBeforeEdit(r); };
+    TablePrestaz->PrimaDelPost = [this](int r) { SourcePrestazBeforePost(r); };
+    TablePrestaz->DopoModifica = [this](int r) {
+        *modificato_ = true;
+        if (r == RigaCorrente())
+            mostraRiga();
+    };
+    // a value refused in the grid's editor is told once the editor has closed:
+    // a message inside its commit would close it again
+    QObject::connect(TablePrestaz, &TTablePrestaz::ValoreRifiutato, this,
+                     Comando(this, [this](int, const QString &motivo) {
+                         MessageDlg(motivo, TipoMsg::Warning, mbOK, window());
+                     }),
+                     Qt::QueuedConnection);
 }
 
 void TFrameProfessPrestazEdit::nuovaTransazione()
@@ -473,6 +486,16 @@ bool TFrameProfessPrestazEdit::CaricaPrestazioni(const QString &codice)
 bool TFrameProfessPrestazEdit::Memorizza(const QString &codice)
 {
     TablePrestaz->Post();
+    // what the fields below the grid let through: a value its column cannot
+    // hold is refused as the grid refuses it, on its row and field
+    for (int r = 0; r < TablePrestaz->Righe(); ++r)
+        for (int campo = 0; campo < TTablePrestaz::NumeroCampi; ++campo)
+            if (const auto v = TablePrestaz->Numero(r, campo); v && TTablePrestaz::Decimale(campo))
+                if (const QString avviso = TTablePrestaz::FuoriColonna(campo, *v); !avviso.isEmpty()) {
+                    VaiARiga(r, campo);
+                    MessageDlg(avviso, TipoMsg::Warning, mbOK, this);
+                    return false;
+                }
     IBQuery *q = QueryPrestaz;
     try {
         nuovaTransazione();

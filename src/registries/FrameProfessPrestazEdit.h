@@ -95,6 +95,7 @@ protected:
 private:
     TTabXForm *tabX() const { return *rifTabX_; }
     TDataModuleCuravelF *dataModule() const { return *rifDataModule_; }
+    void collegaTabella();
     void nuovaTransazione();
     bool prezzoFisso(const QString &codice, Importo *prezzo3);
     void mostraRiga();

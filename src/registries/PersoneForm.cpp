@@ -26,8 +26,6 @@ namespace curavel {
 
 namespace {
 
-const QString AvvisoData = QStringLiteral("Specificare una data valida per \"Nato il\"");
-
 QPlainTextEdit *memo(QWidget *parent, const QString &nome, bool solaLettura)
 {
     auto *m = new QPlainTextEdit(parent);
@@ -148,11 +146,8 @@ ConfigurazioneRegistro TPersoneForm::configurazione()
     c.Campi = campiEditazione();
     c.Controlli = {
         [this] {
-            const QString t = EditDataNascita2->text().trimmed();
-            if (t.isEmpty() || FormatiLibreria().StrToDate(t))
-                return true;
-            EditDataNascita2->clear();
-            return RifiutaCampo(EditDataNascita2, AvvisoData, this);
+            // kept as typed, or refused: never another date, nor one to come
+            return VerificaCampoData(EditDataNascita2, {QStringLiteral("Nato il"), true, true}, this);
         },
         [this] {
             QString messaggio, comePartitaIva;

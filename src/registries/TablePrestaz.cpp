@@ -1,7 +1,6 @@
 #include "registries/TablePrestaz.h"
 
 #include "platform/CalcoliImporto.h"
-#include "platform/Formati.h"
 
 namespace curavel {
 
@@ -28,6 +27,25 @@ int TTablePrestaz::Lunghezza(int campo)
     case TIPOSPESA: return 2;
     default: return 50;
     }
+}
+
+std::pair<int, int> TTablePrestaz::Colonna(int campo)
+{
+    // the price goes on into the documents' rows, NUMERIC(15,4): eleven whole
+    // digits there, with the cents the list keeps
+    if (campo == PREZZOUNITARIO)
+        return {13, 2};
+    return {15, 2};
+}
+
+QString TTablePrestaz::FuoriColonna(int campo, Importo valore)
+{
+    const auto [cifre, decimali] = Colonna(campo);
+    if (EntroNumerico(valore, cifre, decimali))
+        return {};
+    return QStringLiteral("Attenzione: il valore %1 di \"%2\" supera il massimo memorizzabile di %3. Correggere il valore")
+        .arg(valore.FormattaMigliaia(2), QString::fromUtf8(Titoli[campo]),
+             MassimoNumerico(cifre, decimali).FormattaMigliaia(decimali));
 }
 
 QString TTablePrestaz::TestoVisualizzato(const QVariant &v)
@@ -189,11 +207,19 @@ bool TTablePrestaz::setData(const QModelIndex &index, const QVariant &value, int
             Imposta(index.row(), campo, QVariant());
             return true;
         }
-        auto n = Importo::DaTesto(testo);
-        if (!n) // a "." typed in the grid's editor is the decimal comma
-            n = Importo::DaTesto(QString(testo).replace(QLatin1Char('.'), FormatiLibreria().DecimalSeparator));
-        if (!n)
+        // a "." is the decimal separator unless it groups thousands ("0.125", "1.234,5")
+        const std::optional<Importo> n = Importo::DaTesto(testo);
+        const QString titolo = QString::fromUtf8(Titoli[campo]);
+        if (!n) {
+            emit ValoreRifiutato(campo, QStringLiteral("Attenzione: impostare un valore numerico valido per \"%1\", "
+                                                       "per esempio 1234,50 o 1.234,50")
+                                            .arg(titolo));
             return false;
+        }
+        if (const QString avviso = FuoriColonna(campo, *n); !avviso.isEmpty()) {
+            emit ValoreRifiutato(campo, avviso);
+            return false;
+        }
         Imposta(index.row(), campo, n);
         return true;
     }

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/Importo.h"
@@ -33,6 +34,12 @@ public:
     static bool Decimale(int campo) { return campo >= PREZZOUNITARIO; }
     static QString NomeCampo(int campo);
     static int Lunghezza(int campo);   // typing limit of a text field
+    // Digits and decimals a decimal field holds (NUMERIC(cifre, decimali)):
+    // a typed value beyond them is refused.
+    static std::pair<int, int> Colonna(int campo);
+    // The warning for a value of a decimal field beyond its column; empty
+    // when it fits.
+    static QString FuoriColonna(int campo, Importo valore);
     // ",0.00" shown, "0.##" edited.
     static QString TestoVisualizzato(const QVariant &v);
     static QString TestoModifica(const QVariant &v);
@@ -75,6 +82,11 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+signals:
+    // A value typed in the grid refused by setData (no number, or beyond its
+    // column), with the warning that says why; the field keeps its value.
+    void ValoreRifiutato(int campo, const QString &motivo);
 
 private:
     std::vector<Riga> righe_;

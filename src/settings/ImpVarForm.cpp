@@ -5,7 +5,6 @@
 #include <QFileDialog>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -33,6 +32,7 @@
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/Decodifiche.h"
+#include "foundation/EditData.h"
 #include "foundation/FormRegistro.h"
 #include "foundation/KitForm.h"
 #include "foundation/RVMGrid.h"

@@ -1,6 +1,5 @@
 #include "settings/RicAgeDaStoForm.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +17,7 @@
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/Decodifiche.h"
+#include "foundation/EditData.h"
 #include "foundation/IconaCuravel.h"
 #include "foundation/InfoElabForm.h"
 #include "foundation/KitForm.h"
@@ -38,15 +38,8 @@ TRicAgeDaStoForm::TRicAgeDaStoForm(QWidget *owner, TDataModuleCuravelF **rifData
     auto *v = new QVBoxLayout(this);
     auto *g = new QGridLayout;
     v->addLayout(g);
-    const auto data = [this](const char *nome) {
-        auto *d = new QDateEdit(this);
-        d->setObjectName(QString::fromLatin1(nome));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        return d;
-    };
-    EditDataInizio = data("EditDataInizio");
-    EditDataFine = data("EditDataFine");
+    EditDataInizio = new TSelettoreData(this, QStringLiteral("EditDataInizio"));
+    EditDataFine = new TSelettoreData(this, QStringLiteral("EditDataFine"));
     ButtonDataInizio = PulsanteDidascalia(this, QStringLiteral("ButtonDataInizio"), QStringLiteral("Data iniziale"),
                                           EditDataInizio);
     ButtonDataFine = PulsanteDidascalia(this, QStringLiteral("ButtonDataFine"), QStringLiteral("Data finale"), EditDataFine);
@@ -195,6 +188,8 @@ void TRicAgeDaStoForm::ButtonProfessionistaClick()
 
 void TRicAgeDaStoForm::ButtonAnteprimaClick()
 {
+    if (!VerificaDate({EditDataInizio, EditDataFine}, this))
+        return;
     const QString codice = EditProfessionista->text();
     if (!CampoRichiesto(EditProfessionista, QStringLiteral("Specificare un professionista collegato all'agenda"), this))
         return;

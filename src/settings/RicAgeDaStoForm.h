@@ -7,7 +7,6 @@
 
 #include "foundation/FormCuravel.h"
 
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -19,6 +18,7 @@ namespace curavel {
 class IBQuery;
 class TInfoElabForm;
 class TRVMGrid;
+class TSelettoreData;
 
 class TRicAgeDaStoForm : public TFormCuravel {
     Q_OBJECT
@@ -26,7 +26,7 @@ public:
     TRicAgeDaStoForm(QWidget *owner, TDataModuleCuravelF **rifDataModule);
     ~TRicAgeDaStoForm() override;
 
-    QDateEdit *EditDataInizio, *EditDataFine;
+    TSelettoreData *EditDataInizio, *EditDataFine;
     QPushButton *ButtonDataInizio, *ButtonDataFine, *ButtonProfessionista;
     QLineEdit *EditProfessionista, *StaticProfessionista;
     QTimer *TimerProfessionista;

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -29,6 +28,7 @@
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/EditData.h"
 #include "foundation/InfoElabForm.h"
 #include "foundation/KitForm.h"
 #include "platform/Dialoghi.h"
@@ -188,10 +188,7 @@ TSincroDatiForm::TSincroDatiForm(QWidget *owner, TDataModuleCuravelF **rifDataMo
 
     v->addWidget(Etichetta(this, QStringLiteral("LabelCerca"), QStringLiteral("Cerca dati mancanti a partire da:")));
     auto *momento = new QHBoxLayout;
-    EditDataRif = new QDateEdit(this);
-    EditDataRif->setObjectName(QStringLiteral("EditDataRif"));
-    EditDataRif->setCalendarPopup(true);
-    EditDataRif->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    EditDataRif = new TSelettoreData(this, QStringLiteral("EditDataRif"));
     EditOraRif = new QTimeEdit(this);
     EditOraRif->setObjectName(QStringLiteral("EditOraRif"));
     EditOraRif->setDisplayFormat(QStringLiteral("HH:mm:ss"));
@@ -473,6 +470,8 @@ void TSincroDatiForm::ButtonAnalizzaClick()
         MessageDlg(testo, TipoMsg::Warning, mbOK, this);
         return;
     }
+    if (!VerificaDate({EditDataRif}, this))
+        return;
     const QDateTime momento = MomentoRif();
     QString domanda = "Avviare l'analisi delle modifiche effettuate a partire dalle " +
                       momento.time().toString(QStringLiteral("HH:mm:ss")) + " del " +

@@ -16,7 +16,6 @@
 #include "foundation/FormCuravel.h"
 
 class QCheckBox;
-class QDateEdit;
 class QFrame;
 class QLineEdit;
 class QPlainTextEdit;
@@ -30,6 +29,7 @@ class IBField;
 class IBQuery;
 class IBTransaction;
 class TInfoElabForm;
+class TSelettoreData;
 
 // One reference client met by the analysis: its code there and, once known,
 // its code in the main archive. Neither flag set: the code is only mapped.
@@ -48,7 +48,7 @@ public:
 
     QPushButton *ButtonDatabaseRif, *ButtonHelp, *ButtonAnalizza, *ButtonSincronizza, *ButtonChiudi;
     QLineEdit *EditDatabaseRif;
-    QDateEdit *EditDataRif;
+    TSelettoreData *EditDataRif;
     QTimeEdit *EditOraRif;
     QFrame *PanelCheckSincroClienti;
     QCheckBox *CheckSincroClienti, *CheckSincroFatture, *CheckSincroAppuntamenti, *CheckEsponiLogClienti,

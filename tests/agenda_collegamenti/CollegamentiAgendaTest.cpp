@@ -5,7 +5,6 @@
 // rows, the room occupancy and its round trip, and the cycle invoicing.
 #include <QAction>
 #include <QApplication>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -27,6 +26,7 @@
 #include "agenda/StAppPForm.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/EditData.h"
 #include "foundation/FatturazioneAgenda.h"
 #include "foundation/FinestreAgenda.h"
 #include "foundation/ModelloQuery.h"

@@ -182,7 +182,7 @@ TEST_F(Prestazioni, ControlliDelSalvataggio)
         QLineEdit *TPrestStdForm::*campo;
         const char *valore, *nome;
     } casi[] = {{&TPrestStdForm::EditCostoInterno2, "x", "Costo interno"},
-                {&TPrestStdForm::EditPercStandard2, "1.5", "% Standard"},
+                {&TPrestStdForm::EditPercStandard2, "1.5.0", "% Standard"},
                 {&TPrestStdForm::EditPunteggio2, "?", "Punteggio"},
                 {&TPrestStdForm::EditPrezzoBase2, "1,2,3", "Prezzo Base"},
                 {&TPrestStdForm::EditPrezzo12, "a", "Prezzo 1"},

@@ -218,8 +218,8 @@ TEST_F(Professionisti, ControlliDelSalvataggio)
         {&TProfessForm::EditDataNascita2, "31/02/2000", "Attenzione: specificare una data nascita valida"},
         {&TProfessForm::EditPi2, "12345678901", nullptr},
         {&TProfessForm::EditCf2, "RSSMRA80A01H501X", nullptr},
-        // pasted, not typed: the point stays and the number is refused
-        {&TProfessForm::EditPercRitenuta2, "12.5", "Attenzione: specificare una percentuale ritenuta valida"},
+        // pasted, not typed: the points stay, and two of them make no number
+        {&TProfessForm::EditPercRitenuta2, "1.2.5", "Attenzione: specificare una percentuale ritenuta valida"},
         {&TProfessForm::EditPercContributoPrev2, "4%",
          "Attenzione: specificare una percentuale contributo previdenziale valida"},
     };

@@ -1,6 +1,5 @@
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -18,6 +17,7 @@
 #include "Installazione.h"
 #include "agenda/StAppPForm.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/EditData.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
 #include "foundation/TabXForm.h"
@@ -109,6 +109,39 @@ protected:
     }
     int tabelleStampa() { return conta("SELECT * FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH 'TMP_ST_USER'"); }
 };
+
+// The print's period typed as a user types it: two-digit years as the
+// completing box reads them ("040324" is 04/03/2024: the sheet of the 5th
+// only), a text that is no date refused before any search.
+TEST_F(StAppPTest, PeriodoDigitato)
+{
+    ApriContesto();
+    auto f = Apri("C1");
+    f->CheckTuttiApp->setChecked(false);
+    const auto digita = [](QWidget *campo, const QString &tasti) {
+        campo->setFocus();
+        QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(campo, tasti);
+    };
+    digita(f->EditDataIniziale, "050324");
+    digita(f->EditDataFinale, "100424");
+    f->ButtonEseguiRicerca->click();
+    EXPECT_EQ(Selez(f.get()), QStringList({"2|9|0|0", "3|10|0|1"}));
+    digita(f->EditDataFinale, "31/03/2024");
+    f->ButtonEseguiRicerca->click();
+    EXPECT_EQ(Selez(f.get()), QStringList({"2|9|0|0"}));
+
+    digita(f->EditDataFinale, "31/04/2024");
+    copione->Messaggio("Specificare una data valida: giorno/mese/anno, per esempio 05/01/2027 o 05/01/27");
+    f->ButtonEseguiRicerca->click();
+    VerificaCopione();
+    EXPECT_TRUE(f->EditDataFinale->hasFocus());
+    // with "Tutti app." the period is not read
+    f->CheckTuttiApp->setChecked(true);
+    f->ButtonEseguiRicerca->click();
+    VerificaCopione();
+    EXPECT_EQ(Selez(f.get()), QStringList({"1|23|30|0", "2|9|0|0", "3|10|0|1"}));
+}
 
 TEST_F(StAppPTest, ElencoConIFiltri)
 {
@@ -390,13 +423,14 @@ TEST_F(StAppPTest, PaginaInfortunistica)
     // the selection survives the refresh
     EXPECT_EQ(f->Selezione.size(), 3);
 
-    // the value: decimal comma only; empty clears it
+    // the value: the decimal comma, or a point that groups no thousands; a
+    // text that is no number changes nothing; empty clears it
     struct {
         const char *testo;
         const char *messaggio;
         QVariant atteso;
-    } valori[] = {{"12,5", "Operazione effettuata", 12.5}, {"12.5", "Inserire un valore valido", 12.5},
-                  {"", "Operazione effettuata", QVariant()}};
+    } valori[] = {{"12,5", "Operazione effettuata", 12.5}, {"7.25", "Operazione effettuata", 7.25},
+                  {"1.2.5", "Inserire un valore valido", 7.25}, {"", "Operazione effettuata", QVariant()}};
     for (const auto &v : valori) {
         copione->Input("Inserire un valore", v.testo);
         copione->Messaggio(v.messaggio);

@@ -23,6 +23,7 @@
 #include "Installazione.h"
 #include "agenda/InsRapForm.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/EditData.h"
 #include "foundation/FinestreCliente.h"
 #include "foundation/RVMGrid.h"
 #include "foundation/RegistroClienti.h"
@@ -267,7 +268,7 @@ TEST_F(Registro, SalvataggioRifiutatoTieneIlLock)
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     f2()->MemoRagSoc->setPlainText("D'ANGELO LUCA");
     f2()->EditDataNascita->setText("31/02/1980");
-    copione->Messaggio("Specificare una data valida per \"Nato il\"");
+    copione->Messaggio(AvvisoDataNonValida("Nato il"));
     clic(f2()->ButtonMemorizza);
     VerificaCopione();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);

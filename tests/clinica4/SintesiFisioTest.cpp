@@ -1,7 +1,6 @@
 // The physiotherapy synthesis from the lines grid's popup of the therapy
 // plans: the day's and the range's, their refusals, the reload numbered 1 to
 // n, cancelled dialogs, other professionals' and other lines untouched.
-#include <QDateEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include "clinical/FinestreTerapie.h"
 #include "clinical/SintesiFisio.h"
 #include "clinical/TerapieForm.h"
+#include "foundation/EditData.h"
 #include "platform/Formati.h"
 
 using namespace curavel;

@@ -85,9 +85,12 @@ TEST_F(Dialoghi, CambioDataNumero)
 
     QTest::keyClicks(d.EditDataDoc, "310224");
     EXPECT_EQ(d.EditDataDoc->text(), "31/02/2024");
-    copione->Messaggio("Inserire una data valida");
+    // refused with what to type; the text stays as typed, selected
+    copione->Messaggio("Specificare una data valida: giorno/mese/anno, per esempio 05/01/2027 o 05/01/27");
     d.ButtonOk->click();
     VerificaCopione();
+    EXPECT_TRUE(d.EditDataDoc->hasFocus());
+    EXPECT_EQ(d.EditDataDoc->selectedText(), "31/02/2024");
 
     d.EditDataDoc->clear();
     QTest::keyClicks(d.EditDataDoc, "290224");

@@ -3,6 +3,7 @@
 // price computed on leaving the discount, rounding to two decimals, and Ok
 // refusing texts that are not numbers.
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -199,4 +200,33 @@ TEST_F(DialoghiPrezzi, OkPrezzoScontato)
     VerificaCopione();
     EXPECT_EQ(vuoto.result(), int(mrOk));
     EXPECT_FALSE(vuoto.ImportoScontato());
+}
+
+// A price pasted into the discount dialog (the typed "." becomes the comma, a
+// pasted one does not) is read by the one rule of numbers: ".500" is half a
+// euro, not five hundred; "1.5" one and a half; "12.345" twelve thousand and
+// more; a "." that is neither is refused.
+TEST_F(DialoghiPrezzi, PrezzoScontatoIncollato)
+{
+    for (const auto &[incollato, atteso] : {std::pair{".500", 0.5}, std::pair{"1.5", 1.5}, std::pair{"0.125", 0.125},
+                                            std::pair{"12.345", 12345.0}, std::pair{"1.234,5", 1234.5}}) {
+        SCOPED_TRACE(incollato);
+        TInsSconForm d(nullptr, 80);
+        QApplication::clipboard()->setText(QString::fromUtf8(incollato));
+        d.EditImportoScontato->setFocus();
+        QTest::keyClick(d.EditImportoScontato, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(d.EditImportoScontato->text(), QString::fromUtf8(incollato));
+        d.ButtonOk->click();
+        VerificaCopione();
+        EXPECT_EQ(d.result(), int(mrOk));
+        ASSERT_TRUE(d.ImportoScontato());
+        EXPECT_DOUBLE_EQ(*d.ImportoScontato(), atteso);
+    }
+    TInsSconForm d(nullptr, 80);
+    QApplication::clipboard()->setText("1.23,4");
+    QTest::keyClick(d.EditImportoScontato, Qt::Key_V, Qt::ControlModifier);
+    copione->Messaggio(AvvisoScontato);
+    d.ButtonOk->click();
+    VerificaCopione();
+    EXPECT_EQ(d.result(), 0);
 }

@@ -173,7 +173,7 @@ TEST_F(ImpVar, ControlliPrimaDiOgniScrittura)
         };
     };
     const std::vector<Caso> casi = {
-        {"percentuale", [this] { edit("EditPercIncrementoPrest")->setText("2.5"); },
+        {"percentuale", [this] { edit("EditPercIncrementoPrest")->setText("2.5.1"); },
          "Attenzione: E' necessario impostare una percentuale incrementi prestazioni valida"},
         {"percentuale non numero", [this] { edit("EditPercIncrementoPrest")->setText("dieci"); },
          "Attenzione: E' necessario impostare una percentuale incrementi prestazioni valida"},

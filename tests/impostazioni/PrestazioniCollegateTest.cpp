@@ -173,7 +173,7 @@ TEST_F(PrestazioniCollegate, NuovaRegolaRifiutata)
         {{"ROSSI", "VIS", "", "", ""}, "Attenzione: è necessario specificare una prestazione collegata"},
         // in the catalogue but not among the professional's own services
         {{"ROSSI", "VIS", "REF", "", ""}, "Attenzione: la prestazione collegata inserita è inesistente"},
-        {{"ROSSI", "VIS", "ENPAM", "12.5", ""}, "Attenzione: inserire una percentuale valida"},
+        {{"ROSSI", "VIS", "ENPAM", "1.2.5", ""}, "Attenzione: inserire una percentuale valida"},
         {{"ROSSI", "VIS", "ENPAM", "dieci", ""}, "Attenzione: inserire una percentuale valida"},
         {{"ROSSI", "ECO", "ENPAM", "", ""},
          "Attenzione: per questo professionista la prestazione principale ha già la prestazione collegata REF; "

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QDateEdit>
 #include <QDir>
 #include <QGroupBox>
 #include <QInputDialog>
@@ -24,6 +23,7 @@
 #include "Installazione.h"
 #include "agenda/DialoghiAgenda.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/EditData.h"
 #include "foundation/KitForm.h"
 #include "settings/ImpVarForm.h"
 #include "settings/OrarioLForm.h"

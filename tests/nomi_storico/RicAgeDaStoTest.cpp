@@ -3,14 +3,15 @@
 // the professional's history rows in the range; the walk, which reads them
 // and changes nothing.
 #include <QApplication>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "../richieste/Sostituti.h"
 #include "Installazione.h"
+#include "foundation/EditData.h"
 #include "foundation/FormCuravel.h"
 #include "foundation/TabXForm.h"
 #include "foundation/InfoElabForm.h"
@@ -145,6 +146,47 @@ TEST_F(RicAgeDaSto, AnteprimaDelProfessionista)
     f->EditProfessionista->setText("D'A");
     anteprima();
     EXPECT_EQ(f->LabelTotRecord->text(), "0");
+}
+
+// The range typed as a user would: the whole date over the selected one, a
+// two-digit year, a day typed over in the middle; the preview reads the dates
+// typed. (The dates once changed only through the arrow keys.)
+TEST_F(RicAgeDaSto, DateDigitate)
+{
+    storicoAbilitato("1");
+    for (const char *giorno : {"2025-03-10", "2025-03-12", "2025-03-20", "2025-03-21"})
+        inst.SQLArchivio(QString("INSERT INTO STOAGE (OPERAZIONE, DATA, CODICEPROFESSIONISTA, ORA) VALUES ('NUOVO', '%1', "
+                                 "'P1', '11:00')")
+                             .arg(giorno));
+    ASSERT_NE(apri(), nullptr);
+    f->EditProfessionista->setText("P1");
+    const auto digita = [](QWidget *campo, const QString &tasti) {
+        campo->setFocus();
+        QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(campo, tasti);
+    };
+    digita(f->EditDataInizio, "10032025");
+    digita(f->EditDataFine, "20/03/2025");
+    EXPECT_EQ(f->EditDataInizio->date(), QDate(2025, 3, 10));
+    EXPECT_EQ(f->EditDataFine->date(), QDate(2025, 3, 20));
+    anteprima();
+    EXPECT_EQ(f->LabelTotRecord->text(), "3");
+
+    // the start's day typed over in the middle
+    f->EditDataInizio->setFocus();
+    QTest::keyClick(f->EditDataInizio, Qt::Key_Home);
+    QTest::keyClick(f->EditDataInizio, Qt::Key_Delete);
+    QTest::keyClick(f->EditDataInizio, Qt::Key_Delete);
+    QTest::keyClicks(f->EditDataInizio, "12");
+    EXPECT_EQ(f->EditDataInizio->date(), QDate(2025, 3, 12));
+    anteprima();
+    EXPECT_EQ(f->LabelTotRecord->text(), "2");
+
+    // a two-digit year as the completing box reads it
+    digita(f->EditDataFine, "210325");
+    EXPECT_EQ(f->EditDataFine->date(), QDate(2025, 3, 21));
+    anteprima();
+    EXPECT_EQ(f->LabelTotRecord->text(), "3");
 }
 
 TEST_F(RicAgeDaSto, DecodificaERicercaDelProfessionista)

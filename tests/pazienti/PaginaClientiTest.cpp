@@ -25,6 +25,7 @@
 #include "patients/FrameClientiPagina1Edit1.h"
 #include "patients/FrameClientiPagina1Edit2.h"
 #include "patients/ProponiCFForm.h"
+#include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 
 using namespace curavel;
@@ -332,10 +333,53 @@ TEST_F(PaginaClienti, SchedaLeggera)
     EXPECT_EQ(f2()->EditIntestatario->text(), QString("0000001"));
     f2()->EditDataNascita->setText("31/02/2001");
     f2()->EditCognome->clear();
-    copione->Messaggio("Specificare una data valida per \"Nato il\"").Messaggio("E' necessario inserire il cognome");
+    copione->Messaggio(AvvisoDataNonValida("Nato il")).Messaggio("E' necessario inserire il cognome");
     EXPECT_FALSE(f2()->Memorizza("0000003", StatoEdit::Editazione));
     VerificaCopione();
     EXPECT_EQ(riga("COGNOME", "0000003"), (QList<QVariantList>{{"VERDI"}}));
+}
+
+// The birth date typed in the card is the date stored: a year in four digits
+// as typed (01/01/1899 once became 01/01/201899 and "Errore interno"); a year
+// left at three digits, a month that does not exist and a day to come (a
+// two-digit year read forward) are refused with what to type, and the text
+// stays as typed.
+TEST_F(PaginaClienti, DataDiNascitaComeDigitata)
+{
+    apri();
+    const auto digita = [this](const QString &tasti) {
+        TEditData *e = f2()->EditDataNascita;
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, tasti);
+    };
+    for (const auto &[tasti, atteso] : {std::pair{"01/01/1899", QDate(1899, 1, 1)}, std::pair{"15/08/1850", QDate(1850, 8, 15)},
+                                        std::pair{"01011899", QDate(1899, 1, 1)}, std::pair{"150385", QDate(1985, 3, 15)}}) {
+        edita("0000001");
+        digita(tasti);
+        EXPECT_TRUE(f2()->Memorizza("0000001", StatoEdit::Editazione)) << tasti;
+        VerificaCopione();
+        EXPECT_EQ(riga("DATANASCITA", "0000001"), (QList<QVariantList>{{atteso}})) << tasti;
+    }
+    const QString nonValida = "Specificare una data valida per \"Nato il\": giorno/mese/anno, per esempio 05/01/2027 o 05/01/27";
+    const QDate futura = QDate::currentDate().addYears(4);
+    const QString aVenire = "Specificare per \"Nato il\" una data non successiva a oggi: "
+                            + FormatiLibreria().DateToStr(futura)
+                            + " è nel futuro; scrivere l'anno con quattro cifre, per esempio "
+                            + FormatiLibreria().DateToStr(futura.addYears(-100));
+    for (const auto &[tasti, avviso] : {std::pair{QString("01/01/202"), nonValida}, std::pair{QString("05/13/1970"), nonValida},
+                                        std::pair{futura.toString("ddMMyy"), aVenire}}) {
+        edita("0000001");
+        digita(tasti);
+        const QString testo = f2()->EditDataNascita->text();
+        copione->Messaggio(avviso);
+        EXPECT_FALSE(f2()->Memorizza("0000001", StatoEdit::Editazione)) << tasti.toStdString();
+        VerificaCopione();
+        EXPECT_TRUE(f2()->EditDataNascita->hasFocus());
+        EXPECT_EQ(f2()->EditDataNascita->selectedText(), testo);
+        EXPECT_EQ(riga("DATANASCITA", "0000001"), (QList<QVariantList>{{QDate(1985, 3, 15)}})) << tasti.toStdString();
+    }
 }
 
 TEST_F(PaginaClienti, SchedaStandardLasciaIntestatario)
@@ -352,16 +396,17 @@ TEST_F(PaginaClienti, ControlliDelSalvataggio)
     edita("0000002");
     const struct {
         QLineEdit *campo;
-        const char *valore, *messaggio;
+        const char *valore;
+        QString messaggio;
     } casi[] = {
-        {f2()->EditDataNascita, "30/02/1990", "Specificare una data valida per \"Nato il\""},
-        {f2()->EditDataRichiamo, "1/13/2025", "Specificare una data valida per \"Data richiamo\""},
+        {f2()->EditDataNascita, "30/02/1990", AvvisoDataNonValida("Nato il")},
+        {f2()->EditDataRichiamo, "1/13/2025", AvvisoDataNonValida("Data richiamo")},
         {f2()->EditAsl, "6A", "Specificare un numero valido per \"Asl\""},
         {f2()->EditCf, "RSSMRA80A01H501X", "Errore: c'è un carattere errato nel codice fiscale"},
         {f2()->EditCf, "ABC", "Errore: il codice fiscale ha lunghezza diversa da 16 caratteri"},
     };
     for (const auto &c : casi) {
-        SCOPED_TRACE(c.messaggio);
+        SCOPED_TRACE(c.messaggio.toStdString());
         c.campo->setText(c.valore);
         copione->Messaggio(c.messaggio);
         EXPECT_FALSE(f2()->Memorizza("0000002", StatoEdit::Editazione));

@@ -174,6 +174,51 @@ TEST_F(Persone, PrimoCodice)
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
 }
 
+// The birth date typed is the date stored: a year in four digits as typed
+// (01/01/1899 was stored 2018-01-01: the field's ten characters dropped the
+// digits after the completed year); a year left at three digits, a month that
+// does not exist and a day to come are refused with what to type.
+TEST_F(Persone, DataDiNascitaComeDigitata)
+{
+    apri();
+    su("0003");
+    const auto digita = [this](const QString &tasti) {
+        if (f->StatoEditazione() != StatoEdit::Editazione)
+            f->ButtonEdit->click();
+        TEditData *e = f->EditDataNascita2;
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, tasti);
+    };
+    for (const auto &[tasti, atteso] : {std::pair{"01/01/1899", QDate(1899, 1, 1)}, std::pair{"15/08/1850", QDate(1850, 8, 15)},
+                                        std::pair{"31/12/1900", QDate(1900, 12, 31)}, std::pair{"150385", QDate(1985, 3, 15)}}) {
+        digita(tasti);
+        f->ButtonMemorizza->click();
+        VerificaCopione();
+        EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione) << tasti;
+        EXPECT_EQ(campo("DATANASCITA", "0003").toDate(), atteso) << tasti;
+    }
+    const QString nonValida = "Specificare una data valida per \"Nato il\": giorno/mese/anno, per esempio 05/01/2027 o 05/01/27";
+    const QDate futura = QDate::currentDate().addYears(4);
+    const QString aVenire = "Specificare per \"Nato il\" una data non successiva a oggi: "
+                            + FormatiLibreria().DateToStr(futura)
+                            + " è nel futuro; scrivere l'anno con quattro cifre, per esempio "
+                            + FormatiLibreria().DateToStr(futura.addYears(-100));
+    for (const auto &[tasti, avviso] : {std::pair{QString("01/01/202"), nonValida}, std::pair{QString("05/13/1970"), nonValida},
+                                        std::pair{futura.toString("ddMMyy"), aVenire},
+                                        std::pair{futura.toString("dd/MM/yyyy"), aVenire}}) {
+        digita(tasti);
+        const QString testo = f->EditDataNascita2->text();
+        copione->Messaggio(avviso);
+        f->ButtonMemorizza->click();
+        VerificaCopione();
+        EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione) << tasti.toStdString();
+        EXPECT_EQ(f->EditDataNascita2->selectedText(), testo) << tasti.toStdString();
+        EXPECT_EQ(campo("DATANASCITA", "0003").toDate(), QDate(1985, 3, 15)) << tasti.toStdString();
+    }
+}
+
 // A wrong birth date or fiscal code stops the save and writes nothing; a VAT
 // number in the fiscal code's place is saved. Annulla right after Nuovo takes
 // the key row away; closing is refused meanwhile.
@@ -186,12 +231,14 @@ TEST_F(Persone, ControlliAnnullaEChiusura)
     EXPECT_EQ(f->EditRagSoc2->text(), "BORTOLAN GIORGIO");
     f->EditRagSoc2->setText("BORTOLAN G.");
     f->EditDataNascita2->setText("31/02/2020");
-    copione->Messaggio("Specificare una data valida per \"Nato il\"");
+    copione->Messaggio(AvvisoDataNonValida("Nato il"));
     f->ButtonMemorizza->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
-    EXPECT_EQ(f->EditDataNascita2->text(), "");
+    // the text stays as typed, selected for the next typing
+    EXPECT_EQ(f->EditDataNascita2->selectedText(), "31/02/2020");
     EXPECT_EQ(campo("RAGSOC", "0003").toString(), "BORTOLAN GIORGIO");
+    f->EditDataNascita2->clear();
 
     f->EditCf2->setText("XYZ");
     copione->Messaggio("Errore: il codice fiscale ha lunghezza diversa da 16 caratteri");

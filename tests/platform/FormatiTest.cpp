@@ -55,3 +55,53 @@ TEST(Formati, NumeriEDateComeQt)
     f.ShortDateFormat = "yyyy/MM/dd";
     EXPECT_EQ(f.DateToStr(QDate(2020, 1, 2)), "2020-01-02");
 }
+
+// A typed date: a year of four digits, or of two as the date edits complete
+// it; one of one, three or more digits is no date, not the year 202 or 201899.
+TEST(Formati, AnnoDiDueOQuattroCifre)
+{
+    Formati f;
+    f.ImpostaFormatiLibreria();
+    const struct {
+        const char *testo;
+        QDate data;
+    } casi[] = {
+        {"05/01/2027", QDate(2027, 1, 5)}, {"05/01/27", QDate(2027, 1, 5)},   {"05/01/50", QDate(1950, 1, 5)},
+        {"05/01/49", QDate(2049, 1, 5)},   {"01/01/1899", QDate(1899, 1, 1)}, {"31/12/2100", QDate(2100, 12, 31)},
+        {"5/1/2027", QDate(2027, 1, 5)},   {"01/01/202", QDate()},            {"01/01/2", QDate()},
+        {"01/01/20255", QDate()},          {"01/01/201899", QDate()},         {"01/01/", QDate()},
+        {"05/13/1970", QDate()},           {"31/02/2020", QDate()},           {"01/01/+026", QDate()},
+    };
+    for (const auto &c : casi) {
+        const std::optional<QDate> d = f.StrToDate(QString::fromUtf8(c.testo));
+        EXPECT_EQ(d.value_or(QDate()), c.data) << c.testo;
+    }
+}
+
+// A "." in a typed number is the thousands point only where it groups
+// thousands; otherwise, without a comma, it is the decimal separator: ".500"
+// is half, not five hundred.
+TEST(Formati, PuntoDelleMigliaiaODeiDecimali)
+{
+    Formati f;
+    f.ImpostaFormatiLibreria();
+    const struct {
+        const char *testo;
+        std::optional<double> valore;
+    } casi[] = {
+        {".500", 0.5},        {"0.125", 0.125},       {"1.5", 1.5},           {"12.34", 12.34},
+        {"1234.5", 1234.5},   {"012.345", 12.345},    {"0.500", 0.5},         {"-0.25", -0.25},
+        {"12.345", 12345},    {"1.000", 1000},        {"1.234.567", 1234567}, {"1.234,5", 1234.5},
+        {"12,5", 12.5},       {"-3", -3},             {"+3", 3},              {",5", 0.5},
+        {"1.23,4", {}},       {"1,234.5", {}},        {"1.2.3", {}},          {"1.234.5", {}},
+        {"0.125,5", {}},      {"1e5", {}},            {"", {}},               {"-", {}},
+        {".", {}},            {"1-2", {}},            {"1,2,3", {}},          {"abc", {}},
+    };
+    for (const auto &c : casi) {
+        const std::optional<double> v = f.StrToFloat(QString::fromUtf8(c.testo));
+        ASSERT_EQ(v.has_value(), c.valore.has_value()) << '"' << c.testo << '"';
+        if (v) {
+            EXPECT_DOUBLE_EQ(*v, *c.valore) << '"' << c.testo << '"';
+        }
+    }
+}

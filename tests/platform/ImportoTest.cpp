@@ -113,7 +113,7 @@ TEST(Importo, ConversioneDaEVersoValoriScalati)
 }
 
 // Texts in the library's formats: the decimal comma, the thousands point only
-// in its places, and back.
+// where it groups thousands (else the decimal point), and back.
 TEST_F(ConFormatiLibreria, ImportiComeTesto)
 {
     struct Caso {
@@ -123,7 +123,11 @@ TEST_F(ConFormatiLibreria, ImportiComeTesto)
         {"12", 120000}, {"12,5", 125000}, {"-0,05", -500}, {"+3", 30000}, {" 1.234,56 ", 12345600},
         {"1.234.567,89", 12345678900}, {",5", 5000}, {"0,00005", 1}, {"-0,00005", -1}, {"0,00004", 0},
         {"", std::nullopt}, {"-", std::nullopt}, {"abc", std::nullopt}, {"1,2,3", std::nullopt},
-        {"12.34", std::nullopt}, {"1.23,4", std::nullopt}, {"1,234.5", std::nullopt}, {"1e5", std::nullopt},
+        {"1.23,4", std::nullopt}, {"1,234.5", std::nullopt}, {"1e5", std::nullopt},
+        // a "." that groups no thousands is the decimal separator, never a thousands point
+        {"12.34", 123400}, {"0.125", 1250}, {"1.5", 15000}, {".500", 5000}, {"-0.05", -500},
+        {"12.345", 123450000}, {"1.000", 10000000}, {"012.345", 123450}, {"1.2.3", std::nullopt},
+        {"0.125,5", std::nullopt}, {"1.234.5", std::nullopt},
     };
     for (const auto &c : casi) {
         auto i = Importo::DaTesto(QString::fromUtf8(c.testo));

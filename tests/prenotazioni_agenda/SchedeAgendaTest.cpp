@@ -1,6 +1,5 @@
 #include <QAction>
 #include <QApplication>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -14,6 +13,7 @@
 #include "agenda/DialoghiSchede.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/EditData.h"
 #include "foundation/ModelloQuery.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"

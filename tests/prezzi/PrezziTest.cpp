@@ -561,6 +561,10 @@ TEST_F(Prezzi, SenzaPrezziFissi)
         EXPECT_DOUBLE_EQ(valore("ECO", TTablePrestaz::PREZZOUNITARIO), atteso) << testo;
     }
     EXPECT_FALSE(t->setData(prezzo, "abc"));
+    copione->Messaggio("Attenzione: impostare un valore numerico valido per \"Prezzo un.\", per esempio 1234,50 o "
+                       "1.234,50");
+    QApplication::processEvents();
+    VerificaCopione();
     EXPECT_EQ(t->data(prezzo).toString(), "12,50");
     EXPECT_FALSE(t->flags(t->index(0, TTablePrestaz::CODICEPRESTAZIONE)) & Qt::ItemIsEditable);
     EXPECT_TRUE(t->setData(t->index(riga("ECO"), TTablePrestaz::DESCRIZIONE2), "Addome"));
@@ -568,6 +572,84 @@ TEST_F(Prezzi, SenzaPrezziFissi)
     VerificaCopione();
     EXPECT_DOUBLE_EQ(colonna("PREZZOUNITARIO", "ECO").toDouble(), 12.5);
     EXPECT_EQ(colonna("DESCRIZIONE2", "ECO").toString(), "Addome");
+}
+
+// Prices typed into the grid's own editor: a "." is the decimal point unless
+// it groups thousands (0.125 was read as 125,00); a text that is no number, or
+// a price beyond what the documents' rows hold (eleven whole digits; fourteen
+// were taken), is refused with a warning and the cell keeps its value.
+TEST_F(Prezzi, PrezziDigitatiNellaGriglia)
+{
+    apri();
+    pagina();
+    VerificaCopione();
+    e->GridPrestaz->show();
+    const auto nellaGriglia = [this](int campo, const QString &testo) {
+        const QModelIndex i = t->index(riga("VISORT"), campo);
+        e->GridPrestaz->setCurrentIndex(i);
+        e->GridPrestaz->edit(i);
+        auto *editor = qobject_cast<QLineEdit *>(e->GridPrestaz->indexWidget(i));
+        ASSERT_NE(editor, nullptr) << testo.toStdString();
+        editor->selectAll();
+        QTest::keyClicks(editor, testo);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // the editor commits on a posted call, and the warning of a refused
+        // value comes posted after that, once the editor has closed
+        QApplication::processEvents();
+        QApplication::processEvents();
+    };
+    for (const auto &[testo, atteso] : {std::pair{"0.125", 0.125}, std::pair{"1.5", 1.5}, std::pair{".5", 0.5},
+                                        std::pair{"12.345", 12345.0}, std::pair{"1.234,5", 1234.5},
+                                        std::pair{"99999999999,99", 99999999999.99}, std::pair{"80", 80.0}}) {
+        nellaGriglia(TTablePrestaz::PREZZOUNITARIO, testo);
+        VerificaCopione();
+        EXPECT_DOUBLE_EQ(valore("VISORT", TTablePrestaz::PREZZOUNITARIO), atteso) << testo;
+    }
+    const QString numero = "Attenzione: impostare un valore numerico valido per \"%1\", per esempio 1234,50 o 1.234,50";
+    const struct {
+        int campo;
+        const char *testo;
+        QString avviso;
+    } rifiutati[] = {
+        {TTablePrestaz::PREZZOUNITARIO, "1.23,4", numero.arg("Prezzo un.")},
+        {TTablePrestaz::PREZZOUNITARIO, "0.1.5", numero.arg("Prezzo un.")},
+        {TTablePrestaz::PREZZOUNITARIO, "12345678901234",
+         "Attenzione: il valore 12.345.678.901.234,00 di \"Prezzo un.\" supera il massimo memorizzabile di "
+         "99.999.999.999,99. Correggere il valore"},
+        {TTablePrestaz::PREZZOUNITARIO, "100000000000",
+         "Attenzione: il valore 100.000.000.000,00 di \"Prezzo un.\" supera il massimo memorizzabile di "
+         "99.999.999.999,99. Correggere il valore"},
+        {TTablePrestaz::PERCENTUALE, "12345678901234",
+         "Attenzione: il valore 12.345.678.901.234,00 di \"Perc.\" supera il massimo memorizzabile di "
+         "9.999.999.999.999,99. Correggere il valore"},
+    };
+    for (const auto &r : rifiutati) {
+        SCOPED_TRACE(r.testo);
+        const QVariant prima = t->Valore(riga("VISORT"), r.campo);
+        copione->Messaggio(r.avviso);
+        nellaGriglia(r.campo, r.testo);
+        VerificaCopione();
+        EXPECT_EQ(t->Valore(riga("VISORT"), r.campo).value<Importo>(), prima.value<Importo>());
+    }
+    b->ButtonMemorizza->click();
+    VerificaCopione();
+    EXPECT_DOUBLE_EQ(colonna("PREZZOUNITARIO", "VISORT").toDouble(), 80);
+
+    // the price field below the grid takes any length while typing: the save
+    // refuses what the column cannot hold, on its row
+    su(riga("CTRORT"));
+    digita(e->EditPrezzo, "123456789012");
+    su(riga("VISORT"));
+    copione->Messaggio("Attenzione: il valore 123.456.789.012,00 di \"Prezzo un.\" supera il massimo memorizzabile di "
+                       "99.999.999.999,99. Correggere il valore");
+    b->ButtonMemorizza->click();
+    VerificaCopione();
+    EXPECT_EQ(e->GridPrestaz->currentIndex().row(), riga("CTRORT"));
+    EXPECT_DOUBLE_EQ(colonna("PREZZOUNITARIO", "CTRORT").toDouble(), 80);
+    digita(e->EditPrezzo, "99999999999");
+    b->ButtonMemorizza->click();
+    VerificaCopione();
+    EXPECT_DOUBLE_EQ(colonna("PREZZOUNITARIO", "CTRORT").toDouble(), 99999999999.0);
 }
 
 // The fee calculator on its own: every pair gives the third, the net wins over

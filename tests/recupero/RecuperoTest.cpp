@@ -3,7 +3,6 @@
 // synchronisation of clients, agenda and documents, and their failures.
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -15,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "foundation/EditData.h"
 #include "settings/SincroDatiForm.h"
 
 extern "C" int ShowSincroDatiFormX(int utente, int finestra);

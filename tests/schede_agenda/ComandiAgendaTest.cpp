@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include "agenda/AgendaForm.h"
 #include "agenda/DialoghiSchede.h"
 #include "foundation/Avvio.h"
+#include "foundation/EditData.h"
 
 extern "C" int ShowAgendaFormX(int utente, int finestra);
 

@@ -1,5 +1,4 @@
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +14,7 @@
 #include "agenda/DialoghiSchede.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/EditData.h"
 #include "platform/Formati.h"
 
 using namespace curavel;
@@ -105,6 +105,94 @@ TEST_F(DialoghiAgendaTest, DateEPiuUno)
     EXPECT_EQ(ok(&f), int(mrOk));
     TSelData1Form g;
     EXPECT_EQ(g.windowTitle(), "Selezione data");
+}
+
+// Every dialog of the agenda that asks for days reads the keys typed in its
+// date fields as the completing box does: "040127" and Enter is 04/01/2027
+// (once 04/01 of the current year: the two-digit year was refused and the
+// field fell back), a whole date typed over the selected one, a year typed in
+// four digits.
+TEST_F(DialoghiAgendaTest, DateDigitateNeiDialoghi)
+{
+    TSelData1Form data;
+    TSelData2Form range;
+    TSelProfForm professionisti(nullptr, cella, {"'ROSSI'"});
+    TSelTuttiAppForm tutti;
+    TGenSettForm lunedi;
+    TAggAgeForm aggiornamento;
+    const std::pair<QDialog *, std::vector<QWidget *>> dialoghi[] = {
+        {&data, {data.EditGiorno}},
+        {&range, {range.EditGiornoInizio, range.EditGiornoFine}},
+        {&professionisti, {professionisti.EditGiornoInizio, professionisti.EditGiornoFine}},
+        {&tutti, {tutti.EditGiornoInizio, tutti.EditGiornoFine}},
+        {&lunedi, {lunedi.EditGiorno}},
+        {&aggiornamento, {aggiornamento.DatePickerIniziale, aggiornamento.DatePickerFinale}},
+    };
+    for (const auto &[d, campi] : dialoghi) {
+        SCOPED_TRACE(d->objectName().toStdString());
+        d->show();
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        for (QWidget *campo : campi) {
+            campo->setFocus();
+            QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(campo, "040127");
+        }
+        QTest::keyClick(campi.back(), Qt::Key_Return);
+        VerificaCopione();
+        EXPECT_EQ(d->result(), int(mrOk));
+    }
+    EXPECT_EQ(data.EditGiorno->date(), QDate(2027, 1, 4));
+    EXPECT_EQ(range.EditGiornoInizio->date(), QDate(2027, 1, 4));
+    EXPECT_EQ(range.EditGiornoFine->date(), QDate(2027, 1, 4));
+    EXPECT_EQ(professionisti.EditGiornoFine->date(), QDate(2027, 1, 4));
+    EXPECT_EQ(tutti.EditGiornoInizio->date(), QDate(2027, 1, 4));
+    EXPECT_EQ(lunedi.EditGiorno->date(), QDate(2027, 1, 4));
+    EXPECT_EQ(aggiornamento.DatePickerFinale->date(), QDate(2027, 1, 4));
+
+    // the whole date, and a year in four digits, typed over the selected one
+    TSelData2Form altro;
+    altro.show();
+    altro.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&altro));
+    altro.EditGiornoInizio->setFocus();
+    QTest::keyClick(altro.EditGiornoInizio, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(altro.EditGiornoInizio, "15122026");
+    altro.EditGiornoFine->setFocus();
+    QTest::keyClick(altro.EditGiornoFine, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(altro.EditGiornoFine, "01/01/1899");
+    QTest::keyClick(altro.EditGiornoFine, Qt::Key_Return);
+    EXPECT_EQ(altro.result(), int(mrOk));
+    EXPECT_EQ(altro.EditGiornoInizio->date(), QDate(2026, 12, 15));
+    EXPECT_EQ(altro.EditGiornoFine->date(), QDate(1899, 1, 1));
+}
+
+// A date field whose text is no date stops the dialog: the field is refused
+// with what to type, never read as another day.
+TEST_F(DialoghiAgendaTest, DataNonValidaRifiutata)
+{
+    TSelData2Form f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.EditGiornoFine->setFocus();
+    QTest::keyClick(f.EditGiornoFine, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f.EditGiornoFine, "31/02/2027");
+    copione->Messaggio("Specificare una data valida: giorno/mese/anno, per esempio 05/01/2027 o 05/01/27");
+    QTest::keyClick(f.EditGiornoFine, Qt::Key_Return);
+    VerificaCopione();
+    EXPECT_NE(f.result(), int(mrOk));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.EditGiornoFine->hasFocus());
+    // "+1" on it is refused too, and changes nothing
+    copione->Messaggio("Specificare una data valida: giorno/mese/anno, per esempio 05/01/2027 o 05/01/27");
+    f.ButtonGiornoFinePiuUno->click();
+    VerificaCopione();
+    QTest::keyClick(f.EditGiornoFine, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f.EditGiornoFine, "28/02/2027");
+    QTest::keyClick(f.EditGiornoFine, Qt::Key_Return);
+    EXPECT_EQ(f.result(), int(mrOk));
+    EXPECT_EQ(f.EditGiornoFine->date(), QDate(2027, 2, 28));
 }
 
 // Values reach the agenda only through mrOk; Cancel leaves them as they were.

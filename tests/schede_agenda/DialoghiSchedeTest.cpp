@@ -1,5 +1,4 @@
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +9,7 @@
 #include "agenda/DialoghiSchede.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/EditData.h"
 #include "platform/Formati.h"
 
 using namespace curavel;

@@ -2,7 +2,6 @@
 // with its commands and carried into the agenda, and each command's checks.
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -15,6 +14,7 @@
 #include "agenda/DialoghiSchede.h"
 #include "agenda/SettBForm.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/EditData.h"
 #include "foundation/FormCuravel.h"
 #include "platform/Formati.h"
 

@@ -2,7 +2,6 @@
 // library read back, the temporary tables as the print fills them, the
 // requests, the checks and the choices kept.
 #include <QApplication>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -20,6 +19,7 @@
 #include "agenda/DialoghiSchede.h"
 #include "agenda/StApp1Form.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/EditData.h"
 #include "foundation/TabXForm.h"
 #include "platform/Formati.h"
 

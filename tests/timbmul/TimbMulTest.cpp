@@ -429,7 +429,8 @@ TEST_F(TimbMul, PrezzoDaiListini)
     riga(1, "ECO");
     EXPECT_EQ(prezzo(1)->text(), "40");
 
-    copione->Input(PromptPrezzo, "abc").Input(PromptPrezzo, "42.5").Input(PromptPrezzo, "42,5");
+    // a point that groups no thousands is the decimal one ("42.5"); "4.2.5" is no number
+    copione->Input(PromptPrezzo, "abc").Input(PromptPrezzo, "4.2.5").Input(PromptPrezzo, "42.5");
     riga(2, "VIS");
     VerificaCopione();
     EXPECT_EQ(prezzo(2)->text(), "42,5");
