@@ -2,14 +2,18 @@
 # compiler cache that survives a fresh clone, links that
 # do not cascade, $ORIGIN-relative run paths.
 
-# -Werror is for CI; kept behind an option so that it can be switched on once
-# the tree builds without warnings.
-if(DEFINED ENV{CI} AND NOT "$ENV{CI}" STREQUAL "" AND NOT "$ENV{CI}" MATCHES "^(0|false|FALSE|no|NO|off|OFF)$")
-  set(_werror_predefinito ON)
-else()
-  set(_werror_predefinito OFF)
-endif()
-option(CURAVEL_WERROR "Treat compiler warnings as errors (on by default when CI is set)" ${_werror_predefinito})
+# -Werror: the tree builds without warnings, and .ci/run keeps it so
+# (CURAVEL_WERROR in its environment, as CI's own CI). Off by default
+# elsewhere, so that a newer compiler's new warnings do not stop a build.
+set(_werror_predefinito OFF)
+foreach(_variabile CI CURAVEL_WERROR)
+  if(DEFINED ENV{${_variabile}} AND NOT "$ENV{${_variabile}}" STREQUAL ""
+     AND NOT "$ENV{${_variabile}}" MATCHES "^(0|false|FALSE|no|NO|off|OFF)$")
+    set(_werror_predefinito ON)
+  endif()
+endforeach()
+option(CURAVEL_WERROR "Treat compiler warnings as errors (on by default when CI or CURAVEL_WERROR is set)"
+       ${_werror_predefinito})
 
 # ccache: CI builds a fresh clone in another folder, so paths are made relative
 # to the source tree (base dir) and the working directory stays out of the hash;

@@ -530,6 +530,106 @@ def verifica_fini(radice):
     return errori
 
 
+# The SQL texts of a window file (a *Form.cpp or Frame*.cpp of src/): a
+# window shows and asks, and an operation of its area reads or writes the
+# archive (as ScrittureRegistri.h, ScrittureClienti.h and Decodifiche.h do).
+# The window files that still hold SQL texts, with how many each: a file may
+# only go down, and one that no longer has any must leave the list.
+TESTO_SQL = re.compile(r'^\s*(SELECT|INSERT|UPDATE|DELETE|MERGE|EXECUTE\s+PROCEDURE|WITH)\b', re.I)
+SQL_NELLE_FINESTRE = {
+    "src/agenda/AgendaForm.cpp": 5,
+    "src/agenda/FtCicloForm.cpp": 3,
+    "src/agenda/ImpStanForm.cpp": 3,
+    "src/agenda/InsRapForm.cpp": 7,
+    "src/agenda/IntInfForm.cpp": 3,
+    "src/agenda/ProfAppForm.cpp": 3,
+    "src/agenda/SettBForm.cpp": 13,
+    "src/agenda/StApp1Form.cpp": 15,
+    "src/agenda/StAppPForm.cpp": 5,
+    "src/clinical/AssPrestazConsForm.cpp": 3,
+    "src/clinical/FatturePianoTerapieForm.cpp": 3,
+    "src/clinical/FrameFattureGrafica.cpp": 7,
+    "src/clinical/RBPrestazForm.cpp": 2,
+    "src/clinical/RefertiForm.cpp": 5,
+    "src/clinical/RipRadForm.cpp": 3,
+    "src/clinical/RitornaPrevBrimoForm.cpp": 6,
+    "src/clinical/StEtRXForm.cpp": 4,
+    "src/clinical/StRefertiForm.cpp": 3,
+    "src/clinical/StTerapieForm.cpp": 10,
+    "src/clinical/TerapieFissaAppForm.cpp": 4,
+    "src/clinical/TerapieForm.cpp": 13,
+    "src/document_output/StFattureForm.cpp": 4,
+    "src/documents/FattureForm.cpp": 1,
+    "src/documents/FrameFattureEdit1.cpp": 3,
+    "src/documents/FrameFattureEdit2.cpp": 6,
+    "src/documents/FrameFattureTestoEdit.cpp": 11,
+    "src/documents/FrameTimbMulEdit2.cpp": 3,
+    "src/documents/ProfRipForm.cpp": 3,
+    "src/documents/TimbMulForm.cpp": 8,
+    "src/foundation/PersonalizzaGrigliaForm.cpp": 2,
+    "src/foundation/PosizioneForm.cpp": 9,
+    "src/foundation/TabXForm.cpp": 41,
+    "src/messaging/QelWebForm.cpp": 1,
+    "src/messaging/RichiamiForm.cpp": 1,
+    "src/messaging/SMSMultiForm.cpp": 2,
+    "src/migration/ImportDatiForm.cpp": 8,
+    "src/migration/ImportFTForm.cpp": 11,
+    "src/patients/ClientiForm.cpp": 6,
+    "src/patients/ContoForm.cpp": 1,
+    "src/patients/FrameClientiPagina1Edit2.cpp": 3,
+    "src/patients/FrameClientiPagina2Edit2.cpp": 1,
+    "src/patients/ProponiCFForm.cpp": 5,
+    "src/patients/RClientiAltForm.cpp": 1,
+    "src/patients/RegBrimoForm.cpp": 1,
+    "src/patients/SincCliForm.cpp": 1,
+    "src/registries/FrameProfessPrestazEdit.cpp": 7,
+    "src/registries/MacchinForm.cpp": 6,
+    "src/registries/PersoneForm.cpp": 1,
+    "src/registries/PrestConsForm.cpp": 9,
+    "src/registries/PrestStdForm.cpp": 5,
+    "src/registries/ProfessForm.cpp": 5,
+    "src/registries/RicCodForm.cpp": 1,
+    "src/registries/RipGrPrForm.cpp": 1,
+    "src/settings/CorrIntForm.cpp": 2,
+    "src/settings/ImpVarForm.cpp": 9,
+    "src/settings/ManutForm.cpp": 7,
+    "src/settings/NPrCollForm.cpp": 1,
+    "src/settings/PopolaNomiForm.cpp": 2,
+    "src/settings/RicAgeDaStoForm.cpp": 2,
+    "src/settings/SincroDatiForm.cpp": 31,
+}
+
+
+def finestra(relativo):
+    """A window file of src/."""
+    nome = relativo.rsplit("/", 1)[-1]
+    return relativo.startswith("src/") and nome.endswith(".cpp") and (nome.endswith("Form.cpp") or nome.startswith("Frame"))
+
+
+def verifica_sql_finestre(radice):
+    """SQL texts in window files beyond those listed, and counts gone down."""
+    errori = []
+    trovate = {}
+    for file, relativo in sorgenti(radice, os.path.join(radice, "src")):
+        if not finestra(relativo):
+            continue
+        testo, trovati = sorgente(file)
+        n = sum(1 for _, sql in istruzioni(testo, trovati) if TESTO_SQL.match(sql))
+        if n:
+            trovate[relativo] = n
+    for relativo, n in sorted(trovate.items()):
+        ammessi = SQL_NELLE_FINESTRE.get(relativo, 0)
+        if n > ammessi:
+            errori.append(f"{relativo}: {n} testi SQL in una finestra (ammessi {ammessi}): leggere e scrivere "
+                          f"l'archivio con le operazioni dell'area, non dalla finestra")
+    for relativo, ammessi in sorted(SQL_NELLE_FINESTRE.items()):
+        n = trovate.get(relativo, 0)
+        if n < ammessi:
+            errori.append(f"scripts/verifica-aree.py: {relativo} ha ora {n} testi SQL, non {ammessi}: "
+                          f"aggiornare SQL_NELLE_FINESTRE")
+    return errori
+
+
 LUNGHEZZA_MASSIMA = 150
 MOTIVO_LUNGHEZZA = re.compile(r'^\s*//\s*Long:')
 TESTA_NAMESPACE = re.compile(r'(?:^|\s)(?:namespace\b[\w:\s]*|extern\s*"\s*")$')
@@ -698,6 +798,7 @@ def main():
     errori += errori_schemi
     errori += verifica_scritture(radice, tabelle)
     errori += verifica_fini(radice)
+    errori += verifica_sql_finestre(radice)
     errori += verifica_lunghezze(radice)
 
     cartelle = [os.path.join(radice, "src", d) for d in sorted(os.listdir(os.path.join(radice, "src")))]
@@ -748,7 +849,8 @@ def main():
         return 1
     print(f"aree verificate, dal basso: {', '.join(ordine)}; "
           f"scritture di tabelle d'altre aree ancora da spostare: {len(ECCEZIONI)}; "
-          f"file con fini di transazione a mano: {len(FINI_A_MANO)}")
+          f"file con fini di transazione a mano: {len(FINI_A_MANO)}; "
+          f"testi SQL nelle finestre: {sum(SQL_NELLE_FINESTRE.values())} in {len(SQL_NELLE_FINESTRE)} file")
     return 0
 
 

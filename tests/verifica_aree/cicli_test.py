@@ -146,9 +146,9 @@ class VerificaAree(unittest.TestCase):
 
     def test_eccezione_presente(self):
         # a listed write of another area's table passes; the same write unlisted fails
-        scrittura = lambda a: aggiungi_in_fondo(os.path.join(a, "src", "settings", "PopolaNomiForm.cpp"),
-                                                'static const char *e = "UPDATE CLIENTI SET NOME=:NOME";\n')
-        rc, err = self.esegui(lambda a: (scrittura(a), eccezione(a, "src/settings/PopolaNomiForm.cpp", "CLIENTI")))
+        scrittura = lambda a: nuovo_file(os.path.join(a, "src", "settings", "ScrittureProva.cpp"),
+                                         'static const char *e = "UPDATE CLIENTI SET NOME=:NOME";\n')
+        rc, err = self.esegui(lambda a: (scrittura(a), eccezione(a, "src/settings/ScrittureProva.cpp", "CLIENTI")))
         self.assertEqual(rc, 0, err)
         rc, err = self.esegui(scrittura)
         self.assertEqual(rc, 1, err)
@@ -167,6 +167,16 @@ class VerificaAree(unittest.TestCase):
         self.assertNotIn("TabellaLunga", err)
         # the reason written above it lets it stand
         rc, err = self.esegui(lambda a: aggiungi_in_fondo(file(a), "// Long: one step per line of the form.\n" + lunga))
+        self.assertEqual(rc, 0, err)
+
+    def test_sql_finestre(self):
+        # a window reads the archive itself: one SQL text more than its list allows fails
+        lettura = 'static const QStringList q = {"SELECT NOME", "FROM COLORI"};\n'
+        rc, err = self.esegui(lambda a: aggiungi_in_fondo(os.path.join(a, "src", "agenda", "ColoriForm.cpp"), lettura))
+        self.assertEqual(rc, 1, err)
+        self.assertIn("src/agenda/ColoriForm.cpp: 1 testi SQL in una finestra (ammessi 0)", err)
+        # an operation of the area may hold it
+        rc, err = self.esegui(lambda a: aggiungi_in_fondo(os.path.join(a, "src", "agenda", "AppuntamentiAgenda.cpp"), lettura))
         self.assertEqual(rc, 0, err)
 
     def test_scritture(self):
