@@ -97,8 +97,11 @@ QVariant TModelloRipartizione::data(const QModelIndex &index, int role) const
 
 QVariant TModelloRipartizione::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return NomeCampo(section);
+    // the operator reads titles; the field names stay the columns' keys
+    static const char *const titoli[NumeroColonne] = {"Professionista", "Nominativo",     "Perc.",       "Importo",
+                                                     "Prestazione",    "Perc. prestaz.", "Aliquota IVA", "Riga"};
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < NumeroColonne)
+        return QString::fromLatin1(titoli[section]);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

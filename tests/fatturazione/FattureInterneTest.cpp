@@ -330,7 +330,10 @@ TEST_F(InterneTest, IlModelloMostraEModificaLaRipartizione)
     TModelloRipartizione m(&t);
     ASSERT_EQ(m.rowCount(), 2);
     ASSERT_EQ(m.columnCount(), 8);
+    // titled for the operator, keyed by the split table's field name
     EXPECT_EQ(m.headerData(TModelloRipartizione::ColPercentualePrestazione, Qt::Horizontal).toString(),
+              "Perc. prestaz.");
+    EXPECT_EQ(TModelloRipartizione::NomeCampo(TModelloRipartizione::ColPercentualePrestazione),
               "PercentualePrestazione");
     EXPECT_EQ(m.data(m.index(0, TModelloRipartizione::ColImporto)).toString(), "60,00");
     // amounts typed in the library's formats

@@ -680,10 +680,7 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // each known defect by the start of its description
-    const QStringList difettiNoti = {
-        // the split's model titles its columns with the split table's field names
-        "ripartizioni: GridProfRip: colonna",
-    };
+    const QStringList difettiNoti = {};
     QStringList ancoraNoti;
     for (const QString &n : difettiNoti)
         if (difetti.removeIf([&n](const QString &e) { return e.startsWith(n); }) == 0)
