@@ -141,6 +141,22 @@ QString NomeDatabase(const QString &percorso, const QString &server, const QStri
 
 namespace {
 
+// A file the Firebird service owns is the server's, even while no workstation
+// has it open: this process's own engine would take it away from the server
+// (only root may open it at all).
+QString DelServizio(const QString &percorso)
+{
+    struct stat st {};
+    const passwd *servizio = ::getpwnam("firebird");
+    if (!servizio || servizio->pw_uid == ::geteuid() || ::stat(QFile::encodeName(percorso).constData(), &st) != 0
+        || st.st_uid != servizio->pw_uid)
+        return {};
+    return QStringLiteral("l'archivio appartiene al servizio Firebird di questa macchina (utente firebird): va "
+                          "aperto attraverso il server, perché aperto dal programma da solo resterebbe chiuso a "
+                          "tutte le postazioni. Indicare il server nel file dati.ini della cartella dell'archivio "
+                          "([CONFIG] Nome Server=localhost sulla macchina del server).");
+}
+
 // One attempt, as ConnettiOCreaDatabase; the engine's answer to a failed one
 // is kept in errore.
 bool connetti(IBDatabase *database, const QString &percorso, const QString &server, const QString &lettera,
@@ -152,6 +168,12 @@ bool connetti(IBDatabase *database, const QString &percorso, const QString &serv
     database->DatabaseName = NomeDatabase(percorso, server, lettera);
     database->Params = QStringList{"user_name=" + Utente(utente, database->DatabaseName),
                                    "password=" + Password(password)};
+    if (server.isEmpty()) {
+        if (const QString servizio = DelServizio(percorso); !servizio.isEmpty()) {
+            errore = IBError(servizio, -902, {});
+            return false;
+        }
+    }
     try {
         database->Open();
         return true;

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <pwd.h>
+#include <unistd.h>
 
 #include "Installazione.h"
 #include "foundation/ApriDatabase.h"
@@ -452,3 +454,22 @@ TEST_F(ApriDatabaseTest, LocaleIndipendenteDallUtenteDellaSessione)
 }
 
 } // namespace
+
+// A file of the Firebird service is the server's even when no workstation has
+// it open: this process's own engine does not take it (only root could), and
+// says how to reach it through the server.
+TEST_F(ApriDatabaseTest, FileDelServizioFirebirdNonApertoDaSolo)
+{
+    const passwd *servizio = ::getpwnam("firebird");
+    if (!servizio || ::geteuid() != 0)
+        GTEST_SKIP() << "serve root e l'utente firebird del pacchetto del server";
+    CreaConTabella(cartella + "dati.fdb");
+    ASSERT_EQ(::chown(QFile::encodeName(cartella + "dati.fdb").constData(), servizio->pw_uid, servizio->pw_gid), 0);
+    const QByteArray prima = Contenuto(cartella + "dati.fdb");
+    QString motivo;
+    EXPECT_FALSE(ApriDatabaseArchivio(&db, cartella, "dati.fdb", "", "", nullptr, true, &motivo));
+    EXPECT_FALSE(db.Connected());
+    EXPECT_TRUE(motivo.contains("appartiene al servizio Firebird")) << motivo.toStdString();
+    EXPECT_TRUE(motivo.contains("Nome Server=localhost")) << motivo.toStdString();
+    EXPECT_EQ(Contenuto(cartella + "dati.fdb"), prima);
+}
