@@ -590,9 +590,9 @@ SQL_NELLE_FINESTRE = {
     "src/registries/ProfessForm.cpp": 5,
     "src/registries/RicCodForm.cpp": 1,
     "src/registries/RipGrPrForm.cpp": 1,
-    "src/settings/CorrIntForm.cpp": 2,
+    "src/settings/CorrIntForm.cpp": 1,
     "src/settings/ImpVarForm.cpp": 9,
-    "src/settings/ManutForm.cpp": 7,
+    "src/settings/ManutForm.cpp": 5,
     "src/settings/NPrCollForm.cpp": 1,
     "src/settings/PopolaNomiForm.cpp": 2,
     "src/settings/RicAgeDaStoForm.cpp": 2,
@@ -627,6 +627,74 @@ def verifica_sql_finestre(radice):
         if n < ammessi:
             errori.append(f"scripts/verifica-aree.py: {relativo} ha ora {n} testi SQL, non {ammessi}: "
                           f"aggiornare SQL_NELLE_FINESTRE")
+    return errori
+
+
+# A write whose table name is built at run time ("DELETE FROM %1", "UPDATE " +
+# tabella): the owners' check cannot see its table. Refused unless its file is
+# listed here with the reason; a file that no longer has one must leave the list.
+NOME_A_RUNTIME = re.compile(r'(?<!FOR )\b(UPDATE\s+OR\s+INSERT\s+INTO|INSERT\s+INTO|DELETE\s+FROM|MERGE\s+INTO|UPDATE)'
+                            r'\s*(?:%\d|$)', re.I)
+NOMI_A_RUNTIME = {
+    "src/agenda/StApp1Form.cpp": "the print tables made for the user, named with the user's code",
+    "src/clinical/DataModuleBrimo.cpp": "the clinical chart's lock rows, by the table of the record it guards",
+    "src/clinical/FrameFattureGrafica.cpp": "the dental chart's document rows: the kind's own tables, from the kinds' table (document_data)",
+    "src/clinical/RitornaPrevBrimoForm.cpp": "the estimate taken back from the clinical chart: the kind's own tables, from the kinds' table (document_data)",
+    "src/clinical/StRefertiForm.cpp": "the print tables made for the user, named with the user's code",
+    "src/clinical/StTerapieForm.cpp": "the print tables made for the user, named with the user's code",
+    "src/document_data/DataModuleDocumenti.cpp": "the documents' prepared statements: the kind's own tables, from the kinds' table (document_data)",
+    "src/document_data/FattureInterne.cpp": "the internal documents: the kind's own tables, from the kinds' table (document_data)",
+    "src/document_data/ScrittureDocumenti.cpp": "the documents' operations for other areas: the kind's own tables, from the kinds' table (document_data)",
+    "src/document_output/BolloDocumenti.cpp": "the stamp duty of a document: the kind's own tables, from the kinds' table (document_data)",
+    "src/document_output/DataModuleTesti.cpp": "the documents' text rows: the kind's own tables, from the kinds' table (document_data)",
+    "src/document_output/FatturaElettronica.cpp": "the e-invoice progressive of a document: the kind's own tables, from the kinds' table (document_data)",
+    "src/document_output/StFattureForm.cpp": "the printed mark of a document: the kind's own tables, from the kinds' table (document_data)",
+    "src/document_output/TabelleStampaFatture.cpp": "the print tables made for the user, named with the user's code",
+    "src/documents/ComandiFatture.cpp": "the document window's deletion: the kind's own tables, from the kinds' table (document_data)",
+    "src/documents/ComandiPopupFatture.cpp": "the document window's bulk changes: the kind's own tables, from the kinds' table (document_data)",
+    "src/documents/FatturazioneAppuntamenti.cpp": "the invoiced appointment's document: the kind's own tables, from the kinds' table (document_data)",
+    "src/documents/FrameFattureEdit2.cpp": "the document's header save: the kind's own tables, from the kinds' table (document_data)",
+    "src/documents/FrameFattureTestoEdit.cpp": "the document's rows save: the kind's own tables, from the kinds' table (document_data)",
+    "src/documents/MedicinaSportiva.cpp": "the sports medicine visit's document: the kind's own tables, from the kinds' table (document_data)",
+    "src/documents/StampaDocumento.cpp": "the printed mark of a document: the kind's own tables, from the kinds' table (document_data)",
+    "src/documents/TestoFatture.cpp": "the document's texts: the kind's own tables, from the kinds' table (document_data)",
+    "src/foundation/AspettoGriglia.cpp": "the grids' stored layouts, in the table the layout's archive names",
+    "src/foundation/DataModuleLock.cpp": "the row locks, by the table of the record they guard",
+    "src/foundation/FormRegistro.cpp": "the registry form's configured table",
+    "src/foundation/PersonalizzaGrigliaForm.cpp": "the grids' stored layouts, in the table the layout's archive names",
+    "src/foundation/PosizioneForm.cpp": "the words UPDATE and INSERT compared as a kind of statement, no statement",
+    "src/foundation/ProtocolloEditazione.cpp": "the edit protocol's save of its caller's table",
+    "src/foundation/RichiestaStampa.cpp": "the print tables made for the user, named with the user's code",
+    "src/foundation/TabXForm.cpp": "the grid editor's save of the grid's own table",
+    "src/migration/ImportDatiForm.cpp": "the migration loads whole tables of every area",
+    "src/migration/ImportTabella.cpp": "the migration loads whole tables of every area",
+    "src/migration/MembriStampe.cpp": "the migration loads whole tables of every area",
+    "src/migration/PagineImportDati.cpp": "the migration loads whole tables of every area",
+    "src/query/EsportaQuery.cpp": "the export's table, named by the operator in the exported archive",
+    "src/query/SQLParadox.cpp": "the Paradox tables the query tool writes, named by the query",
+    "src/settings/SincroDatiForm.cpp": "the data recovery loads whole tables of every area",
+}
+
+
+def verifica_nomi_a_runtime(radice):
+    """Writes of a table named at run time outside the listed files."""
+    errori = []
+    trovati = set()
+    for file, relativo in sorgenti(radice, os.path.join(radice, "src")):
+        testo, pezzi_file = sorgente(file)
+        for inizio, sql in istruzioni(testo, pezzi_file):
+            m = NOME_A_RUNTIME.search(" ".join(sql.split()))
+            if not m:
+                continue
+            trovati.add(relativo)
+            if relativo not in NOMI_A_RUNTIME:
+                errori.append(f"{relativo}:{testo.count(chr(10), 0, inizio) + 1}: {m.group(1).upper()} di una "
+                              f"tabella il cui nome si compone durante l'esecuzione: il controllo dei proprietari "
+                              f"non la vede; scriverla con le operazioni dell'area che la possiede")
+    for relativo, perche in sorted(NOMI_A_RUNTIME.items()):
+        if relativo not in trovati:
+            errori.append(f"scripts/verifica-aree.py: {relativo} non scrive più tabelle nominate durante "
+                          f"l'esecuzione ({perche}): va tolto da NOMI_A_RUNTIME")
     return errori
 
 
@@ -799,6 +867,7 @@ def main():
     errori += verifica_scritture(radice, tabelle)
     errori += verifica_fini(radice)
     errori += verifica_sql_finestre(radice)
+    errori += verifica_nomi_a_runtime(radice)
     errori += verifica_lunghezze(radice)
 
     cartelle = [os.path.join(radice, "src", d) for d in sorted(os.listdir(os.path.join(radice, "src")))]

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "document_data/ScrittureDocumenti.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
@@ -208,22 +209,13 @@ RigaInterna *TCorrIntForm::rigaCorrente()
 
 bool TCorrIntForm::correggi(const RigaInterna &riga, const QString &professionista, GuardiaScrittura &scrittura)
 {
-    TTabXForm *t = TabX();
-    IBTransaction *tr = t->IBTransaction1;
+    IBTransaction *tr = TabX()->IBTransaction1;
     bool riuscita = false;
     if (lineaCorreggibile(riga.Linea)) {
-        // by the internal document's own key: its date and number may be shared
-        IBQuery q(nullptr, t->IBDatabase1, tr);
-        q.SQL = QStringList{"UPDATE " + riga.Linea + " SET", QStringLiteral("CODICEPROFESSIONISTA=:PROFESSIONISTA"),
-                            QStringLiteral("WHERE (ID=:ID)")};
-        q.SetParam(QStringLiteral("PROFESSIONISTA"), professionista);
-        q.SetParam(QStringLiteral("ID"), riga.Id);
+        // by the internal document's own key: its date and number may be shared;
+        // a document deleted since the check is not corrected
         try {
-            q.ExecSQL();
-            // a document deleted since the check is not corrected
-            riuscita = q.RowsAffected() == 1;
-            if (!riuscita)
-                q.ScriviErrore();
+            riuscita = CorreggiProfessionistaDocumento(tr, riga.Linea, riga.Id, professionista);
         } catch (const IBError &) {
         }
     }

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <limits>
 
+#include "document_data/ScrittureDocumenti.h"
 #include "foundation/Avvio.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -249,25 +250,19 @@ void TManutForm::Elimina(int tipo)
 
 bool TManutForm::EliminaDocumento(int tipo, qint32 id)
 {
-    const Genere &k = Generi[tipo];
-    TTabXForm *t = TabX();
-    IBTransaction *tr = t->IBTransaction1;
-    IBQuery q(nullptr, t->IBDatabase1, tr);
-    q.SQL = QStringList{"DELETE FROM " + QString::fromLatin1(k.righe), QStringLiteral("WHERE IDFATTURA=:ID")};
-    q.SetParam(QStringLiteral("ID"), id);
+    IBTransaction *tr = TabX()->IBTransaction1;
     try {
-        q.ExecSQL();
+        tr->Assicura();
+        EliminaRigheDocumento(tr, tipo, id);
     } catch (const IBError &) {
         MessageDlg(QStringLiteral("Errore interno durante l'eliminazione delle righe documento"), TipoMsg::Error, mbOK,
                    this);
         return false;
     }
-    q.SQL = QStringList{"DELETE FROM " + QString::fromLatin1(k.testata), QStringLiteral("WHERE ID=:ID")};
-    q.SetParam(QStringLiteral("ID"), id);
     try {
         // the rows deleted a moment ago come back with the header
         GuardiaScrittura g(tr);
-        q.ExecSQL();
+        EliminaTestataDocumento(tr, tipo, id);
         g.Conferma();
     } catch (const IBError &) {
         MessageDlg(QStringLiteral("Errore interno durante l'eliminazione del documento"), TipoMsg::Error, mbOK, this);

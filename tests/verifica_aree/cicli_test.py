@@ -178,6 +178,17 @@ class VerificaAree(unittest.TestCase):
         # an operation of the area may hold it
         rc, err = self.esegui(lambda a: aggiungi_in_fondo(os.path.join(a, "src", "agenda", "AppuntamentiAgenda.cpp"), lettura))
         self.assertEqual(rc, 0, err)
+        # a write of a table named at run time, which the owners' check cannot see, outside the listed files
+        per_nome = ('static QStringList cancella(const QString &t) { return {"DELETE FROM " + t, "WHERE ID=:ID"}; }\n'
+                    'static const QString s = QStringLiteral("UPDATE %1 SET NOTE=NULL").arg(QString());\n')
+        rc, err = self.esegui(lambda a: aggiungi_in_fondo(os.path.join(a, "src", "agenda", "AppuntamentiAgenda.cpp"), per_nome))
+        self.assertEqual(rc, 1, err)
+        self.assertIn(": DELETE FROM di una tabella il cui nome si compone durante l'esecuzione", err)
+        self.assertIn(": UPDATE di una tabella il cui nome si compone durante l'esecuzione", err)
+        # a lock taken with SELECT ... FOR UPDATE is no write
+        rc, err = self.esegui(lambda a: aggiungi_in_fondo(os.path.join(a, "src", "agenda", "AppuntamentiAgenda.cpp"),
+                                                          'static const char *b = "SELECT ID FROM AGERIG FOR UPDATE";\n'))
+        self.assertEqual(rc, 0, err)
 
     def test_scritture(self):
         cmake = lambda a: os.path.join(a, "cmake", "Aree.cmake")
@@ -209,8 +220,8 @@ class VerificaAree(unittest.TestCase):
              ["schema/archivio-nuovo.sql: crea NUOVA ma non ha un'area in SCHEMI"], []),
             # the build's copy of the table lets an area use more than the table
             ("tabella della compilazione diversa",
-             lambda a: sostituisci(cmake(a), "curavel_usa(settings foundation platform patients agenda)",
-                                   "curavel_usa(settings foundation platform patients agenda clinical)"),
+             lambda a: sostituisci(cmake(a), "curavel_usa(settings foundation platform patients document_data agenda)",
+                                   "curavel_usa(settings foundation platform patients document_data agenda clinical)"),
              ["cmake/Aree.cmake: l'area settings vi usa altro che nella tabella di docs/ARCHITECTURE.md (+clinical)"],
              []),
             # ... or lists the areas in another order
