@@ -265,6 +265,330 @@ void DisegnaModulo(const ProgettoReport &progetto, const DatiReport &dati, const
     }
 }
 
+// The plain tabular layout, page after page. Its steps share the painter, the
+// current page and height and the columns the page shows, so they are one
+// object's methods.
+class Tabellare
+{
+public:
+    Tabellare(const ProgettoReport &progetto, const DatiReport &dati, const QString &titoloStampa,
+              QPagedPaintDevice *dispositivo);
+    void Disegna();
+
+private:
+    // a run of rows printed from a fresh page
+    struct Gruppo {
+        int pagina;
+        size_t da, a;
+    };
+    std::vector<Gruppo> raggruppa() const;
+    QString valoreTesta(const QString &campo) const;
+    void calcolaColonne();
+    void cella(size_t k, double su, const QString &testo, bool destra);
+    void pieDiPagina();
+    void intestazioni(bool complete);
+    void intestazioneTabella();
+    void nuovaPagina();
+    void spazio(double altezza);
+    void rigaConNota(const std::vector<QString> &riga);
+    void rigaDiCelle(const std::vector<QString> &riga);
+    void totali();
+
+    const ProgettoReport &progetto;
+    const DatiReport &dati;
+    QPagedPaintDevice *dispositivo;
+    QPainter p;
+    const QSizeF pagina;  // the printable area
+    QFont normale, grassetto, grande;
+    double alto, margine, piede;
+    const QColor ombra;
+    // the head row of the rows being printed
+    const std::vector<std::pair<QString, QString>> *testa;
+    // the columns printed on the current page, their data columns and their edges
+    std::vector<size_t> visibili;
+    std::vector<int> indici;
+    std::vector<double> bordi;
+    int numeroPagina = 1;
+    double y = 0;
+    const QString titolo;
+    const int colonnaNota;
+};
+
+Tabellare::Tabellare(const ProgettoReport &progetto, const DatiReport &dati, const QString &titoloStampa,
+                     QPagedPaintDevice *dispositivo)
+    : progetto(progetto), dati(dati), dispositivo(dispositivo), p(dispositivo),
+      pagina(dispositivo->width(), dispositivo->height()), normale(QStringLiteral("DejaVu Sans"), 9),
+      ombra(225, 225, 225), testa(&dati.testata),
+      titolo(progetto.titolo.isEmpty() ? titoloStampa : progetto.titolo),
+      colonnaNota(progetto.nota.isEmpty() ? -1 : dati.IndiceColonna(progetto.nota))
+{
+    grassetto = normale;
+    grassetto.setBold(true);
+    grande = grassetto;
+    grande.setPointSize(14);
+    const QFontMetricsF fm(normale, dispositivo);
+    alto = fm.height() * 1.35;
+    margine = fm.averageCharWidth() * 0.6;
+    piede = alto * 1.5;
+}
+
+// The rows in groups: one per NPAGINA when each starts a page, else one.
+std::vector<Tabellare::Gruppo> Tabellare::raggruppa() const
+{
+    std::vector<Gruppo> gruppi;
+    if (progetto.saltoPagina && dati.pagine.size() == dati.righe.size()) {
+        for (size_t r = 0; r < dati.righe.size(); ++r)
+            if (gruppi.empty() || gruppi.back().pagina != dati.pagine[r])
+                gruppi.push_back({dati.pagine[r], r, r + 1});
+            else
+                gruppi.back().a = r + 1;
+    }
+    if (gruppi.empty())
+        gruppi.push_back({1, 0, dati.righe.size()});
+    return gruppi;
+}
+
+QString Tabellare::valoreTesta(const QString &campo) const
+{
+    for (const auto &[nome, valore] : *testa)
+        if (nome.compare(campo, Qt::CaseInsensitive) == 0)
+            return valore;
+    return QString();
+}
+
+// A column whose condition names an empty or zero head field is left out; the
+// others share the width by their relative widths.
+void Tabellare::calcolaColonne()
+{
+    visibili.clear();
+    indici.clear();
+    bordi.assign(1, 0.0);
+    int somma = 0;
+    for (size_t i = 0; i < progetto.colonne.size(); ++i) {
+        const auto &c = progetto.colonne[i];
+        if (!c.condizione.isEmpty()) {
+            const QString v = valoreTesta(c.condizione).trimmed();
+            if (v.isEmpty() || v == QLatin1String("0"))
+                continue;
+        }
+        visibili.push_back(i);
+        somma += c.larghezza;
+    }
+    for (size_t i : visibili) {
+        indici.push_back(dati.IndiceColonna(progetto.colonne[i].campo));
+        bordi.push_back(bordi.back() + pagina.width() * progetto.colonne[i].larghezza / std::max(1, somma));
+    }
+}
+
+void Tabellare::cella(size_t k, double su, const QString &testo, bool destra)
+{
+    const QRectF r(bordi[k] + margine, su, bordi[k + 1] - bordi[k] - 2 * margine, alto);
+    p.drawText(r, Qt::AlignVCenter | (destra ? Qt::AlignRight : Qt::AlignLeft),
+               QFontMetricsF(p.font(), dispositivo).elidedText(testo, Qt::ElideRight, r.width()));
+}
+
+void Tabellare::pieDiPagina()
+{
+    p.setFont(normale);
+    p.drawText(QRectF(0, pagina.height() - alto, pagina.width(), alto), Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("Pagina %1").arg(numeroPagina));
+}
+
+// The title, the project's head lines and the head fields; a page that
+// continues a sheet (complete false) repeats only the head lines.
+void Tabellare::intestazioni(bool complete)
+{
+    if (complete && !titolo.isEmpty()) {
+        p.setFont(grande);
+        const double h = QFontMetricsF(grande, dispositivo).height() * 1.5;
+        p.drawText(QRectF(0, y, pagina.width(), h), Qt::AlignCenter, titolo);
+        y += h;
+    }
+    bool scritto = false;
+    for (const auto &i : progetto.intestazioni) {
+        const QString testo = Componi(i.testo, *testa).trimmed();
+        if (testo.isEmpty())
+            continue;
+        const QFont &f = i.stile == 'T' ? grande : i.stile == 'G' ? grassetto : normale;
+        p.setFont(f);
+        const double h = QFontMetricsF(f, dispositivo).height() * 1.35;
+        const Qt::Alignment a = i.allineamento == 'C' ? Qt::AlignHCenter
+                                : i.allineamento == 'D' ? Qt::AlignRight
+                                                         : Qt::AlignLeft;
+        p.drawText(QRectF(0, y, pagina.width(), h), a | Qt::AlignVCenter, testo);
+        y += h;
+        scritto = true;
+    }
+    p.setFont(normale);
+    if (complete)
+        for (const auto &[campo, etichetta] : progetto.testate) {
+            p.drawText(QRectF(0, y, pagina.width(), alto), Qt::AlignLeft | Qt::AlignVCenter,
+                       etichetta + ": " + valoreTesta(campo));
+            y += alto;
+            scritto = true;
+        }
+    if (scritto)
+        y += alto / 2;
+}
+
+void Tabellare::intestazioneTabella()
+{
+    p.setFont(grassetto);
+    for (size_t k = 0; k < visibili.size(); ++k) {
+        const auto &c = progetto.colonne[visibili[k]];
+        cella(k, y, Componi(c.intestazione, *testa), c.destra);
+    }
+    y += alto;
+    p.drawLine(QPointF(0, y), QPointF(pagina.width(), y));
+    p.setFont(normale);
+}
+
+void Tabellare::nuovaPagina()
+{
+    pieDiPagina();
+    dispositivo->newPage();
+    ++numeroPagina;
+    y = 0;
+}
+
+// Room for the height on this page, else a new page with the heads.
+void Tabellare::spazio(double altezza)
+{
+    if (y + altezza <= pagina.height() - piede)
+        return;
+    nuovaPagina();
+    // a day's sheet that runs over keeps its heads on the next page
+    if (progetto.saltoPagina)
+        intestazioni(false);
+    intestazioneTabella();
+}
+
+// A row with a note: its own cells first, when it has any, then the note
+// across the page.
+void Tabellare::rigaConNota(const std::vector<QString> &riga)
+{
+    bool celle = false;
+    for (size_t k = 0; k < visibili.size(); ++k)
+        celle = celle || (indici[k] >= 0 && indici[k] != colonnaNota && !riga[size_t(indici[k])].trimmed().isEmpty());
+    if (celle) {
+        spazio(alto);
+        for (size_t k = 0; k < visibili.size(); ++k)
+            if (indici[k] >= 0 && indici[k] != colonnaNota)
+                cella(k, y, riga[size_t(indici[k])], progetto.colonne[visibili[k]].destra);
+        y += alto;
+    }
+    QString testo = riga[size_t(colonnaNota)];
+    testo.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
+    testo = testo.trimmed();
+    if (!progetto.etichettaNota.isEmpty())
+        testo = progetto.etichettaNota + ":\n" + testo;
+    // line by line, so that a text longer than a page goes on over the next ones
+    const double larghezza = pagina.width() - 2 * margine;
+    const QFontMetricsF fm(p.font(), dispositivo);
+    y += alto / 4;
+    for (const QString &paragrafo : testo.split('\n')) {
+        QStringList righeNota;
+        QString linea;
+        for (const QString &parola : paragrafo.split(' ', Qt::SkipEmptyParts)) {
+            const QString prova = linea.isEmpty() ? parola : linea + ' ' + parola;
+            if (linea.isEmpty() || fm.horizontalAdvance(prova) <= larghezza)
+                linea = prova;
+            else {
+                righeNota << linea;
+                linea = parola;
+            }
+        }
+        righeNota << linea;
+        for (const QString &l : std::as_const(righeNota)) {
+            spazio(alto);
+            p.drawText(QRectF(margine, y, larghezza, alto), Qt::AlignLeft | Qt::AlignVCenter, l);
+            y += alto;
+        }
+    }
+    y += alto / 4;
+}
+
+// A row of cells, shaded where a highlight matches, styled by the row styles.
+void Tabellare::rigaDiCelle(const std::vector<QString> &riga)
+{
+    spazio(alto);
+    for (const auto &e : progetto.evidenze) {
+        const int c = dati.IndiceColonna(e.campo);
+        if (c < 0 || riga[size_t(c)].trimmed() != e.valore)
+            continue;
+        if (e.colonne.isEmpty())
+            p.fillRect(QRectF(0, y, pagina.width(), alto), ombra);
+        else
+            for (size_t k = 0; k < visibili.size(); ++k)
+                if (e.colonne.contains(progetto.colonne[visibili[k]].campo, Qt::CaseInsensitive))
+                    p.fillRect(QRectF(bordi[k], y, bordi[k + 1] - bordi[k], alto), ombra);
+    }
+    for (size_t k = 0; k < visibili.size(); ++k) {
+        bool linea = false;
+        p.setFont(fontCella(progetto, dati, riga, progetto.colonne[visibili[k]].campo, normale, &linea));
+        if (indici[k] >= 0)
+            cella(k, y, riga[size_t(indici[k])], progetto.colonne[visibili[k]].destra);
+        if (linea)
+            p.drawLine(QPointF(bordi[k] + margine, y), QPointF(bordi[k + 1] - margine, y));
+    }
+    p.setFont(normale);
+    y += alto;
+    if (progetto.griglia) {
+        const QPen penna = p.pen();
+        p.setPen(QPen(QColor(160, 160, 160), 0));
+        p.drawLine(QPointF(0, y), QPointF(pagina.width(), y));
+        p.setPen(penna);
+    }
+}
+
+// The totals' line under the last page's columns, labelled by the first total's text.
+void Tabellare::totali()
+{
+    spazio(alto * 1.5);
+    p.drawLine(QPointF(0, y + alto * 0.25), QPointF(pagina.width(), y + alto * 0.25));
+    y += alto * 0.5;
+    p.setFont(grassetto);
+    QString etichetta;
+    for (const auto &[campo, testo] : progetto.totali) {
+        if (etichetta.isEmpty())
+            etichetta = testo;
+        const int d = dati.IndiceColonna(campo);
+        Importo totale;
+        for (const auto &n : dati.numeri)
+            totale += n[size_t(d)];
+        for (size_t k = 0; k < visibili.size(); ++k)
+            if (indici[k] == d)
+                cella(k, y, totale.FormattaMigliaia(dati.colonne[size_t(d)].decimali), true);
+    }
+    if (!visibili.empty())
+        cella(0, y, etichetta.isEmpty() ? QStringLiteral("Totale") : etichetta, false);
+    y += alto;
+}
+
+void Tabellare::Disegna()
+{
+    const std::vector<Gruppo> gruppi = raggruppa();
+    for (size_t g = 0; g < gruppi.size(); ++g) {
+        if (g > 0)
+            nuovaPagina();
+        if (progetto.saltoPagina)
+            testa = &dati.TestataPagina(gruppi[g].pagina);
+        calcolaColonne();
+        intestazioni(g == 0 || progetto.saltoPagina);
+        intestazioneTabella();
+        for (size_t r = gruppi[g].da; r < gruppi[g].a; ++r) {
+            const auto &riga = dati.righe[r];
+            if (colonnaNota >= 0 && !riga[size_t(colonnaNota)].trimmed().isEmpty())
+                rigaConNota(riga);
+            else
+                rigaDiCelle(riga);
+        }
+    }
+    if (!progetto.totali.empty())
+        totali();
+    pieDiPagina();
+}
+
 } // namespace
 
 
@@ -279,248 +603,7 @@ void Disegna(const ProgettoReport &progetto, const DatiReport &dati, const QStri
         DisegnaModulo(progetto, dati, titoloStampa, dispositivo);
         return;
     }
-    QPainter p(dispositivo);
-    const QSizeF pagina(dispositivo->width(), dispositivo->height());  // the printable area
-    QFont normale(QStringLiteral("DejaVu Sans"), 9);
-    QFont grassetto = normale;
-    grassetto.setBold(true);
-    QFont grande = grassetto;
-    grande.setPointSize(14);
-    const QFontMetricsF fm(normale, dispositivo);
-    const double alto = fm.height() * 1.35;
-    const double margine = fm.averageCharWidth() * 0.6;
-    const double piede = alto * 1.5;
-    const QColor ombra(225, 225, 225);
-
-    // The rows in groups: one per NPAGINA when each starts a page, else one.
-    struct Gruppo {
-        int pagina;
-        size_t da, a;
-    };
-    std::vector<Gruppo> gruppi;
-    if (progetto.saltoPagina && dati.pagine.size() == dati.righe.size()) {
-        for (size_t r = 0; r < dati.righe.size(); ++r)
-            if (gruppi.empty() || gruppi.back().pagina != dati.pagine[r])
-                gruppi.push_back({dati.pagine[r], r, r + 1});
-            else
-                gruppi.back().a = r + 1;
-    }
-    if (gruppi.empty())
-        gruppi.push_back({1, 0, dati.righe.size()});
-
-    const std::vector<std::pair<QString, QString>> *testa = &dati.testata;
-    auto valoreTesta = [&](const QString &campo) {
-        for (const auto &[nome, valore] : *testa)
-            if (nome.compare(campo, Qt::CaseInsensitive) == 0)
-                return valore;
-        return QString();
-    };
-
-    // The columns printed on the current page and their edges by relative width.
-    std::vector<size_t> visibili;
-    std::vector<int> indici;
-    std::vector<double> bordi;
-    auto calcolaColonne = [&] {
-        visibili.clear();
-        indici.clear();
-        bordi.assign(1, 0.0);
-        int somma = 0;
-        for (size_t i = 0; i < progetto.colonne.size(); ++i) {
-            const auto &c = progetto.colonne[i];
-            if (!c.condizione.isEmpty()) {
-                const QString v = valoreTesta(c.condizione).trimmed();
-                if (v.isEmpty() || v == QLatin1String("0"))
-                    continue;
-            }
-            visibili.push_back(i);
-            somma += c.larghezza;
-        }
-        for (size_t i : visibili) {
-            indici.push_back(dati.IndiceColonna(progetto.colonne[i].campo));
-            bordi.push_back(bordi.back() + pagina.width() * progetto.colonne[i].larghezza / std::max(1, somma));
-        }
-    };
-    auto cella = [&](size_t k, double y, const QString &testo, bool destra) {
-        const QRectF r(bordi[k] + margine, y, bordi[k + 1] - bordi[k] - 2 * margine, alto);
-        p.drawText(r, Qt::AlignVCenter | (destra ? Qt::AlignRight : Qt::AlignLeft),
-                   QFontMetricsF(p.font(), dispositivo).elidedText(testo, Qt::ElideRight, r.width()));
-    };
-
-    int numeroPagina = 1;
-    double y = 0;
-    const QString titolo = progetto.titolo.isEmpty() ? titoloStampa : progetto.titolo;
-    auto pieDiPagina = [&] {
-        p.setFont(normale);
-        p.drawText(QRectF(0, pagina.height() - alto, pagina.width(), alto), Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("Pagina %1").arg(numeroPagina));
-    };
-    auto intestazioni = [&](bool complete) {
-        if (complete && !titolo.isEmpty()) {
-            p.setFont(grande);
-            const double h = QFontMetricsF(grande, dispositivo).height() * 1.5;
-            p.drawText(QRectF(0, y, pagina.width(), h), Qt::AlignCenter, titolo);
-            y += h;
-        }
-        bool scritto = false;
-        for (const auto &i : progetto.intestazioni) {
-            const QString testo = Componi(i.testo, *testa).trimmed();
-            if (testo.isEmpty())
-                continue;
-            const QFont &f = i.stile == 'T' ? grande : i.stile == 'G' ? grassetto : normale;
-            p.setFont(f);
-            const double h = QFontMetricsF(f, dispositivo).height() * 1.35;
-            const Qt::Alignment a = i.allineamento == 'C' ? Qt::AlignHCenter
-                                    : i.allineamento == 'D' ? Qt::AlignRight
-                                                             : Qt::AlignLeft;
-            p.drawText(QRectF(0, y, pagina.width(), h), a | Qt::AlignVCenter, testo);
-            y += h;
-            scritto = true;
-        }
-        p.setFont(normale);
-        if (complete)
-            for (const auto &[campo, etichetta] : progetto.testate) {
-                p.drawText(QRectF(0, y, pagina.width(), alto), Qt::AlignLeft | Qt::AlignVCenter,
-                           etichetta + ": " + valoreTesta(campo));
-                y += alto;
-                scritto = true;
-            }
-        if (scritto)
-            y += alto / 2;
-    };
-    auto intestazioneTabella = [&] {
-        p.setFont(grassetto);
-        for (size_t k = 0; k < visibili.size(); ++k) {
-            const auto &c = progetto.colonne[visibili[k]];
-            cella(k, y, Componi(c.intestazione, *testa), c.destra);
-        }
-        y += alto;
-        p.drawLine(QPointF(0, y), QPointF(pagina.width(), y));
-        p.setFont(normale);
-    };
-    auto nuovaPagina = [&] {
-        pieDiPagina();
-        dispositivo->newPage();
-        ++numeroPagina;
-        y = 0;
-    };
-    auto spazio = [&](double altezza) {
-        if (y + altezza <= pagina.height() - piede)
-            return;
-        nuovaPagina();
-        // a day's sheet that runs over keeps its heads on the next page
-        if (progetto.saltoPagina)
-            intestazioni(false);
-        intestazioneTabella();
-    };
-    const int colonnaNota = progetto.nota.isEmpty() ? -1 : dati.IndiceColonna(progetto.nota);
-
-    for (size_t g = 0; g < gruppi.size(); ++g) {
-        if (g > 0)
-            nuovaPagina();
-        if (progetto.saltoPagina)
-            testa = &dati.TestataPagina(gruppi[g].pagina);
-        calcolaColonne();
-        intestazioni(g == 0 || progetto.saltoPagina);
-        intestazioneTabella();
-        for (size_t r = gruppi[g].da; r < gruppi[g].a; ++r) {
-            const auto &riga = dati.righe[r];
-            if (colonnaNota >= 0 && !riga[size_t(colonnaNota)].trimmed().isEmpty()) {
-                // the row's own cells first, when it has any
-                bool celle = false;
-                for (size_t k = 0; k < visibili.size(); ++k)
-                    celle = celle || (indici[k] >= 0 && indici[k] != colonnaNota &&
-                                      !riga[size_t(indici[k])].trimmed().isEmpty());
-                if (celle) {
-                    spazio(alto);
-                    for (size_t k = 0; k < visibili.size(); ++k)
-                        if (indici[k] >= 0 && indici[k] != colonnaNota)
-                            cella(k, y, riga[size_t(indici[k])], progetto.colonne[visibili[k]].destra);
-                    y += alto;
-                }
-                QString testo = riga[size_t(colonnaNota)];
-                testo.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
-                testo = testo.trimmed();
-                if (!progetto.etichettaNota.isEmpty())
-                    testo = progetto.etichettaNota + ":\n" + testo;
-                // line by line, so that a text longer than a page goes on over the next ones
-                const double larghezza = pagina.width() - 2 * margine;
-                const QFontMetricsF fm(p.font(), dispositivo);
-                y += alto / 4;
-                for (const QString &paragrafo : testo.split('\n')) {
-                    QStringList righeNota;
-                    QString linea;
-                    for (const QString &parola : paragrafo.split(' ', Qt::SkipEmptyParts)) {
-                        const QString prova = linea.isEmpty() ? parola : linea + ' ' + parola;
-                        if (linea.isEmpty() || fm.horizontalAdvance(prova) <= larghezza)
-                            linea = prova;
-                        else {
-                            righeNota << linea;
-                            linea = parola;
-                        }
-                    }
-                    righeNota << linea;
-                    for (const QString &l : std::as_const(righeNota)) {
-                        spazio(alto);
-                        p.drawText(QRectF(margine, y, larghezza, alto), Qt::AlignLeft | Qt::AlignVCenter, l);
-                        y += alto;
-                    }
-                }
-                y += alto / 4;
-                continue;
-            }
-            spazio(alto);
-            for (const auto &e : progetto.evidenze) {
-                const int c = dati.IndiceColonna(e.campo);
-                if (c < 0 || riga[size_t(c)].trimmed() != e.valore)
-                    continue;
-                if (e.colonne.isEmpty())
-                    p.fillRect(QRectF(0, y, pagina.width(), alto), ombra);
-                else
-                    for (size_t k = 0; k < visibili.size(); ++k)
-                        if (e.colonne.contains(progetto.colonne[visibili[k]].campo, Qt::CaseInsensitive))
-                            p.fillRect(QRectF(bordi[k], y, bordi[k + 1] - bordi[k], alto), ombra);
-            }
-            for (size_t k = 0; k < visibili.size(); ++k) {
-                bool linea = false;
-                p.setFont(fontCella(progetto, dati, riga, progetto.colonne[visibili[k]].campo, normale, &linea));
-                if (indici[k] >= 0)
-                    cella(k, y, riga[size_t(indici[k])], progetto.colonne[visibili[k]].destra);
-                if (linea)
-                    p.drawLine(QPointF(bordi[k] + margine, y), QPointF(bordi[k + 1] - margine, y));
-            }
-            p.setFont(normale);
-            y += alto;
-            if (progetto.griglia) {
-                const QPen penna = p.pen();
-                p.setPen(QPen(QColor(160, 160, 160), 0));
-                p.drawLine(QPointF(0, y), QPointF(pagina.width(), y));
-                p.setPen(penna);
-            }
-        }
-    }
-
-    if (!progetto.totali.empty()) {
-        spazio(alto * 1.5);
-        p.drawLine(QPointF(0, y + alto * 0.25), QPointF(pagina.width(), y + alto * 0.25));
-        y += alto * 0.5;
-        p.setFont(grassetto);
-        QString etichetta;
-        for (const auto &[campo, testo] : progetto.totali) {
-            if (etichetta.isEmpty())
-                etichetta = testo;
-            const int d = dati.IndiceColonna(campo);
-            Importo totale;
-            for (const auto &n : dati.numeri)
-                totale += n[size_t(d)];
-            for (size_t k = 0; k < visibili.size(); ++k)
-                if (indici[k] == d)
-                    cella(k, y, totale.FormattaMigliaia(dati.colonne[size_t(d)].decimali), true);
-        }
-        if (!visibili.empty())
-            cella(0, y, etichetta.isEmpty() ? QStringLiteral("Totale") : etichetta, false);
-        y += alto;
-    }
-    pieDiPagina();
+    Tabellare(progetto, dati, titoloStampa, dispositivo).Disegna();
 }
 
 bool StampantePresente() { return !QPrinterInfo::defaultPrinter().isNull(); }
