@@ -167,48 +167,58 @@ void preparaCartellaBrimo(IBDatabase &db, const QString &cartella)
            {cartella});
 }
 
-// The practice's previous installation, for the migration windows: its
-// Paradox tables under vecchia/ (clients, professionals and services, invoices
-// with their lines, a few code tables, a week of agenda) and its older Firebird
-// archive (clients and recalls). The old invoices end with three made after
-// the newest invoice of the demo archive, for a professional and a client the
-// archive lacks, so that the old-invoice import proposes them; the one before
-// them is that newest invoice itself, which the import finds already there.
-void preparaVecchiaInstallazione(IBDatabase &db, const QString &vecchia)
+using Righe = std::vector<std::vector<QVariant>>;
+
+// A Paradox table of the old installation, its folder made first.
+void tabellaVecchia(const QString &vecchia, const QString &percorso, const std::vector<CampoParadox> &campi, int chiavi,
+                    Righe righe)
+{
+    QDir().mkpath(QFileInfo(vecchia + percorso).path());
+    TabellaParadox::Crea(vecchia + percorso, campi, chiavi, std::move(righe));
+}
+
+CampoParadox alfa(const char *nome, int lunghezza)
+{
+    return CampoParadox{QString::fromLatin1(nome), TipoCampoParadox::Alfa, lunghezza};
+}
+
+// The clients of the old installation, in its Paradox tables and its older archive alike.
+struct ClienteVecchio {
+    const char *codice, *ragSoc, *cf, *indirizzo, *cap, *citta, *telefono;
+    QDate nascita;
+    const char *sesso;
+};
+using ClientiVecchi = ClienteVecchio[3];
+
+// The newest invoice of the archive, and a client it has: the old invoices are
+// placed around it.
+struct UltimaFattura {
+    QDate data = QDate::currentDate();
+    QString numero, cliente = QStringLiteral("000001");
+};
+
+UltimaFattura ultimaFattura(IBDatabase &db)
+{
+    UltimaFattura u;
+    IBTransaction tr(nullptr, &db);
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {QStringLiteral("SELECT FIRST 1 DATAFATTURA, NFATTURA, CODICECLIENTE FROM FATTURE "
+                            "ORDER BY DATAFATTURA DESC, NFATTURA DESC")};
+    q.Open();
+    if (!q.Eof()) {
+        u.data = q.Fields(0).AsDate();
+        u.numero = q.Fields(1).AsString();
+        u.cliente = q.Fields(2).AsString();
+    }
+    q.Close();
+    tr.Commit();
+    return u;
+}
+
+// clients: the Paradox table (32 fields)
+void clientiParadox(const QString &vecchia, const ClientiVecchi &clienti)
 {
     using T = TipoCampoParadox;
-    using Righe = std::vector<std::vector<QVariant>>;
-    auto tabella = [&](const QString &percorso, const std::vector<CampoParadox> &campi, int chiavi, Righe righe) {
-        QDir().mkpath(QFileInfo(vecchia + percorso).path());
-        TabellaParadox::Crea(vecchia + percorso, campi, chiavi, std::move(righe));
-    };
-    auto alfa = [](const char *nome, int lunghezza) { return CampoParadox{QString::fromLatin1(nome), T::Alfa, lunghezza}; };
-
-    // the newest invoice of the archive, and a client it has
-    QDate ultimaData = QDate::currentDate();
-    QString ultimoNumero, clientePresente = QStringLiteral("000001");
-    {
-        IBTransaction tr(nullptr, &db);
-        IBQuery q(nullptr, &db, &tr);
-        q.SQL = {QStringLiteral("SELECT FIRST 1 DATAFATTURA, NFATTURA, CODICECLIENTE FROM FATTURE "
-                                "ORDER BY DATAFATTURA DESC, NFATTURA DESC")};
-        q.Open();
-        if (!q.Eof()) {
-            ultimaData = q.Fields(0).AsDate();
-            ultimoNumero = q.Fields(1).AsString();
-            clientePresente = q.Fields(2).AsString();
-        }
-        q.Close();
-        tr.Commit();
-    }
-    bool numerico = false;
-    const int ultimo = ultimoNumero.toInt(&numerico);
-    auto numeroDopo = [&](int k) {
-        return numerico ? QString::number(ultimo + k).rightJustified(ultimoNumero.size(), QLatin1Char('0'))
-                        : ultimoNumero + "/" + QString::number(k);
-    };
-
-    // clients: the Paradox table (32 fields) and the older archive's (37 columns)
     std::vector<CampoParadox> campiClienti;
     for (const char *n : {"Codice", "RagSoc", "Pi", "Cf", "Indirizzo", "Cap", "Citta", "Provincia", "Telefono",
                           "Pagamento", "Banca", "TelAb", "TelUff", "TelCel", "TelFax", "Note", "InviatoDa",
@@ -219,21 +229,8 @@ void preparaVecchiaInstallazione(IBDatabase &db, const QString &vecchia)
         campiClienti.push_back({nome, nome == QLatin1String("DataNascita") || nome == QLatin1String("DataRichiamo") ? T::Data : T::Alfa,
                                 nome.startsWith(QLatin1String("Data")) && nome != QLatin1String("DatiIncompleti") ? 0 : 40});
     }
-    struct Cliente {
-        const char *codice, *ragSoc, *cf, *indirizzo, *cap, *citta, *telefono;
-        QDate nascita;
-        const char *sesso;
-    };
-    const Cliente clienti[] = {
-        {"090001", "Dell'Orto Marco", "DLLMRC58C12I829P", "Via Lungo Mallero 7", "23100", "Sondrio", "0342 512233",
-         QDate(1958, 3, 12), "M"},
-        {"090002", "Valsecchi Anna", "VLSNNA74H50F712Q", "Via Ninguarda 21", "23017", "Morbegno", "0342 610412",
-         QDate(1974, 6, 10), "F"},
-        {"090003", "Gianoli Pietro", "GNLPTR81A01L175D", "Via Roma 3", "23037", "Tirano", "0342 701560",
-         QDate(1981, 1, 1), "M"},
-    };
     Righe righeClienti;
-    for (const Cliente &c : clienti) {
+    for (const ClienteVecchio &c : clienti) {
         std::vector<QVariant> r(campiClienti.size());
         r[0] = QString::fromLatin1(c.codice);
         r[1] = QString::fromLatin1(c.ragSoc);
@@ -247,9 +244,13 @@ void preparaVecchiaInstallazione(IBDatabase &db, const QString &vecchia)
         r[31] = QString::fromLatin1(c.sesso);
         righeClienti.push_back(std::move(r));
     }
-    tabella(QStringLiteral("CLIENTI/CLIENTI.DB"), campiClienti, 1, righeClienti);
+    tabellaVecchia(vecchia, QStringLiteral("CLIENTI/CLIENTI.DB"), campiClienti, 1, righeClienti);
+}
 
-    // a dermatologist the archive lacks, with his two services
+// a dermatologist the archive lacks, with his two services
+void dermatologoParadox(const QString &vecchia)
+{
+    using T = TipoCampoParadox;
     std::vector<CampoParadox> campiProfess{alfa("Codice", 10)};
     for (const char *c : {"RagSoc", "Titolo", "Specialita", "IscrOM", "Pi", "Cf", "Indirizzo", "Cap", "Citta",
                           "Provincia", "Telefono", "TelAb", "TelUff", "TelCel", "TelFax"}) {
@@ -267,18 +268,28 @@ void preparaVecchiaInstallazione(IBDatabase &db, const QString &vecchia)
     gialli[7] = QStringLiteral("SO 1187");
     for (int i = 2; i < 31; i += 2)
         gialli[size_t(i)] = QStringLiteral("S");
-    tabella(QStringLiteral("PROFESS/PROFESS.DB"), campiProfess, 1, {gialli});
-    tabella(QStringLiteral("PROFESS/PRESTAZ/PRESTAZ.DB"),
-            {alfa("CodiceProfessionista", 10), alfa("CodicePrestazione", 10), alfa("Descrizione1", 40),
-             alfa("Descrizione2", 40), {"PrezzoUnitario", T::Valuta, 0}, {"Percentuale", T::Numero, 0},
-             {"Punteggio", T::Breve, 0}},
-            2,
-            {{QStringLiteral("GIALLI"), QStringLiteral("VISDER"), QStringLiteral("Visita dermatologica"),
-              QStringLiteral("Dermatologia"), 90.0, QVariant(), QVariant()},
-             {QStringLiteral("GIALLI"), QStringLiteral("MAPNEI"), QStringLiteral("Mappatura dei nei"),
-              QStringLiteral("Dermatologia"), 60.0, QVariant(), QVariant()}});
+    tabellaVecchia(vecchia, QStringLiteral("PROFESS/PROFESS.DB"), campiProfess, 1, {gialli});
+    tabellaVecchia(vecchia, QStringLiteral("PROFESS/PRESTAZ/PRESTAZ.DB"),
+                   {alfa("CodiceProfessionista", 10), alfa("CodicePrestazione", 10), alfa("Descrizione1", 40),
+                    alfa("Descrizione2", 40), {"PrezzoUnitario", T::Valuta, 0}, {"Percentuale", T::Numero, 0},
+                    {"Punteggio", T::Breve, 0}},
+                   2,
+                   {{QStringLiteral("GIALLI"), QStringLiteral("VISDER"), QStringLiteral("Visita dermatologica"),
+                     QStringLiteral("Dermatologia"), 90.0, QVariant(), QVariant()},
+                    {QStringLiteral("GIALLI"), QStringLiteral("MAPNEI"), QStringLiteral("Mappatura dei nei"),
+                     QStringLiteral("Dermatologia"), 60.0, QVariant(), QVariant()}});
+}
 
-    // invoices with their lines: two of a year before, the archive's newest, three after it
+// invoices with their lines: two of a year before, the archive's newest, three after it
+void fattureParadox(const QString &vecchia, const UltimaFattura &ultima, const QDate &annoPrima)
+{
+    using T = TipoCampoParadox;
+    bool numerico = false;
+    const int ultimo = ultima.numero.toInt(&numerico);
+    auto numeroDopo = [&](int k) {
+        return numerico ? QString::number(ultimo + k).rightJustified(ultima.numero.size(), QLatin1Char('0'))
+                        : ultima.numero + "/" + QString::number(k);
+    };
     std::vector<CampoParadox> campiFatture{{"Codice", T::Lungo, 0}, {"DataFattura", T::Data, 0}, alfa("NFattura", 12),
                                            alfa("CodiceCliente", 10), alfa("CodiceProfessionista", 10),
                                            alfa("CodicePrestazione", 10), {"TipoIVA", T::Breve, 0},
@@ -298,17 +309,16 @@ void preparaVecchiaInstallazione(IBDatabase &db, const QString &vecchia)
         std::vector<std::pair<QString, double>> righe; // service and price
     };
     const QString visita = QStringLiteral("VISDER"), mappatura = QStringLiteral("MAPNEI");
-    const QDate annoPrima = ultimaData.addYears(-1);
     const std::vector<Fattura> fatture{
         {annoPrima, QStringLiteral("00001"), QStringLiteral("090001"), QStringLiteral("GIALLI"), visita, {{visita, 90.0}}},
         {annoPrima.addDays(2), QStringLiteral("00002"), QStringLiteral("090002"), QStringLiteral("GIALLI"), visita,
          {{visita, 90.0}, {mappatura, 60.0}}},
-        {ultimaData, ultimoNumero.isEmpty() ? QStringLiteral("00003") : ultimoNumero, clientePresente,
+        {ultima.data, ultima.numero.isEmpty() ? QStringLiteral("00003") : ultima.numero, ultima.cliente,
          QStringLiteral("GIALLI"), visita, {{visita, 90.0}}},
-        {ultimaData, numeroDopo(1), QStringLiteral("090001"), QStringLiteral("GIALLI"), mappatura, {{mappatura, 60.0}}},
-        {ultimaData, numeroDopo(2), QStringLiteral("090003"), QStringLiteral("GIALLI"), visita,
+        {ultima.data, numeroDopo(1), QStringLiteral("090001"), QStringLiteral("GIALLI"), mappatura, {{mappatura, 60.0}}},
+        {ultima.data, numeroDopo(2), QStringLiteral("090003"), QStringLiteral("GIALLI"), visita,
          {{visita, 90.0}, {mappatura, 60.0}}},
-        {ultimaData, numeroDopo(3), clientePresente, QStringLiteral("GIALLI"), visita, {{visita, 90.0}}},
+        {ultima.data, numeroDopo(3), ultima.cliente, QStringLiteral("GIALLI"), visita, {{visita, 90.0}}},
     };
     const QHash<QString, QString> descrizioni{{visita, QStringLiteral("Visita dermatologica")},
                                               {mappatura, QStringLiteral("Mappatura dei nei con dermatoscopio")}};
@@ -343,22 +353,27 @@ void preparaVecchiaInstallazione(IBDatabase &db, const QString &vecchia)
         t[25] = 0;
         righeFatture.push_back(std::move(t));
     }
-    tabella(QStringLiteral("FATTURE/FATTURE.DB"), campiFatture, 0, righeFatture);
-    tabella(QStringLiteral("FATTURE/RIGHE/RIGHE.DB"),
-            {{"CodiceFattura", T::Lungo, 0}, {"NRiga", T::Breve, 0}, {"Quantita", T::Numero, 0}, alfa("Descrizione", 50),
-             {"PrezzoUnitario", T::Valuta, 0}, {"Importo", T::Valuta, 0}, alfa("CodicePrestazione", 10),
-             {"Percentuale", T::Numero, 0}, {"AliquotaIVA", T::Numero, 0}},
-            2, righeRighe);
+    tabellaVecchia(vecchia, QStringLiteral("FATTURE/FATTURE.DB"), campiFatture, 0, righeFatture);
+    tabellaVecchia(vecchia, QStringLiteral("FATTURE/RIGHE/RIGHE.DB"),
+                   {{"CodiceFattura", T::Lungo, 0}, {"NRiga", T::Breve, 0}, {"Quantita", T::Numero, 0},
+                    alfa("Descrizione", 50), {"PrezzoUnitario", T::Valuta, 0}, {"Importo", T::Valuta, 0},
+                    alfa("CodicePrestazione", 10), {"Percentuale", T::Numero, 0}, {"AliquotaIVA", T::Numero, 0}},
+                   2, righeRighe);
+}
 
-    // a week of the dermatologist's agenda, a year before: half-hour slots of a
-    // morning, every other one booked
+// a week of the dermatologist's agenda, a year before: half-hour slots of a
+// morning, every other one booked
+void agendaParadox(const QString &vecchia, const ClientiVecchi &clienti, const QDate &annoPrima)
+{
+    using T = TipoCampoParadox;
+    const QString visita = QStringLiteral("VISDER"), mappatura = QStringLiteral("MAPNEI");
     Righe schede, appuntamenti;
     for (int g = 0; g < 5; ++g) {
         const QDate giorno = annoPrima.addDays(g);
         schede.push_back({g + 1, giorno, QStringLiteral("GIALLI"), 30, 0, 0});
         for (int s = 0; s < 8; ++s) {
             const bool prenotato = (s + g) % 2 == 0;
-            const Cliente &c = clienti[(s + g) % 3];
+            const ClienteVecchio &c = clienti[(s + g) % 3];
             appuntamenti.push_back({g + 1, QTime(9, 0).addSecs(s * 1800), 2, giorno, QVariant(),
                                     prenotato ? QVariant(s % 4 ? visita : mappatura) : QVariant(),
                                     prenotato ? QVariant(QString::fromLatin1(c.codice)) : QVariant(), QVariant(),
@@ -368,31 +383,41 @@ void preparaVecchiaInstallazione(IBDatabase &db, const QString &vecchia)
                                     prenotato ? QVariant(QString::fromLatin1(c.telefono)) : QVariant()});
         }
     }
-    tabella(QStringLiteral("AGETEST/AGETEST.DB"),
-            {{"CodiceInterno", T::Lungo, 0}, {"Data", T::Data, 0}, alfa("CodiceProfessionista", 10),
-             {"TipoTempo", T::Breve, 0}, {"FlagCollegamento", T::Breve, 0}, {"Status", T::Breve, 0}},
-            0, schede);
-    tabella(QStringLiteral("AGETEST/AGERIG/AGERIG.DB"),
-            {{"CodiceScheda", T::Lungo, 0}, {"Ora", T::Ora, 0}, {"CodiceStanza", T::Breve, 0}, {"Data", T::Data, 0},
-             alfa("Colore", 1), alfa("CodicePrestazione", 10), alfa("CodiceCliente", 10),
-             {"CodiceCollegamento", T::Lungo, 0}, alfa("TipoPrestazione", 2), alfa("Note", 40),
-             {"Operatore", T::Breve, 0}, {"DataUltimaModifica", T::Data, 0}, alfa("CognomeNome", 64), alfa("Tel", 30)},
-            3, appuntamenti);
+    tabellaVecchia(vecchia, QStringLiteral("AGETEST/AGETEST.DB"),
+                   {{"CodiceInterno", T::Lungo, 0}, {"Data", T::Data, 0}, alfa("CodiceProfessionista", 10),
+                    {"TipoTempo", T::Breve, 0}, {"FlagCollegamento", T::Breve, 0}, {"Status", T::Breve, 0}},
+                   0, schede);
+    tabellaVecchia(vecchia, QStringLiteral("AGETEST/AGERIG/AGERIG.DB"),
+                   {{"CodiceScheda", T::Lungo, 0}, {"Ora", T::Ora, 0}, {"CodiceStanza", T::Breve, 0},
+                    {"Data", T::Data, 0}, alfa("Colore", 1), alfa("CodicePrestazione", 10), alfa("CodiceCliente", 10),
+                    {"CodiceCollegamento", T::Lungo, 0}, alfa("TipoPrestazione", 2), alfa("Note", 40),
+                    {"Operatore", T::Breve, 0}, {"DataUltimaModifica", T::Data, 0}, alfa("CognomeNome", 64),
+                    alfa("Tel", 30)},
+                   3, appuntamenti);
+}
 
-    // code tables of the clients' card
+// code tables of the clients' card
+void codiciParadox(const QString &vecchia)
+{
     const std::vector<CampoParadox> codice{alfa("Codice", 10), alfa("Descrizione", 40)};
-    tabella(QStringLiteral("INITAB/ASL/ASL.DB"), {alfa("Codice", 10), alfa("Descrizione", 40), alfa("CodiceIstat", 6)}, 1,
-            {{QStringLiteral("301"), QStringLiteral("ASL della Provincia di Sondrio"), QStringLiteral("030301")},
-             {QStringLiteral("302"), QStringLiteral("ASL di Vallecamonica-Sebino"), QStringLiteral("030302")}});
-    tabella(QStringLiteral("INITAB/MOTIVI/MOTIVI.DB"), codice, 1,
-            {{QStringLiteral("CONTR"), QStringLiteral("Controllo annuale")},
-             {QStringLiteral("NEI"), QStringLiteral("Controllo dei nei")}});
-    tabella(QStringLiteral("INITAB/AZIONE/AZIONE.DB"), codice, 1,
-            {{QStringLiteral("TEL"), QStringLiteral("Telefonata")}, {QStringLiteral("LET"), QStringLiteral("Lettera")}});
-    tabella(QStringLiteral("INITAB/STATUS/STATUS.DB"), codice, 1,
-            {{QStringLiteral("ATT"), QStringLiteral("Attivo")}, {QStringLiteral("TRA"), QStringLiteral("Trasferito")}});
+    tabellaVecchia(vecchia, QStringLiteral("INITAB/ASL/ASL.DB"),
+                   {alfa("Codice", 10), alfa("Descrizione", 40), alfa("CodiceIstat", 6)}, 1,
+                   {{QStringLiteral("301"), QStringLiteral("ASL della Provincia di Sondrio"), QStringLiteral("030301")},
+                    {QStringLiteral("302"), QStringLiteral("ASL di Vallecamonica-Sebino"), QStringLiteral("030302")}});
+    tabellaVecchia(vecchia, QStringLiteral("INITAB/MOTIVI/MOTIVI.DB"), codice, 1,
+                   {{QStringLiteral("CONTR"), QStringLiteral("Controllo annuale")},
+                    {QStringLiteral("NEI"), QStringLiteral("Controllo dei nei")}});
+    tabellaVecchia(vecchia, QStringLiteral("INITAB/AZIONE/AZIONE.DB"), codice, 1,
+                   {{QStringLiteral("TEL"), QStringLiteral("Telefonata")},
+                    {QStringLiteral("LET"), QStringLiteral("Lettera")}});
+    tabellaVecchia(vecchia, QStringLiteral("INITAB/STATUS/STATUS.DB"), codice, 1,
+                   {{QStringLiteral("ATT"), QStringLiteral("Attivo")},
+                    {QStringLiteral("TRA"), QStringLiteral("Trasferito")}});
+}
 
-    // the older archive: its clients and two recalls
+// the older archive: its clients (37 columns) and two recalls
+void vecchioArchivio(const QString &vecchia, const ClientiVecchi &clienti, const QDate &annoPrima)
+{
     const QString archivio = vecchia + "vintrel/vecchio.fdb";
     QDir().mkpath(vecchia + "vintrel");
     QFile::remove(archivio); // what a demo laid out before left
@@ -417,7 +442,7 @@ void preparaVecchiaInstallazione(IBDatabase &db, const QString &vecchia)
                        "NOMEPRESTAZIONE VARCHAR(50), STATUS VARCHAR(20), TESTOSUGGERITO BLOB SUB_TYPE 1, "
                        "TESTOINVIATO BLOB SUB_TYPE 1, NUMCELL VARCHAR(15), NUMTEL VARCHAR(15), EMAIL VARCHAR(128), "
                        "IDLANCIO VARCHAR(20), TITOLOLANCIO VARCHAR(100));\n");
-    for (const Cliente &c : clienti)
+    for (const ClienteVecchio &c : clienti)
         esegui(v,
                "INSERT INTO CLIENTI (CODICE, RAGSOC, CF, INDIRIZZO, CAP, CITTA, PROVINCIA, TELEFONO, DATANASCITA, SESSO, "
                "CONSENSO1RICHIAMI) VALUES (:C, :R, :CF, :I, :CAP, :CITTA, 'SO', :T, :D, :S, '1')",
@@ -440,6 +465,33 @@ void preparaVecchiaInstallazione(IBDatabase &db, const QString &vecchia)
            {2, annoPrima.addDays(2), oggi.addDays(45), QStringLiteral("090001"), QStringLiteral("Dell´Orto Marco"),
             QStringLiteral("Gentile cliente, le ricordiamo la visita di controllo."), QStringLiteral("338 4410771")});
     v.Close();
+}
+
+// The practice's previous installation, for the migration windows: its
+// Paradox tables under vecchia/ (clients, professionals and services, invoices
+// with their lines, a few code tables, a week of agenda) and its older Firebird
+// archive (clients and recalls). The old invoices end with three made after
+// the newest invoice of the demo archive, for a professional and a client the
+// archive lacks, so that the old-invoice import proposes them; the one before
+// them is that newest invoice itself, which the import finds already there.
+void preparaVecchiaInstallazione(IBDatabase &db, const QString &vecchia)
+{
+    const UltimaFattura ultima = ultimaFattura(db);
+    const ClientiVecchi clienti = {
+        {"090001", "Dell'Orto Marco", "DLLMRC58C12I829P", "Via Lungo Mallero 7", "23100", "Sondrio", "0342 512233",
+         QDate(1958, 3, 12), "M"},
+        {"090002", "Valsecchi Anna", "VLSNNA74H50F712Q", "Via Ninguarda 21", "23017", "Morbegno", "0342 610412",
+         QDate(1974, 6, 10), "F"},
+        {"090003", "Gianoli Pietro", "GNLPTR81A01L175D", "Via Roma 3", "23037", "Tirano", "0342 701560",
+         QDate(1981, 1, 1), "M"},
+    };
+    const QDate annoPrima = ultima.data.addYears(-1);
+    clientiParadox(vecchia, clienti);
+    dermatologoParadox(vecchia);
+    fattureParadox(vecchia, ultima, annoPrima);
+    agendaParadox(vecchia, clienti, annoPrima);
+    codiciParadox(vecchia);
+    vecchioArchivio(vecchia, clienti, annoPrima);
 }
 
 // The data recovery's reference: the demo archive as another office kept it,
