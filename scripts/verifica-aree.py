@@ -786,10 +786,15 @@ def funzioni_lunghe(testo, trovati):
             inizio_testa = i
 
 
+# the folders whose functions the length rule covers
+CARTELLE_LUNGHEZZE = ("src", "host", "libs")
+
+
 def verifica_lunghezze(radice):
-    """Functions of src/ over the limit without the reason written above them."""
+    """Functions of src/, host/ and libs/ over the limit without the reason written above them."""
     errori = []
-    for file, relativo in sorgenti(radice, os.path.join(radice, "src")):
+    file_sorgenti = (f for c in CARTELLE_LUNGHEZZE for f in sorgenti(radice, os.path.join(radice, c)))
+    for file, relativo in file_sorgenti:
         testo, trovati = sorgente(file)
         lunghe = funzioni_lunghe(testo, trovati)
         righe = testo.split("\n") if lunghe else []

@@ -168,6 +168,15 @@ class VerificaAree(unittest.TestCase):
         # the reason written above it lets it stand
         rc, err = self.esegui(lambda a: aggiungi_in_fondo(file(a), "// Long: one step per line of the form.\n" + lunga))
         self.assertEqual(rc, 0, err)
+        # the same rule outside src/: the host and the libraries
+        ospite = lambda a: os.path.join(a, "host", "Ospite.cpp")
+        libreria = lambda a: os.path.join(a, "libs", "plevon", "DisegnoReport.cpp")
+        rc, err = self.esegui(lambda a: (aggiungi_in_fondo(ospite(a), lunga), aggiungi_in_fondo(libreria(a), lunga)))
+        self.assertEqual(rc, 1, err)
+        self.assertRegex(err, r"host/Ospite\.cpp:\d+: SommaLunga è lunga 163 righe \(più di 150\)")
+        self.assertRegex(err, r"libs/plevon/DisegnoReport\.cpp:\d+: SommaLunga è lunga 163 righe \(più di 150\)")
+        rc, err = self.esegui(lambda a: aggiungi_in_fondo(libreria(a), "// Long: one step per line of the form.\n" + lunga))
+        self.assertEqual(rc, 0, err)
 
     def test_sql_finestre(self):
         # a window reads the archive itself: one SQL text more than its list allows fails
