@@ -55,7 +55,7 @@ struct Installazione {
             IBDatabase u;
             u.DatabaseName = utenti;
             u.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
-            u.CreateDatabase();
+            CreaDatabase(u);
             EseguiScriptSQL(u, Schema("utenti.sql"));
             Esegui(u, "INSERT INTO UTENTI (CODICE, NOMEUTENTE, DITTA) VALUES (1, 'BENCH', 'STUDIO')");
             const std::pair<const char *, QString> parametri[] = {{"Archivio Curavel", archivio},

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "AvvioBench.h"
 #include "FirebirdNudo.h"
 #include "platform/IBDatabase.h"
 
@@ -17,9 +18,10 @@ namespace archivio_agenda {
 
 using namespace curavel;
 
-constexpr int RigheTotali = 1000000;
+inline const int RigheTotali = Dimensione(1000000);
 constexpr int Professionisti = 20;
-constexpr int Anni = 5;
+// a short run's rows fill only a few hundred days: the day measured is among them
+inline const int Anni = BenchBreve() ? 2 : 5;
 inline const QString Cartella = "/tmp/curavel-agenda-bench/";
 
 inline QString Schema(const QString &nome)
@@ -64,7 +66,7 @@ inline void CreaArchivio(const QString &file)
         IBDatabase db;
         db.DatabaseName = file;
         db.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
-        db.CreateDatabase();
+        CreaDatabase(db);
     }
     nudo::ScrittureForzate(file, false);
     IBDatabase db;

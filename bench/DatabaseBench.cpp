@@ -33,9 +33,9 @@ using namespace Firebird;
 
 namespace {
 
-constexpr int righeArchivio = 1000000;
-constexpr int righeOrdinate = 200000;
-constexpr int righeInserite = 100000;
+const int righeArchivio = Dimensione(1000000, nullptr, 20 * agerig::RighePerGiorno);
+const int righeOrdinate = Dimensione(200000);
+const int righeInserite = Dimensione(100000);
 constexpr int giorniLetti = 200;
 constexpr int righePrime = 100;
 const QString tabellaGiorni = "AGERIG_M", tabellaOrdinata = "AGERIG_G";
@@ -62,7 +62,7 @@ struct Archivio {
             IBDatabase c;
             c.DatabaseName = file;
             c.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
-            c.CreateDatabase();
+            CreaDatabase(c);
         }
         nudo::ScrittureForzate(file, false); // laid out without, measured with
         {

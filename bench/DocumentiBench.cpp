@@ -34,8 +34,8 @@ using namespace curavel;
 
 namespace {
 
-constexpr int primoAnno = 2019, ultimoAnnoPieno = 2024, perAnno = 15000, giaNelAnno = 5000;
-constexpr int documenti = 2000, righePerDocumento = 10;
+constexpr int primoAnno = 2019, ultimoAnnoPieno = 2024, righePerDocumento = 10;
+const int perAnno = Dimensione(15000), giaNelAnno = Dimensione(5000), documenti = Dimensione(2000);
 const QDate oggi(2025, 6, 2);
 
 // The ten rows of a document: three VAT groups (22 %, 10 %, none).
@@ -95,7 +95,7 @@ struct Modello {
         IBDatabase u;
         u.DatabaseName = c + "user/user.fdb";
         u.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
-        u.CreateDatabase();
+        CreaDatabase(u);
         EseguiScriptSQL(u, schema("utenti.sql"));
         esegui(u, "INSERT INTO UTENTI (CODICE, NOMEUTENTE, DITTA) VALUES (1, 'BENCH', 'STUDIO')");
         u.Close();

@@ -41,8 +41,8 @@ using namespace curavel;
 
 namespace {
 
-constexpr int fatture = 200000;
-constexpr int clienti = 20000;
+const int fatture = Dimensione(200000);
+const int clienti = Dimensione(20000);
 constexpr int professionisti = 20;
 constexpr int pagine = 50;
 const QString connessioneQIBASE = "bench_fatture_form";

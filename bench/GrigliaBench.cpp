@@ -33,7 +33,7 @@ using namespace curavel;
 
 namespace {
 
-constexpr int righeTabella = 200000;
+const int righeTabella = Dimensione(200000);
 constexpr int righeSchermo = 40;
 const QString tabellaAgerig = "AGERIG_G";
 const QString connessioneQIBASE = "bench_griglia";
@@ -48,7 +48,7 @@ struct Archivio {
     {
         db.DatabaseName = file;
         db.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
-        db.CreateDatabase();
+        CreaDatabase(db);
         db.Close();
         nudo::ScrittureForzate(file, false); // laid out without, measured with
         db.Open();

@@ -51,7 +51,7 @@ using namespace curavel;
 namespace {
 
 constexpr int finestra = 7;
-constexpr int regole = 50000;
+const int regole = Dimensione(50000, nullptr, 1000);
 constexpr int professionisti = 500; // 100 main services each
 const QString connessioneQIBASE = "bench_prcoll";
 // the new rule: after every other in the key's order

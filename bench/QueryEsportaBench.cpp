@@ -33,7 +33,7 @@ using namespace Firebird;
 
 namespace {
 
-constexpr int righe = 200000;
+const int righe = Dimensione(200000);
 
 struct Ambiente {
     QTemporaryDir dir;

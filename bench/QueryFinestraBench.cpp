@@ -27,7 +27,7 @@ using namespace curavel;
 
 namespace {
 
-constexpr int righeArchivio = 1000000;
+const int righeArchivio = Dimensione(1000000);
 const QString connessioneQIBASE = "bench_query_finestra";
 
 QTemporaryDir *g_dir = nullptr;

@@ -43,7 +43,7 @@ using namespace curavel;
 
 namespace {
 
-constexpr int righeRisposta = 20000;
+const int righeRisposta = Dimensione(20000);
 
 QTemporaryDir *g_dir = nullptr;
 IBDatabase *g_db = nullptr;

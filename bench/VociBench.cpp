@@ -79,7 +79,7 @@ struct Installazione {
         IBDatabase u;
         u.DatabaseName = host + "user/user.fdb";
         u.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
-        u.CreateDatabase();
+        CreaDatabase(u);
         EseguiScriptSQL(u, Schema("utenti.sql"));
         for (const QString &sql : righeUtenti)
             Esegui(u, sql);
