@@ -47,10 +47,10 @@ struct Installazione {
     std::unique_ptr<nudo::Attacco> nudo; // the bare OO API's
     Installazione()
     {
-        QDir().mkpath(Cartella + "bin");
-        QDir().mkpath(Cartella + "temp");
-        QDir().mkpath(Cartella + "user");
-        const QString utenti = Cartella + "user/user.fdb";
+        QDir().mkpath(Cartella() + "bin");
+        QDir().mkpath(Cartella() + "temp");
+        QDir().mkpath(Cartella() + "user");
+        const QString utenti = Cartella() + "user/user.fdb";
         if (!QFileInfo::exists(utenti)) {
             IBDatabase u;
             u.DatabaseName = utenti;
@@ -59,14 +59,14 @@ struct Installazione {
             EseguiScriptSQL(u, Schema("utenti.sql"));
             Esegui(u, "INSERT INTO UTENTI (CODICE, NOMEUTENTE, DITTA) VALUES (1, 'BENCH', 'STUDIO')");
             const std::pair<const char *, QString> parametri[] = {{"Archivio Curavel", archivio},
-                                                                  {"Directory bin", Cartella + "bin/"},
-                                                                  {"Directory tabelle temporanee", Cartella + "temp/"}};
+                                                                  {"Directory bin", Cartella() + "bin/"},
+                                                                  {"Directory tabelle temporanee", Cartella() + "temp/"}};
             int n = 1;
             for (const auto &[nome, valore] : parametri)
                 Esegui(u, QString("INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) "
                                   "VALUES ('1', 'STUDIO', '%1', '%2', %3)").arg(QString::fromUtf8(nome), valore).arg(n++));
         }
-        ImpostaCartellaProgramma(Cartella);
+        ImpostaCartellaProgramma(Cartella());
         db.DatabaseName = archivio;
     }
 
@@ -390,5 +390,8 @@ BENCHMARK(BM_Agenda_GiornoSuccessivo)->Unit(benchmark::kMillisecond)->Apply(Mini
 
 int main(int argc, char **argv)
 {
-    return EseguiBenchmark(argc, argv, [] { installazione(); }, [] { g_installazione.reset(); });
+    return EseguiBenchmark(argc, argv, [] { installazione(); }, [] {
+        g_installazione.reset();
+        Rimuovi();
+    });
 }

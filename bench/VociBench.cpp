@@ -320,5 +320,9 @@ BENCHMARK(BM_VocePari_AgendaSuQIBASE)->Unit(benchmark::kMillisecond)->Apply(Mini
 int main(int argc, char **argv)
 {
     return EseguiBenchmark(
-        argc, argv, [] { installazione(); }, [] { g_installazione.reset(); });
+        argc, argv, [] { installazione(); },
+        [] {
+            g_installazione.reset();
+            archivio_agenda::Rimuovi();
+        });
 }
