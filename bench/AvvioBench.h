@@ -8,10 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <malloc.h>
-#include <optional>
 #include <vector>
 
 #include "FirebirdNudo.h"
@@ -141,36 +139,6 @@ inline void FiltraAvvisiQt(QtMsgType tipo, const QMessageLogContext &contesto, c
         std::fprintf(stderr, "%s\n", qPrintable(testo));
 }
 
-// The time zone (TZ) of the session that started the benchmark, before our
-// library names its own for its process.
-inline std::optional<QByteArray> g_tzSessione;
-
-// While alive, the process has the session's TZ back: the peers that stand for
-// a plain Qt program (QIBASE) run as that program would, not with what our
-// library sets for itself.
-class AmbienteSessione {
-public:
-    AmbienteSessione() : tz_(leggi()) { imposta(g_tzSessione); }
-    ~AmbienteSessione() { imposta(tz_); }
-    AmbienteSessione(const AmbienteSessione &) = delete;
-    AmbienteSessione &operator=(const AmbienteSessione &) = delete;
-
-private:
-    static std::optional<QByteArray> leggi()
-    {
-        return qEnvironmentVariableIsSet("TZ") ? std::optional(qgetenv("TZ")) : std::nullopt;
-    }
-    static void imposta(const std::optional<QByteArray> &tz)
-    {
-        if (tz)
-            qputenv("TZ", *tz);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    std::optional<QByteArray> tz_;
-};
-
 // The heap of a program that has been running a while: glibc otherwise moves
 // its threshold for mapping big blocks with the blocks freed so far, and a
 // benchmark's page faults (and time) would depend on the ones run before it.
@@ -190,8 +158,8 @@ inline int EseguiBenchmark(int argc, char **argv, const std::function<void()> &p
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!qEnvironmentVariableIsSet("FIREBIRD"))
         qputenv("FIREBIRD", CURAVEL_FIREBIRD_DIR);
-    if (qEnvironmentVariableIsSet("TZ"))
-        g_tzSessione = qgetenv("TZ");
+    // the process's environment as our library sets it (TZ among it), for
+    // every side alike: the peers run in the same process
     curavel::ImpostaAmbienteFirebird();
     g_gestoreQt = qInstallMessageHandler(FiltraAvvisiQt);
     QApplication app(argc, argv);

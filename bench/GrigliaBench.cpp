@@ -216,7 +216,6 @@ BENCHMARK(BM_GrigliaAgerig_Nostro)->Unit(benchmark::kMillisecond)->Apply(MinimoD
 // QTableView + QSqlQueryModel on QIBASE, laid out and shown as the grid's form.
 void BM_GrigliaAgerig_QIBASE(benchmark::State &state)
 {
-    AmbienteSessione sessione;
     SoloQIBASE solo;
     QSqlDatabase db;
     if (!qibase::Connessione(state, connessioneQIBASE, archivio().erroreQIBASE, db))

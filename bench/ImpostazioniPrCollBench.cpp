@@ -243,7 +243,6 @@ struct VistaQIBASE {
 
 void BM_PrColl_Elenco_QIBASE(benchmark::State &state)
 {
-    AmbienteSessione sessione;
     SoloQIBASE solo;
     QSqlDatabase db;
     if (!qibase::Connessione(state, connessioneQIBASE, g_inst->erroreQIBASE, db))
@@ -322,7 +321,6 @@ BENCHMARK(BM_PrColl_Inserimento)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9
 
 void BM_PrColl_Inserimento_QIBASE(benchmark::State &state)
 {
-    AmbienteSessione sessione;
     SoloQIBASE solo;
     QSqlDatabase db;
     if (!qibase::Connessione(state, connessioneQIBASE, g_inst->erroreQIBASE, db))

@@ -127,7 +127,6 @@ BENCHMARK(BM_FinestraQuery_Nostra)->Unit(benchmark::kMillisecond)->Apply(MinimoD
 // takes its own, on the same statement.
 void BM_FinestraQuery_QIBASE(benchmark::State &state)
 {
-    AmbienteSessione sessione;
     QSqlDatabase db;
     if (!qibase::Connessione(state, connessioneQIBASE, g_erroreQIBASE, db))
         return;
