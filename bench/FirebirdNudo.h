@@ -287,6 +287,9 @@ public:
     Riga(Attacco &a, IStatement *s) : Buffer(a, s->getOutputMetadata(&a.st)) {}
 
     bool Nullo(unsigned i) const { return *reinterpret_cast<const ISC_SHORT *>(buf_.data() + posti_[i].offsetNullo) != 0; }
+    // A column's bytes in the message, for a loop that decodes them itself.
+    const char *Grezzo(unsigned i) const { return dato(i); }
+    unsigned Lunghezza(unsigned i) const { return posti_[i].lunghezza; }
     qint64 Intero(unsigned i) const
     {
         const char *p = dato(i);
