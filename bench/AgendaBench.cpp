@@ -1,8 +1,10 @@
 // The agenda over an archive of 1,000,000 time rows (ArchivioAgenda.h): 20
 // agenda professionals, five years of day sheets. Opening the agenda on a day
-// and moving to the next day, each beside the bare indexed SELECTs that read
-// the same rows, through our layer (BM_QueryNuda_) and through the bare OO API
-// (BM_SelectNuda_). Each the minimum of 9 rounds.
+// and moving the shown window to the next day, each beside the peer window a
+// Qt developer would write (AgendaPari.h: QTableViews over QSqlQueryModel on
+// QIBASE; moving, with its statements prepared once) and beside the bare
+// indexed SELECTs that read the same rows, through our layer (BM_QueryNuda_)
+// and through the bare OO API (BM_SelectNuda_). Each the minimum of 9 rounds.
 //
 //   QT_QPA_PLATFORM=offscreen taskset -c 6,7 ./bench/bench_agenda
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <memory>
@@ -47,26 +50,26 @@ struct Installazione {
     std::unique_ptr<nudo::Attacco> nudo; // the bare OO API's
     Installazione()
     {
-        QDir().mkpath(Cartella + "bin");
-        QDir().mkpath(Cartella + "temp");
-        QDir().mkpath(Cartella + "user");
-        const QString utenti = Cartella + "user/user.fdb";
+        QDir().mkpath(Cartella() + "bin");
+        QDir().mkpath(Cartella() + "temp");
+        QDir().mkpath(Cartella() + "user");
+        const QString utenti = Cartella() + "user/user.fdb";
         if (!QFileInfo::exists(utenti)) {
             IBDatabase u;
             u.DatabaseName = utenti;
             u.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
-            u.CreateDatabase();
+            CreaDatabase(u);
             EseguiScriptSQL(u, Schema("utenti.sql"));
             Esegui(u, "INSERT INTO UTENTI (CODICE, NOMEUTENTE, DITTA) VALUES (1, 'BENCH', 'STUDIO')");
             const std::pair<const char *, QString> parametri[] = {{"Archivio Curavel", archivio},
-                                                                  {"Directory bin", Cartella + "bin/"},
-                                                                  {"Directory tabelle temporanee", Cartella + "temp/"}};
+                                                                  {"Directory bin", Cartella() + "bin/"},
+                                                                  {"Directory tabelle temporanee", Cartella() + "temp/"}};
             int n = 1;
             for (const auto &[nome, valore] : parametri)
                 Esegui(u, QString("INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) "
                                   "VALUES ('1', 'STUDIO', '%1', '%2', %3)").arg(QString::fromUtf8(nome), valore).arg(n++));
         }
-        ImpostaCartellaProgramma(Cartella);
+        ImpostaCartellaProgramma(Cartella());
         db.DatabaseName = archivio;
     }
 
@@ -370,7 +373,8 @@ void BM_Agenda_PosizionaGiorno(benchmark::State &state)
 }
 BENCHMARK(BM_Agenda_PosizionaGiorno)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
-// "&2. G. Succ." and "&1. G. Prec." in turn on an open window.
+// "&2. G. Succ." and "&1. G. Prec." in turn on an open window shown, each up
+// to the frame painted.
 void BM_Agenda_GiornoSuccessivo(benchmark::State &state)
 {
     installazione().Attacca(Installazione::Finestra);
@@ -378,17 +382,83 @@ void BM_Agenda_GiornoSuccessivo(benchmark::State &state)
     ContestoFinestra contesto(1);
     TAgendaForm f(nullptr, contesto.CellaDataModule);
     f.Posiziona(FormatiLibreria().DateToStr(GiornoMisurato()), QString(), QString());
+    f.show();
+    QCoreApplication::processEvents();
     bool avanti = true;
     for (auto _ : state) {
         (avanti ? f.ButtonGiornoSucc : f.ButtonGiornoPrec)->click();
+        QCoreApplication::processEvents();
         avanti = !avanti;
     }
 }
 BENCHMARK(BM_Agenda_GiornoSuccessivo)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
+// The peer window moved to the next day and back in turn: its two statements
+// prepared once and kept, as a program that moves its window would keep them,
+// run again on the day (and the first sheet's id), the views given their rows
+// and painted.
+void BM_Pari_GiornoSuccessivo(benchmark::State &state)
+{
+    const FormaAgenda forma = formaAgenda();
+    const QString errore = qibase::Apri(connessionePari, installazione().archivio);
+    QSqlDatabase db;
+    if (!qibase::Connessione(state, connessionePari, errore, db))
+        return;
+    {
+        int n = 0;
+        std::unique_ptr<QWidget> w = agenda_pari::Finestra(db, forma, n);
+        w->show();
+        QCoreApplication::processEvents();
+        const QList<QTableView *> viste = w->findChildren<QTableView *>();
+        auto prepara = [&db](QSqlQuery &q, const FormaAgenda::Griglia &g) {
+            q.prepare(g.sql);
+            for (const auto &[nome, valore] : g.parametri)
+                q.bindValue(QLatin1Char(':') + nome, valore);
+        };
+        QSqlQuery schede(db), righe(db);
+        prepara(schede, forma.schede);
+        prepara(righe, forma.righe);
+        auto mostra = [](QTableView *vista, const QSqlQuery &q, int colonne) {
+            auto *modello = static_cast<QSqlQueryModel *>(vista->model());
+            // a handle on the kept statement just run: a copy shares its result
+            QT_WARNING_PUSH
+            QT_WARNING_DISABLE_DEPRECATED
+            modello->setQuery(QSqlQuery(q));
+            QT_WARNING_POP
+            for (int c = colonne; c < modello->columnCount(); ++c)
+                vista->setColumnHidden(c, true);
+            return modello;
+        };
+        QDate g = GiornoMisurato();
+        int passo = 1, righeLette = 0;
+        for (auto _ : state) {
+            g = g.addDays(passo);
+            passo = -passo;
+            schede.bindValue(QStringLiteral(":DATA"), g);
+            schede.exec();
+            const QSqlQueryModel *s = mostra(viste[0], schede, forma.schede.colonne);
+            righe.bindValue(QStringLiteral(":IDSCHEDA"), s->record(0).value(QStringLiteral("ID")));
+            righe.exec();
+            righeLette = s->rowCount() + mostra(viste[1], righe, forma.righe.colonne)->rowCount();
+            QCoreApplication::processEvents();
+            if (righeLette == 0) {
+                state.SkipWithError("righe del giorno mancanti");
+                break;
+            }
+        }
+        state.counters["righe"] = righeLette;
+    }
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connessionePari);
+}
+BENCHMARK(BM_Pari_GiornoSuccessivo)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return EseguiBenchmark(argc, argv, [] { installazione(); }, [] { g_installazione.reset(); });
+    return EseguiBenchmark(argc, argv, [] { installazione(); }, [] {
+        g_installazione.reset();
+        Rimuovi();
+    });
 }

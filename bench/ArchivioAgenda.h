@@ -1,15 +1,20 @@
 #pragma once
 // The agenda's archive of 1,000,000 time rows: 20 agenda professionals, five
-// years of day sheets up to a year from today, 5,000 clients. Generated once
-// (a prepared insert in one transaction, without forced writes) and kept under
-// /tmp/curavel-agenda-bench for later runs; delete the folder to build it again.
-// Forced writes are on whenever a benchmark measures, as a real archive has them.
+// years of day sheets up to a year from today, 5,000 clients. Generated at
+// the start of each run (a prepared insert in one transaction, without forced
+// writes) in a folder of its own beside the program, in the build folder,
+// removed at its end (Rimuovi): a run leaves no archive behind. Forced writes
+// are on whenever a benchmark measures, as a real archive has them.
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <cstdio>
+#include <memory>
 
+#include "AvvioBench.h"
 #include "FirebirdNudo.h"
 #include "platform/IBDatabase.h"
 
@@ -17,10 +22,28 @@ namespace archivio_agenda {
 
 using namespace curavel;
 
-constexpr int RigheTotali = 1000000;
+inline const int RigheTotali = Dimensione(1000000);
 constexpr int Professionisti = 20;
-constexpr int Anni = 5;
-inline const QString Cartella = "/tmp/curavel-agenda-bench/";
+// a short run's rows fill only a few hundred days: the day measured is among them
+inline const int Anni = BenchBreve() ? 2 : 5;
+
+inline std::unique_ptr<QTemporaryDir> &cartellaRun()
+{
+    static std::unique_ptr<QTemporaryDir> d;
+    return d;
+}
+
+// The run's folder (ending with "/"), made at the first call.
+inline QString Cartella()
+{
+    std::unique_ptr<QTemporaryDir> &d = cartellaRun();
+    if (!d)
+        d = std::make_unique<QTemporaryDir>(QCoreApplication::applicationDirPath() + "/archivio-agenda-XXXXXX");
+    return d->path() + "/";
+}
+
+// Removes the run's folder, once every attachment to its archive is closed.
+inline void Rimuovi() { cartellaRun().reset(); }
 
 inline QString Schema(const QString &nome)
 {
@@ -64,7 +87,7 @@ inline void CreaArchivio(const QString &file)
         IBDatabase db;
         db.DatabaseName = file;
         db.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
-        db.CreateDatabase();
+        CreaDatabase(db);
     }
     nudo::ScrittureForzate(file, false);
     IBDatabase db;
@@ -148,21 +171,15 @@ inline void CreaArchivio(const QString &file)
     std::fprintf(stderr, "archivio generato: %d righe, %d schede in %.1f s\n", righe, id, t.elapsed() / 1000.0);
 }
 
-// The archive's file, generated when missing, with forced writes on.
+// The archive's file, generated at the first call, with forced writes on.
 inline QString Archivio()
 {
-    const QString file = Cartella + "dati/agenda.fdb";
+    const QString file = Cartella() + "dati/agenda.fdb";
     if (!QFileInfo::exists(file)) {
-        QDir().mkpath(Cartella + "dati");
-        // built aside and renamed at the end, so that an interrupted run leaves no half archive
-        const QString lavoro = Cartella + "dati/agenda.fdb.in-corso";
-        QFile::remove(lavoro);
-        CreaArchivio(lavoro);
-        QFile::rename(lavoro, file);
-    }
-    // switched only when off: other runs may have the archive open
-    if (!nudo::ScrittureForzateAttive(file))
+        QDir().mkpath(Cartella() + "dati");
+        CreaArchivio(file);
         nudo::ScrittureForzate(file, true);
+    }
     return file;
 }
 

@@ -37,9 +37,9 @@ using namespace curavel;
 
 namespace {
 
-constexpr int fileEsistenti = 500000;
-constexpr int cartelle = 2000;
-constexpr int documenti = 200;
+const int fileEsistenti = Dimensione(500000);
+const int cartelle = Dimensione(2000);
+const int documenti = Dimensione(200);
 const QDate giorno(2025, 6, 2);
 
 struct Ambiente {

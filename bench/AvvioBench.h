@@ -8,14 +8,47 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <malloc.h>
-#include <optional>
 #include <vector>
 
+#include "FirebirdNudo.h"
 #include "platform/IBDatabase.h"
 #include "platform/IniFile.h"
+
+// A whole number from the environment; 0 when unset or not one.
+inline int InteroAmbiente(const char *variabile)
+{
+    const char *v = std::getenv(variabile);
+    return v ? std::max(0, std::atoi(v)) : 0;
+}
+
+// CURAVEL_BENCH_BREVE=1 (scripts/bench-breve.sh): every program on archives a
+// hundredth of their size, each benchmark one round of one iteration, so that
+// a check sees each one build, run and give its rows in little time; its
+// times mean nothing.
+inline bool BenchBreve() { return InteroAmbiente("CURAVEL_BENCH_BREVE") > 0; }
+
+// A size of the data a benchmark lays out: `n`, or the value of `variabile`
+// when set, a hundredth of it (at least `minimo`) in a short run.
+inline int Dimensione(int n, const char *variabile = nullptr, int minimo = 1)
+{
+    if (variabile && InteroAmbiente(variabile) > 0)
+        n = InteroAmbiente(variabile);
+    return BenchBreve() ? std::max(minimo, n / 100) : n;
+}
+
+// A new database at db.DatabaseName, left open; in a short run without forced
+// writes, whose every commit of the schema would wait for the disk.
+inline void CreaDatabase(curavel::IBDatabase &db)
+{
+    db.CreateDatabase();
+    if (!BenchBreve())
+        return;
+    db.Close();
+    nudo::ScrittureForzate(db.DatabaseName, false);
+    db.Open();
+}
 
 // A file of schema/ as text.
 inline QString schema(const QString &nome)
@@ -41,7 +74,7 @@ inline void CreaArchivio(curavel::IBDatabase &db, const QString &percorso)
 {
     db.DatabaseName = percorso;
     db.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 8192"};
-    db.CreateDatabase();
+    CreaDatabase(db);
     curavel::EseguiScriptSQL(db, schema("archivio.sql"));
     for (const QString &s :
          QDir(QStringLiteral(CURAVEL_SCHEMA_DIR)).entryList({"archivio-*.sql"}, QDir::Files, QDir::Name))
@@ -58,7 +91,7 @@ inline void PreparaUtenti(const QString &cartella, const QString &archivio,
     curavel::IBDatabase u;
     u.DatabaseName = cartella + "user/user.fdb";
     u.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
-    u.CreateDatabase();
+    CreaDatabase(u);
     curavel::EseguiScriptSQL(u, schema("utenti.sql"));
     esegui(u, "INSERT INTO UTENTI (CODICE, NOMEUTENTE, DITTA) VALUES (1, 'BENCH', 'STUDIO')");
     std::vector<std::pair<QString, QString>> parametri{{"Archivio Curavel", archivio},
@@ -84,8 +117,10 @@ inline double Minimo(const std::vector<double> &v) { return *std::min_element(v.
 template <int Giri>
 void MinimoDi(benchmark::internal::Benchmark *b)
 {
-    const int giri = std::max(0, std::atoi(std::getenv("CURAVEL_BENCH_GIRI") ? std::getenv("CURAVEL_BENCH_GIRI") : ""));
+    const int giri = BenchBreve() ? 1 : InteroAmbiente("CURAVEL_BENCH_GIRI");
     b->Repetitions(giri > 0 ? giri : Giri)->ComputeStatistics("min", Minimo)->ReportAggregatesOnly(true);
+    if (BenchBreve())
+        b->Iterations(1);
 }
 
 inline void MinimoDi9(benchmark::internal::Benchmark *b) { MinimoDi<9>(b->UseRealTime()); }
@@ -103,36 +138,6 @@ inline void FiltraAvvisiQt(QtMsgType tipo, const QMessageLogContext &contesto, c
     else
         std::fprintf(stderr, "%s\n", qPrintable(testo));
 }
-
-// The time zone (TZ) of the session that started the benchmark, before our
-// library names its own for its process.
-inline std::optional<QByteArray> g_tzSessione;
-
-// While alive, the process has the session's TZ back: the peers that stand for
-// a plain Qt program (QIBASE) run as that program would, not with what our
-// library sets for itself.
-class AmbienteSessione {
-public:
-    AmbienteSessione() : tz_(leggi()) { imposta(g_tzSessione); }
-    ~AmbienteSessione() { imposta(tz_); }
-    AmbienteSessione(const AmbienteSessione &) = delete;
-    AmbienteSessione &operator=(const AmbienteSessione &) = delete;
-
-private:
-    static std::optional<QByteArray> leggi()
-    {
-        return qEnvironmentVariableIsSet("TZ") ? std::optional(qgetenv("TZ")) : std::nullopt;
-    }
-    static void imposta(const std::optional<QByteArray> &tz)
-    {
-        if (tz)
-            qputenv("TZ", *tz);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    std::optional<QByteArray> tz_;
-};
 
 // The heap of a program that has been running a while: glibc otherwise moves
 // its threshold for mapping big blocks with the blocks freed so far, and a
@@ -153,8 +158,8 @@ inline int EseguiBenchmark(int argc, char **argv, const std::function<void()> &p
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!qEnvironmentVariableIsSet("FIREBIRD"))
         qputenv("FIREBIRD", CURAVEL_FIREBIRD_DIR);
-    if (qEnvironmentVariableIsSet("TZ"))
-        g_tzSessione = qgetenv("TZ");
+    // the process's environment as our library sets it (TZ among it), for
+    // every side alike: the peers run in the same process
     curavel::ImpostaAmbienteFirebird();
     g_gestoreQt = qInstallMessageHandler(FiltraAvvisiQt);
     QApplication app(argc, argv);

@@ -43,18 +43,18 @@ struct Ambiente {
     Ambiente()
     {
         for (const char *s : {"bin", "temp", "user"})
-            QDir().mkpath(Cartella + s);
-        const QString utenti = Cartella + "user/user.fdb";
+            QDir().mkpath(Cartella() + s);
+        const QString utenti = Cartella() + "user/user.fdb";
         if (!QFileInfo::exists(utenti)) {
             IBDatabase u;
             u.DatabaseName = utenti;
             u.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
-            u.CreateDatabase();
+            CreaDatabase(u);
             EseguiScriptSQL(u, Schema("utenti.sql"));
             Esegui(u, "INSERT INTO UTENTI (CODICE, NOMEUTENTE, DITTA) VALUES (1, 'BENCH', 'STUDIO')");
             const std::pair<const char *, QString> parametri[] = {{"Archivio Curavel", archivio},
-                                                                  {"Directory bin", Cartella + "bin/"},
-                                                                  {"Directory tabelle temporanee", Cartella + "temp/"}};
+                                                                  {"Directory bin", Cartella() + "bin/"},
+                                                                  {"Directory tabelle temporanee", Cartella() + "temp/"}};
             int n = 1;
             for (const auto &[nome, valore] : parametri)
                 Esegui(u, QString("INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) "
@@ -62,7 +62,7 @@ struct Ambiente {
                               .arg(QString::fromUtf8(nome), valore)
                               .arg(n++));
         }
-        ImpostaCartellaProgramma(Cartella);
+        ImpostaCartellaProgramma(Cartella());
         // every client reachable and consenting, once for all runs
         Esegui(archivio, "UPDATE CLIENTI SET TELCEL='333 ' || CODICE, CONSENSO2AVVISOVISITE='1' WHERE TELCEL IS NULL");
         contesto = std::make_unique<ContestoFinestra>(1);
@@ -148,5 +148,8 @@ int main(int argc, char **argv)
             FormatiLibreria().ImpostaFormatiLibreria();
             g_ambiente = std::make_unique<Ambiente>();
         },
-        [] { g_ambiente.reset(); });
+        [] {
+            g_ambiente.reset();
+            archivio_agenda::Rimuovi();
+        });
 }

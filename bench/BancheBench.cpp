@@ -51,7 +51,7 @@ struct Installazione {
         IBDatabase db;
         db.DatabaseName = archivio;
         db.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 8192"};
-        db.CreateDatabase();
+        CreaDatabase(db);
         EseguiScriptSQL(db, schema("archivio.sql"));
         db.Close();
 

@@ -30,7 +30,7 @@ using namespace curavel;
 
 namespace {
 
-constexpr int clienti = 50000;
+const int clienti = Dimensione(50000);
 
 QString codice(int n) { return QString("B%1").arg(n, 6, 10, QChar('0')); }
 

@@ -30,7 +30,7 @@ using namespace curavel;
 
 namespace {
 
-constexpr int righe = 8000;
+const int righe = Dimensione(8000);
 
 // The line of municipality n: code, province, name (some with an apostrophe or an accent).
 QString riga(int n)

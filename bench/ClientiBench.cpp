@@ -26,8 +26,9 @@ using namespace curavel;
 
 namespace {
 
-constexpr int clienti = 200000;
-const QString cercato = QStringLiteral("0150000");
+const int clienti = Dimensione(200000);
+// three quarters down the registry
+const QString cercato = QString::number(clienti * 3 / 4).rightJustified(7, QLatin1Char('0'));
 
 struct Installazione {
     QTemporaryDir dir;

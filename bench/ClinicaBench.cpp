@@ -18,8 +18,8 @@ using namespace curavel;
 
 namespace {
 
-constexpr int righeCartella = 200000;
 constexpr int pazienti = 2000;
+const int righeCartella = Dimensione(200000, nullptr, 2 * pazienti);
 constexpr int righePreventivo = 300;
 const QString Paziente = QStringLiteral("P000007");
 

@@ -8,14 +8,15 @@
 //                fetched whole, 200 different days;
 //   Ordinata:    an ordered 200,000-row query opened, its first 100 rows fetched.
 // One benchmark per way (_Nostro, _Nudo, _QIBASE), each the minimum of 9
-// rounds; bench/rapporti.py prints the ratios. The QIBASE peers run with the
-// session's time zone setting, as a plain Qt program would (AmbienteSessione),
-// not with the one our library sets for its own process. The file is built
-// once per run in a temporary folder.
+// rounds; bench/rapporti.py prints the ratios. Every way reads every column
+// of each row it fetches as a Qt program holds it (QIBASE decodes them all),
+// and all run in the same process environment, the one our library sets. The
+// file is built once per run in a temporary folder.
 //
 //   QT_QPA_PLATFORM=offscreen taskset -c 6,7 ./bench/bench_database
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstring>
@@ -33,9 +34,9 @@ using namespace Firebird;
 
 namespace {
 
-constexpr int righeArchivio = 1000000;
-constexpr int righeOrdinate = 200000;
-constexpr int righeInserite = 100000;
+const int righeArchivio = Dimensione(1000000, nullptr, 20 * agerig::RighePerGiorno);
+const int righeOrdinate = Dimensione(200000);
+const int righeInserite = Dimensione(100000);
 constexpr int giorniLetti = 200;
 constexpr int righePrime = 100;
 const QString tabellaGiorni = "AGERIG_M", tabellaOrdinata = "AGERIG_G";
@@ -62,7 +63,7 @@ struct Archivio {
             IBDatabase c;
             c.DatabaseName = file;
             c.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
-            c.CreateDatabase();
+            CreaDatabase(c);
         }
         nudo::ScrittureForzate(file, false); // laid out without, measured with
         {
@@ -158,6 +159,33 @@ bool verificaInserite(benchmark::State &state, const QString &tabella)
         state.SkipWithError(nudo::Errore(e).c_str());
     }
     return false;
+}
+
+// Every column of a fetched row decoded by its type into what a Qt program
+// holds (numbers, QString, QDate, QTime, a local QDateTime), as QIBASE's
+// next() and our layer's values decode them.
+void decodifica(const nudo::Riga &r)
+{
+    for (unsigned c = 0; c < r.Colonne(); ++c) {
+        if (r.Nullo(c))
+            continue;
+        switch (r.Tipo(c)) {
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64:
+            if (r.Scala(c) < 0)
+                benchmark::DoNotOptimize(r.Doppio(c));
+            else
+                benchmark::DoNotOptimize(r.Intero(c));
+            break;
+        case SQL_DOUBLE:
+        case SQL_FLOAT: benchmark::DoNotOptimize(r.Doppio(c)); break;
+        case SQL_TYPE_DATE: benchmark::DoNotOptimize(r.Data(c)); break;
+        case SQL_TYPE_TIME: benchmark::DoNotOptimize(r.Ora(c)); break;
+        case SQL_TIMESTAMP: benchmark::DoNotOptimize(r.Istante(c)); break;
+        default: benchmark::DoNotOptimize(r.Stringa(c)); break;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- insert
@@ -271,7 +299,6 @@ BENCHMARK(BM_Inserimento_Nudo)->Unit(benchmark::kMillisecond)->Iterations(1)->Ap
 
 void BM_Inserimento_QIBASE(benchmark::State &state)
 {
-    AmbienteSessione sessione;
     Archivio &a = archivio();
     a.Attacca(Via::QIBASE);
     QSqlDatabase db;
@@ -319,7 +346,11 @@ void BM_Giorni_Nostro(benchmark::State &state)
         for (const QDate &g : a.giorni) {
             q.SetParam("DATA", g);
             q.Open();
-            if (q.RecordCount() != agerig::RighePerGiorno) {
+            int righe = 0;
+            for (; !q.Eof(); q.Next(), ++righe)
+                for (int c = 0; c < q.FieldCount(); ++c)
+                    benchmark::DoNotOptimize(q.Fields(c).Value());
+            if (righe != agerig::RighePerGiorno) {
                 state.SkipWithError("righe del giorno mancanti");
                 return;
             }
@@ -335,28 +366,23 @@ void BM_Giorni_Nudo(benchmark::State &state)
     Archivio &a = archivio();
     a.Attacca(Via::Nuda);
     nudo::Attacco &n = *a.nudo;
-    IUtil *util = nudo::Master()->getUtilInterface();
     const QByteArray sql = (giornoSQL + "?").toUtf8();
     for (auto _ : state) {
         try {
             ITransaction *tr = n.Inizia();
             IStatement *s = n.Prepara(tr, sql.constData());
-            IMessageMetadata *in = s->getInputMetadata(&n.st);
-            IMessageMetadata *out = s->getOutputMetadata(&n.st);
-            std::vector<unsigned char> bufIn(in->getMessageLength(&n.st)), bufOut(out->getMessageLength(&n.st));
-            const unsigned offData = in->getOffset(&n.st, 0), offNull = in->getNullOffset(&n.st, 0);
-            int righe = 0;
-            for (const QDate &g : a.giorni) {
-                *reinterpret_cast<ISC_SHORT *>(&bufIn[offNull]) = 0;
-                *reinterpret_cast<ISC_DATE *>(&bufIn[offData]) = util->encodeDate(g.year(), g.month(), g.day());
-                IResultSet *rs = s->openCursor(&n.st, tr, in, bufIn.data(), out, 0);
-                while (rs->fetchNext(&n.st, bufOut.data()) == IStatus::RESULT_OK)
-                    ++righe;
-                rs->close(&n.st);
+            qint64 righe = 0;
+            {
+                nudo::Messaggio m(n, s);
+                nudo::Riga r(n, s);
+                for (const QDate &g : a.giorni) {
+                    m.Data(0, g);
+                    righe += nudo::Leggi(n, tr, s, &m, r, [](const nudo::Riga &riga) {
+                        decodifica(riga);
+                        return true;
+                    });
+                }
             }
-            benchmark::DoNotOptimize(bufOut.data());
-            in->release();
-            out->release();
             s->free(&n.st);
             tr->commit(&n.st);
             if (righe != giorniLetti * agerig::RighePerGiorno) {
@@ -373,7 +399,6 @@ BENCHMARK(BM_Giorni_Nudo)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 void BM_Giorni_QIBASE(benchmark::State &state)
 {
-    AmbienteSessione sessione;
     Archivio &a = archivio();
     a.Attacca(Via::QIBASE);
     QSqlDatabase db;
@@ -388,8 +413,10 @@ void BM_Giorni_QIBASE(benchmark::State &state)
             for (const QDate &g : a.giorni) {
                 q.bindValue(0, g);
                 q.exec();
-                while (q.next())
-                    ++righe;
+                const int colonne = q.record().count();
+                for (; q.next(); ++righe)
+                    for (int c = 0; c < colonne; ++c)
+                        benchmark::DoNotOptimize(q.value(c));
             }
         }
         db.commit();
@@ -414,9 +441,13 @@ void BM_Ordinata_Nostro(benchmark::State &state)
         q.SQL = agerig::Ordinata(tabellaOrdinata);
         q.Open();
         int righe = 0;
-        while (!q.Eof() && ++righe < righePrime)
-            q.Next();
-        if (q.FetchedCount() != righePrime) {
+        for (; !q.Eof() && righe < righePrime; ++righe) {
+            for (int c = 0; c < q.FieldCount(); ++c)
+                benchmark::DoNotOptimize(q.Fields(c).Value());
+            if (righe + 1 < righePrime)
+                q.Next();
+        }
+        if (righe != righePrime || q.FetchedCount() != righePrime) {
             state.SkipWithError("prime righe mancanti");
             break;
         }
@@ -436,15 +467,14 @@ void BM_Ordinata_Nudo(benchmark::State &state)
         try {
             ITransaction *tr = n.Inizia();
             IStatement *s = n.Prepara(tr, sql.constData());
-            IMessageMetadata *out = s->getOutputMetadata(&n.st);
-            std::vector<unsigned char> buf(out->getMessageLength(&n.st));
-            IResultSet *rs = s->openCursor(&n.st, tr, nullptr, nullptr, out, 0);
-            int righe = 0;
-            while (righe < righePrime && rs->fetchNext(&n.st, buf.data()) == IStatus::RESULT_OK)
-                ++righe;
-            benchmark::DoNotOptimize(buf.data());
-            rs->close(&n.st);
-            out->release();
+            qint64 righe = 0;
+            {
+                nudo::Riga r(n, s);
+                righe = nudo::Leggi(n, tr, s, nullptr, r, [lette = 0](const nudo::Riga &riga) mutable {
+                    decodifica(riga);
+                    return ++lette < righePrime;
+                });
+            }
             s->free(&n.st);
             tr->commit(&n.st);
             if (righe != righePrime) {
@@ -461,7 +491,6 @@ BENCHMARK(BM_Ordinata_Nudo)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 void BM_Ordinata_QIBASE(benchmark::State &state)
 {
-    AmbienteSessione sessione;
     Archivio &a = archivio();
     a.Attacca(Via::QIBASE);
     QSqlDatabase db;
@@ -474,8 +503,10 @@ void BM_Ordinata_QIBASE(benchmark::State &state)
         {
             QSqlQuery q(db);
             q.exec(sql);
-            while (righe < righePrime && q.next())
-                ++righe;
+            const int colonne = q.record().count();
+            for (; righe < righePrime && q.next(); ++righe)
+                for (int c = 0; c < colonne; ++c)
+                    benchmark::DoNotOptimize(q.value(c));
         }
         db.commit();
         if (righe != righePrime) {

@@ -1,13 +1,14 @@
 // Inserting and numbering invoices in an archive that holds years of them:
 // 2019 to 2024 with 15,000 invoices a year and 5,000 so far in 2025, ten rows
-// each (about 950,000 rows). Each measured document is inserted and numbered
-// (InserisciFattura), given ten rows on the window's transaction as the rows
-// frame writes them, and totalled in three VAT groups with commit
-// (CalcolaImportiTotaliFattura). Beside it, in the same run, the bare peer:
-// the same header (number and totals computed beforehand) and rows inserted
-// through the Firebird client's OO API, one commit per document. Each round starts from a copy
-// of the same archive, with forced writes (the engine's default: every commit
-// waits for the disk) and without.
+// each (about 950,000 rows). Each measured document is opened, numbered and
+// inserted under its series' lock (ApriDocumento), given ten rows on the
+// window's transaction as the rows frame writes them, totalled in three VAT
+// groups and committed once (ChiudiDocumento). Beside it, in the same run, the
+// bare peer through the Firebird client's OO API: the year's highest number
+// read under the same index, the totals worked out from the rows, header and
+// rows inserted, one commit per document. Each round starts from a copy of the
+// same archive, with forced writes (the engine's default: every commit waits
+// for the disk) and without.
 //
 // Each the minimum of 3 rounds.
 //
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <memory>
+#include <utility>
 
 #include "AvvioBench.h"
 #include "FirebirdNudo.h"
@@ -27,6 +29,7 @@
 #include "foundation/DataModuleCuravelF.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
+#include "platform/CalcoliImporto.h"
 #include "platform/Importo.h"
 #include "platform/IniFile.h"
 
@@ -34,8 +37,8 @@ using namespace curavel;
 
 namespace {
 
-constexpr int primoAnno = 2019, ultimoAnnoPieno = 2024, perAnno = 15000, giaNelAnno = 5000;
-constexpr int documenti = 2000, righePerDocumento = 10;
+constexpr int primoAnno = 2019, ultimoAnnoPieno = 2024, righePerDocumento = 10;
+const int perAnno = Dimensione(15000), giaNelAnno = Dimensione(5000), documenti = Dimensione(2000);
 const QDate oggi(2025, 6, 2);
 
 // The ten rows of a document: three VAT groups (22 %, 10 %, none).
@@ -95,7 +98,7 @@ struct Modello {
         IBDatabase u;
         u.DatabaseName = c + "user/user.fdb";
         u.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
-        u.CreateDatabase();
+        CreaDatabase(u);
         EseguiScriptSQL(u, schema("utenti.sql"));
         esegui(u, "INSERT INTO UTENTI (CODICE, NOMEUTENTE, DITTA) VALUES (1, 'BENCH', 'STUDIO')");
         u.Close();
@@ -213,64 +216,97 @@ BENCHMARK(BM_Documenti_InserimentoNumerazioneTotali)
     ->Iterations(1)
     ->Apply(MinimoDi<3>);
 
-// The same headers and rows by the bare Firebird OO API: the identifier from
-// the generator, number and totals worked out beforehand, the header and its
-// rows inserted by prepared statements, one commit per document.
+// The same documents by the bare Firebird OO API, as a competent program
+// writes them: in one transaction per document, the identifier from the
+// generator, the year's highest number read under the same index as ours, the
+// totals of the rows worked out in the loop (three VAT groups, the largest
+// first, as ours stores them), the header with its totals and its rows
+// inserted by prepared statements, one commit.
 void BM_Documenti_InserimentoNudo(benchmark::State &state)
 {
     FormatiLibreria().ImpostaFormatiLibreria();
-    // the totals of the ten rows, as the data module writes them
-    Importo imponibile[3], imposta[3], somma;
-    for (const Riga &r : righe()) {
-        const int g = r.aliquota == Importo::DaInteri(22) ? 0 : r.aliquota == Importo::DaInteri(10) ? 1 : 2;
-        imponibile[g] += r.importo;
-        somma += r.importo;
-    }
-    Importo totale = somma;
-    for (int g = 0; g < 2; ++g) {
-        imposta[g] = imponibile[g].Percentuale(g == 0 ? Importo::DaInteri(22) : Importo::DaInteri(10)).Arrotondato(2);
-        totale += imposta[g];
-    }
     using namespace Firebird;
+    const QByteArray anno = QByteArray::number(oggi.year());
     for (auto _ : state) {
         Installazione inst(state.range(0) != 0);
         try {
             nudo::Attacco a(inst.archivio);
             ThrowStatusWrapper &st = a.st;
-            const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_nowait};
+            const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                         isc_tpb_rec_version, isc_tpb_nowait};
             ITransaction *tr = a.att->startTransaction(&st, sizeof tpb, tpb);
             IStatement *gen = a.Prepara(tr, "SELECT GEN_ID(IDFATTURECOUNTER, 1) FROM RDB$DATABASE");
-            IMessageMetadata *genMeta = gen->getOutputMetadata(&st);
-            std::string genBuf(genMeta->getMessageLength(&st), '\0');
+            IStatement *massimo =
+                a.Prepara(tr, "SELECT FIRST 1 NFATTURA FROM FATTURE WHERE "
+                              "(COALESCE(ANNONUMERO,EXTRACT(YEAR FROM DATAFATTURA))||NFATTURA STARTING WITH ?) "
+                              "ORDER BY COALESCE(ANNONUMERO,EXTRACT(YEAR FROM DATAFATTURA))||NFATTURA DESC");
             IStatement *testata = a.Prepara(
                 tr, "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, TIPOFATT, TIPOIVA, PUNTEGGIO, FLAG2, FLAG3, OP1, "
-                    "PAGAMENTO, BOLLOVIRTUALE, ANNONUMERO, TOTALEIMPORTI, TOTALEFATTURA, IMPONIBILE1, IMPONIBILE2, "
-                    "IMPONIBILE3, ALIQUOTA1, ALIQUOTA2, IMPOSTA1, IMPOSTA2) VALUES (?, ?, ?, 'STD UNO', 2, 0, 0, 0, "
-                    "1, 0, 0, ?, ?, ?, ?, ?, ?, 22, 10, ?, ?)");
+                    "PAGAMENTO, BOLLOVIRTUALE, ANNONUMERO, TOTALEIMPORTI, TOTALEFATTURA, IMPORTOIVA, IMPONIBILE1, "
+                    "IMPONIBILE2, IMPONIBILE3, ALIQUOTA1, ALIQUOTA2, ALIQUOTA3, IMPOSTA1, IMPOSTA2, IMPOSTA3) "
+                    "VALUES (?, ?, ?, 'STD UNO', 2, 0, 0, 0, 1, 0, 0, ?, ?, ?, NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
             IStatement *riga = a.Prepara(tr, "INSERT INTO RIGHE (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, "
                                              "PREZZOUNITARIO, IMPORTO, ALIQUOTAIVA) VALUES (?, ?, ?, ?, ?, ?, ?)");
+            tr->commit(&st);
             {
-                nudo::Messaggio pt(a, testata), pr(a, riga);
+                nudo::Riga id(a, gen), piuAlto(a, massimo);
+                nudo::Messaggio pm(a, massimo), pt(a, testata), pr(a, riga);
+                pm.Testo(0, anno);
                 auto importo = [](nudo::Messaggio &p, unsigned i, Importo v) { p.Intero(i, v.Scalato(p.Scala(i))); };
+                auto positivo = [&](nudo::Messaggio &p, unsigned i, Importo v) {
+                    if (v > Importo())
+                        importo(p, i, v);
+                    else
+                        p.Nullo(i);
+                };
                 QElapsedTimer t;
                 t.start();
                 for (int k = 0; k < documenti; ++k) {
-                    gen->execute(&st, tr, nullptr, nullptr, genMeta, genBuf.data());
-                    const qint64 id = *reinterpret_cast<const ISC_INT64 *>(genBuf.data() + genMeta->getOffset(&st, 0));
-                    pt.Intero(0, id);
+                    tr = a.att->startTransaction(&st, sizeof tpb, tpb);
+                    nudo::Leggi(a, tr, gen, nullptr, id, [](nudo::Riga &) { return false; });
+                    const qint64 chiave = id.Intero(0);
+                    // the next number: the highest's five digits plus one
+                    int numero = 1;
+                    if (nudo::Leggi(a, tr, massimo, &pm, piuAlto, [](nudo::Riga &) { return false; }) == 1)
+                        numero = piuAlto.Testo(0).left(5).toInt() + 1;
+                    // the totals of the rows by VAT rate, the largest group first
+                    struct Gruppo {
+                        Importo aliquota, imponibile;
+                    } gruppi[3];
+                    int nGruppi = 0;
+                    Importo somma;
+                    for (const Riga &r : righe()) {
+                        int g = 0;
+                        while (g < nGruppi && gruppi[g].aliquota != r.aliquota)
+                            ++g;
+                        if (g == nGruppi)
+                            gruppi[nGruppi++] = {r.aliquota, Importo()};
+                        gruppi[g].imponibile += r.importo;
+                        somma += r.importo;
+                    }
+                    for (int i = 1; i < nGruppi; ++i)
+                        for (int j = i; j > 0 && gruppi[j].imponibile > gruppi[j - 1].imponibile; --j)
+                            std::swap(gruppi[j], gruppi[j - 1]);
+                    Importo totale;
+                    pt.Intero(0, chiave);
                     pt.Data(1, oggi);
-                    pt.Testo(2, QByteArray::number(giaNelAnno + k + 1).rightJustified(5, '0'));
+                    pt.Testo(2, QByteArray::number(numero).rightJustified(5, '0'));
                     pt.Intero(3, oggi.year());
-                    importo(pt, 4, somma);
-                    importo(pt, 5, totale);
-                    for (unsigned g = 0; g < 3; ++g)
-                        importo(pt, 6 + g, imponibile[g]);
-                    importo(pt, 9, imposta[0]);
-                    importo(pt, 10, imposta[1]);
+                    for (int g = 0; g < 3; ++g) {
+                        const Importo imponibile = g < nGruppi ? gruppi[g].imponibile : Importo();
+                        const Importo aliquota = g < nGruppi ? gruppi[g].aliquota : Importo();
+                        const Importo imposta = PercentualeArrotondata(imponibile, aliquota, 2);
+                        totale += imponibile + imposta;
+                        positivo(pt, 6 + unsigned(g), imponibile.Arrotondato(2));
+                        positivo(pt, 9 + unsigned(g), aliquota.Arrotondato(2));
+                        positivo(pt, 12 + unsigned(g), imposta);
+                    }
+                    importo(pt, 4, somma.Arrotondato(2));
+                    importo(pt, 5, totale.Arrotondato(2));
                     testata->execute(&st, tr, pt.Meta(), pt.Dati(), nullptr, nullptr);
                     int n = 0;
                     for (const Riga &r : righe()) {
-                        pr.Intero(0, id);
+                        pr.Intero(0, chiave);
                         pr.Intero(1, ++n);
                         importo(pr, 2, Importo::DaInteri(r.quantita));
                         pr.Testo(3, "Prestazione");
@@ -279,14 +315,12 @@ void BM_Documenti_InserimentoNudo(benchmark::State &state)
                         importo(pr, 6, r.aliquota);
                         riga->execute(&st, tr, pr.Meta(), pr.Dati(), nullptr, nullptr);
                     }
-                    tr->commitRetaining(&st);
+                    tr->commit(&st);
                 }
                 state.SetIterationTime(t.elapsed() / 1000.0);
             }
-            genMeta->release();
-            for (IStatement *s : {gen, testata, riga})
+            for (IStatement *s : {gen, massimo, testata, riga})
                 s->free(&st);
-            tr->commit(&st);
         } catch (const FbException &e) {
             state.SkipWithError(nudo::Errore(e).c_str());
             break;

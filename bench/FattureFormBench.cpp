@@ -6,9 +6,12 @@
 // developer would use instead: QTableView + QSqlQueryModel on Qt's own
 // Firebird driver (QIBASE), the same statement, a table of the list's size
 // laid out as the list (its row height, its columns' widths and hidden ones,
-// so that a page shows as many rows and columns), paged down as many times. Same run and same archive, forced writes on; each
-// the minimum of 9 rounds. The window is freed outside the measure; its
-// counters give the milliseconds of each step (built, first shown, paged).
+// so that a page shows as many rows and columns), paged down as many times.
+// The page step alone (one PageDown up to the frame shown, the window or the
+// view opened outside the measure) is measured on each side too. Same run and
+// same archive, forced writes on; each the minimum of 9 rounds. The window is
+// freed outside the measure; its counters give the milliseconds of each step
+// (built, first shown, paged).
 //
 //   QT_QPA_PLATFORM=offscreen taskset -c 6,7 ./bench/bench_fatture_form
 #include <QApplication>
@@ -41,8 +44,8 @@ using namespace curavel;
 
 namespace {
 
-constexpr int fatture = 200000;
-constexpr int clienti = 20000;
+const int fatture = Dimensione(200000);
+const int clienti = Dimensione(20000);
 constexpr int professionisti = 20;
 constexpr int pagine = 50;
 const QString connessioneQIBASE = "bench_fatture_form";
@@ -136,6 +139,16 @@ struct Passi {
     double costruzione = 0, mostra = 0, pagine = 0;
 };
 
+// One PageDown on `w`, up to the frame shown.
+void paginaGiu(QWidget *w)
+{
+    QKeyEvent giu(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    QApplication::sendEvent(w, &giu);
+    QKeyEvent su(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier);
+    QApplication::sendEvent(w, &su);
+    QCoreApplication::processEvents();
+}
+
 // The window built and shown, its list paged down; answers the time and
 // leaves the window to the caller.
 double apriEScorri(Ambiente &a, std::unique_ptr<TFattureForm> &f, Passi *passi = nullptr)
@@ -147,13 +160,8 @@ double apriEScorri(Ambiente &a, std::unique_ptr<TFattureForm> &f, Passi *passi =
     f->show();
     QCoreApplication::processEvents();
     const qint64 mostrata = t.nsecsElapsed();
-    for (int p = 0; p < pagine; ++p) {
-        QKeyEvent giu(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
-        QApplication::sendEvent(f->GridFatture, &giu);
-        QKeyEvent su(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier);
-        QApplication::sendEvent(f->GridFatture, &su);
-        QCoreApplication::processEvents();
-    }
+    for (int p = 0; p < pagine; ++p)
+        paginaGiu(f->GridFatture);
     const qint64 fine = t.nsecsElapsed();
     if (passi)
         *passi = {costruita / 1e6, (mostrata - costruita) / 1e6, (fine - mostrata) / 1e6};
@@ -177,6 +185,17 @@ void chiudiFinestra(std::unique_ptr<TFattureForm> &f)
 {
     f.reset();
     QCoreApplication::processEvents();
+}
+
+// The window's statement and layout, when no round of the window gave them yet.
+void assicuraLista(Ambiente &a)
+{
+    if (!a.sql.isEmpty())
+        return;
+    std::unique_ptr<TFattureForm> f;
+    apriEScorri(a, f);
+    ricordaLista(a, *f);
+    chiudiFinestra(f);
 }
 
 void BM_Fatture_ApreEScorre(benchmark::State &state)
@@ -236,13 +255,8 @@ double selectNuda(const Ambiente &a, IBDatabase *db, int &righe)
 void BM_Fatture_SelectNuda(benchmark::State &state)
 {
     Ambiente &a = *g_ambiente;
-    if (a.sql.isEmpty()) {
-        // the window not measured in this run: one opening gives its statement and rows
-        std::unique_ptr<TFattureForm> f;
-        apriEScorri(a, f);
-        ricordaLista(a, *f);
-        chiudiFinestra(f);
-    }
+    // the window not measured in this run: one opening gives its statement and rows
+    assicuraLista(a);
     IBDatabase *db = (*a.contesto->CellaDataModule)->TabX()->IBDatabase1;
     for (auto _ : state) {
         int righe = 0;
@@ -265,6 +279,27 @@ void BM_Fatture_SelectNuda(benchmark::State &state)
 }
 BENCHMARK(BM_Fatture_SelectNuda)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<9>);
 
+// The same statement in QTableView + QSqlQueryModel on QIBASE, the table laid
+// out as the list, shown and painted.
+std::unique_ptr<QTableView> vistaQIBASE(const Ambiente &a, QSqlDatabase &db, QSqlQueryModel *&modello)
+{
+    auto vista = std::make_unique<QTableView>();
+    modello = new QSqlQueryModel(vista.get());
+    modello->setQuery(a.sql.join("\n"), db);
+    vista->setModel(modello);
+    vista->verticalHeader()->setDefaultSectionSize(a.altezzaRiga);
+    for (int c = 0; c < int(a.larghezze.size()); ++c) {
+        if (a.larghezze[size_t(c)] == 0)
+            vista->setColumnHidden(c, true);
+        else
+            vista->setColumnWidth(c, a.larghezze[size_t(c)]);
+    }
+    vista->resize(a.dimensioneLista);
+    vista->show();
+    QCoreApplication::processEvents();
+    return vista;
+}
+
 // The same statement in QTableView + QSqlQueryModel on QIBASE, the table of the
 // list's size, shown and paged down as many times; rows fetched as it pages.
 void BM_Fatture_QIBASE(benchmark::State &state)
@@ -273,37 +308,14 @@ void BM_Fatture_QIBASE(benchmark::State &state)
     QSqlDatabase db;
     if (!qibase::Connessione(state, connessioneQIBASE, a.erroreQIBASE, db))
         return;
-    if (a.sql.isEmpty()) {
-        std::unique_ptr<TFattureForm> f;
-        apriEScorri(a, f);
-        ricordaLista(a, *f);
-        chiudiFinestra(f);
-    }
-    const QString sql = a.sql.join("\n");
+    assicuraLista(a);
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        auto vista = std::make_unique<QTableView>();
-        auto *modello = new QSqlQueryModel(vista.get());
-        modello->setQuery(sql, db);
-        vista->setModel(modello);
-        vista->verticalHeader()->setDefaultSectionSize(a.altezzaRiga);
-        for (int c = 0; c < int(a.larghezze.size()); ++c) {
-            if (a.larghezze[size_t(c)] == 0)
-                vista->setColumnHidden(c, true);
-            else
-                vista->setColumnWidth(c, a.larghezze[size_t(c)]);
-        }
-        vista->resize(a.dimensioneLista);
-        vista->show();
-        QCoreApplication::processEvents();
-        for (int p = 0; p < pagine; ++p) {
-            QKeyEvent giu(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
-            QApplication::sendEvent(vista.get(), &giu);
-            QKeyEvent su(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier);
-            QApplication::sendEvent(vista.get(), &su);
-            QCoreApplication::processEvents();
-        }
+        QSqlQueryModel *modello = nullptr;
+        std::unique_ptr<QTableView> vista = vistaQIBASE(a, db, modello);
+        for (int p = 0; p < pagine; ++p)
+            paginaGiu(vista.get());
         const double tempo = t.nsecsElapsed() / 1e9;
         const int righe = modello->rowCount();
         const QString errore = modello->lastError().text();
@@ -321,6 +333,68 @@ void BM_Fatture_QIBASE(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Fatture_QIBASE)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<9>);
+
+// The page step alone: the window opened and shown outside the measure, then
+// paged down as many times; the time of one PageDown up to the frame shown.
+void BM_Fatture_PaginaGiu(benchmark::State &state)
+{
+    Ambiente &a = *g_ambiente;
+    for (auto _ : state) {
+        std::unique_ptr<TFattureForm> f(new TFattureForm(nullptr, a.contesto->CellaDataModule, 0));
+        f->show();
+        QCoreApplication::processEvents();
+        const int prima = f->GridFatture->currentIndex().row();
+        QElapsedTimer t;
+        t.start();
+        for (int p = 0; p < pagine; ++p)
+            paginaGiu(f->GridFatture);
+        const double tempo = t.nsecsElapsed() / 1e9 / pagine;
+        const int dopo = f->GridFatture->currentIndex().row();
+        chiudiFinestra(f);
+        state.SetIterationTime(tempo);
+        state.counters["righeScese"] = dopo - prima;
+        if (dopo - prima <= pagine) {
+            state.SkipWithError("la lista non ha seguito le pagine");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_Fatture_PaginaGiu)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<9>);
+
+// The same page step in the QIBASE view, opened and shown outside the measure.
+void BM_Fatture_PaginaGiuQIBASE(benchmark::State &state)
+{
+    Ambiente &a = *g_ambiente;
+    QSqlDatabase db;
+    if (!qibase::Connessione(state, connessioneQIBASE, a.erroreQIBASE, db))
+        return;
+    assicuraLista(a);
+    for (auto _ : state) {
+        QSqlQueryModel *modello = nullptr;
+        std::unique_ptr<QTableView> vista = vistaQIBASE(a, db, modello);
+        const int prima = vista->currentIndex().row();
+        QElapsedTimer t;
+        t.start();
+        for (int p = 0; p < pagine; ++p)
+            paginaGiu(vista.get());
+        const double tempo = t.nsecsElapsed() / 1e9 / pagine;
+        const int dopo = vista->currentIndex().row();
+        modello->clear();
+        vista.reset();
+        db.commit();
+        state.SetIterationTime(tempo);
+        state.counters["righeScese"] = dopo - prima;
+        if (dopo - prima <= pagine) {
+            state.SkipWithError("la vista non ha seguito le pagine");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_Fatture_PaginaGiuQIBASE)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Apply(MinimoDi<9>);
 
 } // namespace
 

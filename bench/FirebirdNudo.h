@@ -287,6 +287,9 @@ public:
     Riga(Attacco &a, IStatement *s) : Buffer(a, s->getOutputMetadata(&a.st)) {}
 
     bool Nullo(unsigned i) const { return *reinterpret_cast<const ISC_SHORT *>(buf_.data() + posti_[i].offsetNullo) != 0; }
+    // A column's bytes in the message, for a loop that decodes them itself.
+    const char *Grezzo(unsigned i) const { return dato(i); }
+    unsigned Lunghezza(unsigned i) const { return posti_[i].lunghezza; }
     qint64 Intero(unsigned i) const
     {
         const char *p = dato(i);
@@ -315,15 +318,39 @@ public:
         std::memcpy(&n, p, sizeof n);
         return QByteArray(p + sizeof n, n);
     }
-    QDate Data(unsigned i) const
+    // A text column as a Qt program holds it.
+    QString Stringa(unsigned i) const
     {
-        unsigned y, m, d;
-        Master()->getUtilInterface()->decodeDate(*reinterpret_cast<const ISC_DATE *>(dato(i)), &y, &m, &d);
-        return QDate(int(y), int(m), int(d));
+        const char *p = dato(i);
+        if (posti_[i].tipo == SQL_TEXT)
+            return QString::fromUtf8(p, posti_[i].lunghezza);
+        ISC_USHORT n;
+        std::memcpy(&n, p, sizeof n);
+        return QString::fromUtf8(p + sizeof n, n);
+    }
+    QDate Data(unsigned i) const { return data(*reinterpret_cast<const ISC_DATE *>(dato(i))); }
+    QTime Ora(unsigned i) const { return ora(*reinterpret_cast<const ISC_TIME *>(dato(i))); }
+    // A TIMESTAMP column as a local date and time.
+    QDateTime Istante(unsigned i) const
+    {
+        const auto *ts = reinterpret_cast<const ISC_TIMESTAMP *>(dato(i));
+        return QDateTime(data(ts->timestamp_date), ora(ts->timestamp_time));
     }
 
 private:
     const char *dato(unsigned i) const { return buf_.data() + posti_[i].offset; }
+    static QDate data(ISC_DATE v)
+    {
+        unsigned y, m, d;
+        Master()->getUtilInterface()->decodeDate(v, &y, &m, &d);
+        return QDate(int(y), int(m), int(d));
+    }
+    static QTime ora(ISC_TIME v)
+    {
+        unsigned h, m, s, f;
+        Master()->getUtilInterface()->decodeTime(v, &h, &m, &s, &f);
+        return QTime(int(h), int(m), int(s), int(f / 10));
+    }
 };
 
 // Every row of a statement: `riga` is called on each as it is fetched; the rows read.

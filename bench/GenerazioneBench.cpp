@@ -29,7 +29,8 @@ namespace {
 constexpr int professionisti = 20;
 constexpr int orariAlGiorno = 30;
 const QDate inizio(2025, 1, 1);
-const QDate fine = inizio.addYears(1).addDays(-1);
+// a year; a short run's week
+const QDate fine = inizio.addDays(Dimensione(365, nullptr, 7) - 1);
 const char *const giorni[6] = {"LUN", "MAR", "MER", "GIO", "VEN", "SAB"};
 
 QString codice(int p) { return QString("P%1").arg(p, 2, 10, QChar('0')); }

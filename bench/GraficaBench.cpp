@@ -33,7 +33,8 @@ using namespace curavel;
 
 namespace {
 
-constexpr int righe = 300, prestazioni = 50000, gruppi = 100;
+constexpr int righe = 300, gruppi = 100;
+const int prestazioni = Dimensione(50000, nullptr, 10 * gruppi);
 const QSize Dimensione(900, 500);
 const char *const Simboli[] = {"OC", "P1", "C4", "CA", "ES", "CF", "IM", "PF", "RX", "OC,P2", "TC", "PD"};
 

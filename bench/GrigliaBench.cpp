@@ -33,7 +33,7 @@ using namespace curavel;
 
 namespace {
 
-constexpr int righeTabella = 200000;
+const int righeTabella = Dimensione(200000);
 constexpr int righeSchermo = 40;
 const QString tabellaAgerig = "AGERIG_G";
 const QString connessioneQIBASE = "bench_griglia";
@@ -48,7 +48,7 @@ struct Archivio {
     {
         db.DatabaseName = file;
         db.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
-        db.CreateDatabase();
+        CreaDatabase(db);
         db.Close();
         nudo::ScrittureForzate(file, false); // laid out without, measured with
         db.Open();
@@ -216,7 +216,6 @@ BENCHMARK(BM_GrigliaAgerig_Nostro)->Unit(benchmark::kMillisecond)->Apply(MinimoD
 // QTableView + QSqlQueryModel on QIBASE, laid out and shown as the grid's form.
 void BM_GrigliaAgerig_QIBASE(benchmark::State &state)
 {
-    AmbienteSessione sessione;
     SoloQIBASE solo;
     QSqlDatabase db;
     if (!qibase::Connessione(state, connessioneQIBASE, archivio().erroreQIBASE, db))

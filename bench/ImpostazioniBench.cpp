@@ -40,7 +40,7 @@ using namespace curavel;
 namespace {
 
 constexpr int finestra = 7;
-constexpr int righeTabX = 20000;
+const int righeTabX = Dimensione(20000, nullptr, 1000);
 constexpr int utentiTabX = 50;
 constexpr int linee = 200;
 constexpr int tipiPerLinea = 20;
@@ -64,7 +64,7 @@ struct Installazione {
             IBDatabase c;
             c.DatabaseName = contabilita;
             c.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 8192"};
-            c.CreateDatabase();
+            CreaDatabase(c);
             EseguiScriptSQL(c, schema("contabilita.sql"));
             esegui(c, "CREATE TABLE LINEE (NOME VARCHAR(20) NOT NULL, TIPO VARCHAR(2))");
             esegui(c, "CREATE TABLE TIPIDOC (LINEA VARCHAR(20) NOT NULL, TIPODOCUMENTO VARCHAR(20) NOT NULL)");
@@ -88,7 +88,7 @@ struct Installazione {
             IBDatabase u;
             u.DatabaseName = host + "user/user.fdb";
             u.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
-            u.CreateDatabase();
+            CreaDatabase(u);
             EseguiScriptSQL(u, schema("utenti.sql"));
             esegui(u, "INSERT INTO UTENTI (CODICE, NOMEUTENTE, DITTA) VALUES (1, 'MARIO', 'STUDIO ROSSI')");
             esegui(u, "INSERT INTO UTENTI (CODICE, NOMEUTENTE, DITTA) VALUES (2, 'LUCIA', 'STUDIO ROSSI')");

@@ -51,7 +51,7 @@ using namespace curavel;
 namespace {
 
 constexpr int finestra = 7;
-constexpr int regole = 50000;
+const int regole = Dimensione(50000, nullptr, 1000);
 constexpr int professionisti = 500; // 100 main services each
 const QString connessioneQIBASE = "bench_prcoll";
 // the new rule: after every other in the key's order
@@ -243,7 +243,6 @@ struct VistaQIBASE {
 
 void BM_PrColl_Elenco_QIBASE(benchmark::State &state)
 {
-    AmbienteSessione sessione;
     SoloQIBASE solo;
     QSqlDatabase db;
     if (!qibase::Connessione(state, connessioneQIBASE, g_inst->erroreQIBASE, db))
@@ -322,7 +321,6 @@ BENCHMARK(BM_PrColl_Inserimento)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9
 
 void BM_PrColl_Inserimento_QIBASE(benchmark::State &state)
 {
-    AmbienteSessione sessione;
     SoloQIBASE solo;
     QSqlDatabase db;
     if (!qibase::Connessione(state, connessioneQIBASE, g_inst->erroreQIBASE, db))

@@ -26,8 +26,9 @@ using namespace Firebird;
 
 namespace {
 
-const QString Cartella = "/tmp/curavel-infortuni-bench/";
-constexpr int Righe = 200000;
+// a short run's small archive kept apart from the measures' one
+const QString Cartella = BenchBreve() ? "/tmp/curavel-infortuni-bench-breve/" : "/tmp/curavel-infortuni-bench/";
+const int Righe = Dimensione(200000);
 constexpr int Agenzie = 6;
 
 QString archivio() { return Cartella + "dati/archivio.fdb"; }
@@ -43,7 +44,7 @@ void prepara()
         IBDatabase u;
         u.DatabaseName = utenti;
         u.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
-        u.CreateDatabase();
+        CreaDatabase(u);
         EseguiScriptSQL(u, schema("utenti.sql"));
         esegui(u, "INSERT INTO UTENTI (CODICE, NOMEUTENTE, DITTA) VALUES (1, 'BENCH', 'STUDIO')");
         const std::pair<const char *, QString> parametri[] = {{"Archivio Curavel", archivio()},
@@ -59,7 +60,7 @@ void prepara()
         IBDatabase db;
         db.DatabaseName = archivio();
         db.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 8192"};
-        db.CreateDatabase();
+        CreaDatabase(db);
         db.Close();
         nudo::ScrittureForzate(archivio(), false);
         db.Open();

@@ -30,13 +30,7 @@ using namespace curavel;
 
 namespace {
 
-int dimensione(const char *variabile, int predefinita)
-{
-    const int v = std::atoi(std::getenv(variabile) ? std::getenv(variabile) : "");
-    return v > 0 ? v : predefinita;
-}
-
-const int fatture = dimensione("CURAVEL_BENCH_FATTURE", 100000);
+const int fatture = Dimensione(100000, "CURAVEL_BENCH_FATTURE");
 
 using T = TipoCampoParadox;
 

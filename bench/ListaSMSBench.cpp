@@ -24,7 +24,7 @@ using namespace curavel;
 
 namespace {
 
-constexpr int messaggi = 5000;
+const int messaggi = Dimensione(5000);
 
 struct Ambiente {
     QTemporaryDir dir;

@@ -31,7 +31,8 @@ using namespace curavel;
 
 namespace {
 
-constexpr int fatture = 100000, ogniQuante = 5, interne = 3, senzaProfessionista = 100;
+constexpr int ogniQuante = 5, interne = 3, senzaProfessionista = 100;
+const int fatture = Dimensione(100000, nullptr, ogniQuante * senzaProfessionista * 2);
 
 struct Archivio {
     QTemporaryDir dir;

@@ -32,18 +32,12 @@ using namespace curavel;
 
 namespace {
 
+const int righeAgenda = Dimensione(500000);
 // CURAVEL_BENCH_TESTATE=n imports n headers (4n rows) instead, to see how the
 // gap grows with the tables. A Paradox table has room for far fewer than 4
 // million such rows: at 1,000,000 headers pxlib's RIGHE.DB reads back only
 // 330,008 of them and the run stops; 250,000 (a million rows) fits.
-int dimensione(const char *variabile, int predefinita)
-{
-    const int v = std::atoi(std::getenv(variabile) ? std::getenv(variabile) : "");
-    return v > 0 ? v : predefinita;
-}
-
-constexpr int righeAgenda = 500000;
-const int testate = dimensione("CURAVEL_BENCH_TESTATE", 100000);
+const int testate = Dimensione(100000, "CURAVEL_BENCH_TESTATE");
 constexpr int righePerTestata = 4;
 constexpr qint64 kGiornoZero = 1721425; // the day before 1 January of year 1, as Paradox counts
 

@@ -38,14 +38,8 @@ using namespace curavel;
 
 namespace {
 
-int dimensione(const char *variabile, int predefinita)
-{
-    const int v = std::atoi(std::getenv(variabile) ? std::getenv(variabile) : "");
-    return v > 0 ? v : predefinita;
-}
-
-const int piani = dimensione("CURAVEL_BENCH_PIANI", 20000);
-const int righePerPiano = dimensione("CURAVEL_BENCH_RIGHE_PER_PIANO", 15);
+const int piani = Dimensione(20000, "CURAVEL_BENCH_PIANI");
+const int righePerPiano = Dimensione(15, "CURAVEL_BENCH_RIGHE_PER_PIANO", 15);
 
 using T = TipoCampoParadox;
 

@@ -36,10 +36,10 @@ using namespace curavel;
 
 namespace {
 
-constexpr int fatture = 200000;
+const int fatture = Dimensione(200000);
 constexpr int righePerFattura = 5;
 constexpr int perGiorno = 50;
-constexpr int nelRange = 5000;
+const int nelRange = Dimensione(5000);
 const QDate kPrimoGiorno(2000, 1, 1);
 constexpr qint64 kGiornoZero = 1721425; // the day before 1 January of year 1, as Paradox counts
 
@@ -172,7 +172,7 @@ Installazione &installazione()
 }
 
 // The range: the 5,000 invoices of 100 days in the middle of the table.
-constexpr int kPrimaNelRange = 100000;
+const int kPrimaNelRange = Dimensione(100000);
 QDate inizioRange() { return dataFattura(kPrimaNelRange); }
 QDate fineRange() { return dataFattura(kPrimaNelRange + nelRange - 1); }
 

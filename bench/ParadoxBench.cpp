@@ -30,10 +30,10 @@ using namespace curavel;
 
 namespace {
 
-constexpr int righe = 20000;
-constexpr int nuove = 1000;
-constexpr int righePiccola = 2000;
-constexpr int nuoveUnaAllaVolta = 100;
+const int righe = Dimensione(20000);
+const int nuove = Dimensione(1000);
+const int righePiccola = Dimensione(2000);
+const int nuoveUnaAllaVolta = Dimensione(100);
 
 QString codice(int n) { return QString::number(n).rightJustified(6, QLatin1Char('0')); }
 

@@ -26,7 +26,7 @@ using namespace curavel;
 
 namespace {
 
-constexpr int righePerParte = 300000;
+const int righePerParte = Dimensione(300000);
 constexpr int parti = 3;
 
 QTemporaryDir *g_dir = nullptr;

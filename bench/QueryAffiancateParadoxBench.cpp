@@ -27,7 +27,7 @@ using namespace curavel;
 
 namespace {
 
-constexpr int righeTabella = 300000;
+const int righeTabella = Dimensione(300000);
 QTemporaryDir *g_dir = nullptr;
 QString g_dati, g_lavoro;
 int g_righeAttese = -1;

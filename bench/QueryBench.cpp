@@ -30,8 +30,8 @@ using namespace curavel;
 
 namespace {
 
-constexpr int righeArchivio = 1000000;
-constexpr int righeParadox = 100000;
+const int righeArchivio = Dimensione(1000000);
+const int righeParadox = Dimensione(100000);
 constexpr int righeLette = 200;
 // what the engine's answer fetched to reach them: the bare peer fetches as many
 int g_righeMotore = 0;

@@ -22,7 +22,7 @@ using namespace curavel;
 
 namespace {
 
-constexpr int righeArchivio = 500000;
+const int righeArchivio = Dimensione(500000);
 
 QTemporaryDir *g_dir = nullptr;
 IBDatabase *g_db = nullptr;

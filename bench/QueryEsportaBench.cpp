@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <xlsxwriter.h>
 
@@ -33,7 +33,7 @@ using namespace Firebird;
 
 namespace {
 
-constexpr int righe = 200000;
+const int righe = Dimensione(200000);
 
 struct Ambiente {
     QTemporaryDir dir;
@@ -120,10 +120,11 @@ void esporta(benchmark::State &state, int tipo, const QString &nome, const QStri
 void BM_Esporta_Testo(benchmark::State &state) { esporta(state, 0, "ESPORTA.TXT", MsgExportFileTerminato); }
 BENCHMARK(BM_Esporta_Testo)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
-// The same SELECT through the bare Firebird OO API, each value made text by
-// its type as the window writes it (decimal comma, 15 significant digits,
-// dd/mm/yyyy), joined by ";" under the same header and written to a plain
-// file; the file must equal the window's.
+// The same SELECT through the bare Firebird OO API in a lean hand loop: each
+// value made text by its type straight from the fetched message as the window
+// writes it (decimal comma, 15 significant digits, dd/mm/yyyy), joined by ";"
+// under the same header into one buffer written to a plain file in blocks;
+// the file must equal the window's.
 void BM_Esporta_TestoNudo(benchmark::State &state)
 {
     const QString file = g_ambiente->cartella + "esporta/nudo.txt";
@@ -148,6 +149,7 @@ void BM_Esporta_TestoNudo(benchmark::State &state)
             qint64 n = 0;
             {
                 nudo::Riga r(a, s);
+                IUtil *util = nudo::Master()->getUtilInterface();
                 n = nudo::Leggi(a, tr, s, nullptr, r, [&](nudo::Riga &riga) {
                     char numero[32];
                     for (unsigned c = 0; c < riga.Colonne(); ++c) {
@@ -155,15 +157,21 @@ void BM_Esporta_TestoNudo(benchmark::State &state)
                             buffer += ';';
                         if (riga.Nullo(c))
                             continue;
+                        const char *v = riga.Grezzo(c);
                         switch (riga.Tipo(c)) {
                         case SQL_VARYING:
                         case SQL_TEXT: {
-                            // trailing blanks stripped, as the window writes texts
-                            const QByteArray t = riga.Testo(c);
-                            qsizetype k = t.size();
-                            while (k > 0 && t[k - 1] == ' ')
+                            // the bytes in the message, trailing blanks stripped as the window writes texts
+                            size_t k = riga.Lunghezza(c);
+                            if (riga.Tipo(c) == SQL_VARYING) {
+                                ISC_USHORT l;
+                                std::memcpy(&l, v, sizeof l);
+                                v += sizeof l;
+                                k = l;
+                            }
+                            while (k > 0 && v[k - 1] == ' ')
                                 --k;
-                            buffer.append(t.constData(), size_t(k));
+                            buffer.append(v, k);
                             break;
                         }
                         case SQL_DOUBLE: {
@@ -175,9 +183,14 @@ void BM_Esporta_TestoNudo(benchmark::State &state)
                             break;
                         }
                         case SQL_TYPE_DATE: {
-                            const QDate d = riga.Data(c);
-                            buffer.append(numero, size_t(std::snprintf(numero, sizeof numero, "%02d/%02d/%04d", d.day(),
-                                                                       d.month(), d.year())));
+                            unsigned g, m, aa;
+                            util->decodeDate(*reinterpret_cast<const ISC_DATE *>(v), &aa, &m, &g);
+                            const char data[10] = {char('0' + g / 10),         char('0' + g % 10),
+                                                   '/',                        char('0' + m / 10),
+                                                   char('0' + m % 10),         '/',
+                                                   char('0' + aa / 1000),      char('0' + aa / 100 % 10),
+                                                   char('0' + aa / 10 % 10),   char('0' + aa % 10)};
+                            buffer.append(data, sizeof data);
                             break;
                         }
                         default:

@@ -27,7 +27,7 @@ using namespace curavel;
 
 namespace {
 
-constexpr int righeArchivio = 1000000;
+const int righeArchivio = Dimensione(1000000);
 const QString connessioneQIBASE = "bench_query_finestra";
 
 QTemporaryDir *g_dir = nullptr;
@@ -127,7 +127,6 @@ BENCHMARK(BM_FinestraQuery_Nostra)->Unit(benchmark::kMillisecond)->Apply(MinimoD
 // takes its own, on the same statement.
 void BM_FinestraQuery_QIBASE(benchmark::State &state)
 {
-    AmbienteSessione sessione;
     QSqlDatabase db;
     if (!qibase::Connessione(state, connessioneQIBASE, g_erroreQIBASE, db))
         return;

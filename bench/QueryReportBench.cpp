@@ -30,7 +30,7 @@ using namespace curavel;
 
 namespace {
 
-constexpr int righeArchivio = 10000;
+const int righeArchivio = Dimensione(10000);
 
 QTemporaryDir *g_dir = nullptr;
 IBDatabase *g_db = nullptr;

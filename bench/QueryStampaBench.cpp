@@ -32,6 +32,7 @@ extern "C" {
 #include "foundation/KitForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
+#include "platform/InterfacceLibrerie.h"
 #include "platform/Paradox.h"
 #include "query/MotoreQuery.h"
 #include "query/QueryForm.h"
@@ -42,7 +43,7 @@ using namespace curavel;
 
 namespace {
 
-constexpr int righeRisposta = 20000;
+const int righeRisposta = Dimensione(20000);
 
 QTemporaryDir *g_dir = nullptr;
 IBDatabase *g_db = nullptr;
@@ -81,7 +82,7 @@ void prepara()
     while (m && m->canFetchMore({}))
         m->fetchMore({});
     // the price as amounts, as a user groups it (F5)
-    g_finestra->Motore()->CodiciRaggruppa[5] = 1;
+    g_finestra->Motore()->ImpostaCodice(5, 1);
 }
 
 void chiudi()
@@ -93,7 +94,7 @@ void chiudi()
     delete g_dir;
 }
 
-// "&Stampa", the simple kind at 50 lines a page; the renderer is not there.
+// "&Stampa", the simple kind at 50 lines a page; the report library is not there.
 void BM_TabelleTesto_Nostre(benchmark::State &state)
 {
     if (!g_finestra || g_finestra->ContaRisposta() != righeRisposta) {
@@ -109,7 +110,8 @@ void BM_TabelleTesto_Nostre(benchmark::State &state)
             t->OKBtn->click();
             return int(mrOk);
         });
-        copione.Messaggio(MsgStampaNonDisponibile);
+        // the report library is not there: its message ends the print, after the tables
+        copione.MessaggioCon(QString::fromLatin1(LibreriaStampe));
         QElapsedTimer tempo;
         tempo.start();
         g_finestra->ButtonStampa->click();

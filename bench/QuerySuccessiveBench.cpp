@@ -29,7 +29,7 @@ using namespace curavel;
 
 namespace {
 
-constexpr int righeTabella = 100000;
+const int righeTabella = Dimensione(100000);
 
 QTemporaryDir *g_dir = nullptr;
 QString g_dati, g_lavoro;

@@ -43,7 +43,7 @@ using namespace curavel;
 
 namespace {
 
-constexpr int tabelle = 400, colonne = 300;
+const int tabelle = Dimensione(400, nullptr, 10), colonne = Dimensione(300, nullptr, 10);
 const QString larga = "TABELLA_LARGA";
 
 QTemporaryDir *g_dir = nullptr;
@@ -55,7 +55,7 @@ void prepara()
     g_db = new IBDatabase;
     g_db->DatabaseName = g_dir->filePath("archivio.fdb");
     g_db->Params = {"USER \"SYSDBA\"", "PAGE_SIZE 8192"};
-    g_db->CreateDatabase();
+    CreaDatabase(*g_db);
     esegui(*g_db, "CREATE TABLE PAZ (CODICE VARCHAR(10) NOT NULL PRIMARY KEY, COGNOME VARCHAR(40), CODPROF VARCHAR(10))");
     QStringList campi;
     for (int c = 1; c <= colonne; ++c)

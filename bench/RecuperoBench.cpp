@@ -34,8 +34,8 @@ namespace {
 
 constexpr int clienti = 1000;
 constexpr int schede = 500;
-constexpr int righeNuove = 5000;  // each logged twice: NUOVO and MODIFICA
-constexpr int documenti = 2000;
+const int righeNuove = Dimensione(5000);  // each logged twice: NUOVO and MODIFICA
+const int documenti = Dimensione(2000);
 constexpr int righePerDocumento = 10;
 
 // Times of the shared rows moved a day back, so that the moment an hour ago

@@ -34,7 +34,9 @@ using namespace curavel;
 
 namespace {
 
-constexpr int richiami = 100000;
+const int richiami = Dimensione(100000);
+// the filter's ten days of the hundred, one in five still to be signalled
+const int selezionati = richiami / 50;
 const QDate primo(2027, 1, 1);
 
 struct Ambiente {
@@ -108,7 +110,7 @@ void BM_Richiami_Finestra(benchmark::State &state)
         f->ButtonMostra->click();
         f->ButtonSelTutto->click();
         f->ButtonInviaSMS->click();
-        if (f->RichiamiSelezionati().size() != 2000 || !copione.Errori().isEmpty()) {
+        if (f->RichiamiSelezionati().size() != selezionati || !copione.Errori().isEmpty()) {
             state.SkipWithError(("invio non riuscito: " + copione.Errori().join("; ")).toStdString().c_str());
             break;
         }
@@ -174,7 +176,7 @@ void BM_Richiami_Nudo(benchmark::State &state)
                 state.SkipWithError("file non scritto");
                 break;
             }
-            if (righe != 2000) {
+            if (righe != selezionati) {
                 state.SkipWithError("righe mancanti");
                 break;
             }

@@ -36,8 +36,9 @@ using namespace curavel;
 namespace {
 
 constexpr int professionisti = 20;
-constexpr int righePerScheda = 32;
-const QString cartella = "/tmp/curavel-server-bench/";
+const int righePerScheda = Dimensione(32, nullptr, 1);
+// a short run's small archive kept apart from the measures' one
+const QString cartella = BenchBreve() ? "/tmp/curavel-server-bench-breve/" : "/tmp/curavel-server-bench/";
 const QString script = QDir::cleanPath(QStringLiteral(CURAVEL_SCHEMA_DIR) + "/../scripts/server-firebird.sh");
 
 enum Modo { Locale, Server };
@@ -80,7 +81,7 @@ void creaArchivio(const QString &file)
         IBDatabase db;
         db.DatabaseName = file;
         db.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
-        db.CreateDatabase();
+        CreaDatabase(db);
     }
     scrittureForzate(file, false);
     IBDatabase db;
@@ -165,7 +166,7 @@ void preparaCartella(Modo modo, const QString &archivio, const QString &server)
         IBDatabase u;
         u.DatabaseName = utenti;
         u.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
-        u.CreateDatabase();
+        CreaDatabase(u);
         EseguiScriptSQL(u, schema("utenti.sql"));
         esegui(u, "INSERT INTO UTENTI (CODICE, NOMEUTENTE, DITTA) VALUES (1, 'BENCH', 'STUDIO')");
         const std::pair<const char *, QString> parametri[] = {{"Archivio Curavel", copia},

@@ -46,10 +46,12 @@ using namespace curavel;
 
 namespace {
 
-constexpr int piani = 100000;
-constexpr int righeAgenda = 1000000;
+const int piani = Dimensione(100000);
+// a short run's sheets have one row each: its rows still reach the plan's months
+const int righePerScheda = Dimensione(32, nullptr, 1);
+const int righeAgenda = Dimensione(1000000, nullptr, 20 * 1500);
 constexpr int clienti = 5000;
-constexpr int idPiano = piani + 1;
+const int idPiano = piani + 1;
 const QString domanda = QStringLiteral("Effettuare la generazione automatica delle terapie?");
 
 struct Ambiente {
@@ -104,7 +106,7 @@ struct Ambiente {
                        "WHILE (P <= 20 AND N < %1) DO BEGIN ID = ID + 1; "
                        "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO, STATUS) "
                        "VALUES (:ID, :D, 'P' || LPAD(:P, 2, '0'), 15, 0); K = 0; "
-                       "WHILE (K < 32 AND N < %1) DO BEGIN "
+                       "WHILE (K < %6 AND N < %1) DO BEGIN "
                        "IF (P = 1 AND K = 0 AND D >= PINI AND D <= PFIN AND EXTRACT(WEEKDAY FROM D) IN (1, 3, 5)) "
                        "THEN CL = 'PIANO'; ELSE IF (MOD(N * 7, 10) < 6) THEN "
                        "CL = LPAD(MOD(N * 7919, %2) + 1, 6, '0'); ELSE CL = NULL; "
@@ -114,7 +116,8 @@ struct Ambiente {
                        "K = K + 1; N = N + 1; END P = P + 1; END END D = D + 1; END END")
                        .arg(righeAgenda)
                        .arg(clienti)
-                       .arg(iso(QDate::currentDate().addYears(-4)), iso(inizio), iso(fine)));
+                       .arg(iso(QDate::currentDate().addYears(-4)), iso(inizio), iso(fine))
+                       .arg(righePerScheda));
         {
             IBTransaction tr(nullptr, &db);
             IBQuery q(nullptr, &db, &tr);

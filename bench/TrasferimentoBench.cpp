@@ -29,7 +29,7 @@ using namespace curavel;
 namespace {
 
 constexpr int righe = 500;
-constexpr int documentiContabili = 100000;
+const int documentiContabili = Dimensione(100000);
 
 struct Ambiente {
     QTemporaryDir dir;
@@ -71,7 +71,7 @@ struct Ambiente {
             IBDatabase db;
             db.DatabaseName = contabilita;
             db.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 8192"};
-            db.CreateDatabase();
+            CreaDatabase(db);
             EseguiScriptSQL(db, schema("contabilita.sql"));
             esegui(db, "INSERT INTO CODIVA (CODICE, DESCRIZIONERIDOTTA) VALUES ('E1', 'Esente art. 10')");
             esegui(db, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "

@@ -79,7 +79,7 @@ struct Installazione {
         IBDatabase u;
         u.DatabaseName = host + "user/user.fdb";
         u.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
-        u.CreateDatabase();
+        CreaDatabase(u);
         EseguiScriptSQL(u, Schema("utenti.sql"));
         for (const QString &sql : righeUtenti)
             Esegui(u, sql);
@@ -320,5 +320,9 @@ BENCHMARK(BM_VocePari_AgendaSuQIBASE)->Unit(benchmark::kMillisecond)->Apply(Mini
 int main(int argc, char **argv)
 {
     return EseguiBenchmark(
-        argc, argv, [] { installazione(); }, [] { g_installazione.reset(); });
+        argc, argv, [] { installazione(); },
+        [] {
+            g_installazione.reset();
+            archivio_agenda::Rimuovi();
+        });
 }

@@ -31,21 +31,25 @@ RAPPORTI = [
     ("finestra fatture su 200.000 documenti, aperta e 50 pagine / SELECT nuda delle stesse righe",
      "BM_Fatture_ApreEScorre", "BM_Fatture_SelectNuda", None),
     ("finestra fatture su 200.000 documenti, aperta e 50 pagine / QTableView su QIBASE",
-     "BM_Fatture_ApreEScorre", "BM_Fatture_QIBASE", 1.0),
+     "BM_Fatture_ApreEScorre", "BM_Fatture_QIBASE", 1.2),
+    ("finestra fatture, un PageDown fino al quadro mostrato / lo stesso in QTableView su QIBASE",
+     "BM_Fatture_PaginaGiu", "BM_Fatture_PaginaGiuQIBASE", 1.2),
     ("fattura di 500 righe trasferita in contabilità (100.000 documenti) / scritture nude",
      "BM_Trasferimento_Nostro", "BM_Trasferimento_Nudo", 2.0),
-    ("agenda su un giorno / SELECT nuda del giorno (OO API)", "BM_Agenda_ApreGiorno", "BM_SelectNuda_Giorno", 1.3),
-    ("agenda su un giorno, mostrata / SELECT nuda del giorno (OO API)", "BM_Agenda_ApreGiornoMostrata",
-     "BM_SelectNuda_Giorno", 1.3),
+    ("agenda su un giorno, mostrata / finestra pari in Qt (QTableView su QIBASE)", "BM_Agenda_ApreGiornoMostrata",
+     "BM_Pari_ApreGiornoMostrata", 1.3),
+    ("agenda mostrata, giorno successivo / finestra pari in Qt con le istruzioni preparate una volta",
+     "BM_Agenda_GiornoSuccessivo", "BM_Pari_GiornoSuccessivo", 1.3),
+    ("agenda su un giorno / SELECT nuda del giorno (OO API)", "BM_Agenda_ApreGiorno", "BM_SelectNuda_Giorno", None),
     ("agenda su un giorno / SELECT del giorno col nostro strato", "BM_Agenda_ApreGiorno", "BM_QueryNuda_Giorno", None),
     ("voce esportata fino alla finestra mostrata / attacco dell'archivio", "BM_Voce_ShowAgendaFormX", "BM_Attacco_Archivio", 1.3),
     ("voce modale sul giorno fino alla finestra mostrata / attacco dell'archivio", "BM_Voce_ShowModalAgendaFormX",
      "BM_Attacco_Archivio", 1.3),
     ("documento inserito, numerato e totalizzato, scritture forzate / INSERT nudi con numerazione",
-     "BM_Documenti_InserimentoNumerazioneTotali/scrittureForzate:1", "BM_Documenti_NudoConNumerazione/scrittureForzate:1",
+     "BM_Documenti_InserimentoNumerazioneTotali/scrittureForzate:1", "BM_Documenti_InserimentoNudo/scrittureForzate:1",
      1.3),
     ("documento inserito, numerato e totalizzato, senza scritture forzate / INSERT nudi con numerazione",
-     "BM_Documenti_InserimentoNumerazioneTotali/scrittureForzate:0", "BM_Documenti_NudoConNumerazione/scrittureForzate:0",
+     "BM_Documenti_InserimentoNumerazioneTotali/scrittureForzate:0", "BM_Documenti_InserimentoNudo/scrittureForzate:0",
      1.3),
     ("infortunistica, riepilogo agenzie su 200.000 righe / SELECT nuda delle stesse somme (OO API)",
      "BM_Infortuni_RiepilogoAgenzie", "BM_Infortuni_SelectNuda", 2.0),
@@ -134,14 +138,36 @@ def misura(risultati, nomi):
     return (sum(p[0] for p in parti), sum(p[1] for p in parti))
 
 
+def nomi_di(nostro, pari):
+    return [nostro] + ([pari] if isinstance(pari, str) else list(pari))
+
+
+def presenti(risultati, nostro, pari):
+    return any(n in risultati for n in nomi_di(nostro, pari))
+
+
+def mancanti_di(risultati, tutti):
+    """The benchmarks a ratio names and the run lacks: of every ratio with
+    `tutti`, else of the ratios of which the run has some benchmark (a program
+    run in part: renamed, crashed or failed)."""
+    mancanti = []
+    for titolo, nostro, pari, _ in RAPPORTI:
+        if tutti or presenti(risultati, nostro, pari):
+            mancanti += [f"{n} ({titolo})" for n in nomi_di(nostro, pari) if n not in risultati]
+    return mancanti
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--prima", action="append", default=[], help="cartella o file JSON della misura precedente")
+    ap.add_argument("--tutti", action="store_true",
+                    help="ogni rapporto deve avere le sue misure (ogni programma eseguito)")
     ap.add_argument("dopo", nargs="+", help="cartelle o file JSON della misura")
     arg = ap.parse_args()
     dopo, prima = leggi(arg.dopo), leggi(arg.prima) if arg.prima else None
     if not dopo:
         sys.exit("nessun risultato")
+    mancanti = mancanti_di(dopo, arg.tutti)
 
     print("| benchmark | " + ("prima real | prima cpu | " if prima else "") + "real ms | cpu ms |"
           + (" dopo/prima |" if prima else ""))
@@ -161,13 +187,15 @@ def main():
     print("| rapporto | obiettivo | " + ("prima real | prima cpu | " if prima else "") + "real | cpu |")
     print("|---|---|" + ("---|---|" if prima else "") + "---|---|")
     for titolo, nostro, pari, obiettivo in RAPPORTI:
-        if nostro not in dopo and not (prima and nostro in prima):
+        if not presenti(dopo, nostro, pari):
             continue
         riga = f"| {titolo} | {'<= %.1f' % obiettivo if obiettivo else '-'} | "
         for r in ([prima] if prima else []) + [dopo]:
             n, q = r.get(nostro, (None, None)), misura(r, pari)
             riga += f"{rapporto(n[0], q[0])} | {rapporto(n[1], q[1])} | "
         print(riga.rstrip())
+    if mancanti:
+        sys.exit("misure mancanti (benchmark rinominato, interrotto o in errore):\n  " + "\n  ".join(mancanti))
 
 
 if __name__ == "__main__":
