@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -73,7 +74,7 @@ QStringList codiciConPxlib(const QString &percorso)
         QByteArray record(PX_get_recordsize(p), '\0');
         for (int i = 0; i < PX_get_num_records(p); ++i)
             if (PX_get_record(p, i, record.data()))
-                codici << QString::fromLatin1(record.constData(), int(strnlen(record.constData(), 5)));
+                codici << QString::fromLatin1(record.constData(), int(strnlen(record.constData(), size_t(std::min<qsizetype>(5, record.size())))));
         PX_close(p);
     }
     PX_delete(p);
@@ -245,7 +246,7 @@ TEST_F(ParadoxTest, TablesOfManyBlocksCrossBetweenThisLayerAndPxlib)
         QByteArray record(PX_get_recordsize(p), '\0');
         for (int i = 0; i < PX_get_num_records(p); ++i)
             if (PX_get_record(p, i, record.data()))
-                attesi << QString::fromLatin1(record.constData(), int(strnlen(record.constData(), 40)));
+                attesi << QString::fromLatin1(record.constData(), int(strnlen(record.constData(), size_t(std::min<qsizetype>(40, record.size())))));
         PX_close(p);
         PX_delete(p);
     }
