@@ -25,7 +25,8 @@ const DescrittoreDocumento &descrittore(int tipo)
     return *d;
 }
 
-// An update or deletion by a document's key, with the rows it touched.
+// An update or deletion by a document's key, with the rows it touched; a
+// correction that touched none leaves its statement in "Errore.sql".
 qint64 perChiave(IBTransaction *tr, const QStringList &sql, qint64 id, const QString &professionista = {})
 {
     IBQuery q(nullptr, tr->DefaultDatabase(), tr);
@@ -34,7 +35,10 @@ qint64 perChiave(IBTransaction *tr, const QStringList &sql, qint64 id, const QSt
     if (!professionista.isNull())
         q.SetParam(QStringLiteral("PROFESSIONISTA"), professionista);
     q.ExecSQL();
-    return q.RowsAffected();
+    const qint64 righe = q.RowsAffected();
+    if (righe == 0 && !professionista.isNull())
+        q.ScriviErrore();
+    return righe;
 }
 
 } // namespace
