@@ -4,6 +4,7 @@
 # read-only), "tls" (the same, offering explicit TLS with the certificate and
 # key given after the record file), "muto" (accepts connections and never
 # greets; each accepted one is a line of <record>.accettate).
+import logging
 import socket
 import sys
 
@@ -58,4 +59,7 @@ Registrato.auth_failed_timeout = 0.1
 Registrato.passive_ports = None
 server = FTPServer(("127.0.0.1", 0), Registrato)
 print(server.socket.getsockname()[1], flush=True)
+# Warnings only: a line per command on stderr fills the pipe of a parent that
+# never reads it, and the server then stops answering.
+logging.basicConfig(level=logging.WARNING)
 server.serve_forever()
