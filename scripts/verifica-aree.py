@@ -539,7 +539,6 @@ TESTO_SQL = re.compile(r'^\s*(SELECT|INSERT|UPDATE|DELETE|MERGE|EXECUTE\s+PROCED
 SQL_NELLE_FINESTRE = {
     "src/agenda/AgendaForm.cpp": 5,
     "src/agenda/FtCicloForm.cpp": 3,
-    "src/agenda/ImpStanForm.cpp": 3,
     "src/agenda/InsRapForm.cpp": 7,
     "src/agenda/IntInfForm.cpp": 3,
     "src/agenda/ProfAppForm.cpp": 3,
