@@ -540,7 +540,6 @@ SQL_NELLE_FINESTRE = {
     "src/agenda/AgendaForm.cpp": 5,
     "src/agenda/FtCicloForm.cpp": 3,
     "src/agenda/InsRapForm.cpp": 7,
-    "src/agenda/IntInfForm.cpp": 3,
     "src/agenda/ProfAppForm.cpp": 3,
     "src/agenda/SettBForm.cpp": 13,
     "src/agenda/StApp1Form.cpp": 15,
