@@ -538,12 +538,10 @@ def verifica_fini(radice):
 TESTO_SQL = re.compile(r'^\s*(SELECT|INSERT|UPDATE|DELETE|MERGE|EXECUTE\s+PROCEDURE|WITH)\b', re.I)
 SQL_NELLE_FINESTRE = {
     "src/agenda/AgendaForm.cpp": 5,
-    "src/agenda/FtCicloForm.cpp": 3,
     "src/agenda/InsRapForm.cpp": 7,
     "src/agenda/ProfAppForm.cpp": 3,
     "src/agenda/SettBForm.cpp": 13,
     "src/agenda/StApp1Form.cpp": 15,
-    "src/agenda/StAppPForm.cpp": 5,
     "src/clinical/AssPrestazConsForm.cpp": 3,
     "src/clinical/FatturePianoTerapieForm.cpp": 3,
     "src/clinical/FrameFattureGrafica.cpp": 7,
