@@ -538,7 +538,6 @@ def verifica_fini(radice):
 TESTO_SQL = re.compile(r'^\s*(SELECT|INSERT|UPDATE|DELETE|MERGE|EXECUTE\s+PROCEDURE|WITH)\b', re.I)
 SQL_NELLE_FINESTRE = {
     "src/agenda/AgendaForm.cpp": 5,
-    "src/agenda/SettBForm.cpp": 13,
     "src/agenda/StApp1Form.cpp": 15,
     "src/clinical/AssPrestazConsForm.cpp": 3,
     "src/clinical/FatturePianoTerapieForm.cpp": 3,
