@@ -538,14 +538,6 @@ def verifica_fini(radice):
 TESTO_SQL = re.compile(r'^\s*(SELECT|INSERT|UPDATE|DELETE|MERGE|EXECUTE\s+PROCEDURE|WITH)\b', re.I)
 SQL_NELLE_FINESTRE = {
     "src/agenda/AgendaForm.cpp": 5,
-    "src/agenda/FtCicloForm.cpp": 3,
-    "src/agenda/ImpStanForm.cpp": 3,
-    "src/agenda/InsRapForm.cpp": 7,
-    "src/agenda/IntInfForm.cpp": 3,
-    "src/agenda/ProfAppForm.cpp": 3,
-    "src/agenda/SettBForm.cpp": 13,
-    "src/agenda/StApp1Form.cpp": 15,
-    "src/agenda/StAppPForm.cpp": 5,
     "src/clinical/AssPrestazConsForm.cpp": 3,
     "src/clinical/FatturePianoTerapieForm.cpp": 3,
     "src/clinical/FrameFattureGrafica.cpp": 7,
@@ -636,7 +628,7 @@ def verifica_sql_finestre(radice):
 NOME_A_RUNTIME = re.compile(r'(?<!FOR )\b(UPDATE\s+OR\s+INSERT\s+INTO|INSERT\s+INTO|DELETE\s+FROM|MERGE\s+INTO|UPDATE)'
                             r'\s*(?:%\d|$)', re.I)
 NOMI_A_RUNTIME = {
-    "src/agenda/StApp1Form.cpp": "the print tables made for the user, named with the user's code",
+    "src/agenda/StampaAppuntamenti.cpp": "the print tables made for the user, named with the user's code",
     "src/clinical/DataModuleBrimo.cpp": "the clinical chart's lock rows, by the table of the record it guards",
     "src/clinical/FrameFattureGrafica.cpp": "the dental chart's document rows: the kind's own tables, from the kinds' table (document_data)",
     "src/clinical/RitornaPrevBrimoForm.cpp": "the estimate taken back from the clinical chart: the kind's own tables, from the kinds' table (document_data)",

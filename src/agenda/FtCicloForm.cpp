@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "agenda/AppuntamentiCliente.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
@@ -37,9 +38,6 @@
 namespace curavel {
 
 namespace {
-
-// The client's appointments not yet invoiced.
-const QString NonFatturata = QStringLiteral("AND(COALESCE(B.NOTE,'') NOT CONTAINING '++')");
 
 // The preview as the window paints it: the selected rows in the desktop colour.
 class TModelloCiclo : public TModelloQuery {
@@ -176,30 +174,16 @@ void TFtCicloForm::CaricaIcona()
 // The end date and the invoicing professional proposed for the client.
 void TFtCicloForm::proponiDate()
 {
-    TabX()->IBTransaction1->Assicura();
-    IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
-    q.SQL = {QStringLiteral("SELECT MAX(A.DATA) AS MAX_DATA"), QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
-             QStringLiteral("(A.ID=B.IDSCHEDA)"), QStringLiteral("WHERE (B.CODICECLIENTE=:CLIENTE)"), NonFatturata};
-    q.SetParam(QStringLiteral("CLIENTE"), CodiceCliente);
-    q.Open();
-    const QDate fine = !q.Eof() && !q.Fields(0).IsNull() ? q.Fields(0).AsDate() : EditDataInizio->date();
+    TTabXForm *tx = TabX();
+    tx->IBTransaction1->Assicura();
+    const QDate fine = UltimoGiornoNonFatturato(tx->IBDatabase1, tx->IBTransaction1, CodiceCliente)
+                           .value_or(EditDataInizio->date());
     EditDataFine->setDate(fine);
-    q.Close();
-
-    q.SQL = {QStringLiteral("SELECT C.CODICECOLLEGAMENTO"), QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
-             QStringLiteral("(A.ID=B.IDSCHEDA)"), QStringLiteral("LEFT JOIN PROFAPP C ON"),
-             QStringLiteral("(A.CODICEPROFESSIONISTA=C.CODICE)"), QStringLiteral("WHERE (A.DATA>=:INIZIO)"),
-             QStringLiteral("AND (A.DATA<=:FINE)"), QStringLiteral("AND (B.CODICECLIENTE=:CLIENTE)"), NonFatturata,
-             QStringLiteral("GROUP BY C.CODICECOLLEGAMENTO")};
-    q.SetParam(QStringLiteral("INIZIO"), EditDataInizio->date());
-    q.SetParam(QStringLiteral("FINE"), fine);
-    q.SetParam(QStringLiteral("CLIENTE"), CodiceCliente);
-    q.Open();
+    const QStringList collegamenti =
+        CollegamentiNonFatturati(tx->IBDatabase1, tx->IBTransaction1, EditDataInizio->date(), fine, CodiceCliente);
     // proposed only when every appointment goes to one invoicing professional
-    if (q.RecordCount() == 1) {
-        q.First();
-        EditCodiceProfessionista->setText(q.Fields(0).AsString());
-    }
+    if (collegamenti.size() == 1)
+        EditCodiceProfessionista->setText(collegamenti.front());
 }
 
 void TFtCicloForm::Interroga()
@@ -208,19 +192,7 @@ void TFtCicloForm::Interroga()
         return;
     QueryAnteprima->Close();
     TabX()->IBTransaction1->Assicura();
-    QStringList &s = QueryAnteprima->SQL;
-    s = {QStringLiteral("SELECT A.ID,A.DATA,B.ORA,")};
-    s << (LetteraStanza ? QStringLiteral("COALESCE(C.LETTERAST,CAST(B.CODICESTANZA AS VARCHAR(6))) AS STANZA,")
-                        : QStringLiteral("B.CODICESTANZA AS STANZA,"));
-    s << QStringLiteral("A.CODICEPROFESSIONISTA,B.CODICEPRESTAZIONE,B.CODICESTANZA")
-      << QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON") << QStringLiteral("(A.ID=B.IDSCHEDA)");
-    if (LetteraStanza)
-        s << QStringLiteral("LEFT JOIN STANZE C ON") << QStringLiteral("(B.CODICESTANZA=C.CODICE)");
-    s << QStringLiteral("WHERE (A.DATA>=:INIZIO)") << QStringLiteral("AND (A.DATA<=:FINE)")
-      << QStringLiteral("AND (B.CODICECLIENTE=:CLIENTE)") << NonFatturata << QStringLiteral("ORDER BY A.DATA,B.ORA");
-    QueryAnteprima->SetParam(QStringLiteral("INIZIO"), EditDataInizio->date());
-    QueryAnteprima->SetParam(QStringLiteral("FINE"), EditDataFine->date());
-    QueryAnteprima->SetParam(QStringLiteral("CLIENTE"), CodiceCliente);
+    PreparaAnteprimaCiclo(*QueryAnteprima, LetteraStanza, EditDataInizio->date(), EditDataFine->date(), CodiceCliente);
     QueryAnteprima->Open();
     SourceAnteprima->Ricarica();
     const int c = SourceAnteprima->ColonnaPerNome(QStringLiteral("CODICESTANZA"));

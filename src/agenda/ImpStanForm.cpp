@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "agenda/DialoghiAgenda.h"
+#include "agenda/OccupazioneStanze.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -230,25 +231,16 @@ void TImpStanForm::MostraImpegnoStanze(const QDate &giorno)
     TabImpegno->Svuota();
 
     // a fill of its own: what others had committed when the day was shown
-    LetturaIsolata lettura(TabX()->IBDatabase1);
-    IBQuery &q = lettura.Query();
-    q.SQL = {QStringLiteral("SELECT CODICE,DESCRIZIONE FROM STANZE"), QStringLiteral("ORDER BY DESCRIZIONE")};
-    q.Open();
-    for (; !q.Eof(); q.Next())
-        TabImpegno->AggiungiStanza(q.Fields(0).AsInteger(), q.Fields(1).AsString());
-    q.Close();
-
-    q.SQL = {QStringLiteral("SELECT B.CODICESTANZA,B.ORA"), QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
-             QStringLiteral("(A.ID=B.IDSCHEDA)"), QStringLiteral("WHERE (A.DATA=:GIORNO)"),
-             QStringLiteral("AND(B.CODICEPRESTAZIONE IS NOT NULL)")};
-    q.SetParam(QStringLiteral("GIORNO"), giorno);
-    q.Open();
+    IBDatabase *db = TabX()->IBDatabase1;
+    LetturaIsolata lettura(db);
+    for (const StanzaOccupazione &s : StanzeOccupazione(db, &lettura.Transazione()))
+        TabImpegno->AggiungiStanza(s.codice, s.descrizione);
     const int inizio = QTime(0, 0).secsTo(inizio_), fine = QTime(0, 0).secsTo(fine_);
-    for (; !q.Eof(); q.Next()) {
-        const int riga = TabImpegno->RigaStanza(q.Fields(0).AsInteger());
-        if (riga < 0 || q.Fields(1).IsNull())
+    for (const OraOccupata &o : OreOccupate(db, &lettura.Transazione(), giorno)) {
+        const int riga = TabImpegno->RigaStanza(o.codiceStanza);
+        if (riga < 0)
             continue;
-        const int ora = QTime(0, 0).secsTo(q.Fields(1).AsTime());
+        const int ora = QTime(0, 0).secsTo(o.ora);
         if (ora < inizio)
             continue;
         const int passo = (ora - inizio) / MezzOra;
@@ -257,7 +249,6 @@ void TImpStanForm::MostraImpegnoStanze(const QDate &giorno)
             continue;
         TabImpegno->Segna(riga, TTabImpegno::PrimaColonnaOra + passo);
     }
-    q.Close();
     GridImpegno->setColumnHidden(0, true);
 }
 
@@ -271,22 +262,13 @@ void TImpStanForm::GridImpegnoDblClick()
         return;
     const QString nome = TabImpegno->Campi().value(i.column());
     const QTime t(nome.left(2).toInt(), nome.mid(2, 2).toInt());
-    IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
     TabX()->IBTransaction1->Assicura();
-    q.SQL = {QStringLiteral("SELECT A.CODICEPROFESSIONISTA,B.ORA"), QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
-             QStringLiteral("(A.ID=B.IDSCHEDA)"), QStringLiteral("WHERE (A.DATA=:GIORNO)"),
-             QStringLiteral("AND(B.CODICEPRESTAZIONE IS NOT NULL)"), QStringLiteral("AND(B.CODICESTANZA=:STANZA)"),
-             QStringLiteral("AND(B.ORA>=:DALLE)"), QStringLiteral("AND(B.ORA<:ALLE)"), QStringLiteral("ORDER BY B.ORA")};
-    q.SetParam(QStringLiteral("GIORNO"), Giorno);
-    q.SetParam(QStringLiteral("STANZA"), TabImpegno->CodiceStanza(i.row()));
-    q.SetParam(QStringLiteral("DALLE"), t);
-    q.SetParam(QStringLiteral("ALLE"), t.addSecs(MezzOra));
-    q.Open();
-    if (q.Eof())
+    const auto primo = PrimoAppuntamentoInStanza(TabX()->IBDatabase1, TabX()->IBTransaction1, Giorno,
+                                                 TabImpegno->CodiceStanza(i.row()), t, t.addSecs(MezzOra));
+    if (!primo)
         return;
-    CodiceProfessionista = q.Fields(0).AsString();
-    Ora = q.Fields(1).AsTime();
-    q.Close();
+    CodiceProfessionista = primo->codiceProfessionista;
+    Ora = primo->ora;
     setResult(mrOk);
     close();
 }

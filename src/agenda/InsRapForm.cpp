@@ -1,5 +1,7 @@
 #include "agenda/InsRapForm.h"
 #include "agenda/DataModuleAgenda.h"
+#include "agenda/Infortunistica.h"
+#include "agenda/InserimentoRapido.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -117,7 +119,7 @@ TInsRapForm::~TInsRapForm()
     // the models and the queries go before the transactions they use
     for (TModelloQuery *m : {ModelloPrestazioni, ModelloClientiCli, ModelloClientiCli2_1, ModelloClientiCli2_2})
         m->SetQuery(nullptr);
-    for (IBQuery *q : {QueryPrestazioni, QueryClientiCli, QueryAux1, QueryAux2, QueryClientiCli2_2})
+    for (IBQuery *q : {QueryPrestazioni, QueryClientiCli, QueryClientiCli2_2})
         delete q;
     delete Transazione2;
 }
@@ -360,8 +362,6 @@ void TInsRapForm::creaDati()
     Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     QueryPrestazioni = nuovaQuery("QueryPrestazioni", tx->IBDatabase1, tx->IBTransaction1);
     QueryClientiCli = nuovaQuery("QueryClientiCli", tx->IBDatabase1, tx->IBTransaction1);
-    QueryAux1 = nuovaQuery("QueryAux1", tx->IBDatabase1, tx->IBTransaction1);
-    QueryAux2 = nuovaQuery("QueryAux2", tx->IBDatabase1, Transazione2);
     QueryClientiCli2_2 = nuovaQuery("QueryClientiCli2_2", tx->IBDatabase2, tx->IBTransaction2);
     ModelloPrestazioni->SetQuery(QueryPrestazioni);
     ModelloClientiCli->SetQuery(QueryClientiCli);
@@ -425,14 +425,10 @@ void TInsRapForm::Inizializzazione()
         GroupInfortunistica->show();
         ComboNomeInfortunistica->addItem(QString());
         ComboInf->addItem(QString());
-        QueryAux1->SQL = {QStringLiteral("SELECT DESCRIZIONE,CODICE"), QStringLiteral("FROM INFORTUNISTICA"),
-                          QStringLiteral("ORDER BY DESCRIZIONE")};
-        QueryAux1->Open();
-        for (; !QueryAux1->Eof(); QueryAux1->Next()) {
-            ComboNomeInfortunistica->addItem(QueryAux1->Fields(0).AsString());
-            ComboInf->addItem(QueryAux1->Fields(1).AsString());
+        for (const AgenziaInfortunistica &a : AgenzieInfortunistica(tx->IBDatabase1, tx->IBTransaction1)) {
+            ComboNomeInfortunistica->addItem(a.descrizione);
+            ComboInf->addItem(a.codice);
         }
-        QueryAux1->Close();
         if (attivo(Chiave::AbilitaCodiceInf))
             soloLettura(EditInf);
     }
@@ -449,66 +445,40 @@ void TInsRapForm::Inizializzazione()
     const auto ora = FormatiLibreria().StrToTime(ora_);
     if (!ora)
         return;
-    IBQuery *q = QueryAux1;
-    q->SQL = {QStringLiteral("SELECT B.ORA,"),
-              coloriSt ? QStringLiteral("COALESCE(E.LETTERAST,B.CODICESTANZA) AS STANZA,")
-                       : QStringLiteral("B.CODICESTANZA AS STANZA,"),
-              QStringLiteral("B.CODICEPRESTAZIONE,B.TIPOPRESTAZIONE,B.CODICECLIENTE,"),
-              QStringLiteral("C.DATIINCOMPLETI,B.COGNOMENOME,B.NOTE,B.NOTE1,B.TEL,"),
-              QStringLiteral("F.CODICECOLLEGAMENTO"),
-              QStringLiteral(",B.NUMEROCICLOTERAPIA,B.NOMEINFORTUNISTICA,B.EFFETTUATA,"),
-              QStringLiteral("B.FATTURATA,B.INCASSATA,B.VALOREPRESTAZIONE,B.CHIUSA,B.INF"),
-              QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
-              QStringLiteral("(A.ID=B.IDSCHEDA)"),
-              QStringLiteral("LEFT JOIN CLIENTI C ON"),
-              QStringLiteral("B.CODICECLIENTE=C.CODICE"),
-              QStringLiteral("LEFT JOIN COLORI D ON"),
-              QStringLiteral("(B.COLORE=D.CODICE)")};
-    if (coloriSt)
-        q->SQL << QStringLiteral("LEFT JOIN STANZE E ON") << QStringLiteral("(B.CODICESTANZA=E.CODICE)");
-    q->SQL << QStringLiteral("LEFT JOIN PROFAPP F ON") << QStringLiteral("(A.CODICEPROFESSIONISTA=F.CODICE)")
-           << QStringLiteral("WHERE (B.IDSCHEDA=:IDSCHEDA)") << QStringLiteral("AND(B.ORA=:ORA)")
-           << QStringLiteral("AND(B.CODICESTANZA=:CODICESTANZA)");
-    q->SetParam(QStringLiteral("IDSCHEDA"), idScheda_);
-    q->SetParam(QStringLiteral("ORA"), QTime(ora->hour(), ora->minute()));
-    q->SetParam(QStringLiteral("CODICESTANZA"), stanza_);
-    q->Open();
-    if (q->Eof()) {
-        q->Close();
+    const auto r = LeggiRigaInserimentoRapido(tx->IBDatabase1, tx->IBTransaction1, idScheda_,
+                                              QTime(ora->hour(), ora->minute()), stanza_, coloriSt);
+    if (!r)
         return;
-    }
-    auto s = [q](const char *c) { return q->FieldByName(QString::fromLatin1(c)).AsString(); };
-    EditOra->setText(q->FieldByName(QStringLiteral("ORA")).AsTime().toString(QStringLiteral("hh:mm")));
-    EditStanza->setText(s("STANZA"));
-    EditPrestaz->setText(s("CODICEPRESTAZIONE"));
-    EditPC->setText(s("TIPOPRESTAZIONE"));
-    EditCodiceCliente->setText(s("CODICECLIENTE"));
-    EditIncompleti->setText(s("DATIINCOMPLETI") == QLatin1String("1") ? QStringLiteral("*") : QString());
-    EditCognomeNome->setText(s("COGNOMENOME"));
-    EditNote->setText(s("NOTE"));
+    EditOra->setText(r->ora.toString(QStringLiteral("hh:mm")));
+    EditStanza->setText(r->stanza);
+    EditPrestaz->setText(r->codicePrestazione);
+    EditPC->setText(r->tipoPrestazione);
+    EditCodiceCliente->setText(r->codiceCliente);
+    EditIncompleti->setText(r->datiIncompleti ? QStringLiteral("*") : QString());
+    EditCognomeNome->setText(r->cognomeNome);
+    EditNote->setText(r->note);
     if (note1)
-        EditNote1->setText(s("NOTE1"));
-    EditInf->setText(s("INF"));
-    codiceCollegamento_ = s("CODICECOLLEGAMENTO");
-    EditNCicloTerapia->setText(s("NUMEROCICLOTERAPIA"));
-    nomeInfortunisticaLetto_ = s("NOMEINFORTUNISTICA");
+        EditNote1->setText(r->note1);
+    EditInf->setText(r->inf);
+    codiceCollegamento_ = r->codiceCollegamento;
+    EditNCicloTerapia->setText(r->numeroCicloTerapia);
+    nomeInfortunisticaLetto_ = r->nomeInfortunistica;
     selezionaInfortunistica(nomeInfortunisticaLetto_);
     // the stored value with its point, as the field is written back
-    const QVariant valoreLetto = q->FieldByName(QStringLiteral("VALOREPRESTAZIONE")).Value();
-    EditValorePrestazione->setText(valoreLetto.isNull() ? QString()
-                                                        : FormatiLibreria().FormatFloat(valoreLetto.toDouble(), 2));
-    CheckEffettuata->setChecked(s("EFFETTUATA") == QLatin1String("1"));
-    CheckFatturata->setChecked(s("FATTURATA") == QLatin1String("1"));
-    CheckIncassata->setChecked(s("INCASSATA") == QLatin1String("1"));
-    CheckChiusa->setChecked(s("CHIUSA") == QLatin1String("1"));
+    EditValorePrestazione->setText(r->valorePrestazione.isNull()
+                                       ? QString()
+                                       : FormatiLibreria().FormatFloat(r->valorePrestazione.toDouble(), 2));
+    CheckEffettuata->setChecked(r->effettuata);
+    CheckFatturata->setChecked(r->fatturata);
+    CheckIncassata->setChecked(r->incassata);
+    CheckChiusa->setChecked(r->chiusa);
     if (telDecodificato) {
         QString tel;
         DM()->DecodificaTelefonoNote(EditCodiceCliente->text(), tel);
         EditTelefono->setText(tel.left(30));
     } else {
-        EditTelefono->setText(s("TEL"));
+        EditTelefono->setText(r->tel);
     }
-    q->Close();
     if (!EditPrestaz->text().isEmpty() && !EditCodiceCliente->text().isEmpty() && !EditCognomeNome->text().isEmpty())
         nuovo_ = false;
 }
@@ -644,20 +614,7 @@ void TInsRapForm::apriPrestazioni()
 {
     IBQuery *q = QueryPrestazioni;
     chiudi(q, GridPrestazioni, DM()->Situazioni().GridInsRapPrestazioni);
-    q->SQL = {QStringLiteral("SELECT CODICEPRESTAZIONE,DESCRIZIONE1,PREZZOUNITARIO,"), QStringLiteral("PUNTEGGIO,PERCENTUALE"),
-              QStringLiteral("FROM PRESTAZ")};
-    q->ClearParams();
-    if (codiceCollegamento_.isEmpty()) {
-        q->SQL << QStringLiteral("WHERE (CODICEPROFESSIONISTA IS NULL)");
-    } else {
-        q->SQL << QStringLiteral("WHERE (CODICEPROFESSIONISTA=CAST(:PROFESSIONISTA AS VARCHAR(255)))");
-        q->SetParam(QStringLiteral("PROFESSIONISTA"), codiceCollegamento_);
-    }
-    if (!EditPrestaz->text().isEmpty()) {
-        q->SQL << QStringLiteral("AND(UPPER(CODICEPRESTAZIONE) LIKE CAST(:FILTRO AS VARCHAR(255)))");
-        q->SetParam(QStringLiteral("FILTRO"), ApostrofoInAcuto(EditPrestaz->text().toUpper()) + QLatin1Char('%'));
-    }
-    q->SQL << QStringLiteral("ORDER BY CODICEPRESTAZIONE");
+    PreparaPrestazioniInserimentoRapido(*q, codiceCollegamento_, EditPrestaz->text());
     // prices read as amounts, as everywhere else
     ImpostaFormatoImporto(q, {QStringLiteral("PREZZOUNITARIO")}, 2);
     q->Open();
@@ -667,47 +624,16 @@ void TInsRapForm::apriPrestazioni()
     mostraDettagli();
 }
 
-namespace {
-
-// The clients statement of both archives; the practice's one also reads the insurer.
-void testoClienti(IBQuery *q, bool perNome, bool corrente, const QString &cf, const QString &codice,
-                  const QString &nome, bool filtroCodice)
-{
-    q->ClearParams();
-    q->SQL = {QStringLiteral("SELECT"),
-              perNome ? QStringLiteral("RAGSOC,CODICE,") : QStringLiteral("CODICE,RAGSOC,"),
-              QStringLiteral("PI,CF,INDIRIZZO,CAP,CITTA,PROVINCIA,"),
-              QStringLiteral("TELEFONO,PAGAMENTO,BANCA,TELAB,TELUFF,TELCEL,TELFAX,"),
-              QStringLiteral("CELLRICHIAMIEAVVISI,NOTE,INVIATODA,MEDICOCURANTE,DATANASCITA,"),
-              QStringLiteral("LUOGONASCITA,DATIINCOMPLETI,STATUS,DATARICHIAMO,"),
-              QStringLiteral("MOTIVORICHIAMO,AZIONERICHIAMO,CLASSIFICAZIONE1,"),
-              QStringLiteral("CLASSIFICAZIONE2,NUMEROLIBRETTOSANITARIO,NUMEROASL,"),
-              QStringLiteral("CODICEREGIONALEMEDICO,ESENZIONE,SESSO,EMAIL,CONSENSO1RICHIAMI,"),
-              QStringLiteral("CONSENSO2AVVISOVISITE,CONSENSO3VARIE")};
-    if (corrente)
-        q->SQL << QStringLiteral(",NOMEINFORTUNISTICA");
-    q->SQL << QStringLiteral("FROM CLIENTI") << QStringLiteral("WHERE (CODICE IS NOT NULL)");
-    if (corrente && !cf.isEmpty()) {
-        q->SQL << QStringLiteral("AND(CF=CAST(:CF AS VARCHAR(255)))");
-        q->SetParam(QStringLiteral("CF"), cf);
-    } else if (filtroCodice && !codice.isEmpty()) {
-        q->SQL << QStringLiteral("AND(UPPER(CODICE) LIKE CAST(:FILTRO AS VARCHAR(255)))");
-        q->SetParam(QStringLiteral("FILTRO"), QLatin1Char('%') + ApostrofoInAcuto(codice.toUpper()) + QLatin1Char('%'));
-    } else if (perNome && !nome.isEmpty()) {
-        q->SQL << QStringLiteral("AND(UPPER(RAGSOC) LIKE CAST(:FILTRO AS VARCHAR(255)))");
-        q->SetParam(QStringLiteral("FILTRO"), QLatin1Char('%') + ApostrofoInAcuto(nome.toUpper()) + QLatin1Char('%'));
-    }
-    q->SQL << QStringLiteral("ORDER BY") << (perNome ? QStringLiteral("RAGSOC,CODICE") : QStringLiteral("CODICE,RAGSOC"));
-}
-
-} // namespace
-
 void TInsRapForm::apriClienti()
 {
     IBQuery *q = QueryClientiCli;
     chiudi(q, grigliaClienti(), DM()->Situazioni().GridInsRapClienti);
-    const bool perNome = campoFocus_ == EditCognomeNome;
-    testoClienti(q, perNome, true, ricercaCF_, EditCodiceCliente->text(), EditCognomeNome->text(), !perNome);
+    RicercaClientiRapida r;
+    r.perNome = campoFocus_ == EditCognomeNome;
+    r.codiceFiscale = ricercaCF_;
+    r.codice = EditCodiceCliente->text();
+    r.nome = EditCognomeNome->text();
+    PreparaClientiInserimentoRapido(*q, r);
     q->Open();
     ModelloClientiCli->Ricarica();
     ModelloClientiCli2_1->Ricarica();
@@ -726,8 +652,12 @@ void TInsRapForm::apriClientiAlt()
     chiudi(q, GridClientiCli2_2, DM()->Situazioni().GridInsRapClienti2);
     IBTransaction *tr = q->Transaction();
     RiavviaTransazione(tr);
-    const bool perNome = campoFocus_ == EditCognomeNome;
-    testoClienti(q, perNome, false, QString(), EditCodiceCliente->text(), EditCognomeNome->text(), !perNome);
+    RicercaClientiRapida r;
+    r.perNome = campoFocus_ == EditCognomeNome;
+    r.corrente = false;
+    r.codice = EditCodiceCliente->text();
+    r.nome = EditCognomeNome->text();
+    PreparaClientiInserimentoRapido(*q, r);
     q->Open();
     ModelloClientiCli2_2->Ricarica();
     caricaLayout(GridClientiCli2_2, DM()->Situazioni().GridInsRapClienti2);
@@ -900,15 +830,8 @@ void TInsRapForm::ButtonNCicloTerapiaClick()
     if (proposta.isEmpty() && !EditCodiceCliente->text().isEmpty()) {
         IBDatabase *db = TabX()->IBDatabase1;
         LetturaIsolata lettura(db);
-        IBQuery &q = lettura.Query();
-        q.SQL = {QStringLiteral("SELECT MAX(NUMEROCICLOTERAPIA) AS MAX_N_CICLO"), QStringLiteral("FROM AGERIG"),
-                 QStringLiteral("WHERE (CODICECLIENTE=CAST(:CODICE AS VARCHAR(255)))"),
-                 QStringLiteral("AND(NUMEROCICLOTERAPIA IS NOT NULL)")};
-        q.SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(EditCodiceCliente->text()));
-        q.Open();
-        if (!q.Eof() && !q.Fields(0).IsNull())
-            proposta = FormatiLibreria().FormatFloat(double(q.Fields(0).AsInt64() + 1), 0);
-        q.Close();
+        if (const auto ultimo = UltimoCicloTerapia(db, &lettura.Transazione(), ApostrofoInAcuto(EditCodiceCliente->text())))
+            proposta = FormatiLibreria().FormatFloat(double(*ultimo + 1), 0);
     }
     if (!InputQuery(QStringLiteral("N° ciclo terapia"), QStringLiteral("Inserire un valore"), proposta, this))
         return;
@@ -948,18 +871,7 @@ bool TInsRapForm::VerificaCambioOra(const QString &ora)
     if (!t)
         return false;
     RiavviaTransazione(Transazione2);
-    IBQuery *q = QueryAux2;
-    q->Close();
-    q->ClearParams();
-    q->SQL = {QStringLiteral("SELECT * FROM AGERIG"), QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"),
-              QStringLiteral("AND(ORA=:ORA)"), QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
-    q->SetParam(QStringLiteral("IDSCHEDA"), idScheda_);
-    q->SetParam(QStringLiteral("ORA"), QTime(t->hour(), t->minute()));
-    q->SetParam(QStringLiteral("CODICESTANZA"), stanza_);
-    q->Open();
-    const bool esiste = !q->Eof();
-    q->Close();
-    if (esiste) {
+    if (OraPresenteInScheda(TabX()->IBDatabase1, Transazione2, idScheda_, QTime(t->hour(), t->minute()), stanza_)) {
         Avviso(QStringLiteral("Attenzione: esiste già un appuntamento alle ") + ora +
                    QStringLiteral(" per il professionista corrente nella ") + QStringLiteral("stanza indicata"),
                this);
@@ -971,18 +883,7 @@ bool TInsRapForm::VerificaCambioOra(const QString &ora)
 bool TInsRapForm::VerificaCorrettezzaCliente(const QString &codice, const QString &nome)
 {
     RiavviaTransazione(Transazione2);
-    IBQuery *q = QueryAux2;
-    q->Close();
-    q->ClearParams();
-    q->SQL = {QStringLiteral("SELECT *"), QStringLiteral("FROM CLIENTI"),
-              QStringLiteral("WHERE (CODICE=CAST(:CODICE AS VARCHAR(255)))"),
-              QStringLiteral("AND(RAGSOC=CAST(:RAGSOC AS VARCHAR(255)))")};
-    q->SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
-    q->SetParam(QStringLiteral("RAGSOC"), ApostrofoInAcuto(nome));
-    q->Open();
-    const bool trovato = !q->Eof();
-    q->Close();
-    return trovato;
+    return ClienteConNome(TabX()->IBDatabase1, Transazione2, ApostrofoInAcuto(codice), ApostrofoInAcuto(nome));
 }
 
 void TInsRapForm::ButtonModalitaRicercaClick()

@@ -63,7 +63,7 @@ public:
     QPushButton *ButtonModalitaRicerca, *ButtonAnnulla, *ButtonRiporta;
 
     // ---- data
-    IBQuery *QueryPrestazioni, *QueryClientiCli, *QueryAux1, *QueryAux2, *QueryClientiCli2_2;
+    IBQuery *QueryPrestazioni, *QueryClientiCli, *QueryClientiCli2_2;
     IBTransaction *Transazione2;
     TModelloQuery *ModelloPrestazioni, *ModelloClientiCli, *ModelloClientiCli2_1, *ModelloClientiCli2_2;
     QTimer *TimerPrestazioni, *TimerClienti;

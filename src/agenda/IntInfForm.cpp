@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "agenda/Infortunistica.h"
 #include "foundation/Avvio.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -56,14 +57,6 @@ QString definizioneColonna(const IBQuery::Colonna &c)
             return c.nome + QStringLiteral(" DECIMAL(15,2)");
         return c.nome + (c.tipo == 580 ? QStringLiteral(" BIGINT") : QStringLiteral(" INTEGER"));
     }
-}
-
-// The conditions every kind shares: insurance cases with the executed mark.
-void condizioni(QStringList &sql, const QString &rientro, bool agenzia)
-{
-    sql << rientro + QStringLiteral("(COALESCE(B.NUMEROCICLOTERAPIA,0)>0)") << rientro + QStringLiteral("AND(B.EFFETTUATA=1)");
-    if (agenzia)
-        sql << rientro + QStringLiteral("AND(B.NOMEINFORTUNISTICA=CAST(:AGENZIA AS VARCHAR(255)))");
 }
 
 // The answer as the grid shows it: the values with two decimals and thousands.
@@ -151,11 +144,7 @@ void TIntInfForm::Inizializzazione()
     ComboAgenzia->clear();
     ComboAgenzia->addItem(QString());
     TabX()->IBTransaction1->Assicura();
-    IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
-    q.SQL = {QStringLiteral("SELECT DESCRIZIONE FROM INFORTUNISTICA"), QStringLiteral("ORDER BY DESCRIZIONE")};
-    q.Open();
-    for (; !q.Eof(); q.Next())
-        ComboAgenzia->addItem(q.Fields(0).AsString());
+    ComboAgenzia->addItems(NomiAgenzieInfortunistica(TabX()->IBDatabase1, TabX()->IBTransaction1));
 }
 
 QString TIntInfForm::ProgettoStampa(int tipo)
@@ -168,45 +157,6 @@ QString TIntInfForm::ProgettoStampa(int tipo)
     }
 }
 
-void TIntInfForm::ComponiSqlInterrogazione(int tipo, IBQuery &query) const
-{
-    const QString agenzia = ComboAgenzia->currentText();
-    QStringList &s = query.SQL;
-    if (tipo == Dettaglio) {
-        s << QStringLiteral("SELECT") << QStringLiteral("A.DATA,") << QStringLiteral("B.ORA,")
-          << QStringLiteral("B.CODICEPRESTAZIONE AS CODPREST,") << QStringLiteral("B.INF,")
-          << QStringLiteral("B.CODICECLIENTE AS CODCLI,") << QStringLiteral("B.COGNOMENOME,") << QStringLiteral("B.NOTE")
-          << QStringLiteral("FROM") << QStringLiteral("AGETEST A LEFT JOIN AGERIG B ON") << QStringLiteral("(A.ID=B.IDSCHEDA)")
-          << QStringLiteral("WHERE");
-        condizioni(s, QString(), !agenzia.isEmpty());
-        s << QStringLiteral("ORDER BY") << QStringLiteral("B.COGNOMENOME");
-    } else {
-        // One pass over the rows: the invoiced and collected parts are sums of
-        // the same group, not a fresh scan of the archive for every group.
-        const bool pazienti = tipo == RiepilogoPazienti;
-        s << QStringLiteral("SELECT");
-        if (pazienti)
-            s << QStringLiteral("   CAST(B.CODICECLIENTE AS VARCHAR(10)) AS CODCLI,")
-              << QStringLiteral("   CAST(B.COGNOMENOME AS VARCHAR(64)) AS COGNOMENOME,");
-        // rows without an agency, NULL or empty, make one group
-        s << QStringLiteral("   CAST(COALESCE(B.NOMEINFORTUNISTICA,'') AS VARCHAR(20)) AS INFORTUNISTICA,")
-          << QStringLiteral("   CAST(SUM(COALESCE(B.VALOREPRESTAZIONE,0)) AS DECIMAL(15,2)) AS VALORE,")
-          << QStringLiteral("   CAST(SUM(CASE WHEN B.FATTURATA=1 THEN COALESCE(B.VALOREPRESTAZIONE,0) ELSE 0 END) AS DECIMAL(15,2)) AS VALFATT,")
-          << QStringLiteral("   CAST(SUM(CASE WHEN B.INCASSATA=1 THEN COALESCE(B.VALOREPRESTAZIONE,0) ELSE 0 END) AS DECIMAL(15,2)) AS VALPAG")
-          << QStringLiteral("FROM") << QStringLiteral("   AGETEST A JOIN AGERIG B ON") << QStringLiteral("   (A.ID=B.IDSCHEDA)")
-          << QStringLiteral("WHERE");
-        condizioni(s, QStringLiteral("   "), !agenzia.isEmpty());
-        if (pazienti)
-            s << QStringLiteral("GROUP BY B.CODICECLIENTE,B.COGNOMENOME,COALESCE(B.NOMEINFORTUNISTICA,'')")
-              << QStringLiteral("ORDER BY B.COGNOMENOME,B.CODICECLIENTE,COALESCE(B.NOMEINFORTUNISTICA,'')");
-        else
-            s << QStringLiteral("GROUP BY COALESCE(B.NOMEINFORTUNISTICA,'')")
-              << QStringLiteral("ORDER BY COALESCE(B.NOMEINFORTUNISTICA,'')");
-    }
-    if (!agenzia.isEmpty())
-        query.SetParam(QStringLiteral("AGENZIA"), agenzia);
-}
-
 bool TIntInfForm::Interroga(int tipo)
 {
     Tipo = tipo;
@@ -215,8 +165,8 @@ bool TIntInfForm::Interroga(int tipo)
     try {
         QueryAnteprima->Close();
         RiavviaTransazione(tr);
-        QueryAnteprima->SQL.clear();
-        ComponiSqlInterrogazione(tipo, *QueryAnteprima);
+        PreparaInterrogazioneInfortunistica(*QueryAnteprima, static_cast<InterrogazioneInfortunistica>(tipo),
+                                            ComboAgenzia->currentText());
         QueryAnteprima->Open();
     } catch (const IBError &e) {
         // nothing written: the answer is simply empty

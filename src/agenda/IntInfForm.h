@@ -37,8 +37,6 @@ public:
     void Inizializzazione();
     // Runs one query; false after the message when the database refused it.
     bool Interroga(int tipo);
-    // The statement of a kind, with the agency bound when one is chosen.
-    void ComponiSqlInterrogazione(int tipo, IBQuery &query) const;
     void ButtonStampaClick();
 
     // The project of a kind, under the program's Report folder.

@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include "agenda/ProfiliAgenda.h"
 #include "foundation/Avvio.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -97,13 +98,8 @@ TProfAppForm::TProfAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
 
     // the classifications, after an empty first entry
     ComboClassificazione2->addItem(QString());
-    {
-        IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
-        Transazione2->Assicura();
-        q.SQL = {QStringLiteral("SELECT DESCRIZIONE"), QStringLiteral("FROM C1PAPP"), QStringLiteral("ORDER BY DESCRIZIONE")};
-        for (q.Open(); !q.Eof(); q.Next())
-            ComboClassificazione2->addItem(q.Fields(0).AsString());
-    }
+    Transazione2->Assicura();
+    ComboClassificazione2->addItems(ClassificazioniProfiliAgenda(TabX()->IBDatabase1, Transazione2));
 
     // search frame
     EditCodiceRic = CampoCriterio(QStringLiteral("Codice"), QStringLiteral("EditCodiceRic"), 10);
@@ -153,13 +149,13 @@ TProfAppForm::TProfAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     };
     c.ControlliEliminazione = {
         [this](const QString &codice) {
-            if (!esistonoRighe(QStringLiteral("SELECT * FROM SETTB WHERE CODICEPROFESSIONISTA=:CHIAVE"), codice))
+            if (!esistonoRighe(ProfiloConSettimanaBase, codice))
                 return true;
             Avviso(QStringLiteral("Attenzione: eliminare prima la settimana base associata"), this);
             return false;
         },
         [this](const QString &codice) {
-            if (!esistonoRighe(QStringLiteral("SELECT * FROM PROFCOL WHERE CODICE=:CHIAVE"), codice))
+            if (!esistonoRighe(ProfiloConProfessionistiCollegati, codice))
                 return true;
             Avviso(QStringLiteral("Attenzione: eliminare prima i professionisti collegati"), this);
             return false;
@@ -177,17 +173,11 @@ TProfAppForm::TProfAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     Configura(std::move(c));
 }
 
-bool TProfAppForm::esistonoRighe(const QString &sql, const QString &codice)
+bool TProfAppForm::esistonoRighe(bool (*lettura)(IBDatabase *, IBTransaction *, const QString &), const QString &codice)
 {
     // restarted first, so that it sees what other users committed
     RiavviaTransazione(Transazione2);
-    QueryAux2->Close();
-    QueryAux2->SQL = {sql};
-    QueryAux2->SetParam(QStringLiteral("CHIAVE"), codice);
-    QueryAux2->Open();
-    const bool righe = !QueryAux2->IsEmpty();
-    QueryAux2->Close();
-    return righe;
+    return lettura(TabX()->IBDatabase1, Transazione2, codice);
 }
 
 void TProfAppForm::decodifica(const QString &codice, QLineEdit *titolo, QLineEdit *ragSoc, QLineEdit *iscrOM,

@@ -49,7 +49,7 @@ protected:
 private:
     void decodifica(const QString &codice, QLineEdit *titolo, QLineEdit *ragSoc, QLineEdit *iscrOM,
                     QLineEdit *specialita);
-    bool esistonoRighe(const QString &sql, const QString &codice);
+    bool esistonoRighe(bool (*lettura)(IBDatabase *, IBTransaction *, const QString &), const QString &codice);
     QString collegamento1_;
 };
 

@@ -17,6 +17,7 @@
 
 #include "agenda/ColoriForm.h"
 #include "agenda/DialoghiSchede.h"
+#include "agenda/SettimanaBase.h"
 #include "foundation/Avvio.h"
 #include "foundation/Calendario.h"
 #include "foundation/CatalogoImpostazioni.h"
@@ -61,19 +62,6 @@ QString giaPresente(const QTime &ora, int stanza)
 
 void informa(const QString &testo) { MessageDlg(testo, TipoMsg::Information, mbOK); }
 void errore(const QString &testo) { MessageDlg(testo, TipoMsg::Error, mbOK); }
-
-// A slot addressed by its four key columns.
-const QStringList ChiaveSlot = {QStringLiteral("WHERE (CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)"),
-                                QStringLiteral("AND(GIORNO=:GIORNO)"), QStringLiteral("AND(ORA=:ORA)"),
-                                QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
-
-void legaSlot(IBQuery &q, const QString &professionista, const QString &giorno, const QTime &ora, int stanza)
-{
-    q.SetParam(QStringLiteral("CODICEPROFESSIONISTA"), professionista);
-    q.SetParam(QStringLiteral("GIORNO"), giorno);
-    q.SetParam(QStringLiteral("ORA"), alMinuto(ora));
-    q.SetParam(QStringLiteral("CODICESTANZA"), stanza);
-}
 
 QVariant testoONull(const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); }
 
@@ -159,8 +147,6 @@ void TSettBForm::creaQuery()
     };
     QueryProfApp = query("QueryProfApp", t1);
     QueryGiorno = query("QueryGiorno", t1);
-    QueryAux1 = query("QueryAux1", t1);
-    QueryAux2 = query("QueryAux2", Transazione2);
 }
 
 // The professionals' list on the left.
@@ -335,7 +321,7 @@ void TSettBForm::Inizializzazione()
     TabX()->IBTransaction1->Assicura();
     caricaStanze();
     QueryProfApp->Close();
-    QueryProfApp->SQL = {QStringLiteral("SELECT CODICE,TEMPO FROM PROFAPP ORDER BY CODICE")};
+    PreparaProfiliSettimana(*QueryProfApp);
     QueryProfApp->Open();
     SourceProfApp->Ricarica();
     SourceProfApp->ImpostaTitolo(0, QStringLiteral("Codice"));
@@ -356,15 +342,10 @@ void TSettBForm::caricaStanze()
     ComboCodStanza->clear();
     ComboStanza->addItem(QString());
     ComboCodStanza->addItem(QString());
-    QueryAux1->Close();
-    QueryAux1->SQL = {QStringLiteral("SELECT DESCRIZIONE,CODICE"), QStringLiteral("FROM STANZE"),
-                      QStringLiteral("ORDER BY DESCRIZIONE")};
-    QueryAux1->Open();
-    for (; !QueryAux1->Eof(); QueryAux1->Next()) {
-        ComboStanza->addItem(QueryAux1->Fields(0).AsString());
-        ComboCodStanza->addItem(QueryAux1->Fields(1).AsString());
+    for (const StanzaSettimana &st : StanzeSettimana(TabX()->IBDatabase1, TabX()->IBTransaction1)) {
+        ComboStanza->addItem(st.descrizione);
+        ComboCodStanza->addItem(st.codice);
     }
-    QueryAux1->Close();
 }
 
 QString TSettBForm::ProfessionistaCorrente() const
@@ -411,12 +392,7 @@ void TSettBForm::MostraGiorno(const QString &giorno, const QString &codiceProfes
 {
     QueryGiorno->Close();
     QueryGiorno->Transaction()->Assicura();
-    QueryGiorno->SQL = {QStringLiteral("SELECT A.ORA,A.CODICESTANZA,A.COLORE AS CODCOLORE,B.COLORE"),
-                        QStringLiteral("FROM SETTB A LEFT JOIN COLORI B ON"), QStringLiteral("(A.COLORE=B.CODICE)"),
-                        QStringLiteral("WHERE (A.CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)"),
-                        QStringLiteral("AND(A.GIORNO=:GIORNO)"), QStringLiteral("ORDER BY A.ORA,A.CODICESTANZA")};
-    QueryGiorno->SetParam(QStringLiteral("CODICEPROFESSIONISTA"), codiceProfessionista);
-    QueryGiorno->SetParam(QStringLiteral("GIORNO"), giorno);
+    PreparaGiornoSettimana(*QueryGiorno, codiceProfessionista, giorno);
     QueryGiorno->Open();
     SourceGiorno->Ricarica();
     SourceGiorno->ImpostaTitolo(0, QStringLiteral("Ora"));
@@ -434,17 +410,9 @@ void TSettBForm::MostraGiorno(const QString &giorno, const QString &codiceProfes
 void TSettBForm::MostraSettimana(const QString &codiceProfessionista)
 {
     MemTabSett->removeRows(0, MemTabSett->rowCount());
-    std::vector<QTime> ore;
-    QueryAux1->Close();
-    QueryAux1->Transaction()->Assicura();
-    QueryAux1->SQL = {QStringLiteral("SELECT ORA"), QStringLiteral("FROM SETTB"),
-                      QStringLiteral("WHERE CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA"), QStringLiteral("GROUP BY ORA"),
-                      QStringLiteral("ORDER BY ORA")};
-    QueryAux1->SetParam(QStringLiteral("CODICEPROFESSIONISTA"), codiceProfessionista);
-    QueryAux1->Open();
-    for (; !QueryAux1->Eof(); QueryAux1->Next())
-        ore.push_back(QueryAux1->Fields(0).AsTime());
-    QueryAux1->Close();
+    IBDatabase *db = TabX()->IBDatabase1;
+    TabX()->IBTransaction1->Assicura();
+    const std::vector<QTime> ore = OreSettimana(db, TabX()->IBTransaction1, codiceProfessionista);
 
     for (const QTime &ora : ore) {
         QList<QStandardItem *> record;
@@ -453,28 +421,17 @@ void TSettBForm::MostraSettimana(const QString &codiceProfessionista)
         record[ColOra]->setText(ora.toString(QStringLiteral("hh:mm")));
         record[ColOra]->setData(ora, Qt::UserRole);
         riavviaControllo();
+        const auto celle = RigaSettimana(db, Transazione2, codiceProfessionista, ora);
         for (int g = 0; g < 7; ++g) {
-            QueryAux2->Close();
-            QueryAux2->SQL = {QStringLiteral("SELECT A.CODICESTANZA,A.COLORE AS CODCOLORE,"), QStringLiteral("B.COLORE"),
-                              QStringLiteral("FROM SETTB A LEFT JOIN COLORI B ON"), QStringLiteral("(A.COLORE=B.CODICE)"),
-                              QStringLiteral("WHERE (CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)"),
-                              QStringLiteral("AND(GIORNO=:GIORNO)"), QStringLiteral("AND(ORA=:ORA)"),
-                              // several rooms at one time: the lowest room is the one shown
-                              QStringLiteral("ORDER BY A.CODICESTANZA")};
-            QueryAux2->SetParam(QStringLiteral("CODICEPROFESSIONISTA"), codiceProfessionista);
-            QueryAux2->SetParam(QStringLiteral("GIORNO"), QString::fromLatin1(CodiciGiorno[g]));
-            QueryAux2->SetParam(QStringLiteral("ORA"), ora);
-            QueryAux2->Open();
-            if (!QueryAux2->Eof()) {
-                QStandardItem *cella = record[ColPrimoGiorno + g];
-                cella->setData(QueryAux2->Fields(0).AsInteger(), Qt::DisplayRole);
-                const int colore = QueryAux2->Fields(2).AsInteger();
-                record[ColPrimoColore + g]->setData(QueryAux2->Fields(2).Value(), Qt::DisplayRole);
-                record[ColPrimoCodColore + g]->setText(QueryAux2->Fields(1).AsString());
-                if (colore != 0)
-                    cella->setBackground(DaValoreColore(colore));
-            }
-            QueryAux2->Close();
+            const auto &c = celle[size_t(g)];
+            if (!c)
+                continue;
+            QStandardItem *cella = record[ColPrimoGiorno + g];
+            cella->setData(c->stanza, Qt::DisplayRole);
+            record[ColPrimoColore + g]->setData(c->colore, Qt::DisplayRole);
+            record[ColPrimoCodColore + g]->setText(c->codiceColore);
+            if (const int colore = c->colore.toInt(); colore != 0)
+                cella->setBackground(DaValoreColore(colore));
         }
         MemTabSett->appendRow(record);
     }
@@ -506,28 +463,17 @@ void TSettBForm::riavviaControllo()
 bool TSettBForm::esisteSlot(const QString &giorno, const QTime &ora, int stanza)
 {
     riavviaControllo();
-    QueryAux2->Close();
-    QueryAux2->SQL = {QStringLiteral("SELECT * FROM SETTB")};
-    QueryAux2->SQL << ChiaveSlot;
-    legaSlot(*QueryAux2, ProfessionistaCorrente(), giorno, ora, stanza);
-    QueryAux2->Open();
-    const bool trovato = !QueryAux2->Eof();
-    QueryAux2->Close();
-    return trovato;
+    return EsisteSlotSettimana(TabX()->IBDatabase1, Transazione2, {ProfessionistaCorrente(), giorno, ora, stanza});
 }
 
-bool TSettBForm::aggiornaSlot(const QString &giorno, const Slot &s, const QString &colonna, const QVariant &valore,
-                              const QString &messaggio)
+bool TSettBForm::aggiornaSlot(const QString &giorno, const Slot &s, ColonnaSlotSettimana colonna,
+                              const QVariant &valore, const QString &messaggio)
 {
-    IBQuery *q = QueryAux1;
+    IBTransaction *tr = TabX()->IBTransaction1;
     try {
-        q->Close();
-        q->SQL = {QStringLiteral("UPDATE SETTB SET"), colonna + QStringLiteral("=:VALORE")};
-        q->SQL << ChiaveSlot;
-        legaSlot(*q, ProfessionistaCorrente(), giorno, s.ora, s.stanza);
-        q->SetParam(QStringLiteral("VALORE"), valore);
-        q->ExecSQL();
-        q->Transaction()->CommitRetaining();
+        AggiornaSlotSettimana(TabX()->IBDatabase1, tr, {ProfessionistaCorrente(), giorno, s.ora, s.stanza}, colonna,
+                              valore);
+        tr->CommitRetaining();
         return true;
     } catch (const IBError &) {
         errore(messaggio);
@@ -537,18 +483,10 @@ bool TSettBForm::aggiornaSlot(const QString &giorno, const Slot &s, const QStrin
 
 bool TSettBForm::inserisci(const QTime &ora, int stanza, const QString &colore)
 {
-    IBQuery *q = QueryAux1;
+    IBTransaction *tr = TabX()->IBTransaction1;
     try {
-        q->Close();
-        q->SQL = {QStringLiteral("INSERT INTO SETTB (CODICEPROFESSIONISTA,GIORNO,ORA,"),
-                  QStringLiteral("CODICESTANZA,COLORE) VALUES("), QStringLiteral(":CODICEPROFESSIONISTA,"),
-                  QStringLiteral(":GIORNO,"), QStringLiteral(":ORA,"), QStringLiteral(":CODICESTANZA,"),
-                  QStringLiteral(":COLORE)")};
-        legaSlot(*q, ProfessionistaCorrente(), GiornoCorrente(), ora, stanza);
-        // no colour is NULL, as every command writes it
-        q->SetParam(QStringLiteral("COLORE"), testoONull(colore));
-        q->ExecSQL();
-        q->Transaction()->CommitRetaining();
+        InserisciSlotSettimana(TabX()->IBDatabase1, tr, {ProfessionistaCorrente(), GiornoCorrente(), ora, stanza}, colore);
+        tr->CommitRetaining();
     } catch (const IBError &) {
         errore(ErroreInserimento);
         return false;
@@ -677,17 +615,8 @@ bool TSettBForm::Nuovo()
         Avviso(SenzaIntervallo, this);
         return false;
     }
-    QTime base;
-    QueryAux1->Close();
-    QueryAux1->SQL = {QStringLiteral("SELECT MAX(ORA) AS MAX_ORA"), QStringLiteral("FROM SETTB"),
-                      QStringLiteral("WHERE (CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)"),
-                      QStringLiteral("AND(GIORNO=:GIORNO)")};
-    QueryAux1->SetParam(QStringLiteral("CODICEPROFESSIONISTA"), ProfessionistaCorrente());
-    QueryAux1->SetParam(QStringLiteral("GIORNO"), GiornoCorrente());
-    QueryAux1->Open();
-    if (!QueryAux1->Fields(0).IsNull())
-        base = QueryAux1->Fields(0).AsTime();
-    QueryAux1->Close();
+    QTime base = UltimaOraSettimana(TabX()->IBDatabase1, TabX()->IBTransaction1, ProfessionistaCorrente(), GiornoCorrente())
+                     .value_or(QTime());
     if (!base.isValid()) {
         const auto inizio = Impostazione::Ora(TabX(), Chiave::OraInizioDefault);
         base = inizio ? *inizio : QTime(8, 0);
@@ -747,22 +676,9 @@ bool TSettBForm::NuovoComeUltimoOrarioImpostato()
         Avviso(SenzaIntervallo, this);
         return false;
     }
-    Slot ultimo;
-    QueryAux1->Close();
-    QueryAux1->SQL = {QStringLiteral("SELECT ORA,CODICESTANZA,COLORE"), QStringLiteral("FROM SETTB"),
-                      QStringLiteral("WHERE (CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)"),
-                      QStringLiteral("AND(GIORNO=:GIORNO)"),
-                      // several rooms at the last time: the highest room is the last one
-                      QStringLiteral("ORDER BY ORA DESC,CODICESTANZA DESC")};
-    QueryAux1->SetParam(QStringLiteral("CODICEPROFESSIONISTA"), ProfessionistaCorrente());
-    QueryAux1->SetParam(QStringLiteral("GIORNO"), GiornoCorrente());
-    QueryAux1->Open();
-    if (!QueryAux1->Eof()) {
-        ultimo.ora = QueryAux1->Fields(0).AsTime();
-        ultimo.stanza = QueryAux1->Fields(1).AsInteger();
-        ultimo.colore = QueryAux1->Fields(2).AsString();
-    }
-    QueryAux1->Close();
+    const UltimoSlotSettimana ultimo =
+        UltimoSlotDelGiorno(TabX()->IBDatabase1, TabX()->IBTransaction1, ProfessionistaCorrente(), GiornoCorrente())
+            .value_or(UltimoSlotSettimana());
     if (!ultimo.ora.isValid()) {
         Avviso(QStringLiteral("Impossibile ottenere l'ultimo orario utilizzato"), this);
         return false;
@@ -791,14 +707,10 @@ bool TSettBForm::Elimina()
     }
     if (!Conferma(MessaggiEditazione::DomandaEliminazione, this))
         return false;
-    IBQuery *q = QueryAux1;
     try {
-        GuardiaScrittura g(q->Transaction());
-        q->Close();
-        q->SQL = {QStringLiteral("DELETE FROM SETTB")};
-        q->SQL << ChiaveSlot;
-        legaSlot(*q, ProfessionistaCorrente(), GiornoCorrente(), s.ora, s.stanza);
-        q->ExecSQL();
+        GuardiaScrittura g(TabX()->IBTransaction1);
+        EliminaSlotSettimana(TabX()->IBDatabase1, TabX()->IBTransaction1,
+                             {ProfessionistaCorrente(), GiornoCorrente(), s.ora, s.stanza});
         g.Conferma();
     } catch (const IBError &) {
         errore(MessaggiEditazione::ErroreEliminazione);
@@ -825,13 +737,9 @@ bool TSettBForm::AzzeraSettimana()
     }
     if (!Conferma(QStringLiteral("Azzerare la settimana base del professionista?"), this))
         return false;
-    IBQuery *q = QueryAux1;
     try {
-        GuardiaScrittura g(q->Transaction());
-        q->Close();
-        q->SQL = {QStringLiteral("DELETE FROM SETTB"), QStringLiteral("WHERE CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA")};
-        q->SetParam(QStringLiteral("CODICEPROFESSIONISTA"), ProfessionistaCorrente());
-        q->ExecSQL();
+        GuardiaScrittura g(TabX()->IBTransaction1);
+        EliminaSettimanaProfessionista(TabX()->IBDatabase1, TabX()->IBTransaction1, ProfessionistaCorrente());
         g.Conferma();
     } catch (const IBError &) {
         errore(QStringLiteral("Errore interno: impossibile azzerare la scheda del professionista selezionato"));
@@ -862,7 +770,7 @@ bool TSettBForm::AssegnaStanza()
                 QString::number(*nuova));
         return false;
     }
-    if (!aggiornaSlot(giorno, s, QStringLiteral("CODICESTANZA"), int(*nuova),
+    if (!aggiornaSlot(giorno, s, ColonnaSlotSettimana::Stanza, int(*nuova),
                       QStringLiteral("Errore interno durante l'assegnazione della nuova stanza")))
         return false;
     dopoModificaSlot(s, s.ora, int(*nuova));
@@ -885,7 +793,7 @@ bool TSettBForm::AssegnaColore()
             return false;
         codice = form.QueryColori->FieldByName(QStringLiteral("CODICE")).AsString();
     }
-    if (!aggiornaSlot(giorno, s, QStringLiteral("COLORE"), testoONull(codice),
+    if (!aggiornaSlot(giorno, s, ColonnaSlotSettimana::Colore, testoONull(codice),
                       QStringLiteral("Errore interno durante l'assegnazione del nuovo colore")))
         return false;
     dopoModificaSlot(s, s.ora, s.stanza);
@@ -920,7 +828,7 @@ bool TSettBForm::ModificaOrario()
         Avviso(QStringLiteral("Attenzione: l'ora inserita è già presente"), this);
         return false;
     }
-    if (!aggiornaSlot(GiornoCorrente(), s, QStringLiteral("ORA"), ora, ErroreOrario))
+    if (!aggiornaSlot(GiornoCorrente(), s, ColonnaSlotSettimana::Ora, ora, ErroreOrario))
         return false;
     dopoModificaSlot(s, ora, s.stanza);
     return true;
@@ -938,15 +846,10 @@ bool TSettBForm::spostaOra(int minuti)
         informa(giaPresente(ora, s.stanza));
         return false;
     }
-    IBQuery *q = QueryAux1;
+    IBTransaction *tr = TabX()->IBTransaction1;
     try {
-        q->Close();
-        q->SQL = {QStringLiteral("UPDATE SETTB SET"), QStringLiteral("ORA=:NUOVAORA")};
-        q->SQL << ChiaveSlot;
-        legaSlot(*q, ProfessionistaCorrente(), GiornoCorrente(), s.ora, s.stanza);
-        q->SetParam(QStringLiteral("NUOVAORA"), ora);
-        q->ExecSQL();
-        q->Transaction()->CommitRetaining();
+        SpostaSlotSettimana(TabX()->IBDatabase1, tr, {ProfessionistaCorrente(), GiornoCorrente(), s.ora, s.stanza}, ora);
+        tr->CommitRetaining();
     } catch (const IBError &) {
         errore(ErroreOrario);
         return false;

@@ -24,6 +24,7 @@ namespace curavel {
 class IBQuery;
 class IBTransaction;
 class TGruppoScelta;
+enum class ColonnaSlotSettimana;
 
 // The day list as its grid paints it: the time as "hh:nn" on the slot's colour.
 class TModelloSettB : public TModelloQuery {
@@ -65,7 +66,7 @@ public:
     enum { ColOra = 0, ColPrimoGiorno = 1, ColPrimoColore = 8, ColPrimoCodColore = 15, ColonneSett = 22 };
 
     // ---- components
-    IBQuery *QueryProfApp, *QueryGiorno, *QueryAux1, *QueryAux2;
+    IBQuery *QueryProfApp, *QueryGiorno;
     IBTransaction *Transazione2;
     TModelloQuery *SourceProfApp;
     TModelloSettB *SourceGiorno;
@@ -109,7 +110,7 @@ private:
     void riavviaControllo();
     bool esisteSlot(const QString &giorno, const QTime &ora, int stanza);
     // One column of a slot changed and committed; the message on failure.
-    bool aggiornaSlot(const QString &giorno, const Slot &s, const QString &colonna, const QVariant &valore,
+    bool aggiornaSlot(const QString &giorno, const Slot &s, ColonnaSlotSettimana colonna, const QVariant &valore,
                       const QString &messaggio);
     bool inserisci(const QTime &ora, int stanza, const QString &colore);
     bool spostaOra(int minuti);

@@ -4,8 +4,10 @@
 // as a grid of times by the five professionals of the daily print (mode 2).
 // Each print creates two per-user tables, fills them, hands them to the
 // library and drops them again, whatever happened in between.
+#include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "foundation/ChiaveContesto.h"
 #include "foundation/FormCuravel.h"
@@ -18,7 +20,6 @@ class QTimer;
 
 namespace curavel {
 
-class IBQuery;
 class IBTransaction;
 class TAgendaForm;
 class TGruppoScelta;
@@ -61,7 +62,6 @@ public:
     QLineEdit *EditProfessionista;
     QLabel *StaticDescrizione;
     QTimer *TimerProfessionista;
-    IBQuery *QueryAux1, *QueryAux2, *QueryAux3;
     IBTransaction *Transazione2;
 
 protected:
@@ -74,6 +74,8 @@ private:
     bool chiamaLibreria(int genere, ChiaveContesto progetto, const QString &titolo);
     void stampa(int modo, int genere);
     bool piuGiornate() const;
+    // The last day of a print over several days.
+    std::optional<QDate> fineStampa() const;
     ChiaveContesto progettoModo1() const;
     bool telefono() const;
     bool note() const;

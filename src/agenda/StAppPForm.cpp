@@ -19,9 +19,11 @@
 #include <optional>
 #include <vector>
 
+#include "agenda/AppuntamentiCliente.h"
 #include "agenda/DataModuleAgenda.h"
 #include "agenda/DialoghiSchede.h"
 #include "agenda/ElAppInBloccoForm.h"
+#include "agenda/Infortunistica.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/Calendario.h"
 #include "foundation/CatalogoImpostazioni.h"
@@ -155,13 +157,9 @@ TApplicaInfortForm::TApplicaInfortForm(QWidget *owner, TDataModuleCuravelF **rif
     CodiciInfortunistica << QString();
     TTabXForm *tx = (*rifDataModule)->TabX();
     tx->IBTransaction1->Assicura();
-    IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
-    q.SQL = {QStringLiteral("SELECT DESCRIZIONE,CODICE"), QStringLiteral("FROM INFORTUNISTICA"),
-             QStringLiteral("ORDER BY DESCRIZIONE")};
-    q.Open();
-    for (; !q.Eof(); q.Next()) {
-        ComboNomeInfortunistica->addItem(q.Fields(0).AsString());
-        CodiciInfortunistica << q.Fields(1).AsString();
+    for (const AgenziaInfortunistica &a : AgenzieInfortunistica(tx->IBDatabase1, tx->IBTransaction1)) {
+        ComboNomeInfortunistica->addItem(a.descrizione);
+        CodiciInfortunistica << a.codice;
     }
     Collega(ComboNomeInfortunistica, &QComboBox::activated, this,
             [this](int i) { EditInf->setText(CodiciInfortunistica.value(i)); });
@@ -594,18 +592,14 @@ void TStAppPForm::decodificaCliente()
     if (codice.isEmpty())
         return;
     TabX()->IBTransaction1->Assicura();
-    IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
-    q.SQL = {QStringLiteral("SELECT RAGSOC,INDIRIZZO,CAP,CITTA,PROVINCIA"), QStringLiteral("FROM CLIENTI"),
-             QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
-    q.SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
-    q.Open();
-    if (q.Eof())
+    const auto c = LeggiRecapitoCliente(TabX()->IBDatabase1, TabX()->IBTransaction1, ApostrofoInAcuto(codice));
+    if (!c)
         return;
-    MemoRagSoc->setText(q.Fields(0).AsString());
-    StaticIndirizzo->setText(q.Fields(1).AsString());
-    StaticCap->setText(q.Fields(2).AsString());
-    StaticCitta->setText(q.Fields(3).AsString());
-    StaticProv->setText(q.Fields(4).AsString());
+    MemoRagSoc->setText(c->ragioneSociale);
+    StaticIndirizzo->setText(c->indirizzo);
+    StaticCap->setText(c->cap);
+    StaticCitta->setText(c->citta);
+    StaticProv->setText(c->provincia);
 }
 
 void TStAppPForm::decodificaMedico(int quale)
@@ -622,13 +616,9 @@ void TStAppPForm::apriClienti()
 {
     TimerRagSoc->stop();
     GridClienti->Chiudi();
-    QStringList sql{QStringLiteral("SELECT * FROM CLIENTI")};
-    const QString testo = MemoRagSoc->text().trimmed();
-    // the grid keeps this text for its sorts: the typed name goes in as a literal
-    if (!testo.isEmpty())
-        sql << QStringLiteral("WHERE UPPER(RAGSOC) LIKE ") + LetteraleSQL("%" + ApostrofoInAcuto(testo.toUpper()) + "%");
-    QueryClienti->SQL = sql;
-    GridClienti->SQLIniziale = sql;
+    PreparaClientiPerNome(*QueryClienti, MemoRagSoc->text().trimmed());
+    // the grid keeps the text for its sorts
+    GridClienti->SQLIniziale = QueryClienti->SQL;
     TabX()->IBTransaction1->Assicura();
     GridClienti->Apri();
 }
@@ -677,43 +667,14 @@ void TStAppPForm::EseguiRicerca()
         return;
     Selezione.clear();
     QueryAnteprima->Close();
-    const QString cliente = EditCodiceCliente->text().trimmed();
-    const QString m1 = EditMedico1->text().trimmed(), m2 = EditMedico2->text().trimmed();
-    QStringList &s = QueryAnteprima->SQL;
-    s = {QStringLiteral("SELECT A.CODICEPROFESSIONISTA AS MEDICO,B.DATA,B.ORA,"),
-         QStringLiteral("D.DESCRIZIONE1 AS PRESTAZIONE,B.NOTE,A.TIPOTEMPO"), QStringLiteral(",A.ID,B.CODICESTANZA,"),
-         QStringLiteral("CAST(A.ID AS VARCHAR(10))||'|'||"),
-         QStringLiteral("CAST(EXTRACT(HOUR FROM B.ORA) AS VARCHAR(2))||'|'||"),
-         QStringLiteral("CAST(EXTRACT(MINUTE FROM B.ORA) AS VARCHAR(2))||'|'||"),
-         QStringLiteral("CAST(B.CODICESTANZA AS VARCHAR(10)) AS SELEZ"),
-         QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"), QStringLiteral("(A.ID=B.IDSCHEDA) LEFT JOIN PROFAPP C ON"),
-         QStringLiteral("(A.CODICEPROFESSIONISTA=C.CODICE)"), QStringLiteral("LEFT JOIN PRESTAZ D ON"),
-         QStringLiteral("(C.CODICECOLLEGAMENTO=D.CODICEPROFESSIONISTA)"),
-         QStringLiteral("AND(B.CODICEPRESTAZIONE=D.CODICEPRESTAZIONE)"),
-         // without a client the list is empty
-         cliente.isEmpty() ? QStringLiteral("WHERE (A.ID IS NULL)") : QStringLiteral("WHERE (A.ID IS NOT NULL)")};
-    if (!m1.isEmpty() && !m2.isEmpty())
-        s << QStringLiteral("AND((A.CODICEPROFESSIONISTA=CAST(:M1 AS VARCHAR(255)))OR(A.CODICEPROFESSIONISTA=CAST(:M2 AS VARCHAR(255))))");
-    else if (!m1.isEmpty())
-        s << QStringLiteral("AND(A.CODICEPROFESSIONISTA=CAST(:M1 AS VARCHAR(255)))");
-    else if (!m2.isEmpty())
-        s << QStringLiteral("AND(A.CODICEPROFESSIONISTA=CAST(:M2 AS VARCHAR(255)))");
-    const bool tutti = CheckTuttiApp->isChecked();
-    if (!tutti)
-        s << QStringLiteral("AND(A.DATA>=:DAL)") << QStringLiteral("AND(A.DATA<=:AL)");
-    if (!cliente.isEmpty())
-        s << QStringLiteral("AND(B.CODICECLIENTE=CAST(:CLIENTE AS VARCHAR(255)))");
-    s << QStringLiteral("ORDER BY B.DATA,B.ORA,A.CODICEPROFESSIONISTA");
-    if (!m1.isEmpty())
-        QueryAnteprima->SetParam(QStringLiteral("M1"), ApostrofoInAcuto(m1));
-    if (!m2.isEmpty())
-        QueryAnteprima->SetParam(QStringLiteral("M2"), ApostrofoInAcuto(m2));
-    if (!tutti) {
-        QueryAnteprima->SetParam(QStringLiteral("DAL"), EditDataIniziale->date());
-        QueryAnteprima->SetParam(QStringLiteral("AL"), EditDataFinale->date());
-    }
-    if (!cliente.isEmpty())
-        QueryAnteprima->SetParam(QStringLiteral("CLIENTE"), ApostrofoInAcuto(cliente));
+    FiltroAppuntamentiCliente filtro;
+    filtro.cliente = ApostrofoInAcuto(EditCodiceCliente->text().trimmed());
+    filtro.medico1 = ApostrofoInAcuto(EditMedico1->text().trimmed());
+    filtro.medico2 = ApostrofoInAcuto(EditMedico2->text().trimmed());
+    filtro.tuttiIGiorni = CheckTuttiApp->isChecked();
+    filtro.dal = EditDataIniziale->date();
+    filtro.al = EditDataFinale->date();
+    PreparaAppuntamentiCliente(*QueryAnteprima, filtro);
     QueryAnteprima->Transaction()->Assicura();
     try {
         QueryAnteprima->Open();
@@ -774,16 +735,10 @@ void TStAppPForm::ButtonStampaClick()
         return;
     }
     TTabXForm *tx = TabX();
-    QString ragSoc;
-    {
-        tx->IBTransaction1->Assicura();
-        IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
-        q.SQL = {QStringLiteral("SELECT RAGSOC FROM CLIENTI"), QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
-        q.SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(EditCodiceCliente->text().trimmed()));
-        q.Open();
-        if (!q.Eof())
-            ragSoc = q.Fields(0).AsString();
-    }
+    tx->IBTransaction1->Assicura();
+    const QString ragSoc =
+        RagioneSocialeCliente(tx->IBDatabase1, tx->IBTransaction1, ApostrofoInAcuto(EditCodiceCliente->text().trimmed()))
+            .value_or(QString());
     TRichiestaStampa s(tx);
     s.NomeFileReport = QStringLiteral("STAPPP.LST");
     s.TitoloStampa = QStringLiteral("Stampa appuntamenti paziente");
