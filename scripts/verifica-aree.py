@@ -546,7 +546,6 @@ SQL_NELLE_FINESTRE = {
     "src/agenda/SettBForm.cpp": 13,
     "src/agenda/StApp1Form.cpp": 15,
     "src/agenda/StAppPForm.cpp": 5,
-    "src/clinical/AssPrestazConsForm.cpp": 3,
     "src/clinical/FatturePianoTerapieForm.cpp": 3,
     "src/clinical/FrameFattureGrafica.cpp": 7,
     "src/clinical/RBPrestazForm.cpp": 2,
