@@ -546,8 +546,6 @@ SQL_NELLE_FINESTRE = {
     "src/agenda/SettBForm.cpp": 13,
     "src/agenda/StApp1Form.cpp": 15,
     "src/agenda/StAppPForm.cpp": 5,
-    "src/clinical/FrameFattureGrafica.cpp": 7,
-    "src/clinical/RBPrestazForm.cpp": 2,
     "src/clinical/RitornaPrevBrimoForm.cpp": 6,
     "src/document_output/StFattureForm.cpp": 4,
     "src/documents/FattureForm.cpp": 1,
@@ -629,7 +627,7 @@ NOME_A_RUNTIME = re.compile(r'(?<!FOR )\b(UPDATE\s+OR\s+INSERT\s+INTO|INSERT\s+I
 NOMI_A_RUNTIME = {
     "src/agenda/StApp1Form.cpp": "the print tables made for the user, named with the user's code",
     "src/clinical/DataModuleBrimo.cpp": "the clinical chart's lock rows, by the table of the record it guards",
-    "src/clinical/FrameFattureGrafica.cpp": "the dental chart's document rows: the kind's own tables, from the kinds' table (document_data)",
+    "src/clinical/OperazioniGrafica.cpp": "the dental chart's document rows: the kind's own tables, from the kinds' table (document_data)",
     "src/clinical/OperazioniReferti.cpp": "the print tables made for the user, named with the user's code",
     "src/clinical/RitornaPrevBrimoForm.cpp": "the estimate taken back from the clinical chart: the kind's own tables, from the kinds' table (document_data)",
     "src/clinical/TabelleStampaTerapie.cpp": "the print tables made for the user, named with the user's code",
