@@ -10,7 +10,7 @@
 
 #include "AvvioBench.h"
 
-#include "clinical/RitornaPrevBrimoForm.h"
+#include "clinical/RibaltamentoPreventivo.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 

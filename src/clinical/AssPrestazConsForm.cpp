@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "clinical/LetturePrestazConsigliate.h"
 #include "document_data/TipiDocumento.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
@@ -132,45 +133,13 @@ void TAssPrestazConsForm::Inizializzazione()
     t->IBTransaction3->Assicura();
     t->IBTransaction1->Assicura();
 
-    {
-        IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
-        q.SQL = {QStringLiteral("SELECT DATAFATTURA,NFATTURA,CODICECLIENTE"), QStringLiteral("FROM ") + d->Testata(),
-                 QStringLiteral("WHERE ID=:ID")};
-        q.SetParam(QStringLiteral("ID"), idDocumento_.toLongLong());
-        q.Open();
-        if (!q.Eof()) {
-            data_ = q.Fields(0).AsDate();
-            numero_ = q.Fields(1).AsString();
-            cliente_ = q.Fields(2).AsString();
-        }
+    if (const auto testata = LeggiTestataDaAssociare(t->IBTransaction1, *d, idDocumento_.toLongLong())) {
+        data_ = testata->data;
+        numero_ = testata->numero;
+        cliente_ = testata->cliente;
     }
-    QueryPrestazCons->SQL = {QStringLiteral("SELECT ID,CODICEPRESTAZCONSIGLIATA,NOMEMEDICOCONSIGLIATO,"),
-                             QStringLiteral("CODICEMEDICOCONSIGLIATO,NOMEMEDICOINSERIMENTO"),
-                             QStringLiteral("FROM PRESTAZCONSIGLIATE"),
-                             QStringLiteral("WHERE (CODICEPAZIENTE=:CLIENTE)"),
-                             QStringLiteral("AND(DITTADESTINAZIONE=:DITTA)"),
-                             QStringLiteral("AND(CODICEMEDICOESECUZIONE IS NULL)"),
-                             QStringLiteral("AND(DATARIFESECUZIONE IS NULL)AND(NUMERORIFESECUZIONE IS NULL)"),
-                             QStringLiteral("ORDER BY ID")};
-    QueryPrestazCons->SetParam(QStringLiteral("CLIENTE"), cliente_);
-    QueryPrestazCons->SetParam(QStringLiteral("DITTA"), t->Ditta);
-    // the document and its internal documents: same date, number beginning with the document's
-    QueryPrestazFT->SQL = {QStringLiteral("SELECT A.CODICEPRESTAZIONE,B.DESCRIZIONE AS MEDICOPRESTAZIONE,"),
-                           QStringLiteral("B.CODICE,C.QUANTITA,C.PREZZOUNITARIO,C.IMPORTO,D.PERCENTUALE"),
-                           QStringLiteral("FROM ") + d->Testata() + QStringLiteral(" A LEFT JOIN PROFAPP B ON"),
-                           QStringLiteral("(A.CODICEPROFESSIONISTA=B.CODICECOLLEGAMENTO)"),
-                           QStringLiteral("LEFT JOIN ") + d->Righe() + QStringLiteral(" C ON"),
-                           QStringLiteral("(A.ID=C.IDFATTURA)"),
-                           QStringLiteral("AND(A.CODICEPRESTAZIONE=C.CODICEPRESTAZIONE)"),
-                           QStringLiteral("LEFT JOIN PRESTAZ D ON"),
-                           QStringLiteral("(A.CODICEPROFESSIONISTA=D.CODICEPROFESSIONISTA)"),
-                           QStringLiteral("AND(A.CODICEPRESTAZIONE=D.CODICEPRESTAZIONE)"),
-                           QStringLiteral("WHERE (A.DATAFATTURA=:DATA)"),
-                           QStringLiteral("AND(A.NFATTURA STARTING WITH :NUMERO)"),
-                           QStringLiteral("AND(A.CODICEPRESTAZIONE IS NOT NULL)"),
-                           QStringLiteral("ORDER BY A.NFATTURA,C.NRIGA")};
-    QueryPrestazFT->SetParam(QStringLiteral("DATA"), data_.isValid() ? QVariant(data_) : QVariant());
-    QueryPrestazFT->SetParam(QStringLiteral("NUMERO"), numero_);
+    PreparaElencoPrestazConsigliate(*QueryPrestazCons, cliente_, t->Ditta);
+    PreparaElencoPrestazioniDocumento(*QueryPrestazFT, *d, data_, numero_);
     // the grids' layouts live in the main archive
     GridPrestazCons->DatabaseImpostazioni = t->IBDatabase1;
     GridPrestazCons->SetSorgenteDati(QueryPrestazCons);

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "clinical/OperazioniTerapie.h"
 #include "document_data/ScrittureDocumenti.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -74,29 +75,7 @@ TFatturePianoTerapieForm::TFatturePianoTerapieForm(QWidget *owner, TDataModuleCu
     QueryTerapie->setObjectName(QStringLiteral("QueryTerapie"));
     QueryPrestazioni = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
     QueryPrestazioni->setObjectName(QStringLiteral("QueryPrestazioni"));
-    QueryPrestazioni->SQL = {
-        QStringLiteral("SELECT"),
-        QStringLiteral("   A.NUMERORIGA AS RIGA,"),
-        QStringLiteral("   A.DATA,"),
-        QStringLiteral("   A.ORA,"),
-        QStringLiteral("   A.PROFESSIONISTA AS CODICE_PROF,"),
-        QStringLiteral("   COALESCE(A.PROFPERS,B.DESCRIZIONE) AS NOME_PROF,"),
-        QStringLiteral("   A.PRESTAZIONE AS CODICE_PRESTAZ,"),
-        QStringLiteral("   COALESCE(A.DESCRPERS,C.DESCRIZIONE1) AS DESCRIZIONE_PRESTAZ,"),
-        QStringLiteral("   COALESCE(A.IMPORTOPERS,C.PREZZOUNITARIO) AS IMPORTO,"),
-        QStringLiteral("   CASE WHEN A.AGE_IDSCHEDA IS NOT NULL AND A.AGE_ORA IS NOT NULL"),
-        QStringLiteral("     AND A.AGE_CODICESTANZA IS NOT NULL THEN 'SI' ELSE 'NO' END AS APPUNTAMENTO"),
-        QStringLiteral("FROM"),
-        QStringLiteral("   RIGHTER A"),
-        QStringLiteral("   LEFT JOIN PROFAPP B ON"),
-        QStringLiteral("   (A.PROFESSIONISTA=B.CODICE)"),
-        QStringLiteral("   LEFT JOIN PRESTAZ C ON"),
-        QStringLiteral("   (B.CODICECOLLEGAMENTO=C.CODICEPROFESSIONISTA)"),
-        QStringLiteral("   AND(A.PRESTAZIONE=C.CODICEPRESTAZIONE)"),
-        QStringLiteral("WHERE"),
-        QStringLiteral("   A.IDTERAPIA=:IDTERAPIA"),
-        QStringLiteral("ORDER BY"),
-        QStringLiteral("   A.NUMERORIGA")};
+    PreparaElencoRighePiano(*QueryPrestazioni);
 
     ImpostaFormatoImporto(QueryPrestazioni, {QStringLiteral("IMPORTO")}, 2);
     ImpostaFormatoOra(QueryPrestazioni, {QStringLiteral("ORA")});
@@ -110,38 +89,8 @@ TFatturePianoTerapieForm::TFatturePianoTerapieForm(QWidget *owner, TDataModuleCu
 
     // the invoice's link counts only while its plan is closed
     t->IBTransaction1->Assicura();
-    {
-        IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
-        q.SQL = {QStringLiteral("SELECT"), QStringLiteral("   A.CODICECLIENTE,"), QStringLiteral("   A.PIANOTERAPIE,"),
-                 QStringLiteral("   B.STATUS"), QStringLiteral("FROM"), QStringLiteral("   FATTURE A"),
-                 QStringLiteral("   LEFT JOIN TERAPIE B ON"), QStringLiteral("   (A.PIANOTERAPIE=B.ID)"),
-                 QStringLiteral("WHERE"), QStringLiteral("   A.ID=:ID")};
-        q.SetParam(QStringLiteral("ID"), idDocumento_.toLongLong());
-        q.Open();
-        if (!q.Eof() && !q.Fields(1).IsNull() && q.Fields(2).AsString().trimmed() == QLatin1String("2"))
-            piano_ = q.Fields(1).AsString();
-    }
-    QueryTerapie->SQL = {QStringLiteral("SELECT"),
-                         QStringLiteral("   B.ID,"),
-                         QStringLiteral("   B.DATA,"),
-                         QStringLiteral("   B.NUMERO,"),
-                         QStringLiteral("   B.DATAINIZIALE,"),
-                         QStringLiteral("   B.DATAFINALE,"),
-                         QStringLiteral("   B.TITOLO,"),
-                         QStringLiteral("   CASE"),
-                         QStringLiteral("     WHEN B.STATUS=1 THEN 'APERTO'"),
-                         QStringLiteral("     WHEN B.STATUS=2 THEN 'CHIUSO'"),
-                         QStringLiteral("     ELSE 'DA DEFINIRE'"),
-                         QStringLiteral("   END AS STATUS"),
-                         QStringLiteral("FROM"),
-                         QStringLiteral("   FATTURE A"),
-                         QStringLiteral("   LEFT JOIN TERAPIE B"),
-                         QStringLiteral("   ON(A.CODICECLIENTE=B.CLIENTE)"),
-                         QStringLiteral("WHERE"),
-                         QStringLiteral("   A.ID=:ID"),
-                         QStringLiteral("ORDER BY"),
-                         QStringLiteral("   B.DATA,B.NUMERO")};
-    QueryTerapie->SetParam(QStringLiteral("ID"), idDocumento_.toLongLong());
+    piano_ = PianoChiusoDellaFattura(t->IBTransaction1, idDocumento_.toLongLong());
+    PreparaElencoPianiCliente(*QueryTerapie, idDocumento_.toLongLong());
     GridTerapie->SetSorgenteDati(QueryTerapie);
     GridPrestazioni->SetSorgenteDati(QueryPrestazioni);
     // the plan linked to the invoice stands out in lime

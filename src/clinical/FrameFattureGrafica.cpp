@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "clinical/ImageForm.h"
+#include "clinical/OperazioniGrafica.h"
 #include "clinical/RBPrestazForm.h"
 #include "document_data/DataModuleDocumenti.h"
 #include "document_data/TipiDocumento.h"
@@ -251,25 +252,13 @@ bool TFrameFattureGrafica::leggiTestata()
     testataPresente_ = false;
     const DescrittoreDocumento *d = Descrittore(TipoDocumento);
     const auto id = IdDocumento(idDocumento_);
-    QString data, numero, cliente;
-    if (d && id) {
-        TTabXForm *t = tabX();
-        IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
-        q.SQL = {QStringLiteral("SELECT DATAFATTURA, NFATTURA, CODICECLIENTE FROM ") + d->Testata(),
-                 QStringLiteral("WHERE ID=:ID")};
-        q.SetParam(QStringLiteral("ID"), *id);
-        q.Transaction()->Assicura();
-        q.Open();
-        if (!q.Eof()) {
-            testataPresente_ = true;
-            data = q.FieldByName(QStringLiteral("DATAFATTURA")).AsString();
-            numero = q.FieldByName(QStringLiteral("NFATTURA")).AsString();
-            cliente = q.FieldByName(QStringLiteral("CODICECLIENTE")).AsString();
-        }
-    }
-    EditDataDocumento->setText(data);
-    EditNDocumento->setText(numero);
-    EditCodiceCliente->setText(cliente);
+    std::optional<TestataGrafica> testata;
+    if (d && id)
+        testata = LeggiTestataGrafica(tabX()->IBTransaction1, *d, *id);
+    testataPresente_ = testata.has_value();
+    EditDataDocumento->setText(testata ? testata->data : QString());
+    EditNDocumento->setText(testata ? testata->numero : QString());
+    EditCodiceCliente->setText(testata ? testata->cliente : QString());
     return testataPresente_;
 }
 
@@ -310,45 +299,28 @@ void TFrameFattureGrafica::CaricaGrafica()
             chart.DisegnaDenti(dente, stile(dente), ColoriDenti::Red, Ld, Dd, 2, false, true, &riepilogo);
         }
 
-    TTabXForm *t = tabX();
-    LetturaIsolata righe(t->IBDatabase1, {});
-    IBQuery &qr = righe.Apri({QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"),
-                              QStringLiteral("  ") + TabellaRighe, QStringLiteral("WHERE"),
-                              QStringLiteral("  IDFATTURA=:ID")},
-                             {{QStringLiteral("ID"), *id}});
-    LetturaIsolata servizi(t->IBDatabase1, {});
-    IBQuery &qs = servizi.Query();
-    qs.SQL = {QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"), QStringLiteral("  B_PRESTAZ"),
-              QStringLiteral("WHERE"), QStringLiteral("  CODICE=:CODICE")};
-    qs.Prepare();
-
-    const bool conDente = qr.IndiceCampo(QStringLiteral("DENTE")) >= 0;
-    auto dente = [&] { return conDente ? qr.FieldByName(QStringLiteral("DENTE")).AsString() : QString(); };
+    const std::vector<RigaGrafica> righe = LeggiRigheGrafica(tabX()->IBDatabase1, TabellaRighe, *id);
 
     // the summary: quantities per tooth and service, for a printed chart's listing
     {
         std::map<std::pair<QString, QString>, int> somme;
         std::vector<std::pair<QString, QString>> ordine;
-        for (qr.First(); !qr.Eof(); qr.Next()) {
-            const std::pair<QString, QString> k{dente(), qr.FieldByName(QStringLiteral("CODICEPRESTAZIONE")).AsString()};
+        for (const RigaGrafica &r : righe) {
+            const std::pair<QString, QString> k{r.dente, r.codice};
             if (!somme.count(k))
                 ordine.push_back(k);
-            somme[k] += qr.FieldByName(QStringLiteral("QUANTITA")).AsInteger();
+            somme[k] += r.quantita;
         }
         for (const auto &k : ordine)
             riepilogo.push_back({k.first.left(4), somme[k], k.second.left(5)});
     }
 
-    for (qr.First(); !qr.Eof(); qr.Next()) {
-        const QString codice = qr.FieldByName(QStringLiteral("CODICEPRESTAZIONE")).AsString();
-        qs.Close();
-        qs.SetParam(QStringLiteral("CODICE"), codice);
-        qs.Open();
-        if (qs.Eof())
+    for (const RigaGrafica &r : righe) {
+        if (!r.simbolo)
             continue;  // a service the catalogue does not hold is neither listed nor drawn
-        const QString simbolo = qs.FieldByName(QStringLiteral("SIMBOLO")).AsString();
+        const QString &codice = r.codice, &simbolo = *r.simbolo;
         QString simboli = simbolo;
-        const QString d = TDisDentiForm::DecodificaDenteStandard(dente());
+        const QString d = TDisDentiForm::DecodificaDenteStandard(r.dente);
         const bool quadrante = d == QLatin1String("I") || d == QLatin1String("II") || d == QLatin1String("III")
                                || d == QLatin1String("IV");
         if (d.isEmpty() && !codice.isEmpty())
@@ -364,7 +336,7 @@ void TFrameFattureGrafica::CaricaGrafica()
         QString voce = d;
         if (simbolo == QLatin1String("PF") || simbolo == QLatin1String("PM")) {
             // "+NN" at the start of the description ends a span on the same arch
-            const QString descrizione = qr.FieldByName(QStringLiteral("DESCRIZIONE")).AsString();
+            const QString &descrizione = r.descrizione;
             if (descrizione.startsWith(QLatin1Char('+'))
                 && TDisDentiForm::DentiSuStessaArcata(descrizione.mid(1, 2), d.left(1)))
                 voce = d + descrizione.left(3);
@@ -373,7 +345,6 @@ void TFrameFattureGrafica::CaricaGrafica()
         chart.DisegnaDenti(voce, simboli, ColoriDenti::Aqua, deciduo ? Ld : Lp, deciduo ? Dd : Dp, 2, false, true,
                            &riepilogo);
     }
-    qs.Close();
     ImageGrafica->update();
 }
 
@@ -435,24 +406,12 @@ void TFrameFattureGrafica::AssegnaPrestazione(const QString &dente)
     if (!id || TabellaRighe.isEmpty())
         return;
     TTabXForm *t = tabX();
-    IBQuery qp(nullptr, t->IBDatabase1, t->IBTransaction1);
-    qp.SQL = {QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"), QStringLiteral("  B_PRESTAZ"),
-              QStringLiteral("WHERE"), QStringLiteral("  CODICE=CAST(:CODICE AS VARCHAR(255))")};
-    qp.SetParam(QStringLiteral("CODICE"), codice);
-    qp.Transaction()->Assicura();
-    qp.Open();
-    if (qp.Eof()) {
+    const int livello = ComboLivelloTariffa->currentIndex();
+    const auto prestazione = LeggiPrestazioneGrafica(t->IBTransaction1, codice, livello);
+    if (!prestazione) {
         Avviso(QStringLiteral("Attenzione: il codice prestazione inserito non è stato trovato"), this);
         return;
     }
-    const QString nome = qp.FieldByName(QStringLiteral("NOMEPRESTAZIONE")).AsString();
-    const QString gruppo = qp.FieldByName(QStringLiteral("GRUPPOPRESTAZIONE")).AsString();
-    const int livello = ComboLivelloTariffa->currentIndex();
-    static const char *const colonnePrezzo[] = {nullptr, "PREZZOBASE", "PREZZO1", "PREZZO2", "PREZZO3"};
-    Importo prezzo;
-    if (livello >= 1 && livello <= 4)
-        prezzo = qp.FieldByName(QString::fromLatin1(colonnePrezzo[livello])).AsImporto();
-    qp.Close();
 
     const QString domanda = dente.isEmpty()
                                 ? QStringLiteral("Assegnare la prestazione generica \"") + codice + QStringLiteral("\"?")
@@ -465,31 +424,17 @@ void TFrameFattureGrafica::AssegnaPrestazione(const QString &dente)
     TDataModuleDocumenti &doc = Documenti(dm);
     doc.CheckLockDocumento(TipoDocumento, QString(), false);
 
-    // the next number after the highest, so that a gap left by a deleted row is never filled twice
-    IBQuery qi(nullptr, t->IBDatabase1, t->IBTransaction1);
-    qi.SQL = {QStringLiteral("INSERT INTO ") + TabellaRighe + QStringLiteral("("),
-              QStringLiteral("IDFATTURA,"), QStringLiteral("NRIGA,"), QStringLiteral("QUANTITA,"),
-              QStringLiteral("DESCRIZIONE,"), QStringLiteral("PREZZOUNITARIO,"), QStringLiteral("IMPORTO,"),
-              QStringLiteral("CODICEPRESTAZIONE,"), QStringLiteral("DENTE,"), QStringLiteral("LIVELLOTARIFFA,"),
-              QStringLiteral("CODICEGRUPPO"), QStringLiteral(")"), QStringLiteral("VALUES("),
-              QStringLiteral("  :ID,"), QStringLiteral("("), QStringLiteral("  SELECT"),
-              QStringLiteral("    COALESCE(MAX(NRIGA), 0)+1"), QStringLiteral("  FROM"),
-              QStringLiteral("    ") + TabellaRighe, QStringLiteral("  WHERE"), QStringLiteral("    IDFATTURA=:ID"),
-              QStringLiteral("),"), QStringLiteral("1,"), QStringLiteral(":DESCRIZIONE,"), QStringLiteral(":PREZZO,"),
-              QStringLiteral(":IMPORTO,"), QStringLiteral(":CODICE,"), QStringLiteral(":DENTE,"),
-              QStringLiteral(":LIVELLO,"), QStringLiteral(":GRUPPO"), QStringLiteral(")")};
-    auto testoONull = [](const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); };
-    qi.SetParam(QStringLiteral("ID"), QVariant::fromValue(*id));
-    qi.SetParam(QStringLiteral("DESCRIZIONE"), testoONull(ApostrofoInAcuto(nome)));
-    qi.SetParam(QStringLiteral("PREZZO"), prezzo);
-    qi.SetParam(QStringLiteral("IMPORTO"), TDataModuleDocumenti::ImportoRiga(Importo::DaInteri(1), prezzo));
-    qi.SetParam(QStringLiteral("CODICE"), codice);
-    qi.SetParam(QStringLiteral("DENTE"), testoONull(dente));
-    qi.SetParam(QStringLiteral("LIVELLO"), testoONull(ComboLivelloTariffa->currentText()));
-    qi.SetParam(QStringLiteral("GRUPPO"), testoONull(ApostrofoInAcuto(gruppo)));
+    RigaDaAggiungere riga;
+    riga.descrizione = ApostrofoInAcuto(prestazione->nome);
+    riga.prezzo = prestazione->prezzo;
+    riga.importo = TDataModuleDocumenti::ImportoRiga(Importo::DaInteri(1), prestazione->prezzo);
+    riga.codice = codice;
+    riga.dente = dente;
+    riga.livello = ComboLivelloTariffa->currentText();
+    riga.gruppo = ApostrofoInAcuto(prestazione->gruppo);
     try {
         GuardiaScrittura g(t->IBTransaction1);
-        qi.ExecSQL();
+        AggiungiRigaGrafica(t->IBTransaction1, TabellaRighe, *id, riga);
         g.Conferma();
     } catch (const IBError &e) {
         MessageDlg(QStringLiteral("Errore interno durante l'aggiunta della prestazione:\r") + e.Messaggio(),
@@ -518,15 +463,8 @@ void TFrameFattureGrafica::decodificaCliente()
     const QString codice = EditCodiceCliente->text();
     if (codice.isEmpty())
         return;
-    TTabXForm *t = tabX();
-    IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
-    q.SQL = {QStringLiteral("SELECT"), QStringLiteral("  RAGSOC"), QStringLiteral("FROM"), QStringLiteral("  CLIENTI"),
-             QStringLiteral("WHERE"), QStringLiteral("  CODICE=CAST(:CODICE AS VARCHAR(255))")};
-    q.SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
-    q.Transaction()->Assicura();
-    q.Open();
-    if (!q.Eof())
-        StaticRagSocC->setPlainText(q.FieldByName(QStringLiteral("RAGSOC")).AsString());
+    if (const auto nome = RagioneSocialeCliente(tabX()->IBTransaction1, ApostrofoInAcuto(codice)))
+        StaticRagSocC->setPlainText(*nome);
 }
 
 void TFrameFattureGrafica::decodificaPrestazione()
@@ -535,16 +473,8 @@ void TFrameFattureGrafica::decodificaPrestazione()
     const QString codice = EditCodPrest->text();
     if (codice.isEmpty())
         return;
-    TTabXForm *t = tabX();
-    IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
-    q.SQL = {QStringLiteral("SELECT"), QStringLiteral("  NOMEPRESTAZIONE"), QStringLiteral("FROM"),
-             QStringLiteral("  B_PRESTAZ"), QStringLiteral("WHERE"),
-             QStringLiteral("  CODICE=CAST(:CODICE AS VARCHAR(255))")};
-    q.SetParam(QStringLiteral("CODICE"), codice);
-    q.Transaction()->Assicura();
-    q.Open();
-    if (!q.Eof())
-        StaticCodPrest->setText(q.FieldByName(QStringLiteral("NOMEPRESTAZIONE")).AsString());
+    if (const auto nome = NomePrestazioneGrafica(tabX()->IBTransaction1, codice))
+        StaticCodPrest->setText(*nome);
 }
 
 void TFrameFattureGrafica::assegnaPrestClick()

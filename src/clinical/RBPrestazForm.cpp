@@ -18,6 +18,7 @@
 #include "clinical/DataModuleBrimo.h"
 #include "clinical/DisDentiForm.h"
 #include "clinical/ImageForm.h"
+#include "clinical/OperazioniGrafica.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/EditData.h"
@@ -203,31 +204,19 @@ void TRBPrestazForm::Inizializzazione()
     GridGruppi->BeforeOpen = [this] {
         if (GridGruppi->Tag == 1)
             return;
-        QStringList sql = {QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"),
-                           QStringLiteral("  GRPREST"), QStringLiteral("WHERE"),
-                           QStringLiteral("  CODICEGRUPPO IS NOT NULL")};
-        if (!EditGruppo->text().isEmpty())
-            sql << QStringLiteral("  AND")
-                << QStringLiteral("  CODICEGRUPPO=") + LetteraleSQL(ApostrofoInAcuto(EditGruppo->text()));
-        QueryGruppi->SQL = sql;
-        GridGruppi->SQLIniziale = sql;
+        PreparaElencoGruppiGrafica(*QueryGruppi, ApostrofoInAcuto(EditGruppo->text()));
+        GridGruppi->SQLIniziale = QueryGruppi->SQL;
     };
     GridBPrestaz->BeforeOpen = [this] {
         if (GridBPrestaz->Tag == 1)
             return;
-        QStringList sql = {QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"),
-                           QStringLiteral("  B_PRESTAZ"), QStringLiteral("WHERE"), QStringLiteral("  ID IS NOT NULL")};
-        auto e = [&sql](const QString &condizione) { sql << QStringLiteral("  AND") << QStringLiteral("  ") + condizione; };
-        if (!EditCodice->text().isEmpty())
-            e(QStringLiteral("CODICE=") + LetteraleSQL(EditCodice->text()));
-        if (!EditNomePrestaz->text().isEmpty())
-            e(QStringLiteral("NOMEPRESTAZIONE CONTAINING ") + LetteraleSQL(ApostrofoInAcuto(EditNomePrestaz->text())));
-        if (!EditGRPrest->text().isEmpty())
-            e(QStringLiteral("GRUPPOPRESTAZIONE=") + LetteraleSQL(EditGRPrest->text()));
-        if (const auto data = FormatiLibreria().StrToDate(EditUltimoAgg->text()))
-            e(QStringLiteral("DATAULTIMOAGGIORNAMENTO=") + LetteraleSQLData(*data));
-        QueryBPrestaz->SQL = sql;
-        GridBPrestaz->SQLIniziale = sql;
+        FiltroPrestazioniGrafica f;
+        f.codice = EditCodice->text();
+        f.nome = ApostrofoInAcuto(EditNomePrestaz->text());
+        f.gruppo = EditGRPrest->text();
+        f.aggiornamento = FormatiLibreria().StrToDate(EditUltimoAgg->text());
+        PreparaElencoPrestazioniGrafica(*QueryBPrestaz, f);
+        GridBPrestaz->SQLIniziale = QueryBPrestaz->SQL;
     };
     GridGruppi->SetSorgenteDati(QueryGruppi);
     GridBPrestaz->SetSorgenteDati(QueryBPrestaz);

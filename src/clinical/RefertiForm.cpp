@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "clinical/OperazioniReferti.h"
 #include "clinical/StRefertiForm.h"
 #include "document_data/TipiDocumento.h"
 #include "documents/FattureForm.h"
@@ -38,13 +39,6 @@ namespace {
 const QString NessunRecord = QStringLiteral("Nessun record selezionato");
 
 QVariant testoONull(const QString &t) { return t.isEmpty() ? QVariant() : QVariant(ApostrofoInAcuto(t)); }
-
-// The header table of a kind; an invoice's for a kind outside 0-4.
-QString testataDi(int tipo)
-{
-    const DescrittoreDocumento *d = Descrittore(tipo);
-    return d ? d->Testata() : QStringLiteral("FATTURE");
-}
 
 QPlainTextEdit *memo(QWidget *parent, const QString &nome, bool solaLettura)
 {
@@ -463,11 +457,7 @@ bool TRefertiForm::esisteDocumento(const QString &id, int tipo)
     if (!numero)
         return false;
     RiavviaTransazione(Transazione2);
-    IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
-    q.SQL = {"SELECT ID FROM " + testataDi(tipo) + " WHERE ID=:ID"};
-    q.SetParam(QStringLiteral("ID"), n);
-    q.Open();
-    return !q.Eof();
+    return EsisteDocumentoReferto(Transazione2, tipo, n);
 }
 
 void TRefertiForm::decodificaFattura(const QString &id, int tipo, QLineEdit *data, QLineEdit *numero)
@@ -479,14 +469,11 @@ void TRefertiForm::decodificaFattura(const QString &id, int tipo, QLineEdit *dat
     if (!intero)
         return;
     RiavviaTransazione(Transazione2);
-    IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
-    q.SQL = {QStringLiteral("SELECT DATAFATTURA,NFATTURA"), "FROM " + testataDi(tipo), QStringLiteral("WHERE ID=:ID")};
-    q.SetParam(QStringLiteral("ID"), n);
-    q.Open();
-    if (q.Eof())
+    const auto estremi = EstremiDocumentoReferto(Transazione2, tipo, n);
+    if (!estremi)
         return;
-    data->setText(q.Fields(0).IsNull() ? QString() : FormatiLibreria().DateToStr(q.Fields(0).AsDate()));
-    numero->setText(q.Fields(1).AsString());
+    data->setText(estremi->data.isValid() ? FormatiLibreria().DateToStr(estremi->data) : QString());
+    numero->setText(estremi->numero);
 }
 
 void TRefertiForm::decodificaCliente(const QString &codice, const DatiCliente &d)
@@ -497,15 +484,11 @@ void TRefertiForm::decodificaCliente(const QString &codice, const DatiCliente &d
     if (codice.isEmpty())
         return;
     RiavviaTransazione(Transazione2);
-    IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
-    q.SQL = {QStringLiteral("SELECT RAGSOC,INDIRIZZO,CAP,CITTA,PROVINCIA,PI,CF"), QStringLiteral("FROM CLIENTI"),
-             QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
-    q.SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
-    q.Open();
-    if (q.Eof())
+    const auto dati = DatiClienteReferto(Transazione2, ApostrofoInAcuto(codice));
+    if (!dati)
         return;
     for (int i = 0; i < campi.size(); ++i)
-        campi[i]->setText(q.Fields(i).AsString());
+        campi[i]->setText(dati->at(i));
 }
 
 void TRefertiForm::decodificaProfess(const QString &codice, const DatiProfess &d)
@@ -696,26 +679,12 @@ bool TRefertiForm::GeneraRefertoDaFattura(const QString &idDocumento, int tipoDo
     const DescrittoreDocumento *d = Descrittore(tipoDocumento);
     bool intero = false;
     const qint64 id = idDocumento.trimmed().toLongLong(&intero);
-    QString cliente, professionista;
-    QVariant prestazione;
-    bool trovato = false;
+    std::optional<DocumentoDaRefertare> documento;
     if (d && intero) {
         RiavviaTransazione(Transazione2);
-        IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
-        q.SQL = {QStringLiteral("SELECT A.CODICECLIENTE,A.CODICEPROFESSIONISTA,"), QStringLiteral("B.DESCRIZIONE1"),
-                 "FROM " + d->Testata() + " A", QStringLiteral("LEFT JOIN PRESTAZ B ON"),
-                 QStringLiteral("(A.CODICEPROFESSIONISTA=B.CODICEPROFESSIONISTA)"),
-                 QStringLiteral("AND(A.CODICEPRESTAZIONE=B.CODICEPRESTAZIONE)"), QStringLiteral("WHERE A.ID=:ID")};
-        q.SetParam(QStringLiteral("ID"), id);
-        q.Open();
-        trovato = !q.Eof();
-        if (trovato) {
-            cliente = q.Fields(0).AsString();
-            professionista = q.Fields(1).AsString();
-            prestazione = q.Fields(2).IsNull() ? QVariant() : QVariant(q.Fields(2).AsString());
-        }
+        documento = LeggiDocumentoDaRefertare(Transazione2, *d, id);
     }
-    if (!trovato) {
+    if (!documento) {
         Avviso("Impossibile trovare la fattura con ID " + idDocumento, this);
         return false;
     }
@@ -726,17 +695,7 @@ bool TRefertiForm::GeneraRefertoDaFattura(const QString &idDocumento, int tipoDo
     try {
         GuardiaScrittura g(tr);
         QueryAux1->Close();
-        QueryAux1->SQL = {QStringLiteral("INSERT INTO REFERTI (CODICE,IDFATTURA,TIPODOCUMENTO,CODICEPAZIENTE,"),
-                          QStringLiteral("CODICEPROFESSIONISTA,DATA,PRESTAZIONE) VALUES("),
-                          QStringLiteral(":CODICE,:ID,:TIPO,:CLIENTE,:PROFESSIONISTA,CURRENT_DATE,:PRESTAZIONE)")};
-        QueryAux1->SetParam(QStringLiteral("CODICE"), codice.toLongLong());
-        QueryAux1->SetParam(QStringLiteral("ID"), id);
-        // an invoice as the reports made before the kind was kept
-        QueryAux1->SetParam(QStringLiteral("TIPO"), tipoDocumento == TipoFattura ? QVariant() : QVariant(tipoDocumento));
-        QueryAux1->SetParam(QStringLiteral("CLIENTE"), cliente);
-        QueryAux1->SetParam(QStringLiteral("PROFESSIONISTA"), professionista);
-        QueryAux1->SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
-        QueryAux1->ExecSQL();
+        InserisciRefertoDaDocumento(tr, codice.toLongLong(), id, tipoDocumento, *documento);
         g.Conferma();
     } catch (const IBError &) {
         MessageDlg(QStringLiteral("Errore interno durante l'inserimento del referto"), TipoMsg::Error, mbOK, this);

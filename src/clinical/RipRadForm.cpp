@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "clinical/OperazioniRadiologia.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/IconaCuravel.h"
@@ -34,7 +35,6 @@ std::optional<int> intero(const QString &t)
     return ok ? std::optional<int>(v) : std::nullopt;
 }
 
-QVariant testoONull(const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); }
 
 } // namespace
 
@@ -129,47 +129,43 @@ QString TRipRadForm::DAPTotale(const QString &unitario, int proiezioni)
     return QString::number(q);
 }
 
+std::optional<qint64> TRipRadForm::idScheda() const
+{
+    bool ok = false;
+    const qint64 id = idScheda_.toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+std::optional<QTime> TRipRadForm::oraMinuto() const
+{
+    const auto ora = FormatiLibreria().StrToTime(ora_);
+    return ora ? std::optional<QTime>(QTime(ora->hour(), ora->minute())) : std::nullopt;
+}
+
 void TRipRadForm::Inizializzazione()
 {
     CaricaIconaCuravel(this);
     ImpostaTitolo(QStringLiteral("Riporta radiografia nello storico"));
-    const auto ora = FormatiLibreria().StrToTime(ora_);
-    IBDatabase *db = TabX()->IBDatabase1;
-    IBTransaction tr(nullptr, db);
+    IBTransaction tr(nullptr, TabX()->IBDatabase1);
     tr.StartTransaction();
-    IBQuery q(nullptr, db, &tr);
-    q.SQL = {QStringLiteral("SELECT A.DATA,B.CODICECLIENTE,B.NOTE,D.RAGSOC,D.INDIRIZZO,"),
-             QStringLiteral("D.CAP,D.CITTA,D.PROVINCIA,D.NUMEROLIBRETTOSANITARIO,"),
-             QStringLiteral("D.SESSO,D.DATANASCITA,C.CODICE AS TIPORAD"),
-             QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON (A.ID=B.IDSCHEDA)"),
-             QStringLiteral("LEFT JOIN NOMIRAD C ON (B.CODICEPRESTAZIONE=C.CODICELISTINO)"),
-             QStringLiteral("LEFT JOIN CLIENTI D ON (B.CODICECLIENTE=D.CODICE)"),
-             QStringLiteral("WHERE (A.ID=:IDSCHEDA)"), QStringLiteral("AND(B.ORA=:ORA)"),
-             QStringLiteral("AND(B.CODICESTANZA=:CODICESTANZA)")};
-    bool idOk = false;
-    const qint64 id = idScheda_.toLongLong(&idOk);
-    q.SetParam(QStringLiteral("IDSCHEDA"), idOk ? QVariant(id) : QVariant());
-    q.SetParam(QStringLiteral("ORA"), ora ? QVariant(QTime(ora->hour(), ora->minute())) : QVariant());
-    q.SetParam(QStringLiteral("CODICESTANZA"), intero(stanza_) ? QVariant(*intero(stanza_)) : QVariant());
-    q.Open();
-    trovato_ = !q.Eof();
+    const auto appuntamento = LeggiAppuntamentoRadiografia(&tr, idScheda(), oraMinuto(), intero(stanza_));
+    trovato_ = appuntamento.has_value();
     if (trovato_) {
-        EditDataPrestazione->setText(FormatiLibreria().DateToStr(q.Fields(0).AsDate()));
-        EditCodiceCliente->setText(q.Fields(1).AsString());
-        note_ = q.Fields(2).AsString();
-        StaticRagSoc->setText(q.Fields(3).AsString());
-        StaticIndirizzo->setText(q.Fields(4).AsString());
-        StaticCap->setText(q.Fields(5).AsString());
-        StaticCitta->setText(q.Fields(6).AsString());
-        StaticProv->setText(q.Fields(7).AsString());
-        EditLibrettoSanitario->setText(q.Fields(8).AsString());
-        const QString sesso = q.Fields(9).AsString();
+        EditDataPrestazione->setText(FormatiLibreria().DateToStr(appuntamento->data));
+        EditCodiceCliente->setText(appuntamento->cliente);
+        note_ = appuntamento->note;
+        StaticRagSoc->setText(appuntamento->ragioneSociale);
+        StaticIndirizzo->setText(appuntamento->indirizzo);
+        StaticCap->setText(appuntamento->cap);
+        StaticCitta->setText(appuntamento->citta);
+        StaticProv->setText(appuntamento->provincia);
+        EditLibrettoSanitario->setText(appuntamento->libretto);
+        const QString &sesso = appuntamento->sesso;
         ComboSesso->setCurrentIndex(sesso == QLatin1String("M") ? 1 : sesso == QLatin1String("F") ? 2 : -1);
-        if (!q.Fields(10).IsNull())
-            EditEta->setText(QString::number(Eta(q.Fields(10).AsDate(), QDate::currentDate())));
-        EditTipoRad->setText(q.Fields(11).AsString());
+        if (appuntamento->nascita.isValid())
+            EditEta->setText(QString::number(Eta(appuntamento->nascita, QDate::currentDate())));
+        EditTipoRad->setText(appuntamento->tipo);
     }
-    q.Close();
     tr.Commit();
     if (!trovato_)
         Avviso(QStringLiteral("L'appuntamento selezionato non è più presente in agenda"), this);
@@ -181,17 +177,10 @@ void TRipRadForm::TimerTipoRadTimer()
     const QString codice = EditTipoRad->text();
     if (codice.isEmpty())
         return;
-    IBDatabase *db = TabX()->IBDatabase1;
-    LetturaIsolata lettura(db, {});
-    IBQuery &q = lettura.Query();
-    q.SQL = {QStringLiteral("SELECT DESCRIZIONE,TEMPOSCOPIA,DAP FROM NOMIRAD"),
-             QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
-    q.SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
-    q.Open();
-    if (!q.Eof()) {
-        StaticDescrRad->setText(q.Fields(0).AsString());
-        EditTempoScopia->setText(q.Fields(1).AsString());
-        const QString dap = q.Fields(2).IsNull() ? QString() : TestoBreve(q.Fields(2).AsImporto());
+    if (const auto tipo = LeggiTipoRadiografia(TabX()->IBDatabase1, ApostrofoInAcuto(codice))) {
+        StaticDescrRad->setText(tipo->descrizione);
+        EditTempoScopia->setText(tipo->tempoScopia);
+        const QString dap = tipo->dap ? TestoBreve(*tipo->dap) : QString();
         EditDAPUnitario->setText(dap);
         // one projection's DAP, whatever the projections
         EditDAP->setText(dap);
@@ -229,37 +218,25 @@ void TRipRadForm::ButtonOkClick()
         Avviso(QStringLiteral("L'appuntamento selezionato non è più presente in agenda"), this);
         return;
     }
-    auto numero = [](QLineEdit *e) {
-        const auto v = intero(e->text());
-        return v ? QVariant(*v) : QVariant();
-    };
-    const auto data = FormatiLibreria().StrToDate(EditDataPrestazione->text());
-    const auto ora = FormatiLibreria().StrToTime(ora_);
-    IBDatabase *db = TabX()->IBDatabase1;
-    IBTransaction tr(nullptr, db);
+    RadiografiaDaRegistrare r;
+    r.data = FormatiLibreria().StrToDate(EditDataPrestazione->text());
+    r.cliente = EditCodiceCliente->text();
+    r.ragioneSociale = StaticRagSoc->text();
+    r.indirizzo = StaticIndirizzo->text();
+    r.cap = StaticCap->text();
+    r.citta = StaticCitta->text();
+    r.provincia = StaticProv->text();
+    r.libretto = EditLibrettoSanitario->text();
+    r.sesso = ComboSesso->currentText();
+    r.eta = intero(EditEta->text());
+    r.tipo = ApostrofoInAcuto(EditTipoRad->text());
+    r.proiezioni = intero(EditNProiezioni->text());
+    r.tempoScopia = intero(EditTempoScopia->text());
+    r.dap = intero(EditDAP->text());
+    IBTransaction tr(nullptr, TabX()->IBDatabase1);
     GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
-    IBQuery q(nullptr, db, &tr);
-    q.SQL = {QStringLiteral("INSERT INTO STORAD(ID,DATAPRESTAZIONE,CODICECLIENTE,RAGSOC,INDIRIZZO,CAP,CITTA,PROVINCIA,"),
-             QStringLiteral("LIBRETTOSANITARIO,SESSO,ETA,TIPORADIOGRAFIA,NUMEROPROIEZIONI,TEMPOSCOPIA,DAP) VALUES("),
-             QStringLiteral("GEN_ID(IDSTORADCOUNTER,1),:DATAPRESTAZIONE,:CODICECLIENTE,:RAGSOC,:INDIRIZZO,:CAP,"),
-             QStringLiteral(":CITTA,:PROVINCIA,:LIBRETTOSANITARIO,:SESSO,:ETA,:TIPORADIOGRAFIA,:NUMEROPROIEZIONI,"),
-             QStringLiteral(":TEMPOSCOPIA,:DAP)")};
-    q.SetParam(QStringLiteral("DATAPRESTAZIONE"), data ? QVariant(*data) : QVariant());
-    q.SetParam(QStringLiteral("CODICECLIENTE"), testoONull(EditCodiceCliente->text()));
-    q.SetParam(QStringLiteral("RAGSOC"), testoONull(StaticRagSoc->text()));
-    q.SetParam(QStringLiteral("INDIRIZZO"), testoONull(StaticIndirizzo->text()));
-    q.SetParam(QStringLiteral("CAP"), testoONull(StaticCap->text()));
-    q.SetParam(QStringLiteral("CITTA"), testoONull(StaticCitta->text()));
-    q.SetParam(QStringLiteral("PROVINCIA"), testoONull(StaticProv->text()));
-    q.SetParam(QStringLiteral("LIBRETTOSANITARIO"), testoONull(EditLibrettoSanitario->text()));
-    q.SetParam(QStringLiteral("SESSO"), testoONull(ComboSesso->currentText()));
-    q.SetParam(QStringLiteral("ETA"), numero(EditEta));
-    q.SetParam(QStringLiteral("TIPORADIOGRAFIA"), testoONull(ApostrofoInAcuto(EditTipoRad->text())));
-    q.SetParam(QStringLiteral("NUMEROPROIEZIONI"), numero(EditNProiezioni));
-    q.SetParam(QStringLiteral("TEMPOSCOPIA"), numero(EditTempoScopia));
-    q.SetParam(QStringLiteral("DAP"), numero(EditDAP));
     try {
-        q.ExecSQL();
+        RegistraRadiografia(&tr, r);
     } catch (const IBError &) {
         g.Annulla();
         MessageDlg(QStringLiteral("Errore interno durante l'inserimento della radiografia"), TipoMsg::Error, mbOK,
@@ -271,8 +248,8 @@ void TRipRadForm::ButtonOkClick()
     DataModule()->CheckLockAgeRig(QString(), QString(), QString(), false);
     QString note = note_;
     note.replace(QLatin1String("--"), QLatin1String("##"));
-    const ChiaveAppuntamento chiave{idScheda_.toLongLong(),
-                                    ora ? QVariant(QTime(ora->hour(), ora->minute())) : QVariant(),
+    const auto ora = oraMinuto();
+    const ChiaveAppuntamento chiave{idScheda_.toLongLong(), ora ? QVariant(*ora) : QVariant(),
                                     intero(stanza_) ? QVariant(*intero(stanza_)) : QVariant()};
     try {
         ScrittureAppuntamenti().AggiornaInTransazione(&tr, chiave, {{QStringLiteral("NOTE"), note, {}}});

@@ -4,6 +4,8 @@
 // projections, fluoroscopy time and total DAP. The register row and the
 // appointment's note (its "--" marks turned into "##") are written together.
 #include <QString>
+#include <QTime>
+#include <optional>
 
 #include "foundation/FormCuravel.h"
 
@@ -42,6 +44,9 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    // the appointment's key parts as the agenda stores them: none when not a number, a time to the minute
+    std::optional<qint64> idScheda() const;
+    std::optional<QTime> oraMinuto() const;
     QString idScheda_, ora_, stanza_;
     QString note_;
     bool trovato_ = false;

@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "clinical/OperazioniRadiologia.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -33,11 +34,6 @@ namespace {
 const QString NessunRecord = QStringLiteral("Nessun record selezionato");
 
 QVariant testoONull(const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); }
-
-// What a worklist row holds, by position after the identifier.
-struct RigaWorklist {
-    QVariant Stazione, DataStudio, OraStudio, Modalita, Descrizione, Paziente, IdPaziente, DataNascita, Sesso, IdStudio;
-};
 
 } // namespace
 
@@ -137,40 +133,24 @@ void TStEtRXForm::CaricaAnteprima()
     TabAnteprima.clear();
     const auto inizio = FormatiLibreria().StrToDate(EditDataIniziale->text().trimmed());
     const auto fine = FormatiLibreria().StrToDate(EditDataFinale->text().trimmed());
-    IBDatabase *db = TabX()->IBDatabase1;
-    LetturaIsolata lettura(db, {});
-    IBQuery &q = lettura.Query();
-    q.SQL = {QStringLiteral("SELECT A.DATA,B.CODICEPRESTAZIONE,B.COGNOMENOME,B.CODICECLIENTE,"),
-             QStringLiteral("COALESCE(D.DESCRIZIONEPRESTAZIONE,C.DESCRIZIONEPRESTAZIONE) AS DESCRPREST,"),
-             QStringLiteral("B.ORA,E.DATANASCITA,E.SESSO,E.CITTA,A.ID"),
-             QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON (A.ID=B.IDSCHEDA)"),
-             QStringLiteral("LEFT JOIN PRESTSTD C ON (B.CODICEPRESTAZIONE=C.CODICEPRESTAZIONE)"),
-             QStringLiteral("LEFT JOIN PETICRX D ON (B.CODICEPRESTAZIONE=D.CODICEPRESTAZIONE)"),
-             QStringLiteral("LEFT JOIN CLIENTI E ON (B.CODICECLIENTE=E.CODICE)"),
-             QStringLiteral("WHERE (A.DATA>=:INIZIO)"), QStringLiteral("AND(A.DATA<=:FINE)"),
-             QStringLiteral("AND(D.CODICEPRESTAZIONE IS NOT NULL)"),
-             QStringLiteral("ORDER BY A.DATA,B.ORA,B.COGNOMENOME")};
-    q.SetParam(QStringLiteral("INIZIO"), inizio ? QVariant(*inizio) : QVariant());
-    q.SetParam(QStringLiteral("FINE"), fine ? QVariant(*fine) : QVariant());
     int n = 0;
-    for (q.Open(); !q.Eof(); q.Next()) {
+    for (const AppuntamentoRX &a : LeggiAppuntamentiRX(TabX()->IBDatabase1, inizio, fine)) {
         Riga r;
-        r.Data = q.Fields(0).AsDate();
-        r.CodicePrestazione = q.Fields(1).AsString();
-        r.CognomeNome = q.Fields(2).AsString();
-        r.CodiceCliente = q.Fields(3).AsString();
-        r.DescrizionePrestazione = q.Fields(4).AsString();
-        r.OraPrestazione = q.Fields(5).IsNull() ? QTime() : q.Fields(5).AsTime();
-        r.DataNascita = q.Fields(6).IsNull() ? QDate() : q.Fields(6).AsDate();
-        r.Sesso = q.Fields(7).AsString();
-        r.Citta = q.Fields(8).AsString();
-        r.IDScheda = q.Fields(9).AsInteger();
+        r.Data = a.data;
+        r.CodicePrestazione = a.codicePrestazione;
+        r.CognomeNome = a.cognomeNome;
+        r.CodiceCliente = a.codiceCliente;
+        r.DescrizionePrestazione = a.descrizionePrestazione;
+        r.OraPrestazione = a.ora;
+        r.DataNascita = a.nascita;
+        r.Sesso = a.sesso;
+        r.Citta = a.citta;
+        r.IDScheda = a.idScheda;
         r.Progressivo = ++n;
         if (r.DataNascita.isValid())
             Selezione.insert(r.Progressivo);
         TabAnteprima.push_back(r);
     }
-    q.Close();
     mostra();
     info.close();
 }
@@ -331,66 +311,27 @@ void TStEtRXForm::ButtonInviaFujiClick()
     for (const Riga &x : TabAnteprima) {
         if (!Selezione.contains(x.Progressivo))
             continue;
-        RigaWorklist w;
-        w.Stazione = testoONull(stazione);
-        w.DataStudio = x.Data.isValid() ? QVariant(x.Data.toString("yyyyMMdd")) : QVariant();
-        w.OraStudio = x.OraPrestazione.isValid() ? QVariant(x.OraPrestazione.toString("hhmmss")) : QVariant();
-        QString modalita = QStringLiteral("CR");
-        if (!x.CodicePrestazione.isEmpty()) {
-            IBQuery m(nullptr, db, &trMain);
-            m.SQL = {QStringLiteral("SELECT MODALITA FROM ECOMAMMOFUJI"),
-                     QStringLiteral("WHERE CODICEPRESTAZIONE=CAST(:CODICE AS VARCHAR(255))")};
-            m.SetParam(QStringLiteral("CODICE"), x.CodicePrestazione);
-            m.Open();
-            if (!m.Eof() && !m.Fields(0).IsNull())
-                modalita = m.Fields(0).AsString();
-            m.Close();
-        }
-        w.Modalita = modalita;
-        w.Descrizione = x.CodicePrestazione.isEmpty() || x.DescrizionePrestazione.isEmpty()
+        StudioWorklist w;
+        w.stazione = testoONull(stazione);
+        w.dataStudio = x.Data.isValid() ? QVariant(x.Data.toString("yyyyMMdd")) : QVariant();
+        w.oraStudio = x.OraPrestazione.isValid() ? QVariant(x.OraPrestazione.toString("hhmmss")) : QVariant();
+        w.modalita = ModalitaStudio(&trMain, x.CodicePrestazione);
+        w.descrizione = x.CodicePrestazione.isEmpty() || x.DescrizionePrestazione.isEmpty()
                             ? QVariant()
                             : QVariant(x.CodicePrestazione + " " + x.DescrizionePrestazione);
-        w.Paziente = testoONull(QString(x.CognomeNome).replace(' ', '^'));
-        w.IdPaziente = testoONull(x.CodiceCliente);
-        w.DataNascita = x.DataNascita.isValid() ? QVariant(x.DataNascita.toString("yyyyMMdd")) : QVariant();
-        w.Sesso = x.Sesso.isEmpty() ? QVariant(QStringLiteral("O")) : QVariant(x.Sesso);
-        w.IdStudio = x.IDScheda == 0 || !x.OraPrestazione.isValid()
+        w.paziente = testoONull(QString(x.CognomeNome).replace(' ', '^'));
+        w.idPaziente = testoONull(x.CodiceCliente);
+        w.dataNascita = x.DataNascita.isValid() ? QVariant(x.DataNascita.toString("yyyyMMdd")) : QVariant();
+        w.sesso = x.Sesso.isEmpty() ? QVariant(QStringLiteral("O")) : QVariant(x.Sesso);
+        w.idStudio = x.IDScheda == 0 || !x.OraPrestazione.isValid()
                          ? QVariant()
                          : QVariant(QString::number(x.IDScheda) + "_" + x.OraPrestazione.toString("hhmmss"));
         try {
-            // the same four values the insert writes, NULL matching NULL
-            IBQuery c(nullptr, fuji, &tr);
-            c.SQL = {QStringLiteral("SELECT CODICE FROM WORKLIST WHERE"),
-                     QStringLiteral("(DATA_STUDIO IS NOT DISTINCT FROM CAST(:DATA AS VARCHAR(8)))AND"),
-                     QStringLiteral("(ORA_STUDIO IS NOT DISTINCT FROM CAST(:ORA AS VARCHAR(6)))AND"),
-                     QStringLiteral("(ID_PAZIENTE IS NOT DISTINCT FROM CAST(:PAZIENTE AS VARCHAR(255)))AND"),
-                     QStringLiteral("(DESCRIZIONE_STUDIO IS NOT DISTINCT FROM CAST(:DESCRIZIONE AS VARCHAR(255)))")};
-            c.SetParam(QStringLiteral("DATA"), w.DataStudio);
-            c.SetParam(QStringLiteral("ORA"), w.OraStudio);
-            c.SetParam(QStringLiteral("PAZIENTE"), w.IdPaziente);
-            c.SetParam(QStringLiteral("DESCRIZIONE"), w.Descrizione);
-            c.Open();
-            const bool presente = !c.Eof();
-            c.Close();
-            if (presente) {
+            if (StudioInWorklist(&tr, w)) {
                 ++presenti;
                 continue;
             }
-            IBQuery i(nullptr, fuji, &tr);
-            i.SQL = {QStringLiteral("INSERT INTO WORKLIST VALUES(GEN_ID(GENERATOREWORKLIST,1),"),
-                     QStringLiteral(":STAZIONE,:DATA,:ORA,:MODALITA,:DESCRIZIONE,:NOME,:PAZIENTE,:NASCITA,:SESSO,"
-                                    ":STUDIO)")};
-            i.SetParam(QStringLiteral("STAZIONE"), w.Stazione);
-            i.SetParam(QStringLiteral("DATA"), w.DataStudio);
-            i.SetParam(QStringLiteral("ORA"), w.OraStudio);
-            i.SetParam(QStringLiteral("MODALITA"), w.Modalita);
-            i.SetParam(QStringLiteral("DESCRIZIONE"), w.Descrizione);
-            i.SetParam(QStringLiteral("NOME"), w.Paziente);
-            i.SetParam(QStringLiteral("PAZIENTE"), w.IdPaziente);
-            i.SetParam(QStringLiteral("NASCITA"), w.DataNascita);
-            i.SetParam(QStringLiteral("SESSO"), w.Sesso);
-            i.SetParam(QStringLiteral("STUDIO"), w.IdStudio);
-            i.ExecSQL();
+            InserisciInWorklist(&tr, w);
             ++inseriti;
         } catch (const IBError &) {
             MessageDlg(QStringLiteral("Impossibile inserire nell'archivio Fuji"), TipoMsg::Error, mbOK, this);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "clinical/OperazioniReferti.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -21,11 +22,6 @@ namespace curavel {
 namespace {
 
 const QString Progetto = QStringLiteral("Referti1.LST");
-
-QVariant testoONull(const QString &t, int massimo)
-{
-    return t.isEmpty() ? QVariant() : QVariant(t.left(massimo));
-}
 
 } // namespace
 
@@ -70,25 +66,16 @@ void TStRefertiForm::CreaTabelle()
         Transazione2->Commit();
     Transazione2->StartTransaction();
     GuardiaScrittura g(Transazione2, GuardiaScrittura::Fine::Chiudendo);
-    IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
-    q.ParamCheck = false;
-    q.SQL = {"CREATE TABLE " + tabellaTestate_ + " (", QStringLiteral("NPAGINA SMALLINT NOT NULL,"),
-             QStringLiteral("CITTA VARCHAR(32),"), QStringLiteral("NOMINATIVOCLIENTE VARCHAR(64),"),
-             QStringLiteral("NOMINATIVOPROFESS VARCHAR(70),"), QStringLiteral("DATA DATE,"),
-             "CONSTRAINT " + tabellaTestate_ + "_CHIAVE PRIMARY KEY (NPAGINA))"};
     try {
-        q.ExecSQL();
+        CreaTestateStampaReferto(Transazione2, tabellaTestate_);
     } catch (const IBError &) {
         g.Annulla();
         MessageDlg(QStringLiteral("Errore interno durante la creazione della tabella di appoggio testate per la stampa"),
                    TipoMsg::Error, mbOK);
         return;
     }
-    q.SQL = {"CREATE TABLE " + tabellaRighe_ + " (", QStringLiteral("NPAGINA INTEGER NOT NULL,"),
-             QStringLiteral("NRIGA SMALLINT NOT NULL,"), QStringLiteral("PRESTAZIONE BLOB,"), QStringLiteral("TESTO BLOB,"),
-             "CONSTRAINT " + tabellaRighe_ + "_CHIAVE PRIMARY KEY", QStringLiteral("(NPAGINA,NRIGA))")};
     try {
-        q.ExecSQL();
+        CreaRigheStampaReferto(Transazione2, tabellaRighe_);
         g.Conferma();
     } catch (const IBError &) {
         g.Annulla();
@@ -102,55 +89,19 @@ bool TStRefertiForm::PopolaTabelle()
     if (Transazione2->InTransaction())
         Transazione2->Commit();
     Transazione2->StartTransaction();
-    // statements of their own, freed on return: a prepared statement would
-    // keep the print tables in use and stop their drop
-    IBQuery leggi(nullptr, TabX()->IBDatabase1, Transazione2);
-    IBQuery scrivi(nullptr, TabX()->IBDatabase1, Transazione2);
+    // the statements are the operations' own, freed on return: a prepared
+    // statement would keep the print tables in use and stop their drop
     try {
         GuardiaScrittura g(Transazione2);
-        leggi.SQL = {QStringLiteral("SELECT A.DATA,A.PRESTAZIONE,A.TESTO,"),
-                     QStringLiteral("B.RAGSOC AS NOMINATIVOCLIENTE,C.SPECIALITA,"),
-                     QStringLiteral("C.TITOLO,C.RAGSOC AS RAGSOC_PROF"),
-                     QStringLiteral("FROM REFERTI A LEFT JOIN CLIENTI B ON"), QStringLiteral("(A.CODICEPAZIENTE=B.CODICE)"),
-                     QStringLiteral("LEFT JOIN PROFESS C ON"), QStringLiteral("(A.CODICEPROFESSIONISTA=C.CODICE)"),
-                     QStringLiteral("WHERE A.CODICE=:CODICE")};
-        leggi.SetParam(QStringLiteral("CODICE"), codice_.toLongLong());
-        leggi.Open();
-        if (leggi.Eof()) {
-            leggi.Close();
+        const auto referto = LeggiRefertoDaStampare(Transazione2, codice_.toLongLong());
+        if (!referto) {
             g.Annulla();
             MessageDlg(QStringLiteral("Il record selezionato è stato cancellato da un altro utente"), TipoMsg::Warning,
                        mbOK);
             return false;
         }
-        // the speciality stands for the professional; else title and name
-        QString professionista = leggi.FieldByName(QStringLiteral("SPECIALITA")).AsString();
-        if (professionista.isEmpty()) {
-            const QString titolo = leggi.FieldByName(QStringLiteral("TITOLO")).AsString();
-            const QString nome = leggi.FieldByName(QStringLiteral("RAGSOC_PROF")).AsString();
-            professionista = titolo.isEmpty() ? nome : titolo + " " + nome;
-        }
-        const IBField data = leggi.FieldByName(QStringLiteral("DATA"));
-        const QVariant dataReferto = data.IsNull() ? QVariant() : QVariant(data.AsDate());
-        const QString cliente = leggi.FieldByName(QStringLiteral("NOMINATIVOCLIENTE")).AsString();
-        const IBField p = leggi.FieldByName(QStringLiteral("PRESTAZIONE")), t = leggi.FieldByName(QStringLiteral("TESTO"));
-        const QVariant prestazione = p.IsNull() ? QVariant() : QVariant(p.AsString());
-        const QVariant testo = t.IsNull() ? QVariant() : QVariant(t.AsString());
-        leggi.Close();
-
-        scrivi.SQL = {"INSERT INTO " + tabellaTestate_ + " (NPAGINA,",
-                      QStringLiteral("CITTA,NOMINATIVOCLIENTE,NOMINATIVOPROFESS,DATA) VALUES("),
-                      QStringLiteral("1,:CITTA,:CLIENTE,:PROFESSIONISTA,:DATA)")};
-        scrivi.SetParam(QStringLiteral("CITTA"), testoONull(Impostazione::Testo(TabX(), Chiave::CittaDitta), 32));
-        scrivi.SetParam(QStringLiteral("CLIENTE"), testoONull(cliente, 64));
-        scrivi.SetParam(QStringLiteral("PROFESSIONISTA"), testoONull(professionista, 70));
-        scrivi.SetParam(QStringLiteral("DATA"), dataReferto);
-        scrivi.ExecSQL();
-        scrivi.SQL = {"INSERT INTO " + tabellaRighe_ + " (NPAGINA,NRIGA,", QStringLiteral("PRESTAZIONE,TESTO) VALUES("),
-                      QStringLiteral("1,1,:PRESTAZIONE,:TESTO)")};
-        scrivi.SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
-        scrivi.SetParam(QStringLiteral("TESTO"), testo);
-        scrivi.ExecSQL();
+        ScriviStampaReferto(Transazione2, tabellaTestate_, tabellaRighe_,
+                            Impostazione::Testo(TabX(), Chiave::CittaDitta), *referto);
         g.Conferma();
         return true;
     } catch (const IBError &) {

@@ -15,7 +15,6 @@ class QSpinBox;
 
 namespace curavel {
 
-class IBDatabase;
 class IBTransaction;
 
 class TStTerapieForm : public TFormStampa {
@@ -52,10 +51,7 @@ protected:
 
 private:
     bool layoutB() const;
-    bool scriviTestata(IBTransaction &tr, int pagina, const QVariant &numeroPagina, const QVariant &fisio,
-                       const QVariant &nonFisio, const QVariant &totale);
-    bool scriviRighe(IBTransaction &tr, int pagina, const QString &condizione, const QString &ordine, int &n);
-    bool riversa(const std::function<void(IBDatabase *, IBTransaction &)> &corpo);
+    bool riversa(const std::function<void(IBTransaction *)> &corpo);
 
     QString id_;
     int modo_ = 0;

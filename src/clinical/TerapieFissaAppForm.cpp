@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "clinical/OperazioniTerapie.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/InfoElabForm.h"
@@ -175,88 +176,32 @@ void TTerapieFissaAppForm::carica(const QString &id)
     info.ButtonAnnulla->hide();
     info.Mostra();
 
-    IBDatabase *db = TabX()->IBDatabase1;
-    IBTransaction tr(nullptr, db);
+    IBTransaction tr(nullptr, TabX()->IBDatabase1);
     tr.StartTransaction();
-    IBQuery q(nullptr, db, &tr);
-    const qint64 idTerapia = id.toLongLong();
-    q.SQL = {QStringLiteral("SELECT PROFESSIONISTA FROM RIGHTER"), QStringLiteral("WHERE (IDTERAPIA=:ID)"),
-             QStringLiteral("AND(PROFESSIONISTA IS NOT NULL)"), QStringLiteral("AND(PRESTAZIONE IS NOT NULL)"),
-             QStringLiteral("AND(AGE_CODICESTANZA IS NULL)"), QStringLiteral("AND(AGE_IDSCHEDA IS NULL)"),
-             QStringLiteral("AND(AGE_ORA IS NULL)"), QStringLiteral("GROUP BY PROFESSIONISTA"),
-             QStringLiteral("ORDER BY PROFESSIONISTA")};
-    q.SetParam(QStringLiteral("ID"), idTerapia);
-    QStringList professionisti;
-    for (q.Open(); !q.Eof(); q.Next())
-        professionisti << q.Fields(0).AsString();
-    q.Close();
-    ComboProfessionista->addItems(professionisti);
-
-    q.SQL = {QStringLiteral("SELECT DATAINIZIALE,DATAFINALE FROM TERAPIE WHERE ID=:ID")};
-    q.SetParam(QStringLiteral("ID"), idTerapia);
-    q.Open();
-    const QDate inizio = q.Eof() || q.Fields(0).IsNull() ? QDate() : q.Fields(0).AsDate();
-    const QDate fine = q.Eof() || q.Fields(1).IsNull() ? QDate() : q.Fields(1).AsDate();
-    q.Close();
-
-    IBQuery righe(nullptr, db, &tr);
-    righe.SQL = {QStringLiteral("SELECT A.PRESTAZIONE,COALESCE(A.DESCRPERS,C.DESCRIZIONE1) AS DESCRIZIONE,"),
-                 QStringLiteral("A.NUMERORIGA,A.DATA,A.ORA"),
-                 QStringLiteral("FROM RIGHTER A LEFT JOIN PROFAPP B ON (A.PROFESSIONISTA=B.CODICE)"),
-                 QStringLiteral("LEFT JOIN PRESTAZ C ON (B.CODICECOLLEGAMENTO=C.CODICEPROFESSIONISTA)"),
-                 QStringLiteral("AND(A.PRESTAZIONE=C.CODICEPRESTAZIONE)"),
-                 QStringLiteral("WHERE (A.IDTERAPIA=:ID)"),
-                 QStringLiteral("AND(A.PROFESSIONISTA=:PROFESSIONISTA)"),
-                 QStringLiteral("AND(A.PRESTAZIONE IS NOT NULL)"),
-                 QStringLiteral("AND(A.AGE_CODICESTANZA IS NULL)"),
-                 QStringLiteral("AND(A.AGE_IDSCHEDA IS NULL)"),
-                 QStringLiteral("AND(A.AGE_ORA IS NULL)"),
-                 QStringLiteral("ORDER BY A.NUMERORIGA")};
-    IBQuery liberi(nullptr, db, &tr);
-    liberi.SQL = {QStringLiteral("SELECT EXTRACT(WEEKDAY FROM A.DATA) AS GIORNO,A.DATA,B.ORA,B.CODICESTANZA,"
-                                 "A.ID AS IDSCHEDA"),
-                  QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON (A.ID=B.IDSCHEDA)"),
-                  QStringLiteral("WHERE (A.CODICEPROFESSIONISTA=:PROFESSIONISTA)"),
-                  QStringLiteral("AND(A.DATA>=:INIZIO)"),
-                  QStringLiteral("AND(A.DATA<=:FINE)"),
-                  QStringLiteral("AND(B.CODICEPRESTAZIONE IS NULL)"),
-                  QStringLiteral("AND(B.CODICECLIENTE IS NULL)"),
-                  QStringLiteral("AND(B.NOTE IS NULL)"),
-                  QStringLiteral("AND(B.COGNOMENOME IS NULL)"),
-                  QStringLiteral("ORDER BY A.DATA,B.ORA,B.CODICESTANZA")};
-    for (const QString &p : professionisti) {
-        righe.SetParam(QStringLiteral("ID"), idTerapia);
-        righe.SetParam(QStringLiteral("PROFESSIONISTA"), p);
-        for (righe.Open(); !righe.Eof(); righe.Next()) {
-            Prestazione r;
-            r.Prestazione = righe.Fields(0).AsString();
-            r.Descrizione = righe.Fields(1).AsString();
-            r.NumeroRiga = righe.Fields(2).AsInteger();
-            r.Data = righe.Fields(3).IsNull() ? QDate() : righe.Fields(3).AsDate();
-            r.Ora = righe.Fields(4).IsNull() ? QTime() : righe.Fields(4).AsTime();
-            r.Professionista = p;
-            MemTabPrestazioni.push_back(r);
-        }
-        righe.Close();
-        if (!inizio.isValid() || !fine.isValid())
-            continue;
-        liberi.SetParam(QStringLiteral("PROFESSIONISTA"), p);
-        // a slot of a day gone by cannot be booked any more
-        liberi.SetParam(QStringLiteral("INIZIO"), std::max(inizio, Oggi()));
-        liberi.SetParam(QStringLiteral("FINE"), fine);
-        for (liberi.Open(); !liberi.Eof(); liberi.Next()) {
-            Appuntamento a;
-            a.Giorno = giorno(liberi.Fields(0).AsInteger());
-            a.Data = liberi.Fields(1).AsDate();
-            a.Ora = liberi.Fields(2).IsNull() ? QVariant() : QVariant(liberi.Fields(2).AsTime());
-            a.CodiceStanza = liberi.Fields(3).Value();
-            a.IDScheda = liberi.Fields(4).AsInteger();
-            a.Professionista = p;
-            MemTabAppuntamenti.push_back(a);
-        }
-        liberi.Close();
-    }
+    const DaPrenotare letti = LeggiDaPrenotare(&tr, id.toLongLong(), Oggi());
     tr.Commit();
+    const QStringList &professionisti = letti.professionisti;
+    ComboProfessionista->addItems(professionisti);
+    for (const RigaDaPrenotare &l : letti.righe) {
+        Prestazione r;
+        r.Prestazione = l.prestazione;
+        r.Descrizione = l.descrizione;
+        r.NumeroRiga = l.numeroRiga;
+        r.Data = l.data;
+        r.Ora = l.ora;
+        r.Professionista = l.professionista;
+        MemTabPrestazioni.push_back(r);
+    }
+    for (const PostoLibero &l : letti.posti) {
+        Appuntamento a;
+        a.Giorno = giorno(l.giornoSettimana);
+        a.Data = l.data;
+        a.Ora = l.ora;
+        a.CodiceStanza = l.codiceStanza;
+        a.IDScheda = l.idScheda;
+        a.Professionista = l.professionista;
+        MemTabAppuntamenti.push_back(a);
+    }
 
     // a line that kept the date and time of its former slot finds that slot again
     for (size_t i = 0; i < MemTabPrestazioni.size(); ++i) {

@@ -706,12 +706,7 @@ bool TTerapieForm::CheckCollegamentoFt(const QString &id)
     if (id.isEmpty() || !Impostazione::Attiva(TabX(), Chiave::CollegamentoFtTerapie))
         return false;
     // a snapshot of its own: an invoice linked meanwhile counts
-    LetturaIsolata lettura(TabX()->IBDatabase1, {});
-    IBQuery &q = lettura.Query();
-    q.SQL = {QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE PIANOTERAPIE=:ID")};
-    q.SetParam(QStringLiteral("ID"), id.toLongLong());
-    q.Open();
-    return q.Fields(0).AsInt64() > 0;
+    return PianoFatturato(TabX()->IBDatabase1, id.toLongLong());
 }
 
 void TTerapieForm::EditTerapia()
@@ -736,12 +731,7 @@ bool TTerapieForm::esistonoRighe(const QString &id)
 {
     RiavviaTransazione(Transazione2);
     QueryAux2->Close();
-    QueryAux2->SQL = {QStringLiteral("SELECT FIRST 1 IDTERAPIA FROM RIGHTER WHERE IDTERAPIA=:ID")};
-    QueryAux2->SetParam(QStringLiteral("ID"), id.toLongLong());
-    QueryAux2->Open();
-    const bool righe = !QueryAux2->Eof();
-    QueryAux2->Close();
-    return righe;
+    return EsistonoRighePiano(Transazione2, id.toLongLong());
 }
 
 void TTerapieForm::MostraRigaCorrente()
@@ -795,18 +785,11 @@ void TTerapieForm::DopoSettaggio(StatoEdit stato)
             QString numero;
             DataModule()->NumeroTerapia(numero);
             QueryAux1->Close();
-            QueryAux1->SQL = {QStringLiteral("UPDATE TERAPIE SET NUMERO=:NUMERO WHERE ID=:ID")};
-            QueryAux1->SetParam(QStringLiteral("NUMERO"), numero);
-            QueryAux1->SetParam(QStringLiteral("ID"), id.toLongLong());
-            QueryAux1->ExecSQL();
+            NumeraPiano(tr, id.toLongLong(), numero);
             g.Conferma();
-            QueryAux1->Close();
-            QueryAux1->SQL = {QStringLiteral("SELECT DATA,NUMERO FROM TERAPIE WHERE ID=:ID")};
-            QueryAux1->SetParam(QStringLiteral("ID"), id.toLongLong());
-            QueryAux1->Open();
-            EditData2->setText(QueryAux1->FieldByName(QStringLiteral("DATA")).AsString());
-            EditNumero2->setText(QueryAux1->FieldByName(QStringLiteral("NUMERO")).AsString());
-            QueryAux1->Close();
+            const DataNumeroPiano letti = LeggiDataNumeroPiano(tr, id.toLongLong());
+            EditData2->setText(letti.data);
+            EditNumero2->setText(letti.numero);
         } catch (const std::exception &) {
             MessageDlg(MessaggiEditazione::ErroreInserimento, TipoMsg::Error, mbOK, this);
             // the key row goes once the interface has settled in inserting
@@ -852,17 +835,12 @@ void TTerapieForm::decodificaCliente(const QString &codice, const DatiCliente &d
     if (codice.isEmpty())
         return;
     RiavviaTransazione(Transazione2);
-    IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
-    q.SQL = {QStringLiteral("SELECT RAGSOC,INDIRIZZO,CAP,CITTA,PROVINCIA,PI,CF,NUMEROLIBRETTOSANITARIO,ESENZIONE,"
-                            "NUMEROASL FROM CLIENTI"),
-             QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
-    q.SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
-    q.Open();
-    if (q.Eof())
+    const auto dati = DatiClientePiano(Transazione2, ApostrofoInAcuto(codice));
+    if (!dati)
         return;
     int i = 0;
     for (QLineEdit *e : {d.RagSoc, d.Indirizzo, d.Cap, d.Citta, d.Provincia, d.PI, d.CF, d.Libretto, d.Esenzione, d.ASL})
-        e->setText(q.Fields(i++).AsString());
+        e->setText(dati->at(i++));
 }
 
 void TTerapieForm::calcolaTotali()
@@ -875,21 +853,10 @@ void TTerapieForm::calcolaTotali()
     // a snapshot of its own: the lines are saved in transactions of their own
     IBTransaction tr(nullptr, TabX()->IBDatabase1);
     tr.StartTransaction();
-    IBQuery q(nullptr, TabX()->IBDatabase1, &tr);
-    q.SQL = {QStringLiteral("SELECT SUM(COALESCE(A.IMPORTOPERS,COALESCE(C.PREZZOUNITARIO,0)))"),
-             QStringLiteral("FROM RIGHTER A LEFT JOIN PROFAPP B ON (A.PROFESSIONISTA=B.CODICE)"),
-             QStringLiteral("LEFT JOIN PRESTAZ C ON (B.CODICECOLLEGAMENTO=C.CODICEPROFESSIONISTA)"),
-             QStringLiteral("AND(A.PRESTAZIONE=C.CODICEPRESTAZIONE)"), QStringLiteral("WHERE A.IDTERAPIA=:ID")};
-    q.SetParam(QStringLiteral("ID"), id.toLongLong());
-    q.Open();
-    EditTotalePiano->setText(q.Fields(0).AsImporto().FormattaMigliaia(2));
-    q.Close();
+    EditTotalePiano->setText(TotalePiano(&tr, id.toLongLong()).FormattaMigliaia(2));
     if (!Impostazione::Attiva(TabX(), Chiave::CollegamentoFtTerapie))
         return;
-    q.SQL = {QStringLiteral("SELECT SUM(COALESCE(TOTALEFATTURA,0)) FROM FATTURE WHERE PIANOTERAPIE=:ID")};
-    q.SetParam(QStringLiteral("ID"), id.toLongLong());
-    q.Open();
-    EditTotaleFatturato->setText(q.Fields(0).AsImporto().FormattaMigliaia(2));
+    EditTotaleFatturato->setText(TotaleFatturatoPiano(&tr, id.toLongLong()).FormattaMigliaia(2));
 }
 
 void TTerapieForm::RicercaCliente()
@@ -1004,40 +971,10 @@ void TTerapieForm::CaricaLista(const QString &id)
     TableLista.clear();
     corrente_ = -1;
     RiavviaTransazione(Transazione2);
-    IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
-    q.SQL = {QStringLiteral("SELECT A.DATA,A.NUMERO,A.CLIENTE,B.RAGSOC"),
-             QStringLiteral("FROM TERAPIE A LEFT JOIN CLIENTI B ON"), QStringLiteral("(A.CLIENTE=B.CODICE)"),
-             QStringLiteral("WHERE A.ID=:ID")};
-    q.SetParam(QStringLiteral("ID"), id.toLongLong());
-    q.Open();
-    LabelCliente->setText(q.Eof() ? QString() : q.Fields(2).AsString() + "  " + q.Fields(3).AsString());
-    LabelTerapia->setText(q.Eof() ? QString()
-                                  : "Data / Numero Terapia: " + q.Fields(0).AsString() + " / " + q.Fields(1).AsString());
-    q.Close();
-    q.SQL = {QStringLiteral("SELECT NUMERORIGA,DATA,ORA,PROFESSIONISTA,PRESTAZIONE,NOTE,PC,PRESTFIS,PROFPERS,"
-                            "DESCRPERS,IMPORTOPERS,AGE_IDSCHEDA,AGE_ORA,AGE_CODICESTANZA"),
-             QStringLiteral("FROM RIGHTER WHERE IDTERAPIA=:ID ORDER BY NUMERORIGA")};
-    q.SetParam(QStringLiteral("ID"), id.toLongLong());
-    for (q.Open(); !q.Eof(); q.Next()) {
-        RigaTerapia r;
-        r.NumeroRiga = q.Fields(0).AsInteger();
-        r.Data = q.Fields(1).IsNull() ? QDate() : q.Fields(1).AsDate();
-        r.Ora = q.Fields(2).IsNull() ? QTime() : q.Fields(2).AsTime();
-        r.Professionista = q.Fields(3).AsString();
-        r.Prestazione = q.Fields(4).AsString();
-        r.Note = q.Fields(5).AsString();
-        r.PC = q.Fields(6).AsString();
-        r.PrestFis = q.Fields(7).AsString() == QLatin1String("1");
-        r.ProfPers = q.Fields(8).AsString();
-        r.DescrPers = q.Fields(9).AsString();
-        if (!q.Fields(10).IsNull())
-            r.ImportoPers = q.Fields(10).AsImporto();
-        r.Age_IDScheda = q.Fields(11).Value();
-        r.Age_Ora = q.Fields(12).IsNull() ? QVariant() : QVariant(q.Fields(12).AsTime());
-        r.Age_CodiceStanza = q.Fields(13).Value();
-        TableLista.push_back(r);
-    }
-    q.Close();
+    const auto testata = LeggiTestataPiano(Transazione2, id.toLongLong());
+    LabelCliente->setText(!testata ? QString() : testata->cliente + "  " + testata->ragioneSociale);
+    LabelTerapia->setText(!testata ? QString() : "Data / Numero Terapia: " + testata->data + " / " + testata->numero);
+    TableLista = LeggiRighePiano(Transazione2, id.toLongLong());
     corrente_ = TableLista.empty() ? -1 : 0;
     aggiornaGriglia();
 }
@@ -1248,45 +1185,10 @@ bool TTerapieForm::MemorizzaLista(const QString &id)
     IBTransaction transazione(nullptr, db);
     transazione.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     IBTransaction *tr = &transazione;
-    IBQuery scrittura(nullptr, db, tr);
     const int riga = corrente_;
     try {
         GuardiaScrittura g(tr, GuardiaScrittura::Fine::Chiudendo);
-        scrittura.Close();
-        scrittura.SQL = {QStringLiteral("DELETE FROM RIGHTER WHERE IDTERAPIA=:ID")};
-        scrittura.SetParam(QStringLiteral("ID"), id.toLongLong());
-        scrittura.ExecSQL();
-        scrittura.Close();
-        scrittura.SQL = {
-            QStringLiteral("INSERT INTO RIGHTER(IDTERAPIA,NUMERORIGA,DATA,ORA,PROFESSIONISTA,PRESTAZIONE,NOTE,PC,"
-                           "PRESTFIS,PROFPERS,DESCRPERS,IMPORTOPERS,AGE_IDSCHEDA,AGE_ORA,AGE_CODICESTANZA)"),
-            QStringLiteral("VALUES(:IDTERAPIA,:NUMERORIGA,:DATA,:ORA,:PROFESSIONISTA,:PRESTAZIONE,:NOTE,:PC,"
-                           ":PRESTFIS,:PROFPERS,:DESCRPERS,:IMPORTOPERS,:AGE_IDSCHEDA,:AGE_ORA,:AGE_CODICESTANZA)")};
-        // times to the minute, as the lines show them
-        auto minuto = [](const QTime &t) { return t.isValid() ? QVariant(QTime(t.hour(), t.minute())) : QVariant(); };
-        for (const RigaTerapia &r : TableLista) {
-            scrittura.SetParam(QStringLiteral("IDTERAPIA"), id.toLongLong());
-            scrittura.SetParam(QStringLiteral("NUMERORIGA"), r.NumeroRiga);
-            scrittura.SetParam(QStringLiteral("DATA"), r.Data.isValid() ? QVariant(r.Data) : QVariant());
-            scrittura.SetParam(QStringLiteral("ORA"), minuto(r.Ora));
-            scrittura.SetParam(QStringLiteral("PROFESSIONISTA"), testoONull(r.Professionista));
-            scrittura.SetParam(QStringLiteral("PRESTAZIONE"), testoONull(r.Prestazione));
-            scrittura.SetParam(QStringLiteral("NOTE"), testoONull(r.Note));
-            scrittura.SetParam(QStringLiteral("PC"), testoONull(r.PC));
-            scrittura.SetParam(QStringLiteral("PRESTFIS"), r.PrestFis ? 1 : 0);
-            scrittura.SetParam(QStringLiteral("PROFPERS"), testoONull(r.ProfPers));
-            scrittura.SetParam(QStringLiteral("DESCRPERS"), testoONull(r.DescrPers));
-            if (r.ImportoPers)
-                scrittura.SetParam(QStringLiteral("IMPORTOPERS"), *r.ImportoPers);
-            else
-                scrittura.SetParam(QStringLiteral("IMPORTOPERS"), QVariant());
-            scrittura.SetParam(QStringLiteral("AGE_IDSCHEDA"), r.Age_IDScheda);
-            scrittura.SetParam(QStringLiteral("AGE_ORA"),
-                                r.Age_Ora.isNull() ? QVariant() : minuto(r.Age_Ora.toTime()));
-            scrittura.SetParam(QStringLiteral("AGE_CODICESTANZA"), r.Age_CodiceStanza);
-            scrittura.ExecSQL();
-        }
-        scrittura.Close();
+        ScriviRighePiano(tr, id.toLongLong(), TableLista);
         g.Conferma();
     } catch (const std::exception &) {
         MessageDlg(ErroreLista, TipoMsg::Error, mbOK, this);
@@ -1416,31 +1318,23 @@ void TTerapieForm::GeneraDaAgenda(bool fisioterapia)
     const QString id = idTerapia_;
     // the saved plan, as another workstation may have left it
     RiavviaTransazione(Transazione2);
-    IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
-    q.SQL = {QStringLiteral("SELECT CLIENTE,SOLOESEGUITO,DATAINIZIALE,DATAFINALE FROM TERAPIE WHERE ID=:ID")};
-    q.SetParam(QStringLiteral("ID"), id.toLongLong());
-    q.Open();
-    if (q.Eof()) {
+    const auto piano = LeggiPianoDaGenerare(Transazione2, id.toLongLong());
+    if (!piano) {
         Avviso(MessaggiEditazione::GiaCancellato, this);
         return;
     }
-    const QString cliente = q.Fields(0).AsString();
-    const bool soloEseguito = q.Fields(1).AsString() == QLatin1String("1");
-    const QDate inizio = q.Fields(2).IsNull() ? QDate() : q.Fields(2).AsDate();
-    const QDate fine = q.Fields(3).IsNull() ? QDate() : q.Fields(3).AsDate();
-    q.Close();
     const QString cosa = fisioterapia ? QStringLiteral("delle terapie") : QStringLiteral("delle altre visite");
-    if (!inizio.isValid()) {
+    if (!piano->inizio.isValid()) {
         Avviso("Per effettuare la generazione automatica " + cosa + " è necessario specificare una data iniziale", this);
         return;
     }
-    if (!fine.isValid()) {
+    if (!piano->fine.isValid()) {
         Avviso("Per effettuare la generazione automatica " + cosa + " è necessario specificare una data finale", this);
         return;
     }
     if (!Conferma("Effettuare la generazione automatica " + cosa + "?", this))
         return;
-    if (!generaRighe(fisioterapia, cliente, soloEseguito, inizio, fine))
+    if (!generaRighe(fisioterapia, *piano))
         return;
     // saved at once; the page stays marked as changed
     modificata_ = true;
@@ -1448,52 +1342,11 @@ void TTerapieForm::GeneraDaAgenda(bool fisioterapia)
     riprendiBlocco();
 }
 
-bool TTerapieForm::generaRighe(bool fisioterapia, const QString &cliente, bool soloEseguito, const QDate &inizio,
-                               const QDate &fine)
+bool TTerapieForm::generaRighe(bool fisioterapia, const PianoDaGenerare &piano)
 {
     RiavviaTransazione(Transazione2);
-    IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
-    q.SQL = {QStringLiteral("SELECT A.DATA,B.ORA,B.CODICEPRESTAZIONE,B.TIPOPRESTAZIONE,"),
-             QStringLiteral("A.CODICEPROFESSIONISTA,"),
-             QStringLiteral("COALESCE(D.DESCRIZIONEBREVE,D.DESCRIZIONE1) AS DESCRPREST,"),
-             QStringLiteral("D.PREZZOUNITARIO,C.DESCRIZIONE AS DESCRPROF"),
-             QStringLiteral(",B.IDSCHEDA,B.CODICESTANZA"),
-             QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
-             QStringLiteral("(A.ID=B.IDSCHEDA) LEFT JOIN PROFAPP C ON"),
-             QStringLiteral("(A.CODICEPROFESSIONISTA=C.CODICE)"),
-             QStringLiteral("LEFT JOIN PRESTAZ D ON"),
-             QStringLiteral("(C.CODICECOLLEGAMENTO=D.CODICEPROFESSIONISTA)"),
-             QStringLiteral("AND(B.CODICEPRESTAZIONE=D.CODICEPRESTAZIONE)"),
-             QStringLiteral("WHERE (A.DATA>=:INIZIO)"),
-             QStringLiteral("AND(A.DATA<=:FINE)"),
-             QStringLiteral("AND(B.CODICECLIENTE=CAST(:CLIENTE AS VARCHAR(255)))"),
-             fisioterapia ? QStringLiteral("AND(C.FISIOTERAPIA='1')")
-                          : QStringLiteral("AND(COALESCE(C.FISIOTERAPIA,'0')='0')")};
-    if (soloEseguito)
-        q.SQL << QStringLiteral("AND(B.NOTE LIKE '%*V1%')");
-    q.SQL << QStringLiteral("ORDER BY A.DATA,B.ORA,B.CODICEPRESTAZIONE");
-    q.SetParam(QStringLiteral("INIZIO"), inizio);
-    q.SetParam(QStringLiteral("FINE"), fine);
-    q.SetParam(QStringLiteral("CLIENTE"), ApostrofoInAcuto(cliente));
     try {
-        for (q.Open(); !q.Eof(); q.Next()) {
-            RigaTerapia r;
-            r.NumeroRiga = ultimoNumero(TableLista) + 1;
-            r.Data = q.FieldByName(QStringLiteral("DATA")).AsDate();
-            r.Ora = q.FieldByName(QStringLiteral("ORA")).AsTime();
-            r.Prestazione = q.FieldByName(QStringLiteral("CODICEPRESTAZIONE")).AsString();
-            r.DescrPers = q.FieldByName(QStringLiteral("DESCRPREST")).AsString();
-            r.Professionista = q.FieldByName(QStringLiteral("CODICEPROFESSIONISTA")).AsString();
-            r.ProfPers = q.FieldByName(QStringLiteral("DESCRPROF")).AsString();
-            r.PC = q.FieldByName(QStringLiteral("TIPOPRESTAZIONE")).AsString();
-            if (!q.FieldByName(QStringLiteral("PREZZOUNITARIO")).IsNull())
-                r.ImportoPers = q.FieldByName(QStringLiteral("PREZZOUNITARIO")).AsImporto();
-            r.PrestFis = fisioterapia;
-            r.Age_IDScheda = q.FieldByName(QStringLiteral("IDSCHEDA")).Value();
-            r.Age_Ora = QVariant(q.FieldByName(QStringLiteral("ORA")).AsTime());
-            r.Age_CodiceStanza = q.FieldByName(QStringLiteral("CODICESTANZA")).Value();
-            TableLista.push_back(r);
-        }
+        AggiungiRigheDaAgenda(Transazione2, fisioterapia, piano, TableLista);
     } catch (const IBError &) {
         MessageDlg(ErroreLista, TipoMsg::Error, mbOK, this);
         return false;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "clinical/OperazioniTerapie.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/FormRegistro.h"
 #include "platform/Importo.h"
@@ -25,19 +26,6 @@ class QTimer;
 class QVBoxLayout;
 
 namespace curavel {
-
-// One line of a plan, as the lines page holds it until a save.
-struct RigaTerapia {
-    int NumeroRiga = 0;
-    QDate Data;
-    QTime Ora;
-    QString Professionista, Prestazione, Note, PC;
-    bool PrestFis = false;
-    QString ProfPers, DescrPers;
-    std::optional<Importo> ImportoPers;
-    // the agenda slot booked for the line: all three or none
-    QVariant Age_IDScheda, Age_Ora, Age_CodiceStanza;
-};
 
 class TTerapieForm : public TFormRegistro {
     Q_OBJECT
@@ -192,8 +180,7 @@ private:
     void abilitaLista(bool abilita);
     bool agganciaProfApp(const QString &codice, QString &descrizione, QString &collegamento);
     bool agganciaPrestaz(const QString &codice, const QString &collegamento, QString &d1, QString &d2);
-    bool generaRighe(bool fisioterapia, const QString &cliente, bool soloEseguito, const QDate &inizio,
-                     const QDate &fine);
+    bool generaRighe(bool fisioterapia, const PianoDaGenerare &piano);
     void riprendiBlocco();
     QString clienteTerapia(const QString &id);
 

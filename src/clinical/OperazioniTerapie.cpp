@@ -1,0 +1,387 @@
+#include "clinical/OperazioniTerapie.h"
+
+#include <algorithm>
+
+#include "foundation/Utilita.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+namespace {
+
+QVariant testoLineaONull(const QString &t) { return t.isEmpty() ? QVariant() : QVariant(ApostrofoInAcuto(t)); }
+
+QDate dataONulla(const IBField &f) { return f.IsNull() ? QDate() : f.AsDate(); }
+
+} // namespace
+
+// ---------------------------------------------------------------- a plan
+
+bool PianoFatturato(IBDatabase *db, qint64 id)
+{
+    LetturaIsolata lettura(db, {});
+    IBQuery &q = lettura.Query();
+    q.SQL = {QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE PIANOTERAPIE=:ID")};
+    q.SetParam(QStringLiteral("ID"), id);
+    q.Open();
+    return q.Fields(0).AsInt64() > 0;
+}
+
+bool EsistonoRighePiano(IBTransaction *tr, qint64 id)
+{
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {QStringLiteral("SELECT FIRST 1 IDTERAPIA FROM RIGHTER WHERE IDTERAPIA=:ID")};
+    q.SetParam(QStringLiteral("ID"), id);
+    q.Open();
+    return !q.Eof();
+}
+
+void NumeraPiano(IBTransaction *tr, qint64 id, const QString &numero)
+{
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {QStringLiteral("UPDATE TERAPIE SET NUMERO=:NUMERO WHERE ID=:ID")};
+    q.SetParam(QStringLiteral("NUMERO"), numero);
+    q.SetParam(QStringLiteral("ID"), id);
+    q.ExecSQL();
+}
+
+DataNumeroPiano LeggiDataNumeroPiano(IBTransaction *tr, qint64 id)
+{
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {QStringLiteral("SELECT DATA,NUMERO FROM TERAPIE WHERE ID=:ID")};
+    q.SetParam(QStringLiteral("ID"), id);
+    q.Open();
+    return {q.FieldByName(QStringLiteral("DATA")).AsString(), q.FieldByName(QStringLiteral("NUMERO")).AsString()};
+}
+
+std::optional<QStringList> DatiClientePiano(IBTransaction *tr, const QString &codice)
+{
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {QStringLiteral("SELECT RAGSOC,INDIRIZZO,CAP,CITTA,PROVINCIA,PI,CF,NUMEROLIBRETTOSANITARIO,ESENZIONE,"
+                            "NUMEROASL FROM CLIENTI"),
+             QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
+    q.SetParam(QStringLiteral("CODICE"), codice);
+    q.Open();
+    if (q.Eof())
+        return std::nullopt;
+    QStringList dati;
+    for (int i = 0; i < q.FieldCount(); ++i)
+        dati << q.Fields(i).AsString();
+    return dati;
+}
+
+Importo TotalePiano(IBTransaction *tr, qint64 id)
+{
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {QStringLiteral("SELECT SUM(COALESCE(A.IMPORTOPERS,COALESCE(C.PREZZOUNITARIO,0)))"),
+             QStringLiteral("FROM RIGHTER A LEFT JOIN PROFAPP B ON (A.PROFESSIONISTA=B.CODICE)"),
+             QStringLiteral("LEFT JOIN PRESTAZ C ON (B.CODICECOLLEGAMENTO=C.CODICEPROFESSIONISTA)"),
+             QStringLiteral("AND(A.PRESTAZIONE=C.CODICEPRESTAZIONE)"), QStringLiteral("WHERE A.IDTERAPIA=:ID")};
+    q.SetParam(QStringLiteral("ID"), id);
+    q.Open();
+    return q.Fields(0).AsImporto();
+}
+
+Importo TotaleFatturatoPiano(IBTransaction *tr, qint64 id)
+{
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {QStringLiteral("SELECT SUM(COALESCE(TOTALEFATTURA,0)) FROM FATTURE WHERE PIANOTERAPIE=:ID")};
+    q.SetParam(QStringLiteral("ID"), id);
+    q.Open();
+    return q.Fields(0).AsImporto();
+}
+
+std::optional<TestataPiano> LeggiTestataPiano(IBTransaction *tr, qint64 id)
+{
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {QStringLiteral("SELECT A.DATA,A.NUMERO,A.CLIENTE,B.RAGSOC"),
+             QStringLiteral("FROM TERAPIE A LEFT JOIN CLIENTI B ON"), QStringLiteral("(A.CLIENTE=B.CODICE)"),
+             QStringLiteral("WHERE A.ID=:ID")};
+    q.SetParam(QStringLiteral("ID"), id);
+    q.Open();
+    if (q.Eof())
+        return std::nullopt;
+    return TestataPiano{q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString(), q.Fields(3).AsString()};
+}
+
+std::optional<PianoDaGenerare> LeggiPianoDaGenerare(IBTransaction *tr, qint64 id)
+{
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {QStringLiteral("SELECT CLIENTE,SOLOESEGUITO,DATAINIZIALE,DATAFINALE FROM TERAPIE WHERE ID=:ID")};
+    q.SetParam(QStringLiteral("ID"), id);
+    q.Open();
+    if (q.Eof())
+        return std::nullopt;
+    return PianoDaGenerare{q.Fields(0).AsString(), q.Fields(1).AsString() == QLatin1String("1"),
+                           dataONulla(q.Fields(2)), dataONulla(q.Fields(3))};
+}
+
+// ---------------------------------------------------------------- its lines
+
+std::vector<RigaTerapia> LeggiRighePiano(IBTransaction *tr, qint64 id)
+{
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {QStringLiteral("SELECT NUMERORIGA,DATA,ORA,PROFESSIONISTA,PRESTAZIONE,NOTE,PC,PRESTFIS,PROFPERS,"
+                            "DESCRPERS,IMPORTOPERS,AGE_IDSCHEDA,AGE_ORA,AGE_CODICESTANZA"),
+             QStringLiteral("FROM RIGHTER WHERE IDTERAPIA=:ID ORDER BY NUMERORIGA")};
+    q.SetParam(QStringLiteral("ID"), id);
+    std::vector<RigaTerapia> righe;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        RigaTerapia r;
+        r.NumeroRiga = q.Fields(0).AsInteger();
+        r.Data = dataONulla(q.Fields(1));
+        r.Ora = q.Fields(2).IsNull() ? QTime() : q.Fields(2).AsTime();
+        r.Professionista = q.Fields(3).AsString();
+        r.Prestazione = q.Fields(4).AsString();
+        r.Note = q.Fields(5).AsString();
+        r.PC = q.Fields(6).AsString();
+        r.PrestFis = q.Fields(7).AsString() == QLatin1String("1");
+        r.ProfPers = q.Fields(8).AsString();
+        r.DescrPers = q.Fields(9).AsString();
+        if (!q.Fields(10).IsNull())
+            r.ImportoPers = q.Fields(10).AsImporto();
+        r.Age_IDScheda = q.Fields(11).Value();
+        r.Age_Ora = q.Fields(12).IsNull() ? QVariant() : QVariant(q.Fields(12).AsTime());
+        r.Age_CodiceStanza = q.Fields(13).Value();
+        righe.push_back(r);
+    }
+    return righe;
+}
+
+void ScriviRighePiano(IBTransaction *tr, qint64 id, const std::vector<RigaTerapia> &righe)
+{
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {QStringLiteral("DELETE FROM RIGHTER WHERE IDTERAPIA=:ID")};
+    q.SetParam(QStringLiteral("ID"), id);
+    q.ExecSQL();
+    q.Close();
+    q.SQL = {QStringLiteral("INSERT INTO RIGHTER(IDTERAPIA,NUMERORIGA,DATA,ORA,PROFESSIONISTA,PRESTAZIONE,NOTE,PC,"
+                            "PRESTFIS,PROFPERS,DESCRPERS,IMPORTOPERS,AGE_IDSCHEDA,AGE_ORA,AGE_CODICESTANZA)"),
+             QStringLiteral("VALUES(:IDTERAPIA,:NUMERORIGA,:DATA,:ORA,:PROFESSIONISTA,:PRESTAZIONE,:NOTE,:PC,"
+                            ":PRESTFIS,:PROFPERS,:DESCRPERS,:IMPORTOPERS,:AGE_IDSCHEDA,:AGE_ORA,:AGE_CODICESTANZA)")};
+    // times to the minute, as the lines show them
+    auto minuto = [](const QTime &t) { return t.isValid() ? QVariant(QTime(t.hour(), t.minute())) : QVariant(); };
+    for (const RigaTerapia &r : righe) {
+        q.SetParam(QStringLiteral("IDTERAPIA"), id);
+        q.SetParam(QStringLiteral("NUMERORIGA"), r.NumeroRiga);
+        q.SetParam(QStringLiteral("DATA"), r.Data.isValid() ? QVariant(r.Data) : QVariant());
+        q.SetParam(QStringLiteral("ORA"), minuto(r.Ora));
+        q.SetParam(QStringLiteral("PROFESSIONISTA"), testoLineaONull(r.Professionista));
+        q.SetParam(QStringLiteral("PRESTAZIONE"), testoLineaONull(r.Prestazione));
+        q.SetParam(QStringLiteral("NOTE"), testoLineaONull(r.Note));
+        q.SetParam(QStringLiteral("PC"), testoLineaONull(r.PC));
+        q.SetParam(QStringLiteral("PRESTFIS"), r.PrestFis ? 1 : 0);
+        q.SetParam(QStringLiteral("PROFPERS"), testoLineaONull(r.ProfPers));
+        q.SetParam(QStringLiteral("DESCRPERS"), testoLineaONull(r.DescrPers));
+        if (r.ImportoPers)
+            q.SetParam(QStringLiteral("IMPORTOPERS"), *r.ImportoPers);
+        else
+            q.SetParam(QStringLiteral("IMPORTOPERS"), QVariant());
+        q.SetParam(QStringLiteral("AGE_IDSCHEDA"), r.Age_IDScheda);
+        q.SetParam(QStringLiteral("AGE_ORA"), r.Age_Ora.isNull() ? QVariant() : minuto(r.Age_Ora.toTime()));
+        q.SetParam(QStringLiteral("AGE_CODICESTANZA"), r.Age_CodiceStanza);
+        q.ExecSQL();
+    }
+    q.Close();
+}
+
+void AggiungiRigheDaAgenda(IBTransaction *tr, bool fisioterapia, const PianoDaGenerare &piano,
+                           std::vector<RigaTerapia> &righe)
+{
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {QStringLiteral("SELECT A.DATA,B.ORA,B.CODICEPRESTAZIONE,B.TIPOPRESTAZIONE,"),
+             QStringLiteral("A.CODICEPROFESSIONISTA,"),
+             QStringLiteral("COALESCE(D.DESCRIZIONEBREVE,D.DESCRIZIONE1) AS DESCRPREST,"),
+             QStringLiteral("D.PREZZOUNITARIO,C.DESCRIZIONE AS DESCRPROF"),
+             QStringLiteral(",B.IDSCHEDA,B.CODICESTANZA"),
+             QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
+             QStringLiteral("(A.ID=B.IDSCHEDA) LEFT JOIN PROFAPP C ON"),
+             QStringLiteral("(A.CODICEPROFESSIONISTA=C.CODICE)"),
+             QStringLiteral("LEFT JOIN PRESTAZ D ON"),
+             QStringLiteral("(C.CODICECOLLEGAMENTO=D.CODICEPROFESSIONISTA)"),
+             QStringLiteral("AND(B.CODICEPRESTAZIONE=D.CODICEPRESTAZIONE)"),
+             QStringLiteral("WHERE (A.DATA>=:INIZIO)"),
+             QStringLiteral("AND(A.DATA<=:FINE)"),
+             QStringLiteral("AND(B.CODICECLIENTE=CAST(:CLIENTE AS VARCHAR(255)))"),
+             fisioterapia ? QStringLiteral("AND(C.FISIOTERAPIA='1')")
+                          : QStringLiteral("AND(COALESCE(C.FISIOTERAPIA,'0')='0')")};
+    if (piano.soloEseguito)
+        q.SQL << QStringLiteral("AND(B.NOTE LIKE '%*V1%')");
+    q.SQL << QStringLiteral("ORDER BY A.DATA,B.ORA,B.CODICEPRESTAZIONE");
+    q.SetParam(QStringLiteral("INIZIO"), piano.inizio);
+    q.SetParam(QStringLiteral("FINE"), piano.fine);
+    q.SetParam(QStringLiteral("CLIENTE"), ApostrofoInAcuto(piano.cliente));
+    int ultimo = 0;
+    for (const RigaTerapia &r : righe)
+        ultimo = std::max(ultimo, r.NumeroRiga);
+    for (q.Open(); !q.Eof(); q.Next()) {
+        RigaTerapia r;
+        r.NumeroRiga = ++ultimo;
+        r.Data = q.FieldByName(QStringLiteral("DATA")).AsDate();
+        r.Ora = q.FieldByName(QStringLiteral("ORA")).AsTime();
+        r.Prestazione = q.FieldByName(QStringLiteral("CODICEPRESTAZIONE")).AsString();
+        r.DescrPers = q.FieldByName(QStringLiteral("DESCRPREST")).AsString();
+        r.Professionista = q.FieldByName(QStringLiteral("CODICEPROFESSIONISTA")).AsString();
+        r.ProfPers = q.FieldByName(QStringLiteral("DESCRPROF")).AsString();
+        r.PC = q.FieldByName(QStringLiteral("TIPOPRESTAZIONE")).AsString();
+        if (!q.FieldByName(QStringLiteral("PREZZOUNITARIO")).IsNull())
+            r.ImportoPers = q.FieldByName(QStringLiteral("PREZZOUNITARIO")).AsImporto();
+        r.PrestFis = fisioterapia;
+        r.Age_IDScheda = q.FieldByName(QStringLiteral("IDSCHEDA")).Value();
+        r.Age_Ora = QVariant(q.FieldByName(QStringLiteral("ORA")).AsTime());
+        r.Age_CodiceStanza = q.FieldByName(QStringLiteral("CODICESTANZA")).Value();
+        righe.push_back(r);
+    }
+}
+
+// ---------------------------------------------------------------- lines to book into the agenda
+
+namespace {
+
+QStringList professionistiDaPrenotare(IBQuery &q, qint64 idTerapia)
+{
+    q.SQL = {QStringLiteral("SELECT PROFESSIONISTA FROM RIGHTER"), QStringLiteral("WHERE (IDTERAPIA=:ID)"),
+             QStringLiteral("AND(PROFESSIONISTA IS NOT NULL)"), QStringLiteral("AND(PRESTAZIONE IS NOT NULL)"),
+             QStringLiteral("AND(AGE_CODICESTANZA IS NULL)"), QStringLiteral("AND(AGE_IDSCHEDA IS NULL)"),
+             QStringLiteral("AND(AGE_ORA IS NULL)"), QStringLiteral("GROUP BY PROFESSIONISTA"),
+             QStringLiteral("ORDER BY PROFESSIONISTA")};
+    q.SetParam(QStringLiteral("ID"), idTerapia);
+    QStringList professionisti;
+    for (q.Open(); !q.Eof(); q.Next())
+        professionisti << q.Fields(0).AsString();
+    q.Close();
+    return professionisti;
+}
+
+} // namespace
+
+DaPrenotare LeggiDaPrenotare(IBTransaction *tr, qint64 idTerapia, const QDate &oggi)
+{
+    IBDatabase *db = tr->DefaultDatabase();
+    IBQuery q(nullptr, db, tr);
+    DaPrenotare d;
+    d.professionisti = professionistiDaPrenotare(q, idTerapia);
+
+    q.SQL = {QStringLiteral("SELECT DATAINIZIALE,DATAFINALE FROM TERAPIE WHERE ID=:ID")};
+    q.SetParam(QStringLiteral("ID"), idTerapia);
+    q.Open();
+    const QDate inizio = q.Eof() ? QDate() : dataONulla(q.Fields(0));
+    const QDate fine = q.Eof() ? QDate() : dataONulla(q.Fields(1));
+    q.Close();
+
+    IBQuery righe(nullptr, db, tr);
+    righe.SQL = {QStringLiteral("SELECT A.PRESTAZIONE,COALESCE(A.DESCRPERS,C.DESCRIZIONE1) AS DESCRIZIONE,"),
+                 QStringLiteral("A.NUMERORIGA,A.DATA,A.ORA"),
+                 QStringLiteral("FROM RIGHTER A LEFT JOIN PROFAPP B ON (A.PROFESSIONISTA=B.CODICE)"),
+                 QStringLiteral("LEFT JOIN PRESTAZ C ON (B.CODICECOLLEGAMENTO=C.CODICEPROFESSIONISTA)"),
+                 QStringLiteral("AND(A.PRESTAZIONE=C.CODICEPRESTAZIONE)"),
+                 QStringLiteral("WHERE (A.IDTERAPIA=:ID)"),
+                 QStringLiteral("AND(A.PROFESSIONISTA=:PROFESSIONISTA)"),
+                 QStringLiteral("AND(A.PRESTAZIONE IS NOT NULL)"),
+                 QStringLiteral("AND(A.AGE_CODICESTANZA IS NULL)"),
+                 QStringLiteral("AND(A.AGE_IDSCHEDA IS NULL)"),
+                 QStringLiteral("AND(A.AGE_ORA IS NULL)"),
+                 QStringLiteral("ORDER BY A.NUMERORIGA")};
+    IBQuery liberi(nullptr, db, tr);
+    liberi.SQL = {QStringLiteral("SELECT EXTRACT(WEEKDAY FROM A.DATA) AS GIORNO,A.DATA,B.ORA,B.CODICESTANZA,"
+                                 "A.ID AS IDSCHEDA"),
+                  QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON (A.ID=B.IDSCHEDA)"),
+                  QStringLiteral("WHERE (A.CODICEPROFESSIONISTA=:PROFESSIONISTA)"),
+                  QStringLiteral("AND(A.DATA>=:INIZIO)"),
+                  QStringLiteral("AND(A.DATA<=:FINE)"),
+                  QStringLiteral("AND(B.CODICEPRESTAZIONE IS NULL)"),
+                  QStringLiteral("AND(B.CODICECLIENTE IS NULL)"),
+                  QStringLiteral("AND(B.NOTE IS NULL)"),
+                  QStringLiteral("AND(B.COGNOMENOME IS NULL)"),
+                  QStringLiteral("ORDER BY A.DATA,B.ORA,B.CODICESTANZA")};
+    for (const QString &p : d.professionisti) {
+        righe.SetParam(QStringLiteral("ID"), idTerapia);
+        righe.SetParam(QStringLiteral("PROFESSIONISTA"), p);
+        for (righe.Open(); !righe.Eof(); righe.Next())
+            d.righe.push_back({righe.Fields(0).AsString(), righe.Fields(1).AsString(), righe.Fields(2).AsInteger(),
+                               dataONulla(righe.Fields(3)),
+                               righe.Fields(4).IsNull() ? QTime() : righe.Fields(4).AsTime(), p});
+        righe.Close();
+        if (!inizio.isValid() || !fine.isValid())
+            continue;
+        liberi.SetParam(QStringLiteral("PROFESSIONISTA"), p);
+        // a slot of a day gone by cannot be booked any more
+        liberi.SetParam(QStringLiteral("INIZIO"), std::max(inizio, oggi));
+        liberi.SetParam(QStringLiteral("FINE"), fine);
+        for (liberi.Open(); !liberi.Eof(); liberi.Next())
+            d.posti.push_back({liberi.Fields(0).AsInteger(), liberi.Fields(1).AsDate(),
+                               liberi.Fields(2).IsNull() ? QVariant() : QVariant(liberi.Fields(2).AsTime()),
+                               liberi.Fields(3).Value(), liberi.Fields(4).AsInteger(), p});
+        liberi.Close();
+    }
+    return d;
+}
+
+// ---------------------------------------------------------------- the plans an invoice may be linked to
+
+QString PianoChiusoDellaFattura(IBTransaction *tr, qint64 idFattura)
+{
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {QStringLiteral("SELECT"), QStringLiteral("   A.CODICECLIENTE,"), QStringLiteral("   A.PIANOTERAPIE,"),
+             QStringLiteral("   B.STATUS"), QStringLiteral("FROM"), QStringLiteral("   FATTURE A"),
+             QStringLiteral("   LEFT JOIN TERAPIE B ON"), QStringLiteral("   (A.PIANOTERAPIE=B.ID)"),
+             QStringLiteral("WHERE"), QStringLiteral("   A.ID=:ID")};
+    q.SetParam(QStringLiteral("ID"), idFattura);
+    q.Open();
+    if (!q.Eof() && !q.Fields(1).IsNull() && q.Fields(2).AsString().trimmed() == QLatin1String("2"))
+        return q.Fields(1).AsString();
+    return QString();
+}
+
+void PreparaElencoPianiCliente(IBQuery &q, qint64 idFattura)
+{
+    q.SQL = {QStringLiteral("SELECT"),
+             QStringLiteral("   B.ID,"),
+             QStringLiteral("   B.DATA,"),
+             QStringLiteral("   B.NUMERO,"),
+             QStringLiteral("   B.DATAINIZIALE,"),
+             QStringLiteral("   B.DATAFINALE,"),
+             QStringLiteral("   B.TITOLO,"),
+             QStringLiteral("   CASE"),
+             QStringLiteral("     WHEN B.STATUS=1 THEN 'APERTO'"),
+             QStringLiteral("     WHEN B.STATUS=2 THEN 'CHIUSO'"),
+             QStringLiteral("     ELSE 'DA DEFINIRE'"),
+             QStringLiteral("   END AS STATUS"),
+             QStringLiteral("FROM"),
+             QStringLiteral("   FATTURE A"),
+             QStringLiteral("   LEFT JOIN TERAPIE B"),
+             QStringLiteral("   ON(A.CODICECLIENTE=B.CLIENTE)"),
+             QStringLiteral("WHERE"),
+             QStringLiteral("   A.ID=:ID"),
+             QStringLiteral("ORDER BY"),
+             QStringLiteral("   B.DATA,B.NUMERO")};
+    q.SetParam(QStringLiteral("ID"), idFattura);
+}
+
+void PreparaElencoRighePiano(IBQuery &q)
+{
+    q.SQL = {QStringLiteral("SELECT"),
+             QStringLiteral("   A.NUMERORIGA AS RIGA,"),
+             QStringLiteral("   A.DATA,"),
+             QStringLiteral("   A.ORA,"),
+             QStringLiteral("   A.PROFESSIONISTA AS CODICE_PROF,"),
+             QStringLiteral("   COALESCE(A.PROFPERS,B.DESCRIZIONE) AS NOME_PROF,"),
+             QStringLiteral("   A.PRESTAZIONE AS CODICE_PRESTAZ,"),
+             QStringLiteral("   COALESCE(A.DESCRPERS,C.DESCRIZIONE1) AS DESCRIZIONE_PRESTAZ,"),
+             QStringLiteral("   COALESCE(A.IMPORTOPERS,C.PREZZOUNITARIO) AS IMPORTO,"),
+             QStringLiteral("   CASE WHEN A.AGE_IDSCHEDA IS NOT NULL AND A.AGE_ORA IS NOT NULL"),
+             QStringLiteral("     AND A.AGE_CODICESTANZA IS NOT NULL THEN 'SI' ELSE 'NO' END AS APPUNTAMENTO"),
+             QStringLiteral("FROM"),
+             QStringLiteral("   RIGHTER A"),
+             QStringLiteral("   LEFT JOIN PROFAPP B ON"),
+             QStringLiteral("   (A.PROFESSIONISTA=B.CODICE)"),
+             QStringLiteral("   LEFT JOIN PRESTAZ C ON"),
+             QStringLiteral("   (B.CODICECOLLEGAMENTO=C.CODICEPROFESSIONISTA)"),
+             QStringLiteral("   AND(A.PRESTAZIONE=C.CODICEPRESTAZIONE)"),
+             QStringLiteral("WHERE"),
+             QStringLiteral("   A.IDTERAPIA=:IDTERAPIA"),
+             QStringLiteral("ORDER BY"),
+             QStringLiteral("   A.NUMERORIGA")};
+}
+
+} // namespace curavel

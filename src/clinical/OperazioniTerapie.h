@@ -1,0 +1,122 @@
+#pragma once
+// The therapy plans' reads and writes: a plan (TERAPIE) with its client and
+// totals, its lines (RIGHTER) read and written back whole, the lines drawn
+// from the client's agenda appointments, the lines still to be booked with
+// the free agenda slots, and the plans an invoice may be linked to. The
+// lists a window shows are prepared here and opened by the window. Each
+// works in the caller's transaction (those that read in a snapshot of their
+// own say so), commits nothing and throws IBError on failure.
+#include <QDate>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+#include "platform/Importo.h"
+
+namespace curavel {
+
+class IBDatabase;
+class IBQuery;
+class IBTransaction;
+
+// One line of a plan, as the lines page holds it until a save.
+struct RigaTerapia {
+    int NumeroRiga = 0;
+    QDate Data;
+    QTime Ora;
+    QString Professionista, Prestazione, Note, PC;
+    bool PrestFis = false;
+    QString ProfPers, DescrPers;
+    std::optional<Importo> ImportoPers;
+    // the agenda slot booked for the line: all three or none
+    QVariant Age_IDScheda, Age_Ora, Age_CodiceStanza;
+};
+
+// ---- a plan
+
+// Whether an invoice bills the plan, in a snapshot of its own.
+bool PianoFatturato(IBDatabase *db, qint64 id);
+// Whether the plan has lines.
+bool EsistonoRighePiano(IBTransaction *tr, qint64 id);
+// The new plan's number.
+void NumeraPiano(IBTransaction *tr, qint64 id, const QString &numero);
+// DATA and NUMERO of the plan as text (empty when it is gone).
+struct DataNumeroPiano {
+    QString data, numero;
+};
+DataNumeroPiano LeggiDataNumeroPiano(IBTransaction *tr, qint64 id);
+// The client's name, address, postcode, city, province, VAT number, fiscal
+// code, health booklet, exemption and ASL, in this order; none without the
+// client. The code is bound as given.
+std::optional<QStringList> DatiClientePiano(IBTransaction *tr, const QString &codice);
+// The plan's lines at their own or their price list's amounts; nothing for no line.
+Importo TotalePiano(IBTransaction *tr, qint64 id);
+// The invoices' totals billing the plan.
+Importo TotaleFatturatoPiano(IBTransaction *tr, qint64 id);
+// Date and number (as text), client's code and name of the plan; none when it is gone.
+struct TestataPiano {
+    QString data, numero, cliente, ragioneSociale;
+};
+std::optional<TestataPiano> LeggiTestataPiano(IBTransaction *tr, qint64 id);
+// What the generation of lines from the agenda takes from the plan; none when it is gone.
+struct PianoDaGenerare {
+    QString cliente;
+    bool soloEseguito = false;
+    QDate inizio, fine;
+};
+std::optional<PianoDaGenerare> LeggiPianoDaGenerare(IBTransaction *tr, qint64 id);
+
+// ---- its lines
+
+std::vector<RigaTerapia> LeggiRighePiano(IBTransaction *tr, qint64 id);
+// The lines written back whole: the plan's lines deleted, these inserted;
+// texts stored with "´", empty as NULL, times to the minute.
+void ScriviRighePiano(IBTransaction *tr, qint64 id, const std::vector<RigaTerapia> &righe);
+// The client's appointments of the date range with a physiotherapy
+// professional (or with any other) appended to righe as lines booked on their
+// slots, numbered after the highest; only the visits marked done when
+// soloEseguito. A failure leaves the lines appended so far.
+void AggiungiRigheDaAgenda(IBTransaction *tr, bool fisioterapia, const PianoDaGenerare &piano,
+                           std::vector<RigaTerapia> &righe);
+
+// ---- lines to book into the agenda
+
+// A line with a professional and a service and no slot.
+struct RigaDaPrenotare {
+    QString prestazione, descrizione;
+    int numeroRiga = 0;
+    QDate data;
+    QTime ora;
+    QString professionista;
+};
+// A free slot of an agenda professional: a day sheet without rows has no time nor room.
+struct PostoLibero {
+    int giornoSettimana = 0;  // 0 Sunday
+    QDate data;
+    QVariant ora, codiceStanza;
+    int idScheda = 0;
+    QString professionista;
+};
+struct DaPrenotare {
+    QStringList professionisti;
+    std::vector<RigaDaPrenotare> righe;
+    std::vector<PostoLibero> posti;
+};
+// The plan's lines to book by professional, and each professional's free
+// slots from the plan's first day (not before oggi) to its last; no slot
+// while the plan misses a date.
+DaPrenotare LeggiDaPrenotare(IBTransaction *tr, qint64 idTerapia, const QDate &oggi);
+
+// ---- the plans an invoice may be linked to
+
+// The plan linked to the invoice (FATTURE) while that plan is closed; empty otherwise.
+QString PianoChiusoDellaFattura(IBTransaction *tr, qint64 idFattura);
+// The invoice's client's plans, by date and number, with their state as a word.
+void PreparaElencoPianiCliente(IBQuery &q, qint64 idFattura);
+// A plan's lines with professional, service, amount and whether they are booked;
+// the window binds IDTERAPIA.
+void PreparaElencoRighePiano(IBQuery &q);
+
+} // namespace curavel
