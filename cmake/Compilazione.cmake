@@ -2,9 +2,10 @@
 # compiler cache that survives a fresh clone, links that
 # do not cascade, $ORIGIN-relative run paths.
 
-# -Werror: the tree builds without warnings, and .ci/run keeps it so
-# (CURAVEL_WERROR in its environment, as CI's own CI). Off by default
-# elsewhere, so that a newer compiler's new warnings do not stop a build.
+# -Werror: the tree builds without warnings, and .ci/run keeps it so: it
+# sets CURAVEL_WERROR for every build it makes (so does a CI variable in the
+# environment). Off by default elsewhere, so that a newer compiler's new
+# warnings do not stop a build.
 set(_werror_predefinito OFF)
 foreach(_variabile CI CURAVEL_WERROR)
   if(DEFINED ENV{${_variabile}} AND NOT "$ENV{${_variabile}}" STREQUAL ""

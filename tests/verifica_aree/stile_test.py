@@ -1,0 +1,85 @@
+"""The style check (scripts/verifica-stile.py) on a small tree of its own
+with the project's .clang-format and .clang-tidy: a clean file passes and is
+then skipped until it or a header it includes changes; a layout fault and a
+bugprone fault each fail the run, naming the file."""
+import json
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+RADICE = pathlib.Path(sys.argv.pop(1) if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parents[2])
+SCRIPT = RADICE / "scripts" / "verifica-stile.py"
+
+PULITO = """#include "b.h"
+
+int Doppio(int n) { return 2 * Valore(n); }
+"""
+INTESTAZIONE = "inline int Valore(int n) { return n; }\n"
+
+
+class VerificaStile(unittest.TestCase):
+    def setUp(self):
+        self.dir = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.dir)
+        for f in (".clang-format", ".clang-tidy"):
+            shutil.copy(RADICE / f, self.dir / f)
+        (self.dir / "src").mkdir()
+        self.scrivi("src/b.h", INTESTAZIONE)
+        self.scrivi("src/a.cpp", PULITO)
+        (self.dir / "compile_commands.json").write_text(json.dumps([{
+            "directory": str(self.dir), "file": str(self.dir / "src/a.cpp"),
+            "command": f"c++ -std=c++17 -Isrc -c {self.dir / 'src/a.cpp'} -o a.o"}]))
+
+    def scrivi(self, nome, testo):
+        (self.dir / nome).write_text(testo)
+        # laid out as the project wants, so that only the fault planted counts
+        subprocess.run(["clang-format", "-i", str(self.dir / nome)], check=True, cwd=self.dir)
+
+    def verifica(self):
+        return subprocess.run([sys.executable, str(SCRIPT), "--radice", str(self.dir), "--compilazioni", str(self.dir),
+                               "--cache", str(self.dir / "cache")], capture_output=True, text=True)
+
+    def test_pulito_poi_riletto_solo_se_cambia(self):
+        casi = [("prima lettura", None, "1 letti"),
+                ("nulla cambiato", None, "0 letti"),
+                ("cambiata l'intestazione inclusa", ("src/b.h", INTESTAZIONE + "inline int Altro() { return 1; }\n"),
+                 "1 letti"),
+                ("di nuovo nulla cambiato", None, "0 letti")]
+        for nome, modifica, atteso in casi:
+            with self.subTest(nome):
+                if modifica:
+                    self.scrivi(*modifica)
+                r = self.verifica()
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertIn(atteso, r.stdout)
+
+    def test_guasti(self):
+        casi = [
+            ("impaginazione", lambda: (self.dir / "src/a.cpp").write_text(PULITO.replace("{ return", "{return")),
+             "src/a.cpp: impaginazione diversa da .clang-format"),
+            ("uso dopo lo spostamento", lambda: self.scrivi("src/a.cpp", """#include <string>
+#include <utility>
+
+std::string Unisci(std::string s)
+{
+    std::string t = std::move(s);
+    return s + t;
+}
+"""), "[bugprone-use-after-move]"),
+        ]
+        for nome, guasto, atteso in casi:
+            with self.subTest(nome):
+                self.setUp()
+                guasto()
+                r = self.verifica()
+                self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+                self.assertIn(atteso, r.stderr)
+                self.assertIn("src/a.cpp", r.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
