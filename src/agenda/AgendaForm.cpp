@@ -1,6 +1,7 @@
 #include "agenda/AgendaForm.h"
 #include "agenda/DialoghiAgenda.h"
 #include "agenda/DialoghiSchede.h"
+#include "agenda/OperazioniAgenda.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -122,37 +123,6 @@ int coloreImpostazione(TTabXForm *tx, Chiave chiave, int predefinito)
 QTime oraImpostazione(TTabXForm *tx, Chiave chiave, const QTime &predefinita)
 {
     return Impostazione::Ora(tx, chiave).value_or(predefinita);
-}
-
-// An item of a selection list as the dialogs hand it (between apostrophes, or
-// bare), written back as an SQL literal of the stored code: a code holding an
-// apostrophe cannot break the statement.
-QString letteraleCodice(QString voce)
-{
-    return LetteraleSQL(CodiceDaVoce(voce.remove('"')));
-}
-
-QString listaIn(const QStringList &lista)
-{
-    QStringList r;
-    for (const QString &v : lista)
-        r << letteraleCodice(v);
-    return r.join(',');
-}
-
-// Weekdays 1 (Monday) .. 7 (Sunday) as EXTRACT(WEEKDAY) counts them (Sunday 0).
-QString listaGiorni(const QStringList &lista)
-{
-    QStringList r;
-    for (const QString &v : lista) {
-        QString t = v;
-        t.remove('"').remove('\'');
-        const std::optional<qint64> n = FormatiLibreria().StrToInt(t);
-        if (!n || *n < 1 || *n > 7)
-            continue;
-        r << QString::number(*n == 7 ? 0 : *n);
-    }
-    return r.join(',');
 }
 
 // The widths are those of the system's own font: a wider font still shows a
@@ -770,8 +740,14 @@ void TAgendaForm::inizializza(const QDate &giorno)
     oraInizio_ = oraImpostazione(tx, Chiave::OraInizioDefault, QTime(8, 0));
     oraFine_ = oraImpostazione(tx, Chiave::OraFineDefault, QTime(20, 0));
 
-    if (RiportoStatus)
-        assicuraPrestazioniStatus();
+    if (RiportoStatus) {
+        try {
+            AssicuraPrestazioniStatus(QueryAux1->Database(), QueryAux1->Transaction());
+        } catch (const IBError &) {
+            MessageDlg("Errore interno durante l'inizializzazione delle prestazioni default di status", TipoMsg::Error,
+                       mbOK);
+        }
+    }
 
     if (flag(tx, Chiave::AbilitaDecodificaProf))
         PanelDescrProfApp->show();
@@ -794,26 +770,6 @@ void TAgendaForm::inizializza(const QDate &giorno)
     EffettuaSelezione(0);
     // read in the lists' transaction, just started: no transaction of its own
     CaricaPosizione(tr && tr->InTransaction() ? tr : nullptr);
-}
-
-void TAgendaForm::assicuraPrestazioniStatus()
-{
-    try {
-        for (const char *codice : {"FERIE", "INDISP", "DISPSUPP"}) {
-            QueryAux1->Close();
-            QueryAux1->SQL = {"SELECT * FROM PRESTSTD", "WHERE CODICEPRESTAZIONE=:CODICE"};
-            QueryAux1->SetParam("CODICE", QString::fromLatin1(codice));
-            QueryAux1->Open();
-            const bool trovata = !QueryAux1->IsEmpty();
-            QueryAux1->Close();
-            if (trovata)
-                continue;
-            AggiungiPrestazioneStandard(QueryAux1->Transaction(), QString::fromLatin1(codice));
-            QueryAux1->Transaction()->CommitRetaining();
-        }
-    } catch (const IBError &) {
-        MessageDlg("Errore interno durante l'inizializzazione delle prestazioni default di status", TipoMsg::Error, mbOK);
-    }
 }
 
 void TAgendaForm::caricaOperatori()
@@ -1020,101 +976,22 @@ void TAgendaForm::ApplicaTuttiAppProf(const ValoriSelezione &v)
 
 // ---------------------------------------------------------------- the three lists
 
-QStringList TAgendaForm::TestoAppuntamenti() const
+ValoriSelezione TAgendaForm::selezione() const
 {
-    QStringList s = {"SELECT A.DATA,A.CODICEPROFESSIONISTA,A.TIPOTEMPO,",
-                     "A.FLAGCOLLEGAMENTO,A.ID,A.STATUS,",
-                     "B.DESCRIZIONE AS DESCRPROFAPP,",
-                     "B.CODICECOLLEGAMENTO AS CODCOLLPROF",
-                     "FROM AGETEST A LEFT JOIN PROFAPP B ON",
-                     "(A.CODICEPROFESSIONISTA=B.CODICE)",
-                     "WHERE (A.ID IS NOT NULL)"};
-    if (modo_ == 0) {
-        s << "AND(A.DATA=:DATA)";
-    } else {
-        s << "AND(A.DATA>=:DATA)" << "AND(A.DATA<=:DATAFINE)";
-        if (modo_ == 2 && !listaProf_.isEmpty())
-            s << "AND(A.CODICEPROFESSIONISTA IN (" + listaIn(listaProf_) + "))";
-    }
-    s << "ORDER BY A.DATA,A.CODICEPROFESSIONISTA";
+    ValoriSelezione s;
+    s.dataInizio = dataCorrente_;
+    s.dataFine = dataFine_;
+    s.oraInizio = oraInizio_;
+    s.oraFine = oraFine_;
+    s.professionisti = listaProf_;
+    s.giorni = listaGiorni_;
+    s.prestazioni = listaPrest_;
+    s.colori = listaColori_;
+    s.filtro = filtro_;
     return s;
 }
 
-QStringList TAgendaForm::TestoDettagli(const QString &idScheda) const
-{
-    QStringList s = {"SELECT A.ORA,"};
-    if (AttivaColoriSuSt)
-        s << "COALESCE(D.LETTERAST,A.CODICESTANZA) AS STANZA,D.COLOREST,";
-    else
-        s << "A.CODICESTANZA AS STANZA,";
-    if (AppNum)
-        s << "A.PROGRESSIVO,";
-    s << "A.OPERATORE,A.CODICEPRESTAZIONE,A.TIPOPRESTAZIONE,"
-      << "A.CODICECLIENTE,C.DATIINCOMPLETI,A.COGNOMENOME,A.NOTE,A.NOTE1,"
-      << "A.TEL,B.COLORE,A.IDAGENDA,A.CODICESTANZA,A.DATAULTIMAMODIFICA,"
-      << "A.COLORE AS CODCOLORE,A.CODICECOLLEGAMENTO"
-      << ",A.INF"
-      << "FROM AGERIG A LEFT JOIN COLORI B ON"
-      << "(A.COLORE=B.CODICE)"
-      << "LEFT JOIN CLIENTI C ON"
-      << "(A.CODICECLIENTE=C.CODICE)";
-    if (AttivaColoriSuSt)
-        s << "LEFT JOIN STANZE D ON" << "(A.CODICESTANZA=D.CODICE)";
-    if (idScheda.isEmpty())
-        s << "WHERE (A.IDSCHEDA IS NULL)";
-    else
-        s << "WHERE (A.IDSCHEDA=:IDSCHEDA)";
-    s << "ORDER BY A.ORA,STANZA";
-    return s;
-}
-
-QStringList TAgendaForm::TestoTuttiApp() const
-{
-    QStringList s = {"SELECT A.DATA,B.ORA,"};
-    if (AttivaColoriSuSt)
-        s << "COALESCE(E.LETTERAST,B.CODICESTANZA) AS STANZA,E.COLOREST,";
-    else
-        s << "B.CODICESTANZA AS STANZA,";
-    if (AppNum)
-        s << "B.PROGRESSIVO,";
-    s << "B.OPERATORE,A.CODICEPROFESSIONISTA,B.CODICEPRESTAZIONE,"
-      << "B.TIPOPRESTAZIONE,B.CODICECLIENTE,C.DATIINCOMPLETI,"
-      << "B.COGNOMENOME,B.NOTE,B.NOTE1,B.TEL,D.COLORE,A.STATUS,"
-      << "B.CODICESTANZA,A.ID,F.CODICECOLLEGAMENTO AS CODCOLLPROF,"
-      << "B.COLORE AS CODCOLORE"
-      << ",B.INF,B.CODICECOLLEGAMENTO"
-      << "FROM AGETEST A LEFT JOIN AGERIG B ON"
-      << "(A.ID=B.IDSCHEDA)"
-      << "LEFT JOIN CLIENTI C ON"
-      << "B.CODICECLIENTE=C.CODICE"
-      << "LEFT JOIN COLORI D ON"
-      << "(B.COLORE=D.CODICE)";
-    if (AttivaColoriSuSt)
-        s << "LEFT JOIN STANZE E ON" << "(B.CODICESTANZA=E.CODICE)";
-    s << "LEFT JOIN PROFAPP F ON" << "(A.CODICEPROFESSIONISTA=F.CODICE)"
-      << "WHERE (A.ID IS NOT NULL)";
-    s << "AND(A.DATA>=:DATA)" << "AND(A.DATA<=:DATAFINE)";
-    if (modo_ == 4) {
-        const QString giorni = listaGiorni(listaGiorni_);
-        if (!giorni.isEmpty())
-            s << "AND(EXTRACT(WEEKDAY FROM A.DATA) IN (" + giorni + "))";
-        if (!listaProf_.isEmpty())
-            s << "AND(A.CODICEPROFESSIONISTA IN (" + listaIn(listaProf_) + "))";
-    }
-    s << "AND(B.ORA>=:ORAINIZIO)" << "AND(B.ORA<=:ORAFINE)";
-    if (modo_ == 4) {
-        if (!listaPrest_.isEmpty())
-            s << "AND(B.CODICEPRESTAZIONE IN (" + listaIn(listaPrest_) + "))";
-        if (!listaColori_.isEmpty())
-            s << "AND(B.COLORE IN (" + listaIn(listaColori_) + "))";
-        if (filtro_ == 1)
-            s << "AND(COALESCE(B.CODICECLIENTE,'')='')";
-        else if (filtro_ == 2)
-            s << "AND(COALESCE(B.CODICECLIENTE,'')<>'')";
-    }
-    s << "ORDER BY A.DATA,A.CODICEPROFESSIONISTA,B.ORA,STANZA";
-    return s;
-}
+ColonneElenchi TAgendaForm::colonneElenchi() const { return {AttivaColoriSuSt, AppNum}; }
 
 void TAgendaForm::riavviaTransazione()
 {
@@ -1218,10 +1095,7 @@ void TAgendaForm::notificaCorrente(IBQuery *q)
 void TAgendaForm::MostraAppuntamenti()
 {
     riavviaTransazione();
-    QueryAppuntamenti->SQL = TestoAppuntamenti();
-    QueryAppuntamenti->SetParam("DATA", dataCorrente_);
-    if (modo_ != 0)
-        QueryAppuntamenti->SetParam("DATAFINE", dataFine_);
+    PreparaElencoSchede(*QueryAppuntamenti, modo_, selezione());
     apriLista(QueryAppuntamenti, SourceAppuntamenti, GridAppuntamenti);
     if (!sospendiNotifica_)
         notificaCorrente(QueryAppuntamenti);
@@ -1232,11 +1106,7 @@ void TAgendaForm::MostraDettaglioAppuntamenti(const QString &idScheda)
     SettaColonneDettagliNelBuffer();
     chiudiEditazioneRapida();
     QueryDettagli->Close();
-    QueryDettagli->SQL = TestoDettagli(idScheda);
-    if (!idScheda.isEmpty()) {
-        const std::optional<qint64> id = FormatiLibreria().StrToInt(idScheda);
-        QueryDettagli->SetParam("IDSCHEDA", id ? QVariant(*id) : QVariant());
-    }
+    PreparaElencoRighe(*QueryDettagli, idScheda, colonneElenchi());
     apriLista(QueryDettagli, SourceDettagli, GridDettagli);
     notificaCorrente(QueryDettagli);
 }
@@ -1244,11 +1114,7 @@ void TAgendaForm::MostraDettaglioAppuntamenti(const QString &idScheda)
 void TAgendaForm::MostraTuttiApp()
 {
     riavviaTransazione();
-    QueryTuttiApp->SQL = TestoTuttiApp();
-    QueryTuttiApp->SetParam("DATA", dataCorrente_);
-    QueryTuttiApp->SetParam("DATAFINE", dataFine_);
-    QueryTuttiApp->SetParam("ORAINIZIO", QTime(oraInizio_.hour(), oraInizio_.minute()));
-    QueryTuttiApp->SetParam("ORAFINE", QTime(oraFine_.hour(), oraFine_.minute()));
+    PreparaElencoTuttiApp(*QueryTuttiApp, modo_, selezione(), colonneElenchi());
     apriLista(QueryTuttiApp, SourceTuttiApp, GridTuttiApp);
     notificaCorrente(QueryTuttiApp);
 }
@@ -1717,16 +1583,10 @@ bool TAgendaForm::GeneraSettimana()
     // The proposal: the Monday of this week on an empty agenda, else the latest
     // sheet's day, or the first Monday after it.
     QDate proposta = QDate::currentDate().addDays(1 - QDate::currentDate().dayOfWeek());
-    {
-        IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
-        TabX()->IBTransaction1->Assicura();
-        q.SQL = {"SELECT DATA", "FROM AGETEST", "ORDER BY DATA DESC"};
-        q.Open();
-        if (!q.Eof()) {
-            proposta = q.Fields(0).AsDate();
-            if (proposta.dayOfWeek() != 1)
-                proposta = proposta.addDays(8 - proposta.dayOfWeek());
-        }
+    if (const std::optional<QDate> ultimo = UltimoGiornoSchede(TabX()->IBDatabase1, TabX()->IBTransaction1)) {
+        proposta = *ultimo;
+        if (proposta.dayOfWeek() != 1)
+            proposta = proposta.addDays(8 - proposta.dayOfWeek());
     }
     QDate lunedi = proposta;
     const int esito = curavel::GeneraSettimana(RifDataModule, this, lunedi);

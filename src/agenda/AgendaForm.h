@@ -10,6 +10,7 @@
 #include <QTime>
 #include <functional>
 
+#include "agenda/OperazioniAgenda.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/FormCuravel.h"
 #include "foundation/ModelloQuery.h"
@@ -44,17 +45,6 @@ public:
 private:
     TAgendaForm *form_;
     Genere genere_;
-};
-
-// What a selection dialog opens with and, on mrOk, answers.
-struct ValoriSelezione {
-    QDate dataInizio, dataFine;
-    QTime oraInizio, oraFine;
-    QStringList professionisti;   // codes between apostrophes
-    QStringList giorni;           // 1 (Monday) to 7 (Sunday)
-    QStringList prestazioni;      // codes between apostrophes
-    QStringList colori;           // colour codes
-    int filtro = 0;               // 0 every row, 1 only free, 2 only booked
 };
 
 enum class DialogoAgenda { Data, RangeDate, SelProf, TuttiApp, TuttiAppProf };
@@ -300,11 +290,6 @@ public:
          AbilitaNote1 = false, AttivaRadiografie = false;
     int ColoreFerie = 0, ColoreIndisp = 0, ColoreDispSupp = 0, ColoreGiroDaAgenda = 0;
 
-    // The SQL text of the three lists as they are built now (for the checks).
-    QStringList TestoAppuntamenti() const;
-    QStringList TestoDettagli(const QString &idScheda) const;
-    QStringList TestoTuttiApp() const;
-
 protected:
     int SituazioneForm() const override;
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -348,7 +333,9 @@ private:
     void colonneAppuntamenti();
     void correggiDataFine();
     void correggiOraInizio();
-    void assicuraPrestazioniStatus();
+    // The selection in force and the columns the row lists show, as the lists are read by.
+    ValoriSelezione selezione() const;
+    ColonneElenchi colonneElenchi() const;
     void caricaOperatori();
     bool locateRiga(IBQuery *q, const QString &ora, const QString &stanza, const QString &id = QString());
     void giorno(int delta);
