@@ -256,7 +256,7 @@ void BM_Agenda_ApreGiorno(benchmark::State &state)
     for (auto _ : state) {
         TAgendaForm f(nullptr, contesto.CellaDataModule);
         f.Posiziona(giorno, QString(), QString());
-        benchmark::DoNotOptimize(f.GridDettagli->grab());
+        benchmark::DoNotOptimize(f.findChild<QTableView *>(QStringLiteral("GridDettagli"))->grab());
     }
 }
 BENCHMARK(BM_Agenda_ApreGiorno)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
@@ -384,9 +384,11 @@ void BM_Agenda_GiornoSuccessivo(benchmark::State &state)
     f.Posiziona(FormatiLibreria().DateToStr(GiornoMisurato()), QString(), QString());
     f.show();
     QCoreApplication::processEvents();
+    auto *successivo = f.findChild<QPushButton *>(QStringLiteral("ButtonGiornoSucc"));
+    auto *precedente = f.findChild<QPushButton *>(QStringLiteral("ButtonGiornoPrec"));
     bool avanti = true;
     for (auto _ : state) {
-        (avanti ? f.ButtonGiornoSucc : f.ButtonGiornoPrec)->click();
+        (avanti ? successivo : precedente)->click();
         QCoreApplication::processEvents();
         avanti = !avanti;
     }

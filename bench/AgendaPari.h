@@ -16,6 +16,8 @@
 #include <memory>
 
 #include "agenda/AgendaForm.h"
+#include "foundation/ModelloQuery.h"
+#include "platform/IBDatabase.h"
 
 namespace agenda_pari {
 
@@ -39,8 +41,11 @@ inline FormaAgenda Forma(curavel::TAgendaForm &f)
             r.colonne += !g->isColumnHidden(c);
         return r;
     };
-    FormaAgenda forma{griglia(f.QueryAppuntamenti, f.GridAppuntamenti), griglia(f.QueryDettagli, f.GridDettagli), 0,
-                      f.size()};
+    // the grids by their names, each over its list
+    auto *schede = f.findChild<QTableView *>(QStringLiteral("GridAppuntamenti"));
+    auto *righe = f.findChild<QTableView *>(QStringLiteral("GridDettagli"));
+    auto lista = [](QTableView *g) { return static_cast<curavel::TModelloQuery *>(g->model())->Query(); };
+    FormaAgenda forma{griglia(lista(schede), schede), griglia(lista(righe), righe), 0, f.size()};
     for (QAbstractButton *b : f.findChildren<QAbstractButton *>())
         forma.pulsanti += b->isVisibleTo(&f);
     return forma;

@@ -261,7 +261,7 @@ void BM_Agenda_ApreGiorno(benchmark::State &state, Modo modo)
     for (auto _ : state) {
         TAgendaForm f(nullptr, contesto.c->CellaDataModule);
         f.Posiziona(giorno, QString(), QString());
-        benchmark::DoNotOptimize(f.GridDettagli->grab());
+        benchmark::DoNotOptimize(f.findChild<QTableView *>(QStringLiteral("GridDettagli"))->grab());
     }
 }
 BENCHMARK_CAPTURE(BM_Agenda_ApreGiorno, Locale, Locale)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
@@ -275,9 +275,11 @@ void BM_Agenda_GiornoSuccessivo(benchmark::State &state, Modo modo)
         return;
     TAgendaForm f(nullptr, contesto.c->CellaDataModule);
     f.Posiziona(FormatiLibreria().DateToStr(giornoMisurato()), QString(), QString());
+    auto *successivo = f.findChild<QPushButton *>(QStringLiteral("ButtonGiornoSucc"));
+    auto *precedente = f.findChild<QPushButton *>(QStringLiteral("ButtonGiornoPrec"));
     bool avanti = true;
     for (auto _ : state) {
-        (avanti ? f.ButtonGiornoSucc : f.ButtonGiornoPrec)->click();
+        (avanti ? successivo : precedente)->click();
         avanti = !avanti;
     }
 }

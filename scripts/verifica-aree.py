@@ -429,9 +429,9 @@ def verifica_scritture(radice, tabelle):
 # down, and one that no longer has any must leave the list.
 FINE_TRANSAZIONE = re.compile(r'(?:->|\.)\s*(Commit|CommitRetaining|Rollback|RollbackRetaining)\s*\(\s*\)')
 FINI_A_MANO = {
-    "src/agenda/AgendaForm.cpp": 1,  # status services added one by one, a failure keeps the transaction as it is
     "src/agenda/CollegamentiAgenda.cpp": 2,  # a failed or refused write is not rolled back
     "src/agenda/GenerazioneSchede.cpp": 2,  # batched commits keep what was written before a failure; a refused row is not rolled back
+    "src/agenda/OperazioniAgenda.cpp": 1,  # status services added one by one, a failure keeps the transaction as it is
     "src/agenda/RigheAgenda.cpp": 1,  # a failed deletion is not rolled back
     "src/agenda/ScrittureAppuntamenti.cpp": 2,  # the caller chooses whether a failure rolls back
     "src/agenda/SettBForm.cpp": 3,  # failed updates and inserts are not rolled back
@@ -537,7 +537,6 @@ def verifica_fini(radice):
 # only go down, and one that no longer has any must leave the list.
 TESTO_SQL = re.compile(r'^\s*(SELECT|INSERT|UPDATE|DELETE|MERGE|EXECUTE\s+PROCEDURE|WITH)\b', re.I)
 SQL_NELLE_FINESTRE = {
-    "src/agenda/AgendaForm.cpp": 5,
     "src/document_output/StFattureForm.cpp": 4,
     "src/documents/FattureForm.cpp": 1,
     "src/documents/FrameFattureEdit1.cpp": 3,

@@ -1,6 +1,9 @@
 #include "agenda/AgendaForm.h"
 #include "agenda/DialoghiAgenda.h"
 #include "agenda/DialoghiSchede.h"
+#include "agenda/EditazioneRapida.h"
+#include "agenda/MarcheAgenda.h"
+#include "agenda/RigheAgenda.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -33,7 +36,6 @@
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/IconaCuravel.h"
 #include "foundation/KitForm.h"
-#include "foundation/ModelloQuery.h"
 #include "foundation/PosizioneForm.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
@@ -44,130 +46,12 @@
 
 namespace curavel {
 
-QColor ColoreAgenda(int valore);
-
-// ---------------------------------------------------------------- the lists' model
-
-TModelloAgenda::TModelloAgenda(TAgendaForm *form, Genere genere) : TModelloQuery(form), form_(form), genere_(genere) {}
-
-QVariant TModelloAgenda::data(const QModelIndex &index, int role) const
-{
-    if (role != Qt::DisplayRole && role != Qt::BackgroundRole)
-        return TModelloQuery::data(index, role);
-    IBQuery *q = Query();
-    if (!index.isValid() || !q || !q->Active())
-        return TModelloQuery::data(index, role);
-    const QString nome = NomeCampo(index.column()).toUpper();
-    auto campo = [&](const char *n) {
-        const int i = q->IndiceCampo(QString::fromLatin1(n));
-        return i < 0 ? QVariant() : q->ValoreRiga(index.row(), i);
-    };
-    if (genere_ == Schede) {
-        if (role == Qt::BackgroundRole && nome == "CODICEPROFESSIONISTA" && form_->AttivaColoriSuNomiProf) {
-            const QString status = campo("STATUS").toString();
-            const int c = status == "1" ? form_->ColoreFerie : status == "2" ? form_->ColoreIndisp
-                        : status == "3" ? form_->ColoreDispSupp : 0;
-            if (c != 0)
-                return ColoreAgenda(c);
-        }
-        return TModelloQuery::data(index, role);
-    }
-    if (role == Qt::DisplayRole) {
-        if (nome == "ORA") {
-            const QVariant v = campo("ORA");
-            return v.isNull() ? QString() : v.toTime().toString("hh:mm");
-        }
-        if (nome == "DATIINCOMPLETI")
-            return campo("DATIINCOMPLETI").toString() == "1" ? QStringLiteral("*") : QString();
-        if (nome == "TEL" && form_->TelefonoDecodificato)
-            return form_->TelefonoDecodificatoDi(campo("CODICECLIENTE").toString());
-        return TModelloQuery::data(index, role);
-    }
-    // background
-    if (nome == "ORA") {
-        const int c = campo("COLORE").toInt();
-        if (c != 0)
-            return ColoreAgenda(c);
-    } else if (nome == "CODICECLIENTE") {
-        const QColor c = ColoreSegnoCliente(SegnoCliente(campo("NOTE").toString(), genere_ == Dettagli));
-        if (c.isValid())
-            return c;
-    } else if (nome == "CODICEPRESTAZIONE") {
-        if (form_->AttivaRadiografie) {
-            const QColor c = ColoreSegnoPrestazione(SegnoPrestazione(campo("NOTE").toString()));
-            if (c.isValid())
-                return c;
-        }
-    } else if ((nome == "STANZA" || nome == "PROGRESSIVO") && form_->AttivaColoriSuSt) {
-        const int c = campo("COLOREST").toInt();
-        if (c > 0)
-            return ColoreAgenda(c);
-    }
-    return TModelloQuery::data(index, role);
-}
-
-
-// ---------------------------------------------------------------- helpers
-
 namespace {
-
-bool flag(TTabXForm *tx, Chiave chiave) { return Impostazione::Attiva(tx, chiave); }
-
-// A colour setting: a decimal colour value; missing or unreadable gives the default.
-int coloreImpostazione(TTabXForm *tx, Chiave chiave, int predefinito)
-{
-    return Impostazione::Intero(tx, chiave).value_or(predefinito);
-}
 
 QTime oraImpostazione(TTabXForm *tx, Chiave chiave, const QTime &predefinita)
 {
     return Impostazione::Ora(tx, chiave).value_or(predefinita);
 }
-
-// An item of a selection list as the dialogs hand it (between apostrophes, or
-// bare), written back as an SQL literal of the stored code: a code holding an
-// apostrophe cannot break the statement.
-QString letteraleCodice(QString voce)
-{
-    return LetteraleSQL(CodiceDaVoce(voce.remove('"')));
-}
-
-QString listaIn(const QStringList &lista)
-{
-    QStringList r;
-    for (const QString &v : lista)
-        r << letteraleCodice(v);
-    return r.join(',');
-}
-
-// Weekdays 1 (Monday) .. 7 (Sunday) as EXTRACT(WEEKDAY) counts them (Sunday 0).
-QString listaGiorni(const QStringList &lista)
-{
-    QStringList r;
-    for (const QString &v : lista) {
-        QString t = v;
-        t.remove('"').remove('\'');
-        const std::optional<qint64> n = FormatiLibreria().StrToInt(t);
-        if (!n || *n < 1 || *n > 7)
-            continue;
-        r << QString::number(*n == 7 ? 0 : *n);
-    }
-    return r.join(',');
-}
-
-// The widths are those of the system's own font: a wider font still shows a
-// whole date and time.
-int larghezzaMinima(const QTableView *g, const QString &campo, int larghezza)
-{
-    const QFontMetrics fm(g->font());
-    if (campo == "ORA")
-        return std::max(larghezza, fm.horizontalAdvance("00:00") + 8);
-    if (campo == "DATA")
-        return std::max(larghezza, fm.horizontalAdvance("00/00/0000") + 8);
-    return larghezza;
-}
-
-constexpr int clWindow = int(0xFF000005);
 
 void colora(QWidget *w, QPalette::ColorRole ruolo, const QColor &colore)
 {
@@ -177,15 +61,6 @@ void colora(QWidget *w, QPalette::ColorRole ruolo, const QColor &colore)
 }
 
 } // namespace
-
-// Colour values of the settings and tables: 0x00BBGGRR, or a system colour
-// (high byte 0xFF), which paints as the grid's own colour.
-QColor ColoreAgenda(int valore)
-{
-    if ((unsigned(valore) & 0xFF000000u) != 0)
-        return {};
-    return DaValoreColore(valore);
-}
 
 std::function<bool(DialogoAgenda, TDataModuleCuravelF **, ValoriSelezione &)> &TAgendaForm::DialoghiSelezione()
 {
@@ -292,10 +167,7 @@ void TAgendaForm::creaComponenti()
     creaMenu();
 
     // the quick-edit box, drawn over the cell being edited
-    EditEditazioneRapida = new QLineEdit(GridDettagli->viewport());
-    EditEditazioneRapida->setObjectName("EditEditazioneRapida");
-    EditEditazioneRapida->setFrame(false);
-    EditEditazioneRapida->hide();
+    EditEditazioneRapida = new TEditazioneRapida(GridDettagli->viewport());
     EditEditazioneRapida->installEventFilter(this);
 
     GridDettagli->installEventFilter(this);
@@ -513,13 +385,14 @@ void TAgendaForm::creaCampiNascosti()
 
 void TAgendaForm::creaModelli()
 {
-    SourceAppuntamenti = new TModelloAgenda(this, TModelloAgenda::Schede);
+    const auto telefono = [this](const QString &cliente) { return TelefonoDecodificatoDi(cliente); };
+    SourceAppuntamenti = new TModelloAgenda(this, TModelloAgenda::Schede, imp_, telefono);
     SourceAppuntamenti->SetQuery(QueryAppuntamenti);
     GridAppuntamenti->setModel(SourceAppuntamenti);
-    SourceDettagli = new TModelloAgenda(this, TModelloAgenda::Dettagli);
+    SourceDettagli = new TModelloAgenda(this, TModelloAgenda::Dettagli, imp_, telefono);
     SourceDettagli->SetQuery(QueryDettagli);
     GridDettagli->setModel(SourceDettagli);
-    SourceTuttiApp = new TModelloAgenda(this, TModelloAgenda::TuttiApp);
+    SourceTuttiApp = new TModelloAgenda(this, TModelloAgenda::TuttiApp, imp_, telefono);
     SourceTuttiApp->SetQuery(QueryTuttiApp);
     GridTuttiApp->setModel(SourceTuttiApp);
 }
@@ -634,8 +507,8 @@ void TAgendaForm::collegaPulsanti()
     Collega(ButtonNuovoPiuUno, &QPushButton::clicked, this, [this] { NuovaRigaPiuUno(); });
     Collega(ButtonGeneraNuovoF3, &QPushButton::clicked, this, [this] { NuovaRigaComeUltimo(); });
     Collega(ButtonElimina, &QPushButton::clicked, this, [this] { EliminaRiga(); });
-    Collega(ButtonPiuUnMinuto, &QPushButton::clicked, this, [this] { AumentaDiUnMinuto(); });
-    Collega(ButtonMenoUnMinuto, &QPushButton::clicked, this, [this] { DiminuisciDiUnMinuto(); });
+    Collega(ButtonPiuUnMinuto, &QPushButton::clicked, this, [this] { spostaDiMinuti(1); });
+    Collega(ButtonMenoUnMinuto, &QPushButton::clicked, this, [this] { spostaDiMinuti(-1); });
     Collega(ButtonRicercheF4_Pagina1, &QPushButton::clicked, this, [this] { ButtonRicercheF4_Pagina1Click(); });
     Collega(ButtonRicercheF4_Pagina2, &QPushButton::clicked, this, [this] { ButtonRicercheF4_Pagina2Click(); });
     Collega(ButtonEditaClienteF5_Pagina1, &QPushButton::clicked, this, [this] { ButtonEditaClienteF5_Pagina1Click(); });
@@ -648,42 +521,43 @@ void TAgendaForm::collegaPulsanti()
 
 void TAgendaForm::collegaMenu()
 {
-    Collega(Impostazionistatusscheda1, &QAction::triggered, this, [this] { Impostazionistatusscheda1Click(); });
-    for (QAction *a : {Inserimentoappuntamento1, Inserimentoappuntamento2})
-        Collega(a, &QAction::triggered, this, [this] { Inserimentoappuntamento1Click(); });
-    Collega(Liberarigadaapp1, &QAction::triggered, this, [this] { Liberarigadaapp1Click(); });
-    Collega(Liberarigadaappuntamento1, &QAction::triggered, this, [this] { Liberarigadaappuntamento1Click(); });
-    Collega(Assegnacoloreapp1, &QAction::triggered, this, [this] { Assegnacoloreapp1Click(); });
-    Collega(Cambiastanzadellinterascheda1, &QAction::triggered, this, [this] { Cambiastanzadellinterascheda1Click(); });
-    Collega(Cambiocoloreorario1, &QAction::triggered, this, [this] { Cambiocoloreorario1Click(); });
-    Collega(RinumerazioneAppuntamenti1, &QAction::triggered, this, [this] { RinumerazioneAppuntamenti1Click(); });
-    Collega(Editazioneestesa1, &QAction::triggered, this, [this] { Editazioneestesa1Click(); });
-    Collega(Fatturazioneciclo1, &QAction::triggered, this, [this] { Fatturazioneciclo1Click(); });
-    Collega(RiempicomeRigaSopra1, &QAction::triggered, this, [this] { RiempicomeRigaSopra1Click(); });
-    Collega(RiempicomeRigaSopra2, &QAction::triggered, this, [this] { RiempicomeRigaSopra2Click(); });
-    Collega(Segnafatturato1, &QAction::triggered, this, [this] { Segnafatturato1Click(); });
-    Collega(Segnafatturato2, &QAction::triggered, this, [this] { Segnafatturato2Click(); });
-    Collega(Segnapagato1, &QAction::triggered, this, [this] { Segnapagato1Click(); });
-    Collega(Segnapagato2, &QAction::triggered, this, [this] { Segnapagato2Click(); });
-    Collega(InserisciValore1, &QAction::triggered, this, [this] { InserisciValore1Click(); });
-    Collega(Inseriscivalore2, &QAction::triggered, this, [this] { Inseriscivalore2Click(); });
-    Collega(NascondiMostranomepaziente1, &QAction::triggered, this, [this] { NascondiMostranomepaziente1Click(); });
-    const std::pair<QAction *, void (TAgendaForm::*)()> collegamenti[] = {
-        {Stampaappuntamentipaziente1, &TAgendaForm::Stampaappuntamentipaziente1Click},
-        {RiportaRadiografia1, &TAgendaForm::RiportaRadiografia1Click},
-        {RiportaRadiografia2, &TAgendaForm::RiportaRadiografia2Click},
-        {Stampaetichetteradiografie1, &TAgendaForm::Stampaetichetteradiografie1Click},
-        {Impegnostanze1, &TAgendaForm::Impegnostanze1Click},
-        {Trovaprimoappuntamentodisponibile1, &TAgendaForm::Trovaprimoappuntamentodisponibile1Click},
-        {Inseriscinotetramitegestionecontatti1, &TAgendaForm::Inseriscinotetramitegestionecontatti1Click},
-        {Consultatuttelenotedigestionecontatti1, &TAgendaForm::Consultatuttelenotedigestionecontatti1Click},
-        {Eliminanotecollegateingestionecontatti1, &TAgendaForm::Eliminanotecollegateingestionecontatti1Click},
-        {SchedaBrimo1, &TAgendaForm::SchedaBrimo1Click},
-        {PreventiviBrimo1, &TAgendaForm::PreventiviBrimo1Click},
-        {Richiami1, &TAgendaForm::Richiami1Click},
+    const auto daFare = [] { Avviso("Da implementare"); };
+    const std::pair<QAction *, std::function<void()>> collegamenti[] = {
+        {Impostazionistatusscheda1, [this] { Impostazionistatusscheda1Click(); }},
+        {Inserimentoappuntamento1, [this] { GestioneScheda(); }},
+        {Inserimentoappuntamento2, [this] { GestioneScheda(); }},
+        {Liberarigadaapp1, [this] { Liberarigadaapp1Click(); }},
+        {Liberarigadaappuntamento1, [this] { Liberarigadaappuntamento1Click(); }},
+        {Assegnacoloreapp1, [this] { Assegnacoloreapp1Click(); }},
+        {Cambiastanzadellinterascheda1, [this] { Cambiastanzadellinterascheda1Click(); }},
+        {Cambiocoloreorario1, [this] { Cambiocoloreorario1Click(); }},
+        {RinumerazioneAppuntamenti1, [this] { RinumerazioneAppuntamenti1Click(); }},
+        {Editazioneestesa1, [this] { Editazioneestesa1Click(); }},
+        {Fatturazioneciclo1, [this] { Fatturazioneciclo1Click(); }},
+        {RiempicomeRigaSopra1, [this] { riempiComeRigaSopra(true); }},
+        {RiempicomeRigaSopra2, [this] { riempiComeRigaSopra(false); }},
+        {Segnafatturato1, [this] { segnaRiga(true, Fatturato); }},
+        {Segnafatturato2, [this] { segnaRiga(false, Fatturato); }},
+        {Segnapagato1, [this] { segnaRiga(true, Pagato); }},
+        {Segnapagato2, [this] { segnaRiga(false, Pagato); }},
+        {InserisciValore1, [this] { segnaRiga(true, Valore); }},
+        {Inseriscivalore2, [this] { segnaRiga(false, Valore); }},
+        {NascondiMostranomepaziente1, [this] { NascondiMostranomepaziente1Click(); }},
+        {Stampaappuntamentipaziente1, [this] { Stampaappuntamentipaziente1Click(); }},
+        {RiportaRadiografia1, [this] { riportaRadiografia(true); }},
+        {RiportaRadiografia2, [this] { riportaRadiografia(false); }},
+        {Stampaetichetteradiografie1, [this] { Stampaetichetteradiografie1Click(); }},
+        {Impegnostanze1, [this] { Impegnostanze1Click(); }},
+        {Trovaprimoappuntamentodisponibile1, [this] { Trovaprimoappuntamentodisponibile1Click(); }},
+        {Inseriscinotetramitegestionecontatti1, daFare},
+        {Consultatuttelenotedigestionecontatti1, daFare},
+        {Eliminanotecollegateingestionecontatti1, daFare},
+        {SchedaBrimo1, [this] { schedaBrimo(false); }},
+        {PreventiviBrimo1, [this] { schedaBrimo(true); }},
+        {Richiami1, [this] { Richiami1Click(); }},
     };
-    for (const auto &[azione, metodo] : collegamenti)
-        Collega(azione, &QAction::triggered, this, [this, m = metodo] { (this->*m)(); });
+    for (const auto &[azione, comando] : collegamenti)
+        Collega(azione, &QAction::triggered, this, comando);
     // the x-ray item answers for the row under the cursor when its menu opens
     connect(PopupMenuDettagli, &QMenu::aboutToShow, this, [this] { abilitaRiportaRadiografia(true); });
     connect(PopupMenuTuttiApp, &QMenu::aboutToShow, this, [this] { abilitaRiportaRadiografia(false); });
@@ -718,23 +592,16 @@ void TAgendaForm::nascondiNomeScaduto()
 {
     TimerNascondiNomePazienteAuto->stop();
     // the menu stays on "shown": the next list shows the name again
-    if (TagEditazioneRapida < 0)
+    if (EditEditazioneRapida->Colonna() < 0)
         NascondiNomePaziente(false);
 }
 
 // ---------------------------------------------------------------- start
 
-void TAgendaForm::CaricaIcona()
-{
-    CaricaIconaCuravel(this);
-}
-
-void TAgendaForm::Inizializzazione() { inizializza(QDate::currentDate()); }
-
 void TAgendaForm::inizializza(const QDate &giorno)
 {
     TTabXForm *tx = TabX();
-    CaricaIcona();
+    CaricaIconaCuravel(this);
     ImpostaTitolo("Agenda appuntamenti");
 
     // Transazione2 starts where it is used, which restarts it anyway
@@ -742,38 +609,31 @@ void TAgendaForm::inizializza(const QDate &giorno)
     if (tr && !tr->InTransaction())
         tr->StartTransaction();
 
-    if (flag(tx, Chiave::AbilitaArchiviAlt))
+    if (Impostazione::Attiva(tx, Chiave::AbilitaArchiviAlt))
         DataModule()->ConnettiArchivioAlt();
 
-    listaProf_.clear();
-    listaGiorni_.clear();
-    listaPrest_.clear();
-    listaColori_.clear();
-    dataCorrente_ = dataFine_ = giorno;
-    filtro_ = 0;
+    sel_.professionisti.clear();
+    sel_.giorni.clear();
+    sel_.prestazioni.clear();
+    sel_.colori.clear();
+    sel_.dataInizio = sel_.dataFine = giorno;
+    sel_.filtro = 0;
     nomeNascosto_ = false;
 
-    BloccaSchedaSuFerie = flag(tx, Chiave::BloccaSchedaSuFerie);
-    VincolaSchedaSuIndisp = flag(tx, Chiave::VincolaSchedaSuIndisp);
-    AbBloccoAge = flag(tx, Chiave::AbBloccoAge);
-    RiportoStatus = flag(tx, Chiave::RiportoStatus);
-    AttivaColoriSuSt = flag(tx, Chiave::AttivaColoriSuSt);
-    AttivaColoriSuNomiProf = flag(tx, Chiave::AttivaColoriSuNomiProf);
-    TelefonoDecodificato = flag(tx, Chiave::TelefonoDecodificato);
-    AppNum = flag(tx, Chiave::AppNum);
-    AbilitaNote1 = flag(tx, Chiave::AbilitaNote1);
-    AttivaRadiografie = tx->GetV(ChiaveContesto::AttivaRadiografie) == "Si";
-    ColoreFerie = coloreImpostazione(tx, Chiave::ColoreFerie, clWindow);
-    ColoreIndisp = coloreImpostazione(tx, Chiave::ColoreIndisp, clWindow);
-    ColoreDispSupp = coloreImpostazione(tx, Chiave::ColoreDispSupp, clWindow);
-    ColoreGiroDaAgenda = coloreImpostazione(tx, Chiave::ColoreGiroDaAgenda, clWindow);
-    oraInizio_ = oraImpostazione(tx, Chiave::OraInizioDefault, QTime(8, 0));
-    oraFine_ = oraImpostazione(tx, Chiave::OraFineDefault, QTime(20, 0));
+    imp_ = ImpostazioniAgenda::Leggi(tx);
+    sel_.oraInizio = oraImpostazione(tx, Chiave::OraInizioDefault, QTime(8, 0));
+    sel_.oraFine = oraImpostazione(tx, Chiave::OraFineDefault, QTime(20, 0));
 
-    if (RiportoStatus)
-        assicuraPrestazioniStatus();
+    if (imp_.RiportoStatus) {
+        try {
+            AssicuraPrestazioniStatus(QueryAux1->Database(), QueryAux1->Transaction());
+        } catch (const IBError &) {
+            MessageDlg("Errore interno durante l'inizializzazione delle prestazioni default di status", TipoMsg::Error,
+                       mbOK);
+        }
+    }
 
-    if (flag(tx, Chiave::AbilitaDecodificaProf))
+    if (Impostazione::Attiva(tx, Chiave::AbilitaDecodificaProf))
         PanelDescrProfApp->show();
 
     // the users' names are read when a row first shows an operator
@@ -782,7 +642,7 @@ void TAgendaForm::inizializza(const QDate &giorno)
     operatoriCaricati_ = false;
 
     NascondiMostranomepaziente1->setText("Nascondi nome paziente");
-    InizializzaBufferDimCol();
+    larghezze_.Leggi(tx);
     PersonalizzaVisualizzazioneVociPopUp();
 
     if (Impostazione::Attiva(tx, Chiave::NascondiNomePazienteAuto)) {
@@ -794,26 +654,6 @@ void TAgendaForm::inizializza(const QDate &giorno)
     EffettuaSelezione(0);
     // read in the lists' transaction, just started: no transaction of its own
     CaricaPosizione(tr && tr->InTransaction() ? tr : nullptr);
-}
-
-void TAgendaForm::assicuraPrestazioniStatus()
-{
-    try {
-        for (const char *codice : {"FERIE", "INDISP", "DISPSUPP"}) {
-            QueryAux1->Close();
-            QueryAux1->SQL = {"SELECT * FROM PRESTSTD", "WHERE CODICEPRESTAZIONE=:CODICE"};
-            QueryAux1->SetParam("CODICE", QString::fromLatin1(codice));
-            QueryAux1->Open();
-            const bool trovata = !QueryAux1->IsEmpty();
-            QueryAux1->Close();
-            if (trovata)
-                continue;
-            AggiungiPrestazioneStandard(QueryAux1->Transaction(), QString::fromLatin1(codice));
-            QueryAux1->Transaction()->CommitRetaining();
-        }
-    } catch (const IBError &) {
-        MessageDlg("Errore interno durante l'inizializzazione delle prestazioni default di status", TipoMsg::Error, mbOK);
-    }
 }
 
 void TAgendaForm::caricaOperatori()
@@ -843,7 +683,7 @@ void TAgendaForm::EffettuaSelezione(int modo)
     ShapeSelProf->hide();
     ButtonTuttiApp_Pagina1->setText("&Tutti app.");
     ButtonTuttiApp_Pagina2->setText("&Tutti app.");
-    StaticData->setText(FormatiLibreria().DateToStr(dataCorrente_));
+    StaticData->setText(FormatiLibreria().DateToStr(sel_.dataInizio));
     dataCambiata();
     ButtonNuovaSerie->hide();
     switch (modo) {
@@ -851,19 +691,19 @@ void TAgendaForm::EffettuaSelezione(int modo)
         ButtonGiornoPrec->show();
         ButtonGiornoSucc->show();
         ShapeData_Pagina1->show();
-        listaProf_.clear();
-        listaGiorni_.clear();
-        listaPrest_.clear();
-        listaColori_.clear();
+        sel_.professionisti.clear();
+        sel_.giorni.clear();
+        sel_.prestazioni.clear();
+        sel_.colori.clear();
         MostraAppuntamenti();
         NotebookAgenda->setCurrentIndex(0);
         break;
     case 1:
         ShapeRangeDate_Pagina1->show();
-        listaProf_.clear();
-        listaGiorni_.clear();
-        listaPrest_.clear();
-        listaColori_.clear();
+        sel_.professionisti.clear();
+        sel_.giorni.clear();
+        sel_.prestazioni.clear();
+        sel_.colori.clear();
         MostraAppuntamenti();
         NotebookAgenda->setCurrentIndex(0);
         break;
@@ -871,17 +711,17 @@ void TAgendaForm::EffettuaSelezione(int modo)
         ShapeSelProf->show();
         ButtonTuttiApp_Pagina1->setText("&Tutti app. prof.");
         ButtonTuttiApp_Pagina2->setText("&Tutti app. prof.");
-        listaGiorni_.clear();
-        listaPrest_.clear();
-        listaColori_.clear();
+        sel_.giorni.clear();
+        sel_.prestazioni.clear();
+        sel_.colori.clear();
         MostraAppuntamenti();
         NotebookAgenda->setCurrentIndex(0);
         break;
     case 3:
-        listaProf_.clear();
-        listaGiorni_.clear();
-        listaPrest_.clear();
-        listaColori_.clear();
+        sel_.professionisti.clear();
+        sel_.giorni.clear();
+        sel_.prestazioni.clear();
+        sel_.colori.clear();
         MostraTuttiApp();
         NotebookAgenda->setCurrentIndex(1);
         break;
@@ -897,26 +737,26 @@ void TAgendaForm::EffettuaSelezione(int modo)
 
 void TAgendaForm::giorno(int delta)
 {
-    dataCorrente_ = dataCorrente_.addDays(delta);
+    sel_.dataInizio = sel_.dataInizio.addDays(delta);
     EffettuaSelezione(0);
 }
 
 void TAgendaForm::correggiDataFine()
 {
-    if (dataFine_ < dataCorrente_)
-        dataFine_ = dataCorrente_;
+    if (sel_.dataFine < sel_.dataInizio)
+        sel_.dataFine = sel_.dataInizio;
 }
 
 void TAgendaForm::correggiOraInizio()
 {
-    if (oraFine_ < oraInizio_)
-        oraInizio_ = oraFine_;
+    if (sel_.oraFine < sel_.oraInizio)
+        sel_.oraInizio = sel_.oraFine;
 }
 
 void TAgendaForm::SelezionaData()
 {
     ValoriSelezione v;
-    v.dataInizio = dataCorrente_;
+    v.dataInizio = sel_.dataInizio;
     auto &dlg = DialoghiSelezione();
     if (dlg && dlg(DialogoAgenda::Data, RifDataModule, v))
         ApplicaData(v.dataInizio);
@@ -926,8 +766,8 @@ void TAgendaForm::SelezionaRangeDate()
 {
     correggiDataFine();
     ValoriSelezione v;
-    v.dataInizio = dataCorrente_;
-    v.dataFine = dataFine_;
+    v.dataInizio = sel_.dataInizio;
+    v.dataFine = sel_.dataFine;
     auto &dlg = DialoghiSelezione();
     if (dlg && dlg(DialogoAgenda::RangeDate, RifDataModule, v))
         ApplicaRangeDate(v.dataInizio, v.dataFine);
@@ -937,9 +777,9 @@ void TAgendaForm::SelezionaProf()
 {
     correggiDataFine();
     ValoriSelezione v;
-    v.dataInizio = dataCorrente_;
-    v.dataFine = dataFine_;
-    v.professionisti = listaProf_;
+    v.dataInizio = sel_.dataInizio;
+    v.dataFine = sel_.dataFine;
+    v.professionisti = sel_.professionisti;
     auto &dlg = DialoghiSelezione();
     if (dlg && dlg(DialogoAgenda::SelProf, RifDataModule, v))
         ApplicaSelProf(v.dataInizio, v.dataFine, v.professionisti);
@@ -950,10 +790,10 @@ void TAgendaForm::SelezionaTuttiApp()
     correggiDataFine();
     correggiOraInizio();
     ValoriSelezione v;
-    v.dataInizio = dataCorrente_;
-    v.dataFine = dataFine_;
-    v.oraInizio = oraInizio_;
-    v.oraFine = oraFine_;
+    v.dataInizio = sel_.dataInizio;
+    v.dataFine = sel_.dataFine;
+    v.oraInizio = sel_.oraInizio;
+    v.oraFine = sel_.oraFine;
     auto &dlg = DialoghiSelezione();
     if (dlg && dlg(DialogoAgenda::TuttiApp, RifDataModule, v))
         ApplicaTuttiApp(v.dataInizio, v.dataFine, v.oraInizio, v.oraFine);
@@ -963,15 +803,15 @@ void TAgendaForm::SelezionaTuttiAppProf()
 {
     correggiOraInizio();
     ValoriSelezione v;
-    v.dataInizio = dataCorrente_;
-    v.dataFine = dataFine_;
-    v.oraInizio = oraInizio_;
-    v.oraFine = oraFine_;
-    v.professionisti = listaProf_;
-    v.giorni = listaGiorni_;
-    v.prestazioni = listaPrest_;
-    v.colori = listaColori_;
-    v.filtro = filtro_;
+    v.dataInizio = sel_.dataInizio;
+    v.dataFine = sel_.dataFine;
+    v.oraInizio = sel_.oraInizio;
+    v.oraFine = sel_.oraFine;
+    v.professionisti = sel_.professionisti;
+    v.giorni = sel_.giorni;
+    v.prestazioni = sel_.prestazioni;
+    v.colori = sel_.colori;
+    v.filtro = sel_.filtro;
     auto &dlg = DialoghiSelezione();
     if (dlg && dlg(DialogoAgenda::TuttiAppProf, RifDataModule, v))
         ApplicaTuttiAppProf(v);
@@ -979,142 +819,48 @@ void TAgendaForm::SelezionaTuttiAppProf()
 
 void TAgendaForm::ApplicaData(const QDate &giorno)
 {
-    dataCorrente_ = giorno;
+    sel_.dataInizio = giorno;
     EffettuaSelezione(0);
 }
 
 void TAgendaForm::ApplicaRangeDate(const QDate &inizio, const QDate &fine)
 {
-    dataCorrente_ = inizio;
-    dataFine_ = fine;
+    sel_.dataInizio = inizio;
+    sel_.dataFine = fine;
     EffettuaSelezione(1);
 }
 
 void TAgendaForm::ApplicaSelProf(const QDate &inizio, const QDate &fine, const QStringList &professionisti)
 {
-    dataCorrente_ = inizio;
-    dataFine_ = fine;
-    listaProf_ = professionisti;
+    sel_.dataInizio = inizio;
+    sel_.dataFine = fine;
+    sel_.professionisti = professionisti;
     EffettuaSelezione(2);
 }
 
 void TAgendaForm::ApplicaTuttiApp(const QDate &inizio, const QDate &fine, const QTime &oraInizio, const QTime &oraFine)
 {
-    dataCorrente_ = inizio;
-    dataFine_ = fine;
-    oraInizio_ = oraInizio;
-    oraFine_ = oraFine;
+    sel_.dataInizio = inizio;
+    sel_.dataFine = fine;
+    sel_.oraInizio = oraInizio;
+    sel_.oraFine = oraFine;
     EffettuaSelezione(3);
 }
 
 void TAgendaForm::ApplicaTuttiAppProf(const ValoriSelezione &v)
 {
-    oraInizio_ = v.oraInizio;
-    oraFine_ = v.oraFine;
-    listaGiorni_ = v.giorni;
-    listaPrest_ = v.prestazioni;
-    listaColori_ = v.colori;
-    filtro_ = v.filtro;
+    sel_.oraInizio = v.oraInizio;
+    sel_.oraFine = v.oraFine;
+    sel_.giorni = v.giorni;
+    sel_.prestazioni = v.prestazioni;
+    sel_.colori = v.colori;
+    sel_.filtro = v.filtro;
     EffettuaSelezione(4);
 }
 
 // ---------------------------------------------------------------- the three lists
 
-QStringList TAgendaForm::TestoAppuntamenti() const
-{
-    QStringList s = {"SELECT A.DATA,A.CODICEPROFESSIONISTA,A.TIPOTEMPO,",
-                     "A.FLAGCOLLEGAMENTO,A.ID,A.STATUS,",
-                     "B.DESCRIZIONE AS DESCRPROFAPP,",
-                     "B.CODICECOLLEGAMENTO AS CODCOLLPROF",
-                     "FROM AGETEST A LEFT JOIN PROFAPP B ON",
-                     "(A.CODICEPROFESSIONISTA=B.CODICE)",
-                     "WHERE (A.ID IS NOT NULL)"};
-    if (modo_ == 0) {
-        s << "AND(A.DATA=:DATA)";
-    } else {
-        s << "AND(A.DATA>=:DATA)" << "AND(A.DATA<=:DATAFINE)";
-        if (modo_ == 2 && !listaProf_.isEmpty())
-            s << "AND(A.CODICEPROFESSIONISTA IN (" + listaIn(listaProf_) + "))";
-    }
-    s << "ORDER BY A.DATA,A.CODICEPROFESSIONISTA";
-    return s;
-}
-
-QStringList TAgendaForm::TestoDettagli(const QString &idScheda) const
-{
-    QStringList s = {"SELECT A.ORA,"};
-    if (AttivaColoriSuSt)
-        s << "COALESCE(D.LETTERAST,A.CODICESTANZA) AS STANZA,D.COLOREST,";
-    else
-        s << "A.CODICESTANZA AS STANZA,";
-    if (AppNum)
-        s << "A.PROGRESSIVO,";
-    s << "A.OPERATORE,A.CODICEPRESTAZIONE,A.TIPOPRESTAZIONE,"
-      << "A.CODICECLIENTE,C.DATIINCOMPLETI,A.COGNOMENOME,A.NOTE,A.NOTE1,"
-      << "A.TEL,B.COLORE,A.IDAGENDA,A.CODICESTANZA,A.DATAULTIMAMODIFICA,"
-      << "A.COLORE AS CODCOLORE,A.CODICECOLLEGAMENTO"
-      << ",A.INF"
-      << "FROM AGERIG A LEFT JOIN COLORI B ON"
-      << "(A.COLORE=B.CODICE)"
-      << "LEFT JOIN CLIENTI C ON"
-      << "(A.CODICECLIENTE=C.CODICE)";
-    if (AttivaColoriSuSt)
-        s << "LEFT JOIN STANZE D ON" << "(A.CODICESTANZA=D.CODICE)";
-    if (idScheda.isEmpty())
-        s << "WHERE (A.IDSCHEDA IS NULL)";
-    else
-        s << "WHERE (A.IDSCHEDA=:IDSCHEDA)";
-    s << "ORDER BY A.ORA,STANZA";
-    return s;
-}
-
-QStringList TAgendaForm::TestoTuttiApp() const
-{
-    QStringList s = {"SELECT A.DATA,B.ORA,"};
-    if (AttivaColoriSuSt)
-        s << "COALESCE(E.LETTERAST,B.CODICESTANZA) AS STANZA,E.COLOREST,";
-    else
-        s << "B.CODICESTANZA AS STANZA,";
-    if (AppNum)
-        s << "B.PROGRESSIVO,";
-    s << "B.OPERATORE,A.CODICEPROFESSIONISTA,B.CODICEPRESTAZIONE,"
-      << "B.TIPOPRESTAZIONE,B.CODICECLIENTE,C.DATIINCOMPLETI,"
-      << "B.COGNOMENOME,B.NOTE,B.NOTE1,B.TEL,D.COLORE,A.STATUS,"
-      << "B.CODICESTANZA,A.ID,F.CODICECOLLEGAMENTO AS CODCOLLPROF,"
-      << "B.COLORE AS CODCOLORE"
-      << ",B.INF,B.CODICECOLLEGAMENTO"
-      << "FROM AGETEST A LEFT JOIN AGERIG B ON"
-      << "(A.ID=B.IDSCHEDA)"
-      << "LEFT JOIN CLIENTI C ON"
-      << "B.CODICECLIENTE=C.CODICE"
-      << "LEFT JOIN COLORI D ON"
-      << "(B.COLORE=D.CODICE)";
-    if (AttivaColoriSuSt)
-        s << "LEFT JOIN STANZE E ON" << "(B.CODICESTANZA=E.CODICE)";
-    s << "LEFT JOIN PROFAPP F ON" << "(A.CODICEPROFESSIONISTA=F.CODICE)"
-      << "WHERE (A.ID IS NOT NULL)";
-    s << "AND(A.DATA>=:DATA)" << "AND(A.DATA<=:DATAFINE)";
-    if (modo_ == 4) {
-        const QString giorni = listaGiorni(listaGiorni_);
-        if (!giorni.isEmpty())
-            s << "AND(EXTRACT(WEEKDAY FROM A.DATA) IN (" + giorni + "))";
-        if (!listaProf_.isEmpty())
-            s << "AND(A.CODICEPROFESSIONISTA IN (" + listaIn(listaProf_) + "))";
-    }
-    s << "AND(B.ORA>=:ORAINIZIO)" << "AND(B.ORA<=:ORAFINE)";
-    if (modo_ == 4) {
-        if (!listaPrest_.isEmpty())
-            s << "AND(B.CODICEPRESTAZIONE IN (" + listaIn(listaPrest_) + "))";
-        if (!listaColori_.isEmpty())
-            s << "AND(B.COLORE IN (" + listaIn(listaColori_) + "))";
-        if (filtro_ == 1)
-            s << "AND(COALESCE(B.CODICECLIENTE,'')='')";
-        else if (filtro_ == 2)
-            s << "AND(COALESCE(B.CODICECLIENTE,'')<>'')";
-    }
-    s << "ORDER BY A.DATA,A.CODICEPROFESSIONISTA,B.ORA,STANZA";
-    return s;
-}
+ColonneElenchi TAgendaForm::colonneElenchi() const { return {imp_.AttivaColoriSuSt, imp_.AppNum}; }
 
 void TAgendaForm::riavviaTransazione()
 {
@@ -1127,9 +873,9 @@ void TAgendaForm::riavviaTransazione()
 
 void TAgendaForm::chiudiListe()
 {
-    SettaColonneDettagliNelBuffer();
-    SettaColonneTuttiAppNelBuffer();
-    chiudiEditazioneRapida();
+    larghezze_.Conserva(GridDettagli, SourceDettagli, false);
+    larghezze_.Conserva(GridTuttiApp, SourceTuttiApp, true);
+    EditEditazioneRapida->Chiudi();
     telefoni_.clear();
     for (auto [q, m] : {std::pair{QueryAppuntamenti, SourceAppuntamenti}, std::pair{QueryDettagli, SourceDettagli},
                         std::pair{QueryTuttiApp, SourceTuttiApp}}) {
@@ -1147,7 +893,7 @@ void TAgendaForm::apriLista(IBQuery *q, TModelloAgenda *m, QTableView *g)
     sincronizzando_ = true;
     m->Ricarica();
     if (m == SourceAppuntamenti)
-        colonneAppuntamenti();
+        ImpostaColonneSchede(GridAppuntamenti, SourceAppuntamenti);
     else
         colonneDettagli(g, m, m == SourceTuttiApp);
     int colonna = g->currentIndex().column();
@@ -1218,10 +964,7 @@ void TAgendaForm::notificaCorrente(IBQuery *q)
 void TAgendaForm::MostraAppuntamenti()
 {
     riavviaTransazione();
-    QueryAppuntamenti->SQL = TestoAppuntamenti();
-    QueryAppuntamenti->SetParam("DATA", dataCorrente_);
-    if (modo_ != 0)
-        QueryAppuntamenti->SetParam("DATAFINE", dataFine_);
+    PreparaElencoSchede(*QueryAppuntamenti, modo_, sel_);
     apriLista(QueryAppuntamenti, SourceAppuntamenti, GridAppuntamenti);
     if (!sospendiNotifica_)
         notificaCorrente(QueryAppuntamenti);
@@ -1229,14 +972,10 @@ void TAgendaForm::MostraAppuntamenti()
 
 void TAgendaForm::MostraDettaglioAppuntamenti(const QString &idScheda)
 {
-    SettaColonneDettagliNelBuffer();
-    chiudiEditazioneRapida();
+    larghezze_.Conserva(GridDettagli, SourceDettagli, false);
+    EditEditazioneRapida->Chiudi();
     QueryDettagli->Close();
-    QueryDettagli->SQL = TestoDettagli(idScheda);
-    if (!idScheda.isEmpty()) {
-        const std::optional<qint64> id = FormatiLibreria().StrToInt(idScheda);
-        QueryDettagli->SetParam("IDSCHEDA", id ? QVariant(*id) : QVariant());
-    }
+    PreparaElencoRighe(*QueryDettagli, idScheda, colonneElenchi());
     apriLista(QueryDettagli, SourceDettagli, GridDettagli);
     notificaCorrente(QueryDettagli);
 }
@@ -1244,69 +983,16 @@ void TAgendaForm::MostraDettaglioAppuntamenti(const QString &idScheda)
 void TAgendaForm::MostraTuttiApp()
 {
     riavviaTransazione();
-    QueryTuttiApp->SQL = TestoTuttiApp();
-    QueryTuttiApp->SetParam("DATA", dataCorrente_);
-    QueryTuttiApp->SetParam("DATAFINE", dataFine_);
-    QueryTuttiApp->SetParam("ORAINIZIO", QTime(oraInizio_.hour(), oraInizio_.minute()));
-    QueryTuttiApp->SetParam("ORAFINE", QTime(oraFine_.hour(), oraFine_.minute()));
+    PreparaElencoTuttiApp(*QueryTuttiApp, modo_, sel_, colonneElenchi());
     apriLista(QueryTuttiApp, SourceTuttiApp, GridTuttiApp);
     notificaCorrente(QueryTuttiApp);
 }
 
 // ---------------------------------------------------------------- columns
 
-void TAgendaForm::colonneAppuntamenti()
-{
-    TModelloAgenda *m = SourceAppuntamenti;
-    for (int c = 0; c < m->columnCount(); ++c) {
-        const QString n = m->NomeCampo(c).toUpper();
-        if (n == "DATA") {
-            m->ImpostaTitolo(c, "Data");
-            GridAppuntamenti->setColumnHidden(c, false);
-            GridAppuntamenti->setColumnWidth(c, larghezzaMinima(GridAppuntamenti, n, 74));
-        } else if (n == "CODICEPROFESSIONISTA") {
-            m->ImpostaTitolo(c, "Profess.");
-            GridAppuntamenti->setColumnHidden(c, false);
-            GridAppuntamenti->setColumnWidth(c, 74);
-        } else {
-            GridAppuntamenti->setColumnHidden(c, true);
-        }
-    }
-}
-
 void TAgendaForm::colonneDettagli(QTableView *g, TModelloAgenda *m, bool pagina2)
 {
-    struct Colonna {
-        const char *campo, *titolo;
-        int larghezza;
-    };
-    static const Colonna colonne[] = {
-        {"DATA", "Data", 74}, {"CODICEPROFESSIONISTA", "Profess.", 74}, {"ORA", "Ora", 40}, {"STANZA", "St.", 20},
-        {"PROGRESSIVO", "Pr", 20}, {"OPERATORE", "Op.", 25}, {"CODICEPRESTAZIONE", "Prestaz.", 70},
-        {"TIPOPRESTAZIONE", "PC.", 25}, {"CODICECLIENTE", "Cliente", 70}, {"DATIINCOMPLETI", "I.", 15},
-        {"COGNOMENOME", "Cognome Nome", 250}, {"NOTE", "Note", 200}, {"NOTE1", "Note 1", 200}, {"TEL", "Tel.", 250},
-        {"INF", "Inf", 0},
-    };
-    const QStringList nascosti1 = {"COLORE", "IDAGENDA", "CODICESTANZA", "COLOREST", "DATAULTIMAMODIFICA",
-                                   "CODCOLORE", "CODICECOLLEGAMENTO"};
-    const QStringList nascosti2 = {"COLORE", "STATUS", "CODICESTANZA", "ID", "CODCOLLPROF", "COLOREST", "CODCOLORE"};
-    for (int c = 0; c < m->columnCount(); ++c) {
-        const QString n = m->NomeCampo(c).toUpper();
-        bool visibile = !(pagina2 ? nascosti2 : nascosti1).contains(n);
-        if (n == "NOTE1" && !AbilitaNote1)
-            visibile = false;
-        g->setColumnHidden(c, !visibile);
-        for (const Colonna &col : colonne) {
-            if (n != QLatin1String(col.campo))
-                continue;
-            QString titolo = QString::fromUtf8(col.titolo);
-            if (n == "TEL" && TelefonoDecodificato)
-                titolo = "Tel.-Info";
-            m->ImpostaTitolo(c, titolo);
-            if (col.larghezza > 0 && visibile)
-                g->setColumnWidth(c, larghezzaMinima(g, n, col.larghezza));
-        }
-    }
+    ImpostaColonneRighe(g, m, pagina2, imp_.AbilitaNote1, imp_.TelefonoDecodificato);
     const int nome = m->ColonnaPerNome("COGNOMENOME");
     if (nome >= 0) {
         if (nomeNascosto_)
@@ -1314,10 +1000,7 @@ void TAgendaForm::colonneDettagli(QTableView *g, TModelloAgenda *m, bool pagina2
         else if (TimerNascondiNomePazienteAuto->property("armato").toBool() && TimerNascondiNomePazienteAuto->interval() > 0)
             TimerNascondiNomePazienteAuto->start();
     }
-    if (pagina2)
-        RecuperaColonneTuttiAppDalBuffer();
-    else
-        RecuperaColonneDettagliDalBuffer();
+    larghezze_.Ripristina(g, m, pagina2);
 }
 
 // ---------------------------------------------------------------- current records
@@ -1326,7 +1009,7 @@ void TAgendaForm::schedaCorrenteCambiata()
 {
     const bool righe = QueryAppuntamenti->Active() && !QueryAppuntamenti->IsEmpty();
     StaticData->setText(righe ? QueryAppuntamenti->FieldByName("DATA").AsString()
-                              : FormatiLibreria().DateToStr(dataCorrente_));
+                              : FormatiLibreria().DateToStr(sel_.dataInizio));
     dataCambiata();
     LabelDescrProfApp->setText(righe ? QueryAppuntamenti->FieldByName("DESCRPROFAPP").AsString() : QString());
     MostraDettaglioAppuntamenti(EditID_Pagina1->text());
@@ -1522,33 +1205,20 @@ bool TAgendaForm::eventFilter(QObject *o, QEvent *e)
         // the key map acts on release; its press goes nowhere else
         if (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F12 && k->key() != Qt::Key_F1 && k->key() != Qt::Key_F10) {
             if (e->type() == QEvent::KeyRelease && !k->isAutoRepeat()) {
-                EseguiComando(this, [&] {
-                    if (pagina1)
-                        GridDettagliKeyUp(k->key(), k->modifiers());
-                    else
-                        GridTuttiAppKeyUp(k->key(), k->modifiers());
-                });
+                EseguiComando(this, [&] { tasto(pagina1, k->key(), k->modifiers()); });
             }
             return true;
         }
         if (e->type() == QEvent::KeyPress) {
             const QString t = k->text();
             if (!t.isEmpty() && t.at(0).isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-                EseguiComando(this, [&] {
-                    if (pagina1)
-                        GridDettagliKeyPress(t);
-                    else
-                        GridTuttiAppKeyPress(t);
-                });
+                EseguiComando(this, [&] { digitazione(pagina1, t); });
                 return true;
             }
         }
     }
     return TFormCuravel::eventFilter(o, e);
 }
-
-bool TAgendaForm::GridDettagliKeyUp(int t, Qt::KeyboardModifiers m) { return tasto(true, t, m); }
-bool TAgendaForm::GridTuttiAppKeyUp(int t, Qt::KeyboardModifiers m) { return tasto(false, t, m); }
 
 // The function keys without a popup item (F1, F10 and the Alt keys are the
 // items' shortcuts). Page 1 acts whatever the sheet status did to the buttons;
@@ -1561,7 +1231,7 @@ bool TAgendaForm::tasto(bool pagina1, int t, Qt::KeyboardModifiers)
     if (pagina1) {
         switch (t) {
         case Qt::Key_F2: Stampaappuntamentipaziente1Click(); return true;
-        case Qt::Key_F11: RiportaRadiografia1Click(); return true;
+        case Qt::Key_F11: riportaRadiografia(true); return true;
         case Qt::Key_F12: Stampaetichetteradiografie1Click(); return true;
         case Qt::Key_F3: NuovaRigaComeUltimo(); return true;
         case Qt::Key_F4: ButtonRicercheF4_Pagina1Click(); return true;
@@ -1571,14 +1241,14 @@ bool TAgendaForm::tasto(bool pagina1, int t, Qt::KeyboardModifiers)
             ButtonEditaClienteF5_Pagina1Click();
             return true;
         case Qt::Key_F7: ButtonFatturazF7_Pagina1Click(); return true;
-        case Qt::Key_F8: AumentaDiUnMinuto(); return true;
-        case Qt::Key_F9: DiminuisciDiUnMinuto(); return true;
+        case Qt::Key_F8: spostaDiMinuti(1); return true;
+        case Qt::Key_F9: spostaDiMinuti(-1); return true;
         default: return false;
         }
     }
     switch (t) {
     case Qt::Key_F11:
-        RiportaRadiografia2Click();
+        riportaRadiografia(false);
         return true;
     case Qt::Key_F3:
         if (!ButtonDuplicaF3->isEnabled())
@@ -1591,7 +1261,7 @@ bool TAgendaForm::tasto(bool pagina1, int t, Qt::KeyboardModifiers)
         ButtonRicercheF4_Pagina2Click();
         return true;
     case Qt::Key_F5:
-        if (!colonnaCliente || AbBloccoAge)
+        if (!colonnaCliente || imp_.AbBloccoAge)
             return false;
         ButtonEditaClienteF5_Pagina2Click();
         return true;
@@ -1604,9 +1274,6 @@ bool TAgendaForm::tasto(bool pagina1, int t, Qt::KeyboardModifiers)
         return false;
     }
 }
-
-void TAgendaForm::GridDettagliKeyPress(const QString &testo) { digitazione(true, testo); }
-void TAgendaForm::GridTuttiAppKeyPress(const QString &testo) { digitazione(false, testo); }
 
 void TAgendaForm::digitazione(bool pagina1, const QString &testo)
 {
@@ -1627,12 +1294,12 @@ void TAgendaForm::digitazione(bool pagina1, const QString &testo)
         BloccoRiga blocco = BloccoAgeRig(DataModule(), id, ora, stanza);
         if (!blocco)
             return;
-        scritto = AssegnaValorePC(id, ora, stanza, testo);
+        scritto = AssegnaValorePC(DataModule(), id, ora, stanza, testo);
     } else {
         // another user holding the row stops here
         if (!BloccoAgeRig(DataModule(), id, ora, stanza))
             return;
-        scritto = colonna == "ORA" && AssegnaOrario(id, stanza, ora);
+        scritto = colonna == "ORA" && AssegnaOrario(this, DataModule(), id, stanza, ora);
     }
     if (!scritto)
         return;
@@ -1651,7 +1318,7 @@ void TAgendaForm::Posiziona(const QString &data, const QString &professionista, 
     const std::optional<QDate> d = FormatiLibreria().StrToDate(data);
     if (!d)
         return;
-    dataCorrente_ = *d;
+    sel_.dataInizio = *d;
     EffettuaSelezione(0);
     posizionaSu(professionista, ora);
 }
@@ -1684,15 +1351,15 @@ void TAgendaForm::ButtonNuovaSchedaClick()
 {
     AggiornaGriglia();
     const bool modo2 = modo_ == 2;
-    const QString prof = modo2 && !listaProf_.isEmpty() ? CodiceDaVoce(listaProf_.first()) : QString();
-    const EsitoSchede e = NuovaScheda(RifDataModule, this, prof, modo2 ? dataCorrente_ : QDate());
+    const QString prof = modo2 && !sel_.professionisti.isEmpty() ? CodiceDaVoce(sel_.professionisti.first()) : QString();
+    const EsitoSchede e = NuovaScheda(RifDataModule, this, prof, modo2 ? sel_.dataInizio : QDate());
     if (e.professionista.isEmpty() && !e.ok)
         return; // cancelled
-    dataCorrente_ = e.dataIniziale;
-    dataFine_ = e.tipo == TNuovaScForm::GiornoSingolo    ? e.dataIniziale
+    sel_.dataInizio = e.dataIniziale;
+    sel_.dataFine = e.tipo == TNuovaScForm::GiornoSingolo    ? e.dataIniziale
                 : e.tipo == TNuovaScForm::SettimanaCompleta ? e.dataIniziale.addDays(6)
                                                            : e.dataFinale;
-    listaProf_ = {LetteraleSQL(e.professionista)};
+    sel_.professionisti = {LetteraleSQL(e.professionista)};
     if (e.ok)
         EffettuaSelezione(2);
 }
@@ -1701,14 +1368,14 @@ void TAgendaForm::ButtonEliminaSchedaClick()
 {
     AggiornaGriglia();
     const bool modo2 = modo_ == 2;
-    const QString prof = modo2 ? (listaProf_.isEmpty() ? QString() : CodiceDaVoce(listaProf_.first()))
+    const QString prof = modo2 ? (sel_.professionisti.isEmpty() ? QString() : CodiceDaVoce(sel_.professionisti.first()))
                                : professionistaCorrente();
-    const EsitoSchede e = EliminaScheda(RifDataModule, this, prof, dataCorrente_, modo2 ? dataFine_ : dataCorrente_);
+    const EsitoSchede e = EliminaScheda(RifDataModule, this, prof, sel_.dataInizio, modo2 ? sel_.dataFine : sel_.dataInizio);
     if (!e.ok)
         return;
-    dataCorrente_ = e.dataIniziale;
-    dataFine_ = e.tipo == TEliminaScForm::SchedaCorrente ? e.dataIniziale : e.dataFinale;
-    listaProf_ = {LetteraleSQL(e.professionista)};
+    sel_.dataInizio = e.dataIniziale;
+    sel_.dataFine = e.tipo == TEliminaScForm::SchedaCorrente ? e.dataIniziale : e.dataFinale;
+    sel_.professionisti = {LetteraleSQL(e.professionista)};
     EffettuaSelezione(2);
 }
 
@@ -1717,23 +1384,17 @@ bool TAgendaForm::GeneraSettimana()
     // The proposal: the Monday of this week on an empty agenda, else the latest
     // sheet's day, or the first Monday after it.
     QDate proposta = QDate::currentDate().addDays(1 - QDate::currentDate().dayOfWeek());
-    {
-        IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
-        TabX()->IBTransaction1->Assicura();
-        q.SQL = {"SELECT DATA", "FROM AGETEST", "ORDER BY DATA DESC"};
-        q.Open();
-        if (!q.Eof()) {
-            proposta = q.Fields(0).AsDate();
-            if (proposta.dayOfWeek() != 1)
-                proposta = proposta.addDays(8 - proposta.dayOfWeek());
-        }
+    if (const std::optional<QDate> ultimo = UltimoGiornoSchede(TabX()->IBDatabase1, TabX()->IBTransaction1)) {
+        proposta = *ultimo;
+        if (proposta.dayOfWeek() != 1)
+            proposta = proposta.addDays(8 - proposta.dayOfWeek());
     }
     QDate lunedi = proposta;
     const int esito = curavel::GeneraSettimana(RifDataModule, this, lunedi);
     if (esito < 0)
         return false; // cancelled: date and lists stay
-    dataCorrente_ = lunedi;
-    dataFine_ = lunedi.addDays(6);
+    sel_.dataInizio = lunedi;
+    sel_.dataFine = lunedi.addDays(6);
     if (esito == 0) {
         // the sheets generated before the failure stay: the user must know the week is incomplete
         Avviso("Attenzione: la generazione della settimana si è interrotta.\r\n"
@@ -1758,14 +1419,14 @@ void TAgendaForm::showEvent(QShowEvent *e)
 void TAgendaForm::closeEvent(QCloseEvent *e)
 {
     TimerNascondiNomePazienteAuto->stop();
-    chiudiEditazioneRapida();
-    SettaColonneDettagliNelBuffer();
-    SettaColonneTuttiAppNelBuffer();
-    SalvaBufferDimCol();
-    listaProf_.clear();
-    listaGiorni_.clear();
-    listaPrest_.clear();
-    listaColori_.clear();
+    EditEditazioneRapida->Chiudi();
+    larghezze_.Conserva(GridDettagli, SourceDettagli, false);
+    larghezze_.Conserva(GridTuttiApp, SourceTuttiApp, true);
+    larghezze_.Salva(TabX());
+    sel_.professionisti.clear();
+    sel_.giorni.clear();
+    sel_.prestazioni.clear();
+    sel_.colori.clear();
     if (AperturaAutonoma) {
         // the queries go before the connection they point at is freed with the context
         for (TModelloAgenda *m : {SourceAppuntamenti, SourceDettagli, SourceTuttiApp})

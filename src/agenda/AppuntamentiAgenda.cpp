@@ -1,5 +1,6 @@
 // Booking and editing one slot of the agenda: the quick entry, clearing, the
 // client, service, room and colour assignments and the series of a colour.
+#include "agenda/AppuntamentiAgenda.h"
 #include "agenda/AgendaForm.h"
 #include "agenda/DataModuleAgenda.h"
 
@@ -96,11 +97,6 @@ bool TAgendaForm::InserimentoAppuntamento(const QString &idScheda, const QString
     return true;
 }
 
-bool TAgendaForm::ModificaAppuntamento(const QString &idScheda, const QString &ora, const QString &stanza)
-{
-    return InserimentoAppuntamento(idScheda, ora, stanza);
-}
-
 // ---------------------------------------------------------------- clearing a slot
 
 bool TAgendaForm::EliminaAppuntamento(const QString &idScheda, const QString &ora, const QString &stanza,
@@ -148,23 +144,23 @@ QString telefoni(TDataModuleCuravelF *dm, const QString &codice)
 
 } // namespace
 
-bool TAgendaForm::EditaCliente(const QString &idScheda, const QString &ora, const QString &stanza,
-                               const QString &codiceCliente)
+bool EditaCliente(QWidget *owner, TDataModuleCuravelF **rifDm, const QString &idScheda, const QString &ora,
+                  const QString &stanza, const QString &codiceCliente)
 {
     RichiestaRegistroClienti r;
     r.codice = codiceCliente;
     ClienteScelto scelto;
-    if (!RegistroClienti()(this, RifDataModule, r, scelto))
+    if (!RegistroClienti()(owner, rifDm, r, scelto))
         return false;
 
-    TDataModuleCuravelF *dm = DataModule();
+    TDataModuleCuravelF *dm = *rifDm;
     const QString tel = telefoni(dm, scelto.codice);
     const QString note1 = testoClassificazione(dm, scelto.classificazione1, scelto.classificazione2);
 
     ValoriAppuntamento v = {{QStringLiteral("CODICECLIENTE"), scelto.codice, {}},
                             {QStringLiteral("COGNOMENOME"), testoONull(ApostrofoInAcuto(scelto.ragSoc)), {}},
                             {QStringLiteral("TEL"), testoONull(ApostrofoInAcuto(tel)), {}},
-                            {QStringLiteral("OPERATORE"), TabX()->NumUser, {}},
+                            {QStringLiteral("OPERATORE"), dm->TabX()->NumUser, {}},
                             {QStringLiteral("DATAULTIMAMODIFICA"), QDate::currentDate(), {}}};
     if (!note1.isEmpty())
         v.push_back({QStringLiteral("NOTE1"), note1, {}});
@@ -173,12 +169,13 @@ bool TAgendaForm::EditaCliente(const QString &idScheda, const QString &ora, cons
         QStringLiteral("Errore interno durante l'assegnazione del nuovo cliente all'appuntamento"));
 }
 
-bool TAgendaForm::RicercaAssegnaCliente(const QString &idScheda, const QString &ora, const QString &stanza,
-                                        const QString &codiceCliente)
+bool RicercaAssegnaCliente(QWidget *owner, TDataModuleCuravelF **rifDm, const QString &idScheda,
+                           const QString &ora, const QString &stanza, const QString &codiceCliente)
 {
-    TDataModuleCuravelF *dm = DataModule();
+    TDataModuleCuravelF *dm = *rifDm;
+    TTabXForm *tx = dm->TabX();
     QString codice;
-    if (!Impostazione::Attiva(TabX(), Chiave::AbilitaArchiviAlt)) {
+    if (!Impostazione::Attiva(tx, Chiave::AbilitaArchiviAlt)) {
         RichiestaRicercaRVM r;
         r.NomeTabella = QStringLiteral("CLIENTI");
         r.CodiceProgettoForm = dm->CodiceProgetto;
@@ -191,13 +188,13 @@ bool TAgendaForm::RicercaAssegnaCliente(const QString &idScheda, const QString &
         r.CampiRitorno = {QStringLiteral("CODICE")};
         if (!codiceCliente.isEmpty())
             r.Posiziona = {{QStringLiteral("CODICE"), codiceCliente}};
-        const QString risposta = EseguiRicercaRVM(TabX()->NumUser, this, r.Testo());
+        const QString risposta = EseguiRicercaRVM(tx->NumUser, owner, r.Testo());
         if (risposta.isEmpty())
             return false;
         codice = EstraiElementoW(risposta, 1, QLatin1Char(';'));
     } else {
         SceltaClientiAlt scelta;
-        if (!RicercaClientiAlt()(this, RifDataModule, scelta))
+        if (!RicercaClientiAlt()(owner, rifDm, scelta))
             return false;
         switch (scelta.archivio) {
         case SceltaClientiAlt::Corrente:
@@ -219,19 +216,19 @@ bool TAgendaForm::RicercaAssegnaCliente(const QString &idScheda, const QString &
         }
     }
 
-    IBQuery *q = QueryAux1;
-    q->Close();
-    q->SQL = {QStringLiteral("SELECT RAGSOC,CLASSIFICAZIONE1,CLASSIFICAZIONE2"), QStringLiteral("FROM CLIENTI"),
-              QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
-    q->SetParam(QStringLiteral("CODICE"), codice);
-    q->Open();
+    // in the lists' own transaction
+    IBQuery q(nullptr, tx->IBDatabase1, tx->IBDatabase1->DefaultTransaction());
+    q.SQL = {QStringLiteral("SELECT RAGSOC,CLASSIFICAZIONE1,CLASSIFICAZIONE2"), QStringLiteral("FROM CLIENTI"),
+             QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
+    q.SetParam(QStringLiteral("CODICE"), codice);
+    q.Open();
     QString nome, class1, class2;
-    if (!q->Eof()) {
-        nome = q->FieldByName(QStringLiteral("RAGSOC")).AsString();
-        class1 = q->FieldByName(QStringLiteral("CLASSIFICAZIONE1")).AsString();
-        class2 = q->FieldByName(QStringLiteral("CLASSIFICAZIONE2")).AsString();
+    if (!q.Eof()) {
+        nome = q.FieldByName(QStringLiteral("RAGSOC")).AsString();
+        class1 = q.FieldByName(QStringLiteral("CLASSIFICAZIONE1")).AsString();
+        class2 = q.FieldByName(QStringLiteral("CLASSIFICAZIONE2")).AsString();
     }
-    q->Close();
+    q.Close();
     const QString tel = telefoni(dm, codice);
     const QString note1 = testoClassificazione(dm, class1, class2);
 
@@ -245,12 +242,13 @@ bool TAgendaForm::RicercaAssegnaCliente(const QString &idScheda, const QString &
 
 // ---------------------------------------------------------------- room and service
 
-bool TAgendaForm::RicercaAssegnaStanza(const QString &idScheda, const QString &ora, QString &stanza)
+bool RicercaAssegnaStanza(QWidget *owner, TDataModuleCuravelF **rifDm, const QString &idScheda, const QString &ora,
+                          QString &stanza)
 {
     QString nuova = stanza;
-    if (!ScegliStanza(RifDataModule, this, nuova))
+    if (!ScegliStanza(rifDm, owner, nuova))
         return false;
-    if (!Agenda(DataModule()).ScriviAppuntamento({idScheda, ora, stanza},
+    if (!Agenda(*rifDm).ScriviAppuntamento({idScheda, ora, stanza},
                                                  {{QStringLiteral("CODICESTANZA"), nuova, {}}}, ErroreSalvataggio,
                                                  false))
         return false;
@@ -258,10 +256,12 @@ bool TAgendaForm::RicercaAssegnaStanza(const QString &idScheda, const QString &o
     return true;
 }
 
-bool TAgendaForm::RicercaAssegnaPrestazione(const QString &idScheda, const QString &ora, const QString &stanza,
-                                            const QString &codiceProfColl, const QString &prestazione)
+bool RicercaAssegnaPrestazione(QWidget *owner, TDataModuleCuravelF **rifDm, const QString &idScheda,
+                               const QString &ora, const QString &stanza, const QString &codiceProfColl,
+                               const QString &prestazione)
 {
-    TDataModuleCuravelF *dm = DataModule();
+    TDataModuleCuravelF *dm = *rifDm;
+    TTabXForm *tx = dm->TabX();
     RichiestaRicercaRVM r;
     if (!codiceProfColl.isEmpty()) {
         r = RicercaPrestazioniProfessionisti(dm, {codiceProfColl}, prestazione);
@@ -271,24 +271,23 @@ bool TAgendaForm::RicercaAssegnaPrestazione(const QString &idScheda, const QStri
         if (!prestazione.isEmpty())
             r.Posiziona = {{QStringLiteral("CODICEPRESTAZIONE"), prestazione}};
     }
-    const QString risposta = EseguiRicercaRVM(TabX()->NumUser, this, r.Testo());
+    const QString risposta = EseguiRicercaRVM(tx->NumUser, owner, r.Testo());
     if (risposta.isEmpty())
         return false;
     const QString codice = EstraiElementoW(risposta, 1, QLatin1Char(';'));
 
-    IBQuery *q = QueryAux1;
     bool radiografia = false;
-    if (TabX()->GetV(ChiaveContesto::AttivaRadiografie) == QLatin1String("Si")) {
+    if (tx->GetV(ChiaveContesto::AttivaRadiografie) == QLatin1String("Si")) {
         radiografia = Agenda(dm).VerificaPrestazioneRadiologica(codice);
         if (radiografia) {
-            // an x-ray already recorded is not asked for again
-            q->Close();
-            q->SQL = {QStringLiteral("SELECT NOTE FROM AGERIG")};
-            condizioneSlot(q, idScheda, ora, stanza);
-            q->Open();
-            if (!q->Eof() && q->Fields(0).AsString().contains(QLatin1String("##")))
+            // an x-ray already recorded is not asked for again; in the lists' own transaction
+            IBQuery q(nullptr, tx->IBDatabase1, tx->IBDatabase1->DefaultTransaction());
+            q.SQL = {QStringLiteral("SELECT NOTE FROM AGERIG")};
+            condizioneSlot(&q, idScheda, ora, stanza);
+            q.Open();
+            if (!q.Eof() && q.Fields(0).AsString().contains(QLatin1String("##")))
                 radiografia = false;
-            q->Close();
+            q.Close();
         }
     }
 
@@ -300,8 +299,8 @@ bool TAgendaForm::RicercaAssegnaPrestazione(const QString &idScheda, const QStri
 
 // ---------------------------------------------------------------- colour and series
 
-bool TAgendaForm::CheckAppuntamentiAdiacenti(const QString &idScheda, const QString &ora, const QString &stanza,
-                                             QStringList &orari)
+bool CheckAppuntamentiAdiacenti(IBDatabase *db, IBTransaction *tr, const QString &idScheda, const QString &ora,
+                                const QString &stanza, QStringList &orari)
 {
     orari.clear();
     const Formati &f = FormatiLibreria();
@@ -311,7 +310,7 @@ bool TAgendaForm::CheckAppuntamentiAdiacenti(const QString &idScheda, const QStr
     if (!id || !t || !st)
         return false;
 
-    IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
+    IBQuery q(nullptr, db, tr);
     // a row lacking colour, service, client or name belongs to no series
     q.SQL = {QStringLiteral("SELECT COLORE,CODICEPRESTAZIONE,CODICECLIENTE,COGNOMENOME FROM AGERIG")};
     condizioneSlot(&q, idScheda, ora, stanza);
@@ -390,26 +389,28 @@ bool TAgendaForm::CheckAppuntamentiAdiacenti(const QString &idScheda, const QStr
     return false;
 }
 
-bool TAgendaForm::RicercaAssegnaColore(const QString &idScheda, const QString &ora, const QString &stanza,
-                                       const QString &prestazione, const QString &colore)
+bool RicercaAssegnaColore(QWidget *owner, TDataModuleCuravelF **rifDm, int coloreGiro, const QString &idScheda,
+                          const QString &ora, const QString &stanza, const QString &prestazione,
+                          const QString &colore)
 {
+    TTabXForm *tx = (*rifDm)->TabX();
     QStringList orari;
-    if (CheckAppuntamentiAdiacenti(idScheda, ora, stanza, orari)) {
+    if (CheckAppuntamentiAdiacenti(tx->IBDatabase1, tx->IBTransaction1, idScheda, ora, stanza, orari)) {
         Avviso(QStringLiteral("Attenzione: per modificare il colore ad una serie di appuntamenti è necessario "
                               "applicare la modifica al primo appuntamento"));
         return false;
     }
     QString codice;
     {
-        TColoriForm form(this, RifDataModule);
+        TColoriForm form(owner, rifDm);
         form.SettaPerRicerca(colore);
         if (ExecModal(&form) != mrOk)
             return false;
         codice = form.QueryColori->FieldByName(QStringLiteral("CODICE")).AsString();
     }
-    TDataModuleCuravelF *dm = DataModule();
+    TDataModuleCuravelF *dm = *rifDm;
     // a row reserved by the colour of the rounds gets the placeholder service
-    const bool giro = prestazione.isEmpty() && dm->OttieniColore(codice) == ColoreGiroDaAgenda;
+    const bool giro = prestazione.isEmpty() && dm->OttieniColore(codice) == coloreGiro;
 
     // the series' rows change together
     std::vector<RigaAgenda> serie = {{idScheda, ora, stanza}};
@@ -423,41 +424,38 @@ bool TAgendaForm::RicercaAssegnaColore(const QString &idScheda, const QString &o
 
 // ---------------------------------------------------------------- handlers
 
-namespace {
-
 // F4 on the slot already filled from the page's list: the routine of the column
 // under the slot's lock, then the list reopened on the slot and the column.
-void ricercaPerColonna(TAgendaForm *f, IBQuery *schede, IBQuery *righe, QTableView *griglia, TModelloQuery *modello,
-                       const QString &colonna)
+void TAgendaForm::ricercaPerColonna(IBQuery *schede, IBQuery *righe, QTableView *griglia, TModelloAgenda *modello,
+                                    const QString &colonna)
 {
-    const QString id = f->RigaIdScheda, ora = f->RigaOra;
-    QString stanza = f->RigaStanza;
+    const QString id = RigaIdScheda, ora = RigaOra;
+    QString stanza = RigaStanza;
     const QString profColl = campo(schede, "CODCOLLPROF");
     const QString prestazione = campo(righe, "CODICEPRESTAZIONE");
     const QString cliente = campo(righe, "CODICECLIENTE");
     const QString colore = campo(righe, "CODCOLORE");
-    BloccoRiga blocco = BloccoAgeRig(f->DataModule(), id, ora, stanza);
+    BloccoRiga blocco = BloccoAgeRig(DataModule(), id, ora, stanza);
     if (!blocco)
         return;
     bool scritto = true;
     if (colonna == QLatin1String("STANZA"))
-        scritto = f->RicercaAssegnaStanza(id, ora, stanza);
+        scritto = RicercaAssegnaStanza(this, RifDataModule, id, ora, stanza);
     else if (colonna == QLatin1String("CODICEPRESTAZIONE"))
-        scritto = f->RicercaAssegnaPrestazione(id, ora, stanza, profColl, prestazione);
+        scritto = RicercaAssegnaPrestazione(this, RifDataModule, id, ora, stanza, profColl, prestazione);
     else if (colonna == QLatin1String("CODICECLIENTE"))
-        scritto = f->RicercaAssegnaCliente(id, ora, stanza, cliente);
+        scritto = RicercaAssegnaCliente(this, RifDataModule, id, ora, stanza, cliente);
     else if (colonna == QLatin1String("ORA"))
-        scritto = f->RicercaAssegnaColore(id, ora, stanza, prestazione, colore);
-    else if (colonna == QLatin1String("NOTE") && righe == f->QueryTuttiApp)
-        scritto = f->ProgressivoNoteTuttiApp(id, ora, stanza);
+        scritto = RicercaAssegnaColore(this, RifDataModule, imp_.ColoreGiroDaAgenda, id, ora, stanza, prestazione,
+                                       colore);
+    else if (colonna == QLatin1String("NOTE") && righe == QueryTuttiApp)
+        scritto = ProgressivoNoteTuttiApp(id, ora, stanza);
     blocco.Rilascia();
     if (!scritto)
         return;
-    f->RiapriERiposiziona(id, ora, stanza);
+    RiapriERiposiziona(id, ora, stanza);
     fuocoColonna(griglia, modello, righe, colonna);
 }
-
-} // namespace
 
 void TAgendaForm::ButtonRicercheF4_Pagina1Click()
 {
@@ -473,7 +471,7 @@ void TAgendaForm::ButtonRicercheF4_Pagina1Click()
             return Avviso(QStringLiteral("Non è possibile modificare il colore di un appuntamento collegato"));
         if (!RiempiSlotCorrente())
             return;
-        ricercaPerColonna(this, QueryAppuntamenti, QueryDettagli, GridDettagli, SourceDettagli, colonna);
+        ricercaPerColonna(QueryAppuntamenti, QueryDettagli, GridDettagli, SourceDettagli, colonna);
     });
 }
 
@@ -488,7 +486,7 @@ void TAgendaForm::ButtonRicercheF4_Pagina2Click()
             return Avviso(QStringLiteral("Non è possibile modificare il colore di un appuntamento collegato"));
         if (!RiempiSlotCorrente())
             return;
-        ricercaPerColonna(this, QueryTuttiApp, QueryTuttiApp, GridTuttiApp, SourceTuttiApp, colonna);
+        ricercaPerColonna(QueryTuttiApp, QueryTuttiApp, GridTuttiApp, SourceTuttiApp, colonna);
     });
 }
 
@@ -507,7 +505,7 @@ void TAgendaForm::ButtonEditaClienteF5_Pagina1Click()
         BloccoRiga blocco = BloccoAgeRig(DataModule(), id, ora, stanza);
         if (!blocco)
             return;
-        const bool scritto = EditaCliente(id, ora, stanza, cliente);
+        const bool scritto = EditaCliente(this, RifDataModule, id, ora, stanza, cliente);
         blocco.Rilascia();
         if (scritto)
             RiapriERiposiziona(id, ora, stanza);
@@ -527,7 +525,7 @@ void TAgendaForm::ButtonEditaClienteF5_Pagina2Click()
         BloccoRiga blocco = BloccoAgeRig(DataModule(), id, ora, stanza);
         if (!blocco)
             return;
-        const bool scritto = EditaCliente(id, ora, stanza, cliente);
+        const bool scritto = EditaCliente(this, RifDataModule, id, ora, stanza, cliente);
         blocco.Rilascia();
         if (scritto)
             RiapriERiposiziona(id, ora, stanza);
@@ -600,7 +598,8 @@ void TAgendaForm::Assegnacoloreapp1Click()
         BloccoRiga blocco = BloccoAgeRig(DataModule(), id, ora, stanza);
         if (!blocco)
             return;
-        const bool scritto = RicercaAssegnaColore(id, ora, stanza, prestazione, colore);
+        const bool scritto =
+            RicercaAssegnaColore(this, RifDataModule, imp_.ColoreGiroDaAgenda, id, ora, stanza, prestazione, colore);
         blocco.Rilascia();
         if (!scritto)
             return;
@@ -609,7 +608,5 @@ void TAgendaForm::Assegnacoloreapp1Click()
             GridDettagli->setFocus();
     });
 }
-
-void TAgendaForm::Inserimentoappuntamento1Click() { GestioneScheda(); }
 
 } // namespace curavel

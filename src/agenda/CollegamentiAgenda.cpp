@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <exception>
 
+#include "agenda/CollegamentiAgenda.h"
 #include "agenda/AgendaForm.h"
 #include "agenda/DialoghiAgenda.h"
 #include "agenda/ImpStanForm.h"
@@ -102,9 +103,6 @@ void TAgendaForm::riportaRadiografia(bool pagina1)
     RiportaRadiografia(id, ora, stanza);
 }
 
-void TAgendaForm::RiportaRadiografia1Click() { riportaRadiografia(true); }
-void TAgendaForm::RiportaRadiografia2Click() { riportaRadiografia(false); }
-
 void TAgendaForm::abilitaRiportaRadiografia(bool pagina1)
 {
     IBQuery *lista = pagina1 ? QueryDettagli : QueryTuttiApp;
@@ -155,24 +153,11 @@ void TAgendaForm::Trovaprimoappuntamentodisponibile1Click()
         return;
     const QString professionista = ApostrofoInAcuto(opzioni.EditProfessionista->text());
 
-    // free: no service, no client, no note and no name; a sheet without rows has no free time
-    IBQuery *q = QueryAux1;
-    q->Close();
-    q->SQL = {QStringLiteral("SELECT FIRST 1 A.DATA,B.ORA"), QStringLiteral("FROM AGETEST A JOIN AGERIG B ON"),
-              QStringLiteral("(A.ID=B.IDSCHEDA)"), QStringLiteral("WHERE A.CODICEPROFESSIONISTA=:PROFESSIONISTA"),
-              QStringLiteral("AND(A.DATA>=:DATA)"), QStringLiteral("AND(B.CODICEPRESTAZIONE IS NULL)"),
-              QStringLiteral("AND(B.CODICECLIENTE IS NULL)"), QStringLiteral("AND(B.NOTE IS NULL)"),
-              QStringLiteral("AND(B.COGNOMENOME IS NULL)"), QStringLiteral("ORDER BY A.DATA,B.ORA")};
-    q->SetParam(QStringLiteral("PROFESSIONISTA"), professionista);
-    q->SetParam(QStringLiteral("DATA"), DataCorrente());
-    q->Open();
-    if (q->Eof()) {
-        q->Close();
+    const auto libero = PrimoOrarioLibero(QueryAux1->Database(), QueryAux1->Transaction(), professionista,
+                                          DataCorrente());
+    if (!libero)
         return Avviso(QStringLiteral("Nessun appuntamento trovato"));
-    }
-    const QDate data = q->Fields(0).AsDate();
-    const QTime ora = q->Fields(1).AsTime();
-    q->Close();
+    const auto [data, ora] = *libero;
 
     const bool stessaScheda = !vuota(QueryAppuntamenti) && professionista == corrente
                               && QueryAppuntamenti->FieldByName(QStringLiteral("DATA")).AsDate() == data;
@@ -185,10 +170,6 @@ void TAgendaForm::Trovaprimoappuntamentodisponibile1Click()
 }
 
 // ---------------------------------------------------------------- contact notes
-
-void TAgendaForm::Inseriscinotetramitegestionecontatti1Click() { Avviso(QStringLiteral("Da implementare")); }
-void TAgendaForm::Consultatuttelenotedigestionecontatti1Click() { Avviso(QStringLiteral("Da implementare")); }
-void TAgendaForm::Eliminanotecollegateingestionecontatti1Click() { Avviso(QStringLiteral("Da implementare")); }
 
 // ---------------------------------------------------------------- the clinical-chart program
 
@@ -233,9 +214,6 @@ void TAgendaForm::schedaBrimo(bool preventivi)
     }
 }
 
-void TAgendaForm::SchedaBrimo1Click() { schedaBrimo(false); }
-void TAgendaForm::PreventiviBrimo1Click() { schedaBrimo(true); }
-
 // ---------------------------------------------------------------- the patient's recall
 
 void TAgendaForm::Richiami1Click()
@@ -251,14 +229,46 @@ void TAgendaForm::Richiami1Click()
         return Avviso(QStringLiteral("Nessun paziente associato all'appuntamento"));
     if (prestazione.isEmpty())
         return Avviso(QStringLiteral("Nessuna prestazione associata all'appuntamento"));
-    TDataModuleCuravelF *dm = DataModule();
-    if (!dm->VerificaEsistenzaCliente(cliente))
+    if (!DataModule()->VerificaEsistenzaCliente(cliente))
         return Avviso(QStringLiteral("Paziente inesistente"));
-    const QString professionista = campo(QueryAppuntamenti, "CODICEPROFESSIONISTA");
-    const QString profColl = campo(QueryAppuntamenti, "CODCOLLPROF");
-    const QDate giorno = QueryAppuntamenti->FieldByName(QStringLiteral("DATA")).AsDate();
+    AppuntamentoRichiamo a;
+    a.cliente = cliente;
+    a.prestazione = prestazione;
+    a.paziente = campo(QueryDettagli, "COGNOMENOME");
+    a.professionista = campo(QueryAppuntamenti, "CODICEPROFESSIONISTA");
+    a.professionistaFatturante = campo(QueryAppuntamenti, "CODCOLLPROF");
+    a.giorno = QueryAppuntamenti->FieldByName(QStringLiteral("DATA")).AsDate();
+    RichiamoDaAppuntamento(this, RifDataModule, a);
+}
 
-    IBQuery *q = QueryAux1;
+// ---------------------------------------------------------------- what the links do
+
+std::optional<std::pair<QDate, QTime>> PrimoOrarioLibero(IBDatabase *db, IBTransaction *tr,
+                                                         const QString &professionista, const QDate &dal)
+{
+    // free: no service, no client, no note and no name; a sheet without rows has no free time
+    IBQuery q(nullptr, db, tr);
+    q.SQL = {QStringLiteral("SELECT FIRST 1 A.DATA,B.ORA"), QStringLiteral("FROM AGETEST A JOIN AGERIG B ON"),
+             QStringLiteral("(A.ID=B.IDSCHEDA)"), QStringLiteral("WHERE A.CODICEPROFESSIONISTA=:PROFESSIONISTA"),
+             QStringLiteral("AND(A.DATA>=:DATA)"), QStringLiteral("AND(B.CODICEPRESTAZIONE IS NULL)"),
+             QStringLiteral("AND(B.CODICECLIENTE IS NULL)"), QStringLiteral("AND(B.NOTE IS NULL)"),
+             QStringLiteral("AND(B.COGNOMENOME IS NULL)"), QStringLiteral("ORDER BY A.DATA,B.ORA")};
+    q.SetParam(QStringLiteral("PROFESSIONISTA"), professionista);
+    q.SetParam(QStringLiteral("DATA"), dal);
+    q.Open();
+    if (q.Eof())
+        return std::nullopt;
+    return std::pair{q.Fields(0).AsDate(), q.Fields(1).AsTime()};
+}
+
+void RichiamoDaAppuntamento(QWidget *owner, TDataModuleCuravelF **rifDm, const AppuntamentoRichiamo &a)
+{
+    TDataModuleCuravelF *dm = *rifDm;
+    TTabXForm *tx = dm->TabX();
+    const QString &cliente = a.cliente, &prestazione = a.prestazione, &professionista = a.professionista;
+    // in the lists' own transaction, which the writes below commit
+    IBQuery lettura(nullptr, tx->IBDatabase1, tx->IBDatabase1->DefaultTransaction());
+    IBQuery *q = &lettura;
     const auto leggi = [q](QStringList sql, const std::vector<std::pair<QString, QVariant>> &parametri) {
         q->Close();
         q->SQL = std::move(sql);
@@ -271,20 +281,21 @@ void TAgendaForm::Richiami1Click()
     };
 
     DatiRichiamo dati;
-    if (!profColl.isEmpty()) {
-        if (const auto d = DescrizionePrestazione(q->Database(), q->Transaction(), profColl, prestazione))
+    if (!a.professionistaFatturante.isEmpty()) {
+        if (const auto d =
+                DescrizionePrestazione(q->Database(), q->Transaction(), a.professionistaFatturante, prestazione))
             dati.descrizioneVisita = d->descrizione1;
     } else {
         dati.descrizioneVisita = DescrizionePrestazioneStandard(q->Database(), q->Transaction(), prestazione).value_or(QString());
     }
-    dati.paziente = campo(QueryDettagli, "COGNOMENOME");
+    dati.paziente = a.paziente;
     dati.medico = professionista;
     dati.cellulare = leggi({QStringLiteral("SELECT CELLRICHIAMIEAVVISI FROM CLIENTI"), QStringLiteral("WHERE CODICE=:CODICE")},
                            {{QStringLiteral("CODICE"), cliente}});
     dati.cellulareModificabile = dati.cellulare.isEmpty();
 
     RispostaRichiamo risposta;
-    if (!InserimentoRichiamo()(this, RifDataModule, dati, risposta))
+    if (!InserimentoRichiamo()(owner, rifDm, dati, risposta))
         return;
     const QString cellulare = dati.cellulareModificabile ? risposta.cellulare.trimmed() : dati.cellulare;
 
@@ -306,12 +317,12 @@ void TAgendaForm::Richiami1Click()
     }
 
     // a day the target month lacks falls on that month's last day
-    const QDate dataRichiamo = giorno.addMonths(risposta.mesi);
+    const QDate dataRichiamo = a.giorno.addMonths(risposta.mesi);
     const QString nomeProfessionista =
         NomeProfessionista(q->Database(), q->Transaction(), professionista).value_or(QString());
     int id = 0;
     try {
-        id = TabX()->ValoreGeneratore(QStringLiteral("IDRICHIAMICOUNTER")).toInt();
+        id = tx->ValoreGeneratore(QStringLiteral("IDRICHIAMICOUNTER")).toInt();
         NuovoRichiamo r;
         r.id = id;
         r.dataCreazione = QDate::currentDate();
@@ -331,7 +342,7 @@ void TAgendaForm::Richiami1Click()
         MessageDlg(QStringLiteral("Errore interno durante l'inserimento del richiamo"), TipoMsg::Error, mbOK);
         return;
     }
-    RegistroRichiami()(this, RifDataModule, id);
+    RegistroRichiami()(owner, rifDm, id);
 }
 
 } // namespace curavel

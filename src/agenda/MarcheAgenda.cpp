@@ -4,6 +4,7 @@
 // row another user holds is refused with the data module's message.
 #include <QTableView>
 
+#include "agenda/MarcheAgenda.h"
 #include "agenda/AgendaForm.h"
 #include "agenda/DataModuleAgenda.h"
 #include "agenda/DialoghiAgenda.h"
@@ -40,9 +41,6 @@ bool scriviSlot(TDataModuleCuravelF *dm, const QString &colonna, const QVariant 
     return Agenda(dm).Segna({idScheda, ora, stanza}, colonna, valore, errore, annulla);
 }
 
-// The marks' handlers.
-enum GenereSegno { Fatturato, Pagato, Valore };
-
 // A note that would not fit its column is refused before anything is written.
 bool notaAccettabile(const QString &nota)
 {
@@ -69,49 +67,41 @@ bool slotLibero(IBQuery *q)
 
 // ---------------------------------------------------------------- routines
 
-bool TAgendaForm::SettaTogliFatturato(const QString &idScheda, const QString &ora, const QString &stanza,
-                                      const QString &nota)
+std::optional<bool> SettaTogliFatturato(TDataModuleCuravelF *dm, const QString &idScheda, const QString &ora,
+                                        const QString &stanza, const QString &nota)
 {
     const QString nuova = InvertiSegno(nota, SegnoNota::Fatturato);
     if (!notaAccettabile(nuova))
-        return false;
-    const bool fatto = scriviSlot(DataModule(), QStringLiteral("NOTE"), NotaPerScrittura(nuova), idScheda, ora, stanza,
-                    ErroreSettaggio);
-    RiapriERiposiziona(idScheda, ora, stanza);
-    return fatto;
+        return std::nullopt;
+    return scriviSlot(dm, QStringLiteral("NOTE"), NotaPerScrittura(nuova), idScheda, ora, stanza, ErroreSettaggio);
 }
 
-bool TAgendaForm::SettaTogliPagato(const QString &idScheda, const QString &ora, const QString &stanza,
-                                   const QString &tipoPrestazione)
+std::optional<bool> SettaTogliPagato(TDataModuleCuravelF *dm, const QString &idScheda, const QString &ora,
+                                     const QString &stanza, const QString &tipoPrestazione)
 {
-    const bool fatto = scriviSlot(DataModule(), QStringLiteral("TIPOPRESTAZIONE"), NotaPerScrittura(SegnaPagato(tipoPrestazione)), idScheda, ora, stanza,
-                    ErroreSettaggio);
-    RiapriERiposiziona(idScheda, ora, stanza);
-    return fatto;
+    return scriviSlot(dm, QStringLiteral("TIPOPRESTAZIONE"), NotaPerScrittura(SegnaPagato(tipoPrestazione)),
+                      idScheda, ora, stanza, ErroreSettaggio);
 }
 
-bool TAgendaForm::InserisciValore(const QString &idScheda, const QString &ora, const QString &stanza,
-                                  const QString &nota)
+std::optional<bool> InserisciValore(QWidget *owner, TDataModuleCuravelF *dm, const QString &idScheda,
+                                    const QString &ora, const QString &stanza, const QString &nota)
 {
     QString testo = ValoreVisitaProposto(nota);
-    if (!InputQuery(QStringLiteral("Inserimento importo"), QStringLiteral("Impostare un valore:"), testo, this))
-        return false;
+    if (!InputQuery(QStringLiteral("Inserimento importo"), QStringLiteral("Impostare un valore:"), testo, owner))
+        return std::nullopt;
     const std::optional<double> valore = LeggiValoreVisita(testo);
     if (!valore) {
         Avviso(QStringLiteral("Inserire un valore numerico valido"));
-        return false;
+        return std::nullopt;
     }
     const QString nuova = ImpostaValoreVisita(nota, *valore);
     if (!notaAccettabile(nuova))
-        return false;
-    const bool fatto = scriviSlot(DataModule(), QStringLiteral("NOTE"), NotaPerScrittura(nuova), idScheda, ora, stanza,
-                    ErroreSettaggio);
-    RiapriERiposiziona(idScheda, ora, stanza);
-    return fatto;
+        return std::nullopt;
+    return scriviSlot(dm, QStringLiteral("NOTE"), NotaPerScrittura(nuova), idScheda, ora, stanza, ErroreSettaggio);
 }
 
-bool TAgendaForm::AssegnaValorePC(const QString &idScheda, const QString &ora, const QString &stanza,
-                                  const QString &carattere)
+bool AssegnaValorePC(TDataModuleCuravelF *dm, const QString &idScheda, const QString &ora, const QString &stanza,
+                     const QString &carattere)
 {
     if (carattere.isEmpty())
         return false;
@@ -124,12 +114,12 @@ bool TAgendaForm::AssegnaValorePC(const QString &idScheda, const QString &ora, c
     if (c >= 'a' && c <= 'z')
         c = c.toUpper();
     const QString valore = ApostrofoInAcuto(QString(c));
-    return scriviSlot(DataModule(), QStringLiteral("TIPOPRESTAZIONE"), valore, idScheda, ora, stanza,
-                    QStringLiteral("Errore interno durante l'assegnazione del valore PC"), false);
+    return scriviSlot(dm, QStringLiteral("TIPOPRESTAZIONE"), valore, idScheda, ora, stanza,
+                      QStringLiteral("Errore interno durante l'assegnazione del valore PC"), false);
 }
 
-bool TAgendaForm::SettaStatusAppuntamento(const QString &idScheda, const QString &ora, const QString &stanza,
-                                          const QString &nota, int status)
+bool SettaStatusAppuntamento(TDataModuleCuravelF *dm, const QString &idScheda, const QString &ora,
+                             const QString &stanza, const QString &nota, int status)
 {
     static const QString segni[] = {SegnoNota::Venuto, SegnoNota::Erogata, SegnoNota::AssenteGiust,
                                     SegnoNota::AssenteIngiust};
@@ -138,33 +128,31 @@ bool TAgendaForm::SettaStatusAppuntamento(const QString &idScheda, const QString
     const QString nuova = ImpostaSegnoStatus(nota, segni[status]);
     if (!notaAccettabile(nuova))
         return false;
-    return scriviSlot(DataModule(), QStringLiteral("NOTE"), NotaPerScrittura(nuova), idScheda, ora, stanza,
-                    ErroreSettaggio);
+    return scriviSlot(dm, QStringLiteral("NOTE"), NotaPerScrittura(nuova), idScheda, ora, stanza, ErroreSettaggio);
 }
 
-bool TAgendaForm::SettaProgressivoNote(const QString &idScheda, const QString &ora, const QString &stanza,
-                                       const QString &valore)
+bool SettaProgressivoNote(TDataModuleCuravelF *dm, const QString &idScheda, const QString &ora,
+                          const QString &stanza, const QString &valore)
 {
     // the note as the row holds it now: the list may be older
     QString nota;
     {
-        IBQuery *q = QueryAux2;
-        q->Close();
-        q->SQL = {QStringLiteral("SELECT NOTE FROM AGERIG"), QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"),
-                  QStringLiteral("AND(ORA=:ORA)"), QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
-        q->SetParam(QStringLiteral("IDSCHEDA"), idScheda);
-        q->SetParam(QStringLiteral("ORA"), oraSlot(ora));
-        q->SetParam(QStringLiteral("CODICESTANZA"), stanza);
-        q->Open();
-        if (!q->Eof())
-            nota = q->Fields(0).AsString();
-        q->Close();
+        IBDatabase *db = dm->TabX()->IBDatabase1;
+        IBQuery q(nullptr, db, db->DefaultTransaction());
+        q.SQL = {QStringLiteral("SELECT NOTE FROM AGERIG"), QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"),
+                 QStringLiteral("AND(ORA=:ORA)"), QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
+        q.SetParam(QStringLiteral("IDSCHEDA"), idScheda);
+        q.SetParam(QStringLiteral("ORA"), oraSlot(ora));
+        q.SetParam(QStringLiteral("CODICESTANZA"), stanza);
+        q.Open();
+        if (!q.Eof())
+            nota = q.Fields(0).AsString();
+        q.Close();
     }
     const QString nuova = (ApostrofoInAcuto(valore) + QLatin1Char(' ') + nota).trimmed();
     if (!notaAccettabile(nuova))
         return false;
-    return scriviSlot(DataModule(), QStringLiteral("NOTE"), NotaPerScrittura(nuova), idScheda, ora, stanza,
-                    ErroreSettaggio);
+    return scriviSlot(dm, QStringLiteral("NOTE"), NotaPerScrittura(nuova), idScheda, ora, stanza, ErroreSettaggio);
 }
 
 bool TAgendaForm::ProgressivoNoteTuttiApp(const QString &idScheda, const QString &ora, const QString &stanza)
@@ -175,14 +163,15 @@ bool TAgendaForm::ProgressivoNoteTuttiApp(const QString &idScheda, const QString
     QString valore = QStringLiteral("1/") + QString::number(QueryTuttiApp->RecordCount());
     if (!InputQuery(QStringLiteral("Inserimento progressivo"), QStringLiteral("Impostare un valore:"), valore, this))
         return false;
-    return SettaProgressivoNote(idScheda, ora, stanza, valore);
+    return SettaProgressivoNote(DataModule(), idScheda, ora, stanza, valore);
 }
 
-bool TAgendaForm::AvviaFatturazione(const QString &idScheda, const QString &ora, const QString &stanza,
-                                    const QString &codiceProfColl)
+bool AvviaFatturazione(QWidget *owner, TDataModuleCuravelF **rifDm, const QString &idScheda, const QString &ora,
+                       const QString &stanza, const QString &codiceProfColl)
 {
+    TDataModuleCuravelF *dm = *rifDm;
     // held through the invoicing, which releases it right before it writes the row
-    BloccoRiga blocco = BloccoAgeRig(DataModule(), idScheda, ora, stanza);
+    BloccoRiga blocco = BloccoAgeRig(dm, idScheda, ora, stanza);
     if (!blocco)
         return false;
     RichiestaFatturaAppuntamento r;
@@ -190,17 +179,16 @@ bool TAgendaForm::AvviaFatturazione(const QString &idScheda, const QString &ora,
     r.ora = ora;
     r.codiceStanza = stanza;
     EsitoFatturaAppuntamento esito;
-    const bool fatto = FatturazioneAppuntamento()(DataModule(), r, esito);
+    const bool fatto = FatturazioneAppuntamento()(dm, r, esito);
     blocco.Rilascia();
     if (fatto)
-        DocumentoDaAgenda()(this, RifDataModule, esito.fatturaProfessionista ? 4 : 0, codiceProfColl,
-                            esito.idDocumento);
+        DocumentoDaAgenda()(owner, rifDm, esito.fatturaProfessionista ? 4 : 0, codiceProfColl, esito.idDocumento);
     return fatto;
 }
 
 // ---------------------------------------------------------------- handlers of the marks
 
-void TAgendaForm::segnaRiga(bool pagina1, int genere)
+void TAgendaForm::segnaRiga(bool pagina1, GenereSegno genere)
 {
     if (pagina1)
         AggiornaGriglia();
@@ -222,12 +210,17 @@ void TAgendaForm::segnaRiga(bool pagina1, int genere)
     BloccoRiga blocco = BloccoAgeRig(DataModule(), id, ora, stanza);
     if (!blocco)
         return;
-    bool fatto = false;
+    TDataModuleCuravelF *dm = DataModule();
+    std::optional<bool> esito;
     switch (genere) {
-    case Fatturato: fatto = SettaTogliFatturato(id, ora, stanza, nota); break;
-    case Pagato: fatto = SettaTogliPagato(id, ora, stanza, tipo); break;
-    default: InserisciValore(id, ora, stanza, nota); break;
+    case Fatturato: esito = SettaTogliFatturato(dm, id, ora, stanza, nota); break;
+    case Pagato: esito = SettaTogliPagato(dm, id, ora, stanza, tipo); break;
+    default: esito = InserisciValore(this, dm, id, ora, stanza, nota); break;
     }
+    // a write tried, done or not, shows the row as it is now
+    if (esito)
+        RiapriERiposiziona(id, ora, stanza);
+    const bool fatto = esito.value_or(false);
     blocco.Rilascia();
     // repeated presses mark the rows that follow
     if (fatto && genere != Valore && lista->Active() && lista->RecNo() < lista->RecordCount()) {
@@ -240,12 +233,6 @@ void TAgendaForm::segnaRiga(bool pagina1, int genere)
     }
 }
 
-void TAgendaForm::Segnafatturato1Click() { segnaRiga(true, Fatturato); }
-void TAgendaForm::Segnafatturato2Click() { segnaRiga(false, Fatturato); }
-void TAgendaForm::Segnapagato1Click() { segnaRiga(true, Pagato); }
-void TAgendaForm::Segnapagato2Click() { segnaRiga(false, Pagato); }
-void TAgendaForm::InserisciValore1Click() { segnaRiga(true, Valore); }
-void TAgendaForm::Inseriscivalore2Click() { segnaRiga(false, Valore); }
 
 // ---------------------------------------------------------------- F7 and the cycle invoicing
 
@@ -266,7 +253,7 @@ void TAgendaForm::ButtonFatturazF7_Pagina1Click()
     bool fatto = false;
     if (Impostazione::Testo(TabX(), Chiave::PersonalizzazioneF7) != QLatin1String("2")
         || ContieneSegno(nota, SegnoNota::Fatturato)) {
-        fatto = AvviaFatturazione(id, ora, stanza, profColl);
+        fatto = AvviaFatturazione(this, RifDataModule, id, ora, stanza, profColl);
     } else {
         // a row another user holds is refused before the choice
         BloccoRiga blocco = BloccoAgeRig(DataModule(), id, ora, stanza);
@@ -278,10 +265,10 @@ void TAgendaForm::ButtonFatturazF7_Pagina1Click()
         const int azione = scelta.Azione();
         if (azione == TPersF7Form::Fattura) {
             blocco.Rilascia();
-            fatto = AvviaFatturazione(id, ora, stanza, profColl);
+            fatto = AvviaFatturazione(this, RifDataModule, id, ora, stanza, profColl);
         } else {
             static const int status[] = {0, 1, 0, 2, 3}; // by action: delivered 1, came 0, absences 2 and 3
-            fatto = SettaStatusAppuntamento(id, ora, stanza, nota, status[azione]);
+            fatto = SettaStatusAppuntamento(DataModule(), id, ora, stanza, nota, status[azione]);
         }
     }
     if (fatto)
@@ -297,7 +284,7 @@ void TAgendaForm::ButtonFatturazF7_Pagina2Click()
         return;
     const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
     // no free-slot guard here: the invoicing refuses a slot without client itself
-    if (AvviaFatturazione(id, ora, stanza, campo(QueryTuttiApp, "CODCOLLPROF")))
+    if (AvviaFatturazione(this, RifDataModule, id, ora, stanza, campo(QueryTuttiApp, "CODCOLLPROF")))
         RiapriERiposiziona(id, ora, stanza);
 }
 

@@ -4,7 +4,9 @@
 #include <vector>
 #include <optional>
 
+#include "agenda/RigheAgenda.h"
 #include "agenda/AgendaForm.h"
+#include "agenda/AppuntamentiAgenda.h"
 #include "agenda/DataModuleAgenda.h"
 #include "agenda/DialoghiSchede.h"
 #include "foundation/BloccoRiga.h"
@@ -92,8 +94,10 @@ QTime prossimaOra(const QTime &ultima, int intervallo)
 
 namespace {
 
+} // namespace
+
 // What the row operations read of the current sheet and row.
-struct Corrente {
+struct TAgendaForm::Corrente {
     QString id, professionista;
     QDate data;
     int tempo = 0;
@@ -103,13 +107,11 @@ struct Corrente {
     qint64 collegamento = 0;
 };
 
-} // namespace
-
 // Refresh page 1 and read the current sheet; "Selezionare una giornata" without one.
-static bool aperturaComune(TAgendaForm *f, Corrente &c)
+bool TAgendaForm::aperturaComune(Corrente &c)
 {
-    f->AggiornaGriglia();
-    IBQuery *s = f->QueryAppuntamenti;
+    AggiornaGriglia();
+    IBQuery *s = QueryAppuntamenti;
     if (!s->Active() || s->IsEmpty()) {
         Avviso(NessunaGiornata);
         return false;
@@ -118,7 +120,7 @@ static bool aperturaComune(TAgendaForm *f, Corrente &c)
     c.professionista = s->FieldByName(QStringLiteral("CODICEPROFESSIONISTA")).AsString();
     c.data = s->FieldByName(QStringLiteral("DATA")).AsDate();
     c.tempo = s->FieldByName(QStringLiteral("TIPOTEMPO")).AsInteger();
-    IBQuery *r = f->QueryDettagli;
+    IBQuery *r = QueryDettagli;
     c.riga = r->Active() && !r->IsEmpty();
     if (c.riga) {
         c.posizione = r->RecNo() - 1;
@@ -129,17 +131,17 @@ static bool aperturaComune(TAgendaForm *f, Corrente &c)
         c.cliente = r->FieldByName(QStringLiteral("CODICECLIENTE")).AsString();
         c.nome = r->FieldByName(QStringLiteral("COGNOMENOME")).AsString();
         c.collegamento = r->FieldByName(QStringLiteral("CODICECOLLEGAMENTO")).AsInt64();
-        f->RigaIdScheda = c.id;
-        f->RigaOra = c.ora;
-        f->RigaStanza = c.stanza;
+        RigaIdScheda = c.id;
+        RigaOra = c.ora;
+        RigaStanza = c.stanza;
     }
     return true;
 }
 
 // The same, for the operations that act on the selected row.
-static bool aperturaConRiga(TAgendaForm *f, Corrente &c, const QString &senzaRighe = NessunaRiga)
+bool TAgendaForm::aperturaConRiga(Corrente &c, const QString &senzaRighe)
 {
-    if (!aperturaComune(f, c))
+    if (!aperturaComune(c))
         return false;
     if (!c.riga) {
         Avviso(senzaRighe);
@@ -150,22 +152,21 @@ static bool aperturaConRiga(TAgendaForm *f, Corrente &c, const QString &senzaRig
 
 // ---------------------------------------------------------------- new rows
 
-namespace {
-
 // The existence check and the insert shared by the three new-row commands.
-bool inserisciRiga(TAgendaForm *f, const QString &id, const QString &ora, const QString &stanza,
-                   const QString &colore)
+bool TAgendaForm::inserisciRiga(const QString &id, const QString &ora, const QString &stanza, const QString &colore)
 {
-    TDataModuleCuravelF *dm = f->DataModule();
+    TDataModuleCuravelF *dm = DataModule();
     if (Agenda(dm).VerificaEsistenzaRecordAgeRig(id, ora, stanza)) {
         Avviso(giaPresente(ora, stanza));
         return false;
     }
     if (!Agenda(dm).InserisciRecordAgeRig(id, ora, stanza, colore))
         return false;
-    f->RiapriERiposiziona(id, ora, stanza);
+    RiapriERiposiziona(id, ora, stanza);
     return true;
 }
+
+namespace {
 
 struct UltimaRiga {
     bool trovata = false;
@@ -173,15 +174,14 @@ struct UltimaRiga {
     QString stanza, colore;
 };
 
-// The latest row of a sheet, read on the window's default transaction (just
-// restarted by the refresh).
-UltimaRiga ultimaRiga(TAgendaForm *f, const QString &id, bool conColore)
+// The latest row of a sheet, read by q on the window's default transaction
+// (just restarted by the refresh).
+UltimaRiga ultimaRiga(IBQuery *q, const QString &id, bool conColore)
 {
     UltimaRiga u;
     const auto n = FormatiLibreria().StrToInt(id.trimmed());
     if (!n)
         return u;
-    IBQuery *q = f->QueryAux1;
     q->Close();
     q->SQL = {conColore ? QStringLiteral("SELECT ORA,CODICESTANZA,COLORE") : QStringLiteral("SELECT ORA,CODICESTANZA"),
               QStringLiteral("FROM AGERIG"), QStringLiteral("WHERE IDSCHEDA=:IDSCHEDA"),
@@ -204,14 +204,14 @@ UltimaRiga ultimaRiga(TAgendaForm *f, const QString &id, bool conColore)
 bool TAgendaForm::NuovaRiga()
 {
     Corrente c;
-    if (!aperturaComune(this, c))
+    if (!aperturaComune(c))
         return false;
     if (c.tempo <= 0) {
         Avviso(SenzaIntervallo);
         return false;
     }
     QString ora, stanza;
-    const UltimaRiga u = ultimaRiga(this, c.id, false);
+    const UltimaRiga u = ultimaRiga(QueryAux1, c.id, false);
     if (u.trovata) {
         ora = oraTesto(prossimaOra(u.ora, c.tempo));
         stanza = u.stanza;
@@ -244,35 +244,35 @@ bool TAgendaForm::NuovaRiga()
                 return false;
         }
     }
-    return inserisciRiga(this, c.id, ora, stanza, QString());
+    return inserisciRiga(c.id, ora, stanza, QString());
 }
 
 bool TAgendaForm::NuovaRigaPiuUno()
 {
     Corrente c;
-    if (!aperturaConRiga(this, c))
+    if (!aperturaConRiga(c, NessunaRiga))
         return false;
     const auto t = FormatiLibreria().StrToTime(c.ora);
     if (!t)
         return false;
-    return inserisciRiga(this, c.id, oraTesto(t->addSecs(60)), c.stanza, c.colore);
+    return inserisciRiga(c.id, oraTesto(t->addSecs(60)), c.stanza, c.colore);
 }
 
 bool TAgendaForm::NuovaRigaComeUltimo()
 {
     Corrente c;
-    if (!aperturaConRiga(this, c, NessunAppuntamento))
+    if (!aperturaConRiga(c, NessunAppuntamento))
         return false;
     if (c.tempo <= 0) {
         Avviso(SenzaIntervallo);
         return false;
     }
-    const UltimaRiga u = ultimaRiga(this, c.id, true);
+    const UltimaRiga u = ultimaRiga(QueryAux1, c.id, true);
     if (!u.trovata) {
         Avviso(NessunAppuntamento);
         return false;
     }
-    return inserisciRiga(this, c.id, oraTesto(prossimaOra(u.ora, c.tempo)), u.stanza, u.colore);
+    return inserisciRiga(c.id, oraTesto(prossimaOra(u.ora, c.tempo)), u.stanza, u.colore);
 }
 
 // ---------------------------------------------------------------- deleting a row
@@ -280,7 +280,7 @@ bool TAgendaForm::NuovaRigaComeUltimo()
 bool TAgendaForm::EliminaRiga()
 {
     Corrente c;
-    if (!aperturaConRiga(this, c))
+    if (!aperturaConRiga(c, NessunaRiga))
         return false;
     if (!c.cliente.isEmpty() || !c.nome.isEmpty()) {
         Avviso(QStringLiteral("E' presente un'appuntamento: operazione non consentita"));
@@ -328,32 +328,24 @@ bool TAgendaForm::EliminaRiga()
 
 // ---------------------------------------------------------------- moving a row
 
-namespace {
-
 // F8/F9: the current row moved by a number of minutes, the window following it.
-bool spostaDiMinuti(TAgendaForm *f, int minuti)
+bool TAgendaForm::spostaDiMinuti(int minuti)
 {
     Corrente c;
-    if (!aperturaConRiga(f, c))
+    if (!aperturaConRiga(c, NessunaRiga))
         return false;
     const auto t = FormatiLibreria().StrToTime(c.ora);
     if (!t)
         return false;
     const QString nuova = oraTesto(t->addSecs(60 * minuti));
-    if (!f->AggiornaOrario(c.id, c.ora, c.stanza, nuova))
+    if (!AggiornaOrario(DataModule(), c.id, c.ora, c.stanza, nuova))
         return false;
-    f->RiapriERiposiziona(c.id, nuova, c.stanza);
+    RiapriERiposiziona(c.id, nuova, c.stanza);
     return true;
 }
 
-} // namespace
-
-bool TAgendaForm::AumentaDiUnMinuto() { return spostaDiMinuti(this, 1); }
-
-bool TAgendaForm::DiminuisciDiUnMinuto() { return spostaDiMinuti(this, -1); }
-
-bool TAgendaForm::AggiornaOrario(const QString &idScheda, const QString &vecchiaOra, const QString &stanza,
-                                 const QString &nuovaOra)
+bool AggiornaOrario(TDataModuleCuravelF *dm, const QString &idScheda, const QString &vecchiaOra,
+                    const QString &stanza, const QString &nuovaOra)
 {
     const ChiaveRiga vecchia = chiave(idScheda, vecchiaOra, stanza);
     const auto nuova = FormatiLibreria().StrToTime(nuovaOra.trimmed());
@@ -363,26 +355,27 @@ bool TAgendaForm::AggiornaOrario(const QString &idScheda, const QString &vecchia
     }
     const QString testoNuova = oraTesto(*nuova);
     // the slot is held while it is checked, so that nobody books or moves it meanwhile
-    BloccoRiga lock = BloccoAgeRig(DataModule(), idScheda, vecchiaOra, stanza);
+    BloccoRiga lock = BloccoAgeRig(dm, idScheda, vecchiaOra, stanza);
     if (!lock)
         return false;
-    if (Agenda(DataModule()).VerificaEsistenzaRecordAgeRig(idScheda, testoNuova, stanza)) {
+    if (Agenda(dm).VerificaEsistenzaRecordAgeRig(idScheda, testoNuova, stanza)) {
         Avviso(giaPresente(testoNuova, stanza));
         return false;
     }
     lock.Rilascia();
-    return Agenda(DataModule()).ScriviAppuntamento(rigaDi(vecchia), {{QStringLiteral("ORA"), alMinuto(*nuova), {}}},
+    return Agenda(dm).ScriviAppuntamento(rigaDi(vecchia), {{QStringLiteral("ORA"), alMinuto(*nuova), {}}},
                                                    ErroreModificaOrario, false);
 }
 
-bool TAgendaForm::AssegnaOrario(const QString &idScheda, const QString &stanza, QString &ora)
+bool AssegnaOrario(QWidget *owner, TDataModuleCuravelF *dm, const QString &idScheda, const QString &stanza,
+                   QString &ora)
 {
     const ChiaveRiga vecchia = chiave(idScheda, ora, stanza);
-    BloccoRiga lock = BloccoAgeRig(DataModule(), idScheda, ora, stanza);
+    BloccoRiga lock = BloccoAgeRig(dm, idScheda, ora, stanza);
     if (!lock)
         return false;
     QString testo = ora;
-    if (!InputQuery(QStringLiteral("Cambio ora"), QStringLiteral("inserire la nuova ora"), testo, this))
+    if (!InputQuery(QStringLiteral("Cambio ora"), QStringLiteral("inserire la nuova ora"), testo, owner))
         return false;
     const auto nuova = FormatiLibreria().StrToTime(testo.trimmed());
     if (!nuova || !vecchia.valida) {
@@ -393,7 +386,7 @@ bool TAgendaForm::AssegnaOrario(const QString &idScheda, const QString &stanza, 
     arrivo.ora = alMinuto(*nuova);
     {
         // a fresh no-wait snapshot: it sees rows other users committed after the lists were read
-        LetturaIsolata lettura(TabX()->IBDatabase1);
+        LetturaIsolata lettura(dm->TabX()->IBDatabase1);
         IBQuery &q = lettura.Query();
         q.SQL = {QStringLiteral("SELECT * FROM AGERIG")};
         q.SQL << RigaPerChiave;
@@ -406,7 +399,7 @@ bool TAgendaForm::AssegnaOrario(const QString &idScheda, const QString &stanza, 
         }
     }
     lock.Rilascia();
-    if (!Agenda(DataModule()).ScriviAppuntamento(rigaDi(vecchia), {{QStringLiteral("ORA"), arrivo.ora, {}}},
+    if (!Agenda(dm).ScriviAppuntamento(rigaDi(vecchia), {{QStringLiteral("ORA"), arrivo.ora, {}}},
                                                  ErroreModificaOrario, false))
         return false;
     ora = testo;
@@ -418,7 +411,7 @@ bool TAgendaForm::AssegnaOrario(const QString &idScheda, const QString &stanza, 
 void TAgendaForm::Cambiastanzadellinterascheda1Click()
 {
     Corrente c;
-    if (!aperturaConRiga(this, c, NessunAppuntamento))
+    if (!aperturaConRiga(c, NessunAppuntamento))
         return;
     QString nuovaStanza = c.stanza;
     if (!ScegliStanza(RifDataModule, this, nuovaStanza))
@@ -493,7 +486,7 @@ void TAgendaForm::Cambiastanzadellinterascheda1Click()
 void TAgendaForm::Cambiocoloreorario1Click()
 {
     Corrente c;
-    if (!aperturaConRiga(this, c, NessunAppuntamento))
+    if (!aperturaConRiga(c, NessunAppuntamento))
         return;
     if (c.collegamento != 0) {
         Avviso(QStringLiteral("Non è possibile modificare il colore di un appuntamento collegato"));
@@ -504,7 +497,8 @@ void TAgendaForm::Cambiocoloreorario1Click()
         BloccoRiga lock = BloccoAgeRig(DataModule(), c.id, c.ora, c.stanza);
         if (!lock)
             return;
-        fatto = RicercaAssegnaColore(c.id, c.ora, c.stanza, c.prestazione, c.colore);
+        fatto = RicercaAssegnaColore(this, RifDataModule, imp_.ColoreGiroDaAgenda, c.id, c.ora, c.stanza,
+                                     c.prestazione, c.colore);
     }
     if (!fatto)
         return;

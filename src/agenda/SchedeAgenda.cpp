@@ -57,7 +57,7 @@ bool TAgendaForm::ImpostaStatusScheda(const QString &idScheda, int status)
         q->SetParam("STATUS", status);
         q->SetParam("ID", idScheda);
         q->ExecSQL();
-        if (RiportoStatus) {
+        if (imp_.RiportoStatus) {
             q->SQL = {"SELECT B.CODICECOLLEGAMENTO", "FROM AGETEST A LEFT JOIN PROFAPP B ON",
                       "(A.CODICEPROFESSIONISTA=B.CODICE)", "WHERE A.ID=:ID"};
             q->SetParam("ID", idScheda);
@@ -113,20 +113,20 @@ int livelloStatus(const QString &status, bool bloccaFerie, bool vincolaIndisp)
 
 void TAgendaForm::GestioneStatusScheda_Pagina1()
 {
-    if (!AttivaColoriSuNomiProf)
+    if (!imp_.AttivaColoriSuNomiProf)
         return;
     const bool righe = QueryAppuntamenti->Active() && !QueryAppuntamenti->IsEmpty();
     SettaStatusScheda_Pagina1(livelloStatus(righe ? testo(QueryAppuntamenti, "STATUS") : QString(),
-                                            BloccaSchedaSuFerie, VincolaSchedaSuIndisp));
+                                            imp_.BloccaSchedaSuFerie, imp_.VincolaSchedaSuIndisp));
 }
 
 void TAgendaForm::GestioneStatusScheda_Pagina2()
 {
-    if (!AttivaColoriSuNomiProf)
+    if (!imp_.AttivaColoriSuNomiProf)
         return;
     const bool righe = QueryTuttiApp->Active() && !QueryTuttiApp->IsEmpty();
     SettaStatusScheda_Pagina2(livelloStatus(righe ? testo(QueryTuttiApp, "STATUS") : QString(),
-                                            BloccaSchedaSuFerie, VincolaSchedaSuIndisp));
+                                            imp_.BloccaSchedaSuFerie, imp_.VincolaSchedaSuIndisp));
 }
 
 void TAgendaForm::SettaStatusScheda_Pagina1(int livello)
@@ -168,7 +168,7 @@ void TAgendaForm::SettaStatusScheda_Pagina2(int livello)
         for (QWidget *w : {ButtonDuplicaF3, ButtonMostraCollF6_Pagina2, ButtonFatturazF7_Pagina2})
             w->setEnabled(attiva);
         for (QWidget *w : {ButtonRicercheF4_Pagina2, ButtonEditaClienteF5_Pagina2})
-            w->setEnabled(attiva && !AbBloccoAge);
+            w->setEnabled(attiva && !imp_.AbBloccoAge);
         break;
     case 1:
         for (QWidget *w : {ButtonDuplicaF3, ButtonRicercheF4_Pagina2, ButtonEditaClienteF5_Pagina2,
@@ -215,7 +215,7 @@ bool TAgendaForm::GestioneScheda()
     bool esito = true;
     if (libera) {
         esito = InserimentoAppuntamento(id, ora, stanza);
-    } else if (AbBloccoAge) {
+    } else if (imp_.AbBloccoAge) {
         esito = ModificaOrario(id, ora, stanza);
     } else {
         TInfoRapForm info(this, RifDataModule, id, ora, stanza);
@@ -232,7 +232,7 @@ bool TAgendaForm::ModificaOrario(const QString &idScheda, const QString &ora, co
         return false;
     switch (d.RadioSceltaOperazione->ItemIndex()) {
     case 0:
-        return ModificaAppuntamento(idScheda, ora, stanza);
+        return InserimentoAppuntamento(idScheda, ora, stanza);
     case 1:
         return EliminaAppuntamento(idScheda, ora, stanza, false);
     case 2:
@@ -294,16 +294,16 @@ void TAgendaForm::ButtonAzzeraSchedaClick()
 bool TAgendaForm::NuovaSerie()
 {
     TNuovaSelForm d(this, RifDataModule);
-    d.EditCodiceProfessionista->setText(listaProf_.isEmpty() ? QString() : CodiceDaVoce(listaProf_.first()));
-    d.EditOra->setText(oraInizio_.toString("hh:mm"));
+    d.EditCodiceProfessionista->setText(sel_.professionisti.isEmpty() ? QString() : CodiceDaVoce(sel_.professionisti.first()));
+    d.EditOra->setText(sel_.oraInizio.toString("hh:mm"));
     if (ExecModal(&d) != mrOk)
         return false;
     const QString codice = ApostrofoInAcuto(d.EditCodiceProfessionista->text());
-    listaProf_ = {"'" + codice + "'"};
+    sel_.professionisti = {"'" + codice + "'"};
     const std::optional<QTime> t = FormatiLibreria().StrToTime(d.EditOra->text());
     if (t)
-        oraInizio_ = QTime(t->hour(), t->minute());
-    oraFine_ = oraInizio_;
+        sel_.oraInizio = QTime(t->hour(), t->minute());
+    sel_.oraFine = sel_.oraInizio;
     return true;
 }
 

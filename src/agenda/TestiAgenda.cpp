@@ -10,6 +10,7 @@
 #include "agenda/AgendaForm.h"
 #include "agenda/DataModuleAgenda.h"
 #include "agenda/DialoghiAgenda.h"
+#include "agenda/EditazioneRapida.h"
 #include "agenda/SegniAgenda.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/CatalogoImpostazioni.h"
@@ -173,9 +174,6 @@ void TAgendaForm::riempiComeRigaSopra(bool pagina1)
                        valore(lista, sopra, "CODICEPRESTAZIONE"), valore(lista, sopra, "TEL"),
                        valore(lista, sopra, "CODCOLORE"));
 }
-
-void TAgendaForm::RiempicomeRigaSopra1Click() { riempiComeRigaSopra(true); }
-void TAgendaForm::RiempicomeRigaSopra2Click() { riempiComeRigaSopra(false); }
 
 bool TAgendaForm::RiempiAppuntamento(const QString &idScheda, const QString &ora, const QString &stanza,
                                      const QString &cliente, const QString &nome, const QString &prestazione,
@@ -348,30 +346,24 @@ bool TAgendaForm::EditazioneRapida()
     }
     if (!RiempiSlotCorrente())
         return false;
-    chiudiEditazioneRapida();
-    bloccoRapida_ = BloccoAgeRig(DataModule(), RigaIdScheda, RigaOra, RigaStanza);
-    if (!bloccoRapida_)
+    EditEditazioneRapida->Chiudi();
+    if (!EditEditazioneRapida->Blocca(BloccoAgeRig(DataModule(), RigaIdScheda, RigaOra, RigaStanza)))
         return false;
-    EditEditazioneRapida->setMaxLength(limite);
-    TagEditazioneRapida = lista->IndiceCampo(colonna);
-    EditEditazioneRapida->setText(campo(lista, colonna.toLatin1().constData()));
-    EditEditazioneRapida->setGeometry(GridDettagli->visualRect(cella));
-    EditEditazioneRapida->show();
-    EditEditazioneRapida->setFocus();
+    EditEditazioneRapida->Apri(lista->IndiceCampo(colonna), limite, campo(lista, colonna.toLatin1().constData()),
+                               GridDettagli->visualRect(cella));
     return true;
 }
 
 void TAgendaForm::EditEditazioneRapidaKeyPress()
 {
-    if (TagEditazioneRapida < 0)
+    const int campoEditato = EditEditazioneRapida->Colonna();
+    if (campoEditato < 0)
         return;
-    bloccoRapida_.Rilascia();
-    const QString colonna = QueryDettagli->Active() ? SourceDettagli->NomeCampo(TagEditazioneRapida).toUpper()
-                                                    : QString();
+    EditEditazioneRapida->Rilascia();
+    const QString colonna = QueryDettagli->Active() ? SourceDettagli->NomeCampo(campoEditato).toUpper() : QString();
     const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
     QString testo = EditEditazioneRapida->text();
-    TagEditazioneRapida = -1;
-    EditEditazioneRapida->hide();
+    EditEditazioneRapida->Chiudi();
     const int limite = limiteColonna(colonna);
     if (limite == 0)
         return;
@@ -383,20 +375,12 @@ void TAgendaForm::EditEditazioneRapidaKeyPress()
 
 void TAgendaForm::EditEditazioneRapidaExit()
 {
-    if (TagEditazioneRapida < 0 || !EditEditazioneRapida->isVisible())
+    if (EditEditazioneRapida->Colonna() < 0 || !EditEditazioneRapida->isVisible())
         return;
-    chiudiEditazioneRapida();
+    EditEditazioneRapida->Chiudi();
     if (!nomeNascosto_ && TimerNascondiNomePazienteAuto->property("armato").toBool()
         && TimerNascondiNomePazienteAuto->interval() > 0 && !TimerNascondiNomePazienteAuto->isActive())
         TimerNascondiNomePazienteAuto->start();
-}
-
-void TAgendaForm::chiudiEditazioneRapida()
-{
-    bloccoRapida_.Rilascia();
-    TagEditazioneRapida = -1;
-    if (EditEditazioneRapida && EditEditazioneRapida->isVisible())
-        EditEditazioneRapida->hide();
 }
 
 } // namespace curavel

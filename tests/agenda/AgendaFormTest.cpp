@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 
+#include "FinestraAgenda.h"
 #include "Installazione.h"
 #include "agenda/AgendaForm.h"
 #include "foundation/Avvio.h"
@@ -40,6 +41,7 @@ struct Finestra {
         contesto.reset();
     }
     TAgendaForm *operator->() const { return form.get(); }
+    TAgendaForm *get() const { return form.get(); }
 };
 
 QStringList valori(IBQuery *q, const QString &campo)
@@ -60,8 +62,8 @@ QStringList valori(IBQuery *q, const QString &campo)
 QStringList righeTuttiApp(TAgendaForm *f)
 {
     QStringList r;
-    const QStringList p = valori(f->QueryTuttiApp, "CODICEPROFESSIONISTA"), d = valori(f->QueryTuttiApp, "DATA"),
-                      o = valori(f->QueryTuttiApp, "ORA");
+    const QStringList p = valori(ListaTuttiApp(f), "CODICEPROFESSIONISTA"), d = valori(ListaTuttiApp(f), "DATA"),
+                      o = valori(ListaTuttiApp(f), "ORA");
     for (int i = 0; i < p.size(); ++i)
         r << p[i] + " " + d[i].left(5) + " " + o[i];
     return r;
@@ -131,12 +133,12 @@ TEST_F(AgendaTest, SiApreOggiInModoGiorno)
     EXPECT_EQ(f->DataFine(), QDate::currentDate());
     EXPECT_EQ(f->OraInizio(), QTime(8, 0));
     EXPECT_EQ(f->OraFine(), QTime(20, 0));
-    EXPECT_EQ(f->NotebookAgenda->currentIndex(), 0);
+    EXPECT_EQ(ParteAgenda<QStackedWidget>(f, "NotebookAgenda")->currentIndex(), 0);
     EXPECT_TRUE(f->QueryAppuntamenti->IsEmpty());
-    EXPECT_TRUE(f->QueryDettagli->IsEmpty());
-    EXPECT_EQ(f->StaticData->text(), FormatiLibreria().DateToStr(QDate::currentDate()));
-    EXPECT_FALSE(f->ShapeData_Pagina1->isHidden());
-    EXPECT_FALSE(f->ButtonGiornoSucc->isHidden());
+    EXPECT_TRUE(ListaRighe(f)->IsEmpty());
+    EXPECT_EQ(ParteAgenda<QLabel>(f, "StaticData")->text(), FormatiLibreria().DateToStr(QDate::currentDate()));
+    EXPECT_FALSE(ParteAgenda<QFrame>(f, "ShapeData_Pagina1")->isHidden());
+    EXPECT_FALSE(BottoneAgenda(f, "ButtonGiornoSucc")->isHidden());
     EXPECT_EQ(f->windowTitle(), QString("Agenda appuntamenti - Utente: MARIO - Ditta: STUDIO ROSSI"));
 }
 
@@ -147,37 +149,37 @@ TEST_F(AgendaTest, GiornoConSchedeERighe)
     // outer join: the sheet of a professional missing from PROFAPP is there too
     EXPECT_EQ(valori(f->QueryAppuntamenti, "CODICEPROFESSIONISTA"), QStringList({"BIANCHI", "ORFANO", "ROSSI"}));
     EXPECT_EQ(valori(f->QueryAppuntamenti, "DESCRPROFAPP"), QStringList({"Dott. Bianchi", "", "Dott. Rossi"}));
-    EXPECT_EQ(f->EditID_Pagina1->text(), QString("2"));
-    EXPECT_EQ(valori(f->QueryDettagli, "ORA"), QStringList({"07:30", "10:00"}));
-    EXPECT_EQ(f->StaticData->text(), QString("04/03/2024"));
-    EXPECT_EQ(f->StaticGiornoSettimana->text(), QString("Lunedì"));
+    EXPECT_EQ(ParteAgenda<QLineEdit>(f, "EditID_Pagina1")->text(), QString("2"));
+    EXPECT_EQ(valori(ListaRighe(f), "ORA"), QStringList({"07:30", "10:00"}));
+    EXPECT_EQ(ParteAgenda<QLabel>(f, "StaticData")->text(), QString("04/03/2024"));
+    EXPECT_EQ(ParteAgenda<QLabel>(f, "StaticGiornoSettimana")->text(), QString("Lunedì"));
 
     // the user picks the third sheet in the grid: its rows follow
-    f->GridAppuntamenti->setCurrentIndex(f->SourceAppuntamenti->index(2, 0));
-    EXPECT_EQ(f->EditID_Pagina1->text(), QString("1"));
-    EXPECT_EQ(valori(f->QueryDettagli, "ORA"), QStringList({"08:00", "08:20", "08:20", "09:00", "20:30"}));
-    EXPECT_EQ(valori(f->QueryDettagli, "STANZA"), QStringList({"0", "0", "2", "1", "0"}));
+    GrigliaSchede(f)->setCurrentIndex(ModelloSchede(f)->index(2, 0));
+    EXPECT_EQ(ParteAgenda<QLineEdit>(f, "EditID_Pagina1")->text(), QString("1"));
+    EXPECT_EQ(valori(ListaRighe(f), "ORA"), QStringList({"08:00", "08:20", "08:20", "09:00", "20:30"}));
+    EXPECT_EQ(valori(ListaRighe(f), "STANZA"), QStringList({"0", "0", "2", "1", "0"}));
     // the row's colour value, the code apart, the client's incomplete-data flag
-    EXPECT_EQ(valori(f->QueryDettagli, "COLORE").first(), QString("255"));
-    EXPECT_EQ(valori(f->QueryDettagli, "CODCOLORE").first(), QString("R"));
-    const int cli = f->SourceDettagli->ColonnaPerNome("CODICECLIENTE");
-    EXPECT_EQ(AValoreColore(f->SourceDettagli->data(f->SourceDettagli->index(0, cli), Qt::BackgroundRole).value<QColor>()),
+    EXPECT_EQ(valori(ListaRighe(f), "COLORE").first(), QString("255"));
+    EXPECT_EQ(valori(ListaRighe(f), "CODCOLORE").first(), QString("R"));
+    const int cli = ModelloRighe(f)->ColonnaPerNome("CODICECLIENTE");
+    EXPECT_EQ(AValoreColore(ModelloRighe(f)->data(ModelloRighe(f)->index(0, cli), Qt::BackgroundRole).value<QColor>()),
               0xFFFF00);  // invoiced wins over came
-    const int inc = f->SourceDettagli->ColonnaPerNome("DATIINCOMPLETI");
-    EXPECT_EQ(f->SourceDettagli->data(f->SourceDettagli->index(0, inc)).toString(), QString("*"));
-    EXPECT_EQ(f->SourceDettagli->Titolo(cli), QString("Cliente"));
-    EXPECT_TRUE(f->GridDettagli->isColumnHidden(f->SourceDettagli->ColonnaPerNome("IDAGENDA")));
+    const int inc = ModelloRighe(f)->ColonnaPerNome("DATIINCOMPLETI");
+    EXPECT_EQ(ModelloRighe(f)->data(ModelloRighe(f)->index(0, inc)).toString(), QString("*"));
+    EXPECT_EQ(ModelloRighe(f)->Titolo(cli), QString("Cliente"));
+    EXPECT_TRUE(GrigliaRighe(f)->isColumnHidden(ModelloRighe(f)->ColonnaPerNome("IDAGENDA")));
 
     // next day, back to the day mode
-    f->ButtonGiornoSucc->click();
+    BottoneAgenda(f, "ButtonGiornoSucc")->click();
     EXPECT_EQ(f->DataCorrente(), Mar);
     EXPECT_EQ(valori(f->QueryAppuntamenti, "CODICEPROFESSIONISTA"), QStringList({"ROSSI"}));
-    EXPECT_EQ(f->StaticGiornoSettimana->text(), QString("Martedì"));
-    f->ButtonGiornoPrec->click();
-    f->ButtonGiornoPrec->click();
+    EXPECT_EQ(ParteAgenda<QLabel>(f, "StaticGiornoSettimana")->text(), QString("Martedì"));
+    BottoneAgenda(f, "ButtonGiornoPrec")->click();
+    BottoneAgenda(f, "ButtonGiornoPrec")->click();
     EXPECT_TRUE(f->QueryAppuntamenti->IsEmpty());
-    EXPECT_TRUE(f->QueryDettagli->IsEmpty());
-    EXPECT_EQ(f->StaticData->text(), QString("03/03/2024"));
+    EXPECT_TRUE(ListaRighe(f)->IsEmpty());
+    EXPECT_EQ(ParteAgenda<QLabel>(f, "StaticData")->text(), QString("03/03/2024"));
 }
 
 // The sheet-list modes, each on the fixture's days.
@@ -205,22 +207,22 @@ TEST_F(AgendaTest, ModiDelleSchede)
         SCOPED_TRACE(c.nome);
         c.seleziona(f.form.get());
         EXPECT_EQ(f->Modo(), c.modo);
-        EXPECT_EQ(f->NotebookAgenda->currentIndex(), 0);
+        EXPECT_EQ(ParteAgenda<QStackedWidget>(f, "NotebookAgenda")->currentIndex(), 0);
         QStringList schede;
         const QStringList p = valori(f->QueryAppuntamenti, "CODICEPROFESSIONISTA"), d = valori(f->QueryAppuntamenti, "DATA");
         for (int i = 0; i < p.size(); ++i)
             schede << p[i] + " " + d[i].left(5);
         EXPECT_EQ(schede, c.schede);
     }
-    EXPECT_EQ(f->ButtonTuttiApp_Pagina1->text(), QString("&Tutti app. prof."));
-    EXPECT_FALSE(f->ShapeSelProf->isHidden());
-    EXPECT_TRUE(f->ShapeData_Pagina1->isHidden());
+    EXPECT_EQ(BottoneAgenda(f, "ButtonTuttiApp_Pagina1")->text(), QString("&Tutti app. prof."));
+    EXPECT_FALSE(ParteAgenda<QFrame>(f, "ShapeSelProf")->isHidden());
+    EXPECT_TRUE(ParteAgenda<QFrame>(f, "ShapeData_Pagina1")->isHidden());
     // a day from a range: from the range's start, back to mode 0
     f->ApplicaRangeDate(Lun, Dom);
-    f->ButtonGiornoSucc->click();
+    BottoneAgenda(f, "ButtonGiornoSucc")->click();
     EXPECT_EQ(f->Modo(), 0);
     EXPECT_EQ(f->DataCorrente(), Mar);
-    EXPECT_EQ(f->ButtonTuttiApp_Pagina1->text(), QString("&Tutti app."));
+    EXPECT_EQ(BottoneAgenda(f, "ButtonTuttiApp_Pagina1")->text(), QString("&Tutti app."));
 }
 
 // The all-appointments modes: times, weekdays (Sunday), services, colours, free/booked.
@@ -269,16 +271,16 @@ TEST_F(AgendaTest, ModiDiTuttiGliAppuntamenti)
         SCOPED_TRACE(c.nome);
         c.seleziona(f.form.get());
         EXPECT_EQ(f->Modo(), c.modo);
-        EXPECT_EQ(f->NotebookAgenda->currentIndex(), 1);
+        EXPECT_EQ(ParteAgenda<QStackedWidget>(f, "NotebookAgenda")->currentIndex(), 1);
         EXPECT_EQ(righeTuttiApp(f.form.get()), c.righe);
     }
-    EXPECT_FALSE(f->ButtonNuovaSerie->isHidden());
-    EXPECT_TRUE(f->ButtonDuplicaF3->isEnabled());
-    EXPECT_FALSE(f->ButtonNuovo->isEnabled());
+    EXPECT_FALSE(BottoneAgenda(f, "ButtonNuovaSerie")->isHidden());
+    EXPECT_TRUE(BottoneAgenda(f, "ButtonDuplicaF3")->isEnabled());
+    EXPECT_FALSE(BottoneAgenda(f, "ButtonNuovo")->isEnabled());
     // mode 3 clears the lists
     f->ApplicaTuttiApp(Lun, Mar, QTime(8, 0), QTime(20, 0));
     EXPECT_TRUE(f->ListaProfessionisti().isEmpty());
-    EXPECT_TRUE(f->ButtonNuovaSerie->isHidden());
+    EXPECT_TRUE(BottoneAgenda(f, "ButtonNuovaSerie")->isHidden());
 }
 
 // What each dialog opens with, and what its answer changes.
@@ -295,14 +297,14 @@ TEST_F(AgendaTest, DialoghiDiSelezione)
             v = risposta;
         return conferma;
     };
-    f->SelezionaRangeDate();
+    BottoneAgenda(f, "ButtonRangeDate_Pagina1")->click();
     ASSERT_EQ(visti.size(), 1);
     EXPECT_EQ(visti[0].first, DialogoAgenda::RangeDate);
     EXPECT_EQ(visti[0].second.dataFine, Mar);   // opens with the end equal to the start
     EXPECT_EQ(f->Modo(), 1);                    // cancelled: nothing else changes
 
     f->ApplicaTuttiApp(Lun, Mar, QTime(10, 0), QTime(9, 0));
-    f->SelezionaTuttiApp();
+    BottoneAgenda(f, "ButtonTuttiApp_Pagina2")->click();
     EXPECT_EQ(visti.last().second.oraInizio, QTime(9, 0));
     EXPECT_EQ(visti.last().second.oraFine, QTime(9, 0));
 
@@ -314,7 +316,7 @@ TEST_F(AgendaTest, DialoghiDiSelezione)
     risposta.filtro = 2;
     risposta.oraInizio = QTime(8, 0);
     risposta.oraFine = QTime(20, 0);
-    f->ButtonTuttiApp_Pagina1->click();
+    BottoneAgenda(f, "ButtonTuttiApp_Pagina1")->click();
     EXPECT_EQ(visti.last().first, DialogoAgenda::TuttiAppProf);
     EXPECT_EQ(visti.last().second.professionisti, QStringList({"'ROSSI'"}));
     EXPECT_EQ(f->Modo(), 4);
@@ -324,13 +326,13 @@ TEST_F(AgendaTest, DialoghiDiSelezione)
 
     risposta = ValoriSelezione{};
     risposta.dataInizio = Dom;
-    f->ButtonData_Pagina2->click();
+    BottoneAgenda(f, "ButtonData_Pagina2")->click();
     EXPECT_EQ(visti.last().first, DialogoAgenda::Data);
     EXPECT_EQ(f->Modo(), 0);
-    EXPECT_EQ(f->NotebookAgenda->currentIndex(), 0);
+    EXPECT_EQ(ParteAgenda<QStackedWidget>(f, "NotebookAgenda")->currentIndex(), 0);
     EXPECT_EQ(valori(f->QueryAppuntamenti, "CODICEPROFESSIONISTA"), QStringList({"VERDI"}));
-    EXPECT_TRUE(f->ButtonNuovo->isEnabled());
-    EXPECT_FALSE(f->ButtonDuplicaF3->isEnabled());
+    EXPECT_TRUE(BottoneAgenda(f, "ButtonNuovo")->isEnabled());
+    EXPECT_FALSE(BottoneAgenda(f, "ButtonDuplicaF3")->isEnabled());
 }
 
 TEST_F(AgendaTest, PosizionamentoDellaVoceModale)
@@ -359,14 +361,14 @@ TEST_F(AgendaTest, PosizionamentoDellaVoceModale)
         f->Posiziona(c.data, c.prof, c.ora);
         EXPECT_EQ(f->DataCorrente(), c.giorno);
         EXPECT_EQ(f->Modo(), 0);
-        EXPECT_EQ(f->EditID_Pagina1->text(), c.scheda);
+        EXPECT_EQ(ParteAgenda<QLineEdit>(f, "EditID_Pagina1")->text(), c.scheda);
         QString riga;
-        if (!f->QueryDettagli->IsEmpty())
-            riga = f->QueryDettagli->FieldByName("ORA").AsTime().toString("hh:mm") + " " +
-                   f->QueryDettagli->FieldByName("CODICESTANZA").AsString();
+        if (!ListaRighe(f)->IsEmpty())
+            riga = ListaRighe(f)->FieldByName("ORA").AsTime().toString("hh:mm") + " " +
+                   ListaRighe(f)->FieldByName("CODICESTANZA").AsString();
         EXPECT_EQ(riga, c.riga);
         if (!c.riga.isEmpty()) {
-            EXPECT_EQ(f->GridDettagli->currentIndex().row(), f->QueryDettagli->RecNo() - 1);
+            EXPECT_EQ(GrigliaRighe(f)->currentIndex().row(), ListaRighe(f)->RecNo() - 1);
         }
     }
 }
@@ -377,8 +379,8 @@ TEST_F(AgendaTest, VoceModaleApreEPosiziona)
         auto *f = qobject_cast<TAgendaForm *>(d);
         EXPECT_NE(f, nullptr);
         EXPECT_FALSE(f->AperturaAutonoma);
-        EXPECT_EQ(f->EditID_Pagina1->text(), QString("1"));
-        EXPECT_EQ(f->QueryDettagli->FieldByName("ORA").AsTime(), QTime(9, 0));
+        EXPECT_EQ(ParteAgenda<QLineEdit>(f, "EditID_Pagina1")->text(), QString("1"));
+        EXPECT_EQ(ListaRighe(f)->FieldByName("ORA").AsTime(), QTime(9, 0));
         EXPECT_EQ(ContestiVivi(), 1);
         return int(mrOk);
     });
@@ -419,7 +421,7 @@ TEST_F(AgendaTest, VoceApreLaFinestraNonModale)
     EXPECT_EQ(f->windowTitle(), QString("Agenda appuntamenti - Utente: LUCIA - Ditta: STUDIO ROSSI"));
     EXPECT_EQ(ContestiVivi(), 1);
     f->move(30, 40);
-    f->ButtonChiudi_Pagina1->click();
+    BottoneAgenda(f, "ButtonChiudi_Pagina1")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(TFormCuravel::Vive(), 0);
     EXPECT_EQ(ContestiVivi(), 0);
@@ -442,8 +444,8 @@ TEST_F(AgendaTest, GrigliaDelGiornoConIlFuocoAllApertura)
         if (auto *a = qobject_cast<TAgendaForm *>(w))
             f = a;
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->focusWidget(), f->GridDettagli);
-    f->ButtonChiudi_Pagina1->click();
+    EXPECT_EQ(f->focusWidget(), GrigliaRighe(f));
+    BottoneAgenda(f, "ButtonChiudi_Pagina1")->click();
 }
 
 // Another workstation commits a change: the refresh shows it and keeps the row.
@@ -451,39 +453,40 @@ TEST_F(AgendaTest, AggiornamentoVedeLeModificheAltrui)
 {
     Finestra f;
     f->Posiziona("04/03/2024", "ROSSI", "08:20");
-    const int nome = f->SourceDettagli->ColonnaPerNome("COGNOMENOME");
-    f->GridDettagli->setCurrentIndex(f->SourceDettagli->index(f->GridDettagli->currentIndex().row(), nome));
+    const int nome = ModelloRighe(f)->ColonnaPerNome("COGNOMENOME");
+    GrigliaRighe(f)->setCurrentIndex(ModelloRighe(f)->index(GrigliaRighe(f)->currentIndex().row(), nome));
     inst.SQLArchivio("UPDATE AGERIG SET COGNOMENOME='VERDI LUCA', CODICECLIENTE='C9' "
                      "WHERE IDSCHEDA=1 AND ORA='08:20' AND CODICESTANZA=0");
     inst.SQLArchivio("INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (7, '2024-03-04', 'AAA')");
     inst.SQLArchivio("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (1, '07:00', 0)");
 
-    // the snapshot still shows the old rows
-    f->MostraDettaglioAppuntamenti("1");
-    EXPECT_EQ(valori(f->QueryDettagli, "COGNOMENOME")[1], QString());
+    // the snapshot still shows the old rows: another sheet picked, then this one again
+    GrigliaSchede(f)->setCurrentIndex(ModelloSchede(f)->index(0, 0));
+    ASSERT_TRUE(ScegliScheda(f, "ROSSI"));
+    EXPECT_EQ(valori(ListaRighe(f), "COGNOMENOME")[1], QString());
 
-    f->GridDettagli->setCurrentIndex(f->SourceDettagli->index(1, nome));
-    f->ButtonAggRete_Pagina1->click();
+    GrigliaRighe(f)->setCurrentIndex(ModelloRighe(f)->index(1, nome));
+    BottoneAgenda(f, "ButtonAggRete_Pagina1")->click();
     EXPECT_EQ(valori(f->QueryAppuntamenti, "CODICEPROFESSIONISTA"), QStringList({"AAA", "BIANCHI", "ORFANO", "ROSSI"}));
-    EXPECT_EQ(f->EditID_Pagina1->text(), QString("1"));
-    EXPECT_EQ(f->QueryDettagli->FieldByName("ORA").AsTime(), QTime(8, 20));
-    EXPECT_EQ(f->QueryDettagli->FieldByName("CODICESTANZA").AsInteger(), 0);
-    EXPECT_EQ(f->QueryDettagli->FieldByName("COGNOMENOME").AsString(), QString("VERDI LUCA"));
-    EXPECT_EQ(f->GridDettagli->currentIndex().row(), 2);   // 07:00 came before it
-    EXPECT_EQ(f->GridDettagli->currentIndex().column(), nome);
-    EXPECT_EQ(f->RigaIdScheda, QString("1"));
-    EXPECT_EQ(f->RigaOra, QString("08:20"));
-    EXPECT_EQ(f->RigaStanza, QString("0"));
+    EXPECT_EQ(ParteAgenda<QLineEdit>(f, "EditID_Pagina1")->text(), QString("1"));
+    EXPECT_EQ(ListaRighe(f)->FieldByName("ORA").AsTime(), QTime(8, 20));
+    EXPECT_EQ(ListaRighe(f)->FieldByName("CODICESTANZA").AsInteger(), 0);
+    EXPECT_EQ(ListaRighe(f)->FieldByName("COGNOMENOME").AsString(), QString("VERDI LUCA"));
+    EXPECT_EQ(GrigliaRighe(f)->currentIndex().row(), 2);   // 07:00 came before it
+    EXPECT_EQ(GrigliaRighe(f)->currentIndex().column(), nome);
+    EXPECT_EQ(f->SlotCorrente().idScheda, QString("1"));
+    EXPECT_EQ(f->SlotCorrente().ora, QString("08:20"));
+    EXPECT_EQ(f->SlotCorrente().codiceStanza, QString("0"));
 
     // page 2: found again by sheet, time and room
     f->ApplicaTuttiApp(Lun, Mar, QTime(8, 0), QTime(20, 0));
-    f->GridTuttiApp->setCurrentIndex(f->SourceTuttiApp->index(5, 0));
-    const QString ora = f->QueryTuttiApp->FieldByName("ORA").AsTime().toString("hh:mm");
+    GrigliaTuttiApp(f)->setCurrentIndex(ModelloTuttiApp(f)->index(5, 0));
+    const QString ora = ListaTuttiApp(f)->FieldByName("ORA").AsTime().toString("hh:mm");
     inst.SQLArchivio("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (2, '08:00', 0)");
-    f->ButtonAggRete_Pagina2->click();
-    EXPECT_EQ(f->QueryTuttiApp->RecordCount(), 7);
-    EXPECT_EQ(f->QueryTuttiApp->FieldByName("ORA").AsTime().toString("hh:mm"), ora);
-    EXPECT_EQ(f->GridTuttiApp->currentIndex().row(), 6);
+    BottoneAgenda(f, "ButtonAggRete_Pagina2")->click();
+    EXPECT_EQ(ListaTuttiApp(f)->RecordCount(), 7);
+    EXPECT_EQ(ListaTuttiApp(f)->FieldByName("ORA").AsTime().toString("hh:mm"), ora);
+    EXPECT_EQ(GrigliaTuttiApp(f)->currentIndex().row(), 6);
 }
 
 TEST_F(AgendaTest, PrestazioniDiStatusEMostraCollegati)
@@ -493,7 +496,7 @@ TEST_F(AgendaTest, PrestazioniDiStatusEMostraCollegati)
     {
         Finestra f;
         copione->Messaggio("Da implementare");
-        f->ButtonMostraCollF6_Pagina1->click();
+        BottoneAgenda(f, "ButtonMostraCollF6_Pagina1")->click();
         VerificaCopione();
     }
     IBDatabase db;
@@ -522,9 +525,9 @@ TEST_F(AgendaDemoTest, SchermataSuDatiDimostrativi)
             f = a;
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(f->QueryAppuntamenti->IsEmpty());
-    EXPECT_GT(f->QueryDettagli->RecordCount(), 10);
-    EXPECT_TRUE(f->PanelDescrProfApp->isVisible());
-    QStringList clienti = valori(f->QueryDettagli, "CODICECLIENTE");
+    EXPECT_GT(ListaRighe(f)->RecordCount(), 10);
+    EXPECT_TRUE(ParteAgenda<QFrame>(f, "PanelDescrProfApp")->isVisible());
+    QStringList clienti = valori(ListaRighe(f), "CODICECLIENTE");
     EXPECT_TRUE(clienti.contains(QString()));       // free rows
     clienti.removeAll(QString());
     EXPECT_FALSE(clienti.isEmpty());                // booked rows
@@ -548,12 +551,12 @@ TEST_F(AgendaTest, ErroreDelDatabaseNelComandoNonChiudeIlProgramma)
     f->TabX()->IBDatabase1->Close(); // the archive went away under the window
     const QString errore = "Errore interno durante l'esecuzione del comando:\r\nDatabase non connesso";
     copione->Messaggio(errore);
-    f->ButtonAggRete_Pagina1->click();
+    BottoneAgenda(f, "ButtonAggRete_Pagina1")->click();
     VerificaCopione();
     copione->Messaggio(errore);
-    f->ButtonGiornoSucc->click();
+    BottoneAgenda(f, "ButtonGiornoSucc")->click();
     VerificaCopione();
     f->TabX()->ConnettiDatabase1(ChiaveContesto::Archivio);
     f->ApplicaData(Lun);
-    EXPECT_EQ(f->EditID_Pagina1->text(), QString("2"));
+    EXPECT_EQ(ParteAgenda<QLineEdit>(f, "EditID_Pagina1")->text(), QString("2"));
 }

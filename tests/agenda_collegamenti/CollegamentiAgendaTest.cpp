@@ -17,6 +17,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include "FinestraAgenda.h"
 #include "Installazione.h"
 #include "agenda/AgendaForm.h"
 #include "agenda/ApritoriAgenda.h"
@@ -154,9 +155,9 @@ protected:
     }
     TDataModuleCuravelF *dm() { return *contesto->CellaDataModule; }
     bool p1() { return f->Modo() <= 2; }
-    QTableView *griglia() { return p1() ? f->GridDettagli : f->GridTuttiApp; }
-    IBQuery *lista() { return p1() ? f->QueryDettagli : f->QueryTuttiApp; }
-    TModelloAgenda *modello() { return p1() ? f->SourceDettagli : f->SourceTuttiApp; }
+    QTableView *griglia() { return p1() ? GrigliaRighe(f) : GrigliaTuttiApp(f); }
+    IBQuery *lista() { return p1() ? ListaRighe(f) : ListaTuttiApp(f); }
+    TModelloAgenda *modello() { return p1() ? ModelloRighe(f) : ModelloTuttiApp(f); }
     void cella(const QString &ora, const QString &colonna = "NOTE", int scheda = 1)
     {
         IBQuery *q = lista();
@@ -192,7 +193,7 @@ TEST_F(Collegamenti, VociEWindowsNonAncoraDisponibili)
     InserimentoRichiamo() = nullptr;
     apri();
     QStringList voci;
-    for (QAction *a : f->PopupMenuDettagli->actions())
+    for (QAction *a : ParteAgenda<QMenu>(f, "PopupMenuDettagli")->actions())
         if (!a->isSeparator())
             voci << a->objectName();
     EXPECT_EQ(voci, QStringList({"Editazioneestesa1", "Fatturazioneciclo1", "Stampaappuntamentipaziente1",
@@ -203,17 +204,17 @@ TEST_F(Collegamenti, VociEWindowsNonAncoraDisponibili)
                                  "Trovaprimoappuntamentodisponibile1", "Inseriscinotetramitegestionecontatti1",
                                  "Consultatuttelenotedigestionecontatti1", "Eliminanotecollegateingestionecontatti1",
                                  "NascondiMostranomepaziente1", "SchedaBrimo1", "PreventiviBrimo1", "Richiami1"}));
-    EXPECT_EQ(f->PopupMenuTuttiApp->actions().first(), f->RiportaRadiografia2);
-    EXPECT_EQ(f->Trovaprimoappuntamentodisponibile1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_A));
-    EXPECT_EQ(f->RiportaRadiografia1->shortcut(), QKeySequence(Qt::Key_F11));
+    EXPECT_EQ(ParteAgenda<QMenu>(f, "PopupMenuTuttiApp")->actions().first(), VoceAgenda(f, "RiportaRadiografia2"));
+    EXPECT_EQ(VoceAgenda(f, "Trovaprimoappuntamentodisponibile1")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_A));
+    EXPECT_EQ(VoceAgenda(f, "RiportaRadiografia1")->shortcut(), QKeySequence(Qt::Key_F11));
 
     // the x-ray item answers for the row under the cursor when the menu opens
     cella("09:00");
-    emit f->PopupMenuDettagli->aboutToShow();
-    EXPECT_FALSE(f->RiportaRadiografia1->isEnabled());
+    emit ParteAgenda<QMenu>(f, "PopupMenuDettagli")->aboutToShow();
+    EXPECT_FALSE(VoceAgenda(f, "RiportaRadiografia1")->isEnabled());
     cella("09:10");
-    emit f->PopupMenuDettagli->aboutToShow();
-    EXPECT_TRUE(f->RiportaRadiografia1->isEnabled());
+    emit ParteAgenda<QMenu>(f, "PopupMenuDettagli")->aboutToShow();
+    EXPECT_TRUE(VoceAgenda(f, "RiportaRadiografia1")->isEnabled());
 
     // windows of later areas: said, nothing written, the row left free
     cella("09:10");
@@ -226,12 +227,12 @@ TEST_F(Collegamenti, VociEWindowsNonAncoraDisponibili)
     VerificaCopione();
     cella("09:00");
     copione->Messaggio("Inserimento richiamo non disponibile");
-    f->Richiami1->trigger();
+    VoceAgenda(f, "Richiami1")->trigger();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM RICHIAMI"), 0);
     EXPECT_TRUE(LeggiValore(inst.archivio, "SELECT CELLRICHIAMIEAVVISI FROM CLIENTI WHERE CODICE='C1'").isNull());
-    for (QAction *a : {f->Inseriscinotetramitegestionecontatti1, f->Consultatuttelenotedigestionecontatti1,
-                       f->Eliminanotecollegateingestionecontatti1}) {
+    for (QAction *a : {VoceAgenda(f, "Inseriscinotetramitegestionecontatti1"), VoceAgenda(f, "Consultatuttelenotedigestionecontatti1"),
+                       VoceAgenda(f, "Eliminanotecollegateingestionecontatti1")}) {
         copione->Messaggio("Da implementare");
         a->trigger();
     }
@@ -366,7 +367,7 @@ TEST_F(Collegamenti, SchedaEPreventiviBrimoCaricanoELiberanoLaLibreria)
     // the link off, then a folder that does not exist: the library is never loaded
     installa(QUIRSA_PROVA);
     copione->Messaggio("Il collegamento con il Brimo non è attivo: abilitarlo in Impostazioni varie");
-    f->SchedaBrimo1->trigger();
+    VoceAgenda(f, "SchedaBrimo1")->trigger();
     VerificaCopione();
     f.reset();
     contesto.reset();
@@ -376,35 +377,35 @@ TEST_F(Collegamenti, SchedaEPreventiviBrimoCaricanoELiberanoLaLibreria)
     cella("09:00");
     copione->Messaggio(
         "Collegamento con il Brimo non valido: controllare il percorso degli archivi in Impostazioni varie");
-    f->PreventiviBrimo1->trigger();
+    VoceAgenda(f, "PreventiviBrimo1")->trigger();
     VerificaCopione();
     EXPECT_TRUE(righe().isEmpty());
     QDir().mkpath(cartella);
 
     // the chart and the estimates with the user and the client, freed after the call
-    f->SchedaBrimo1->trigger();
+    VoceAgenda(f, "SchedaBrimo1")->trigger();
     EXPECT_EQ(righe(), QStringList({"carica", "ShowGestPresPazienteFormD 1 C1", "libera"}));
-    f->PreventiviBrimo1->trigger();
+    VoceAgenda(f, "PreventiviBrimo1")->trigger();
     EXPECT_EQ(righe(), QStringList({"carica", "ShowCommessPazienteFormD 1 C1", "libera"}));
     EXPECT_EQ(dlopen(QFile::encodeName(libreria).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
 
     // a call that fails: its message, the library freed all the same
     inst.SQLArchivio("UPDATE AGERIG SET CODICECLIENTE='GUASTO' WHERE IDSCHEDA=1 AND ORA='09:00'");
-    f->AggiornaGriglia();
+    BottoneAgenda(f, "ButtonAggRete_Pagina1")->click();
     cella("09:00");
     copione->Messaggio("Errore nell'accesso alla DLL esterna per i preventivi Brimo\r\rscheda illeggibile");
-    f->PreventiviBrimo1->trigger();
+    VoceAgenda(f, "PreventiviBrimo1")->trigger();
     VerificaCopione();
     EXPECT_EQ(righe(), QStringList({"carica", "ShowCommessPazienteFormD 1 GUASTO", "libera"}));
 
     // guards on the row
     cella("09:30");
     copione->Messaggio("Nessun paziente collegato all'appuntamento selezionato");
-    f->SchedaBrimo1->trigger();
+    VoceAgenda(f, "SchedaBrimo1")->trigger();
     VerificaCopione();
     f->ApplicaData(Oggi.addDays(10));
     copione->Messaggio("Nessun appuntamento selezionato");
-    f->SchedaBrimo1->trigger();
+    VoceAgenda(f, "SchedaBrimo1")->trigger();
     VerificaCopione();
     f->ApplicaData(Oggi);
     cella("09:10");
@@ -412,14 +413,14 @@ TEST_F(Collegamenti, SchedaEPreventiviBrimoCaricanoELiberanoLaLibreria)
     // a library without the entries is freed too; a missing one is said
     installa(QUIRSA_SENZA_VOCI);
     copione->Messaggio("Non trovata funzione ShowGestPresPazienteFormD nel file libQuirsa.so");
-    f->SchedaBrimo1->trigger();
+    VoceAgenda(f, "SchedaBrimo1")->trigger();
     copione->Messaggio("Non trovata funzione ShowCommessPazienteFormD nel file libQuirsa.so");
-    f->PreventiviBrimo1->trigger();
+    VoceAgenda(f, "PreventiviBrimo1")->trigger();
     VerificaCopione();
     EXPECT_EQ(righe(), QStringList({"carica", "libera", "carica", "libera"}));
     QFile::remove(libreria);
     copione->Messaggio("Non trovato il file libQuirsa.so");
-    f->SchedaBrimo1->trigger();
+    VoceAgenda(f, "SchedaBrimo1")->trigger();
     VerificaCopione();
     EXPECT_TRUE(righe().isEmpty());
 }
@@ -462,7 +463,7 @@ TEST_F(Collegamenti, RichiamoScrittoNelClienteENeiRichiami)
 
     // a client without a number: the typed one goes to the client and the recall
     cella("09:00");
-    f->Richiami1->trigger();
+    VoceAgenda(f, "Richiami1")->trigger();
     EXPECT_EQ(visti.paziente, "BIANCHI ANNA");
     EXPECT_EQ(visti.medico, "ROSSI");
     EXPECT_EQ(visti.descrizioneVisita, "Visita fisiatrica");
@@ -478,7 +479,7 @@ TEST_F(Collegamenti, RichiamoScrittoNelClienteENeiRichiami)
     // a client with a number: read only, the client left as it was
     cella("09:10");
     risposta.cellulare = "999";
-    f->Richiami1->trigger();
+    VoceAgenda(f, "Richiami1")->trigger();
     EXPECT_FALSE(visti.cellulareModificabile);
     EXPECT_EQ(visti.cellulare, "3401112223");
     EXPECT_EQ(registro, primo + 1);
@@ -489,7 +490,7 @@ TEST_F(Collegamenti, RichiamoScrittoNelClienteENeiRichiami)
     f->ApplicaData(Oggi.addDays(2));
     cella("08:00");
     risposta.mesi = 1;
-    f->Richiami1->trigger();
+    VoceAgenda(f, "Richiami1")->trigger();
     EXPECT_EQ(visti.descrizioneVisita, "Visita");
     EXPECT_EQ(richiamo(registro).value(6), "NULL");
 }
@@ -525,7 +526,7 @@ TEST_F(Collegamenti, DataDelRichiamoSempreValida)
         f->ApplicaData(c.giorno);
         cella("10:00");
         risposta.mesi = c.mesi;
-        f->Richiami1->trigger();
+        VoceAgenda(f, "Richiami1")->trigger();
         EXPECT_EQ(LeggiValore(inst.archivio, QStringLiteral("SELECT DATARICHIAMO FROM RICHIAMI WHERE ID=%1").arg(id))
                       .toDate(),
                   c.attesa);
@@ -549,7 +550,7 @@ TEST_F(Collegamenti, CellulareNonValidoOClienteTenutoAltrove)
         SCOPED_TRACE(numero);
         risposta.cellulare = numero;
         copione->MessaggioCon("Numero di cellulare non valido");
-        f->Richiami1->trigger();
+        VoceAgenda(f, "Richiami1")->trigger();
         VerificaCopione();
     }
     EXPECT_EQ(conta("SELECT * FROM RICHIAMI"), 0);
@@ -561,7 +562,7 @@ TEST_F(Collegamenti, CellulareNonValidoOClienteTenutoAltrove)
         LockEsterno altro(inst.archivio, "UPDATE CLIENTI SET CODICE=CODICE WHERE CODICE='C1'");
         risposta.cellulare = "333/123.45-67";
         copione->Messaggio(AvvisoRecord);
-        f->Richiami1->trigger();
+        VoceAgenda(f, "Richiami1")->trigger();
         VerificaCopione();
     }
     EXPECT_TRUE(LeggiValore(inst.archivio, "SELECT CELLRICHIAMIEAVVISI FROM CLIENTI WHERE CODICE='C1'").isNull());
@@ -574,7 +575,7 @@ TEST_F(Collegamenti, CellulareNonValidoOClienteTenutoAltrove)
     const int prima = registro;
     risposta.cellulare = "+39 3331234567";
     copione->Messaggio("Errore interno durante l'inserimento del richiamo");
-    f->Richiami1->trigger();
+    VoceAgenda(f, "Richiami1")->trigger();
     VerificaCopione();
     EXPECT_EQ(registro, prima);
     EXPECT_TRUE(QFile::exists(inst.dir.path() + "/Errore.sql"));
@@ -589,12 +590,12 @@ TEST_F(Collegamenti, CellulareNonValidoOClienteTenutoAltrove)
     for (const auto &[ora, messaggio] : guardie) {
         cella(ora);
         copione->Messaggio(messaggio);
-        f->Richiami1->trigger();
+        VoceAgenda(f, "Richiami1")->trigger();
         VerificaCopione();
     }
     f->ApplicaData(Oggi.addDays(10));
     copione->Messaggio("Selezionare una giornata");
-    f->Richiami1->trigger();
+    VoceAgenda(f, "Richiami1")->trigger();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM RICHIAMI"), righe);
     EXPECT_EQ(chiesto, 8);
@@ -680,7 +681,7 @@ TEST_F(Collegamenti, ImpegnoStanzeRitornaAllAgenda)
         doppioClic(w->GridImpegno, i);
         return w->result();
     });
-    f->Impegnostanze1->trigger();
+    VoceAgenda(f, "Impegnostanze1")->trigger();
     VerificaCopione();
     EXPECT_EQ(f->Modo(), 0);
     EXPECT_EQ(f->DataCorrente(), Oggi.addDays(1));
@@ -692,7 +693,7 @@ TEST_F(Collegamenti, ImpegnoStanzeRitornaAllAgenda)
         static_cast<TImpStanForm *>(d)->ButtonChiudi->click();
         return d->result();
     });
-    f->Impegnostanze1->trigger();
+    VoceAgenda(f, "Impegnostanze1")->trigger();
     VerificaCopione();
     EXPECT_EQ(f->DataCorrente(), Oggi.addDays(1));
 }
@@ -808,7 +809,7 @@ TEST_F(Ciclo, CinqueAppuntamentiFatturatiDallAgenda)
         EXPECT_TRUE(elenco(w).isEmpty());
         return int(mrCancel);
     });
-    f->Fatturazioneciclo1->trigger();
+    VoceAgenda(f, "Fatturazioneciclo1")->trigger();
     VerificaCopione();
     EXPECT_EQ(fatturate(), QStringList({"20", "21", "22", "23", "24"}));
     for (const auto &c : chiamate) {

@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "../richieste/Sostituti.h"
+#include "FinestraAgenda.h"
 #include "Installazione.h"
 #include "agenda/AgendaForm.h"
+#include "agenda/AppuntamentiAgenda.h"
+#include "agenda/DataModuleAgenda.h"
 #include "agenda/ColoriForm.h"
 #include "agenda/DialoghiSchede.h"
 #include "agenda/InsRapForm.h"
@@ -18,6 +21,7 @@
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/RVMGrid.h"
 #include "foundation/RegistroClienti.h"
+#include "foundation/TabXForm.h"
 #include "platform/Formati.h"
 
 // readable failures
@@ -109,7 +113,7 @@ protected:
         contesto = std::make_unique<ContestoFinestra>(1);
         f = std::make_unique<TAgendaForm>(nullptr, contesto->CellaDataModule);
         ASSERT_TRUE(f->QueryAppuntamenti->Locate({"CODICEPROFESSIONISTA"}, {professionista}));
-        f->GridAppuntamenti->setCurrentIndex(f->SourceAppuntamenti->index(f->QueryAppuntamenti->RecNo() - 1, 0));
+        GrigliaSchede(f)->setCurrentIndex(ModelloSchede(f)->index(f->QueryAppuntamenti->RecNo() - 1, 0));
         ASSERT_EQ(f->QueryAppuntamenti->FieldByName("CODICEPROFESSIONISTA").AsString(), professionista);
     }
 
@@ -117,9 +121,9 @@ protected:
     void cella(const QString &ora, int stanza, const QString &colonna)
     {
         const bool p1 = f->Modo() <= 2;
-        IBQuery *q = p1 ? f->QueryDettagli : f->QueryTuttiApp;
-        TModelloAgenda *m = p1 ? f->SourceDettagli : f->SourceTuttiApp;
-        QTableView *g = p1 ? f->GridDettagli : f->GridTuttiApp;
+        IBQuery *q = p1 ? ListaRighe(f) : ListaTuttiApp(f);
+        TModelloAgenda *m = p1 ? ModelloRighe(f) : ModelloTuttiApp(f);
+        QTableView *g = p1 ? GrigliaRighe(f) : GrigliaTuttiApp(f);
         ASSERT_TRUE(q->Locate({"ORA", "CODICESTANZA"}, {QTime::fromString(ora, "hh:mm"), stanza})) << ora.toStdString();
         const int c = m->ColonnaPerNome(colonna);
         ASSERT_GE(c, 0) << colonna.toStdString();
@@ -132,9 +136,9 @@ protected:
     QString posizione()
     {
         const bool p1 = f->Modo() <= 2;
-        IBQuery *q = p1 ? f->QueryDettagli : f->QueryTuttiApp;
-        TModelloAgenda *m = p1 ? f->SourceDettagli : f->SourceTuttiApp;
-        QTableView *g = p1 ? f->GridDettagli : f->GridTuttiApp;
+        IBQuery *q = p1 ? ListaRighe(f) : ListaTuttiApp(f);
+        TModelloAgenda *m = p1 ? ModelloRighe(f) : ModelloTuttiApp(f);
+        QTableView *g = p1 ? GrigliaRighe(f) : GrigliaTuttiApp(f);
         return q->FieldByName("ORA").AsTime().toString("hh:mm") + "/" + q->FieldByName("CODICESTANZA").AsString() +
                " " + m->NomeCampo(g->currentIndex().column());
     }
@@ -202,38 +206,38 @@ TEST_F(Appuntamenti, GuardieDellePagine)
     struct Caso {
         const char *nome;
         std::function<void()> prepara;
-        QPushButton *TAgendaForm::*bottone;
+        const char *bottone;
         QString avviso;
     };
     const Caso casi[] = {
-        {"F4 scheda senza righe", [] {}, &TAgendaForm::ButtonRicercheF4_Pagina1, "Nessun appuntamento già presente"},
-        {"F5 scheda senza righe", [] {}, &TAgendaForm::ButtonEditaClienteF5_Pagina1, "Selezionare un'appuntamento"},
+        {"F4 scheda senza righe", [] {}, "ButtonRicercheF4_Pagina1", "Nessun appuntamento già presente"},
+        {"F5 scheda senza righe", [] {}, "ButtonEditaClienteF5_Pagina1", "Selezionare un'appuntamento"},
         {"F4 giorno vuoto", [this] { f->ApplicaData(QDate::currentDate().addDays(1)); },
-         &TAgendaForm::ButtonRicercheF4_Pagina1, "Selezionare una giornata"},
-        {"F5 giorno vuoto", [] {}, &TAgendaForm::ButtonEditaClienteF5_Pagina1, "Selezionare una giornata"},
+         "ButtonRicercheF4_Pagina1", "Selezionare una giornata"},
+        {"F5 giorno vuoto", [] {}, "ButtonEditaClienteF5_Pagina1", "Selezionare una giornata"},
         {"F4 lista vuota",
          [this] {
              f->ApplicaTuttiApp(QDate::currentDate().addDays(1), QDate::currentDate().addDays(1), QTime(8, 0),
                                 QTime(20, 0));
          },
-         &TAgendaForm::ButtonRicercheF4_Pagina2, "Selezionare un'appuntamento"},
-        {"F5 lista vuota", [] {}, &TAgendaForm::ButtonEditaClienteF5_Pagina2, "Selezionare un'appuntamento"},
+         "ButtonRicercheF4_Pagina2", "Selezionare un'appuntamento"},
+        {"F5 lista vuota", [] {}, "ButtonEditaClienteF5_Pagina2", "Selezionare un'appuntamento"},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         c.prepara();
         copione->Messaggio(c.avviso);
-        (f.get()->*c.bottone)->click();
+        BottoneAgenda(f, c.bottone)->click();
         VerificaCopione();
     }
     copione->Messaggio("Selezionare un orario");
-    f->Liberarigadaappuntamento1->trigger();
+    VoceAgenda(f, "Liberarigadaappuntamento1")->trigger();
     VerificaCopione();
     f->ApplicaData(QDate::currentDate().addDays(1));
     copione->Messaggio("Selezionare un orario");
-    f->Liberarigadaapp1->trigger();
+    VoceAgenda(f, "Liberarigadaapp1")->trigger();
     copione->Messaggio("Selezionare una giornata");
-    f->Assegnacoloreapp1->trigger();
+    VoceAgenda(f, "Assegnacoloreapp1")->trigger();
 }
 
 TEST_F(Appuntamenti, UnaRigaInUsoAltroveRifiutaOgniOperazione)
@@ -246,11 +250,11 @@ TEST_F(Appuntamenti, UnaRigaInUsoAltroveRifiutaOgniOperazione)
     LockEsterno altro(inst.archivio, "UPDATE AGERIG SET IDSCHEDA=IDSCHEDA WHERE IDSCHEDA=1 AND ORA='09:00' "
                                      "AND CODICESTANZA=0");
     const std::pair<const char *, std::function<void()>> azioni[] = {
-        {"CODICECLIENTE", [this] { f->ButtonEditaClienteF5_Pagina1->click(); }},
-        {"STANZA", [this] { f->ButtonRicercheF4_Pagina1->click(); }},
-        {"ORA", [this] { f->ButtonRicercheF4_Pagina1->click(); }},
-        {"ORA", [this] { f->Assegnacoloreapp1->trigger(); }},
-        {"NOTE", [this] { f->Liberarigadaapp1->trigger(); }},
+        {"CODICECLIENTE", [this] { BottoneAgenda(f, "ButtonEditaClienteF5_Pagina1")->click(); }},
+        {"STANZA", [this] { BottoneAgenda(f, "ButtonRicercheF4_Pagina1")->click(); }},
+        {"ORA", [this] { BottoneAgenda(f, "ButtonRicercheF4_Pagina1")->click(); }},
+        {"ORA", [this] { VoceAgenda(f, "Assegnacoloreapp1")->trigger(); }},
+        {"NOTE", [this] { VoceAgenda(f, "Liberarigadaapp1")->trigger(); }},
     };
     for (const auto &[colonna, azione] : azioni) {
         cella("09:00", 0, colonna);
@@ -275,12 +279,12 @@ TEST_F(Appuntamenti, F4SullaStanzaSpostaLaRiga)
         s->ButtonOk->click();
         return d->result();
     });
-    f->ButtonRicercheF4_Pagina1->click();
+    BottoneAgenda(f, "ButtonRicercheF4_Pagina1")->click();
     VerificaCopione();
     EXPECT_EQ(valore("CODICECLIENTE", "10:00", 2), "C1");
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM AGERIG WHERE IDSCHEDA=1 AND ORA='10:00'"), 1);
     EXPECT_EQ(posizione(), "10:00/2 STANZA");
-    EXPECT_EQ(f->RigaStanza, "2");
+    EXPECT_EQ(f->SlotCorrente().codiceStanza, "2");
     slotLibero("10:00", 2);
 
     // a room that already has a row at that time: the key refuses, both rows stay
@@ -293,7 +297,7 @@ TEST_F(Appuntamenti, F4SullaStanzaSpostaLaRiga)
         return d->result();
     });
     copione->Messaggio(ErroreSalvataggio);
-    f->ButtonRicercheF4_Pagina1->click();
+    BottoneAgenda(f, "ButtonRicercheF4_Pagina1")->click();
     VerificaCopione();
     EXPECT_TRUE(QFile::exists("Errore.sql"));
     EXPECT_EQ(valore("CODICECLIENTE", "09:00", 0), "C1");
@@ -302,7 +306,7 @@ TEST_F(Appuntamenti, F4SullaStanzaSpostaLaRiga)
 
     // cancelled: nothing changes
     copione->Modale("RStanzeForm", [](QDialog *) { return int(mrCancel); });
-    f->ButtonRicercheF4_Pagina1->click();
+    BottoneAgenda(f, "ButtonRicercheF4_Pagina1")->click();
     EXPECT_EQ(valore("CODICECLIENTE", "09:00", 0), "C1");
 }
 
@@ -315,7 +319,7 @@ TEST_F(Appuntamenti, F4SullaPrestazioneConLaRicerca)
     apri("VERDI");
     cella("15:00", 0, "CODICEPRESTAZIONE");
     torvik.Risposta("ECO");
-    f->ButtonRicercheF4_Pagina1->click();
+    BottoneAgenda(f, "ButtonRicercheF4_Pagina1")->click();
     EXPECT_EQ(valore("CODICEPRESTAZIONE", "15:00", 0, 2), "ECO");
     // the invoicing professional's services, positioned on none
     EXPECT_EQ(torvik.Richiesta(0),
@@ -331,17 +335,17 @@ TEST_F(Appuntamenti, F4SullaPrestazioneConLaRicerca)
     EXPECT_EQ(posizione(), "15:00/0 CODICEPRESTAZIONE");
     // again: positioned on the service the row now holds
     torvik.Risposta("");
-    f->ButtonRicercheF4_Pagina1->click();
+    BottoneAgenda(f, "ButtonRicercheF4_Pagina1")->click();
     EXPECT_TRUE(torvik.Richiesta(1).contains("<PosizionaCampo><Campo><NomeCampo>CODICEPRESTAZIONE</NomeCampo>"
                                              "<ValoreCampo>ECO</ValoreCampo></Campo></PosizionaCampo>"));
     EXPECT_EQ(valore("CODICEPRESTAZIONE", "15:00", 0, 2), "ECO");
 
     // without an invoicing professional: the standard services
-    f->GridAppuntamenti->setCurrentIndex(f->SourceAppuntamenti->index(0, 0));
+    GrigliaSchede(f)->setCurrentIndex(ModelloSchede(f)->index(0, 0));
     ASSERT_EQ(f->QueryAppuntamenti->FieldByName("CODICEPROFESSIONISTA").AsString(), "ROSSI");
     cella("10:20", 0, "CODICEPRESTAZIONE");
     torvik.Risposta("MAS");
-    f->ButtonRicercheF4_Pagina1->click();
+    BottoneAgenda(f, "ButtonRicercheF4_Pagina1")->click();
     const QString r = torvik.Richiesta(2);
     EXPECT_TRUE(r.startsWith("<RVMForm><NomeTabella>PRESTSTD</NomeTabella>")) << r.toStdString();
     EXPECT_TRUE(r.contains("<SituazioneForm>31</SituazioneForm>"));
@@ -355,7 +359,7 @@ TEST_F(Appuntamenti, F4SullaPrestazioneConLaRicerca)
     // a failure inside the library: its error, nothing written
     torvik.Risposta("!eccezione");
     copione->Messaggio("Errore nell'accesso alla DLL Torvik");
-    f->ButtonRicercheF4_Pagina1->click();
+    BottoneAgenda(f, "ButtonRicercheF4_Pagina1")->click();
     VerificaCopione();
     EXPECT_EQ(valore("CODICEPRESTAZIONE", "10:20"), "MAS");
 }
@@ -382,7 +386,7 @@ TEST_F(Appuntamenti, F4RadiografiaSegnaLaNota)
         apri();
         cella("10:20", 0, "CODICEPRESTAZIONE");
         torvik.Risposta(c.codice);
-        f->ButtonRicercheF4_Pagina1->click();
+        BottoneAgenda(f, "ButtonRicercheF4_Pagina1")->click();
         EXPECT_EQ(valore("CODICEPRESTAZIONE", "10:20"), c.codice);
         EXPECT_EQ(valore("NOTE", "10:20"), c.attesa);
         f.reset();
@@ -400,7 +404,7 @@ TEST_F(Appuntamenti, F4SulClienteConLaRicerca)
     apri();
     cella("09:20", 0, "CODICECLIENTE");
     torvik.Risposta("C2");
-    f->ButtonRicercheF4_Pagina1->click();
+    BottoneAgenda(f, "ButtonRicercheF4_Pagina1")->click();
     EXPECT_EQ(valore("CODICECLIENTE", "09:20"), "C2");
     EXPECT_EQ(valore("COGNOMENOME", "09:20"), "D´ANGELO LUCA");
     EXPECT_EQ(valore("TEL", "09:20"), "0612345");
@@ -421,7 +425,7 @@ TEST_F(Appuntamenti, F4SulClienteConLaRicerca)
 
     // a code the archive does not hold: the name and phones are emptied
     torvik.Risposta("ZZ");
-    f->ButtonRicercheF4_Pagina1->click();
+    BottoneAgenda(f, "ButtonRicercheF4_Pagina1")->click();
     EXPECT_EQ(valore("CODICECLIENTE", "09:20"), "ZZ");
     EXPECT_TRUE(nullo("COGNOMENOME", "09:20"));
     EXPECT_TRUE(nullo("TEL", "09:20"));
@@ -429,7 +433,7 @@ TEST_F(Appuntamenti, F4SulClienteConLaRicerca)
 
     // cancelled
     torvik.Risposta("");
-    f->ButtonRicercheF4_Pagina1->click();
+    BottoneAgenda(f, "ButtonRicercheF4_Pagina1")->click();
     EXPECT_EQ(valore("CODICECLIENTE", "09:20"), "ZZ");
     slotLibero("09:20");
 }
@@ -449,17 +453,17 @@ TEST_F(Appuntamenti, F4SulClienteDalleDueDitte)
     cella("09:20", 0, "CODICECLIENTE");
     // the current company's list
     risposta = {SceltaClientiAlt::Corrente, "C2"};
-    f->ButtonRicercheF4_Pagina1->click();
+    BottoneAgenda(f, "ButtonRicercheF4_Pagina1")->click();
     EXPECT_EQ(valore("CODICECLIENTE", "09:20"), "C2");
     EXPECT_EQ(valore("COGNOMENOME", "09:20"), "D´ANGELO LUCA");
     // confirmed without entering a list: the row's own client, read again
     inst.SQLArchivio("UPDATE CLIENTI SET RAGSOC='D´ANGELO LUCA MARIA' WHERE CODICE='C2'");
     risposta = {SceltaClientiAlt::Nessuno, "x"};
-    f->ButtonRicercheF4_Pagina1->click();
+    BottoneAgenda(f, "ButtonRicercheF4_Pagina1")->click();
     EXPECT_EQ(valore("COGNOMENOME", "09:20"), "D´ANGELO LUCA MARIA");
     // cancelled
     risposta = {SceltaClientiAlt::Nessuno, QString()};
-    f->ButtonRicercheF4_Pagina1->click();
+    BottoneAgenda(f, "ButtonRicercheF4_Pagina1")->click();
     EXPECT_EQ(valore("CODICECLIENTE", "09:20"), "C2");
     EXPECT_EQ(chiamate, 3);
 }
@@ -469,6 +473,11 @@ TEST_F(Appuntamenti, F4SulClienteDalleDueDitte)
 TEST_F(Appuntamenti, LaSerieDiUnaRiga)
 {
     apri();
+    // read in the lists' transaction, as the colour's picker reads it
+    const auto serie = [this](const QString &ora, int stanza, QStringList &orari) {
+        return CheckAppuntamentiAdiacenti(f->TabX()->IBDatabase1, f->TabX()->IBTransaction1, "1", ora,
+                                          QString::number(stanza), orari);
+    };
     struct Caso {
         const char *ora;
         int stanza;
@@ -486,15 +495,15 @@ TEST_F(Appuntamenti, LaSerieDiUnaRiga)
     };
     for (const Caso &c : casi) {
         QStringList orari = {"vecchio"};
-        EXPECT_EQ(f->CheckAppuntamentiAdiacenti("1", c.ora, QString::number(c.stanza), orari), c.nonPrima) << c.ora;
+        EXPECT_EQ(serie(c.ora, c.stanza, orari), c.nonPrima) << c.ora;
         orari.sort();
         EXPECT_EQ(orari, c.orari) << c.ora;
     }
     // a row without a colour is never part of a series
     inst.SQLArchivio("UPDATE AGERIG SET COLORE=NULL WHERE ORA IN ('09:00','09:40','10:00')");
-    f->AggiornaGriglia(); // a new snapshot sees the change
+    BottoneAgenda(f, "ButtonAggRete_Pagina1")->click(); // a new snapshot sees the change
     QStringList orari;
-    EXPECT_FALSE(f->CheckAppuntamentiAdiacenti("1", "09:40", "0", orari));
+    EXPECT_FALSE(serie("09:40", 0, orari));
     EXPECT_TRUE(orari.isEmpty());
 }
 
@@ -504,22 +513,22 @@ TEST_F(Appuntamenti, F4SullOraColoraTuttaLaSerie)
     // not the first row of its series: refused before any picker
     cella("09:40", 0, "ORA");
     copione->Messaggio(AvvisoSerie);
-    f->ButtonRicercheF4_Pagina1->click();
+    BottoneAgenda(f, "ButtonRicercheF4_Pagina1")->click();
     VerificaCopione();
     // a linked appointment: refused before the lock
     cella("11:00", 0, "ORA");
     copione->Messaggio(AvvisoCollegato);
-    f->ButtonRicercheF4_Pagina1->click();
+    BottoneAgenda(f, "ButtonRicercheF4_Pagina1")->click();
     VerificaCopione();
     copione->Messaggio(AvvisoCollegato);
-    f->Assegnacoloreapp1->trigger();
+    VoceAgenda(f, "Assegnacoloreapp1")->trigger();
     VerificaCopione();
     EXPECT_EQ(colori(), "R,R,R,R,,G,R");
 
     // the first: the whole series in one go, the appointment between keeps its colour
     cella("09:00", 0, "ORA");
     sceltaColore("R", "G");
-    f->ButtonRicercheF4_Pagina1->click();
+    BottoneAgenda(f, "ButtonRicercheF4_Pagina1")->click();
     VerificaCopione();
     EXPECT_EQ(colori(), "G,R,G,G,,G,R");
     EXPECT_EQ(posizione(), "09:00/0 ORA");
@@ -527,14 +536,14 @@ TEST_F(Appuntamenti, F4SullOraColoraTuttaLaSerie)
 
     // cancelled: nothing
     sceltaColore("G", "");
-    f->ButtonRicercheF4_Pagina1->click();
+    BottoneAgenda(f, "ButtonRicercheF4_Pagina1")->click();
     VerificaCopione();
     EXPECT_EQ(colori(), "G,R,G,G,,G,R");
 
     // from the popup item, on the appointment between
     cella("09:20", 0, "COGNOMENOME");
     sceltaColore("R", "G");
-    f->Assegnacoloreapp1->trigger();
+    VoceAgenda(f, "Assegnacoloreapp1")->trigger();
     EXPECT_EQ(colori(), "G,G,G,G,,G,R");
     EXPECT_EQ(riga(), "09:20/0");
 }
@@ -546,21 +555,21 @@ TEST_F(Appuntamenti, IlColoreDelGiroPrenotaLaRiga)
     // a free row: the placeholder service too
     cella("10:20", 0, "ORA");
     sceltaColore(QString("G"), "V");
-    f->ButtonRicercheF4_Pagina1->click();
+    BottoneAgenda(f, "ButtonRicercheF4_Pagina1")->click();
     VerificaCopione();
     EXPECT_EQ(valore("COLORE", "10:20"), "V");
     EXPECT_EQ(valore("CODICEPRESTAZIONE", "10:20"), ".");
     // a row with its service keeps it
     cella("09:20", 0, "ORA");
     sceltaColore("R", "V");
-    f->ButtonRicercheF4_Pagina1->click();
+    BottoneAgenda(f, "ButtonRicercheF4_Pagina1")->click();
     EXPECT_EQ(valore("COLORE", "09:20"), "V");
     EXPECT_EQ(valore("CODICEPRESTAZIONE", "09:20"), "ECO");
     // another colour on a free row leaves the service empty
     inst.SQLArchivio("UPDATE AGERIG SET COLORE=NULL, CODICEPRESTAZIONE=NULL WHERE ORA='10:20'");
     cella("10:20", 0, "ORA");
     sceltaColore("G", "R");
-    f->ButtonRicercheF4_Pagina1->click();
+    BottoneAgenda(f, "ButtonRicercheF4_Pagina1")->click();
     EXPECT_EQ(valore("COLORE", "10:20"), "R");
     EXPECT_TRUE(nullo("CODICEPRESTAZIONE", "10:20"));
 }
@@ -569,7 +578,7 @@ TEST_F(Appuntamenti, F4SuUnAltraColonnaNonCambiaNulla)
 {
     apri();
     cella("09:00", 0, "COGNOMENOME");
-    f->ButtonRicercheF4_Pagina1->click();
+    BottoneAgenda(f, "ButtonRicercheF4_Pagina1")->click();
     EXPECT_EQ(posizione(), "09:00/0 COGNOMENOME");
     EXPECT_EQ(valore("COGNOMENOME", "09:00"), "BIANCHI ANNA");
     slotLibero("09:00");
@@ -583,13 +592,13 @@ TEST_F(Appuntamenti, LiberaRigaSvuotaLAppuntamento)
     apri();
     cella("09:00", 0, "NOTE");
     copione->Messaggio("Liberare la riga?", mrNo);
-    f->Liberarigadaapp1->trigger();
+    VoceAgenda(f, "Liberarigadaapp1")->trigger();
     VerificaCopione();
     EXPECT_EQ(valore("CODICECLIENTE", "09:00"), "C1");
     slotLibero("09:00");
 
     copione->Messaggio("Liberare la riga?", mrYes);
-    f->Liberarigadaapp1->trigger();
+    VoceAgenda(f, "Liberarigadaapp1")->trigger();
     VerificaCopione();
     for (const char *c : {"CODICEPRESTAZIONE", "CODICECLIENTE", "COGNOMENOME", "TEL", "NOTE", "NOTE1", "OPERATORE",
                           "COLORE", "INF", "NUMEROCICLOTERAPIA", "EFFETTUATA", "VALOREPRESTAZIONE"})
@@ -603,11 +612,11 @@ TEST_F(Appuntamenti, LiberaRigaSvuotaLAppuntamento)
 
     // already free
     copione->Messaggio("La riga è già libera");
-    f->Liberarigadaapp1->trigger();
+    VoceAgenda(f, "Liberarigadaapp1")->trigger();
     VerificaCopione();
 
-    // the routine on its own may keep the colour
-    EXPECT_TRUE(f->EliminaAppuntamento("1", "09:20", "0", false));
+    // the agenda's freeing on its own may keep the colour
+    EXPECT_TRUE(Agenda(f->DataModule()).Libera({"1", "09:20", "0"}, false));
     EXPECT_TRUE(nullo("CODICECLIENTE", "09:20"));
     EXPECT_EQ(valore("COLORE", "09:20"), "R");
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM STOAGE"), 2);
@@ -620,7 +629,7 @@ TEST_F(Appuntamenti, LiberaRigaSenzaStoricoEDallaSecondaPagina)
     ASSERT_EQ(f->Modo(), 3);
     cella("10:00", 0, "COGNOMENOME");
     copione->Messaggio("Liberare la riga?", mrYes);
-    f->Liberarigadaappuntamento1->trigger();
+    VoceAgenda(f, "Liberarigadaappuntamento1")->trigger();
     VerificaCopione();
     EXPECT_TRUE(nullo("CODICECLIENTE", "10:00"));
     EXPECT_TRUE(nullo("COLORE", "10:00"));
@@ -634,7 +643,7 @@ TEST_F(Appuntamenti, LiberaRigaCheNonSiPuoScrivere)
     LockEsterno altro(inst.archivio, "UPDATE AGERIG SET NOTE=NOTE WHERE IDSCHEDA=1 AND ORA='09:20'");
     QFile::remove("Errore.sql");
     copione->MessaggioCon("Errore interno durante l'eliminazione dell'appuntamento\r\n\r\n");
-    EXPECT_FALSE(f->EliminaAppuntamento("1", "09:20", "0", true));
+    EXPECT_FALSE(Agenda(f->DataModule()).Libera({"1", "09:20", "0"}, true));
     VerificaCopione();
     EXPECT_TRUE(QFile::exists("Errore.sql"));
     EXPECT_EQ(valore("CODICECLIENTE", "09:20"), "C3");
@@ -658,12 +667,16 @@ TEST_F(Appuntamenti, UnaScritturaFallitaLoDice)
         QString errore;
     };
     const Caso casi[] = {
-        {"cliente dal registro", [] {}, [this] { return f->EditaCliente("1", "09:20", "0", "C3"); },
+        {"cliente dal registro", [] {}, [this] { return EditaCliente(f.get(), contesto->CellaDataModule, "1", "09:20", "0", "C3"); },
          "Errore interno durante l'assegnazione del nuovo cliente all'appuntamento"},
         {"cliente dalla ricerca", [&] { torvik.Risposta("C1"); },
-         [this] { return f->RicercaAssegnaCliente("1", "09:20", "0", "C3"); }, ErroreSalvataggio},
+         [this] { return RicercaAssegnaCliente(f.get(), contesto->CellaDataModule, "1", "09:20", "0", "C3"); },
+         ErroreSalvataggio},
         {"prestazione", [&] { torvik.Risposta("RX"); },
-         [this] { return f->RicercaAssegnaPrestazione("1", "09:20", "0", "", "ECO"); }, ErroreSalvataggio},
+         [this] {
+             return RicercaAssegnaPrestazione(f.get(), contesto->CellaDataModule, "1", "09:20", "0", "", "ECO");
+         },
+         ErroreSalvataggio},
         {"stanza",
          [this] {
              copione->Modale("RStanzeForm", [](QDialog *d) {
@@ -675,13 +688,18 @@ TEST_F(Appuntamenti, UnaScritturaFallitaLoDice)
          },
          [this] {
              QString stanza = "0";
-             const bool ok = f->RicercaAssegnaStanza("1", "09:20", stanza);
+             const bool ok = RicercaAssegnaStanza(f.get(), contesto->CellaDataModule, "1", "09:20", stanza);
              EXPECT_EQ(stanza, "0");
              return ok;
          },
          ErroreSalvataggio},
         {"colore", [this] { sceltaColore("R", "G"); },
-         [this] { return f->RicercaAssegnaColore("1", "09:20", "0", "ECO", "R"); }, ErroreSalvataggio},
+         [this] {
+             return RicercaAssegnaColore(f.get(), contesto->CellaDataModule,
+                                         ImpostazioniAgenda::Leggi(f->TabX()).ColoreGiroDaAgenda, "1", "09:20", "0",
+                                         "ECO", "R");
+         },
+         ErroreSalvataggio},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -715,7 +733,7 @@ TEST_F(Appuntamenti, F5ScegleIlClienteDalRegistro)
     // a free row: the registry opens on no client
     cella("10:20", 0, "COGNOMENOME");
     risposta = {"C2", "D'ANGELO LUCA", "ORO", "ARGENTO"};
-    f->ButtonEditaClienteF5_Pagina1->click();
+    BottoneAgenda(f, "ButtonEditaClienteF5_Pagina1")->click();
     ASSERT_EQ(richieste.size(), 1);
     EXPECT_EQ(richieste[0].codice, QString());
     EXPECT_FALSE(richieste[0].nuovo);
@@ -731,7 +749,7 @@ TEST_F(Appuntamenti, F5ScegleIlClienteDalRegistro)
 
     // long classifications are cut to the column
     risposta = {"C1", "BIANCHI ANNA", QString(30, 'a'), QString(20, 'b')};
-    f->ButtonEditaClienteF5_Pagina1->click();
+    BottoneAgenda(f, "ButtonEditaClienteF5_Pagina1")->click();
     EXPECT_EQ(richieste.last().codice, "C2");
     EXPECT_EQ(valore("NOTE1", "10:20"), QString(30, 'a') + " " + QString(9, 'b'));
     EXPECT_TRUE(nullo("TEL", "10:20"));
@@ -739,7 +757,7 @@ TEST_F(Appuntamenti, F5ScegleIlClienteDalRegistro)
     // cancelled: nothing written
     conferma = false;
     risposta = {"C2", "X", "", ""};
-    f->ButtonEditaClienteF5_Pagina1->click();
+    BottoneAgenda(f, "ButtonEditaClienteF5_Pagina1")->click();
     EXPECT_EQ(valore("CODICECLIENTE", "10:20"), "C1");
 
     // page 2
@@ -747,7 +765,7 @@ TEST_F(Appuntamenti, F5ScegleIlClienteDalRegistro)
     f->ApplicaTuttiApp(QDate::currentDate(), QDate::currentDate(), QTime(8, 0), QTime(20, 0));
     cella("09:20", 0, "CODICECLIENTE");
     risposta = {"C1", "BIANCHI ANNA", "", ""};
-    f->ButtonEditaClienteF5_Pagina2->click();
+    BottoneAgenda(f, "ButtonEditaClienteF5_Pagina2")->click();
     EXPECT_EQ(richieste.last().codice, "C3");
     EXPECT_EQ(valore("CODICECLIENTE", "09:20"), "C1");
     EXPECT_EQ(valore("NOTE1", "09:20"), "vecchia"); // nothing to copy: the note stays
@@ -761,7 +779,7 @@ TEST_F(Appuntamenti, F5SenzaRegistro)
     apri();
     cella("10:20", 0, "COGNOMENOME");
     copione->Messaggio("Anagrafica clienti non disponibile");
-    f->ButtonEditaClienteF5_Pagina1->click();
+    BottoneAgenda(f, "ButtonEditaClienteF5_Pagina1")->click();
     VerificaCopione();
     EXPECT_TRUE(nullo("CODICECLIENTE", "10:20"));
     slotLibero("10:20");
@@ -775,21 +793,21 @@ TEST_F(Appuntamenti, F4DallaSecondaPagina)
     apri();
     f->ApplicaTuttiApp(QDate::currentDate(), QDate::currentDate(), QTime(8, 0), QTime(20, 0));
     // the invoicing professional comes from the list's own row
-    ASSERT_TRUE(f->QueryTuttiApp->Locate({"CODICEPROFESSIONISTA"}, {"VERDI"}));
-    f->GridTuttiApp->setCurrentIndex(
-        f->SourceTuttiApp->index(f->QueryTuttiApp->RecNo() - 1, f->SourceTuttiApp->ColonnaPerNome("CODICEPRESTAZIONE")));
+    ASSERT_TRUE(ListaTuttiApp(f)->Locate({"CODICEPROFESSIONISTA"}, {"VERDI"}));
+    GrigliaTuttiApp(f)->setCurrentIndex(
+        ModelloTuttiApp(f)->index(ListaTuttiApp(f)->RecNo() - 1, ModelloTuttiApp(f)->ColonnaPerNome("CODICEPRESTAZIONE")));
     torvik.Risposta("ECO");
-    f->ButtonRicercheF4_Pagina2->click();
+    BottoneAgenda(f, "ButtonRicercheF4_Pagina2")->click();
     EXPECT_TRUE(torvik.Richiesta(0).contains("<Query>´P1´</Query>"));
     EXPECT_EQ(valore("CODICEPRESTAZIONE", "15:00", 0, 2), "ECO");
 
     cella("09:40", 0, "ORA");
     copione->Messaggio(AvvisoSerie);
-    f->ButtonRicercheF4_Pagina2->click();
+    BottoneAgenda(f, "ButtonRicercheF4_Pagina2")->click();
     VerificaCopione();
     cella("11:00", 0, "ORA");
     copione->Messaggio(AvvisoCollegato);
-    f->ButtonRicercheF4_Pagina2->click();
+    BottoneAgenda(f, "ButtonRicercheF4_Pagina2")->click();
     VerificaCopione();
 
     cella("10:40", 0, "STANZA");
@@ -799,7 +817,7 @@ TEST_F(Appuntamenti, F4DallaSecondaPagina)
         s->ButtonOk->click();
         return d->result();
     });
-    f->ButtonRicercheF4_Pagina2->click();
+    BottoneAgenda(f, "ButtonRicercheF4_Pagina2")->click();
     VerificaCopione();
     EXPECT_EQ(valore("CODICECLIENTE", "10:40", 1), "C1");
     EXPECT_EQ(posizione(), "10:40/1 STANZA");
@@ -810,25 +828,26 @@ TEST_F(Appuntamenti, F4DallaSecondaPagina)
 TEST_F(Appuntamenti, LaSchedaRapidaRiposizionaSullOraScelta)
 {
     apri();
-    cella("09:20", 0, "CODICECLIENTE");
-    // confirmed: the list follows the time the dialog ends on
+    // F10 on a free time; confirmed: the list follows the time the dialog ends on
+    cella("10:20", 0, "CODICECLIENTE");
     copione->Modale("InsRapForm", [](QDialog *d) {
         auto *r = static_cast<TInsRapForm *>(d);
         EXPECT_EQ(r->EditOra->text(), "10:20");
         r->EditOra->setText("10:40");
         return int(mrOk);
     });
-    EXPECT_TRUE(f->InserimentoAppuntamento("1", "10:20", "0"));
+    VoceAgenda(f, "Inserimentoappuntamento1")->trigger();
     VerificaCopione();
     EXPECT_EQ(riga(), "10:40/0");
     // cancelled: the list stays where it was
+    cella("10:20", 0, "CODICECLIENTE");
     copione->Modale("InsRapForm", [](QDialog *d) {
         static_cast<TInsRapForm *>(d)->EditOra->setText("09:00");
         return int(mrCancel);
     });
-    EXPECT_TRUE(f->ModificaAppuntamento("1", "10:40", "0"));
+    VoceAgenda(f, "Inserimentoappuntamento1")->trigger();
     VerificaCopione();
-    EXPECT_EQ(riga(), "10:40/0");
+    EXPECT_EQ(riga(), "10:20/0");
     EXPECT_EQ(colori(), "R,R,R,R,,G,R");
 }
 

@@ -12,6 +12,7 @@
 
 #include "../richieste/Sostituti.h"
 #include "Fatturazione.h"
+#include "FinestraAgenda.h"
 #include "agenda/AgendaForm.h"
 #include "agenda/DialoghiAgenda.h"
 #include "agenda/InsRapForm.h"
@@ -95,13 +96,13 @@ protected:
     {
         if (!f)
             apri();
-        f->AggiornaGriglia();
-        IBQuery *q = f->QueryDettagli;
+        BottoneAgenda(f, "ButtonAggRete_Pagina1")->click();
+        IBQuery *q = ListaRighe(f);
         ASSERT_TRUE(q->Locate({"ORA"}, {QTime::fromString(ora, "hh:mm")})) << ora.toStdString();
-        const int c = f->SourceDettagli->ColonnaPerNome("NOTE");
-        f->GridDettagli->setCurrentIndex(f->SourceDettagli->index(q->RecNo() - 1, c));
-        f->GridDettagli->setFocus();
-        QTest::keyClick(f->GridDettagli, Qt::Key_F7);
+        const int c = ModelloRighe(f)->ColonnaPerNome("NOTE");
+        GrigliaRighe(f)->setCurrentIndex(ModelloRighe(f)->index(q->RecNo() - 1, c));
+        GrigliaRighe(f)->setFocus();
+        QTest::keyClick(GrigliaRighe(f), Qt::Key_F7);
     }
     QString nota(const QString &ora)
     {
@@ -418,10 +419,10 @@ TEST_F(F7Test, PrenotazioneFatturaEDocumento)
     esegui("UPDATE AGERIG SET CODICEPRESTAZIONE='OMA', CODICECLIENTE='C1', COGNOMENOME='BIANCHI ANNA' WHERE IDSCHEDA=1 AND ORA='09:10'");
     rinfresca();
     apri();
-    f->AggiornaGriglia();
-    ASSERT_TRUE(f->QueryDettagli->Locate({"ORA"}, {QTime(9, 40)}));
-    f->GridDettagli->setCurrentIndex(f->SourceDettagli->index(f->QueryDettagli->RecNo() - 1,
-                                                              f->SourceDettagli->ColonnaPerNome("CODICEPRESTAZIONE")));
+    BottoneAgenda(f, "ButtonAggRete_Pagina1")->click();
+    ASSERT_TRUE(ListaRighe(f)->Locate({"ORA"}, {QTime(9, 40)}));
+    GrigliaRighe(f)->setCurrentIndex(ModelloRighe(f)->index(ListaRighe(f)->RecNo() - 1,
+                                                              ModelloRighe(f)->ColonnaPerNome("CODICEPRESTAZIONE")));
     copione->Modale("InsRapForm", [](QDialog *d) {
         auto *r = static_cast<TInsRapForm *>(d);
         r->show();
@@ -432,7 +433,7 @@ TEST_F(F7Test, PrenotazioneFatturaEDocumento)
         r->hide();
         return r->result();
     });
-    f->Inserimentoappuntamento1->trigger();
+    VoceAgenda(f, "Inserimentoappuntamento1")->trigger();
     VerificaCopione();
     EXPECT_EQ(testo("SELECT CODICECLIENTE FROM AGERIG WHERE IDSCHEDA=1 AND ORA='09:40'"), "C2");
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,9 +18,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "FinestraAgenda.h"
 #include "Installazione.h"
 #include "agenda/AgendaForm.h"
 #include "agenda/DialoghiAgenda.h"
+#include "agenda/EditazioneRapida.h"
 #include "agenda/SegniAgenda.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -120,9 +123,9 @@ protected:
         ASSERT_EQ(f->Modo(), 3);
     }
     bool p1() { return f->Modo() <= 2; }
-    IBQuery *lista() { return p1() ? f->QueryDettagli : f->QueryTuttiApp; }
-    TModelloAgenda *modello() { return p1() ? f->SourceDettagli : f->SourceTuttiApp; }
-    QTableView *griglia() { return p1() ? f->GridDettagli : f->GridTuttiApp; }
+    IBQuery *lista() { return p1() ? ListaRighe(f) : ListaTuttiApp(f); }
+    TModelloAgenda *modello() { return p1() ? ModelloRighe(f) : ModelloTuttiApp(f); }
+    QTableView *griglia() { return p1() ? GrigliaRighe(f) : GrigliaTuttiApp(f); }
 
     // The cell of the row at the time (today's sheet) under the cursor.
     void cella(const QString &ora, const QString &colonna, int scheda = 1)
@@ -235,9 +238,9 @@ TEST_F(Griglia, LarghezzeConservatePerUtente)
     griglia()->setColumnWidth(modello()->ColonnaPerNome("COGNOMENOME"), 310);
     griglia()->setColumnWidth(modello()->ColonnaPerNome("NOTE"), 150);
     // another day and back: the widths follow the list
-    f->ButtonGiornoSucc->click();
+    BottoneAgenda(f, "ButtonGiornoSucc")->click();
     EXPECT_EQ(larghezza("COGNOMENOME"), 310);
-    f->ButtonGiornoPrec->click();
+    BottoneAgenda(f, "ButtonGiornoPrec")->click();
     EXPECT_EQ(larghezza("NOTE"), 150);
     // page 2 keeps its own
     paginaDue();
@@ -273,12 +276,12 @@ TEST_F(Griglia, LarghezzeConservatePerUtente)
 TEST_F(Griglia, NomePazienteNascostoDalMenuEDalTimer)
 {
     apri();
-    QAction *voce = f->NascondiMostranomepaziente1;
+    QAction *voce = VoceAgenda(f, "NascondiMostranomepaziente1");
     const int nome = modello()->ColonnaPerNome("COGNOMENOME");
     EXPECT_EQ(voce->text(), "Nascondi nome paziente");
     EXPECT_EQ(voce->shortcut(), QKeySequence(Qt::ALT | Qt::Key_M));
     // Alt+V asks the value, never hides the name
-    EXPECT_EQ(f->InserisciValore1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_V));
+    EXPECT_EQ(VoceAgenda(f, "InserisciValore1")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_V));
     cella("09:50", "NOTE");
     copione->Input("Impostare un valore:", "", false);
     tasto(Qt::Key_V, Qt::AltModifier);
@@ -288,9 +291,9 @@ TEST_F(Griglia, NomePazienteNascostoDalMenuEDalTimer)
     voce->trigger();
     EXPECT_TRUE(griglia()->isColumnHidden(nome));
     EXPECT_EQ(voce->text(), "Mostra nome paziente");
-    f->ButtonGiornoSucc->click(); // the new list opens with the name hidden
+    BottoneAgenda(f, "ButtonGiornoSucc")->click(); // the new list opens with the name hidden
     EXPECT_TRUE(griglia()->isColumnHidden(modello()->ColonnaPerNome("COGNOMENOME")));
-    f->ButtonGiornoPrec->click();
+    BottoneAgenda(f, "ButtonGiornoPrec")->click();
     voce->trigger();
     EXPECT_FALSE(griglia()->isColumnHidden(nome));
     EXPECT_EQ(voce->text(), "Nascondi nome paziente");
@@ -300,22 +303,22 @@ TEST_F(Griglia, NomePazienteNascostoDalMenuEDalTimer)
     impostazione("NascondiNomePazienteAuto", "1", 1);
     impostazione("SecondiNascondiNomePazienteAuto", "1", 1);
     apri();
-    EXPECT_TRUE(f->TimerNascondiNomePazienteAuto->isActive());
-    EXPECT_EQ(f->TimerNascondiNomePazienteAuto->interval(), 1000);
-    EXPECT_TRUE(FaiScattare(f->TimerNascondiNomePazienteAuto)); // the second is over
+    EXPECT_TRUE(ParteAgenda<QTimer>(f, "TimerNascondiNomePazienteAuto")->isActive());
+    EXPECT_EQ(ParteAgenda<QTimer>(f, "TimerNascondiNomePazienteAuto")->interval(), 1000);
+    EXPECT_TRUE(FaiScattare(ParteAgenda<QTimer>(f, "TimerNascondiNomePazienteAuto"))); // the second is over
     QTRY_VERIFY_WITH_TIMEOUT(griglia()->isColumnHidden(modello()->ColonnaPerNome("COGNOMENOME")), 3000);
-    EXPECT_EQ(f->NascondiMostranomepaziente1->text(), "Nascondi nome paziente");
-    f->AggiornaGriglia(); // shown again, the timer restarted
+    EXPECT_EQ(VoceAgenda(f, "NascondiMostranomepaziente1")->text(), "Nascondi nome paziente");
+    BottoneAgenda(f, "ButtonAggRete_Pagina1")->click(); // shown again, the timer restarted
     EXPECT_FALSE(griglia()->isColumnHidden(modello()->ColonnaPerNome("COGNOMENOME")));
-    EXPECT_TRUE(f->TimerNascondiNomePazienteAuto->isActive());
+    EXPECT_TRUE(ParteAgenda<QTimer>(f, "TimerNascondiNomePazienteAuto")->isActive());
     // hidden by the menu: the timer does not run
-    f->NascondiMostranomepaziente1->trigger();
-    f->AggiornaGriglia();
-    EXPECT_FALSE(f->TimerNascondiNomePazienteAuto->isActive());
+    VoceAgenda(f, "NascondiMostranomepaziente1")->trigger();
+    BottoneAgenda(f, "ButtonAggRete_Pagina1")->click();
+    EXPECT_FALSE(ParteAgenda<QTimer>(f, "TimerNascondiNomePazienteAuto")->isActive());
     chiudi();
     inst.SQLArchivio("UPDATE TABX SET TESTO='0' WHERE NOME='SecondiNascondiNomePazienteAuto'");
     apri();
-    EXPECT_FALSE(f->TimerNascondiNomePazienteAuto->isActive());
+    EXPECT_FALSE(ParteAgenda<QTimer>(f, "TimerNascondiNomePazienteAuto")->isActive());
 }
 
 TEST_F(Griglia, VociDelMenuSpenteDalleImpostazioni)
@@ -327,19 +330,19 @@ TEST_F(Griglia, VociDelMenuSpenteDalleImpostazioni)
     impostazione("VocePopupSegnapagato2", "0"); // the page-2 menu is not affected
     impostazione("EditazioneRapida", "1");
     apri();
-    EXPECT_FALSE(f->Segnapagato1->isVisible());
-    EXPECT_FALSE(f->Segnapagato1->isEnabled());
-    EXPECT_FALSE(f->Fatturazioneciclo1->isVisible());
-    EXPECT_TRUE(f->Segnafatturato1->isVisible());
-    EXPECT_TRUE(f->Segnapagato2->isVisible());
-    EXPECT_EQ(f->Editazioneestesa1->text(), "Editazione rapida");
+    EXPECT_FALSE(VoceAgenda(f, "Segnapagato1")->isVisible());
+    EXPECT_FALSE(VoceAgenda(f, "Segnapagato1")->isEnabled());
+    EXPECT_FALSE(VoceAgenda(f, "Fatturazioneciclo1")->isVisible());
+    EXPECT_TRUE(VoceAgenda(f, "Segnafatturato1")->isVisible());
+    EXPECT_TRUE(VoceAgenda(f, "Segnapagato2")->isVisible());
+    EXPECT_EQ(VoceAgenda(f, "Editazioneestesa1")->text(), "Editazione rapida");
     chiudi();
     // without the switch every item stays
     inst.SQLArchivio("UPDATE TABX SET TESTO='0' WHERE NOME='AbilitaGestVociPopup'");
     inst.SQLArchivio("UPDATE TABX SET TESTO='0' WHERE NOME='EditazioneRapida'");
     apri();
-    EXPECT_TRUE(f->Segnapagato1->isVisible());
-    EXPECT_EQ(f->Editazioneestesa1->text(), "Editazione estesa");
+    EXPECT_TRUE(VoceAgenda(f, "Segnapagato1")->isVisible());
+    EXPECT_EQ(VoceAgenda(f, "Editazioneestesa1")->text(), "Editazione estesa");
 }
 
 TEST_F(Griglia, ITastiFunzioneDellaPaginaUno)
@@ -382,13 +385,13 @@ TEST_F(Griglia, SegnaFatturatoAvantiEIndietro)
     inst.SQLArchivio("UPDATE AGERIG SET NOTE='++' WHERE ORA='09:30'");
     paginaDue();
     cella("09:30", "NOTE");
-    f->Segnafatturato2->trigger();
+    VoceAgenda(f, "Segnafatturato2")->trigger();
     EXPECT_TRUE(dato("NOTE", "09:30").isNull());
     EXPECT_EQ(oraCorrente(), "09:40");
     // a free row
     cella("10:10", "NOTE");
     copione->Messaggio("La riga non contiene un'appuntamento");
-    f->Segnafatturato2->trigger();
+    VoceAgenda(f, "Segnafatturato2")->trigger();
     VerificaCopione();
     libero("09:30");
 }
@@ -439,7 +442,7 @@ TEST_F(Griglia, InserisciValoreConVirgolaEPunto)
     cella("09:20", "NOTE");
     copione->Input("Impostare un valore:", "5");
     copione->MessaggioCon("supera i 120 caratteri");
-    f->Inseriscivalore2->trigger();
+    VoceAgenda(f, "Inseriscivalore2")->trigger();
     VerificaCopione();
     EXPECT_EQ(nota("09:20"), QString(118, 'n'));
     libero("09:20");
@@ -460,7 +463,8 @@ TEST_F(Griglia, CarattereNellaColonnaPC)
     // a character outside the Latin letters: refused, the row unchanged
     cella("09:20", "TIPOPRESTAZIONE");
     copione->MessaggioCon("carattere non consentito");
-    f->GridDettagliKeyPress(QString::fromUtf8("ж"));
+    QKeyEvent cirillico(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("ж"));
+    QApplication::sendEvent(griglia(), &cirillico);
     VerificaCopione();
     EXPECT_EQ(dato("TIPOPRESTAZIONE", "09:20").toString(), "7");
     libero("09:20");
@@ -566,12 +570,12 @@ TEST_F(Griglia, FatturazioneConsegnataAiDocumenti)
         cliente = c;
     };
     cella("09:20", "NOTE");
-    f->Fatturazioneciclo1->trigger();
+    VoceAgenda(f, "Fatturazioneciclo1")->trigger();
     EXPECT_EQ(giorno, QDate::currentDate());
     EXPECT_EQ(cliente, "C3");
     cella("10:00", "NOTE");
     copione->Messaggio("La riga non contiene un cliente");
-    f->Fatturazioneciclo1->trigger();
+    VoceAgenda(f, "Fatturazioneciclo1")->trigger();
     VerificaCopione();
 }
 
@@ -623,7 +627,7 @@ TEST_F(Griglia, UnaRigaTenutaAltroveRifiutaOgniScrittura)
     // fill like the row above, on a free row held elsewhere
     auto altro2 = blocca("10:10");
     inst.SQLArchivio("UPDATE AGERIG SET CODICECLIENTE='C6' WHERE ORA='10:00'");
-    f->AggiornaGriglia();
+    BottoneAgenda(f, "ButtonAggRete_Pagina1")->click();
     cella("10:10", "NOTE");
     copione->Messaggio(AvvisoRecord);
     tasto(Qt::Key_X, Qt::AltModifier);
@@ -683,7 +687,7 @@ TEST_F(Griglia, DuplicaRiportaNeiLiberiSeguenti)
     copione->Messaggio("Confermare avvio procedura di riporto cliente e prestazione in tutti gli appuntamenti "
                        "liberi seguenti?",
                        mrNo);
-    f->ButtonDuplicaF3->click();
+    BottoneAgenda(f, "ButtonDuplicaF3")->click();
     VerificaCopione();
 }
 
@@ -698,7 +702,7 @@ TEST_F(Griglia, DuplicaAnnullaTuttoAlPrimoErrore)
                        "liberi seguenti?",
                        mrYes);
     copione->Messaggio("Errore interno durante la duplicazione");
-    f->ButtonDuplicaF3->click();
+    BottoneAgenda(f, "ButtonDuplicaF3")->click();
     VerificaCopione();
     EXPECT_TRUE(QFile::exists("Errore.sql"));
     for (const char *ora : {"10:00", "10:10"})
@@ -711,7 +715,7 @@ TEST_F(Griglia, DuplicaAnnullaTuttoAlPrimoErrore)
                        "liberi seguenti?",
                        mrYes);
     copione->Messaggio("La riga selezionata non contiene dati da duplicare");
-    f->ButtonDuplicaF3->click();
+    BottoneAgenda(f, "ButtonDuplicaF3")->click();
     VerificaCopione();
 }
 
@@ -744,7 +748,7 @@ TEST_F(Griglia, RiempiComeRigaSopraConStorico)
     paginaDue();
     cella("09:00", "NOTE", 2);
     copione->Messaggio("Riempire come la riga sopra?", mrNo);
-    f->RiempicomeRigaSopra2->trigger();
+    VoceAgenda(f, "RiempicomeRigaSopra2")->trigger();
     VerificaCopione();
     EXPECT_TRUE(dato("CODICECLIENTE", "09:00", 2).isNull());
     libero("09:00");
@@ -787,7 +791,7 @@ TEST_F(Griglia, EditazioneLiberaSuPiuRighe)
         });
     };
     apri();
-    f->ButtonGiornoSucc->click();
+    BottoneAgenda(f, "ButtonGiornoSucc")->click();
     cella("09:00", "NOTE");
     scrivi(lungo);
     tasto(Qt::Key_F1);
@@ -867,7 +871,7 @@ TEST_F(Griglia, EditazioneRapidaNellaCella)
     apri();
     cella("09:20", "NOTE");
     tasto(Qt::Key_F1);
-    QLineEdit *box = f->EditEditazioneRapida;
+    TEditazioneRapida *box = ParteAgenda<TEditazioneRapida>(f, "EditEditazioneRapida");
     ASSERT_TRUE(box->isVisible());
     EXPECT_EQ(box->text(), "==");
     EXPECT_EQ(box->maxLength(), 40);
@@ -876,7 +880,7 @@ TEST_F(Griglia, EditazioneRapidaNellaCella)
     QTest::keyClicks(box, "l'altro");
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_FALSE(box->isVisible());
-    EXPECT_EQ(f->TagEditazioneRapida, -1);
+    EXPECT_EQ(box->Colonna(), -1);
     EXPECT_EQ(nota("09:20"), QString::fromUtf8("l´altro"));
     libero("09:20");
     // Enter on an empty box writes NULL
@@ -891,7 +895,7 @@ TEST_F(Griglia, EditazioneRapidaNellaCella)
     tasto(Qt::Key_F1);
     ASSERT_TRUE(box->isVisible());
     QTest::keyClicks(box, "perso");
-    f->ButtonAggRete_Pagina1->setFocus();
+    BottoneAgenda(f, "ButtonAggRete_Pagina1")->setFocus();
     EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(nota("09:20"), QString::fromUtf8("l´altro"));
     libero("09:20");

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "FinestraAgenda.h"
 #include "Installazione.h"
 #include "agenda/AgendaForm.h"
 #include "agenda/DialoghiAgenda.h"
@@ -67,8 +68,8 @@ protected:
     void Cella(const char *ora, const char *colonna)
     {
         f->Posiziona("04/03/2024", "ROSSI", QString::fromLatin1(ora));
-        f->GridDettagli->setCurrentIndex(f->SourceDettagli->index(
-            f->QueryDettagli->RecNo() - 1, f->SourceDettagli->ColonnaPerNome(QString::fromLatin1(colonna))));
+        GrigliaRighe(f)->setCurrentIndex(ModelloRighe(f)->index(
+            ListaRighe(f)->RecNo() - 1, ModelloRighe(f)->ColonnaPerNome(QString::fromLatin1(colonna))));
     }
     QVariant Valore(const char *campo, const char *ora)
     {
@@ -113,8 +114,8 @@ TEST_F(PercorsoTipico, PrenotazioneDiUnOrarioLibero)
     // F10 on the day-sheet grid
     f->show();
     QApplication::setActiveWindow(f.get());
-    f->GridDettagli->setFocus();
-    QTest::keyClick(f->GridDettagli, Qt::Key_F10);
+    GrigliaRighe(f)->setFocus();
+    QTest::keyClick(GrigliaRighe(f), Qt::Key_F10);
     VerificaCopione();
     EXPECT_EQ(Valore("CODICEPRESTAZIONE", "09:00").toString(), "VIS");
     EXPECT_EQ(Valore("CODICECLIENTE", "09:00").toString(), "0000007");
@@ -125,8 +126,8 @@ TEST_F(PercorsoTipico, PrenotazioneDiUnOrarioLibero)
     EXPECT_EQ(Valore("DATAULTIMAMODIFICA", "09:00").toDate(), QDate::currentDate());
     EXPECT_EQ(Storico("NUOVO"), 1);
     // the agenda shows the booked row, and the row is free for other users again
-    EXPECT_EQ(f->QueryDettagli->FieldByName("ORA").AsTime(), QTime(9, 0));
-    EXPECT_EQ(f->QueryDettagli->FieldByName("COGNOMENOME").AsString(), "NERI ANNA");
+    EXPECT_EQ(ListaRighe(f)->FieldByName("ORA").AsTime(), QTime(9, 0));
+    EXPECT_EQ(ListaRighe(f)->FieldByName("COGNOMENOME").AsString(), "NERI ANNA");
     ContestoFinestra secondo(2);
     EXPECT_TRUE((*secondo.CellaDataModule)->CheckLockAgeRig("1", "09:00", "0", true));
     (*secondo.CellaDataModule)->CheckLockAgeRig({}, {}, {}, false);
@@ -146,7 +147,7 @@ TEST_F(PercorsoTipico, PrestazioneSconosciutaERadiografia)
             QTest::keyClicks(r->EditNote, "torace");
         });
     });
-    f->Inserimentoappuntamento1->trigger();
+    VoceAgenda(f, "Inserimentoappuntamento1")->trigger();
     VerificaCopione();
     EXPECT_EQ(Valore("CODICEPRESTAZIONE", "09:20").toString(), "RX");
     EXPECT_EQ(Valore("NOTE", "09:20").toString(), "torace--");
@@ -160,7 +161,7 @@ TEST_F(PercorsoTipico, PrestazioneSconosciutaERadiografia)
             r->ButtonRiporta->click();
         });
     });
-    f->Inserimentoappuntamento1->trigger();
+    VoceAgenda(f, "Inserimentoappuntamento1")->trigger();
     VerificaCopione();
     EXPECT_TRUE(Valore("CODICEPRESTAZIONE", "09:00").isNull());
     EXPECT_EQ(Storico("NUOVO"), 1);
@@ -183,12 +184,12 @@ TEST_F(PercorsoTipico, CambioOraDalRigaOccupataEPulizia)
             EXPECT_EQ(r->EditOra->text(), "10:30");
         });
     });
-    f->Inserimentoappuntamento1->trigger();
+    VoceAgenda(f, "Inserimentoappuntamento1")->trigger();
     VerificaCopione();
     EXPECT_EQ(Valore("COGNOMENOME", "10:30").toString(), "NERI ANNA");
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM AGERIG WHERE IDSCHEDA=1 AND ORA='09:40'"), 0);
     EXPECT_EQ(Storico("CAMBIO ORA"), 1);
-    EXPECT_EQ(f->QueryDettagli->FieldByName("ORA").AsTime(), QTime(10, 30));
+    EXPECT_EQ(ListaRighe(f)->FieldByName("ORA").AsTime(), QTime(10, 30));
 
     // "Elimina Dati presenti": the row is cleared, its time stays, the history keeps it
     Cella("10:30", "COGNOMENOME");
@@ -196,7 +197,7 @@ TEST_F(PercorsoTipico, CambioOraDalRigaOccupataEPulizia)
         static_cast<TScelF10Form *>(d)->RadioSceltaOperazione->SetItemIndex(1);
         return int(mrOk);
     });
-    f->Inserimentoappuntamento1->trigger();
+    VoceAgenda(f, "Inserimentoappuntamento1")->trigger();
     VerificaCopione();
     EXPECT_TRUE(Valore("COGNOMENOME", "10:30").isNull());
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM AGERIG WHERE IDSCHEDA=1 AND ORA='10:30'"), 1);
@@ -207,19 +208,18 @@ TEST_F(PercorsoTipico, DueUtentiSullaStessaRiga)
 {
     // the first user has the quick entry open on 09:00; the second one's F10 on it is refused
     Cella("09:00", "CODICEPRESTAZIONE");
-    bool rifiutata = false;
     copione->Modale("InsRapForm", [&](QDialog *d) {
         ContestoFinestra altro(2);
         TAgendaForm secondo(nullptr, altro.CellaDataModule);
         secondo.Posiziona("04/03/2024", "ROSSI", "09:00");
+        // refused with the message: no quick entry of its own opens
         copione->Messaggio("Attenzione: il record corrente è già in uso da parte di un altro operatore");
-        rifiutata = !secondo.GestioneScheda();
+        VoceAgenda(&secondo, "Inserimentoappuntamento1")->trigger();
         return int(mrCancel);
         (void)d;
     });
-    f->Inserimentoappuntamento1->trigger();
+    VoceAgenda(f, "Inserimentoappuntamento1")->trigger();
     VerificaCopione();
-    EXPECT_TRUE(rifiutata);
     EXPECT_TRUE(Valore("CODICEPRESTAZIONE", "09:00").isNull());
 }
 

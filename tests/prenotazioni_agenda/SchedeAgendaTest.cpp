@@ -7,6 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "FinestraAgenda.h"
 #include "Installazione.h"
 #include "agenda/AgendaForm.h"
 #include "agenda/DialoghiAgenda.h"
@@ -84,8 +85,7 @@ protected:
     // Puts the agenda on the professional's sheet and its row at the time.
     void Riga(const char *prof, const char *ora)
     {
-        ASSERT_TRUE(Scheda(prof));
-        f->MostraDettaglioAppuntamenti(f->QueryAppuntamenti->FieldByName("ID").AsString());
+        ASSERT_TRUE(ScegliScheda(f, QString::fromLatin1(prof)));
         f->Posiziona("04/03/2024", QString::fromLatin1(prof), QString::fromLatin1(ora));
     }
     // "service/colour" of a row, "-" for NULL
@@ -111,7 +111,7 @@ TEST_F(SchedeAgenda, StatusConRiportoScriveEToglieLePseudoPrestazioni)
     Apri();
     ASSERT_TRUE(Scheda("ROSSI"));
     ScegliStatus(1);
-    f->Impostazionistatusscheda1->trigger();
+    VoceAgenda(f, "Impostazionistatusscheda1")->trigger();
     VerificaCopione();
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT STATUS FROM AGETEST WHERE ID=1").toInt(), 1);
     // free rows, a client without service and another pseudo-service take FERIE; a real service stays
@@ -134,10 +134,10 @@ TEST_F(SchedeAgenda, StatusConRiportoScriveEToglieLePseudoPrestazioni)
         s->RadioStatusScheda->SetItemIndex(3);
         return int(mrOk);
     });
-    f->Impostazionistatusscheda1->trigger();
+    VoceAgenda(f, "Impostazionistatusscheda1")->trigger();
     EXPECT_EQ(Stato(1, "09:00"), "DISPSUPP/D");
     ScegliStatus(0);
-    f->Impostazionistatusscheda1->trigger();
+    VoceAgenda(f, "Impostazionistatusscheda1")->trigger();
     VerificaCopione();
     EXPECT_EQ(Stato(1, "09:00"), "-/-");
     EXPECT_EQ(Stato(1, "09:20"), "-/-");
@@ -151,7 +151,7 @@ TEST_F(SchedeAgenda, StatusSenzaProfessionistaFatturanteESenzaRiporto)
     Apri();
     ASSERT_TRUE(Scheda("BIANCHI"));
     ScegliStatus(2);
-    f->Impostazionistatusscheda1->trigger();
+    VoceAgenda(f, "Impostazionistatusscheda1")->trigger();
     EXPECT_EQ(Stato(2, "09:00"), "INDISP/I");
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM PRESTAZ WHERE CODICEPRESTAZIONE='INDISP'"), 0);
 
@@ -162,13 +162,13 @@ TEST_F(SchedeAgenda, StatusSenzaProfessionistaFatturanteESenzaRiporto)
     Apri();
     ASSERT_TRUE(Scheda("ROSSI"));
     ScegliStatus(1);
-    f->Impostazionistatusscheda1->trigger();
+    VoceAgenda(f, "Impostazionistatusscheda1")->trigger();
     VerificaCopione();
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT STATUS FROM AGETEST WHERE ID=1").toInt(), 1);
     EXPECT_EQ(Stato(1, "09:00"), "-/-");
     // cancelled: nothing changes
     copione->Modale("ImpStSchForm", [](QDialog *) { return int(mrCancel); });
-    f->Impostazionistatusscheda1->trigger();
+    VoceAgenda(f, "Impostazionistatusscheda1")->trigger();
     VerificaCopione();
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT STATUS FROM AGETEST WHERE ID=1").toInt(), 1);
 }
@@ -181,8 +181,9 @@ TEST_F(SchedeAgenda, StatusCheFallisceAnnullaTutto)
     {
         // another workstation holds a row of the sheet: the rows' update fails
         LockEsterno altro(inst.archivio, "UPDATE AGERIG SET IDSCHEDA=IDSCHEDA WHERE IDSCHEDA=1 AND ORA='09:00'");
+        ScegliStatus(1);
         copione->Messaggio("Errore interno durante il settaggio dello status scheda");
-        EXPECT_FALSE(f->ImpostaStatusScheda("1", 1));
+        VoceAgenda(f, "Impostazionistatusscheda1")->trigger();
         VerificaCopione();
     }
     EXPECT_TRUE(LeggiValore(inst.archivio, "SELECT STATUS FROM AGETEST WHERE ID=1").isNull());
@@ -190,7 +191,9 @@ TEST_F(SchedeAgenda, StatusCheFallisceAnnullaTutto)
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM PRESTAZ WHERE CODICEPRESTAZIONE='FERIE'"), 0);
     // the window still works on the same sheet
     EXPECT_EQ(f->QueryAppuntamenti->FieldByName("ID").AsString(), "1");
-    EXPECT_TRUE(f->ImpostaStatusScheda("1", 1));
+    ScegliStatus(1);
+    VoceAgenda(f, "Impostazionistatusscheda1")->trigger();
+    VerificaCopione();
     EXPECT_EQ(Stato(1, "09:20"), "FERIE/F");
 }
 
@@ -217,19 +220,19 @@ TEST_F(SchedeAgenda, LoStatusBloccaIComandiDellaScheda)
         inst.SQLArchivio(QStringLiteral("UPDATE AGETEST SET STATUS=%1 WHERE ID=2").arg(c.status));
         Apri();
         ASSERT_TRUE(Scheda("ROSSI"));
-        f->AggiornaGriglia();
-        EXPECT_TRUE(f->GridDettagli->isEnabled());
+        BottoneAgenda(f, "ButtonAggRete_Pagina1")->click();
+        EXPECT_TRUE(GrigliaRighe(f)->isEnabled());
         Riga("BIANCHI", "09:00");
-        EXPECT_EQ(f->GridDettagli->isEnabled(), c.griglia);
-        EXPECT_EQ(f->ButtonNuovo->isEnabled(), c.nuovo);
-        EXPECT_EQ(f->ButtonGeneraNuovoF3->isEnabled(), c.nuovo);
-        EXPECT_EQ(f->ButtonNuovoPiuUno->isEnabled(), c.nuovo);
-        EXPECT_EQ(f->ButtonElimina->isEnabled(), c.elimina);
-        EXPECT_EQ(f->ButtonPiuUnMinuto->isEnabled(), c.elimina);
+        EXPECT_EQ(GrigliaRighe(f)->isEnabled(), c.griglia);
+        EXPECT_EQ(BottoneAgenda(f, "ButtonNuovo")->isEnabled(), c.nuovo);
+        EXPECT_EQ(BottoneAgenda(f, "ButtonGeneraNuovoF3")->isEnabled(), c.nuovo);
+        EXPECT_EQ(BottoneAgenda(f, "ButtonNuovoPiuUno")->isEnabled(), c.nuovo);
+        EXPECT_EQ(BottoneAgenda(f, "ButtonElimina")->isEnabled(), c.elimina);
+        EXPECT_EQ(BottoneAgenda(f, "ButtonPiuUnMinuto")->isEnabled(), c.elimina);
         // back on a normal sheet everything is usable again (when a setting is on)
         Riga("ROSSI", "09:00");
-        EXPECT_TRUE(f->GridDettagli->isEnabled());
-        EXPECT_TRUE(f->ButtonNuovo->isEnabled());
+        EXPECT_TRUE(GrigliaRighe(f)->isEnabled());
+        EXPECT_TRUE(BottoneAgenda(f, "ButtonNuovo")->isEnabled());
         f.reset();
         contesto.reset();
     }
@@ -248,7 +251,7 @@ TEST_F(SchedeAgenda, F10SuRigaOccupataOInUso)
         return int(mrOk);
     });
     copione->Messaggio(QString::fromUtf8(Occupato));
-    EXPECT_TRUE(f->GestioneScheda());
+    VoceAgenda(f, "Inserimentoappuntamento1")->trigger();
     VerificaCopione();
     EXPECT_TRUE(bloccata);
     {
@@ -263,15 +266,14 @@ TEST_F(SchedeAgenda, F10SuRigaOccupataOInUso)
         LockEsterno altro(inst.archivio, "UPDATE AGERIG SET IDSCHEDA=IDSCHEDA WHERE IDSCHEDA=1 AND ORA='09:40'");
         Riga("ROSSI", "09:40");
         copione->Messaggio(QString::fromUtf8(Occupato));
-        EXPECT_FALSE(f->GestioneScheda());
+        VoceAgenda(f, "Inserimentoappuntamento1")->trigger();
         VerificaCopione();
     }
 
     // a sheet without rows
-    ASSERT_TRUE(Scheda("VERDI"));
-    f->MostraDettaglioAppuntamenti("3");
+    ASSERT_TRUE(ScegliScheda(f, "VERDI"));
     copione->Messaggio("Selezionare un orario");
-    EXPECT_FALSE(f->GestioneScheda());
+    VoceAgenda(f, "Inserimentoappuntamento1")->trigger();
     VerificaCopione();
 }
 
@@ -285,7 +287,7 @@ TEST_F(SchedeAgenda, F10ConBloccoAgendaChiedeLOperazione)
         EXPECT_EQ(s->RadioSceltaOperazione->ItemIndex(), 0);
         return int(mrCancel);
     });
-    EXPECT_FALSE(f->GestioneScheda());
+    VoceAgenda(f, "Inserimentoappuntamento1")->trigger();
     VerificaCopione();
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT COGNOMENOME FROM AGERIG WHERE IDSCHEDA=1 AND ORA='09:20'").toString(),
               "Neri Anna");
@@ -299,37 +301,34 @@ TEST_F(SchedeAgenda, AzzeraScheda)
 {
     Apri();
     // booked rows: refused
-    ASSERT_TRUE(Scheda("ROSSI"));
-    f->MostraDettaglioAppuntamenti("1");
+    ASSERT_TRUE(ScegliScheda(f, "ROSSI"));
     copione->Messaggio("Attenzione: in questa giornata ci sono degli appuntamenti collegati");
-    f->ButtonAzzeraScheda->click();
+    BottoneAgenda(f, "ButtonAzzeraScheda")->click();
     VerificaCopione();
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM AGERIG WHERE IDSCHEDA=1"), 4);
 
     // a booking made by another user after the window opened is seen too
-    ASSERT_TRUE(Scheda("BIANCHI"));
-    f->MostraDettaglioAppuntamenti("2");
+    ASSERT_TRUE(ScegliScheda(f, "BIANCHI"));
     inst.SQLArchivio("UPDATE AGERIG SET COGNOMENOME='Gialli' WHERE IDSCHEDA=2 AND ORA='09:20'");
     copione->Messaggio("Attenzione: in questa giornata ci sono degli appuntamenti collegati");
-    f->ButtonAzzeraScheda->click();
+    BottoneAgenda(f, "ButtonAzzeraScheda")->click();
     VerificaCopione();
     inst.SQLArchivio("UPDATE AGERIG SET COGNOMENOME=NULL WHERE IDSCHEDA=2 AND ORA='09:20'");
 
     // free rows: No keeps them, Yes deletes them and keeps the sheet
-    f->AggiornaGriglia();
-    ASSERT_TRUE(Scheda("BIANCHI"));
-    f->MostraDettaglioAppuntamenti("2");
+    BottoneAgenda(f, "ButtonAggRete_Pagina1")->click();
+    ASSERT_TRUE(ScegliScheda(f, "BIANCHI"));
     copione->Messaggio("Azzerare la scheda corrente?", mrNo);
-    f->ButtonAzzeraScheda->click();
+    BottoneAgenda(f, "ButtonAzzeraScheda")->click();
     VerificaCopione();
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM AGERIG WHERE IDSCHEDA=2"), 2);
     copione->Messaggio("Azzerare la scheda corrente?", mrYes);
-    f->ButtonAzzeraScheda->click();
+    BottoneAgenda(f, "ButtonAzzeraScheda")->click();
     VerificaCopione();
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM AGERIG WHERE IDSCHEDA=2"), 0);
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM AGETEST WHERE ID=2"), 1);
     EXPECT_EQ(f->QueryAppuntamenti->FieldByName("ID").AsString(), "2");
-    EXPECT_TRUE(f->QueryDettagli->IsEmpty());
+    EXPECT_TRUE(ListaRighe(f)->IsEmpty());
 }
 
 TEST_F(SchedeAgenda, GenerazioneSettimanaInterrottaLoDice)
@@ -347,7 +346,7 @@ TEST_F(SchedeAgenda, GenerazioneSettimanaInterrottaLoDice)
     copione->MessaggioCon("in corso di creazione da parte di un altro utente");
     copione->Messaggio("Attenzione: la generazione della settimana si è interrotta.\r\n"
                        "Le schede generate prima dell'interruzione restano in archivio");
-    EXPECT_FALSE(f->GeneraSettimana());
+    BottoneAgenda(f, "ButtonGeneraSettimana_Pagina1")->click();
     VerificaCopione();
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM AGETEST WHERE DATA='2024-03-12' AND CODICEPROFESSIONISTA='BIANCHI'"), 1);
     EXPECT_EQ(f->Modo(), 0);
@@ -358,29 +357,29 @@ TEST_F(SchedeAgenda, UnCarattereNellaColonnaOraChiedeIlNuovoOrario)
     Apri();
     Riga("ROSSI", "09:20");
     const auto colonnaOra = [&] {
-        f->GridDettagli->setCurrentIndex(
-            f->SourceDettagli->index(f->QueryDettagli->RecNo() - 1, f->SourceDettagli->ColonnaPerNome("ORA")));
+        GrigliaRighe(f)->setCurrentIndex(
+            ModelloRighe(f)->index(ListaRighe(f)->RecNo() - 1, ModelloRighe(f)->ColonnaPerNome("ORA")));
     };
     colonnaOra();
     copione->Input("inserire la nuova ora", "11:15");
-    QTest::keyClick(f->GridDettagli, Qt::Key_1);
+    QTest::keyClick(GrigliaRighe(f), Qt::Key_1);
     VerificaCopione();
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT COGNOMENOME FROM AGERIG WHERE IDSCHEDA=1 AND ORA='11:15'").toString(),
               "Neri Anna");
     // the window follows the row to its new time, on the same column
-    EXPECT_EQ(f->QueryDettagli->FieldByName("ORA").AsTime(), QTime(11, 15));
-    EXPECT_EQ(f->SourceDettagli->NomeCampo(f->GridDettagli->currentIndex().column()).toUpper(), "ORA");
+    EXPECT_EQ(ListaRighe(f)->FieldByName("ORA").AsTime(), QTime(11, 15));
+    EXPECT_EQ(ModelloRighe(f)->NomeCampo(GrigliaRighe(f)->currentIndex().column()).toUpper(), "ORA");
 
     // a row another workstation holds: refused before anything is asked
     LockEsterno altro(inst.archivio, "UPDATE AGERIG SET IDSCHEDA=IDSCHEDA WHERE IDSCHEDA=1 AND ORA='11:15'");
     copione->Messaggio(QString::fromUtf8(Occupato));
-    QTest::keyClick(f->GridDettagli, Qt::Key_2);
+    QTest::keyClick(GrigliaRighe(f), Qt::Key_2);
     VerificaCopione();
     // other columns ignore typing
     Riga("ROSSI", "09:00");
-    f->GridDettagli->setCurrentIndex(f->SourceDettagli->index(f->QueryDettagli->RecNo() - 1,
-                                                              f->SourceDettagli->ColonnaPerNome("COGNOMENOME")));
-    QTest::keyClick(f->GridDettagli, Qt::Key_A);
+    GrigliaRighe(f)->setCurrentIndex(ModelloRighe(f)->index(ListaRighe(f)->RecNo() - 1,
+                                                              ModelloRighe(f)->ColonnaPerNome("COGNOMENOME")));
+    QTest::keyClick(GrigliaRighe(f), Qt::Key_A);
     VerificaCopione();
 }
 
@@ -397,7 +396,7 @@ protected:
         v.professionisti = {"'ROSSI'"};
         f->ApplicaTuttiAppProf(v);
         ASSERT_EQ(f->Modo(), 4);
-        ASSERT_EQ(f->QueryTuttiApp->FieldByName("COGNOMENOME").AsString(), "Neri Anna");
+        ASSERT_EQ(ListaTuttiApp(f)->FieldByName("COGNOMENOME").AsString(), "Neri Anna");
     }
     void NuovaSelezione(const char *prof, const char *ora)
     {
@@ -416,7 +415,7 @@ TEST_F(NuovaSerieAgenda, RiportaLAppuntamentoSulPrimoOrarioLibero)
 {
     ApriSerie();
     NuovaSelezione("BIANCHI", "09:00");
-    f->ButtonNuovaSerie->click();
+    BottoneAgenda(f, "ButtonNuovaSerie")->click();
     VerificaCopione();
     const QString w = " FROM AGERIG WHERE IDSCHEDA=2 AND ORA='09:00'";
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT COGNOMENOME" + w).toString(), "Neri Anna");
@@ -428,8 +427,8 @@ TEST_F(NuovaSerieAgenda, RiportaLAppuntamentoSulPrimoOrarioLibero)
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT COGNOMENOME FROM AGERIG WHERE IDSCHEDA=1 AND ORA='09:20'").toString(),
               "Neri Anna");
     EXPECT_EQ(f->ListaProfessionisti(), QStringList{"'BIANCHI'"});
-    EXPECT_EQ(f->QueryTuttiApp->FieldByName("ID").AsString(), "2");
-    EXPECT_EQ(f->QueryTuttiApp->FieldByName("COGNOMENOME").AsString(), "Neri Anna");
+    EXPECT_EQ(ListaTuttiApp(f)->FieldByName("ID").AsString(), "2");
+    EXPECT_EQ(ListaTuttiApp(f)->FieldByName("COGNOMENOME").AsString(), "Neri Anna");
 }
 
 TEST_F(NuovaSerieAgenda, NuovaSerieRifiutataOAnnullata)
@@ -437,7 +436,7 @@ TEST_F(NuovaSerieAgenda, NuovaSerieRifiutataOAnnullata)
     ApriSerie();
     // cancelled: the list is read again with the old filters and nothing is copied
     copione->Modale("NuovaSelForm", [](QDialog *) { return int(mrCancel); });
-    f->ButtonNuovaSerie->click();
+    BottoneAgenda(f, "ButtonNuovaSerie")->click();
     VerificaCopione();
     EXPECT_EQ(f->ListaProfessionisti(), QStringList{"'ROSSI'"});
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM AGERIG WHERE COGNOMENOME='Neri Anna'"), 1);
@@ -445,7 +444,7 @@ TEST_F(NuovaSerieAgenda, NuovaSerieRifiutataOAnnullata)
     // no time in the new series
     NuovaSelezione("BIANCHI", "11:00");
     copione->MessaggioCon("nella nuova serie non è stato possibile estrarre un orario");
-    f->ButtonNuovaSerie->click();
+    BottoneAgenda(f, "ButtonNuovaSerie")->click();
     VerificaCopione();
 
     // an occupied time in the new series
@@ -460,7 +459,7 @@ TEST_F(NuovaSerieAgenda, NuovaSerieRifiutataOAnnullata)
     }());
     NuovaSelezione("BIANCHI", "09:00");
     copione->MessaggioCon("sono presenti uno o più appuntamenti già occupati");
-    f->ButtonNuovaSerie->click();
+    BottoneAgenda(f, "ButtonNuovaSerie")->click();
     VerificaCopione();
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM AGERIG WHERE COGNOMENOME='Neri Anna'"), 1);
 }

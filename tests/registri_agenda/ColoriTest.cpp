@@ -9,6 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "FinestraAgenda.h"
 #include "Installazione.h"
 #include "agenda/AgendaForm.h"
 #include "agenda/ColoriForm.h"
@@ -360,7 +361,8 @@ TEST_F(Colori, ColoreDallAgenda)
         c->ButtonRitorna->click();
         return d->result();
     });
-    EXPECT_TRUE(agenda.RicercaAssegnaColore("1", "09:00", "0", "VIS", "A"));
+    // the colour's item on the day's only row
+    VoceAgenda(&agenda, "Assegnacoloreapp1")->trigger();
     VerificaCopione();
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT COLORE FROM AGERIG WHERE IDSCHEDA=1").toString(), "a");
 }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "../richieste/Sostituti.h"
+#include "FinestraAgenda.h"
 #include "Installazione.h"
 #include "agenda/AgendaForm.h"
 #include "agenda/ApritoriAgenda.h"
@@ -554,8 +555,8 @@ TEST_F(Registro, DallAgenda)
     ApriContesto();
     auto agenda = std::make_unique<TAgendaForm>(nullptr, contesto->CellaDataModule);
     agenda->show();
-    ASSERT_TRUE(agenda->QueryDettagli->Locate({"ORA"}, {QTime(9, 0)}));
-    agenda->GridDettagli->setCurrentIndex(agenda->GridDettagli->model()->index(agenda->QueryDettagli->RecNo() - 1, 0));
+    ASSERT_TRUE(ListaRighe(agenda)->Locate({"ORA"}, {QTime(9, 0)}));
+    GrigliaRighe(agenda)->setCurrentIndex(GrigliaRighe(agenda)->model()->index(ListaRighe(agenda)->RecNo() - 1, 0));
     QString visto;
     TDataModuleCuravelF *suo = nullptr;
     copione->Modale("RichiamiForm", [&](QDialog *d) {
@@ -564,7 +565,7 @@ TEST_F(Registro, DallAgenda)
         suo = r->DataModule();
         return int(mrCancel);
     });
-    agenda->Richiami1->trigger();
+    VoceAgenda(agenda, "Richiami1")->trigger();
     VerificaCopione();
     EXPECT_EQ(visto, "41");
     EXPECT_EQ(suo, dm);

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "FinestraAgenda.h"
 #include "Installazione.h"
 #include "agenda/AgendaForm.h"
 #include "agenda/ApritoriAgenda.h"
@@ -101,9 +102,9 @@ protected:
     void cella(const QDate &giorno, const char *ora)
     {
         f->ApplicaData(giorno);
-        IBQuery *q = f->QueryDettagli;
+        IBQuery *q = ListaRighe(f);
         ASSERT_TRUE(q->Locate({"ORA"}, {QTime::fromString(ora, "hh:mm")})) << ora;
-        f->GridDettagli->setCurrentIndex(f->SourceDettagli->index(q->RecNo() - 1, 0));
+        GrigliaRighe(f)->setCurrentIndex(ModelloRighe(f)->index(q->RecNo() - 1, 0));
     }
     // "Richiami" on that row, with the dialog driven by `azione` and closed by Ok.
     void richiamo(const QDate &giorno, const char *ora, const Azione &azione, bool ok = true)
@@ -122,7 +123,7 @@ protected:
             r->hide();
             return esito;
         });
-        f->Richiami1->trigger();
+        VoceAgenda(f, "Richiami1")->trigger();
         VerificaCopione();
     }
     static void scrivi(QLineEdit *e, const QString &testo)
@@ -333,7 +334,7 @@ TEST_F(InsRichiamo, IlRegistroSiApreSulNuovoRichiamo)
         suo = r->DataModule();
         return int(mrCancel);
     });
-    f->Richiami1->trigger();
+    VoceAgenda(f, "Richiami1")->trigger();
     VerificaCopione();
     EXPECT_EQ(visto, "71");
     EXPECT_EQ(suo, *contesto->CellaDataModule);

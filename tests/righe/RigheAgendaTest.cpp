@@ -8,8 +8,10 @@
 #include <QTableView>
 #include <gtest/gtest.h>
 
+#include "FinestraAgenda.h"
 #include "Installazione.h"
 #include "agenda/AgendaForm.h"
+#include "agenda/RigheAgenda.h"
 #include "agenda/DialoghiSchede.h"
 #include "foundation/Avvio.h"
 #include "platform/IBDatabase.h"
@@ -130,16 +132,16 @@ protected:
     // Makes a row the current one, as a click on its time would.
     void seleziona(const QString &ora, int stanza)
     {
-        IBQuery *q = f->QueryDettagli;
+        IBQuery *q = ListaRighe(f);
         ASSERT_TRUE(q->Locate({"ORA", "CODICESTANZA"}, {QTime::fromString(ora, "hh:mm"), QString::number(stanza)}))
             << ora.toStdString();
         const int r = q->RecNo() - 1;
-        while (f->SourceDettagli->rowCount() <= r && f->SourceDettagli->canFetchMore({}))
-            f->SourceDettagli->fetchMore({});
-        f->GridDettagli->setCurrentIndex(f->SourceDettagli->index(r, f->SourceDettagli->ColonnaPerNome("ORA")));
+        while (ModelloRighe(f)->rowCount() <= r && ModelloRighe(f)->canFetchMore({}))
+            ModelloRighe(f)->fetchMore({});
+        GrigliaRighe(f)->setCurrentIndex(ModelloRighe(f)->index(r, ModelloRighe(f)->ColonnaPerNome("ORA")));
     }
-    QString correnteOra() { return f->QueryDettagli->FieldByName("ORA").AsTime().toString("hh:mm"); }
-    int correnteStanza() { return f->QueryDettagli->FieldByName("CODICESTANZA").AsInteger(); }
+    QString correnteOra() { return ListaRighe(f)->FieldByName("ORA").AsTime().toString("hh:mm"); }
+    int correnteStanza() { return ListaRighe(f)->FieldByName("CODICESTANZA").AsInteger(); }
 
     // Another workstation holding the row.
     std::unique_ptr<LockEsterno> trattiene(const QString &ora, int stanza)
@@ -186,7 +188,7 @@ TEST_F(RigheAgendaTest, NuovoSuSchedaVuotaPrendeIlPrimoOrarioDelModelloDelGiorno
                           "INSERT INTO SETTB VALUES ('ROSSI', 'LUN', '08:00', 1, NULL)"})
         inst.SQLArchivio(s);
     apri();
-    f->ButtonNuovo->click();
+    BottoneAgenda(f, "ButtonNuovo")->click();
     EXPECT_EQ(chiavi(), QStringList{"08:30/2"});
     EXPECT_EQ(correnteOra(), "08:30");
     EXPECT_TRUE(colonna("COLORE", "08:30", 2).isNull());
@@ -198,13 +200,13 @@ TEST_F(RigheAgendaTest, NuovoSenzaModelloChiedeLaStanzaAllOraDiInizio)
     apri();
     // cancelled: nothing, without a message
     copione->Modale("RStanzeForm", [](QDialog *) { return int(mrCancel); });
-    f->ButtonNuovo->click();
+    BottoneAgenda(f, "ButtonNuovo")->click();
     EXPECT_EQ(righe(), 0);
     VerificaCopione();
 
     QString preselezionata = "x";
     copione->Modale("RStanzeForm", stanza(2, &preselezionata));
-    f->ButtonNuovo->click();
+    BottoneAgenda(f, "ButtonNuovo")->click();
     EXPECT_EQ(preselezionata, "");
     EXPECT_EQ(chiavi(), QStringList{"08:00/2"});
 }
@@ -217,7 +219,7 @@ TEST_F(RigheAgendaTest, NuovoSenzaModelloConOraDiInizioNonValidaNonCreaNulla)
         if (!f)
             apri();
         copione->MessaggioCon("orario di inizio");
-        f->ButtonNuovo->click();
+        BottoneAgenda(f, "ButtonNuovo")->click();
         EXPECT_EQ(righe(), 0);
         VerificaCopione();
     }
@@ -241,7 +243,7 @@ TEST_F(RigheAgendaTest, NuovoArrotondaLOrarioSuiMinutiDellIntervallo)
         inst.SQLArchivio(QString("UPDATE AGETEST SET TIPOTEMPO=%1 WHERE ID=1").arg(c.intervallo));
         riga("08:00", 1);
         riga(c.ultima, 2);
-        f->ButtonNuovo->click();
+        BottoneAgenda(f, "ButtonNuovo")->click();
         EXPECT_TRUE(esiste(c.attesa, 2));
         EXPECT_EQ(righe(), 3);
         EXPECT_EQ(correnteOra(), c.attesa);
@@ -256,24 +258,24 @@ TEST_F(RigheAgendaTest, NuovoRifiutaSenzaIntervalloSenzaSchedaEOrarioGiaPresente
     riga("23:50", 1);
     apri();
     copione->Messaggio(giaPresente("00:00", 1));
-    f->ButtonNuovo->click();
+    BottoneAgenda(f, "ButtonNuovo")->click();
     EXPECT_EQ(righe(), 2);
     VerificaCopione();
 
     for (const char *tempo : {"0", "NULL"}) {
         inst.SQLArchivio(QString("UPDATE AGETEST SET TIPOTEMPO=%1").arg(tempo));
         copione->Messaggio("Attenzione: il professionista selezionato non ha un intervallo di tempo impostato");
-        f->ButtonNuovo->click();
+        BottoneAgenda(f, "ButtonNuovo")->click();
         copione->Messaggio("Attenzione: il professionista selezionato non ha un intervallo di tempo impostato");
-        f->ButtonGeneraNuovoF3->click();
+        BottoneAgenda(f, "ButtonGeneraNuovoF3")->click();
         EXPECT_EQ(righe(), 2);
         VerificaCopione();
     }
 
     // a day without sheets
     f->ApplicaData(Martedi.addDays(1));
-    for (QPushButton *b : {f->ButtonNuovo, f->ButtonNuovoPiuUno, f->ButtonGeneraNuovoF3, f->ButtonElimina,
-                           f->ButtonPiuUnMinuto, f->ButtonMenoUnMinuto}) {
+    for (QPushButton *b : {BottoneAgenda(f, "ButtonNuovo"), BottoneAgenda(f, "ButtonNuovoPiuUno"), BottoneAgenda(f, "ButtonGeneraNuovoF3"), BottoneAgenda(f, "ButtonElimina"),
+                           BottoneAgenda(f, "ButtonPiuUnMinuto"), BottoneAgenda(f, "ButtonMenoUnMinuto")}) {
         SCOPED_TRACE(b->objectName().toStdString());
         copione->Messaggio("Selezionare una giornata");
         b->click();
@@ -288,7 +290,7 @@ TEST_F(RigheAgendaTest, NuovoPiuUnoCopiaStanzaEColore)
     riga("10:59", 2, "R");
     apri();
     seleziona("10:59", 2);
-    f->ButtonNuovoPiuUno->click();
+    BottoneAgenda(f, "ButtonNuovoPiuUno")->click();
     EXPECT_TRUE(esiste("11:00", 2));
     EXPECT_EQ(colonna("COLORE", "11:00", 2).toString(), "R");
     EXPECT_EQ(correnteOra(), "11:00");
@@ -296,7 +298,7 @@ TEST_F(RigheAgendaTest, NuovoPiuUnoCopiaStanzaEColore)
     // the minute after 10:59 exists now
     seleziona("10:59", 2);
     copione->Messaggio(giaPresente("11:00", 2));
-    f->ButtonNuovoPiuUno->click();
+    BottoneAgenda(f, "ButtonNuovoPiuUno")->click();
     EXPECT_EQ(righe(), 3);
 }
 
@@ -305,7 +307,7 @@ TEST_F(RigheAgendaTest, NuovoPiuUnoFuoriDallOrarioStandardERifiutato)
     riga("20:00", 1);
     apri();
     copione->Messaggio("Attenzione: l'orario 20:01 non è pervisto nell'orario standard");
-    f->ButtonNuovoPiuUno->click();
+    BottoneAgenda(f, "ButtonNuovoPiuUno")->click();
     EXPECT_EQ(righe(), 1);
 }
 
@@ -313,15 +315,15 @@ TEST_F(RigheAgendaTest, NuovoComeUltimoSegueLUltimaRigaConStanzaEColore)
 {
     apri();
     copione->Messaggio("Nessun appuntamento già presente");
-    f->ButtonGeneraNuovoF3->click();
+    BottoneAgenda(f, "ButtonGeneraNuovoF3")->click();
     EXPECT_EQ(righe(), 0);
     VerificaCopione();
 
     riga("09:00", 1, "G");
     riga("09:20", 2, "R");
-    f->AggiornaGriglia();
+    BottoneAgenda(f, "ButtonAggRete_Pagina1")->click();
     seleziona("09:00", 1);
-    f->ButtonGeneraNuovoF3->click();
+    BottoneAgenda(f, "ButtonGeneraNuovoF3")->click();
     EXPECT_TRUE(esiste("09:40", 2));
     EXPECT_EQ(colonna("COLORE", "09:40", 2).toString(), "R");
     EXPECT_EQ(correnteOra(), "09:40");
@@ -340,14 +342,14 @@ TEST_F(RigheAgendaTest, EliminaRifiutaLeRigheConAppuntamento)
         SCOPED_TRACE(ora);
         seleziona(ora, 1);
         copione->Messaggio("E' presente un'appuntamento: operazione non consentita");
-        f->ButtonElimina->click();
+        BottoneAgenda(f, "ButtonElimina")->click();
         EXPECT_EQ(righe(), 3);
         VerificaCopione();
     }
     // a status service alone is no appointment
     seleziona("09:40", 1);
     copione->Messaggio("Eliminare la riga selezionata?", mrYes);
-    f->ButtonElimina->click();
+    BottoneAgenda(f, "ButtonElimina")->click();
     EXPECT_EQ(chiavi(), (QStringList{"09:00/1", "09:20/1"}));
 }
 
@@ -359,25 +361,25 @@ TEST_F(RigheAgendaTest, EliminaTieneIlCursoreAlPostoDellaRigaEliminata)
     apri();
     seleziona("09:20", 1);
     copione->Messaggio("Eliminare la riga selezionata?", mrYes);
-    f->ButtonElimina->click();
+    BottoneAgenda(f, "ButtonElimina")->click();
     EXPECT_EQ(chiavi(), (QStringList{"09:00/1", "09:40/1"}));
     EXPECT_EQ(correnteOra(), "09:40");
-    EXPECT_EQ(f->GridDettagli->currentIndex().row(), 1);
+    EXPECT_EQ(GrigliaRighe(f)->currentIndex().row(), 1);
     VerificaCopione();
 
     // the last row: the cursor goes to the new last one
     copione->Messaggio("Eliminare la riga selezionata?", mrYes);
-    f->ButtonElimina->click();
+    BottoneAgenda(f, "ButtonElimina")->click();
     EXPECT_EQ(chiavi(), QStringList{"09:00/1"});
     EXPECT_EQ(correnteOra(), "09:00");
     VerificaCopione();
 
     copione->Messaggio("Eliminare la riga selezionata?", mrYes);
-    f->ButtonElimina->click();
+    BottoneAgenda(f, "ButtonElimina")->click();
     EXPECT_EQ(righe(), 0);
     VerificaCopione();
     copione->Messaggio("Selezionare un'appuntamento");
-    f->ButtonElimina->click();
+    BottoneAgenda(f, "ButtonElimina")->click();
 }
 
 TEST_F(RigheAgendaTest, EliminaRifiutataLasciaLaRigaLibera)
@@ -385,7 +387,7 @@ TEST_F(RigheAgendaTest, EliminaRifiutataLasciaLaRigaLibera)
     riga("09:00", 1);
     apri();
     copione->Messaggio("Eliminare la riga selezionata?", mrNo);
-    f->ButtonElimina->click();
+    BottoneAgenda(f, "ButtonElimina")->click();
     EXPECT_EQ(righe(), 1);
     VerificaCopione();
     libera("09:00", 1);
@@ -398,13 +400,13 @@ TEST_F(RigheAgendaTest, EliminaDiUnaRigaTenutaDaUnAltroOperatore)
     {
         auto altro = trattiene("09:00", 1);
         copione->Messaggio(InUso);
-        f->ButtonElimina->click();
+        BottoneAgenda(f, "ButtonElimina")->click();
         EXPECT_EQ(righe(), 1);
         VerificaCopione();
     }
     // released with the other workstation's transaction: the deletion goes through
     copione->Messaggio("Eliminare la riga selezionata?", mrYes);
-    f->ButtonElimina->click();
+    BottoneAgenda(f, "ButtonElimina")->click();
     EXPECT_EQ(righe(), 0);
 }
 
@@ -417,7 +419,7 @@ TEST_F(RigheAgendaTest, SpostamentiDiUnMinuto)
     apri();
     seleziona("10:00", 1);
     // the appointment moves with its row
-    f->ButtonPiuUnMinuto->click();
+    BottoneAgenda(f, "ButtonPiuUnMinuto")->click();
     EXPECT_EQ(chiavi(), (QStringList{"10:01/1", "10:02/1"}));
     EXPECT_EQ(colonna("CODICECLIENTE", "10:01", 1).toString(), "C1");
     EXPECT_EQ(colonna("COLORE", "10:01", 1).toString(), "R");
@@ -426,17 +428,17 @@ TEST_F(RigheAgendaTest, SpostamentiDiUnMinuto)
 
     // 10:02 is taken
     copione->Messaggio(giaPresente("10:02", 1));
-    f->ButtonPiuUnMinuto->click();
+    BottoneAgenda(f, "ButtonPiuUnMinuto")->click();
     EXPECT_EQ(chiavi(), (QStringList{"10:01/1", "10:02/1"}));
     VerificaCopione();
 
-    f->ButtonMenoUnMinuto->click();
-    f->ButtonMenoUnMinuto->click();
+    BottoneAgenda(f, "ButtonMenoUnMinuto")->click();
+    BottoneAgenda(f, "ButtonMenoUnMinuto")->click();
     EXPECT_EQ(chiavi(), (QStringList{"09:59/1", "10:02/1"}));
     EXPECT_EQ(correnteOra(), "09:59");
 
     seleziona("10:02", 1);
-    f->ButtonMenoUnMinuto->click();
+    BottoneAgenda(f, "ButtonMenoUnMinuto")->click();
     EXPECT_EQ(chiavi(), (QStringList{"09:59/1", "10:01/1"}));
 }
 
@@ -448,7 +450,7 @@ TEST_F(RigheAgendaTest, F8ConLOrarioSuccessivoGiaPresenteNomina1001)
     apri();
     seleziona("10:00", 1);
     copione->Messaggio(giaPresente("10:01", 1));
-    f->ButtonPiuUnMinuto->click();
+    BottoneAgenda(f, "ButtonPiuUnMinuto")->click();
     EXPECT_EQ(chiavi(), (QStringList{"10:00/1", "10:01/1", "10:01/2"}));
     EXPECT_EQ(correnteOra(), "10:00");
 }
@@ -458,7 +460,7 @@ TEST_F(RigheAgendaTest, SpostamentiDiUnaRigaTenutaDaUnAltroOperatore)
     riga("10:00", 1);
     apri();
     auto altro = trattiene("10:00", 1);
-    for (QPushButton *b : {f->ButtonPiuUnMinuto, f->ButtonMenoUnMinuto}) {
+    for (QPushButton *b : {BottoneAgenda(f, "ButtonPiuUnMinuto"), BottoneAgenda(f, "ButtonMenoUnMinuto")}) {
         SCOPED_TRACE(b->objectName().toStdString());
         copione->Messaggio(InUso);
         b->click();
@@ -496,7 +498,7 @@ TEST_F(RigheAgendaTest, OraDigitata)
         copione->Input(prompt, c.digitata, c.conferma);
         if (!c.messaggio.isEmpty())
             copione->Messaggio(c.messaggio);
-        EXPECT_FALSE(f->AssegnaOrario("1", "2", ora));
+        EXPECT_FALSE(AssegnaOrario(f, f->DataModule(), "1", "2", ora));
         EXPECT_EQ(ora, "10:00");
         EXPECT_EQ(chiavi(), (QStringList{"10:00/2", "11:00/2"}));
         VerificaCopione();
@@ -505,7 +507,7 @@ TEST_F(RigheAgendaTest, OraDigitata)
 
     QString ora = "10:00";
     copione->Input(prompt, "9:15");
-    EXPECT_TRUE(f->AssegnaOrario("1", "2", ora));
+    EXPECT_TRUE(AssegnaOrario(f, f->DataModule(), "1", "2", ora));
     EXPECT_EQ(ora, "9:15");
     EXPECT_EQ(chiavi(), (QStringList{"09:15/2", "11:00/2"}));
     EXPECT_EQ(colonna("CODICECLIENTE", "09:15", 2).toString(), "C1");
@@ -516,7 +518,7 @@ TEST_F(RigheAgendaTest, OraDigitata)
     auto altro = trattiene("11:00", 2);
     ora = "11:00";
     copione->Messaggio(InUso);
-    EXPECT_FALSE(f->AssegnaOrario("1", "2", ora));
+    EXPECT_FALSE(AssegnaOrario(f, f->DataModule(), "1", "2", ora));
     EXPECT_EQ(chiavi(), (QStringList{"09:15/2", "11:00/2"}));
 }
 
@@ -530,13 +532,13 @@ TEST_F(RigheAgendaTest, CambioStanzaDellInteraScheda)
     seleziona("09:20", 1);
     // cancelled: nothing moves
     copione->Modale("RStanzeForm", [](QDialog *) { return int(mrCancel); });
-    f->Cambiastanzadellinterascheda1->trigger();
+    VoceAgenda(f, "Cambiastanzadellinterascheda1")->trigger();
     EXPECT_EQ(chiavi(), (QStringList{"09:00/1", "09:20/1"}));
     VerificaCopione();
 
     QString preselezionata;
     copione->Modale("RStanzeForm", stanza(2, &preselezionata)).Messaggio("Cambio stanza effettuato");
-    f->Cambiastanzadellinterascheda1->trigger();
+    VoceAgenda(f, "Cambiastanzadellinterascheda1")->trigger();
     EXPECT_EQ(preselezionata, "1");
     EXPECT_EQ(chiavi(), (QStringList{"09:00/2", "09:20/2"}));
     EXPECT_EQ(colonna("COLORE", "09:00", 2).toString(), "R");
@@ -555,7 +557,7 @@ TEST_F(RigheAgendaTest, CambioStanzaElencaLeRigheCheCollidono)
     copione->Modale("RStanzeForm", stanza(2))
         .Messaggio("Cambio stanza effettuato\r\rNon è stato possibile modificare i seguenti appuntamenti:\r"
                    "- ora: 09:00:00, stanza: 1\r\rProbabilmente sono in uso da parte di altri utenti");
-    f->Cambiastanzadellinterascheda1->trigger();
+    VoceAgenda(f, "Cambiastanzadellinterascheda1")->trigger();
     EXPECT_EQ(chiavi(), (QStringList{"09:00/1", "09:00/2", "09:20/2"}));
 }
 
@@ -565,12 +567,12 @@ TEST_F(RigheAgendaTest, CambioStanzaConAppuntamentiChiedeConferma)
     riga("09:20", 1);
     apri();
     copione->Modale("RStanzeForm", stanza(2)).Messaggio(Occupati, mrNo);
-    f->Cambiastanzadellinterascheda1->trigger();
+    VoceAgenda(f, "Cambiastanzadellinterascheda1")->trigger();
     EXPECT_EQ(chiavi(), (QStringList{"09:00/1", "09:20/1"}));
     VerificaCopione();
 
     copione->Modale("RStanzeForm", stanza(2)).Messaggio(Occupati, mrYes).Messaggio("Cambio stanza effettuato");
-    f->Cambiastanzadellinterascheda1->trigger();
+    VoceAgenda(f, "Cambiastanzadellinterascheda1")->trigger();
     EXPECT_EQ(chiavi(), (QStringList{"09:00/2", "09:20/2"}));
     EXPECT_EQ(colonna("COGNOMENOME", "09:00", 2).toString(), "BIANCHI LUCA");
     VerificaCopione();
@@ -578,7 +580,7 @@ TEST_F(RigheAgendaTest, CambioStanzaConAppuntamentiChiedeConferma)
     // a row with a service only is not booked: no question
     inst.SQLArchivio("UPDATE AGERIG SET COGNOMENOME=NULL, CODICEPRESTAZIONE='FERIE'");
     copione->Modale("RStanzeForm", stanza(1)).Messaggio("Cambio stanza effettuato");
-    f->Cambiastanzadellinterascheda1->trigger();
+    VoceAgenda(f, "Cambiastanzadellinterascheda1")->trigger();
     EXPECT_EQ(chiavi(), (QStringList{"09:00/1", "09:20/1"}));
 }
 
@@ -594,7 +596,7 @@ TEST_F(RigheAgendaTest, CambioStanzaElencaLaRigaTenutaDaUnAltroOperatore)
         copione->Modale("RStanzeForm", stanza(2))
             .Messaggio("Cambio stanza effettuato\r\rNon è stato possibile modificare i seguenti appuntamenti:\r"
                        "- ora: 09:20:00, stanza: 1\r\rProbabilmente sono in uso da parte di altri utenti");
-        f->Cambiastanzadellinterascheda1->trigger();
+        VoceAgenda(f, "Cambiastanzadellinterascheda1")->trigger();
         EXPECT_EQ(chiavi(), (QStringList{"09:00/2", "09:20/1", "09:40/2"}));
         VerificaCopione();
     }
@@ -606,13 +608,13 @@ TEST_F(RigheAgendaTest, CambioStanzaEColoreSenzaRighe)
 {
     apri();
     copione->Messaggio("Nessun appuntamento già presente");
-    f->Cambiastanzadellinterascheda1->trigger();
+    VoceAgenda(f, "Cambiastanzadellinterascheda1")->trigger();
     copione->Messaggio("Nessun appuntamento già presente");
-    f->Cambiocoloreorario1->trigger();
+    VoceAgenda(f, "Cambiocoloreorario1")->trigger();
     VerificaCopione();
     f->ApplicaData(Martedi.addDays(1));
     copione->Messaggio("Selezionare una giornata");
-    f->Cambiastanzadellinterascheda1->trigger();
+    VoceAgenda(f, "Cambiastanzadellinterascheda1")->trigger();
 }
 
 // ---------------------------------------------------------------- colour of a time
@@ -624,13 +626,13 @@ TEST_F(RigheAgendaTest, CambioColoreRifiutatoSuAppuntamentoCollegatoOTenuto)
     apri();
     seleziona("09:00", 1);
     copione->Messaggio("Non è possibile modificare il colore di un appuntamento collegato");
-    f->Cambiocoloreorario1->trigger();
+    VoceAgenda(f, "Cambiocoloreorario1")->trigger();
     VerificaCopione();
 
     seleziona("09:20", 1);
     auto altro = trattiene("09:20", 1);
     copione->Messaggio(InUso);
-    f->Cambiocoloreorario1->trigger();
+    VoceAgenda(f, "Cambiocoloreorario1")->trigger();
     EXPECT_EQ(colonna("COLORE", "09:20", 1).toString(), "R");
 }
 
@@ -646,7 +648,7 @@ TEST_F(RigheAgendaTest, CambioColoreTieneLaRigaDuranteLaSceltaELaRilasciaComunqu
         tenuta = !prendibile("09:20", 1);
         return int(mrCancel);
     });
-    f->Cambiocoloreorario1->trigger();
+    VoceAgenda(f, "Cambiocoloreorario1")->trigger();
     EXPECT_TRUE(tenuta);
     EXPECT_EQ(colonna("COLORE", "09:20", 1).toString(), "R");
     VerificaCopione();
@@ -664,11 +666,11 @@ TEST_F(RigheAgendaTest, CambioColoreTieneLaRigaDuranteLaSceltaELaRilasciaComunqu
         ok->click();
         return d->result();
     });
-    f->Cambiocoloreorario1->trigger();
+    VoceAgenda(f, "Cambiocoloreorario1")->trigger();
     ASSERT_FALSE(scelto.isEmpty());
     EXPECT_EQ(colonna("COLORE", "09:20", 1).toString(), scelto);
     EXPECT_EQ(correnteOra(), "09:20");
-    EXPECT_EQ(f->SourceDettagli->NomeCampo(f->GridDettagli->currentIndex().column()).toUpper(), "ORA");
+    EXPECT_EQ(ModelloRighe(f)->NomeCampo(GrigliaRighe(f)->currentIndex().column()).toUpper(), "ORA");
     libera("09:20", 1);
 }
 
@@ -678,21 +680,21 @@ TEST_F(RigheAgendaTest, Rinumerazione)
 {
     apri();
     copione->Messaggio("Nessun appuntamento presente");
-    f->RinumerazioneAppuntamenti1->trigger();
+    VoceAgenda(f, "RinumerazioneAppuntamenti1")->trigger();
     VerificaCopione();
 
     riga("09:00", 2);
     riga("09:00", 1);
     riga("08:30", 1);
-    f->AggiornaGriglia();
+    BottoneAgenda(f, "ButtonAggRete_Pagina1")->click();
     copione->Messaggio("Effettuare la rinumerazione?", mrNo);
-    f->RinumerazioneAppuntamenti1->trigger();
+    VoceAgenda(f, "RinumerazioneAppuntamenti1")->trigger();
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM AGERIG WHERE PROGRESSIVO IS NOT NULL"), 0);
     VerificaCopione();
 
     seleziona("09:00", 2);
     copione->Messaggio("Effettuare la rinumerazione?", mrYes).Messaggio("Rinumerazione effettuata");
-    f->RinumerazioneAppuntamenti1->trigger();
+    VoceAgenda(f, "RinumerazioneAppuntamenti1")->trigger();
     EXPECT_EQ(colonna("PROGRESSIVO", "08:30", 1).toInt(), 1);
     EXPECT_EQ(colonna("PROGRESSIVO", "09:00", 1).toInt(), 2);
     EXPECT_EQ(colonna("PROGRESSIVO", "09:00", 2).toInt(), 3);
@@ -707,7 +709,7 @@ TEST_F(RigheAgendaTest, Rinumerazione)
         .Messaggio("Rinumerazione effettuata.\r\rNon è stato possibile rinumerare i seguenti appuntamenti:\r"
                    "- Data: 15/12/2026, profess.: ROSSI, ora: 09:00:00\r\rProbabilmente sono in uso da parte di "
                    "altri utenti");
-    f->RinumerazioneAppuntamenti1->trigger();
+    VoceAgenda(f, "RinumerazioneAppuntamenti1")->trigger();
     EXPECT_EQ(colonna("PROGRESSIVO", "08:30", 1).toInt(), 1);
     EXPECT_TRUE(colonna("PROGRESSIVO", "09:00", 1).isNull());
     EXPECT_EQ(colonna("PROGRESSIVO", "09:00", 2).toInt(), 3);

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include "FinestraAgenda.h"
 #include "Installazione.h"
 #include "agenda/AgendaForm.h"
 #include "agenda/DialoghiSchede.h"
@@ -74,7 +75,7 @@ TEST_F(ComandiAgenda, NuovaSchedaGeneraEMostraLaScheda)
             n->RadioTipoGenerazione->SetItemIndex(TNuovaScForm::GiornoSingolo);
         });
     });
-    f->ButtonNuovaScheda->click();
+    BottoneAgenda(f, "ButtonNuovaScheda")->click();
     EXPECT_EQ(righe("ROSSI", Lunedi), 2);
     EXPECT_EQ(f->Modo(), 2);
     EXPECT_EQ(f->DataCorrente(), Lunedi);
@@ -90,7 +91,7 @@ TEST_F(ComandiAgenda, NuovaSchedaGeneraEMostraLaScheda)
             EXPECT_EQ(e->DatePickerIniziale->date(), Lunedi);
         });
     }).Messaggio("Eliminazione effettuata");
-    f->ButtonEliminaScheda->click();
+    BottoneAgenda(f, "ButtonEliminaScheda")->click();
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM AGETEST"), 0);
     EXPECT_EQ(f->Modo(), 2);
 }
@@ -112,7 +113,7 @@ TEST_F(ComandiAgenda, NuovaSchedaDelProfessionistaConApostrofo)
             n->RadioTipoGenerazione->SetItemIndex(TNuovaScForm::GiornoSingolo);
         });
     });
-    f->ButtonNuovaScheda->click();
+    BottoneAgenda(f, "ButtonNuovaScheda")->click();
     VerificaCopione();
     EXPECT_EQ(righe(QString::fromUtf8("D´ANGELO"), Lunedi), 1);
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM AGETEST"), 1);
@@ -130,7 +131,7 @@ TEST_F(ComandiAgenda, GeneraSettimanaPerTuttiIProfessionisti)
         g->ButtonOk->click();
         return d->result();
     });
-    f->ButtonGeneraSettimana_Pagina1->click();
+    BottoneAgenda(f, "ButtonGeneraSettimana_Pagina1")->click();
     EXPECT_EQ(righe("ROSSI", Lunedi), 2);
     EXPECT_EQ(righe("BIANCHI", Lunedi.addDays(1)), 1);
     EXPECT_EQ(f->Modo(), 0);
@@ -142,7 +143,7 @@ TEST_F(ComandiAgenda, GeneraSettimanaPerTuttiIProfessionisti)
         EXPECT_EQ(static_cast<TGenSettForm *>(d)->EditGiorno->date(), Lunedi.addDays(7));
         return int(mrCancel);
     });
-    f->ButtonGeneraSettimana_Pagina1->click();
+    BottoneAgenda(f, "ButtonGeneraSettimana_Pagina1")->click();
     EXPECT_EQ(f->DataCorrente(), Lunedi);
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM AGETEST"), 2);
 }

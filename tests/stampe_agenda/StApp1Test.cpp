@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "../richieste/Sostituti.h"
+#include "FinestraAgenda.h"
 #include "Installazione.h"
 #include "agenda/AgendaForm.h"
 #include "agenda/DialoghiSchede.h"
@@ -466,7 +467,7 @@ TEST_F(StApp1, DallAgenda)
         EXPECT_TRUE(s->RadioPiuGiornate->isHidden());  // one day: mode 0 of the agenda
         return int(mrCancel);
     });
-    agenda.ButtonStampa->click();
+    BottoneAgenda(&agenda, "ButtonStampa")->click();
     VerificaCopione();
     EXPECT_TRUE(vista);
 }

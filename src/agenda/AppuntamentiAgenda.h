@@ -1,0 +1,48 @@
+#pragma once
+// One slot of the agenda (sheet ID, time "hh:mm", room) given a client, a
+// room, a service or a colour, each through its picker opened over the
+// window given; and the series a slot's appointment belongs to. The writes go
+// through the agenda's facet, which lets go of the slot's row lock the caller
+// holds right before it writes and commits; each answers false when nothing
+// was written (cancelled, or the failure shown).
+#include <QStringList>
+
+class QWidget;
+
+namespace curavel {
+
+class IBDatabase;
+class IBTransaction;
+class TDataModuleCuravelF;
+
+// The client chosen in the clients registry (opened on codiceCliente): its
+// code, name and telephones, the classifications the settings carry into
+// NOTE1, the operator and the day of the change.
+bool EditaCliente(QWidget *owner, TDataModuleCuravelF **rifDm, const QString &idScheda, const QString &ora,
+                  const QString &stanza, const QString &codiceCliente);
+// The client chosen in the search (or in the other archive, copied into this
+// one): its code, name, telephones and classifications.
+bool RicercaAssegnaCliente(QWidget *owner, TDataModuleCuravelF **rifDm, const QString &idScheda,
+                           const QString &ora, const QString &stanza, const QString &codiceCliente);
+// The room chosen; stanza becomes it once written.
+bool RicercaAssegnaStanza(QWidget *owner, TDataModuleCuravelF **rifDm, const QString &idScheda, const QString &ora,
+                          QString &stanza);
+// The service chosen among the invoicing professional's (codiceProfColl) or
+// the standard ones; an x-ray service not yet recorded marks the note.
+bool RicercaAssegnaPrestazione(QWidget *owner, TDataModuleCuravelF **rifDm, const QString &idScheda,
+                               const QString &ora, const QString &stanza, const QString &codiceProfColl,
+                               const QString &prestazione);
+// The series of the slot's appointment: the rows of its sheet and room with
+// its colour, service, client, name, telephone and payment code. True when an
+// earlier row belongs to it; else false, with the later rows' times in orari.
+// Reads in tr.
+bool CheckAppuntamentiAdiacenti(IBDatabase *db, IBTransaction *tr, const QString &idScheda, const QString &ora,
+                                const QString &stanza, QStringList &orari);
+// The colour chosen (the picker opened on colore), on the slot and the rest of
+// its series; refused on a row after the series' first. A row without service
+// given the rounds' colour (coloreGiro) gets the placeholder service.
+bool RicercaAssegnaColore(QWidget *owner, TDataModuleCuravelF **rifDm, int coloreGiro, const QString &idScheda,
+                          const QString &ora, const QString &stanza, const QString &prestazione,
+                          const QString &colore);
+
+} // namespace curavel
