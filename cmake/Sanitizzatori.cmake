@@ -9,8 +9,8 @@ enable_testing()
 set(_sanitizzatori -O1 -g -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 add_executable(test_paradox_sanitizzatori
   src/platform/Paradox.cpp src/platform/Paradox.h
-  tests/paradox/DanniTest.cpp tests/paradox/TabellaClienti.cpp tests/paradox/TabellaClienti.h)
-target_include_directories(test_paradox_sanitizzatori PRIVATE src tests/paradox ${PXLIB_INCLUDE_DIR})
+  tests/platform/paradox/DanniTest.cpp tests/platform/paradox/TabellaClienti.cpp tests/platform/paradox/TabellaClienti.h)
+target_include_directories(test_paradox_sanitizzatori PRIVATE src tests/platform/paradox ${PXLIB_INCLUDE_DIR})
 target_link_libraries(test_paradox_sanitizzatori PRIVATE Qt6::Core ${PXLIB_LIBRARY} GTest::gtest_main ${CMAKE_DL_LIBS})
 target_compile_options(test_paradox_sanitizzatori PRIVATE ${CURAVEL_AVVISI})
 target_compile_options(test_paradox_sanitizzatori PRIVATE ${_sanitizzatori})

@@ -24,7 +24,7 @@
 #include <functional>
 #include <map>
 
-#include "../richieste/Sostituti.h"
+#include "../foundation/richieste/Sostituti.h"
 #include "FinestreQuery.h"
 #include "Installazione.h"
 #include "agenda/DialoghiAgenda.h"

@@ -130,9 +130,9 @@ class VerificaAree(unittest.TestCase):
              ["host/Ospite.cpp:1: include \"agenda/AgendaForm.h\" (agenda), che l'area host non può usare"]),
             # headers that do not exist, in the tests and in the benchmarks
             ("header inesistente nei test",
-             lambda a: aggiungi_include(os.path.join(a, "tests", "agenda", "AgendaFormTest.cpp"),
+             lambda a: aggiungi_include(os.path.join(a, "tests", "agenda", "agenda", "AgendaFormTest.cpp"),
                                         '"agenda/Inesistente.h"'),
-             ["tests/agenda/AgendaFormTest.cpp:1: include \"agenda/Inesistente.h\", che non esiste"]),
+             ["tests/agenda/agenda/AgendaFormTest.cpp:1: include \"agenda/Inesistente.h\", che non esiste"]),
             ("header inesistente nei bench",
              lambda a: aggiungi_include(os.path.join(a, "bench", "DocumentiBench.cpp"), '<documents/Inesistente.h>'),
              ["bench/DocumentiBench.cpp:1: include <documents/Inesistente.h>, che non esiste"]),

@@ -1,0 +1,679 @@
+// The export of a query's answer, driven as the user drives it: "&Esporta",
+// the dialog filled and confirmed, the end message; each kind read back
+// (text byte for byte, the archive table by SELECT, the workbook through a
+// reader, the Paradox and dBase tables through their libraries), the older
+// export after a failure, "Apri Excel" starting a program that records its
+// argument, and the refusals.
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include "../../patients/contabilita/Contabilita.h"
+#include "Installazione.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/FinestraQuery.h"
+#include "foundation/KitForm.h"
+#include "foundation/RVMGrid.h"
+#include "foundation/TabXForm.h"
+#include "platform/IniFile.h"
+#include "platform/Paradox.h"
+#include "query/ApriQuery.h"
+#include "query/EsportaQuery.h"
+#include "query/MotoreQuery.h"
+#include "query/QueryForm.h"
+
+using namespace curavel;
+using namespace curavel::test;
+
+namespace {
+
+QByteArray leggi(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<manca>";
+    return f.readAll();
+}
+
+// The cells of a workbook's sheets, a line a row and a tab between cells,
+// as Python's zip and XML readers find them.
+QString leggiCartella(const QString &file)
+{
+    static const char *lettore = R"(
+import sys, zipfile, re, xml.etree.ElementTree as ET
+ns = {'s': 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'}
+z = zipfile.ZipFile(sys.argv[1])
+condivise = []
+if 'xl/sharedStrings.xml' in z.namelist():
+    for si in ET.fromstring(z.read('xl/sharedStrings.xml')).findall('s:si', ns):
+        condivise.append(''.join(t.text or '' for t in si.iter('{%s}t' % ns['s'])))
+fogli = sorted((n for n in z.namelist() if re.match(r'xl/worksheets/sheet\d+\.xml$', n)),
+               key=lambda n: int(re.findall(r'\d+', n)[0]))
+righe = []
+for n in fogli:
+    righe.append('#' + n.split('/')[-1])
+    for r in ET.fromstring(z.read(n)).iter('{%s}row' % ns['s']):
+        celle = []
+        for c in r.findall('s:c', ns):
+            v = c.find('s:v', ns)
+            testo = '' if v is None else v.text
+            if c.get('t') == 's':
+                testo = condivise[int(testo)]
+            elif c.get('t') == 'inlineStr':
+                testo = ''.join(t.text or '' for t in c.iter('{%s}t' % ns['s']))
+            testo = re.sub(r'_x([0-9A-Fa-f]{4})_', lambda m: chr(int(m.group(1), 16)), testo)
+            celle.append(testo)
+        righe.append('\t'.join(celle))
+sys.stdout.write('\n'.join(righe))
+)";
+    QProcess p;
+    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(lettore), file});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
+}
+
+void clic(QPushButton *b)
+{
+    ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    b->click();
+}
+
+// ---------------------------------------------------------------- Firebird window
+
+class EsportaFirebird : public ConContesto {
+protected:
+    void SetUp() override
+    {
+        InstallaApritoriQuery();
+        inst.SQLArchivio("CREATE TABLE ESP (CODICE VARCHAR(6) NOT NULL PRIMARY KEY, RAGSOC VARCHAR(40), "
+                         "PREZZO DOUBLE PRECISION, NOTE BLOB SUB_TYPE 1)");
+        inst.SQLArchivio("INSERT INTO ESP VALUES ('000012', 'ALFA', 1234.5, 'prima riga;' || ASCII_CHAR(13) || "
+                         "ASCII_CHAR(10) || 'seconda')");
+        inst.SQLArchivio("INSERT INTO ESP VALUES ('000013', 'D´AMICO àè €', 0, NULL)");
+        ApriContesto();
+        cartella = inst.temp + "EXPORT/";
+        QDir().mkpath(cartella);
+    }
+    void TearDown() override
+    {
+        GestoreQueryGriglia() = nullptr;
+        FinestraQuery() = nullptr;
+        ConContesto::TearDown();
+    }
+    QString cartella;
+
+    void apri(const std::function<void(TIBLQueryForm &)> &azione, int utente = 0)
+    {
+        bool aperta = false;
+        copione->Modale("IBLQueryForm", [&](QDialog *d) {
+            aperta = true;
+            auto *f = static_cast<TIBLQueryForm *>(d);
+            f->show();
+            azione(*f);
+            return mrOk;
+        });
+        TTabXForm *t = dm->TabX();
+        ApriQueryIBConnessione("ESP", t->IBTransaction1, t->IBDatabase1, inst.bin, inst.temp, inst.ditta, false, {},
+                               utente);
+        EXPECT_TRUE(aperta);
+        VerificaCopione();
+    }
+
+    // The export dialog as the user fills it; `prima` may tick boxes and
+    // must leave the dialog to the button it names.
+    static void dialogo(CopioneDialoghi &c, const std::function<QPushButton *(TQIBEspForm &)> &compila)
+    {
+        c.Modale("QIBEspForm", [compila](QDialog *d) {
+            auto *e = static_cast<TQIBEspForm *>(d);
+            e->show();
+            QPushButton *b = compila(*e);
+            if (b)
+                b->click();
+            return e->Esito;
+        });
+    }
+
+    void esegui(TIBLQueryForm &f)
+    {
+        clic(f.ButtonEseguiInterrogazione);
+        ASSERT_TRUE(f.RispostaAperta());
+    }
+};
+
+// The text format, separated and fixed, with and without the header; the
+// answer's amounts of kind 1 and 2; memos whole or cut; code page 1252, CR LF.
+TEST_F(EsportaFirebird, FileDiTesto)
+{
+    struct Caso {
+        const char *nome;
+        bool fissa, noIntestazioni, memo;
+        QString tag;
+        int modo; // formatting kind of PREZZO
+        QByteArray atteso;
+    };
+    const QByteArray dAmico = QByteArray("D\xb4" "AMICO \xe0\xe8 \x80");
+    auto pad = [](const QByteArray &t, int n) { return t + QByteArray(n - t.size(), ' '); };
+    const std::vector<Caso> casi = {
+        {"separato", false, false, false, {}, 0,
+         "CODICE;RAGSOC;PREZZO;NOTE\r\n000012;ALFA;1234,5;prima riga\r\n000013;" + dAmico + ";0;\r\n"},
+        {"importo, senza intestazioni", false, true, false, {}, 1,
+         "000012;ALFA;  1.234,50;prima riga\r\n000013;" + dAmico + ";;\r\n"},
+        {"intero, memo estesi con tag", false, false, true, "<BR>", 2,
+         "CODICE;RAGSOC;PREZZO;NOTE\r\n000012;ALFA;     1.235;prima riga,<BR>seconda\r\n000013;" + dAmico +
+             ";;\r\n"},
+        {"memo estesi senza tag", false, true, true, {}, 0,
+         "000012;ALFA;1234,5;prima riga,\r\nseconda\r\n000013;" + dAmico + ";0;\r\n"},
+        {"lunghezza fissa", true, false, false, {}, 1,
+         "CODICE|" + pad("RAGSOC", 40) + "|PREZZO    |NOTE      \r\n000012|" + pad("ALFA", 40) +
+             "|  1.234,50|prima riga\r\n000013|" + pad(dAmico, 40) + "|          |          \r\n"},
+    };
+    apri([&](TIBLQueryForm &f) {
+        esegui(f);
+        for (const Caso &c : casi) {
+            SCOPED_TRACE(c.nome);
+            const int prezzo = f.IndiceCampoRisposta("PREZZO");
+            f.DBGrid2->setCurrentIndex(f.DBGrid2->model()->index(0, prezzo));
+            while (f.RaggruppamentoCampo(prezzo) != c.modo)
+                QTest::keyClick(f.DBGrid2, Qt::Key_F5);
+            const QString nome = QString("T%1.TXT").arg(&c - casi.data());
+            dialogo(*copione, [&](TQIBEspForm &e) {
+                EXPECT_EQ(e.windowTitle(), "Esporta - Ditta: " + inst.ditta);
+                EXPECT_EQ(e.EditNomeFile->text(), "ESP.TXT");
+                EXPECT_EQ(e.EditSeparatore->text(), ";");
+                EXPECT_EQ(e.RadioGroupTipo->ItemIndex(), 0);
+                e.EditNomeFile->setText(nome);
+                e.EditDirectory->setText(cartella);
+                e.CheckLunghezzaFissa->setChecked(c.fissa);
+                EXPECT_EQ(e.EditSeparatore->text(), c.fissa ? "|" : ";");
+                e.CheckNoIntestazioni->setChecked(c.noIntestazioni);
+                e.CheckMemoEstesi->setChecked(c.memo);
+                EXPECT_EQ(e.CheckRTFInChiaro->isVisibleTo(&e), c.memo);
+                e.EditTag->setText(c.tag);
+                return e.OKButton;
+            });
+            copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + nome));
+            clic(f.ButtonEsporta);
+            VerificaCopione();
+            EXPECT_EQ(leggi(cartella + nome), c.atteso);
+            EXPECT_FALSE(f.AttivazioneSospesa);
+        }
+    });
+    // the choices of the dialog are kept in the query INI of the company
+    IniFile ini(PercorsoLocale(IniQueryPredefinito));
+    EXPECT_EQ(ini.ReadString(inst.ditta, "StampaMemoEstesi"), "No");
+    EXPECT_TRUE(ini.SectionExists(inst.ditta));
+}
+
+// RTF memos made plain before they are written.
+TEST_F(EsportaFirebird, MemoRTFInChiaro)
+{
+    struct Caso {
+        const char *rtf;
+        QString atteso;
+    };
+    const std::vector<Caso> casi = {
+        {R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}{\colortbl;\red0\green0\blue0;}\f0\fs20 Referto: D´Amico\par citt\'e0 \b ok\b0\par})",
+         "Referto: D'Amico\r\ncittà ok"},
+        {R"({\rtf1\ansi{\*\generator Msftedit;}\uc1 caff\u232?\tab fine})", "caffè\tfine"},
+        {"testo semplice", "testo semplice"},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(EsportaRTFInChiaro(QString::fromUtf8(c.rtf)), c.atteso) << c.rtf;
+
+    inst.SQLArchivio("UPDATE ESP SET NOTE = '{\\rtf1\\ansi uno\\par due; tre}' WHERE CODICE = '000012'");
+    apri([&](TIBLQueryForm &f) {
+        esegui(f);
+        dialogo(*copione, [&](TQIBEspForm &e) {
+            e.EditNomeFile->setText("RTF.TXT");
+            e.EditDirectory->setText(cartella);
+            e.CheckNoIntestazioni->setChecked(true);
+            e.CheckMemoEstesi->setChecked(true);
+            e.CheckRTFInChiaro->setChecked(true);
+            e.EditTag->setText("|");
+            return e.OKButton;
+        });
+        copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + "RTF.TXT"));
+        clic(f.ButtonEsporta);
+    });
+    EXPECT_TRUE(leggi(cartella + "RTF.TXT").startsWith("000012;ALFA;1234,5;uno|due, tre\r\n"));
+}
+
+// A long answer is written whole and in its order both when the window has
+// read only its first rows and when it has read it to its end.
+TEST_F(EsportaFirebird, RispostaLungaLettaInParteOTutta)
+{
+    inst.SQLArchivio("EXECUTE BLOCK AS DECLARE I INTEGER = 100; BEGIN WHILE (I < 1100) DO BEGIN "
+                     "INSERT INTO ESP (CODICE, RAGSOC) VALUES (LPAD(:I, 6, '0'), 'R' || :I); I = I + 1; END END");
+    // a line break inside a text becomes blanks; its trailing blanks go
+    inst.SQLArchivio("UPDATE ESP SET RAGSOC = 'A' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'B  ' WHERE CODICE = '000100'");
+    QByteArray atteso = "CODICE;RAGSOC;PREZZO;NOTE\r\n000012;ALFA;1234,5;prima riga\r\n000013;D\xb4"
+                        "AMICO \xe0\xe8 \x80;0;\r\n000100;A  B;;\r\n";
+    for (int i = 101; i < 1100; ++i)
+        atteso += QByteArray::number(i).rightJustified(6, '0') + ";R" + QByteArray::number(i) + ";;\r\n";
+    apri([&](TIBLQueryForm &f) {
+        esegui(f);
+        auto *motore = dynamic_cast<TIBFQuerForm *>(f.Motore());
+        ASSERT_TRUE(motore);
+        for (const char *nome : {"PARTE.TXT", "TUTTA.TXT"}) {
+            SCOPED_TRACE(nome);
+            if (QByteArray(nome) == "TUTTA.TXT") {
+                EXPECT_EQ(f.ContaRisposta(), 1002);
+                EXPECT_TRUE(motore->RISPTMP()->FetchedAll());
+            } else {
+                EXPECT_FALSE(motore->RISPTMP()->FetchedAll());
+            }
+            dialogo(*copione, [&](TQIBEspForm &e) {
+                e.EditNomeFile->setText(nome);
+                e.EditDirectory->setText(cartella);
+                return e.OKButton;
+            });
+            copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + nome));
+            clic(f.ButtonEsporta);
+            VerificaCopione();
+            EXPECT_EQ(leggi(cartella + nome), atteso);
+        }
+    });
+}
+
+// "Tabella Interbase": the answer copied by one INSERT ... SELECT into a new
+// table of the archive; a table that exists or a name that is not one is
+// refused with its message, and the older export asks again.
+TEST_F(EsportaFirebird, TabellaDellArchivio)
+{
+    apri([&](TIBLQueryForm &f) {
+        esegui(f);
+        dialogo(*copione, [&](TQIBEspForm &e) {
+            e.RadioGroupTipo->Voce(1)->click();
+            EXPECT_EQ(e.EditNomeFile->text(), "EXPORT");
+            EXPECT_EQ(e.ButtonNomeFile->text(), "Nome Tabella");
+            EXPECT_FALSE(e.EditDirectory->isVisible());
+            EXPECT_FALSE(e.EditSeparatore->isVisible());
+            e.EditNomeFile->setText("copia_1");
+            return e.OKButton;
+        });
+        copione->Messaggio(MsgExportIBTerminato);
+        clic(f.ButtonEsporta);
+        VerificaCopione();
+
+        for (const QString &nome : {QString("ESP"), QString("A\";DROP TABLE ESP;--"), QString("x y")}) {
+            SCOPED_TRACE(nome.toStdString());
+            dialogo(*copione, [&](TQIBEspForm &e) {
+                e.RadioGroupTipo->Voce(1)->click();
+                e.EditNomeFile->setText(nome);
+                return e.OKButton;
+            });
+            copione->MessaggioCon(nome == "ESP" ? MsgTabellaEsistente : MsgNomeTabellaNonValido);
+            // the older export: the dialog again, cancelled
+            dialogo(*copione, [&](TQIBEspForm &e) {
+                EXPECT_EQ(e.RadioGroupTipo->ItemIndex(), 0);
+                return e.CancelButton;
+            });
+            clic(f.ButtonEsporta);
+            VerificaCopione();
+        }
+    });
+    const auto righe = LeggiRighe(inst.archivio, "SELECT CODICE, RAGSOC, PREZZO, NOTE FROM COPIA_1 ORDER BY CODICE");
+    ASSERT_EQ(righe.size(), 2);
+    EXPECT_EQ(righe[0][0].toString(), "000012");
+    EXPECT_EQ(righe[1][1].toString(), "D´AMICO àè €");
+    EXPECT_DOUBLE_EQ(righe[0][2].toDouble(), 1234.5);
+    EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM ESP"), 2);
+}
+
+// The answer's statement holds the user's conditions and never runs where it
+// could write: a statement only copied (never run, so never checked) that
+// would move a generator is refused by the copy to a table, and the archive
+// is left as it was.
+TEST_F(EsportaFirebird, TabellaDellArchivioNonEseguiLaCondizioneInScrittura)
+{
+    inst.SQLArchivio("CREATE GENERATOR GEN_QPROVA");
+    apri([&](TIBLQueryForm &f) {
+        esegui(f);
+        ASSERT_TRUE(f.TabIntTmp.ImpostaCondizione(f.TabIntTmp.IndiceDiNome("CODICE"),
+                                                  "(CODICE = Q'{'}' OR CAST(GEN_ID(GEN_QPROVA, 1) AS VARCHAR(10)) = "
+                                                  "'x' OR Q'{'}' = '')"));
+        copione->Modale("IBFQuerForm", [](QDialog *) { return mrCancel; });
+        f.CopiaSqlnelclipboard1->trigger();
+        VerificaCopione();
+        dialogo(*copione, [&](TQIBEspForm &e) {
+            e.RadioGroupTipo->Voce(1)->click();
+            e.EditNomeFile->setText("COPIA_2");
+            return e.OKButton;
+        });
+        copione->Messaggio(MsgGeneratoreQuery);
+        dialogo(*copione, [&](TQIBEspForm &e) { return e.CancelButton; });
+        clic(f.ButtonEsporta);
+        VerificaCopione();
+    });
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT GEN_ID(GEN_QPROVA, 0) FROM RDB$DATABASE").toLongLong(), 0);
+    EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'COPIA_2'"), 0);
+}
+
+// "Excel" and "Excel X": the workbook read back; "Apri Excel" starts the
+// configured program with the file as its one argument; without a program
+// the dialog says so and stays.
+TEST_F(EsportaFirebird, CartellaDiLavoroEApriExcel)
+{
+    const QString registro = inst.temp + "aperto.txt";
+    const QString programma = inst.temp + "foglio.sh";
+    {
+        QFile p(programma);
+        ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+        p.write(QString("#!/bin/sh\nprintf '%s|' \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(registro).toUtf8());
+        p.close();
+        p.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    apri([&](TIBLQueryForm &f) {
+        esegui(f);
+        for (int tipo : {2, 3}) {
+            SCOPED_TRACE(tipo);
+            dialogo(*copione, [&](TQIBEspForm &e) {
+                e.EditDirectory->setText(cartella);
+                e.RadioGroupTipo->Voce(tipo)->click();
+                // both kinds write an Office Open XML workbook: its name says so
+                EXPECT_EQ(e.EditNomeFile->text(), "ESP.xlsx");
+                EXPECT_FALSE(e.EditSeparatore->isVisible());
+                return e.OKButton;
+            });
+            const QString file = cartella + "ESP.xlsx";
+            copione->Messaggio("EXPORT SU FILE EXCEL TERMINATO !!!\r\n" + file);
+            clic(f.ButtonEsporta);
+            VerificaCopione();
+            EXPECT_EQ(leggiCartella(file), "#sheet1.xml\nCODICE\tRAGSOC\tPREZZO\tNOTE\n"
+                                           "000012\tALFA\t1234.5\tprima riga;\r\nseconda\n"
+                                           "000013\tD´AMICO àè €\t0");
+        }
+        // no program: the dialog stays; then one is chosen
+        dialogo(*copione, [&](TQIBEspForm &e) {
+            e.EditDirectory->setText(cartella);
+            e.EditNomeFile->setText("APRI.TXT");
+            e.EditEseguibileExcel->clear();
+            copione->Messaggio(MsgImpostareExcel);
+            e.ButtonApriExcel->click();
+            EXPECT_TRUE(e.isVisible());
+            e.EditEseguibileExcel->setText(programma);
+            return e.ButtonApriExcel;
+        });
+        clic(f.ButtonEsporta);
+        VerificaCopione();
+    });
+    // the program runs on its own: what it wrote is judged below
+    (void)QTest::qWaitFor([&] { return QFile::exists(registro); }, 5000);
+    EXPECT_EQ(leggi(registro), (cartella + "APRI.TXT|").toUtf8());
+    EXPECT_TRUE(QFile::exists(cartella + "APRI.TXT"));
+    EXPECT_EQ(IniFile(PercorsoLocale(IniQueryPredefinito)).ReadString(inst.ditta, "Programma riferimento Excel"),
+              programma);
+}
+
+// A workbook is written under the extension of what it holds, whatever the
+// name typed; the end message says where it went.
+TEST_F(EsportaFirebird, CartellaSempreXlsx)
+{
+    struct Caso {
+        const char *digitato, *scritto;
+    };
+    const std::vector<Caso> casi = {
+        {"ESP.xls", "ESP.xlsx"},       {"EXPORT.XLS", "EXPORT.XLSX"}, {"Dati.Xls", "Dati.xlsx"},
+        {"EXPORT.DBF", "EXPORT.XLSX"}, {"elenco", "elenco.xlsx"},     {"elenco.xlsx", "elenco.xlsx"},
+        {"v1.2/dati", "v1.2/dati.xlsx"},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(NomeFileXlsx(c.digitato), c.scritto) << c.digitato;
+
+    apri([&](TIBLQueryForm &f) {
+        esegui(f);
+        for (int tipo : {2, 3}) {
+            SCOPED_TRACE(tipo);
+            const QString nome = QStringLiteral("ELENCO%1.xls").arg(tipo);
+            dialogo(*copione, [&](TQIBEspForm &e) {
+                e.EditDirectory->setText(cartella);
+                e.RadioGroupTipo->Voce(tipo)->click();
+                e.EditNomeFile->setText(nome);
+                return e.OKButton;
+            });
+            copione->Messaggio(MsgFineEsportazione(MsgExportExcelTerminato, cartella + nome + "x"));
+            clic(f.ButtonEsporta);
+            VerificaCopione();
+            EXPECT_FALSE(QFileInfo::exists(cartella + nome));
+            EXPECT_TRUE(leggiCartella(cartella + nome + "x").startsWith("#sheet1.xml\nCODICE\tRAGSOC"));
+        }
+    });
+}
+
+// Nothing configured: both dialogs propose the user's documents folder, never an empty one.
+TEST_F(EsportaFirebird, CartellaPropostaSenzaImpostazioni)
+{
+    const QString documenti =
+        ConSeparatore(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    ASSERT_FALSE(documenti.isEmpty());
+    EXPECT_EQ(CartellaEsportaProposta({}), documenti);
+    EXPECT_EQ(CartellaEsportaProposta(cartella), cartella);
+    apri([&](TIBLQueryForm &f) {
+        esegui(f);
+        dialogo(*copione, [&](TQIBEspForm &e) {
+            EXPECT_EQ(e.EditDirectory->text(), documenti);
+            return e.CancelButton;
+        });
+        clic(f.ButtonEsporta);
+        VerificaCopione();
+    });
+    TQEsportaForm paradox(nullptr, inst.ditta, QString(), "ESPPX.DB");
+    EXPECT_EQ(paradox.EditDirectory->text(), documenti);
+}
+
+// The window with a context of its own keeps the keys as company parameters.
+TEST_F(EsportaFirebird, ChiaviNeiParametriDellaDitta)
+{
+    inst.Parametro(1, "Directory export Query", cartella);
+    inst.Parametro(1, "StampaMemoEstesi", "Si");
+    apri(
+        [&](TIBLQueryForm &f) {
+            esegui(f);
+            dialogo(*copione, [&](TQIBEspForm &e) {
+                EXPECT_EQ(e.EditDirectory->text(), cartella);
+                EXPECT_TRUE(e.CheckMemoEstesi->isChecked());
+                e.EditTag->setText("##");
+                return e.CancelButton;
+            });
+            clic(f.ButtonEsporta);
+            VerificaCopione();
+            dialogo(*copione, [&](TQIBEspForm &e) {
+                e.EditTag->setText("##");
+                return e.OKButton;
+            });
+            copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + "ESP.TXT"));
+            clic(f.ButtonEsporta);
+        },
+        1);
+    EXPECT_EQ(LeggiValore(inst.path("user/user.fdb"),
+                          "SELECT VALORE FROM TABPLIMBAR WHERE PARAMETRO = 'StampaMemoEstesiTag'")
+                  .toString(),
+              "##");
+    EXPECT_TRUE(IniFile(PercorsoLocale(IniQueryPredefinito)).ReadString(inst.ditta, "StampaMemoEstesiTag").isEmpty());
+    EXPECT_TRUE(QFile::exists(cartella + "ESP.TXT"));
+}
+
+// A folder that cannot be written: the new export leaves no file and the
+// older one asks again; its own failure is told and leaves nothing either.
+TEST_F(EsportaFirebird, CartellaMancanteERipiego)
+{
+    const QString manca = inst.temp + "NON/ESISTE/";
+    apri([&](TIBLQueryForm &f) {
+        esegui(f);
+        dialogo(*copione, [&](TQIBEspForm &e) {
+            e.EditDirectory->setText(manca);
+            return e.OKButton;
+        });
+        // the older export over the answer grid, into a folder that exists
+        dialogo(*copione, [&](TQIBEspForm &e) {
+            e.EditDirectory->setText(cartella);
+            e.EditNomeFile->setText("VECCHIO.TXT");
+            return e.OKButton;
+        });
+        copione->Messaggio("EXPORT SU FILE TERMINATO !!!\r\n" + cartella + "VECCHIO.TXT");
+        f.DBGrid2->setColumnHidden(f.IndiceCampoRisposta("NOTE"), true);
+        clic(f.ButtonEsporta);
+        VerificaCopione();
+        EXPECT_FALSE(QFileInfo::exists(manca));
+        // the answer grid's visible columns; the separator stays after the last visible one
+        EXPECT_EQ(leggi(cartella + "VECCHIO.TXT"),
+                  "CODICE;RAGSOC;PREZZO;\r\n000012;ALFA;1234,5;\r\n000013;D\xb4" "AMICO \xe0\xe8 \x80;0;\r\n");
+
+        dialogo(*copione, [&](TQIBEspForm &e) {
+            e.EditDirectory->setText(manca);
+            return e.OKButton;
+        });
+        dialogo(*copione, [&](TQIBEspForm &e) {
+            e.EditDirectory->setText(manca);
+            return e.OKButton;
+        });
+        copione->MessaggioCon("Impossibile creare il file");
+        clic(f.ButtonEsporta);
+        VerificaCopione();
+        EXPECT_FALSE(QFileInfo::exists(manca));
+    });
+}
+
+// ---------------------------------------------------------------- Paradox window
+
+class EsportaParadox : public ConContabilita {
+protected:
+    void SetUp() override
+    {
+        ConContabilita::SetUp();
+        InstallaApritoriQuery();
+        const QString file = inst.temp + "PROVA/ESPPX.DB";
+        QDir().mkpath(QFileInfo(file).path());
+        TabellaParadox::Crea(file,
+                             {{"Codice", TipoCampoParadox::Alfa, 6},
+                              {"Nome", TipoCampoParadox::Alfa, 12},
+                              {"Importo", TipoCampoParadox::Numero, 0},
+                              {"Nota", TipoCampoParadox::Memo, 10}},
+                             1,
+                             {{"A1", "Alfa", 1234.5, "uno due tre quattro cinque sei"},
+                              {"B2", "D´Amico", 0.0, QVariant()}});
+        tabella.Apri(file);
+        cartella = inst.temp + "USCITA/";
+    }
+    TabellaParadox tabella;
+    QString cartella;
+
+    void dialogo(int tipo, const QString &nome, bool memo = false, bool fissa = false, QString dove = {})
+    {
+        if (dove.isEmpty())
+            dove = cartella;
+        copione->Modale("QEsportaForm", [=, this](QDialog *d) {
+            auto *e = static_cast<TQEsportaForm *>(d);
+            e->show();
+            EXPECT_EQ(e->windowTitle(), "Esporta - Ditta: " + inst.ditta);
+            EXPECT_EQ(e->EditNomeFile->text(), "ESPPX.TXT");
+            e->RadioGroupTipo->Voce(tipo)->click();
+            if (!nome.isEmpty())
+                e->EditNomeFile->setText(nome);
+            e->EditDirectory->setText(dove);
+            e->CheckMemoEstesi->setChecked(memo);
+            e->CheckLunghezzaFissa->setChecked(fissa);
+            e->OKButton->click();
+            return e->Esito;
+        });
+    }
+};
+
+TEST_F(EsportaParadox, OgniFormato)
+{
+    TQelQueryForm f(nullptr, &tabella, inst.temp, inst.bin, inst.ditta);
+    f.show();
+    clic(f.ButtonEseguiInterrogazione);
+    ASSERT_TRUE(f.RispostaAperta());
+
+    // text: a separator after every value; a memo by lines of its width
+    dialogo(0, "M.TXT", true, false, inst.temp);
+    copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, inst.temp + "M.TXT"));
+    clic(f.ButtonEsporta);
+    VerificaCopione();
+    EXPECT_EQ(QString::fromLatin1(leggi(inst.temp + "M.TXT")), QString::fromLatin1("Codice;Nome;Importo;Nota;\r\n"
+                                                    "A1;Alfa;1234,5;uno due;\r\n"
+                                                    ";;;tre;\r\n"
+                                                    ";;;quattro;\r\n"
+                                                    ";;;cinque sei;\r\n"
+                                                    "B2;D\xb4" "Amico;0;;\r\n"));
+    EXPECT_EQ(IniFile(PercorsoLocale(IniQueryPredefinito)).ReadString(inst.ditta, "StampaMemoEstesi"), "Si");
+
+    // Paradox table, in a folder made for it
+    EXPECT_FALSE(QFileInfo::exists(cartella));
+    dialogo(1, {});
+    copione->Messaggio(MsgExportParadoxTerminato);
+    clic(f.ButtonEsporta);
+    VerificaCopione();
+    {
+        TabellaParadox t;
+        t.Apri(cartella + "EXPORT.DB");
+        ASSERT_EQ(t.RecordCount(), 2);
+        t.First();
+        EXPECT_EQ(t.Testo("Codice"), "A1");
+        EXPECT_DOUBLE_EQ(t.Valore("Importo").toDouble(), 1234.5);
+        EXPECT_EQ(t.Testo("Nota"), "uno due tre quattro cinque sei");
+        t.Next();
+        EXPECT_EQ(t.Testo("Nome"), "D´Amico");
+    }
+
+    // dBase table
+    dialogo(2, {});
+    copione->Messaggio(MsgExportDBFTerminato);
+    clic(f.ButtonEsporta);
+    VerificaCopione();
+    {
+        DBFHandle h = DBFOpen(QFile::encodeName(cartella + "EXPORT.DBF").constData(), "rb");
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(DBFGetRecordCount(h), 2);
+        EXPECT_EQ(DBFGetFieldCount(h), 4);
+        char nome[12];
+        DBFGetFieldInfo(h, 2, nome, nullptr, nullptr);
+        EXPECT_STREQ(nome, "IMPORTO");
+        EXPECT_STREQ(DBFReadStringAttribute(h, 0, 0), "A1");
+        EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(h, 0, 2), 1234.5);
+        EXPECT_EQ(QByteArray(DBFReadStringAttribute(h, 1, 1)), QByteArray("D\xb4" "Amico"));
+        EXPECT_STREQ(DBFGetCodePage(h), "LDID/87");
+        DBFClose(h);
+    }
+
+    // the workbook gets a workbook's name, and the dBase export stays as it was
+    const QByteArray dbf = leggi(cartella + "EXPORT.DBF");
+    copione->Modale("QEsportaForm", [&](QDialog *d) {
+        auto *e = static_cast<TQEsportaForm *>(d);
+        e->RadioGroupTipo->Voce(3)->click();
+        EXPECT_EQ(e->EditNomeFile->text(), "EXPORT.XLSX");
+        e->EditDirectory->setText(cartella);
+        e->OKButton->click();
+        return e->Esito;
+    });
+    copione->Messaggio(MsgFineEsportazione(MsgExportExcelTerminato, cartella + "EXPORT.XLSX"));
+    clic(f.ButtonEsporta);
+    VerificaCopione();
+    EXPECT_EQ(leggi(cartella + "EXPORT.DBF"), dbf);
+    EXPECT_EQ(leggiCartella(cartella + "EXPORT.XLSX"),
+              "#sheet1.xml\nCodice\tNome\tImporto\tNota\nA1\tAlfa\t1234.5\tuno due tre quattro cinque sei\n"
+              "B2\tD´Amico\t0");
+
+    // Cancel exports nothing
+    copione->Modale("QEsportaForm", [&](QDialog *d) {
+        auto *e = static_cast<TQEsportaForm *>(d);
+        e->CancelButton->click();
+        return int(mrCancel);
+    });
+    clic(f.ButtonEsporta);
+    VerificaCopione();
+}
+
+} // namespace
