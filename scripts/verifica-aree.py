@@ -590,12 +590,6 @@ SQL_NELLE_FINESTRE = {
     "src/registries/ProfessForm.cpp": 5,
     "src/registries/RicCodForm.cpp": 1,
     "src/registries/RipGrPrForm.cpp": 1,
-    "src/settings/CorrIntForm.cpp": 1,
-    "src/settings/ImpVarForm.cpp": 9,
-    "src/settings/ManutForm.cpp": 5,
-    "src/settings/NPrCollForm.cpp": 1,
-    "src/settings/PopolaNomiForm.cpp": 2,
-    "src/settings/RicAgeDaStoForm.cpp": 2,
     "src/settings/SincroDatiForm.cpp": 31,
 }
 
