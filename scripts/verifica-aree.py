@@ -85,7 +85,7 @@ ALTRI_PROPRIETARI = {
 CREA_TABELLA = re.compile(r'^\s*CREATE\s+(?:GLOBAL\s+TEMPORARY\s+)?TABLE\s+"?(\w+)', re.M | re.I)
 
 # They load whole tables of every area, and may write them directly.
-CARICANO_TABELLE = ("src/migration/", "src/settings/SincroDatiForm.cpp")
+CARICANO_TABELLE = ("src/migration/", "src/settings/OperazioniRecupero.cpp")
 
 # Writes of another area's table that are there today: file, table, why and
 # what moves it. The check fails on a line that no longer occurs, so that the
@@ -590,7 +590,6 @@ SQL_NELLE_FINESTRE = {
     "src/registries/ProfessForm.cpp": 5,
     "src/registries/RicCodForm.cpp": 1,
     "src/registries/RipGrPrForm.cpp": 1,
-    "src/settings/SincroDatiForm.cpp": 31,
 }
 
 
@@ -666,7 +665,7 @@ NOMI_A_RUNTIME = {
     "src/migration/PagineImportDati.cpp": "the migration loads whole tables of every area",
     "src/query/EsportaQuery.cpp": "the export's table, named by the operator in the exported archive",
     "src/query/SQLParadox.cpp": "the Paradox tables the query tool writes, named by the query",
-    "src/settings/SincroDatiForm.cpp": "the data recovery loads whole tables of every area",
+    "src/settings/OperazioniRecupero.cpp": "the data recovery loads whole tables of every area",
 }
 
 
