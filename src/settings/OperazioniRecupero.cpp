@@ -35,7 +35,7 @@ template <class Chiavi> void legaLotto(IBQuery &q, const Chiavi &chiavi, size_t 
     }
 }
 
-bool vuoto(const IBField &f) { return f.IsNull() || f.AsString().isEmpty(); }
+bool senzaValore(const IBField &f) { return f.IsNull() || f.AsString().isEmpty(); }
 
 // Two stored values, compared as they are; two nulls are equal.
 bool uguali(const IBField &a, const IBField &b)
@@ -277,19 +277,19 @@ void PerClienteRiferimento(IBDatabase *db, IBTransaction *tr, IBDatabase *rif, I
             AbbinamentoCliente a(q);
             const IBField pi = q.FieldByName(QStringLiteral("PI"));
             const IBField cf = q.FieldByName(QStringLiteral("CF"));
-            if (vuoto(pi) && vuoto(cf)) {
+            if (senzaValore(pi) && senzaValore(cf)) {
                 a.senzaCodici = true;
                 azione(a);
                 continue;
             }
             IBQuery *trovato = nullptr;
-            if (!vuoto(pi)) {
+            if (!senzaValore(pi)) {
                 perPI.SetParam(QStringLiteral("PI"), pi.Value());
                 perPI.Open();
                 if (!perPI.Eof())
                     trovato = &perPI;
             }
-            if (!trovato && !vuoto(cf)) {
+            if (!trovato && !senzaValore(cf)) {
                 perCF.SetParam(QStringLiteral("CF"), cf.Value());
                 perCF.Open();
                 if (!perCF.Eof())

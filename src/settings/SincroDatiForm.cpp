@@ -680,6 +680,7 @@ void TSincroDatiForm::ButtonSincronizzaClick()
         ufficiale.Conferma();
         riferimento.Conferma();
     } catch (const IstruzioneRecuperoFallita &e) {
+        // the statement that stopped the run goes to the log
         Log(QStringLiteral("Errore SQL:"));
         Log(e.Messaggio());
         Log(e.Istruzione());
