@@ -85,7 +85,7 @@ ALTRI_PROPRIETARI = {
 CREA_TABELLA = re.compile(r'^\s*CREATE\s+(?:GLOBAL\s+TEMPORARY\s+)?TABLE\s+"?(\w+)', re.M | re.I)
 
 # They load whole tables of every area, and may write them directly.
-CARICANO_TABELLE = ("src/migration/", "src/settings/SincroDatiForm.cpp")
+CARICANO_TABELLE = ("src/migration/", "src/settings/OperazioniRecupero.cpp")
 
 # Writes of another area's table that are there today: file, table, why and
 # what moves it. The check fails on a line that no longer occurs, so that the
@@ -551,8 +551,6 @@ SQL_NELLE_FINESTRE = {
     "src/messaging/QelWebForm.cpp": 1,
     "src/messaging/RichiamiForm.cpp": 1,
     "src/messaging/SMSMultiForm.cpp": 2,
-    "src/migration/ImportDatiForm.cpp": 8,
-    "src/migration/ImportFTForm.cpp": 11,
     "src/patients/ClientiForm.cpp": 6,
     "src/patients/ContoForm.cpp": 1,
     "src/patients/FrameClientiPagina1Edit2.cpp": 3,
@@ -569,13 +567,6 @@ SQL_NELLE_FINESTRE = {
     "src/registries/ProfessForm.cpp": 5,
     "src/registries/RicCodForm.cpp": 1,
     "src/registries/RipGrPrForm.cpp": 1,
-    "src/settings/CorrIntForm.cpp": 1,
-    "src/settings/ImpVarForm.cpp": 9,
-    "src/settings/ManutForm.cpp": 5,
-    "src/settings/NPrCollForm.cpp": 1,
-    "src/settings/PopolaNomiForm.cpp": 2,
-    "src/settings/RicAgeDaStoForm.cpp": 2,
-    "src/settings/SincroDatiForm.cpp": 31,
 }
 
 
@@ -645,13 +636,13 @@ NOMI_A_RUNTIME = {
     "src/foundation/ProtocolloEditazione.cpp": "the edit protocol's save of its caller's table",
     "src/foundation/RichiestaStampa.cpp": "the print tables made for the user, named with the user's code",
     "src/foundation/TabXForm.cpp": "the grid editor's save of the grid's own table",
-    "src/migration/ImportDatiForm.cpp": "the migration loads whole tables of every area",
     "src/migration/ImportTabella.cpp": "the migration loads whole tables of every area",
     "src/migration/MembriStampe.cpp": "the migration loads whole tables of every area",
     "src/migration/PagineImportDati.cpp": "the migration loads whole tables of every area",
+    "src/migration/TabelleImport.cpp": "the migration loads whole tables of every area",
     "src/query/EsportaQuery.cpp": "the export's table, named by the operator in the exported archive",
     "src/query/SQLParadox.cpp": "the Paradox tables the query tool writes, named by the query",
-    "src/settings/SincroDatiForm.cpp": "the data recovery loads whole tables of every area",
+    "src/settings/OperazioniRecupero.cpp": "the data recovery loads whole tables of every area",
 }
 
 

@@ -35,6 +35,7 @@
 #include "foundation/Utilita.h"
 #include "migration/ArchivioVecchio.h"
 #include "migration/ElencoTabelle.h"
+#include "migration/TabelleImport.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 #include "platform/IniFile.h"
@@ -444,22 +445,22 @@ const VoceElenco *TImportDatiForm::VoceDi(const RigaTabelle &riga)
 
 QStringList TImportDatiForm::TabellePiene()
 {
-    QStringList piene, viste;
-    LetturaIsolata l(TabX()->IBDatabase1);
+    QStringList tabelle;
     for (const RigaTabelle &r : TabTabelle) {
         const VoceElenco *v = r.S == 1 ? VoceDi(r) : nullptr;
         if (!v || !v->membro)
             continue;
         const QString tabella = v->membro().tabella;
-        if (viste.contains(tabella))
-            continue;
-        viste << tabella;
-        // the name is the list's own, never typed
-        IBQuery &q = l.Apri({"SELECT COUNT(*) FROM " + tabella});
-        const qint64 n = q.Eof() ? 0 : q.Fields(0).Value().toLongLong();
-        q.Close();
+        if (!tabelle.contains(tabella))
+            tabelle << tabella;
+    }
+    // the names are the list's own, never typed
+    const std::vector<qint64> righe = RigheTabelle(TabX()->IBDatabase1, tabelle);
+    QStringList piene;
+    for (qsizetype i = 0; i < tabelle.size(); ++i) {
+        const qint64 n = righe[size_t(i)];
         if (n > 0)
-            piene << tabella + ": " + QString::number(n) + (n == 1 ? " riga" : " righe");
+            piene << tabelle[i] + ": " + QString::number(n) + (n == 1 ? " riga" : " righe");
     }
     return piene;
 }
@@ -580,8 +581,8 @@ const QString kErroreSQL = QStringLiteral("Errore interno esecuzione script SQL:
 struct TImportDatiForm::Importazione {
     Importazione(TImportDatiForm &f, const MembroImport &m);
     void sqlFallito(IBQuery *q);
+    template <class Azione> void prova(Azione azione);
     void esegui(const QStringList &sql);
-    QVariant leggi(const QStringList &sql);
     void azzera();
     void apriSorgente(const QString &lavoro);
     void trovaCampi();
@@ -620,53 +621,46 @@ void TImportDatiForm::Importazione::sqlFallito(IBQuery *q)
     esito = false;
 }
 
-void TImportDatiForm::Importazione::esegui(const QStringList &sql)
+// An operation on the import query; a failure shows its statement.
+template <class Azione> void TImportDatiForm::Importazione::prova(Azione azione)
 {
-    f.QueryFDB1->Close();
-    f.QueryFDB1->SQL = sql;
     try {
-        f.QueryFDB1->ExecSQL();
+        azione();
     } catch (const IBError &) {
         sqlFallito(f.QueryFDB1);
     }
 }
 
-// the first value of a one-row query on the main archive
-QVariant TImportDatiForm::Importazione::leggi(const QStringList &sql)
+// A statement of the member's own.
+void TImportDatiForm::Importazione::esegui(const QStringList &sql)
 {
     f.QueryFDB1->Close();
     f.QueryFDB1->SQL = sql;
-    try {
-        f.QueryFDB1->Open();
-        const QVariant v = f.QueryFDB1->Eof() ? QVariant() : f.QueryFDB1->Fields(0).Value();
-        f.QueryFDB1->Close();
-        return v;
-    } catch (const IBError &) {
-        sqlFallito(f.QueryFDB1);
-        return {};
-    }
+    prova([&] { f.QueryFDB1->ExecSQL(); });
 }
 
 // The target emptied, what it held read first.
 void TImportDatiForm::Importazione::azzera()
 {
     f.Riga("Azzeramento tabella " + m.tabella);
+    IBQuery &q = *f.QueryFDB1;
     // the clients' incomplete-data classification, read before the target is emptied
     const bool conOpzione = std::any_of(m.colonne.begin(), m.colonne.end(),
                                         [](const ColonnaImport &c) { return c.regola == Regola::DatiIncompleti; });
     if (conOpzione && opzioneClienti)
-        classificazione = leggi({"SELECT DESCRIZIONE", "FROM CLCLI1", "ORDER BY CODICE"}).toString();
+        prova([&] { classificazione = ClassificazioneDatiIncompleti(q); });
     if (esito && !m.generatore.isEmpty()) {
-        const QVariant v = leggi({"SELECT MAX(" + m.colonnaGeneratore + ") FROM " + m.tabella});
-        if (!v.isNull())
-            piuAlta = std::max(piuAlta, v.toLongLong());
+        prova([&] {
+            if (const auto v = CodicePiuAlto(q, m.tabella, m.colonnaGeneratore))
+                piuAlta = std::max(piuAlta, *v);
+        });
         if (esito && m.generatoreSoloInAlto)
-            generatorePrima = leggi({"SELECT GEN_ID(" + m.generatore + ",0) FROM RDB$DATABASE"}).toLongLong();
+            prova([&] { generatorePrima = ValoreGeneratore(q, m.generatore); });
     }
     if (esito)
-        esegui(QStringList{"DELETE FROM " + m.tabella});
+        prova([&] { SvuotaTabella(q, m.tabella); });
     if (esito && !m.generatoreRighe.isEmpty())
-        esegui(QStringList{"SET GENERATOR " + m.generatoreRighe + " TO 0"});
+        prova([&] { ImpostaGeneratore(q, m.generatoreRighe, 0); });
 }
 
 // The old table the rows come from: a Paradox file or the older archive.
@@ -838,7 +832,7 @@ bool TImportDatiForm::Importazione::legaRiga(int r, const std::vector<QString> &
 void TImportDatiForm::Importazione::concludi()
 {
     if (esito && !m.generatore.isEmpty() && !(m.generatoreSoloInAlto && piuAlta <= generatorePrima))
-        esegui(QStringList{"SET GENERATOR " + m.generatore + " TO " + LetteraleSQL(piuAlta)});
+        prova([&] { ImpostaGeneratore(*f.QueryFDB1, m.generatore, piuAlta); });
     if (esito && !m.pulizia.isEmpty()) {
         f.Riga(QStringLiteral("Eliminazione righe orfane"));
         esegui(m.pulizia);
@@ -858,22 +852,13 @@ void TImportDatiForm::Importazione::concludi()
 // rows whose document is not there: told, so that nobody takes them for the rows of a new one
 void TImportDatiForm::Importazione::segnalaOrfane()
 {
-    const QStringList dove{"FROM " + m.tabella, "WHERE (" + m.colonnaTestata + " NOT IN(SELECT ID FROM " + m.testata + "))"};
-    const qint64 orfane = leggi(QStringList{"SELECT COUNT(*)"} + dove).toLongLong();
+    IBQuery &q = *f.QueryFDB1;
+    qint64 orfane = 0;
+    prova([&] { orfane = ContaRigheOrfane(q, m.tabella, m.colonnaTestata, m.testata); });
     if (!esito || orfane <= 0)
         return;
     QStringList codici;
-    try {
-        f.QueryFDB1->Close();
-        f.QueryFDB1->SQL = QStringList{"SELECT DISTINCT " + m.colonnaTestata} + dove
-                           + QStringList{"ORDER BY " + m.colonnaTestata};
-        f.QueryFDB1->Open();
-        for (; !f.QueryFDB1->Eof() && codici.size() < 10; f.QueryFDB1->Next())
-            codici << f.QueryFDB1->Fields(0).AsString();
-        f.QueryFDB1->Close();
-    } catch (const IBError &) {
-        sqlFallito(f.QueryFDB1);
-    }
+    prova([&] { codici = CodiciRigheOrfane(q, m.tabella, m.colonnaTestata, m.testata, 10); });
     if (esito)
         f.Riga("Attenzione: " + QString::number(orfane) + " righe di " + m.tabella + " senza documento in "
                + m.testata + " (codici " + codici.join(QStringLiteral(", ")) + (codici.size() == 10 ? ", ...)" : ")"));
@@ -929,25 +914,21 @@ bool TImportDatiForm::ImportaTabella(const MembroImport &m)
 // below the highest identifier, or the next new row would take one in use.
 void TImportDatiForm::riallineaGeneratore(const QString &generatore, const QString &tabella, const QString &colonna)
 {
-    qint64 massimo = 0, valore = 0;
+    std::optional<std::pair<qint64, qint64>> letti;
     try {
-        LetturaIsolata l(TabX()->IBDatabase1);
-        IBQuery &q = l.Apri({"SELECT MAX(" + colonna + "), GEN_ID(" + generatore + ",0)", "FROM " + tabella});
-        if (q.Eof())
-            return;
-        massimo = q.Fields(0).Value().toLongLong();
-        valore = q.Fields(1).Value().toLongLong();
+        letti = CodicePiuAltoEGeneratore(TabX()->IBDatabase1, tabella, colonna, generatore);
     } catch (const IBError &) {
         return; // the layer has written the statement to "Errore.sql"
     }
+    if (!letti)
+        return;
+    const auto [massimo, valore] = *letti;
     if (valore >= massimo)
         return;
     IBTransaction *tr = QueryFDB1->Transaction();
-    QueryFDB1->Close();
-    QueryFDB1->SQL = QStringList{"SET GENERATOR " + generatore + " TO " + LetteraleSQL(massimo)};
     try {
         GuardiaScrittura g(tr, GuardiaScrittura::Fine::Chiudendo);
-        QueryFDB1->ExecSQL();
+        ImpostaGeneratore(*QueryFDB1, generatore, massimo);
         g.Conferma();
     } catch (const IBError &) {
         Riga("Attenzione: il generatore " + generatore + " è rimasto sotto il codice più alto di " + tabella);

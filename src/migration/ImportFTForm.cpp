@@ -27,6 +27,7 @@
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "migration/ArchivioVecchio.h"
+#include "migration/FattureImport.h"
 #include "migration/ImportTabella.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
@@ -49,49 +50,6 @@ int confrontaTesto(const QString &a, const QString &b)
 {
     const int c = a.compare(b, Qt::CaseInsensitive);
     return c != 0 ? c : a.compare(b);
-}
-
-// The header and line statements: the columns of the document importers, the
-// old code replaced by the new identifier.
-MembroImport membroTestata()
-{
-    MembroImport m = MembroFATTURE();
-    m.testa = QStringList{"INSERT INTO FATTURE(ID,DATAFATTURA,NFATTURA,", "CODICECLIENTE,CODICEPROFESSIONISTA,",
-                          "CODICEPRESTAZIONE,TIPOIVA,TOTALEIMPORTI,", "PERCIVA,IMPORTOIVA,TOTALEFATTURA,",
-                          "GENERATOTIMBROPROF,GENERATAPRESTAZIONE,", "TIPOFATT,IMPONIBILE1,ALIQUOTA1,IMPOSTA1,",
-                          "IMPONIBILE2,ALIQUOTA2,IMPOSTA2,IMPONIBILE3,", "ALIQUOTA3,IMPOSTA3,PUNTEGGIO,FLAG1,FLAG2,",
-                          "FLAG3,PAGAMENTO,IDPREFT,OP1,OP2) VALUES("};
-    m.colonne[0] = ColonnaImport{QString(), Regola::Fissa, QStringLiteral(":ID")};
-    return m;
-}
-
-MembroImport membroRighe()
-{
-    MembroImport m = MembroRIGHE();
-    m.testa = QStringList{"INSERT INTO RIGHE(IDFATTURA,NRIGA,", "QUANTITA,DESCRIZIONE,PREZZOUNITARIO,",
-                          "IMPORTO,CODICEPRESTAZIONE,PERCENTUALE,", "ALIQUOTAIVA) VALUES("};
-    m.colonne[0] = ColonnaImport{QString(), Regola::Fissa, QStringLiteral(":IDFATTURA")};
-    // the line number always as written
-    m.colonne[1].regola = Regola::Chiave;
-    return m;
-}
-
-MembroImport membroProfessionisti()
-{
-    MembroImport m = MembroPROFESS();
-    m.testa = QStringList{"UPDATE OR INSERT INTO PROFESS (CODICE,RAGSOC,", "TRAGSOC,TITOLO,TTITOLO,SPECIALITA,TSPECIALITA,",
-                          "ISCROM,TISCROM,PI,TPI,CF,TCF,INDIRIZZO,", "TINDIRIZZO,CAP,TCAP,CITTA,TCITTA,PROVINCIA,",
-                          "TPROVINCIA,TELEFONO,TTELEFONO,TELAB,TTELAB,", "TELUFF,TTELUFF,TELCEL,TTELCEL,TELFAX,TTELFAX,",
-                          "NOTE,DATANASCITA,LUOGONASCITA) VALUES("};
-    return m;
-}
-
-MembroImport membroPrestazioni()
-{
-    MembroImport m = MembroPRESTAZ();
-    m.testa = QStringList{"UPDATE OR INSERT INTO PRESTAZ", "(CODICEPROFESSIONISTA,CODICEPRESTAZIONE,",
-                          "DESCRIZIONE1,DESCRIZIONE2,PREZZOUNITARIO,", "PERCENTUALE,PUNTEGGIO) VALUES("};
-    return m;
 }
 
 // A value of the older archive as text, as the Paradox layer gives its own.
@@ -334,18 +292,7 @@ QDate dataRiga(const TabellaParadox &t, int riga, int campo)
 
 void TImportFTForm::proponiIntervallo()
 {
-    QDate ultimaData;
-    QString ultimoNumero;
-    bool presente = false;
-    {
-        LetturaIsolata l(TabX()->IBDatabase1);
-        IBQuery &q = l.Apri({"SELECT DATAFATTURA,NFATTURA", "FROM FATTURE", "ORDER BY DATAFATTURA DESC,NFATTURA DESC"}, {});
-        if (!q.Eof()) {
-            presente = true;
-            ultimaData = q.Fields(0).AsDate();
-            ultimoNumero = q.Fields(1).AsString();
-        }
-    }
+    const std::optional<UltimaFattura> ultima = UltimaFatturaArchivio(TabX()->IBDatabase1);
     if (!CheckTabellaPX(lavoro() + "FATTURE\\", QStringLiteral("FATTURE.DB")))
         return;
     ordineFatture(TabBDE1);
@@ -353,7 +300,9 @@ void TImportFTForm::proponiIntervallo()
     const int numero = TabBDE1.IndiceCampo(QStringLiteral("NFattura"));
     const int n = TabBDE1.RecordCount();
     int primo = 0;
-    if (presente) {
+    if (ultima) {
+        const QDate &ultimaData = ultima->data;
+        const QString &ultimoNumero = ultima->numero;
         // the first at or after the newest present one, then past it when it is that one
         while (primo < n) {
             const QDate dr = dataRiga(TabBDE1, primo, data);
@@ -374,7 +323,7 @@ void TImportFTForm::proponiIntervallo()
 
 // ---------------------------------------------------------------- the range
 
-bool TImportFTForm::leggiDate(Criteri &c)
+bool TImportFTForm::leggiDate(IntervalloFatture &c)
 {
     if (EditDataInizio->text().trimmed().isEmpty() || EditDataFine->text().trimmed().isEmpty()) {
         MessageDlg(QStringLiteral("Attenzione: è necessario specificare almeno un range di date"), TipoMsg::Warning, mbOK,
@@ -396,27 +345,7 @@ bool TImportFTForm::leggiDate(Criteri &c)
     return true;
 }
 
-QStringList TImportFTForm::righeCriteri(const Criteri &c)
-{
-    QStringList l{QStringLiteral("WHERE (DATAFATTURA>=:DATAINIZIO)"), QStringLiteral("AND(DATAFATTURA<=:DATAFINE)")};
-    if (!c.numeroInizio.isEmpty())
-        l << QStringLiteral("AND(NFATTURA>=:NUMEROINIZIO)");
-    if (!c.numeroFine.isEmpty())
-        l << QStringLiteral("AND(NFATTURA<=:NUMEROFINE)");
-    return l;
-}
-
-void TImportFTForm::legaCriteri(IBQuery *q, const Criteri &c)
-{
-    q->SetParam(QStringLiteral("DATAINIZIO"), c.inizio);
-    q->SetParam(QStringLiteral("DATAFINE"), c.fine);
-    if (!c.numeroInizio.isEmpty())
-        q->SetParam(QStringLiteral("NUMEROINIZIO"), ApostrofoInAcuto(c.numeroInizio));
-    if (!c.numeroFine.isEmpty())
-        q->SetParam(QStringLiteral("NUMEROFINE"), ApostrofoInAcuto(c.numeroFine));
-}
-
-std::vector<int> TImportFTForm::selezione(const Criteri &c)
+std::vector<int> TImportFTForm::selezione(const IntervalloFatture &c)
 {
     const int data = TabFatture.IndiceCampo(QStringLiteral("DataFattura"));
     const int numero = TabFatture.IndiceCampo(QStringLiteral("NFattura"));
@@ -474,7 +403,7 @@ void TImportFTForm::ButtonImportaClick()
         }
     } fine{this};
 
-    Criteri c;
+    IntervalloFatture c;
     if (!leggiDate(c))
         return;
     const QString l = lavoro();
@@ -541,7 +470,7 @@ bool TImportFTForm::fase1(const std::vector<int> &righe, bool &corsa)
     InfoElab->Mostra();
 
     TTabXForm *t = TabX();
-    const MembroImport testata = membroTestata(), linee = membroRighe();
+    const MembroImport testata = MembroTestataFatture(), linee = MembroRigheFatture();
     QStringList mancanti;
     const std::vector<int> campiTestata =
         campiMembro(testata, [&](const QString &n) { return TabFatture.IndiceCampo(n); }, mancanti);
@@ -561,7 +490,6 @@ bool TImportFTForm::fase1(const std::vector<int> &righe, bool &corsa)
     }
 
     IBQuery presenza(nullptr, t->IBDatabase1, t->IBTransaction1);
-    presenza.SQL = QStringList{"SELECT * FROM FATTURE", "WHERE (DATAFATTURA=:DATA)", "AND(NFATTURA=:NUMERO)"};
     IBQuery qTestata(nullptr, t->IBDatabase1, t->IBTransaction1);
     qTestata.SQL = IstruzioneMembro(testata);
     IBQuery qRiga(nullptr, t->IBDatabase1, t->IBTransaction1);
@@ -584,12 +512,7 @@ bool TImportFTForm::fase1(const std::vector<int> &righe, bool &corsa)
         IBQuery *corrente = &presenza;
         try {
             t->IBTransaction1->Assicura();
-            presenza.SetParam(QStringLiteral("DATA"), dataRiga(TabFatture, r, data));
-            presenza.SetParam(QStringLiteral("NUMERO"), ApostrofoInAcuto(nFattura));
-            presenza.Open();
-            const bool gia = !presenza.Eof();
-            presenza.Close();
-            if (gia) {
+            if (FatturaPresente(presenza, dataRiga(TabFatture, r, data), nFattura)) {
                 Riga(nFattura + " del " + dFattura + " già presente");
             } else {
                 // the invoice is written whole or not at all
@@ -702,11 +625,9 @@ bool TImportFTForm::fase2(const std::vector<int> &righe, bool &corsa)
     TTabXForm *t = TabX();
     const MembroImport m = px ? MembroCLIENTIPX() : MembroCLIENTIFDB();
     IBQuery presenza(nullptr, t->IBDatabase1, t->IBTransaction1);
-    presenza.SQL = QStringList{"SELECT * FROM CLIENTI", "WHERE CODICE=:CODICE"};
     IBQuery inserimento(nullptr, t->IBDatabase1, t->IBTransaction1);
     inserimento.SQL = IstruzioneMembro(m);
     QueryVintrelOld->Close();
-    QueryVintrelOld->SQL = QStringList{"SELECT * FROM CLIENTI", "WHERE CODICE=:CODICE"};
     // exact look-ups by code, in an order made once
     try {
         if (px)
@@ -728,11 +649,7 @@ bool TImportFTForm::fase2(const std::vector<int> &righe, bool &corsa)
         IBQuery *corrente = &presenza;
         try {
             t->IBTransaction1->Assicura();
-            presenza.SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
-            presenza.Open();
-            const bool gia = !presenza.Eof();
-            presenza.Close();
-            if (gia) {
+            if (ClientePresente(presenza, codice)) {
                 Riga(codice + " già presente");
             } else {
                 QString errore;
@@ -749,10 +666,7 @@ bool TImportFTForm::fase2(const std::vector<int> &righe, bool &corsa)
                     }
                 } else {
                     corrente = QueryVintrelOld;
-                    QueryVintrelOld->Close();
-                    QueryVintrelOld->SetParam(QStringLiteral("CODICE"), codice);
-                    QueryVintrelOld->Open();
-                    trovato = !QueryVintrelOld->Eof();
+                    trovato = ApriClienteVecchio(*QueryVintrelOld, codice);
                     if (trovato) {
                         QStringList mancanti;
                         const auto campi =
@@ -845,7 +759,7 @@ bool TImportFTForm::faseRegistro(bool prestazioni, const std::vector<int> &righe
     const int totale = int(chiavi.size());
 
     TTabXForm *t = TabX();
-    const MembroImport m = prestazioni ? membroPrestazioni() : membroProfessionisti();
+    const MembroImport m = prestazioni ? MembroPrestazioniFatture() : MembroProfessionistiFatture();
     IBQuery scrittura(nullptr, t->IBDatabase1, t->IBTransaction1);
     scrittura.SQL = IstruzioneMembro(m);
     bool esito = true;
@@ -928,19 +842,14 @@ bool TImportFTForm::faseRegistro(bool prestazioni, const std::vector<int> &righe
 void TImportFTForm::ButtonEliminaClick()
 {
     TInfoElabForm info(this);
-    Criteri c;
+    IntervalloFatture c;
     if (!leggiDate(c))
         return;
     TTabXForm *t = TabX();
     IBTransaction *tr = t->IBTransaction1;
     RiavviaTransazione(tr);
 
-    QueryFDB1->Close();
-    QueryFDB1->SQL = QStringList{QStringLiteral("SELECT COUNT(*) AS TOT FROM FATTURE")} + righeCriteri(c);
-    legaCriteri(QueryFDB1, c);
-    QueryFDB1->Open();
-    const qint64 tot = QueryFDB1->Eof() ? 0 : QueryFDB1->Fields(0).AsInt64();
-    QueryFDB1->Close();
+    const qint64 tot = ContaFattureIntervallo(*QueryFDB1, c);
     if (tot == 0) {
         MessageDlg(QStringLiteral("Nessuna fattura trovata con i criteri impostati"), TipoMsg::Warning, mbOK, this);
         return;
@@ -956,21 +865,16 @@ void TImportFTForm::ButtonEliminaClick()
     info.ButtonAnnulla->hide();
     info.Mostra();
 
-    QueryFDB1->SQL = QStringList{QStringLiteral("DELETE FROM RIGHE WHERE IDFATTURA IN("), QStringLiteral("SELECT ID FROM FATTURE")}
-                     + righeCriteri(c) + QStringList{QStringLiteral(")")};
-    legaCriteri(QueryFDB1, c);
     try {
-        QueryFDB1->ExecSQL();
+        EliminaRigheFattureIntervallo(*QueryFDB1, c);
     } catch (const IBError &) {
         info.hide();
         MessageDlg(QStringLiteral("Errore interno: impossibile eliminare le righe fatture"), TipoMsg::Error, mbOK, this);
         return;
     }
-    QueryFDB1->SQL = QStringList{QStringLiteral("DELETE FROM FATTURE")} + righeCriteri(c);
-    legaCriteri(QueryFDB1, c);
     try {
         GuardiaScrittura g(tr);
-        QueryFDB1->ExecSQL();
+        EliminaFattureIntervallo(*QueryFDB1, c);
         g.Conferma();
         info.hide();
         MessageDlg(QStringLiteral("Eliminazione effettuata"), TipoMsg::Information, mbOK, this);

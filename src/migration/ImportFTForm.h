@@ -27,6 +27,7 @@ namespace curavel {
 class IBQuery;
 class TEditData;
 class TInfoElabForm;
+struct IntervalloFatture;
 
 class TImportFTForm : public TFormCuravel {
     Q_OBJECT
@@ -62,17 +63,10 @@ protected:
     int SituazioneForm() const override;
 
 private:
-    struct Criteri {
-        QDate inizio, fine;
-        QString numeroInizio, numeroFine;
-    };
-    bool leggiDate(Criteri &c);
+    bool leggiDate(IntervalloFatture &c);
     void proponiIntervallo();
     // The rows of the old headers in the range, in (DataFattura, NFattura) order.
-    std::vector<int> selezione(const Criteri &c);
-    // The WHERE lines of a range on the main archive's FATTURE, bound.
-    static QStringList righeCriteri(const Criteri &c);
-    static void legaCriteri(IBQuery *q, const Criteri &c);
+    std::vector<int> selezione(const IntervalloFatture &c);
     bool fase1(const std::vector<int> &righe, bool &corsa);
     bool fase2(const std::vector<int> &righe, bool &corsa);
     bool fase3(const std::vector<int> &righe, bool &corsa);

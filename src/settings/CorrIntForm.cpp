@@ -21,6 +21,7 @@
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
+#include "settings/LettureInterne.h"
 #include "settings/ManutForm.h"
 
 namespace curavel {
@@ -300,15 +301,7 @@ void TCorrIntForm::ButtonCorrManuClick()
     }
 
     TTabXForm *t = TabX();
-    QStringList codici;
-    {
-        LetturaIsolata l(t->IBDatabase1);
-        IBQuery &q = l.Apri({QStringLiteral("SELECT CODICEPROFESSIONISTA"), QStringLiteral("FROM PRESTAZ"),
-                             QStringLiteral("WHERE CODICEPRESTAZIONE=:PRESTAZIONE")},
-                            {{QStringLiteral("PRESTAZIONE"), r->CodicePrestazione}});
-        for (; !q.Eof(); q.Next())
-            codici << q.FieldByName(QStringLiteral("CODICEPROFESSIONISTA")).AsString();
-    }
+    const QStringList codici = ProfessionistiPrestazione(t->IBDatabase1, r->CodicePrestazione);
     if (codici.isEmpty()) {
         Avviso(QStringLiteral("La prestazione indicata da questa interna non ha corrispondenze con nessuna prestazione "
                               "di nessun medico"),

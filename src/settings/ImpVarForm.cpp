@@ -43,9 +43,12 @@
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 #include "platform/Importo.h"
+#include "settings/ElenchiContabilita.h"
 #include "settings/NPrCollForm.h"
 #include "settings/OrarioLForm.h"
+#include "settings/PrestazioniCollegate.h"
 #include "settings/SelDirForm.h"
+#include "settings/TipiSpesa.h"
 
 namespace curavel {
 
@@ -548,14 +551,7 @@ void TImpVarForm::CaricaLinee()
         return;
     QStringList linee{QString()};
     try {
-        IBQuery q(nullptr, tx->IBDatabase5, tx->IBTransaction5);
-        tx->IBTransaction5->Assicura();
-        q.SQL = {"SELECT NOME FROM LINEE WHERE TIPO=:TIPO ORDER BY NOME"};
-        q.SetParam("TIPO", QStringLiteral("FT"));
-        q.Open();
-        for (; !q.Eof(); q.Next())
-            linee << q.Fields(0).AsString();
-        q.Close();
+        linee << LineeFattureContabilita(tx->IBDatabase5, tx->IBTransaction5);
     } catch (const IBError &) {
         // the window opens all the same; the stored values stay shown
         return;
@@ -571,14 +567,7 @@ void TImpVarForm::CaricaTipiDoc(QComboBox *lista, const QString &linea)
     TTabXForm *tx = TabX();
     QStringList tipi;
     try {
-        IBQuery q(nullptr, tx->IBDatabase5, tx->IBTransaction5);
-        tx->IBTransaction5->Assicura();
-        q.SQL = {"SELECT", "  TIPODOCUMENTO", "FROM", "  TIPIDOC", "WHERE", "  LINEA=:LINEA", "ORDER BY", "  TIPODOCUMENTO"};
-        q.SetParam("LINEA", linea);
-        q.Open();
-        for (; !q.Eof(); q.Next())
-            tipi << q.Fields(0).AsString();
-        q.Close();
+        tipi = TipiDocumentoContabilita(tx->IBDatabase5, tx->IBTransaction5, linea);
     } catch (const IBError &) {
         // an accounting archive without its document types: the list keeps its empty
         // item and the window opens all the same, as for a missing list of lines
@@ -1138,7 +1127,7 @@ void TImpVarForm::preparaGridPrColl()
     GridPrColl->BeforeOpen = [this] {
         if (GridPrColl->Tag == 1)
             return;
-        QueryPrColl->SQL = {QStringLiteral("SELECT * FROM PRCOLL")};
+        PreparaElencoPrestazioniCollegate(*QueryPrColl);
         GridPrColl->SQLIniziale = QueryPrColl->SQL;
     };
     GridPrColl->BeforeClose = [this] {
@@ -1185,22 +1174,14 @@ void TImpVarForm::ButtonNuovoClick()
     const QString professionista = ApostrofoInAcuto(dialogo.EditCodiceProfessionista->text());
     const QString principale = ApostrofoInAcuto(dialogo.EditCodicePrestPrincipale->text());
     const QString percentuale = dialogo.EditPercentuale->text();
-    const QString testo = dialogo.MemoTestoAlternativo->toPlainText();
+    PrestazioneCollegata nuova{professionista, principale, ApostrofoInAcuto(dialogo.EditCodicePrestCollegata->text()),
+                               std::nullopt, ApostrofoInAcuto(dialogo.MemoTestoAlternativo->toPlainText())};
+    if (!percentuale.isEmpty())
+        nuova.percentuale = *Importo::DaTesto(percentuale); // checked by the dialog
     TTabXForm *tx = TabX();
     try {
-        IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
-        q.SQL = {"INSERT INTO PRCOLL (CODICEPROFESSIONISTA,", "CODICEPRESTPRINCIPALE,CODICEPRESTCOLLEGATA,PERCENTUALE,",
-                 "TESTOALTERNATIVO) VALUES(", ":PROFESSIONISTA,:PRINCIPALE,:COLLEGATA,:PERCENTUALE,:TESTO)"};
-        q.SetParam("PROFESSIONISTA", professionista);
-        q.SetParam("PRINCIPALE", principale);
-        q.SetParam("COLLEGATA", ApostrofoInAcuto(dialogo.EditCodicePrestCollegata->text()));
-        if (percentuale.isEmpty())
-            q.SetParam("PERCENTUALE", QVariant());
-        else
-            q.SetParam("PERCENTUALE", *Importo::DaTesto(percentuale)); // checked by the dialog
-        q.SetParam("TESTO", testo.isEmpty() ? QVariant() : QVariant(ApostrofoInAcuto(testo)));
         tx->IBTransaction1->Assicura();
-        q.ExecSQL();
+        InserisciPrestazioneCollegata(tx->IBTransaction1, nuova);
         tx->IBTransaction1->CommitRetaining();
     } catch (const IBError &) {
         // the statement's text is in Errore.sql already
@@ -1224,20 +1205,9 @@ void TImpVarForm::ButtonEliminaClick()
     }
     const QString professionista = QueryPrColl->FieldByName(QStringLiteral("CODICEPROFESSIONISTA")).AsString();
     const QString principale = QueryPrColl->FieldByName(QStringLiteral("CODICEPRESTPRINCIPALE")).AsString();
-    const auto condizioni = [&](IBQuery &q) {
-        q.SQL << "WHERE (CODICEPROFESSIONISTA=:PROFESSIONISTA)" << "AND(CODICEPRESTPRINCIPALE=:PRINCIPALE)";
-        q.SetParam("PROFESSIONISTA", professionista);
-        q.SetParam("PRINCIPALE", principale);
-    };
     // read again in a fresh snapshot: another workstation may have deleted it
     RiavviaTransazione(Transazione2);
-    QueryAux2->Close();
-    QueryAux2->SQL = {QStringLiteral("SELECT * FROM PRCOLL")};
-    condizioni(*QueryAux2);
-    QueryAux2->Open();
-    const bool esiste = !QueryAux2->Eof();
-    QueryAux2->Close();
-    if (!esiste) {
+    if (!PrestazioneCollegataPresente(*QueryAux2, professionista, principale)) {
         Avviso(QStringLiteral("Il record selezionato è già stato cancellato da un altro utente"), this);
         return;
     }
@@ -1247,10 +1217,7 @@ void TImpVarForm::ButtonEliminaClick()
     TTabXForm *tx = TabX();
     try {
         GuardiaScrittura g(tx->IBTransaction1);
-        IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
-        q.SQL = {QStringLiteral("DELETE FROM PRCOLL")};
-        condizioni(q);
-        q.ExecSQL();
+        EliminaPrestazioneCollegata(tx->IBTransaction1, professionista, principale);
         g.Conferma();
     } catch (const IBError &) {
         MessageDlg(QStringLiteral("Errore interno: impossibile eliminare il record selezionato"), TipoMsg::Error, mbOK,
@@ -1265,63 +1232,22 @@ void TImpVarForm::ButtonEliminaClick()
 
 void TImpVarForm::ButtonEditaTipiSpesaClick()
 {
-    struct Tipo {
-        const char *codice, *descrizione, *note;
-    };
-    static const Tipo standard[] = {
-        {"TK", "Ticket",
-         "Quota fissa e/o Differenza con il prezzo di riferimento. Franchigia. Pronto Soccorso e accesso diretto"},
-        {"FC", "Farmaco, anche omeopatico. Dispositivi medici CE", nullptr},
-        {"FV", "Farmaco per uso veterinario", nullptr},
-        {"AD", "Acquisto o affito di dispositivo medico CE", nullptr},
-        {"AS", "Spese sanitarie varie",
-         "Spese sanitarie relative ad ECG, spirometria, Holter pressorio e cardiaco, test per glicemia, colesterolo e "
-         "trigliceridi o misurazione della pressione sanguigna, prestazioni previste dalla farmacia dei servizi e simili "
-         "sanguigna"},
-        {"SR", "Spese prestazioni assistenza specialistica ambulatoriale",
-         "Spese prestazioni assistenza specialistica ambulatoriale esclusi interventi di chirurgia estetica. Visita "
-         "medica generica e specialistica o prestazioni diagnostiche e strumentali. Prestazione chirurgica ad "
-         "esclusione della chirurgia estetica. Ricoveri ospedalieri, al netto del comfort. Certificazione medica."},
-        {"CT", "Cure termali", nullptr},
-        {"PI", "Protesica e integrativa", nullptr},
-        {"IC", "Intervento di chirurgia estetica ambulatoriale o ospedaliero", nullptr},
-        {"AA", "Altre spese", nullptr},
-    };
     {
         IBTransaction tr(nullptr, TabX()->IBDatabase1);
         tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-        IBQuery q(nullptr, TabX()->IBDatabase1, &tr);
         try {
             GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
-            q.SQL = {"SELECT RDB$RELATION_NAME", "FROM RDB$RELATIONS", "WHERE RDB$RELATION_NAME=:NOME"};
-            q.SetParam("NOME", QStringLiteral("TIPISPESA"));
-            q.Open();
-            const bool tabella = !q.Eof();
-            q.Close();
-            if (!tabella) {
+            if (!TabellaTipiSpesaPresente(&tr)) {
                 g.Annulla();
                 Avviso(QStringLiteral("Tabella TIPISPESA mancante: istruzioni DB da eseguire"), this);
                 return;
             }
-            q.SQL = {"SELECT COUNT(*) AS TOT", "FROM TIPISPESA"};
-            q.Open();
-            const bool vuota = q.FieldByName(QStringLiteral("TOT")).AsInteger() == 0;
-            q.Close();
-            if (vuota) {
+            if (TipiSpesaVuota(&tr)) {
                 Avviso(QStringLiteral("La tabella è vuota: verranno pre-caricati i valori standard"), this);
-                q.SQL = {"INSERT INTO TIPISPESA(", "CODICE,", "DESCRIZIONE,", "NOTE", ")", "VALUES(", ":CODICE,",
-                         ":DESCRIZIONE,", ":NOTE", ")"};
-                q.Prepare();
-                for (const Tipo &t : standard) {
-                    q.SetParam("CODICE", QString::fromLatin1(t.codice));
-                    q.SetParam("DESCRIZIONE", QString::fromUtf8(t.descrizione));
-                    q.SetParam("NOTE", t.note ? QVariant(QString::fromUtf8(t.note)) : QVariant());
-                    q.ExecSQL();
-                }
+                PrecaricaTipiSpesa(&tr);
             }
             g.Conferma();
         } catch (const IBError &e) {
-            q.Close();
             MessageDlg("Errore interno durante il precaricamento tabella\r" + e.Messaggio(), TipoMsg::Error, mbOK, this);
             return;
         }

@@ -24,6 +24,7 @@
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 #include "settings/CorrIntForm.h"
+#include "settings/LettureInterne.h"
 
 namespace curavel {
 
@@ -326,110 +327,59 @@ void TManutForm::fase(IBTransaction *tr, int n, const QDate &inizio, const QDate
 {
     const Fase &f = Fasi[n];
     const QString tabella = QString::fromLatin1(f.tabella);
-    IBDatabase *db = TabX()->IBDatabase1;
     registra(QString::fromUtf8(f.intestazione));
 
-    const QStringList condizioni = {QStringLiteral("WHERE (TIPOFATT='STD MOLTI')"),
-                                    QStringLiteral("AND(DATAFATTURA>=:DATAINIZIALE)"),
-                                    QStringLiteral("AND(DATAFATTURA<=:DATAFINALE)")};
-    IBQuery conta(nullptr, db, tr);
-    conta.SQL = QStringList{"SELECT COUNT(*) AS TOT FROM " + tabella} + condizioni;
-    conta.SetParam(QStringLiteral("DATAINIZIALE"), inizio);
-    conta.SetParam(QStringLiteral("DATAFINALE"), fine);
-    conta.Open();
-    const qint64 totale = conta.FieldByName(QStringLiteral("TOT")).AsInt64();
-    conta.Close();
-
-    IBQuery elenco(nullptr, db, tr);
-    elenco.SQL = QStringList{QStringLiteral("SELECT DATAFATTURA,NFATTURA,TOTALEIMPORTI"), "FROM " + tabella} + condizioni;
-    elenco.SetParam(QStringLiteral("DATAINIZIALE"), inizio);
-    elenco.SetParam(QStringLiteral("DATAFINALE"), fine);
-    elenco.Open();
+    LettureInterne letture(TabX()->IBDatabase1, tr, tabella);
+    const qint64 totale = letture.ContaDocumenti(inizio, fine);
     if (totale == 0)
         registra(QString::fromUtf8(f.nessunDocumento));
-
-    // a document's internal documents: its date, and its number followed by INT
-    IBQuery importi(nullptr, db, tr);
-    importi.SQL = QStringList{QStringLiteral("SELECT COUNT(*) AS N,SUM(TOTALEFATTURA) AS TOTDOC,"),
-                              QStringLiteral("SUM(IMPORTOIVA) AS TOTIVA"), "FROM " + tabella,
-                              QStringLiteral("WHERE (DATAFATTURA=:DATA)AND"),
-                              QStringLiteral("(NFATTURA STARTING WITH :PREFISSO)")};
-    IBQuery mancanti(nullptr, db, tr);
-    mancanti.SQL = QStringList{QStringLiteral("SELECT ID,DATAFATTURA,NFATTURA,CODICEPRESTAZIONE"), "FROM " + tabella,
-                               QStringLiteral("WHERE (DATAFATTURA=:DATA)AND"),
-                               QStringLiteral("(NFATTURA STARTING WITH :PREFISSO)AND"),
-                               QStringLiteral("(CODICEPROFESSIONISTA IS NULL)")};
-    IBQuery servizio(nullptr, db, tr);
-    servizio.SQL = QStringList{QStringLiteral("SELECT A.CODICEPRESTAZIONE,B.CODICE,B.RAGSOC"),
-                               QStringLiteral("FROM PRESTAZ A LEFT JOIN PROFESS B ON"),
-                               QStringLiteral("(A.CODICEPROFESSIONISTA=B.CODICE)"),
-                               QStringLiteral("WHERE A.CODICEPRESTAZIONE=:PRESTAZIONE")};
 
     const QString nome = QString::fromUtf8(f.nome);
     bool trovate = false;
     qint64 fatti = 0;
     info.BarraProgresso->setValue(0);
     AvanzamentoCadenzato barra(info, totale);
-    for (; !elenco.Eof(); elenco.Next()) {
+    letture.PerDocumento(inizio, fine, [&](const DocumentoConInterne &d) {
         barra(++fatti);
-        const QDate data = elenco.FieldByName(QStringLiteral("DATAFATTURA")).AsDate();
-        const QString numero = elenco.FieldByName(QStringLiteral("NFATTURA")).AsString();
-        const Importo totaleImporti = elenco.FieldByName(QStringLiteral("TOTALEIMPORTI")).AsImporto();
-        const QString prefisso = numero + QStringLiteral("INT");
-        const QString documento = nome + FormatiLibreria().DateToStr(data) + QStringLiteral(" n° ") + numero;
+        const QString prefisso = d.numero + QStringLiteral("INT");
+        const QString documento = nome + FormatiLibreria().DateToStr(d.data) + QStringLiteral(" n° ") + d.numero;
 
         // a prefix longer than the numbers' column names no document, and cannot be bound to it
         const bool cercabile = prefisso.size() <= LunghezzaNumero;
-        qint64 quante = 0;
-        if (cercabile) {
-            importi.SetParam(QStringLiteral("DATA"), data);
-            importi.SetParam(QStringLiteral("PREFISSO"), prefisso);
-            importi.Open();
-            quante = importi.FieldByName(QStringLiteral("N")).AsInt64();
-        }
-        if (quante == 0) {
+        const TotaliInterne interne = cercabile ? letture.Totali(d.data, prefisso) : TotaliInterne{};
+        if (interne.quante == 0) {
             registra(documento + QStringLiteral(" non ha interne ") + QStringLiteral("collegate"));
             trovate = true;
-        } else if (ImportiInterneIrregolari(importi.FieldByName(QStringLiteral("TOTDOC")).AsImporto(), totaleImporti,
-                                            importi.FieldByName(QStringLiteral("TOTIVA")).AsImporto())) {
+        } else if (ImportiInterneIrregolari(interne.totaleDocumenti, d.totaleImporti, interne.totaleIva)) {
             registra(documento + QStringLiteral(" ha le interne ") + QStringLiteral("con importi irregolari"));
             trovate = true;
         }
-        importi.Close();
         if (!f.interne || !cercabile)
-            continue;
+            return;
 
-        mancanti.SetParam(QStringLiteral("DATA"), data);
-        mancanti.SetParam(QStringLiteral("PREFISSO"), prefisso);
-        mancanti.Open();
-        if (!mancanti.Eof()) {
+        const std::vector<InternaSenzaProfessionista> mancanti = letture.SenzaProfessionista(d.data, prefisso);
+        if (!mancanti.empty()) {
             registra(documento + QStringLiteral(" ha almeno un'") + QStringLiteral("interna senza professionista"));
             trovate = true;
         }
-        for (; !mancanti.Eof(); mancanti.Next()) {
+        for (const InternaSenzaProfessionista &m : mancanti) {
             RigaInterna r;
-            r.Id = mancanti.FieldByName(QStringLiteral("ID")).AsInt64();
+            r.Id = m.id;
             r.Linea = tabella;
-            r.DataFattura = mancanti.FieldByName(QStringLiteral("DATAFATTURA")).AsDate();
-            r.NFattura = mancanti.FieldByName(QStringLiteral("NFATTURA")).AsString();
-            r.CodicePrestazione = mancanti.FieldByName(QStringLiteral("CODICEPRESTAZIONE")).AsString();
+            r.DataFattura = m.data;
+            r.NFattura = m.numero;
+            r.CodicePrestazione = m.prestazione;
             // correctable by itself only when exactly one professional offers the service
-            servizio.SetParam(QStringLiteral("PRESTAZIONE"), r.CodicePrestazione);
-            servizio.Open();
-            const int offerte = servizio.RecordCount();
-            servizio.First();
-            if (offerte == 1 && !servizio.FieldByName(QStringLiteral("CODICE")).AsString().isEmpty()) {
+            const std::vector<OffertaPrestazione> offerte = letture.Offerte(r.CodicePrestazione);
+            if (offerte.size() == 1 && !offerte.front().professionista.isEmpty()) {
                 r.S = QStringLiteral("1");
-                r.CodiceProfessionista = servizio.FieldByName(QStringLiteral("CODICE")).AsString();
-                r.RagSoc = servizio.FieldByName(QStringLiteral("RAGSOC")).AsString();
+                r.CodiceProfessionista = offerte.front().professionista;
+                r.RagSoc = offerte.front().ragioneSociale;
             } else
                 r.S = QStringLiteral("2");
-            servizio.Close();
             MemTabInterne.Righe.push_back(r);
         }
-        mancanti.Close();
-    }
-    elenco.Close();
+    });
     if (totale > 0 && !trovate)
         registra(QString::fromUtf8(f.nessunaIrregolare));
 }

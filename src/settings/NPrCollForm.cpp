@@ -18,6 +18,7 @@
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 #include "platform/Importo.h"
+#include "settings/PrestazioniCollegate.h"
 
 namespace curavel {
 
@@ -247,17 +248,11 @@ void TNPrCollForm::ButtonOkClick()
         return avviso(QStringLiteral("Attenzione: inserire una percentuale valida"), EditPercentuale);
     // the documents use one rule per professional and main service: a second
     // one would be stored and never used
-    {
-        LetturaIsolata l(TabX()->IBDatabase1);
-        const IBQuery &q = l.Apri({"SELECT CODICEPRESTCOLLEGATA FROM PRCOLL",
-                                   "WHERE (CODICEPROFESSIONISTA=:PROFESSIONISTA)", "AND(CODICEPRESTPRINCIPALE=:PRINCIPALE)"},
-                                  {{"PROFESSIONISTA", professionista}, {"PRINCIPALE", principale}});
-        if (!q.Eof())
-            return avviso("Attenzione: per questo professionista la prestazione principale ha già la prestazione "
-                          "collegata " +
-                              q.Fields(0).AsString() + "; eliminarla prima di inserirne un'altra",
-                          EditCodicePrestPrincipale);
-    }
+    if (const auto gia = PrestazioneCollegataDi(TabX()->IBDatabase1, professionista, principale))
+        return avviso("Attenzione: per questo professionista la prestazione principale ha già la prestazione "
+                      "collegata " +
+                          *gia + "; eliminarla prima di inserirne un'altra",
+                      EditCodicePrestPrincipale);
     done(mrOk);
 }
 

@@ -21,6 +21,7 @@
 #include "patients/ScrittureClienti.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
+#include "settings/ClientiSenzaNome.h"
 
 namespace curavel {
 
@@ -50,10 +51,6 @@ bool ContieneLettere(const QString &testo, const QString &lettere)
 }
 
 namespace {
-
-struct Cliente {
-    QString codice, ragSoc, cf;
-};
 
 enum class Separazione { Riuscita, PocheParole, CognomeMancante, NomeMancante };
 
@@ -138,19 +135,14 @@ void TPopolaNomiForm::ButtonElaboraClick()
 {
     TTabXForm *t = TabX();
     IBTransaction *tr = t->IBTransaction1;
-    const QString dove = QStringLiteral("WHERE (COGNOME IS NULL)AND(NOME IS NULL)AND(CF IS NOT NULL)");
-    IBQuery q(nullptr, t->IBDatabase1, tr);
     qint64 totale = 0;
-    std::vector<Cliente> clienti;
+    std::vector<ClienteSenzaNome> clienti;
     try {
         // a fresh snapshot: the clients entered since the window opened are candidates too
         if (tr->Active())
             tr->Commit();
         tr->Assicura();
-        q.SQL = {QStringLiteral("SELECT COUNT(*) AS TOT FROM CLIENTI"), dove};
-        q.Open();
-        totale = q.Fields(0).AsInt64();
-        q.Close();
+        totale = ContaClientiSenzaNome(tr);
     } catch (const IBError &) {
         MessageDlg(QStringLiteral("Errore interno durante il popolamento"), TipoMsg::Error, mbOK, this);
         return;
@@ -178,16 +170,12 @@ void TPopolaNomiForm::ButtonElaboraClick()
     std::optional<GuardiaScrittura> g;
     try {
         g.emplace(tr);
-        q.SQL = {QStringLiteral("SELECT CODICE,RAGSOC,CF FROM CLIENTI"), dove};
-        q.Open();
-        for (; !q.Eof(); q.Next())
-            clienti.push_back({q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString()});
-        q.Close();
+        clienti = ClientiSenzaNome(tr);
     } catch (const IBError &) {
         riuscito = false;
     }
     // the run takes no input until it ends: it only repaints its progress
-    for (const Cliente &c : clienti) {
+    for (const ClienteSenzaNome &c : clienti) {
         if (!riuscito)
             break;
         ++contatore;

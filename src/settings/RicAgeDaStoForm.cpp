@@ -28,6 +28,7 @@
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
+#include "settings/LettureStorico.h"
 
 namespace curavel {
 
@@ -198,30 +199,17 @@ void TRicAgeDaStoForm::ButtonAnteprimaClick()
         Avviso(QStringLiteral("Specificare un professionista collegato all'agenda esistente"), this);
         return;
     }
-    // the history of the professional asked for, in the range
-    const QStringList criteri{QStringLiteral("WHERE (DATA>=:DATAINIZIO)"), QStringLiteral("AND(DATA<=:DATAFINE)"),
-                              QStringLiteral("AND(CODICEPROFESSIONISTA=:PROFESSIONISTA)")};
     TTabXForm *t = TabX();
     GridAnteprima->Chiudi();
     // a fresh snapshot: the history written since the window opened is listed too
     if (t->IBTransaction1->Active())
         t->IBTransaction1->Commit();
-    IBQuery conta(nullptr, t->IBDatabase1, t->IBTransaction1);
-    conta.SQL = QStringList{QStringLiteral("SELECT COUNT(*) AS TOT FROM STOAGE")} + criteri;
-    for (IBQuery *q : {&conta, QueryAnteprima}) {
-        q->SetParam(QStringLiteral("DATAINIZIO"), EditDataInizio->date());
-        q->SetParam(QStringLiteral("DATAFINE"), EditDataFine->date());
-        q->SetParam(QStringLiteral("PROFESSIONISTA"), professionista);
-    }
     t->IBTransaction1->Assicura();
-    conta.Open();
-    LabelTotRecord->setText(QString::number(conta.Fields(0).AsInt64()));
+    const QDate inizio = EditDataInizio->date(), fine = EditDataFine->date();
+    LabelTotRecord->setText(QString::number(ContaStoricoAgenda(t->IBTransaction1, inizio, fine, professionista)));
     LabelTotRecord->repaint();
-    conta.Close();
-    const QStringList sql =
-        QStringList{QStringLiteral("SELECT * FROM STOAGE")} + criteri + QStringList{QStringLiteral("ORDER BY DATA,CODICEPROFESSIONISTA")};
-    QueryAnteprima->SQL = sql;
-    GridAnteprima->SQLIniziale = sql;
+    PreparaAnteprimaStorico(*QueryAnteprima, inizio, fine, professionista);
+    GridAnteprima->SQLIniziale = QueryAnteprima->SQL;
     GridAnteprima->Apri();
 }
 

@@ -34,6 +34,7 @@
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
+#include "settings/OperazioniRecupero.h"
 
 namespace curavel {
 
@@ -48,14 +49,11 @@ const QString kOpzioneAgenda = QStringLiteral(
     "Attenzione: l'opzione \"Esponi dettagli azioni agenda\" potrebbe aumentare significativamente il tempo di "
     "elaborazione.");
 
-// Keys read per statement: the server takes long lists of bound values
-// badly, and a text of one term per key would outgrow its statement limit.
-constexpr int kLotto = 200;
-
-// A phase stopped on a failing statement, already written to the log.
+// A run stopped on a failure already written to the log.
+constexpr const char *kInterrotta = "Elaborazione interrotta";
 class ElaborazioneInterrotta : public std::runtime_error {
 public:
-    ElaborazioneInterrotta() : std::runtime_error("Elaborazione interrotta") {}
+    ElaborazioneInterrotta() : std::runtime_error(kInterrotta) {}
 };
 
 QString dataOra(const IBField &f)
@@ -64,68 +62,6 @@ QString dataOra(const IBField &f)
 }
 
 bool vuoto(const IBField &f) { return f.IsNull() || f.AsString().isEmpty(); }
-
-// Two stored values, compared as they are; two nulls are equal.
-bool uguali(const IBField &a, const IBField &b)
-{
-    if (a.IsNull() || b.IsNull())
-        return a.IsNull() == b.IsNull();
-    return a.Value() == b.Value();
-}
-
-// Binds one parameter from a column of the source's current row (indice -1:
-// a column the source lacks, so null). Scaled numbers travel exact.
-void lega(IBQuery &q, const QString &parametro, const IBQuery &sorgente, int indice)
-{
-    if (indice < 0 || sorgente.Fields(indice).IsNull()) {
-        q.SetParam(parametro, QVariant());
-        return;
-    }
-    const IBField f = sorgente.Fields(indice);
-    const int scala = sorgente.Colonne()[size_t(indice)].scala;
-    if (scala < 0 && scala >= -4)
-        q.SetParam(parametro, f.AsImporto());
-    else
-        q.SetParam(parametro, f.Value());
-}
-
-// "INSERT INTO T(" (or the head given), the columns, ")", "VALUES(", and per
-// column a comment line with its name and its parameter line.
-QStringList istruzioneInserimento(const QString &testa, const QStringList &colonne)
-{
-    QStringList sql{testa + "("};
-    for (int i = 0; i < colonne.size(); ++i) {
-        if (i > 0)
-            sql << QStringLiteral(",");
-        sql << colonne[i];
-    }
-    sql << QStringLiteral(")") << QStringLiteral("VALUES(");
-    for (int i = 0; i < colonne.size(); ++i) {
-        if (i > 0)
-            sql << QStringLiteral(",");
-        sql << "--" + colonne[i] << ":" + colonne[i];
-    }
-    sql << QStringLiteral(")");
-    return sql;
-}
-
-// "(:K0,:K1,...)" for a batch of keys.
-QString elencoParametri(int n)
-{
-    QStringList p;
-    for (int i = 0; i < n; ++i)
-        p << QStringLiteral(":K%1").arg(i);
-    return "(" + p.join(',') + ")";
-}
-
-// Binds a batch of keys from primo on; a short last batch repeats its last key.
-template <class Chiavi> void legaLotto(IBQuery &q, const Chiavi &chiavi, size_t primo)
-{
-    for (int i = 0; i < kLotto; ++i) {
-        const size_t k = std::min(primo + size_t(i), size_t(chiavi.size()) - 1);
-        q.SetParam(QStringLiteral("K%1").arg(i), QVariant(chiavi[k]));
-    }
-}
 
 // The progress window of one step: the bar hidden while counting, then moved
 // now and then (every percent, or after a tenth of a second).
@@ -151,16 +87,6 @@ public:
 private:
     TInfoElabForm info_;
     AvanzamentoCadenzato passo_{info_};
-};
-
-struct Linea {
-    const char *testata, *righe, *generatore;
-};
-const Linea kLinee[] = {
-    {"FATTURE", "RIGHE", "IDFATTURECOUNTER"},
-    {"FATTUR2", "RIGHE2", "IDFATTUR2COUNTER"},
-    {"PREFATT", "PRERIGH", "IDPREFATTCOUNTER"},
-    {"FTPROF", "RFTPROF", "IDFTPROFCOUNTER"},
 };
 
 } // namespace
@@ -296,27 +222,7 @@ void TSincroDatiForm::Inizializzazione()
     // tables: from there on its work may be missing
     IBTransaction *t1 = TabX()->IBTransaction1;
     t1->Assicura();
-    IBQuery q(nullptr, TabX()->IBDatabase1, t1);
-    q.SQL = {QStringLiteral("SELECT MIN(ULTIMAMODIFICA) AS ULTIMAMODIFICA"), QStringLiteral("FROM(")};
-    const std::pair<const char *, const char *> sottoselezioni[] = {
-        {"DATAORACREAZIONE", "FATTURE"},   {"DATAORACREAZIONE", "FATTUR2"},
-        {"DATAORACREAZIONE", "PREFATT"},   {"DATAORACREAZIONE", "FTPROF"},
-        {"DATAORACREAZIONE", "CLIENTI"},   {"DATAORAULTIMAMODIFICA", "CLIENTI"},
-        {"DATAORACREAZIONE", "AGETEST"},   {"DATAORACREAZIONE", "AGERIG"},
-        {"DATAORAULTIMAMODIFICA", "AGERIG"},
-    };
-    bool primo = true;
-    for (const auto &[colonna, tabella] : sottoselezioni) {
-        if (!primo)
-            q.SQL << QStringLiteral("   UNION");
-        primo = false;
-        q.SQL << QStringLiteral("   SELECT MAX(%1) AS ULTIMAMODIFICA").arg(QLatin1String(colonna))
-              << QStringLiteral("   FROM %1").arg(QLatin1String(tabella));
-    }
-    q.SQL << QStringLiteral(")");
-    q.Open();
-    QDateTime momento = q.Eof() || q.Fields(0).IsNull() ? QDateTime() : q.Fields(0).AsDateTime();
-    q.Close();
+    QDateTime momento = UltimaModificaArchivio(TabX()->IBDatabase1, t1);
     if (!momento.isValid())
         momento = QDateTime::currentDateTime();
     EditDataRif->setDate(momento.date());
@@ -500,7 +406,7 @@ void TSincroDatiForm::ButtonAnalizzaClick()
     if (agenda)
         AnalizzaAppuntamenti(testoFase());
     if (documenti)
-        for (const Linea &l : kLinee)
+        for (const LineaRecupero &l : LineeRecupero)
             AnalizzaDocumenti(QString::fromLatin1(l.testata), testoFase());
     AnalizzaClienti(testoFase());
     // only a complete analysis has anything to synchronise
@@ -520,19 +426,12 @@ QStringList TSincroDatiForm::MancanzeRiferimento()
         servono.push_back({QStringLiteral("AGERIG"), {}});
     }
     if (CheckSincroFatture->isChecked())
-        for (const Linea &l : kLinee) {
+        for (const LineaRecupero &l : LineeRecupero) {
             servono.push_back({QString::fromLatin1(l.testata),
                                {"ID", "DATAFATTURA", "NFATTURA", "DATAORACREAZIONE", "CODICECLIENTE"}});
             servono.push_back({QString::fromLatin1(l.righe), {}});
         }
-    QHash<QString, QSet<QString>> presenti;
-    {
-        LetturaIsolata l(DatabaseRif);
-        IBQuery &q = l.Apri({QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), TRIM(RDB$FIELD_NAME)"),
-                             QStringLiteral("FROM RDB$RELATION_FIELDS")});
-        for (; !q.Eof(); q.Next())
-            presenti[q.Fields(0).AsString()].insert(q.Fields(1).AsString());
-    }
+    const QHash<QString, QSet<QString>> presenti = ColonneArchivio(DatabaseRif);
     QStringList mancanze;
     for (const auto &[tabella, colonne] : servono) {
         const auto t = presenti.constFind(tabella);
@@ -560,24 +459,15 @@ void TSincroDatiForm::AnalizzaAppuntamenti(const QString &fase)
     try {
         Avanzamento avanzamento(this, verifica, fase);
         riavviaTransazioneRif();
-        IBQuery q(nullptr, DatabaseRif, TransactionRif);
-        q.SQL = {QStringLiteral("SELECT COUNT(*) AS TOT"), QStringLiteral("FROM LOGAGENDA"),
-                 QStringLiteral("WHERE (DATAORA>=:MOMENTO)"), QStringLiteral("AND(COALESCE(ELABORATO,0)=0)")};
-        q.SetParam(QStringLiteral("MOMENTO"), MomentoRif());
-        q.Open();
-        TotaleRecordAgenda = q.FieldByName(QStringLiteral("TOT")).AsInteger();
-        q.Close();
+        const QDateTime momento = MomentoRif();
+        TotaleRecordAgenda = ContaModificheAgenda(DatabaseRif, TransactionRif, momento);
         if (TotaleRecordAgenda > 0 && CheckEsponiLogAgenda->isChecked()) {
-            // rows of one instant in the order they were written
-            q.SQL = {QStringLiteral("SELECT *"), QStringLiteral("FROM LOGAGENDA"),
-                     QStringLiteral("WHERE (DATAORA>=:MOMENTO)"), QStringLiteral("AND(COALESCE(ELABORATO,0)=0)"),
-                     QStringLiteral("ORDER BY DATAORA,ID")};
-            q.SetParam(QStringLiteral("MOMENTO"), MomentoRif());
-            q.Open();
-            Log(QStringLiteral("Analisi modifiche AGERIG e AGETEST"));
-            avanzamento.Inizia(TotaleRecordAgenda);
             qint64 n = 0;
-            for (; !q.Eof(); q.Next()) {
+            auto aperte = [&] {
+                Log(QStringLiteral("Analisi modifiche AGERIG e AGETEST"));
+                avanzamento.Inizia(TotaleRecordAgenda);
+            };
+            PerModificaAgenda(DatabaseRif, TransactionRif, momento, aperte, [&](const IBQuery &q) {
                 avanzamento(++n);
                 const QString operazione = q.FieldByName(QStringLiteral("OPERAZIONE")).AsString();
                 QString testo;
@@ -590,14 +480,14 @@ void TSincroDatiForm::AnalizzaAppuntamenti(const QString &fase)
                 } else if (operazione == QLatin1String("MODIFICA")) {
                     testo = QStringLiteral("Modifica record nella griglia oraria di ");
                 } else {
-                    continue;
+                    return;
                 }
                 Log(dataOra(q.FieldByName(QStringLiteral("DATAORA"))) + ": " + testo +
                     q.FieldByName(QStringLiteral("CODICEPROFESSIONISTA")).AsString() + ", data " +
                     q.FieldByName(QStringLiteral("DATA")).AsString() + ", ore " +
                     q.FieldByName(prefisso + "ORA").AsString() + ", stanza " +
                     q.FieldByName(prefisso + "CODICESTANZA").AsString());
-            }
+            });
         }
     } catch (...) {
         chiusura();
@@ -619,42 +509,26 @@ void TSincroDatiForm::AnalizzaDocumenti(const QString &tabella, const QString &f
     try {
         Avanzamento avanzamento(this, verifica, fase);
         riavviaTransazioneRif();
-        IBQuery ufficiale(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
-        ufficiale.SQL = {QStringLiteral("SELECT ID"), "FROM " + tabella, QStringLiteral("WHERE (DATAFATTURA=:DATAFATTURA)"),
-                         QStringLiteral("AND(NFATTURA=:NFATTURA)")};
-        ufficiale.Prepare();
-        IBQuery q(nullptr, DatabaseRif, TransactionRif);
-        q.SQL = {QStringLiteral("SELECT COUNT(*) AS TOT"), "FROM " + tabella,
-                 QStringLiteral("WHERE DATAORACREAZIONE>=:MOMENTO")};
-        q.SetParam(QStringLiteral("MOMENTO"), MomentoRif());
-        q.Open();
-        const int totale = q.FieldByName(QStringLiteral("TOT")).AsInteger();
-        q.Close();
+        DocumentiRecupero documenti(TabX()->IBDatabase1, TabX()->IBTransaction1, DatabaseRif, TransactionRif, tabella,
+                                    MomentoRif());
+        const int totale = documenti.Conta();
         if (totale > 0) {
-            q.SQL = {QStringLiteral("SELECT DATAFATTURA,NFATTURA,ID,DATAORACREAZIONE"), "FROM " + tabella,
-                     QStringLiteral("WHERE DATAORACREAZIONE>=:MOMENTO"), QStringLiteral("ORDER BY DATAFATTURA,NFATTURA")};
-            q.SetParam(QStringLiteral("MOMENTO"), MomentoRif());
-            q.Open();
-            Log("Analisi modifiche " + tabella);
-            avanzamento.Inizia(totale);
+            auto aperti = [&] {
+                Log("Analisi modifiche " + tabella);
+                avanzamento.Inizia(totale);
+            };
             qint64 n = 0;
-            const IBField data = q.FieldByName(QStringLiteral("DATAFATTURA"));
-            const IBField numero = q.FieldByName(QStringLiteral("NFATTURA"));
-            for (; !q.Eof(); q.Next()) {
+            documenti.PerDocumento(aperti, [&](const IBQuery &q, bool presente) {
                 avanzamento(++n);
-                ufficiale.SetParam(QStringLiteral("DATAFATTURA"), data.IsNull() ? QVariant() : QVariant(data.AsDate()));
-                ufficiale.SetParam(QStringLiteral("NFATTURA"), numero.Value());
-                ufficiale.Open();
-                const bool presente = !ufficiale.Eof();
-                ufficiale.Close();
                 if (presente)
-                    continue;
+                    return;
                 mancanti.push_back(q.FieldByName(QStringLiteral("ID")).AsInteger());
                 if (CheckEsponiLogFatture->isChecked())
                     Log(dataOra(q.FieldByName(QStringLiteral("DATAORACREAZIONE"))) + ": " +
-                        "Inserimento documento linea " + tabella + ", n° " + numero.AsString() + " del " +
-                        data.AsString());
-            }
+                        "Inserimento documento linea " + tabella + ", n° " +
+                        q.FieldByName(QStringLiteral("NFATTURA")).AsString() + " del " +
+                        q.FieldByName(QStringLiteral("DATAFATTURA")).AsString());
+            });
         }
     } catch (...) {
         chiusura();
@@ -676,57 +550,13 @@ void TSincroDatiForm::AnalizzaClienti(const QString &fase)
     try {
         Avanzamento avanzamento(this, verifica, fase);
         riavviaTransazioneRif();
-        IBQuery perPI(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
-        perPI.SQL = {QStringLiteral("SELECT FIRST 1 *"), QStringLiteral("FROM CLIENTI"), QStringLiteral("WHERE PI=:PI"),
-                     QStringLiteral("ORDER BY CODICE")};
-        IBQuery perCF(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
-        perCF.SQL = {QStringLiteral("SELECT FIRST 1 *"), QStringLiteral("FROM CLIENTI"), QStringLiteral("WHERE CF=:CF"),
-                     QStringLiteral("ORDER BY CODICE")};
+        std::vector<std::pair<QString, std::vector<qint32>>> documenti;
+        for (const LineaRecupero &l : LineeRecupero)
+            documenti.emplace_back(QString::fromLatin1(l.testata), contenitore(QString::fromLatin1(l.testata)));
+        const ClientiCoinvolti coinvolti =
+            LeggiClientiCoinvolti(DatabaseRif, TransactionRif, documenti, TotaleRecordAgenda > 0, MomentoRif());
 
-        // The involved clients: those of the missing documents, the new client
-        // of every pending agenda change, and every client created or changed
-        // since the moment. A document or change whose client is missing in
-        // the reference archive stands for one empty client.
-        QSet<QString> codici;
-        bool clienteVuoto = false;
-        IBQuery q(nullptr, DatabaseRif, TransactionRif);
-        auto raccogli = [&](IBQuery &r) {
-            for (; !r.Eof(); r.Next()) {
-                if (r.Fields(0).IsNull())
-                    clienteVuoto = true;
-                else
-                    codici.insert(r.Fields(0).AsString());
-            }
-            r.Close();
-        };
-        for (const Linea &l : kLinee) {
-            const std::vector<qint32> &ids = contenitore(QString::fromLatin1(l.testata));
-            if (ids.empty())
-                continue;
-            q.SQL = {QStringLiteral("SELECT B.CODICE"),
-                     QStringLiteral("FROM %1 A LEFT JOIN CLIENTI B ON").arg(QLatin1String(l.testata)),
-                     QStringLiteral("(A.CODICECLIENTE=B.CODICE)"), "WHERE A.ID IN " + elencoParametri(kLotto)};
-            for (size_t i = 0; i < ids.size(); i += kLotto) {
-                legaLotto(q, ids, i);
-                q.Open();
-                raccogli(q);
-            }
-        }
-        if (TotaleRecordAgenda > 0) {
-            q.SQL = {QStringLiteral("SELECT DISTINCT B.CODICE"), QStringLiteral("FROM LOGAGENDA A LEFT JOIN CLIENTI B"),
-                     QStringLiteral("ON(A.NEW_CODICECLIENTE=B.CODICE)"), QStringLiteral("WHERE (A.DATAORA>=:MOMENTO)"),
-                     QStringLiteral("AND(COALESCE(A.ELABORATO,0)=0)"), QStringLiteral("AND(A.NEW_CODICECLIENTE IS NOT NULL)")};
-            q.SetParam(QStringLiteral("MOMENTO"), MomentoRif());
-            q.Open();
-            raccogli(q);
-        }
-        q.SQL = {QStringLiteral("SELECT CODICE"), QStringLiteral("FROM CLIENTI"),
-                 QStringLiteral("WHERE (DATAORACREAZIONE>=:MOMENTO)"), QStringLiteral("OR(DATAORAULTIMAMODIFICA>=:MOMENTO)")};
-        q.SetParam(QStringLiteral("MOMENTO"), MomentoRif());
-        q.Open();
-        raccogli(q);
-
-        const qint64 totale = codici.size() + (clienteVuoto ? 1 : 0);
+        const qint64 totale = coinvolti.codici.size() + (coinvolti.clienteVuoto ? 1 : 0);
         if (totale == 0) {
             chiusura();
             return;
@@ -735,77 +565,44 @@ void TSincroDatiForm::AnalizzaClienti(const QString &fase)
         avanzamento.Inizia(totale);
         qint64 n = 0;
         const bool dettagli = CheckEsponiLogClienti->isChecked();
-        if (clienteVuoto) {
+        if (coinvolti.clienteVuoto) {
             avanzamento(++n);
             if (dettagli)
                 Log(QStringLiteral("Cliente  () escluso dal monitoraggio perché sprovvisto di CF e PI"));
         }
-        QStringList ordinati(codici.begin(), codici.end());
+        QStringList ordinati(coinvolti.codici.begin(), coinvolti.codici.end());
         std::sort(ordinati.begin(), ordinati.end());
-        q.SQL = {QStringLiteral("SELECT *"), QStringLiteral("FROM CLIENTI"), "WHERE CODICE IN " + elencoParametri(kLotto),
-                 QStringLiteral("ORDER BY CODICE")};
-        const QStringList saltate = {QStringLiteral("CODICE"), QStringLiteral("DATAORACREAZIONE"),
-                                     QStringLiteral("DATAORAULTIMAMODIFICA")};
-        for (qsizetype i = 0; i < ordinati.size(); i += kLotto) {
-            legaLotto(q, ordinati, size_t(i));
-            q.Open();
-            for (; !q.Eof(); q.Next()) {
-                avanzamento(++n);
-                const QString codice = q.FieldByName(QStringLiteral("CODICE")).AsString();
-                const IBField pi = q.FieldByName(QStringLiteral("PI"));
-                const IBField cf = q.FieldByName(QStringLiteral("CF"));
-                if (vuoto(pi) && vuoto(cf)) {
-                    if (dettagli)
-                        Log("Cliente " + codice + " (" + q.FieldByName(QStringLiteral("RAGSOC")).AsString() +
-                            ") escluso dal " + "monitoraggio perché sprovvisto di CF e PI");
-                    continue;
-                }
-                IBQuery *trovato = nullptr;
-                if (!vuoto(pi)) {
-                    perPI.SetParam(QStringLiteral("PI"), pi.Value());
-                    perPI.Open();
-                    if (!perPI.Eof())
-                        trovato = &perPI;
-                }
-                if (!trovato && !vuoto(cf)) {
-                    perCF.SetParam(QStringLiteral("CF"), cf.Value());
-                    perCF.Open();
-                    if (!perCF.Eof())
-                        trovato = &perCF;
-                }
-                TMappaCliente voce;
-                voce.CodiceRif = codice;
-                if (trovato) {
-                    voce.CodiceUff = trovato->FieldByName(QStringLiteral("CODICE")).AsString();
-                    for (int c = 0; c < trovato->FieldCount(); ++c) {
-                        const QString nome = trovato->Fields(c).FieldName();
-                        const int r = q.IndiceCampo(nome);
-                        if (r < 0 || saltate.contains(nome))
-                            continue;
-                        if (!uguali(trovato->Fields(c), q.Fields(r))) {
-                            voce.Modificato = true;
-                            break;
-                        }
-                    }
-                    if (voce.Modificato) {
-                        ++contati;
-                        if (dettagli)
-                            Log(dataOra(q.FieldByName(QStringLiteral("DATAORAULTIMAMODIFICA"))) + ": Modifica cliente " +
-                                codice);
-                    }
-                } else {
-                    voce.Nuovo = true;
+        PerClienteRiferimento(TabX()->IBDatabase1, TabX()->IBTransaction1, DatabaseRif, TransactionRif, ordinati,
+                              [&](const AbbinamentoCliente &a) {
+            avanzamento(++n);
+            const IBQuery &q = a.riga;
+            const QString codice = q.FieldByName(QStringLiteral("CODICE")).AsString();
+            if (a.senzaCodici) {
+                if (dettagli)
+                    Log("Cliente " + codice + " (" + q.FieldByName(QStringLiteral("RAGSOC")).AsString() +
+                        ") escluso dal " + "monitoraggio perché sprovvisto di CF e PI");
+                return;
+            }
+            TMappaCliente voce;
+            voce.CodiceRif = codice;
+            if (a.codiceUfficiale) {
+                voce.CodiceUff = *a.codiceUfficiale;
+                voce.Modificato = a.modificato;
+                if (voce.Modificato) {
                     ++contati;
                     if (dettagli)
-                        Log(dataOra(q.FieldByName(QStringLiteral("DATAORACREAZIONE"))) + ": " + "Inserimento cliente " +
+                        Log(dataOra(q.FieldByName(QStringLiteral("DATAORAULTIMAMODIFICA"))) + ": Modifica cliente " +
                             codice);
                 }
-                MappaClienti.push_back(voce);
-                perPI.Close();
-                perCF.Close();
+            } else {
+                voce.Nuovo = true;
+                ++contati;
+                if (dettagli)
+                    Log(dataOra(q.FieldByName(QStringLiteral("DATAORACREAZIONE"))) + ": " + "Inserimento cliente " +
+                        codice);
             }
-            q.Close();
-        }
+            MappaClienti.push_back(voce);
+        });
     } catch (...) {
         chiusura();
         throw;
@@ -814,26 +611,6 @@ void TSincroDatiForm::AnalizzaClienti(const QString &fase)
 }
 
 // ---------------------------------------------------------------- synchronisation
-
-void TSincroDatiForm::Istruzione(IBQuery &q, const std::function<void()> &azione)
-{
-    try {
-        azione();
-    } catch (const IBError &e) {
-        Log(QStringLiteral("Errore SQL:"));
-        Log(e.Messaggio());
-        Log(q.TestoSQL());
-        throw ElaborazioneInterrotta();
-    }
-}
-
-QStringList TSincroDatiForm::colonne(IBDatabase *db, IBTransaction *tr, const QString &tabella)
-{
-    IBQuery q(nullptr, db, tr);
-    q.SQL = {QStringLiteral("SELECT FIRST 1 *"), "FROM " + tabella};
-    Istruzione(q, [&] { q.Open(); });
-    return q.NomiCampi();
-}
 
 QString TSincroDatiForm::nuovoCodiceCliente()
 {
@@ -893,16 +670,21 @@ void TSincroDatiForm::ButtonSincronizzaClick()
             SincronizzaClienti(testoFase());
         if (TotaleRecordAgenda > 0)
             SincronizzaAppuntamenti(testoFase(), schedeDaRinumerare);
-        for (const Linea &l : kLinee) {
+        for (const LineaRecupero &l : LineeRecupero) {
             const std::vector<qint32> &ids = contenitore(QString::fromLatin1(l.testata));
             if (!ids.empty())
-                SincronizzaDocumenti(QString::fromLatin1(l.testata), QString::fromLatin1(l.righe), ids, testoFase(),
-                                     QString::fromLatin1(l.generatore));
+                SincronizzaDocumenti(l, ids, testoFase());
         }
         // the main archive first: should the reference's commit fail, its log
         // rows stay pending and the next analysis shows them again
         ufficiale.Conferma();
         riferimento.Conferma();
+    } catch (const IstruzioneRecuperoFallita &e) {
+        // the statement that stopped the run goes to the log
+        Log(QStringLiteral("Errore SQL:"));
+        Log(e.Messaggio());
+        Log(e.Istruzione());
+        errore = QString::fromUtf8(kInterrotta);
     } catch (const IBError &e) {
         errore = e.Messaggio();
     } catch (const std::exception &e) {
@@ -938,17 +720,7 @@ void TSincroDatiForm::SincronizzaClienti(const QString &fase)
     Log(titolo);
     Avanzamento avanzamento(this, titolo, fase);
     TTabXForm *t = TabX();
-
-    // Only the columns the reference has: a column it lacks (an older schema,
-    // a column added here later) keeps the main archive's value.
-    const QStringList rif = colonne(DatabaseRif, TransactionRif, QStringLiteral("CLIENTI"));
-    QStringList scritte;
-    for (const QString &c : colonne(t->IBDatabase1, t->IBTransaction1, QStringLiteral("CLIENTI")))
-        if (rif.contains(c))
-            scritte << c;
-    IBQuery scrivi(nullptr, t->IBDatabase1, t->IBTransaction1);
-    scrivi.SQL = istruzioneInserimento(QStringLiteral("UPDATE OR INSERT INTO CLIENTI"), scritte);
-    Istruzione(scrivi, [&] { scrivi.Prepare(); });
+    CopiaClientiRecupero copia(t->IBDatabase1, t->IBTransaction1, DatabaseRif, TransactionRif);
 
     QHash<QString, int> primo;
     QStringList codici;
@@ -959,50 +731,27 @@ void TSincroDatiForm::SincronizzaClienti(const QString &fase)
         }
     std::sort(codici.begin(), codici.end());
 
-    IBQuery q(nullptr, DatabaseRif, TransactionRif);
-    q.SQL = {QStringLiteral("SELECT *"), QStringLiteral("FROM CLIENTI"), "WHERE CODICE IN " + elencoParametri(kLotto),
-             QStringLiteral("ORDER BY CODICE")};
     avanzamento.Inizia(codici.size());
     const bool dettagli = CheckEsponiLogClienti->isChecked();
     int integrati = 0;
     qint64 n = 0;
-    std::vector<int> sorgente;
-    for (qsizetype i = 0; i < codici.size(); i += kLotto) {
-        legaLotto(q, codici, size_t(i));
-        Istruzione(q, [&] { q.Open(); });
-        if (sorgente.empty())
-            for (const QString &c : scritte)
-                sorgente.push_back(q.IndiceCampo(c));
-        for (; !q.Eof(); q.Next()) {
-            avanzamento(++n);
-            const QString codice = q.FieldByName(QStringLiteral("CODICE")).AsString();
-            const auto trovato = primo.constFind(codice);
-            if (trovato == primo.constEnd())
-                continue;
-            TMappaCliente &voce = MappaClienti[size_t(*trovato)];
-            if (voce.Nuovo)
-                voce.CodiceUff = nuovoCodiceCliente();
-            if (!voce.Nuovo && !voce.Modificato)
-                continue;
-            Istruzione(scrivi, [&] {
-                for (int c = 0; c < scritte.size(); ++c) {
-                    const QString &nome = scritte[c];
-                    if (nome == QLatin1String("CODICE"))
-                        scrivi.SetParam(nome, voce.CodiceUff);
-                    else if (nome == QLatin1String("DATAORACREAZIONE") || nome == QLatin1String("DATAORAULTIMAMODIFICA"))
-                        scrivi.SetParam(nome, QVariant());
-                    else
-                        lega(scrivi, nome, q, sorgente[size_t(c)]);
-                }
-                scrivi.ExecSQL();
-            });
-            ++integrati;
-            if (dettagli)
-                Log((voce.Nuovo ? "Inserito il cliente " : "Modificato il cliente ") + codice + " (" +
-                    q.FieldByName(QStringLiteral("RAGSOC")).AsString() + ")");
-        }
-        q.Close();
-    }
+    copia.PerCliente(codici, [&](const IBQuery &q) {
+        avanzamento(++n);
+        const QString codice = q.FieldByName(QStringLiteral("CODICE")).AsString();
+        const auto trovato = primo.constFind(codice);
+        if (trovato == primo.constEnd())
+            return;
+        TMappaCliente &voce = MappaClienti[size_t(*trovato)];
+        if (voce.Nuovo)
+            voce.CodiceUff = nuovoCodiceCliente();
+        if (!voce.Nuovo && !voce.Modificato)
+            return;
+        copia.Scrivi(q, voce.CodiceUff);
+        ++integrati;
+        if (dettagli)
+            Log((voce.Nuovo ? "Inserito il cliente " : "Modificato il cliente ") + codice + " (" +
+                q.FieldByName(QStringLiteral("RAGSOC")).AsString() + ")");
+    });
     if (integrati > 0)
         Log(QStringLiteral("Totale clienti integrati: %1").arg(integrati));
     Log(QString());
@@ -1028,81 +777,16 @@ QVariant TSincroDatiForm::codiceUfficiale(const IBField &codiceRif, bool &tradot
     return QVariant();
 }
 
-// The appointments' synchronisation under way: the log of the reference
-// archive, the statements on the main one and the log row being applied.
+// The appointments' synchronisation under way: the copy's statements and
+// the log row being applied, as the messages name it.
 struct TSincroDatiForm::SincroAgenda {
-    SincroAgenda(IBQuery &log, IBDatabase *db, IBTransaction *tr, const QStringList &colonneRighe,
-                 const QStringList &colonneSchede);
-    // The log's fields, once the statements are prepared.
-    void leggiCampi();
-
-    IBQuery &log;
-    const QStringList colonneRighe, colonneSchede;
-    QStringList modificate; // the columns a change writes
-    IBQuery scheda, riga, nuovaScheda, inserisci, modifica, elimina, generatore;
-    // each column's field in the log
-    std::vector<int> daSchede, daRighe, daModifica;
-    IBField fId{nullptr, -1}, fOperazione{nullptr, -1}, fData{nullptr, -1}, fProfessionista{nullptr, -1},
-        fVecchiaOra{nullptr, -1}, fVecchiaStanza{nullptr, -1}, fNuovaOra{nullptr, -1}, fNuovaStanza{nullptr, -1},
-        fCliente{nullptr, -1};
+    explicit SincroAgenda(CopiaAgendaRecupero &c) : copia(c) {}
+    CopiaAgendaRecupero &copia;
     bool dettagli = false;
     int eseguite = 0;
-    // the row under way, as the messages name it
     QString professionista, data, chiaveVecchia, chiaveNuova;
     QVariant idScheda;
 };
-
-TSincroDatiForm::SincroAgenda::SincroAgenda(IBQuery &log, IBDatabase *db, IBTransaction *tr,
-                                            const QStringList &colonneRighe, const QStringList &colonneSchede)
-    : log(log), colonneRighe(colonneRighe), colonneSchede(colonneSchede), scheda(nullptr, db, tr), riga(nullptr, db, tr),
-      nuovaScheda(nullptr, db, tr), inserisci(nullptr, db, tr), modifica(nullptr, db, tr), elimina(nullptr, db, tr),
-      generatore(nullptr, db, tr)
-{
-    auto indiceLog = [&](const QString &nome) { return log.IndiceCampo(nome); };
-    scheda.SQL = {QStringLiteral("SELECT ID"), QStringLiteral("FROM AGETEST"), QStringLiteral("WHERE"),
-                  QStringLiteral("(DATA=:DATA)"), QStringLiteral("AND(CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)")};
-    riga.SQL = {QStringLiteral("SELECT IDSCHEDA,ORA,CODICESTANZA"), QStringLiteral("FROM AGERIG"), QStringLiteral("WHERE"),
-                QStringLiteral("(IDSCHEDA=:IDSCHEDA)"), QStringLiteral("AND(ORA=:ORA)"),
-                QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
-    nuovaScheda.SQL = istruzioneInserimento(QStringLiteral("INSERT INTO AGETEST"), colonneSchede);
-    inserisci.SQL = istruzioneInserimento(QStringLiteral("INSERT INTO AGERIG"), colonneRighe);
-    // a change writes the columns the log carries: one it lacks keeps its value
-    for (const QString &c : colonneRighe)
-        if (c != QLatin1String("IDSCHEDA") && indiceLog("NEW_" + c) >= 0)
-            modificate << c;
-    modifica.SQL = {QStringLiteral("UPDATE AGERIG SET")};
-    for (int i = 0; i < modificate.size(); ++i) {
-        if (i > 0)
-            modifica.SQL << QStringLiteral(",");
-        modifica.SQL << modificate[i] + "=:" + modificate[i];
-    }
-    modifica.SQL << QStringLiteral("WHERE") << QStringLiteral("(IDSCHEDA=:RIF_IDSCHEDA)") << QStringLiteral("AND(ORA=:RIF_ORA)")
-                 << QStringLiteral("AND(CODICESTANZA=:RIF_CODICESTANZA)");
-    elimina.SQL = {QStringLiteral("DELETE FROM AGERIG"), QStringLiteral("WHERE"), QStringLiteral("(IDSCHEDA=:IDSCHEDA)"),
-                   QStringLiteral("AND(ORA=:ORA)"), QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
-    generatore.SQL = {QStringLiteral("SELECT GEN_ID(IDAGETESTCOUNTER,1) FROM RDB$DATABASE")};
-}
-
-void TSincroDatiForm::SincroAgenda::leggiCampi()
-{
-    auto indiceLog = [&](const QString &nome) { return log.IndiceCampo(nome); };
-    for (const QString &c : colonneSchede)
-        daSchede.push_back(indiceLog(c));
-    for (const QString &c : colonneRighe)
-        daRighe.push_back(indiceLog("NEW_" + c));
-    for (const QString &c : modificate)
-        daModifica.push_back(indiceLog("NEW_" + c));
-
-    fId = log.FieldByName(QStringLiteral("ID"));
-    fOperazione = log.FieldByName(QStringLiteral("OPERAZIONE"));
-    fData = log.FieldByName(QStringLiteral("DATA"));
-    fProfessionista = log.FieldByName(QStringLiteral("CODICEPROFESSIONISTA"));
-    fVecchiaOra = log.FieldByName(QStringLiteral("OLD_ORA"));
-    fVecchiaStanza = log.FieldByName(QStringLiteral("OLD_CODICESTANZA"));
-    fNuovaOra = log.FieldByName(QStringLiteral("NEW_ORA"));
-    fNuovaStanza = log.FieldByName(QStringLiteral("NEW_CODICESTANZA"));
-    fCliente = log.FieldByName(QStringLiteral("NEW_CODICECLIENTE"));
-}
 
 void TSincroDatiForm::SincronizzaAppuntamenti(const QString &fase, QStringList &schedeDaRinumerare)
 {
@@ -1112,37 +796,21 @@ void TSincroDatiForm::SincronizzaAppuntamenti(const QString &fase, QStringList &
     Avanzamento avanzamento(this, titolo, fase);
     preparaTraduzione();
     TTabXForm *t = TabX();
-    IBDatabase *db = t->IBDatabase1;
-    IBTransaction *tr = t->IBTransaction1;
+    CopiaAgendaRecupero copia(t->IBDatabase1, t->IBTransaction1, DatabaseRif, TransactionRif, MomentoRif());
+    const CopiaAgendaRecupero::CampiLog &log = copia.Log();
+    SincroAgenda a(copia);
 
-    IBQuery log(nullptr, DatabaseRif, TransactionRif);
-    log.SQL = {QStringLiteral("SELECT *"), QStringLiteral("FROM LOGAGENDA"), QStringLiteral("WHERE (DATAORA>=:MOMENTO)"),
-               QStringLiteral("AND(COALESCE(ELABORATO,0)=0)"), QStringLiteral("ORDER BY DATAORA,ID")};
-    log.SetParam(QStringLiteral("MOMENTO"), MomentoRif());
-    Istruzione(log, [&] { log.Open(); });
-    const int totale = log.RecordCount();
-    log.First();
-
-    const QStringList colonneRighe = colonne(db, tr, QStringLiteral("AGERIG"));
-    const QStringList colonneSchede = colonne(db, tr, QStringLiteral("AGETEST"));
-    SincroAgenda a(log, db, tr, colonneRighe, colonneSchede);
-    IBQuery marca(nullptr, DatabaseRif, TransactionRif);
-    marca.SQL = {QStringLiteral("UPDATE LOGAGENDA SET"), QStringLiteral("ELABORATO=1"), QStringLiteral("WHERE ID=:ID")};
-    for (IBQuery *p : {&a.scheda, &a.riga, &a.nuovaScheda, &a.inserisci, &a.modifica, &a.elimina, &marca, &a.generatore})
-        Istruzione(*p, [p] { p->Prepare(); });
-    a.leggiCampi();
-
-    avanzamento.Inizia(totale);
+    avanzamento.Inizia(copia.Totale());
     a.dettagli = CheckEsponiLogAgenda->isChecked();
     qint64 n = 0;
-    for (; !log.Eof(); log.Next()) {
+    for (; !copia.Fine(); copia.Avanti()) {
         avanzamento(++n);
-        const QString operazione = a.fOperazione.AsString();
-        a.professionista = a.fProfessionista.AsString();
-        a.data = a.fData.AsString();
-        a.chiaveVecchia = ", ore " + a.fVecchiaOra.AsString() + ", stanza " + a.fVecchiaStanza.AsString();
-        a.chiaveNuova = ", ore " + a.fNuovaOra.AsString() + ", stanza " + a.fNuovaStanza.AsString();
-        a.idScheda = cercaScheda(a);
+        const QString operazione = log.operazione.AsString();
+        a.professionista = log.professionista.AsString();
+        a.data = log.data.AsString();
+        a.chiaveVecchia = ", ore " + log.vecchiaOra.AsString() + ", stanza " + log.vecchiaStanza.AsString();
+        a.chiaveNuova = ", ore " + log.nuovaOra.AsString() + ", stanza " + log.nuovaStanza.AsString();
+        a.idScheda = copia.CercaScheda();
         bool anomalia = false;
         if (operazione == QLatin1String("ELIMINA"))
             anomalia = !eliminaAppuntamento(a);
@@ -1151,43 +819,11 @@ void TSincroDatiForm::SincronizzaAppuntamenti(const QString &fase, QStringList &
         else if (operazione == QLatin1String("MODIFICA"))
             anomalia = !modificaAppuntamento(a);
         if (!anomalia)
-            Istruzione(marca, [&] {
-                marca.SetParam(QStringLiteral("ID"), a.fId.Value());
-                marca.ExecSQL();
-            });
+            copia.Segna();
     }
     Log(QStringLiteral("Totale record agenda inseriti/modificati/eliminati: %1").arg(a.eseguite));
     Log(kNotaAgenda);
     Log(QString());
-}
-
-// The log row's sheet in the main archive: empty when there is none.
-QVariant TSincroDatiForm::cercaScheda(SincroAgenda &a)
-{
-    QVariant id;
-    Istruzione(a.scheda, [&] {
-        a.scheda.SetParam(QStringLiteral("DATA"), a.fData.Value());
-        a.scheda.SetParam(QStringLiteral("CODICEPROFESSIONISTA"), a.fProfessionista.Value());
-        a.scheda.Open();
-        if (!a.scheda.Eof())
-            id = a.scheda.Fields(0).Value();
-        a.scheda.Close();
-    });
-    return id;
-}
-
-bool TSincroDatiForm::esisteRiga(SincroAgenda &a, const IBField &ora, const IBField &stanza)
-{
-    bool esiste = false;
-    Istruzione(a.riga, [&] {
-        a.riga.SetParam(QStringLiteral("IDSCHEDA"), a.idScheda);
-        a.riga.SetParam(QStringLiteral("ORA"), ora.Value());
-        a.riga.SetParam(QStringLiteral("CODICESTANZA"), stanza.Value());
-        a.riga.Open();
-        esiste = !a.riga.Eof();
-        a.riga.Close();
-    });
-    return esiste;
 }
 
 // The sheet and the old row a removal or a change applies to; false, logged
@@ -1199,7 +835,7 @@ bool TSincroDatiForm::rigaDaIntegrare(SincroAgenda &a, const QString &operazione
             " dove integrare " + operazione);
         return false;
     }
-    if (!esisteRiga(a, a.fVecchiaOra, a.fVecchiaStanza)) {
+    if (!a.copia.EsisteRiga(a.idScheda, a.copia.Log().vecchiaOra, a.copia.Log().vecchiaStanza)) {
         Log("Anomalia: non trovato il record nella griglia oraria di " + a.professionista + ", data " + a.data +
             a.chiaveVecchia + scopo);
         return false;
@@ -1213,12 +849,7 @@ bool TSincroDatiForm::eliminaAppuntamento(SincroAgenda &a)
     if (!rigaDaIntegrare(a, QStringLiteral("l'eliminazione di un record della griglia oraria"),
                          QStringLiteral(" da eliminare")))
         return false;
-    Istruzione(a.elimina, [&] {
-        a.elimina.SetParam(QStringLiteral("IDSCHEDA"), a.idScheda);
-        a.elimina.SetParam(QStringLiteral("ORA"), a.fVecchiaOra.Value());
-        a.elimina.SetParam(QStringLiteral("CODICESTANZA"), a.fVecchiaStanza.Value());
-        a.elimina.ExecSQL();
-    });
+    a.copia.Elimina(a.idScheda);
     ++a.eseguite;
     if (a.dettagli)
         Log("Eliminato il record dalla griglia oraria di " + a.professionista + ", data " + a.data + a.chiaveVecchia);
@@ -1229,47 +860,19 @@ bool TSincroDatiForm::eliminaAppuntamento(SincroAgenda &a)
 // logged, for an anomaly.
 bool TSincroDatiForm::inserisciAppuntamento(SincroAgenda &a, QStringList &schedeDaRinumerare)
 {
-    if (!a.idScheda.isValid()) {
-        Istruzione(a.generatore, [&] {
-            a.generatore.Open();
-            a.idScheda = a.generatore.Fields(0).Value();
-            a.generatore.Close();
-        });
-        Istruzione(a.nuovaScheda, [&] {
-            for (int c = 0; c < a.colonneSchede.size(); ++c) {
-                const QString &nome = a.colonneSchede[c];
-                if (nome == QLatin1String("ID"))
-                    a.nuovaScheda.SetParam(nome, a.idScheda);
-                else if (nome == QLatin1String("DATAORACREAZIONE"))
-                    a.nuovaScheda.SetParam(nome, QVariant());
-                else
-                    lega(a.nuovaScheda, nome, a.log, a.daSchede[size_t(c)]);
-            }
-            a.nuovaScheda.ExecSQL();
-        });
-    }
-    if (esisteRiga(a, a.fNuovaOra, a.fNuovaStanza)) {
+    if (!a.idScheda.isValid())
+        a.idScheda = a.copia.NuovaScheda();
+    if (a.copia.EsisteRiga(a.idScheda, a.copia.Log().nuovaOra, a.copia.Log().nuovaStanza)) {
         Log("Anomalia: è già presente il record nella griglia oraria di " + a.professionista + ", data " + a.data +
             a.chiaveNuova + " da inserire");
         return false;
     }
     bool tradotto = true;
-    const QVariant cliente = codiceUfficiale(a.fCliente, tradotto);
+    const QVariant cliente = codiceUfficiale(a.copia.Log().cliente, tradotto);
     if (!tradotto)
         Log("Impossibile assegnare correttamente il codice cliente al record nella griglia oraria di " +
             a.professionista + ", data " + a.data + a.chiaveNuova);
-    Istruzione(a.inserisci, [&] {
-        for (int c = 0; c < a.colonneRighe.size(); ++c) {
-            const QString &nome = a.colonneRighe[c];
-            if (nome == QLatin1String("IDSCHEDA"))
-                a.inserisci.SetParam(nome, a.idScheda);
-            else if (nome == QLatin1String("CODICECLIENTE"))
-                a.inserisci.SetParam(nome, cliente);
-            else
-                lega(a.inserisci, nome, a.log, a.daRighe[size_t(c)]);
-        }
-        a.inserisci.ExecSQL();
-    });
+    a.copia.Inserisci(a.idScheda, cliente);
     ++a.eseguite;
     const QString id = a.idScheda.toString();
     if (!schedeDaRinumerare.contains(id))
@@ -1286,123 +889,48 @@ bool TSincroDatiForm::modificaAppuntamento(SincroAgenda &a)
                          QStringLiteral(" dove integrare una modifica")))
         return false;
     bool tradotto = true;
-    const QVariant cliente = codiceUfficiale(a.fCliente, tradotto);
+    const QVariant cliente = codiceUfficiale(a.copia.Log().cliente, tradotto);
     if (!tradotto)
         Log("Impossibile assegnare correttamente il codice cliente al record della griglia oraria di " +
             a.professionista + ", data " + a.data + a.chiaveVecchia);
-    Istruzione(a.modifica, [&] {
-        for (int c = 0; c < a.modificate.size(); ++c) {
-            const QString &nome = a.modificate[c];
-            if (nome == QLatin1String("CODICECLIENTE"))
-                a.modifica.SetParam(nome, cliente);
-            else
-                lega(a.modifica, nome, a.log, a.daModifica[size_t(c)]);
-        }
-        a.modifica.SetParam(QStringLiteral("RIF_IDSCHEDA"), a.idScheda);
-        a.modifica.SetParam(QStringLiteral("RIF_ORA"), a.fVecchiaOra.Value());
-        a.modifica.SetParam(QStringLiteral("RIF_CODICESTANZA"), a.fVecchiaStanza.Value());
-        a.modifica.ExecSQL();
-    });
+    a.copia.Modifica(a.idScheda, cliente);
     ++a.eseguite;
     if (a.dettagli)
         Log("Modificato record nella griglia oraria di " + a.professionista + " il " + a.data + a.chiaveVecchia);
     return true;
 }
 
-void TSincroDatiForm::SincronizzaDocumenti(const QString &tabella, const QString &righe,
-                                           const std::vector<qint32> &ids, const QString &fase,
-                                           const QString &generatore)
+void TSincroDatiForm::SincronizzaDocumenti(const LineaRecupero &linea, const std::vector<qint32> &ids,
+                                           const QString &fase)
 {
+    const QString tabella = QString::fromLatin1(linea.testata);
     const QString titolo = "Sincronizzazione " + tabella;
     Log(fase);
     Log(titolo);
     Avanzamento avanzamento(this, titolo, fase);
     preparaTraduzione();
     TTabXForm *t = TabX();
-    IBDatabase *db = t->IBDatabase1;
-    IBTransaction *tr = t->IBTransaction1;
+    CopiaDocumentiRecupero copia(t->IBDatabase1, t->IBTransaction1, DatabaseRif, TransactionRif, linea);
 
-    const QStringList colonneTestata = colonne(db, tr, tabella);
-    const QStringList colonneRighe = colonne(db, tr, righe);
-    IBQuery testata(nullptr, db, tr);
-    testata.SQL = istruzioneInserimento("INSERT INTO " + tabella, colonneTestata);
-    IBQuery riga(nullptr, db, tr);
-    riga.SQL = istruzioneInserimento("INSERT INTO " + righe, colonneRighe);
-    IBQuery nuovoId(nullptr, db, tr);
-    nuovoId.SQL = {"SELECT GEN_ID(" + generatore + ",1) FROM RDB$DATABASE"};
-    IBQuery righeRif(nullptr, DatabaseRif, TransactionRif);
-    righeRif.SQL = {QStringLiteral("SELECT *"), "FROM " + righe, QStringLiteral("WHERE IDFATTURA=:IDFATTURA"),
-                    QStringLiteral("ORDER BY NRIGA")};
-    for (IBQuery *p : {&testata, &riga, &nuovoId, &righeRif})
-        Istruzione(*p, [p] { p->Prepare(); });
-
-    IBQuery q(nullptr, DatabaseRif, TransactionRif);
-    q.SQL = {QStringLiteral("SELECT *"), "FROM " + tabella, "WHERE ID IN " + elencoParametri(kLotto),
-             QStringLiteral("ORDER BY DATAFATTURA,NFATTURA")};
     avanzamento.Inizia(qint64(ids.size()));
     const bool dettagli = CheckEsponiLogFatture->isChecked();
     int aggiunti = 0;
     qint64 n = 0;
-    std::vector<int> daTestata, daRighe;
-    // the ID list is in date and number order: batches read in turn keep it
-    for (size_t i = 0; i < ids.size(); i += kLotto) {
-        legaLotto(q, ids, i);
-        Istruzione(q, [&] { q.Open(); });
-        if (daTestata.empty())
-            for (const QString &c : colonneTestata)
-                daTestata.push_back(q.IndiceCampo(c));
-        for (; !q.Eof(); q.Next()) {
-            avanzamento(++n);
-            const QString numero = q.FieldByName(QStringLiteral("NFATTURA")).AsString();
-            const QString data = q.FieldByName(QStringLiteral("DATAFATTURA")).AsString();
-            QVariant id;
-            Istruzione(nuovoId, [&] {
-                nuovoId.Open();
-                id = nuovoId.Fields(0).Value();
-                nuovoId.Close();
-            });
-            bool tradotto = true;
-            const QVariant cliente = codiceUfficiale(q.FieldByName(QStringLiteral("CODICECLIENTE")), tradotto);
-            if (!tradotto)
-                Log("Impossibile assegnare correttamente il codice cliente al documento n° " + numero + " del " + data +
-                    ", linea " + tabella);
-            Istruzione(testata, [&] {
-                for (int c = 0; c < colonneTestata.size(); ++c) {
-                    const QString &nome = colonneTestata[c];
-                    if (nome == QLatin1String("ID"))
-                        testata.SetParam(nome, id);
-                    else if (nome == QLatin1String("CODICECLIENTE"))
-                        testata.SetParam(nome, cliente);
-                    else if (nome == QLatin1String("DATAORACREAZIONE"))
-                        testata.SetParam(nome, QVariant());
-                    else
-                        lega(testata, nome, q, daTestata[size_t(c)]);
-                }
-                testata.ExecSQL();
-            });
-            righeRif.SetParam(QStringLiteral("IDFATTURA"), q.FieldByName(QStringLiteral("ID")).Value());
-            Istruzione(righeRif, [&] { righeRif.Open(); });
-            if (daRighe.empty())
-                for (const QString &c : colonneRighe)
-                    daRighe.push_back(righeRif.IndiceCampo(c));
-            for (; !righeRif.Eof(); righeRif.Next())
-                Istruzione(riga, [&] {
-                    for (int c = 0; c < colonneRighe.size(); ++c) {
-                        const QString &nome = colonneRighe[c];
-                        if (nome == QLatin1String("IDFATTURA"))
-                            riga.SetParam(nome, id);
-                        else
-                            lega(riga, nome, righeRif, daRighe[size_t(c)]);
-                    }
-                    riga.ExecSQL();
-                });
-            righeRif.Close();
-            ++aggiunti;
-            if (dettagli)
-                Log("Inserito documento linea " + tabella + " n° " + numero + " del " + data);
-        }
-        q.Close();
-    }
+    copia.PerDocumento(ids, [&](const IBQuery &q) {
+        avanzamento(++n);
+        const QString numero = q.FieldByName(QStringLiteral("NFATTURA")).AsString();
+        const QString data = q.FieldByName(QStringLiteral("DATAFATTURA")).AsString();
+        const QVariant id = copia.NuovoId();
+        bool tradotto = true;
+        const QVariant cliente = codiceUfficiale(q.FieldByName(QStringLiteral("CODICECLIENTE")), tradotto);
+        if (!tradotto)
+            Log("Impossibile assegnare correttamente il codice cliente al documento n° " + numero + " del " + data +
+                ", linea " + tabella);
+        copia.Copia(q, id, cliente);
+        ++aggiunti;
+        if (dettagli)
+            Log("Inserito documento linea " + tabella + " n° " + numero + " del " + data);
+    });
     Log(QStringLiteral("Totale documenti aggiunti linea %1: %2").arg(tabella).arg(aggiunti));
     Log(QString());
 }

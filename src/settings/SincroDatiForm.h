@@ -10,7 +10,6 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <vector>
 
 #include "foundation/FormCuravel.h"
@@ -26,10 +25,10 @@ namespace curavel {
 
 class IBDatabase;
 class IBField;
-class IBQuery;
 class IBTransaction;
 class TInfoElabForm;
 class TSelettoreData;
+struct LineaRecupero;
 
 // One reference client met by the analysis: its code there and, once known,
 // its code in the main archive. Neither flag set: the code is only mapped.
@@ -78,8 +77,7 @@ public:
 
     void SincronizzaClienti(const QString &fase);
     void SincronizzaAppuntamenti(const QString &fase, QStringList &schedeDaRinumerare);
-    void SincronizzaDocumenti(const QString &tabella, const QString &righe, const std::vector<qint32> &ids,
-                              const QString &fase, const QString &generatore);
+    void SincronizzaDocumenti(const LineaRecupero &linea, const std::vector<qint32> &ids, const QString &fase);
 
     // The date of EditDataRif with the time of EditOraRif, to the second.
     QDateTime MomentoRif() const;
@@ -101,11 +99,6 @@ private:
     // The next new client code of a run: the archive's next one, or the one
     // after the last handed out in this run when the archive's is not beyond it.
     QString nuovoCodiceCliente();
-    // Runs a statement of a phase; a failure goes to the log ("Errore SQL:",
-    // the engine's message, the statement) and stops the run.
-    void Istruzione(IBQuery &q, const std::function<void()> &azione);
-    // The columns of a table, in its order ("SELECT FIRST 1 *").
-    QStringList colonne(IBDatabase *db, IBTransaction *tr, const QString &tabella);
     // The main archive's code of a reference client through the map; null
     // for no client, and tradotto false when the map does not know it.
     QVariant codiceUfficiale(const IBField &codiceRif, bool &tradotto) const;
@@ -113,8 +106,6 @@ private:
     void preparaTraduzione();
     // The steps of the appointments' synchronisation, on the log row under way.
     struct SincroAgenda;
-    QVariant cercaScheda(SincroAgenda &a);
-    bool esisteRiga(SincroAgenda &a, const IBField &ora, const IBField &stanza);
     bool rigaDaIntegrare(SincroAgenda &a, const QString &operazione, const QString &scopo);
     bool eliminaAppuntamento(SincroAgenda &a);
     bool inserisciAppuntamento(SincroAgenda &a, QStringList &schedeDaRinumerare);

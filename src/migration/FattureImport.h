@@ -1,0 +1,53 @@
+#pragma once
+// The main archive's side of the old-invoice import: the statements of the
+// invoices, clients, professionals and services it writes (the migration's
+// members with their own heads), the newest invoice the archive holds, the
+// look-ups of an invoice or a client already there, and the count and
+// deletion of the invoices of a range. The functions on a query run there,
+// in its transaction, so that a failure leaves it holding the statement and
+// its values; every function throws IBError on failure and commits nothing.
+#include <QDate>
+#include <QString>
+#include <optional>
+
+#include "migration/ImportTabella.h"
+
+namespace curavel {
+
+class IBDatabase;
+class IBQuery;
+
+// The members the import writes with: an invoice's header under the new ID
+// (":ID"), its lines under it (":IDFATTURA"), professionals and services
+// written over the archive's.
+MembroImport MembroTestataFatture();
+MembroImport MembroRigheFatture();
+MembroImport MembroProfessionistiFatture();
+MembroImport MembroPrestazioniFatture();
+
+struct UltimaFattura {
+    QDate data;
+    QString numero;
+};
+// The newest invoice by date and number, read in a snapshot of its own; none in an empty archive.
+std::optional<UltimaFattura> UltimaFatturaArchivio(IBDatabase *db);
+
+// Whether the archive holds an invoice of the date and number (stored with "´").
+bool FatturaPresente(IBQuery &q, const QDate &data, const QString &numero);
+// Whether the archive holds a client of the code.
+bool ClientePresente(IBQuery &q, const QString &codice);
+// The older archive's client of the code opened on q; false when there is none.
+bool ApriClienteVecchio(IBQuery &q, const QString &codice);
+
+// A range of the archive's invoices: the dates, and the numbers when given
+// (as typed: bound with "´").
+struct IntervalloFatture {
+    QDate inizio, fine;
+    QString numeroInizio, numeroFine;
+};
+qint64 ContaFattureIntervallo(IBQuery &q, const IntervalloFatture &c);
+// The lines of the range's invoices, then the invoices themselves.
+void EliminaRigheFattureIntervallo(IBQuery &q, const IntervalloFatture &c);
+void EliminaFattureIntervallo(IBQuery &q, const IntervalloFatture &c);
+
+} // namespace curavel

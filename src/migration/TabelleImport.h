@@ -1,0 +1,44 @@
+#pragma once
+// The target tables of the migration's table import, around its rows: how
+// many rows they hold before a run, what an import reads and clears before
+// its rows (the clients' incomplete-data classification, the highest code,
+// a generator's value), the rows left without their document after it, and a
+// generator set. Names of tables, columns and generators are the members'
+// own, never typed. The functions on a query run there, in its transaction,
+// so that a failure leaves it holding the statement and its values; every
+// function throws IBError on failure and commits nothing.
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace curavel {
+
+class IBDatabase;
+class IBQuery;
+
+// The rows of each table, in the order given, read in one snapshot of its own.
+std::vector<qint64> RigheTabelle(IBDatabase *db, const QStringList &tabelle);
+
+// The first classification of the clients' incomplete data (CLCLI1); empty when none.
+QString ClassificazioneDatiIncompleti(IBQuery &q);
+// The highest value of the column; none for an empty table.
+std::optional<qint64> CodicePiuAlto(IBQuery &q, const QString &tabella, const QString &colonna);
+qint64 ValoreGeneratore(IBQuery &q, const QString &generatore);
+void SvuotaTabella(IBQuery &q, const QString &tabella);
+void ImpostaGeneratore(IBQuery &q, const QString &generatore, qint64 valore);
+
+// The rows of tabella whose link column names no ID of testata: how many,
+// and the first codes (at most massimo) they name, in order.
+qint64 ContaRigheOrfane(IBQuery &q, const QString &tabella, const QString &colonna, const QString &testata);
+QStringList CodiciRigheOrfane(IBQuery &q, const QString &tabella, const QString &colonna, const QString &testata,
+                              int massimo);
+
+// The highest value of the column and the generator's value, read in a
+// snapshot of its own; none when the statement gives no row.
+std::optional<std::pair<qint64, qint64>> CodicePiuAltoEGeneratore(IBDatabase *db, const QString &tabella,
+                                                                  const QString &colonna, const QString &generatore);
+
+} // namespace curavel
