@@ -549,8 +549,6 @@ SQL_NELLE_FINESTRE = {
     "src/foundation/PosizioneForm.cpp": 9,
     "src/foundation/TabXForm.cpp": 41,
     "src/messaging/QelWebForm.cpp": 1,
-    "src/messaging/RichiamiForm.cpp": 1,
-    "src/messaging/SMSMultiForm.cpp": 2,
     "src/migration/ImportDatiForm.cpp": 8,
     "src/migration/ImportFTForm.cpp": 11,
     "src/settings/CorrIntForm.cpp": 1,
