@@ -53,19 +53,15 @@ int GiorniClienteDoppi(LetturaIsolata &lettura, const QDate &inizio, const QDate
 std::vector<AppuntamentoDaAvvisare> AppuntamentiDaAvvisare(LetturaIsolata &lettura, const QDate &inizio,
                                                            const QDate &fine)
 {
-    IBQuery &q = lettura.Apri({QStringLiteral("SELECT A.DATA,B.CODICECLIENTE,B.COGNOMENOME,"),
-                               QStringLiteral("A.CODICEPROFESSIONISTA,B.ORA,"),
-                               Recapito + QStringLiteral(" AS RECAPITO,"),
-                               QStringLiteral("C.CONSENSO2AVVISOVISITE"),
-                               QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
-                               QStringLiteral("(A.ID=B.IDSCHEDA)"),
-                               QStringLiteral("LEFT JOIN CLIENTI C ON"),
-                               QStringLiteral("(B.CODICECLIENTE=C.CODICE)"),
-                               QStringLiteral("WHERE (A.DATA>=:INIZIO)"),
-                               QStringLiteral("AND(A.DATA<=:FINE)"),
-                               QStringLiteral("AND(B.CODICECLIENTE IS NOT NULL)"),
-                               QStringLiteral("ORDER BY A.DATA,B.CODICECLIENTE,B.ORA")},
-                              intervallo(inizio, fine));
+    IBQuery &q =
+        lettura.Apri({QStringLiteral("SELECT A.DATA,B.CODICECLIENTE,B.COGNOMENOME,"),
+                      QStringLiteral("A.CODICEPROFESSIONISTA,B.ORA,"), Recapito + QStringLiteral(" AS RECAPITO,"),
+                      QStringLiteral("C.CONSENSO2AVVISOVISITE"), QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
+                      QStringLiteral("(A.ID=B.IDSCHEDA)"), QStringLiteral("LEFT JOIN CLIENTI C ON"),
+                      QStringLiteral("(B.CODICECLIENTE=C.CODICE)"), QStringLiteral("WHERE (A.DATA>=:INIZIO)"),
+                      QStringLiteral("AND(A.DATA<=:FINE)"), QStringLiteral("AND(B.CODICECLIENTE IS NOT NULL)"),
+                      QStringLiteral("ORDER BY A.DATA,B.CODICECLIENTE,B.ORA")},
+                     intervallo(inizio, fine));
     std::vector<AppuntamentoDaAvvisare> righe;
     for (; !q.Eof(); q.Next())
         righe.push_back({q.Fields(0).AsDate(), q.Fields(1).AsString(), q.Fields(2).AsString(), q.Fields(3).AsString(),

@@ -42,8 +42,8 @@ QStringList CodiciCatastaliComune(IBDatabase *db, const QString &comune, const Q
 {
     // read committed: a table loaded a moment ago is read as it now stands,
     // whatever snapshot the caller's own transaction holds
-    LetturaIsolata lettura(db, {OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion,
-                                OpzioneTransazione::Read});
+    LetturaIsolata lettura(
+        db, {OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion, OpzioneTransazione::Read});
     IBQuery &q = lettura.Query();
     q.SQL = {"SELECT CODICECATASTALE", "FROM CFCODICICATASTALI", "WHERE (UPPER(COMUNE)=CAST(:COMUNE AS VARCHAR(255)))",
              "AND(UPPER(PROVINCIA)=CAST(:PROVINCIA AS VARCHAR(255)))"};
@@ -61,8 +61,7 @@ void CreaTabellaCodiciCatastali(IBTransaction *tr)
 {
     eseguiSenzaParametri(tr, {"CREATE TABLE CFCODICICATASTALI(", "   COMUNE VARCHAR(100),", "   PROVINCIA VARCHAR(5),",
                               "   CODICECATASTALE VARCHAR(4),",
-                              "   CONSTRAINT CFCODICICATASTALI_PK PRIMARY KEY(COMUNE,PROVINCIA,CODICECATASTALE)",
-                              ")"});
+                              "   CONSTRAINT CFCODICICATASTALI_PK PRIMARY KEY(COMUNE,PROVINCIA,CODICECATASTALE)", ")"});
 }
 
 void EliminaTabellaCodiciCatastali(IBTransaction *tr) { eseguiSenzaParametri(tr, {"DROP TABLE CFCODICICATASTALI"}); }
@@ -71,8 +70,16 @@ void SvuotaCodiciCatastali(IBTransaction *tr) { eseguiSenzaParametri(tr, {"DELET
 
 ScritturaCodiciCatastali::ScritturaCodiciCatastali(IBTransaction *tr) : q_(nullptr, tr->DefaultDatabase(), tr)
 {
-    q_.SQL = {"UPDATE OR INSERT INTO CFCODICICATASTALI(", "COMUNE,", "PROVINCIA,", "CODICECATASTALE", ")",
-              "VALUES(", ":COMUNE,", ":PROVINCIA,", ":CODICECATASTALE", ")"};
+    q_.SQL = {"UPDATE OR INSERT INTO CFCODICICATASTALI(",
+              "COMUNE,",
+              "PROVINCIA,",
+              "CODICECATASTALE",
+              ")",
+              "VALUES(",
+              ":COMUNE,",
+              ":PROVINCIA,",
+              ":CODICECATASTALE",
+              ")"};
     q_.Prepare();
 }
 

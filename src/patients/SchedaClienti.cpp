@@ -81,9 +81,15 @@ bool AggiornaSchedaCliente(IBTransaction *tr, const QString &codice,
 void ScriviDatiFiscali(IBTransaction *tr, const QString &codice, const DatiFiscaliCliente &dati)
 {
     IBQuery q(nullptr, tr->DefaultDatabase(), tr);
-    q.SQL = {"UPDATE CLIENTI SET", "RAGSOC=:RAGSOC,", "COGNOME=:COGNOME,", "NOME=:NOME,", "SESSO=:SESSO,",
-             "DATANASCITA=:DATANASCITA,", "LUOGONASCITA=:LUOGONASCITA,",
-             "PROVINCIADINASCITA=:PROVINCIADINASCITA,", "CF=:CF",
+    q.SQL = {"UPDATE CLIENTI SET",
+             "RAGSOC=:RAGSOC,",
+             "COGNOME=:COGNOME,",
+             "NOME=:NOME,",
+             "SESSO=:SESSO,",
+             "DATANASCITA=:DATANASCITA,",
+             "LUOGONASCITA=:LUOGONASCITA,",
+             "PROVINCIADINASCITA=:PROVINCIADINASCITA,",
+             "CF=:CF",
              "WHERE CODICE=CAST(:CODICE AS VARCHAR(255))"};
     q.SetParam("RAGSOC", testoCliente(dati.ragioneSociale));
     q.SetParam("COGNOME", testoCliente(dati.cognome));
@@ -101,8 +107,13 @@ int ClientiConCodiceFiscale(IBDatabase *db, const QString &codiceFiscale, const 
 {
     LetturaIsolata lettura(db, {OpzioneTransazione::Read, OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait});
     IBQuery &q = lettura.Query();
-    q.SQL = {"SELECT", "   COUNT(*) AS TOT", "FROM", "   CLIENTI", "WHERE",
-             "   (CF=CAST(:CF AS VARCHAR(255)))", "   AND(CODICE<>CAST(:CODICE AS VARCHAR(255)))"};
+    q.SQL = {"SELECT",
+             "   COUNT(*) AS TOT",
+             "FROM",
+             "   CLIENTI",
+             "WHERE",
+             "   (CF=CAST(:CF AS VARCHAR(255)))",
+             "   AND(CODICE<>CAST(:CODICE AS VARCHAR(255)))"};
     q.SetParam("CF", codiceFiscale);
     q.SetParam("CODICE", codiceEscluso);
     q.Open();

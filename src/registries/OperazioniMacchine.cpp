@@ -9,7 +9,8 @@ namespace {
 // A statement on one link of MACPRES, its two keys bound.
 void suLegame(IBQuery &q, const QString &inizio, const QString &macchina, const QString &prestazione)
 {
-    q.SQL = {inizio, QStringLiteral("WHERE (CODICEMACCHINA=:MACCHINA)"), QStringLiteral("AND(CODICEPRESTAZIONE=:PRESTAZIONE)")};
+    q.SQL = {inizio, QStringLiteral("WHERE (CODICEMACCHINA=:MACCHINA)"),
+             QStringLiteral("AND(CODICEPRESTAZIONE=:PRESTAZIONE)")};
     q.SetParam(QStringLiteral("MACCHINA"), macchina);
     q.SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
 }

@@ -40,7 +40,8 @@ void DuplicaPrestazioneStandard(IBTransaction *tr, const QString &sorgente, cons
         "TEMPOPERSONALENONMEDICO,PERCTEMPOSTRUTTTEO,PERCTEMPOSTRUTTREALE,PUNTEGGIO");
     IBQuery q(nullptr, tr->DefaultDatabase(), tr);
     q.SQL = {"INSERT INTO PRESTSTD(CODICEPRESTAZIONE," + colonne + ")", "SELECT CAST(:NUOVO AS VARCHAR(10))," + colonne,
-             QStringLiteral("FROM PRESTSTD"), QStringLiteral("WHERE CODICEPRESTAZIONE=CAST(:SORGENTE AS VARCHAR(255))")};
+             QStringLiteral("FROM PRESTSTD"),
+             QStringLiteral("WHERE CODICEPRESTAZIONE=CAST(:SORGENTE AS VARCHAR(255))")};
     q.SetParam(QStringLiteral("NUOVO"), nuovo);
     q.SetParam(QStringLiteral("SORGENTE"), sorgente);
     q.ExecSQL();
@@ -127,8 +128,10 @@ std::vector<TTablePrestaz::Riga> LeggiListino(IBTransaction *tr, const QString &
 {
     IBQuery q(nullptr, tr->DefaultDatabase(), tr);
     q.SQL = {QStringLiteral("SELECT CODICEPRESTAZIONE,DESCRIZIONE1,DESCRIZIONE2,"),
-             QStringLiteral("PREZZOUNITARIO,PERCENTUALE,PUNTEGGIO,DESCRIZIONEBREVE"), QStringLiteral(",TIPOSPESA"),
-             QStringLiteral("FROM PRESTAZ"), QStringLiteral("WHERE CODICEPROFESSIONISTA=:CODICE"),
+             QStringLiteral("PREZZOUNITARIO,PERCENTUALE,PUNTEGGIO,DESCRIZIONEBREVE"),
+             QStringLiteral(",TIPOSPESA"),
+             QStringLiteral("FROM PRESTAZ"),
+             QStringLiteral("WHERE CODICEPROFESSIONISTA=:CODICE"),
              QStringLiteral("ORDER BY CODICEPRESTAZIONE")};
     q.SetParam(QStringLiteral("CODICE"), professionista);
     std::vector<TTablePrestaz::Riga> righe;

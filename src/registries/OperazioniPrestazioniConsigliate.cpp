@@ -22,7 +22,10 @@ QString testoRicerca(const QString &t)
 }
 
 // A text bound against a code column, widened so that a longer text simply matches nothing.
-QString largo(const char *parametro) { return QStringLiteral("CAST(:%1 AS VARCHAR(255))").arg(QLatin1String(parametro)); }
+QString largo(const char *parametro)
+{
+    return QStringLiteral("CAST(:%1 AS VARCHAR(255))").arg(QLatin1String(parametro));
+}
 
 // The first row of a read in a fresh private snapshot of the archive; nothing when there is none.
 std::optional<QStringList> primaRiga(IBDatabase *db, const QStringList &sql,
@@ -133,11 +136,9 @@ std::optional<QString> NomePaziente(IBDatabase *db, const QString &codice)
 
 std::optional<DatiProfiloAgenda> MedicoConsigliate(IBDatabase *db, const QString &codice)
 {
-    const auto r = primaRiga(db,
-                             {QStringLiteral("SELECT DESCRIZIONE,CODICECOLLEGAMENTO FROM PROFAPP"),
-                              "WHERE CODICE=" + largo("CODICE")},
-                             {{QStringLiteral("CODICE"), codice}},
-                             {QStringLiteral("DESCRIZIONE"), QStringLiteral("CODICECOLLEGAMENTO")});
+    const auto r = primaRiga(
+        db, {QStringLiteral("SELECT DESCRIZIONE,CODICECOLLEGAMENTO FROM PROFAPP"), "WHERE CODICE=" + largo("CODICE")},
+        {{QStringLiteral("CODICE"), codice}}, {QStringLiteral("DESCRIZIONE"), QStringLiteral("CODICECOLLEGAMENTO")});
     if (!r)
         return std::nullopt;
     return DatiProfiloAgenda{r->value(0), r->value(1)};

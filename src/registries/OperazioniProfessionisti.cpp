@@ -7,7 +7,8 @@ namespace curavel {
 namespace {
 
 // The tables whose rows name a professional's code.
-const char *const TabelleProfessionista[] = {"PRESTAZ", "CONTIPR", "FATTURE", "PREFATT", "FATTUR2", "FATTUR3", "FTPROF"};
+const char *const TabelleProfessionista[] = {"PRESTAZ", "CONTIPR", "FATTURE", "PREFATT",
+                                             "FATTUR2", "FATTUR3", "FTPROF"};
 
 QVariantList valoriRiga(const IBQuery &q)
 {
