@@ -167,13 +167,13 @@ QStringList DifferenzeBrimo(const TabellaParadox &t, const IBQuery &cliente)
 
 void PreparaLetturaClienteBrimo(IBQuery &q)
 {
-    q.SQL = {QStringLiteral("SELECT"), QStringLiteral("RAGSOC,"), QStringLiteral("DATANASCITA,"),
-             QStringLiteral("LUOGONASCITA,"), QStringLiteral("INDIRIZZO,"), QStringLiteral("CAP,"),
-             QStringLiteral("CITTA,"), QStringLiteral("PROVINCIA,"), QStringLiteral("CF,"),
-             QStringLiteral("TELAB,"), QStringLiteral("TELUFF,"), QStringLiteral("TELCEL,"),
-             QStringLiteral("TELFAX,"), QStringLiteral("NOTE,"), QStringLiteral("SESSO,"),
-             QStringLiteral("EMAIL"), QStringLiteral("FROM"), QStringLiteral("CLIENTI"),
-             QStringLiteral("WHERE"), QStringLiteral("CODICE=:Codice")};
+    q.SQL = {QStringLiteral("SELECT"),        QStringLiteral("RAGSOC,"),       QStringLiteral("DATANASCITA,"),
+             QStringLiteral("LUOGONASCITA,"), QStringLiteral("INDIRIZZO,"),    QStringLiteral("CAP,"),
+             QStringLiteral("CITTA,"),        QStringLiteral("PROVINCIA,"),    QStringLiteral("CF,"),
+             QStringLiteral("TELAB,"),        QStringLiteral("TELUFF,"),       QStringLiteral("TELCEL,"),
+             QStringLiteral("TELFAX,"),       QStringLiteral("NOTE,"),         QStringLiteral("SESSO,"),
+             QStringLiteral("EMAIL"),         QStringLiteral("FROM"),          QStringLiteral("CLIENTI"),
+             QStringLiteral("WHERE"),         QStringLiteral("CODICE=:Codice")};
 }
 
 void ApriClienteBrimo(IBQuery &q, const QString &codice)

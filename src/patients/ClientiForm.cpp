@@ -240,7 +240,8 @@ void TClientiForm::colonneNome()
     } colonne[] = {
         {ColonnaNome::Cognome, "Campo COGNOME mancante. Verrà aggiunto ora",
          "Errore interno durante l'aggiunta del campo COGNOME"},
-        {ColonnaNome::Nome, "Campo NOME mancante. Verrà aggiunto ora", "Errore interno durante l'aggiunta del campo NOME"},
+        {ColonnaNome::Nome, "Campo NOME mancante. Verrà aggiunto ora",
+         "Errore interno durante l'aggiunta del campo NOME"},
     };
     for (const auto &c : colonne) {
         IBTransaction tr(nullptr, t->IBDatabase1);

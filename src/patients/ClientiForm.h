@@ -43,7 +43,7 @@ public:
 
     // ---- components
     IBQuery *QueryClienti;   // SELECT * FROM CLIENTI, main archive, default transaction
-    IBTransaction *Transazione2;  // fresh re-reads
+    IBTransaction *Transazione2; // fresh re-reads
     TRVMGrid *GridClienti;
     QStackedWidget *NotebookPagine;   // 0 "Pagina 1", 1 "Pagina 2"
     QStackedWidget *NotebookPagina1;  // 0 "Consultazione", 1 "Inserimento"

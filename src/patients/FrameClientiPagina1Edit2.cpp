@@ -616,8 +616,8 @@ bool TFrameClientiPagina1Edit2::Memorizza(const QString &codice, StatoEdit stato
                 EditCf->setFocus();
         }
     }
-    if (!fallito && !cf.isEmpty()
-        && ClientiConCodiceFiscale(tabX()->IBDatabase1, ApostrofoInAcuto(cf), EditCodice->text()) > 0)
+    if (!fallito && !cf.isEmpty() &&
+        ClientiConCodiceFiscale(tabX()->IBDatabase1, ApostrofoInAcuto(cf), EditCodice->text()) > 0)
         avviso(QStringLiteral("Attenzione: codice fiscale già presente"));
     if (leggera_) {
         if (EditCognome->text().isEmpty()) {

@@ -368,7 +368,8 @@ void TFrameProfessPrestazEdit::SourcePrestazBeforePost(int riga)
     const QVariant prezzo = TablePrestaz->Valore(riga, TTablePrestaz::PREZZOUNITARIO);
     if (StessoPrezzo(TTablePrestaz::TestoModifica(prezzo), PrezzoRicordato))
         return;
-    const std::optional<Importo> prezzo3 = nettoPrezzoFisso(TablePrestaz->Testo(riga, TTablePrestaz::CODICEPRESTAZIONE));
+    const std::optional<Importo> prezzo3 =
+        nettoPrezzoFisso(TablePrestaz->Testo(riga, TTablePrestaz::CODICEPRESTAZIONE));
     if (!prezzo3)
         return;
     const Importo p = TablePrestaz->Numero(riga, TTablePrestaz::PREZZOUNITARIO).value_or(Importo());

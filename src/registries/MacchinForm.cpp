@@ -206,8 +206,8 @@ void TMacchinForm::NuovaPrestazione()
         // the insert below finds a doubled link by the key
     }
     IBTransaction *tr = QueryAux1->Transaction();
-    if (!scrivi(tr, [&] { CollegaPrestazione(tr, macchina, prestazione); },
-                QStringLiteral("Errore interno: impossibile aggiungere la prestazione"), this))
+    const auto collega = [&] { CollegaPrestazione(tr, macchina, prestazione); };
+    if (!scrivi(tr, collega, QStringLiteral("Errore interno: impossibile aggiungere la prestazione"), this))
         return;
     ApriPrestazioni();
     posizionaPrestazione(prestazione, 0);
@@ -248,8 +248,8 @@ void TMacchinForm::EliminaPrestazione()
         return;
     const int riga = QueryPrestazioni->RecNo() - 1;
     IBTransaction *tr = QueryAux1->Transaction();
-    if (!scrivi(tr, [&] { ScollegaPrestazione(tr, macchina, prestazione); }, MessaggiEditazione::ErroreEliminazione,
-                this))
+    const auto scollega = [&] { ScollegaPrestazione(tr, macchina, prestazione); };
+    if (!scrivi(tr, scollega, MessaggiEditazione::ErroreEliminazione, this))
         return;
     ApriPrestazioni();
     posizionaPrestazione(QString(), riga);

@@ -6,7 +6,7 @@ namespace curavel {
 
 namespace {
 
-// The tables whose rows name a professional's code.
+// The tables that keep a professional's code after he is deleted.
 const char *const TabelleProfessionista[] = {"PRESTAZ", "CONTIPR", "FATTURE", "PREFATT",
                                              "FATTUR2", "FATTUR3", "FTPROF"};
 

@@ -65,9 +65,6 @@ const QString LegendaNote = QStringLiteral(
     "stampa di n copie");
 const QString AvvisoPremereNuovoProfess = MessaggiEditazione::PremereNuovo;
 
-// The tables that keep a professional's code after he is deleted.
-
-
 } // namespace
 
 TProfessForm::TProfessForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
