@@ -28,6 +28,7 @@
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "messaging/InsRichiamoForm.h"
+#include "messaging/LettureMessaggi.h"
 #include "messaging/ScrittureRichiami.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
@@ -651,17 +652,13 @@ bool TRichiamiForm::AgganciaCliente(const QString &codice, QString &ragSoc, QStr
     if (codice.isEmpty())
         return false;
     riavviaLettura();
-    IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
-    q.SQL = {QStringLiteral("SELECT RAGSOC,TELCEL,TELAB,EMAIL FROM CLIENTI"),
-             QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
-    q.SetParam(QStringLiteral("CODICE"), ApostrofoInAcuto(codice));
-    q.Open();
-    if (q.Eof())
+    const auto r = LeggiRecapitiCliente(TabX()->IBDatabase1, Transazione2, ApostrofoInAcuto(codice));
+    if (!r)
         return false;
-    ragSoc = q.Fields(0).AsString();
-    cellulare = q.Fields(1).AsString();
-    telefono = q.Fields(2).AsString();
-    email = q.Fields(3).AsString();
+    ragSoc = r->ragioneSociale;
+    cellulare = r->cellulare;
+    telefono = r->telefono;
+    email = r->email;
     return true;
 }
 

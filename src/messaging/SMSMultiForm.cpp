@@ -28,6 +28,7 @@
 #include "foundation/KitForm.h"
 #include "foundation/TabXForm.h"
 #include "messaging/DataModuleSMS.h"
+#include "messaging/LettureMessaggi.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -50,11 +51,6 @@ QString conteggio(int n)
         cifre.insert(i, QLatin1Char('.'));
     return n < 0 ? QLatin1Char('-') + cifre : cifre;
 }
-
-// The recipient: the recall mobile, or the mobile telephone when that is
-// missing or an empty text.
-const QString Recapito =
-    QStringLiteral("COALESCE(NULLIF(C.CELLRICHIAMIEAVVISI,''),NULLIF(C.TELCEL,''))");
 
 // A cell being typed into takes at most its field's size.
 class DelegatoAnteprima : public QStyledItemDelegate {
@@ -433,25 +429,9 @@ void TSMSMultiForm::Anteprima()
 
     // a snapshot of its own: what others booked since the window opened is seen
     LetturaIsolata lettura(TabX()->IBDatabase1);
-    const LetturaIsolata::Parametri intervallo = {{QStringLiteral("INIZIO"), *inizio},
-                                                  {QStringLiteral("FINE"), *fine}};
 
     // 3. client-days with more than one agenda row
-    QStringList conta = {QStringLiteral("SELECT COUNT(*) AS TOT FROM("),
-                         QStringLiteral("SELECT A.DATA,B.CODICECLIENTE"),
-                         QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
-                         QStringLiteral("(A.ID=B.IDSCHEDA)"),
-                         QStringLiteral("LEFT JOIN CLIENTI C ON"),
-                         QStringLiteral("(B.CODICECLIENTE=C.CODICE)"),
-                         QStringLiteral("WHERE (A.DATA>=:INIZIO)"),
-                         QStringLiteral("AND(A.DATA<=:FINE)"),
-                         QStringLiteral("AND(B.CODICECLIENTE IS NOT NULL)"),
-                         "AND(" + Recapito + " IS NOT NULL)"};
-    if (soloConsensi)
-        conta << QStringLiteral("AND(C.CONSENSO2AVVISOVISITE='1')");
-    conta << QStringLiteral("GROUP BY A.DATA,B.CODICECLIENTE") << QStringLiteral("HAVING COUNT(*)>1)");
-    const int doppi = lettura.Apri(conta, intervallo).Fields(0).AsInteger();
-    lettura.Query().Close();
+    const int doppi = GiorniClienteDoppi(lettura, *inizio, *fine, soloConsensi);
 
     // 4. one notice per client and day?
     bool unico = false;
@@ -465,19 +445,7 @@ void TSMSMultiForm::Anteprima()
     info.Mostra();
 
     // 6. the appointments of the range
-    IBQuery &q = lettura.Apri({QStringLiteral("SELECT A.DATA,B.CODICECLIENTE,B.COGNOMENOME,"),
-                               QStringLiteral("A.CODICEPROFESSIONISTA,B.ORA,"),
-                               Recapito + QStringLiteral(" AS RECAPITO,"),
-                               QStringLiteral("C.CONSENSO2AVVISOVISITE"),
-                               QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
-                               QStringLiteral("(A.ID=B.IDSCHEDA)"),
-                               QStringLiteral("LEFT JOIN CLIENTI C ON"),
-                               QStringLiteral("(B.CODICECLIENTE=C.CODICE)"),
-                               QStringLiteral("WHERE (A.DATA>=:INIZIO)"),
-                               QStringLiteral("AND(A.DATA<=:FINE)"),
-                               QStringLiteral("AND(B.CODICECLIENTE IS NOT NULL)"),
-                               QStringLiteral("ORDER BY A.DATA,B.CODICECLIENTE,B.ORA")},
-                              intervallo);
+    const std::vector<AppuntamentoDaAvvisare> daAvvisare = AppuntamentiDaAvvisare(lettura, *inizio, *fine);
 
     // 7. one message a row
     TDataModuleSMS &sms = SMS(DataModule());
@@ -491,20 +459,18 @@ void TSMSMultiForm::Anteprima()
         professionisti.insert(ComboSelProf->itemText(i));
     QStringList riepilogo;
     int appuntamenti = 0;
-    for (; !q.Eof(); q.Next()) {
+    for (const AppuntamentoDaAvvisare &a : daAvvisare) {
         ++appuntamenti;
-        const QString consenso = q.Fields(6).AsString();
-        const QString destinatario =
-            soloConsensi && consenso != QLatin1String("1") ? QString() : q.Fields(5).AsString();
+        const QString destinatario = soloConsensi && a.consenso != QLatin1String("1") ? QString() : a.recapito;
         if (destinatario.isEmpty())
             continue;
-        const QString cliente = q.Fields(1).AsString();
-        const QDate giorno = q.Fields(0).AsDate();
+        const QString &cliente = a.cliente;
+        const QDate giorno = a.data;
         if (unico && giorniCliente.contains({cliente, giorno}))
             continue;
         giorniCliente.insert({cliente, giorno});
-        const QString nome = q.Fields(2).AsString();
-        const QTime ora = q.Fields(4).AsTime();
+        const QString &nome = a.nome;
+        const QTime ora = a.ora;
         RigaAnteprima r;
         r.CodCli = cliente.left(TTabAnteprima::Dimensione(TTabAnteprima::CodCli));
         r.RagSoc = nome.left(TTabAnteprima::Dimensione(TTabAnteprima::RagSoc));
@@ -520,7 +486,7 @@ void TSMSMultiForm::Anteprima()
         }
         r.Ora = ora.toString(QStringLiteral("hh:mm"));
         r.Data = giorno;
-        r.Professionista = q.Fields(3).AsString().left(TTabAnteprima::Dimensione(TTabAnteprima::Professionista));
+        r.Professionista = a.professionista.left(TTabAnteprima::Dimensione(TTabAnteprima::Professionista));
         if (!professionisti.contains(r.Professionista)) {
             professionisti.insert(r.Professionista);
             ComboSelProf->addItem(r.Professionista);
@@ -528,7 +494,6 @@ void TSMSMultiForm::Anteprima()
         r.S = 1;
         righe << std::move(r);
     }
-    q.Close();
     ComboSelProf->setEditText(scelto);
 
     // 8. totals, the first row

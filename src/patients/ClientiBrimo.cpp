@@ -165,6 +165,39 @@ QStringList DifferenzeBrimo(const TabellaParadox &t, const IBQuery &cliente)
     return diverse;
 }
 
+void PreparaLetturaClienteBrimo(IBQuery &q)
+{
+    q.SQL = {QStringLiteral("SELECT"),        QStringLiteral("RAGSOC,"),       QStringLiteral("DATANASCITA,"),
+             QStringLiteral("LUOGONASCITA,"), QStringLiteral("INDIRIZZO,"),    QStringLiteral("CAP,"),
+             QStringLiteral("CITTA,"),        QStringLiteral("PROVINCIA,"),    QStringLiteral("CF,"),
+             QStringLiteral("TELAB,"),        QStringLiteral("TELUFF,"),       QStringLiteral("TELCEL,"),
+             QStringLiteral("TELFAX,"),       QStringLiteral("NOTE,"),         QStringLiteral("SESSO,"),
+             QStringLiteral("EMAIL"),         QStringLiteral("FROM"),          QStringLiteral("CLIENTI"),
+             QStringLiteral("WHERE"),         QStringLiteral("CODICE=:Codice")};
+}
+
+void ApriClienteBrimo(IBQuery &q, const QString &codice)
+{
+    q.Close();
+    q.SetParam(QStringLiteral("Codice"), codice);
+    q.Open();
+}
+
+void PreparaCodiceInAnagrafica(IBQuery &q)
+{
+    q.SQL = {QStringLiteral("SELECT * FROM CLIENTI"), QStringLiteral("WHERE CODICE=:Codice")};
+}
+
+bool CodiceInAnagrafica(IBQuery &q, const QString &codice)
+{
+    q.Close();
+    q.SetParam(QStringLiteral("Codice"), codice);
+    q.Open();
+    const bool presente = !q.Eof();
+    q.Close();
+    return presente;
+}
+
 void PreparaScritturaBrimo(IBQuery &q, bool aggiorna)
 {
     q.Close();

@@ -2,7 +2,7 @@
 // The clinical-chart program's clients (its Paradox CLIENTI.DB) as the
 // practice's client registry takes them: the link check, the values each
 // field gives a CLIENTI column, the comparison with a stored client and the
-// statement that writes one.
+// statements that look a client up, read and write one.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -38,6 +38,16 @@ std::vector<QVariant> ValoriBrimo(const TabellaParadox &tabella, const QString &
 // The columns of a stored client (a query over ColonneBrimo() but CODICE)
 // that differ from the current row of the table, by their labels.
 QStringList DifferenzeBrimo(const TabellaParadox &tabella, const IBQuery &cliente);
+
+// Prepares the read of a stored client's columns that DifferenzeBrimo
+// compares; ApriClienteBrimo opens it on one code (none stored: Eof).
+void PreparaLetturaClienteBrimo(IBQuery &q);
+void ApriClienteBrimo(IBQuery &q, const QString &codice);
+
+// Prepares the look-up of a code among the stored clients; CodiceInAnagrafica
+// runs it, in the query's transaction, and leaves it closed.
+void PreparaCodiceInAnagrafica(IBQuery &q);
+bool CodiceInAnagrafica(IBQuery &q, const QString &codice);
 
 // Prepares the INSERT (or UPDATE OR INSERT) of a client, every value bound.
 void PreparaScritturaBrimo(IBQuery &q, bool aggiorna);

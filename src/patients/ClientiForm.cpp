@@ -31,11 +31,13 @@
 #include "foundation/Utilita.h"
 #include "patients/ComuniClienti.h"
 #include "patients/ContabilitaClienti.h"
+#include "patients/ElenchiClienti.h"
 #include "patients/FrameClientiPagina1Edit1.h"
 #include "patients/FrameClientiPagina1Edit2.h"
 #include "patients/Pagina2Clienti.h"
 #include "patients/ProponiCFForm.h"
 #include "patients/RClientiAltForm.h"
+#include "patients/SchedaClienti.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -48,14 +50,6 @@ namespace {
 
 void errore(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Error, mbOK, parent); }
 void informazione(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Information, mbOK, parent); }
-
-// A text of the fiscal-code dialog as CLIENTI stores it: NULL when empty.
-QVariant testo(const QString &s, bool acuto = true)
-{
-    if (s.isEmpty())
-        return QVariant();
-    return acuto ? QVariant(ApostrofoInAcuto(s)) : QVariant(s);
-}
 
 } // namespace
 
@@ -73,10 +67,8 @@ TClientiForm::TClientiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     IBDatabase *db = TabX()->IBDatabase1;
     QueryClienti = new IBQuery(this, db, TabX()->IBTransaction1);
     QueryClienti->setObjectName(QStringLiteral("QueryClienti"));
-    QueryAux1 = new IBQuery(this, db, TabX()->IBTransaction1);
     Transazione2 = new IBTransaction(this, db);
     Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    QueryAux2 = new IBQuery(this, db, Transazione2);
 
     NotebookPagine = new QStackedWidget(this);
     NotebookPagine->setObjectName(QStringLiteral("NotebookPagine"));
@@ -208,7 +200,7 @@ void TClientiForm::inizializzazione()
     g->BeforeOpen = [this] {
         if (GridClienti->Tag == 1)
             return;
-        QueryClienti->SQL = {QStringLiteral("SELECT * FROM CLIENTI")};
+        PreparaElencoClienti(*QueryClienti);
         GridClienti->SQLIniziale = QueryClienti->SQL;
     };
     g->BeforeClose = [this] {
@@ -243,29 +235,25 @@ void TClientiForm::colonneNome()
 {
     TTabXForm *t = TabX();
     const struct {
-        const char *colonna, *mancante, *errore;
+        ColonnaNome colonna;
+        const char *mancante, *errore;
     } colonne[] = {
-        {"COGNOME", "Campo COGNOME mancante. Verrà aggiunto ora", "Errore interno durante l'aggiunta del campo COGNOME"},
-        {"NOME", "Campo NOME mancante. Verrà aggiunto ora", "Errore interno durante l'aggiunta del campo NOME"},
+        {ColonnaNome::Cognome, "Campo COGNOME mancante. Verrà aggiunto ora",
+         "Errore interno durante l'aggiunta del campo COGNOME"},
+        {ColonnaNome::Nome, "Campo NOME mancante. Verrà aggiunto ora",
+         "Errore interno durante l'aggiunta del campo NOME"},
     };
     for (const auto &c : colonne) {
         IBTransaction tr(nullptr, t->IBDatabase1);
-        IBQuery q(nullptr, t->IBDatabase1, &tr);
         try {
             GuardiaScrittura lettura(&tr, GuardiaScrittura::Fine::Chiudendo);
-            q.SQL = {"SELECT *", "FROM RDB$RELATION_FIELDS", "WHERE RDB$RELATION_NAME='CLIENTI'",
-                     "AND RDB$FIELD_NAME=:CAMPO"};
-            q.SetParam("CAMPO", QString::fromLatin1(c.colonna));
-            q.Open();
-            const bool presente = !q.Eof();
-            q.Close();
+            const bool presente = ColonnaNomePresente(&tr, c.colonna);
             lettura.Conferma();
             if (presente)
                 continue;
             Avviso(QString::fromUtf8(c.mancante), this);
             GuardiaScrittura aggiunta(&tr, GuardiaScrittura::Fine::Chiudendo);
-            q.SQL = {"ALTER TABLE CLIENTI", "ADD " + QString::fromLatin1(c.colonna) + " VARCHAR(64)"};
-            q.ExecSQL();
+            AggiungiColonnaNome(&tr, c.colonna);
             aggiunta.Conferma();
             // the main transaction sees the new column only once it starts again
             if (t->IBTransaction1->InTransaction()) {
@@ -333,12 +321,7 @@ bool TClientiForm::Localizza(const QString &codice)
 bool TClientiForm::rilettura(const QString &codice)
 {
     RiavviaTransazione(Transazione2);
-    QueryAux2->Close();
-    QueryAux2->SQL = {"SELECT * FROM CLIENTI WHERE CODICE=CAST(:CODICE AS VARCHAR(255))"};
-    QueryAux2->SetParam("CODICE", codice);
-    QueryAux2->Open();
-    const bool c = !QueryAux2->Eof();
-    QueryAux2->Close();
+    const bool c = ClienteEsistente(Transazione2, codice);
     if (!c)
         Avviso(MessaggiEditazione::GiaCancellato, this);
     return c;
@@ -431,13 +414,7 @@ bool TClientiForm::chiudiCodice(TQelIn1Form *dialogo)
     if (!FormatiLibreria().StrToInt(testo))
         return rifiuta("Inserire un codice numerico valido");
     RiavviaTransazione(Transazione2);
-    QueryAux2->Close();
-    QueryAux2->SQL = {"SELECT * FROM CLIENTI", "WHERE CODICE=CAST(:CODICE AS VARCHAR(255))"};
-    QueryAux2->SetParam("CODICE", testo);
-    QueryAux2->Open();
-    const bool inUso = !QueryAux2->Eof();
-    QueryAux2->Close();
-    if (inUso)
+    if (ClienteEsistente(Transazione2, testo))
         return rifiuta("Il codice inserito è già in uso");
     return true;
 }
@@ -543,13 +520,10 @@ void TClientiForm::Elimina()
     if (!Conferma(MessaggiEditazione::DomandaEliminazione, this))
         return;
     const int riga = QueryClienti->RecNo() - 1;
-    IBTransaction *tr = QueryAux1->Transaction();
+    IBTransaction *tr = TabX()->IBTransaction1;
     try {
         GuardiaScrittura g(tr);
-        QueryAux1->Close();
-        QueryAux1->SQL = {"DELETE FROM CLIENTI", "WHERE CODICE=CAST(:CODICE AS VARCHAR(255))"};
-        QueryAux1->SetParam("CODICE", codice);
-        QueryAux1->ExecSQL();
+        EliminaCliente(tr, codice);
         g.Conferma();
     } catch (const IBError &) {
         errore(MessaggiEditazione::ErroreEliminazione, this);
@@ -698,32 +672,21 @@ void TClientiForm::ProponiCF()
     }
     if (ExecModal(&dialogo) != mrOk)
         return;
-    const QString ragSoc = dialogo.MemoRagSoc->toPlainText().replace('\n', QStringLiteral("\r\n"));
-    const QString cognome = dialogo.EditCognome->text(), nome = dialogo.EditNome->text();
-    const QString sesso = dialogo.ComboSesso->currentText();
-    const auto data = FormatiLibreria().StrToDate(dialogo.EditDataNascita->text());
-    const QString luogo = dialogo.EditLuogoNascita->text(), provincia = dialogo.EditProvincia->text();
-    const QString cf = dialogo.EditCF->text();
+    DatiFiscaliCliente dati;
+    dati.ragioneSociale = dialogo.MemoRagSoc->toPlainText().replace('\n', QStringLiteral("\r\n"));
+    dati.cognome = dialogo.EditCognome->text();
+    dati.nome = dialogo.EditNome->text();
+    dati.sesso = dialogo.ComboSesso->currentText();
+    dati.nascita = FormatiLibreria().StrToDate(dialogo.EditDataNascita->text());
+    dati.luogoNascita = dialogo.EditLuogoNascita->text();
+    dati.provinciaNascita = dialogo.EditProvincia->text();
+    dati.codiceFiscale = dialogo.EditCF->text();
     blocco.Rilascia();
 
-    IBTransaction *tr = QueryAux1->Transaction();
-    QueryAux1->Close();
-    QueryAux1->SQL = {"UPDATE CLIENTI SET", "RAGSOC=:RAGSOC,", "COGNOME=:COGNOME,", "NOME=:NOME,", "SESSO=:SESSO,",
-                      "DATANASCITA=:DATANASCITA,", "LUOGONASCITA=:LUOGONASCITA,",
-                      "PROVINCIADINASCITA=:PROVINCIADINASCITA,", "CF=:CF",
-                      "WHERE CODICE=CAST(:CODICE AS VARCHAR(255))"};
+    IBTransaction *tr = TabX()->IBTransaction1;
     try {
         GuardiaScrittura g(tr);
-        QueryAux1->SetParam("RAGSOC", testo(ragSoc));
-        QueryAux1->SetParam("COGNOME", testo(cognome));
-        QueryAux1->SetParam("NOME", testo(nome));
-        QueryAux1->SetParam("SESSO", testo(sesso, false));
-        QueryAux1->SetParam("DATANASCITA", data ? QVariant(*data) : QVariant());
-        QueryAux1->SetParam("LUOGONASCITA", testo(luogo));
-        QueryAux1->SetParam("PROVINCIADINASCITA", testo(provincia));
-        QueryAux1->SetParam("CF", testo(cf, false));
-        QueryAux1->SetParam("CODICE", codice);
-        QueryAux1->ExecSQL();
+        ScriviDatiFiscali(tr, codice, dati);
         g.Conferma();
     } catch (const IBError &e) {
         errore("Errore interno durante il salvataggio delle modifiche\r\n" + e.Messaggio(), this);

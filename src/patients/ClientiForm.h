@@ -43,9 +43,7 @@ public:
 
     // ---- components
     IBQuery *QueryClienti;   // SELECT * FROM CLIENTI, main archive, default transaction
-    IBQuery *QueryAux1;      // writes, same transaction
-    IBQuery *QueryAux2;      // fresh re-reads, on Transazione2
-    IBTransaction *Transazione2;
+    IBTransaction *Transazione2; // fresh re-reads
     TRVMGrid *GridClienti;
     QStackedWidget *NotebookPagine;   // 0 "Pagina 1", 1 "Pagina 2"
     QStackedWidget *NotebookPagina1;  // 0 "Consultazione", 1 "Inserimento"

@@ -1,6 +1,7 @@
 #include "patients/ContabilitaClienti.h"
 
 #include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
 #include "platform/IBDatabase.h"
 #include "platform/Paradox.h"
 
@@ -68,6 +69,41 @@ bool LeggiDatiContabili(TTabXForm *t, const QString &codice, DatiContabiliClient
             v("CodiceBancaABI"), v("CodiceSportelloCAB"), v("NContoCorrente"), v("SpeseIncasso"),
             v("Info2"),          v("NaturaGiuridica"),    v("Conto")};
     return true;
+}
+
+bool ScriviDatiContabiliFB(IBTransaction *tr, const DatiContabiliCliente &dati)
+{
+    auto valore = [](const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {"UPDATE CLIENTI SET",
+             "   CODICEPAGAMENTO=:CODICEPAGAMENTO,",
+             "   CODICEBANCA=:CODICEBANCA,",
+             "   DESCRIZIONEBANCA=:DESCRIZIONEBANCA,",
+             "   CODICEBANCAABI=:CODICEBANCAABI,",
+             "   CODICESPORTELLOCAB=:CODICESPORTELLOCAB,",
+             "   NCONTOCORRENTE=:NCONTOCORRENTE,",
+             "   SPESEINCASSO=:SPESEINCASSO,",
+             "   INFO2=:INFO2,",
+             "   NATURAGIURIDICA=:NATURAGIURIDICA,",
+             "   CONTO=:CONTO",
+             "WHERE",
+             "  CODICE=:CODICE"};
+    q.SetParam("CODICEPAGAMENTO", valore(dati.CodicePagamento));
+    q.SetParam("CODICEBANCA", valore(dati.CodiceBanca));
+    q.SetParam("DESCRIZIONEBANCA", valore(ApostrofoInAcuto(dati.DescrizioneBanca)));
+    q.SetParam("CODICEBANCAABI", valore(dati.CodiceBancaABI));
+    q.SetParam("CODICESPORTELLOCAB", valore(dati.CodiceSportelloCAB));
+    q.SetParam("NCONTOCORRENTE", valore(dati.NContoCorrente));
+    q.SetParam("SPESEINCASSO", valore(dati.SpeseIncasso));
+    q.SetParam("INFO2", valore(dati.Info2));
+    q.SetParam("NATURAGIURIDICA", valore(dati.NaturaGiuridica));
+    q.SetParam("CONTO", valore(dati.Conto));
+    q.SetParam("CODICE", dati.Codice);
+    q.ExecSQL();
+    if (q.RowsAffected() == 1)
+        return true;
+    q.ScriviErrore();
+    return false;
 }
 
 bool DecodificaTabBDE(QString &campo, TabellaParadox *tabella, const QString &codice)

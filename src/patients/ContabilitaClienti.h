@@ -7,6 +7,7 @@
 
 namespace curavel {
 
+class IBTransaction;
 class TTabXForm;
 class TabellaParadox;
 
@@ -29,6 +30,11 @@ struct DatiContabiliCliente {
 // Reads the client's record; false when there is none. A failure of the
 // store passes to the caller (ParadoxError, IBError).
 bool LeggiDatiContabili(TTabXForm *t, const QString &codice, DatiContabiliCliente &dati);
+// Writes the page-2 fields of the record dati.Codice in the Firebird store, in
+// the caller's transaction (tr, of IBDatabase5), committing nothing: each
+// empty text as NULL, the bank's description with "´". True when it wrote the
+// one record; otherwise the statement is written to "Errore.sql". Throws IBError.
+bool ScriviDatiContabiliFB(IBTransaction *tr, const DatiContabiliCliente &dati);
 
 // Positions the code table on Codice = codice; found: true, and campo (a
 // field name on the way in) becomes that field's text; otherwise false and

@@ -15,6 +15,7 @@
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "patients/NormConForm.h"
+#include "patients/SchedaClienti.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 #include "platform/IniFile.h"
@@ -94,15 +95,8 @@ TContoForm::TContoForm(QWidget *owner, const QString &codicePersona, const QStri
 
     // the client's name, from the main archive
     if (TipoSoggetto == "cliente" && TabX()->IBDatabase1->Connected()) {
-        LetturaIsolata lettura(TabX()->IBDatabase1, {OpzioneTransazione::Read, OpzioneTransazione::Concurrency,
-                                                     OpzioneTransazione::NoWait});
-        IBQuery &q = lettura.Query();
-        q.SQL = {"SELECT RAGSOC FROM CLIENTI", "WHERE CODICE=:CODICE"};
-        q.SetParam("CODICE", CodicePersona);
-        q.Open();
-        if (!q.Eof())
-            MemoRagSoc->setPlainText(q.FieldByName("RAGSOC").AsString());
-        q.Close();
+        if (const auto ragSoc = RagioneSocialeCliente(TabX()->IBDatabase1, CodicePersona))
+            MemoRagSoc->setPlainText(*ragSoc);
     }
 
     const QString contab = TabX()->GetV(ChiaveContesto::ContabDir);

@@ -24,6 +24,7 @@
 #include "foundation/Utilita.h"
 #include "patients/ComuniClienti.h"
 #include "patients/ProponiCFForm.h"
+#include "patients/SchedaClienti.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -281,18 +282,13 @@ void TFrameClientiPagina1Edit2::collegaSegnali()
     Collega(ButtonPersonaCollegata, &QPushButton::clicked, this, [this] { ricerca(4); });
 }
 
-void TFrameClientiPagina1Edit2::caricaLista(QComboBox *c, const QString &tabella, bool ordinata)
+void TFrameClientiPagina1Edit2::caricaLista(QComboBox *c, ElencoScheda elenco, bool ordinata)
 {
     c->clear();
     c->addItem(QString());
     TTabXForm *t = tabX();
     t->IBTransaction1->Assicura();
-    IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
-    q.SQL = {"SELECT DESCRIZIONE FROM " + tabella, "ORDER BY DESCRIZIONE"};
-    q.Open();
-    QStringList voci;
-    for (; !q.Eof(); q.Next())
-        voci << q.Fields(0).AsString();
+    QStringList voci = VociElencoScheda(t->IBTransaction1, elenco);
     if (ordinata)
         voci.sort();
     c->addItems(voci);
@@ -302,11 +298,11 @@ void TFrameClientiPagina1Edit2::Inizializza()
 {
     TTabXForm *t = tabX();
     ButtonPagina2->setEnabled(t->GetV(ChiaveContesto::AttivaContabilita) == "Si");
-    caricaLista(ComboStatus, QStringLiteral("STATUS"));
-    caricaLista(ComboMotivoRichiamo, QStringLiteral("MOTIVI"));
-    caricaLista(ComboAzioneRichiamo, QStringLiteral("AZIONE"));
-    caricaLista(ComboClassificazione1, QStringLiteral("CLCLI1"));
-    caricaLista(ComboClassificazione2, QStringLiteral("CLCLI2"));
+    caricaLista(ComboStatus, ElencoScheda::Status);
+    caricaLista(ComboMotivoRichiamo, ElencoScheda::Motivi);
+    caricaLista(ComboAzioneRichiamo, ElencoScheda::Azioni);
+    caricaLista(ComboClassificazione1, ElencoScheda::Classificazione1);
+    caricaLista(ComboClassificazione2, ElencoScheda::Classificazione2);
     const QString c1 = Impostazione::Testo(t, Chiave::PersEticClass1);
     const QString c2 = Impostazione::Testo(t, Chiave::PersEticClass2);
     if (!c1.isEmpty())
@@ -316,7 +312,7 @@ void TFrameClientiPagina1Edit2::Inizializza()
     const bool infortunistica = Impostazione::Attiva(t, Chiave::CollInfortunistica);
     PanelInfortunistica->setVisible(infortunistica);
     if (infortunistica)
-        caricaLista(ComboInfortunistica, QStringLiteral("INFORTUNISTICA"), false);
+        caricaLista(ComboInfortunistica, ElencoScheda::Infortunistica, false);
     leggera_ = curavel::SchedaLeggera(t);
     if (leggera_)
         applicaSchedaLeggera();
@@ -620,21 +616,9 @@ bool TFrameClientiPagina1Edit2::Memorizza(const QString &codice, StatoEdit stato
                 EditCf->setFocus();
         }
     }
-    if (!fallito && !cf.isEmpty()) {
-        TTabXForm *t = tabX();
-        LetturaIsolata lettura(t->IBDatabase1, {OpzioneTransazione::Read, OpzioneTransazione::Concurrency,
-                                                OpzioneTransazione::NoWait});
-        IBQuery &q = lettura.Query();
-        q.SQL = {"SELECT", "   COUNT(*) AS TOT", "FROM", "   CLIENTI", "WHERE",
-                 "   (CF=CAST(:CF AS VARCHAR(255)))", "   AND(CODICE<>CAST(:CODICE AS VARCHAR(255)))"};
-        q.SetParam("CF", ApostrofoInAcuto(cf));
-        q.SetParam("CODICE", EditCodice->text());
-        q.Open();
-        const int tot = q.FieldByName("TOT").AsInteger();
-        q.Close();
-        if (tot > 0)
-            avviso(QStringLiteral("Attenzione: codice fiscale già presente"));
-    }
+    if (!fallito && !cf.isEmpty() &&
+        ClientiConCodiceFiscale(tabX()->IBDatabase1, ApostrofoInAcuto(cf), EditCodice->text()) > 0)
+        avviso(QStringLiteral("Attenzione: codice fiscale già presente"));
     if (leggera_) {
         if (EditCognome->text().isEmpty()) {
             avviso(QStringLiteral("E' necessario inserire il cognome"));
@@ -749,35 +733,23 @@ bool TFrameClientiPagina1Edit2::scrivi(const QString &codice, StatoEdit stato)
         metti("PERSONACOLLEGATA", ApostrofoInAcuto(EditPersonaCollegata->text()));
 
     TTabXForm *t = tabX();
-    IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
-    q.SQL = {"UPDATE CLIENTI SET"};
-    for (size_t i = 0; i < valori.size(); ++i)
-        q.SQL << valori[i].first + "=:" + valori[i].first + (i + 1 < valori.size() ? "," : "");
-    q.SQL << "WHERE CODICE=:CODICE_CLIENTE";
+    TDataModuleCuravelF *dm = *RifDataModule;
+    // a new card whose key row went with an earlier failed save gets it
+    // back in the same transaction as its update
+    std::function<void()> senzaRiga;
+    if (stato == StatoEdit::Inserimento)
+        senzaRiga = [dm, codice] { dm->InserisciChiaveCliente(codice, false); };
     bool riuscito = false;
     try {
         GuardiaScrittura g(t->IBTransaction1);
-        for (const auto &[colonna, v] : valori)
-            q.SetParam(colonna, v);
-        q.SetParam("CODICE_CLIENTE", codice);
-        q.ExecSQL();
-        // a new card whose key row went with an earlier failed save gets it
-        // back in the same transaction as its update
-        if (q.RowsAffected() == 0 && stato == StatoEdit::Inserimento) {
-            (*RifDataModule)->InserisciChiaveCliente(codice, false);
-            q.ExecSQL();
-        }
-        riuscito = q.RowsAffected() == 1;
+        riuscito = AggiornaSchedaCliente(t->IBTransaction1, codice, valori, senzaRiga);
         if (riuscito)
             g.Conferma();
-        else
-            q.ScriviErrore();
     } catch (const IBError &) {
         riuscito = false;
     }
     if (riuscito)
         return true;
-    TDataModuleCuravelF *dm = *RifDataModule;
     SalvataggioFallito(t->IBTransaction1, stato, [dm, codice] { dm->CancellaChiaveCliente(codice); }, this);
     return false;
 }

@@ -25,6 +25,7 @@ namespace curavel {
 
 class IBQuery;
 class TEditData;
+enum class ElencoScheda;
 class TDataModuleCuravelF;
 class TTabXForm;
 
@@ -78,7 +79,7 @@ private:
     QVBoxLayout *creaColonnaPulsanti();
     void collegaSegnali();
     void applicaSchedaLeggera();
-    void caricaLista(QComboBox *lista, const QString &tabella, bool ordinata = true);
+    void caricaLista(QComboBox *lista, ElencoScheda elenco, bool ordinata = true);
     // exit checks; false sends the focus back to the field
     bool uscitaCodice(QLineEdit *campo, bool (TFrameClientiPagina1Edit2::*decodifica)(), const char *avviso);
     bool uscitaCf();

@@ -35,8 +35,6 @@ void rifocalizza(QWidget *campo)
     QTimer::singleShot(0, campo, [campo] { campo->setFocus(Qt::OtherFocusReason); });
 }
 
-QVariant valore(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
-
 } // namespace
 
 TFrameClientiPagina2Edit2::TFrameClientiPagina2Edit2(QWidget *parent, TDataModuleCuravelF **rifDataModule)
@@ -414,39 +412,23 @@ bool TFrameClientiPagina2Edit2::Memorizza(const QString &codice)
         }
     }
 
-    IBQuery q(nullptr, t->IBDatabase5, t->IBTransaction5);
-    q.SQL = {"UPDATE CLIENTI SET",
-             "   CODICEPAGAMENTO=:CODICEPAGAMENTO,",
-             "   CODICEBANCA=:CODICEBANCA,",
-             "   DESCRIZIONEBANCA=:DESCRIZIONEBANCA,",
-             "   CODICEBANCAABI=:CODICEBANCAABI,",
-             "   CODICESPORTELLOCAB=:CODICESPORTELLOCAB,",
-             "   NCONTOCORRENTE=:NCONTOCORRENTE,",
-             "   SPESEINCASSO=:SPESEINCASSO,",
-             "   INFO2=:INFO2,",
-             "   NATURAGIURIDICA=:NATURAGIURIDICA,",
-             "   CONTO=:CONTO",
-             "WHERE",
-             "  CODICE=:CODICE"};
+    DatiContabiliCliente dati;
+    dati.Codice = codice;
+    dati.CodicePagamento = EditCodicePagamento->text();
+    dati.CodiceBanca = EditCodiceBanca->text();
+    dati.DescrizioneBanca = EditDescrizioneBanca->text();
+    dati.CodiceBancaABI = EditCodiceBancaABI->text();
+    dati.CodiceSportelloCAB = EditCodiceSportelloCAB->text();
+    dati.NContoCorrente = EditNContoCorrente->text();
+    dati.SpeseIncasso = spese;
+    dati.Info2 = EditCodiceNsBanca->text();
+    dati.NaturaGiuridica = EditNaturaGiuridica->text();
+    dati.Conto = EditConto->text();
     try {
         RiavviaTransazione(t->IBTransaction5);
         GuardiaScrittura g(t->IBTransaction5);
-        q.SetParam("CODICEPAGAMENTO", valore(EditCodicePagamento->text()));
-        q.SetParam("CODICEBANCA", valore(EditCodiceBanca->text()));
-        q.SetParam("DESCRIZIONEBANCA", valore(ApostrofoInAcuto(EditDescrizioneBanca->text())));
-        q.SetParam("CODICEBANCAABI", valore(EditCodiceBancaABI->text()));
-        q.SetParam("CODICESPORTELLOCAB", valore(EditCodiceSportelloCAB->text()));
-        q.SetParam("NCONTOCORRENTE", valore(EditNContoCorrente->text()));
-        q.SetParam("SPESEINCASSO", valore(spese));
-        q.SetParam("INFO2", valore(EditCodiceNsBanca->text()));
-        q.SetParam("NATURAGIURIDICA", valore(EditNaturaGiuridica->text()));
-        q.SetParam("CONTO", valore(EditConto->text()));
-        q.SetParam("CODICE", codice);
-        q.ExecSQL();
-        if (q.RowsAffected() != 1) {
-            q.ScriviErrore();
+        if (!ScriviDatiContabiliFB(t->IBTransaction5, dati))
             throw IBError(scomparso, 0, {});
-        }
         g.Conferma();
         return true;
     } catch (const IBError &e) {

@@ -24,6 +24,7 @@
 #include "foundation/KitForm.h"
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/Utilita.h"
+#include "patients/CodiciCatastali.h"
 #include "patients/ComuniClienti.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
@@ -119,22 +120,6 @@ QStringList righeFile(const QString &file)
     return r;
 }
 
-bool tabellaPresente(IBDatabase *db, IBTransaction *tr)
-{
-    IBQuery q(nullptr, db, tr);
-    q.SQL = {"SELECT RDB$RELATION_NAME", "FROM RDB$RELATIONS", "WHERE RDB$RELATION_NAME='CFCODICICATASTALI'"};
-    q.Open();
-    return !q.Eof();
-}
-
-void esegui(IBDatabase *db, IBTransaction *tr, const QStringList &sql)
-{
-    IBQuery q(nullptr, db, tr);
-    q.ParamCheck = false;
-    q.SQL = sql;
-    q.ExecSQL();
-}
-
 } // namespace
 
 TProponiCFForm::TProponiCFForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
@@ -218,17 +203,11 @@ TProponiCFForm::TProponiCFForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
 
 bool TProponiCFForm::VerificaCodiciCatastali()
 {
-    IBDatabase *db = TabX()->IBDatabase1;
-    LetturaIsolata lettura(db, {OpzioneTransazione::Read, OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait});
-    IBQuery &q = lettura.Query();
-    if (!tabellaPresente(db, &lettura.Transazione()))
+    const std::optional<int> righe = ContaCodiciCatastali(TabX()->IBDatabase1);
+    if (!righe)
         throw ErroreProponiCF(QStringLiteral(
             "Tabella dei codici catastali mancante:\rè necessario acquisire il file dei codici catastali"));
-    q.SQL = {"SELECT COUNT(*) AS TOT", "FROM CFCODICICATASTALI"};
-    q.Open();
-    const bool vuota = q.FieldByName("TOT").AsInteger() == 0;
-    q.Close();
-    if (vuota)
+    if (*righe == 0)
         throw ErroreProponiCF(QStringLiteral(
             "Tabella dei codici catastali vuota:\rè necessario acquisire il file dei codici catastali"));
     return true;
@@ -266,21 +245,15 @@ void TProponiCFForm::CaricaCodiciCatastali(const QString &file)
     tr.Params = {OpzioneTransazione::Write, OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     try {
         std::optional<GuardiaScrittura> g(std::in_place, &tr, GuardiaScrittura::Fine::Chiudendo);
-        if (!tabellaPresente(db, &tr)) {
+        if (!TabellaCodiciCatastaliPresente(&tr)) {
             // a table only: nothing of the operator's is lost by creating it first
-            esegui(db, &tr,
-                   {"CREATE TABLE CFCODICICATASTALI(", "   COMUNE VARCHAR(100),", "   PROVINCIA VARCHAR(5),",
-                    "   CODICECATASTALE VARCHAR(4),",
-                    "   CONSTRAINT CFCODICICATASTALI_PK PRIMARY KEY(COMUNE,PROVINCIA,CODICECATASTALE)", ")"});
+            CreaTabellaCodiciCatastali(&tr);
             g->Conferma();
             creata = true;
             g.emplace(&tr, GuardiaScrittura::Fine::Chiudendo);
         }
-        esegui(db, &tr, {"DELETE FROM CFCODICICATASTALI"});
-        IBQuery q(nullptr, db, &tr);
-        q.SQL = {"UPDATE OR INSERT INTO CFCODICICATASTALI(", "COMUNE,", "PROVINCIA,", "CODICECATASTALE", ")",
-                 "VALUES(", ":COMUNE,", ":PROVINCIA,", ":CODICECATASTALE", ")"};
-        q.Prepare();
+        SvuotaCodiciCatastali(&tr);
+        ScritturaCodiciCatastali scrittura(&tr);
         const qint64 totale = righe.size();
         int percentuale = -1;
         for (qint64 n = 0; n < totale; ++n) {
@@ -294,23 +267,21 @@ void TProponiCFForm::CaricaCodiciCatastali(const QString &file)
                 percentuale = p;
                 info.Avanzamento(n + 1, totale);
             }
-            q.SetParam("CODICECATASTALE", ApostrofoInAcuto(EstraiElementoW(riga, 1, QLatin1Char(';'))));
-            q.SetParam("PROVINCIA", ApostrofoInAcuto(EstraiElementoW(riga, 2, QLatin1Char(';'))));
-            q.SetParam("COMUNE", ApostrofoInAcuto(EstraiElementoW(riga, 3, QLatin1Char(';'))));
             try {
-                q.ExecSQL();
+                scrittura.Scrivi(EstraiElementoW(riga, 1, QLatin1Char(';')), EstraiElementoW(riga, 2, QLatin1Char(';')),
+                                 EstraiElementoW(riga, 3, QLatin1Char(';')));
             } catch (const IBError &e) {
                 throw ErroreProponiCF(ErroreAggiornamento + "Riga " + QString::number(n + 2) + ": " + e.Messaggio());
             }
         }
-        q.Close();
+        scrittura.Chiudi();
         g->Conferma();
     } catch (...) {
         // a table made for this load and left empty by it goes again
         if (creata) {
             try {
                 GuardiaScrittura d(&tr, GuardiaScrittura::Fine::Chiudendo);
-                esegui(db, &tr, {"DROP TABLE CFCODICICATASTALI"});
+                EliminaTabellaCodiciCatastali(&tr);
                 d.Conferma();
             } catch (const IBError &) {
             }
@@ -393,27 +364,13 @@ QString TProponiCFForm::CodiceFiscale(const QString &cognome, const QString &nom
 
 QString TProponiCFForm::CalcolaCF()
 {
-    // read committed: a table loaded a moment ago is read as it now stands,
-    // whatever snapshot the window's own transaction holds
-    TTabXForm *t = TabX();
-    LetturaIsolata lettura(t->IBDatabase1, {OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion,
-                                            OpzioneTransazione::Read});
-    IBQuery &q = lettura.Query();
-    q.SQL = {"SELECT CODICECATASTALE", "FROM CFCODICICATASTALI",
-             "WHERE (UPPER(COMUNE)=CAST(:COMUNE AS VARCHAR(255)))",
-             "AND(UPPER(PROVINCIA)=CAST(:PROVINCIA AS VARCHAR(255)))"};
-    q.SetParam("COMUNE", ApostrofoInAcuto(maiuscoleAZ(EditLuogoNascita->text())));
-    q.SetParam("PROVINCIA", ApostrofoInAcuto(maiuscoleAZ(EditProvincia->text())));
-    q.Open();
-    QString catastale;
-    int trovati = 0;
-    for (; !q.Eof() && trovati < 2; q.Next(), ++trovati)
-        catastale = q.FieldByName("CODICECATASTALE").AsString();
-    q.Close();
-    if (trovati != 1)
+    const QStringList codici =
+        CodiciCatastaliComune(TabX()->IBDatabase1, ApostrofoInAcuto(maiuscoleAZ(EditLuogoNascita->text())),
+                              ApostrofoInAcuto(maiuscoleAZ(EditProvincia->text())));
+    if (codici.size() != 1)
         throw ErroreProponiCF(QStringLiteral("Non è stato possibile identificare chiaramente il luogo di nascita"));
     const QDate nascita = FormatiLibreria().StrToDate(EditDataNascita->text()).value_or(QDate());
-    return CodiceFiscale(EditCognome->text(), EditNome->text(), ComboSesso->currentText(), nascita, catastale);
+    return CodiceFiscale(EditCognome->text(), EditNome->text(), ComboSesso->currentText(), nascita, codici.first());
 }
 
 void TProponiCFForm::ProponiCF()

@@ -19,7 +19,6 @@
 #include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/TabXForm.h"
-#include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 
@@ -199,22 +198,20 @@ TRClientiAltForm::TRClientiAltForm(QWidget *owner, TDataModuleCuravelF **rifData
     SettaggioInterfaccia();
 }
 
-void TRClientiAltForm::azzera(IBQuery *q, TModelloQuery *m, QTableView *g) { apri(q, m, g, QString(), QString()); }
+void TRClientiAltForm::azzera(IBQuery *q, TModelloQuery *m, QTableView *g)
+{
+    apri(q, m, g, ColonnaRicercaClienti::Codice, QString());
+}
 
 // The list reopened: all clients by code, or those whose column holds the text.
-void TRClientiAltForm::apri(IBQuery *q, TModelloQuery *m, QTableView *g, const QString &colonna,
+void TRClientiAltForm::apri(IBQuery *q, TModelloQuery *m, QTableView *g, ColonnaRicercaClienti colonna,
                             const QString &testo)
 {
     q->Close();
     m->Ricarica();
     if (!q->Database() || !q->Database()->Connected())
         return;
-    q->SQL = {QStringLiteral("SELECT * FROM CLIENTI")};
-    if (!colonna.isEmpty() && !testo.isEmpty()) {
-        q->SQL << QStringLiteral("WHERE %1 LIKE CAST(:FILTRO AS VARCHAR(255))").arg(colonna);
-        q->SetParam(QStringLiteral("FILTRO"), QLatin1Char('%') + ApostrofoInAcuto(testo.toUpper()) + QLatin1Char('%'));
-    }
-    q->SQL << QStringLiteral("ORDER BY ") + (colonna.isEmpty() ? QStringLiteral("CODICE") : colonna);
+    PreparaElencoClientiPerColonna(*q, colonna, testo);
     q->Transaction()->Assicura();
     q->Open();
     m->Ricarica();
@@ -297,8 +294,8 @@ void TRClientiAltForm::cercaPerNominativo()
 {
     TimerNominativo->stop();
     const QString testo = EditNominativo->text();
-    apri(QueryCliCorr, ModelloCliCorr, GridCliCorr, QStringLiteral("RAGSOC"), testo);
-    apri(QueryCliAlt, ModelloCliAlt, GridCliAlt, QStringLiteral("RAGSOC"), testo);
+    apri(QueryCliCorr, ModelloCliCorr, GridCliCorr, ColonnaRicercaClienti::RagioneSociale, testo);
+    apri(QueryCliAlt, ModelloCliAlt, GridCliAlt, ColonnaRicercaClienti::RagioneSociale, testo);
 }
 
 void TRClientiAltForm::cercaSingola(bool perCodice)
@@ -309,8 +306,8 @@ void TRClientiAltForm::cercaSingola(bool perCodice)
                               : QStringLiteral("Inserisci la ragione sociale:"),
                     testo, this))
         return;
-    apri(QueryCliCorr, ModelloCliCorr, GridCliCorr, perCodice ? QStringLiteral("CODICE") : QStringLiteral("RAGSOC"),
-         testo);
+    apri(QueryCliCorr, ModelloCliCorr, GridCliCorr,
+         perCodice ? ColonnaRicercaClienti::Codice : ColonnaRicercaClienti::RagioneSociale, testo);
     MarcatoreCodice->setVisible(perCodice);
     MarcatoreRagSoc->setVisible(!perCodice);
 }

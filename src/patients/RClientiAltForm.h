@@ -9,6 +9,7 @@
 
 #include "foundation/AspettoGriglia.h"
 #include "foundation/FormCuravel.h"
+#include "patients/ElenchiClienti.h"
 
 class QFrame;
 class QGridLayout;
@@ -59,7 +60,7 @@ private:
     std::optional<std::vector<TRigaAspetto>> aspetto_;
 
     void azzera(IBQuery *q, TModelloQuery *m, QTableView *g);
-    void apri(IBQuery *q, TModelloQuery *m, QTableView *g, const QString &colonna, const QString &testo);
+    void apri(IBQuery *q, TModelloQuery *m, QTableView *g, ColonnaRicercaClienti colonna, const QString &testo);
     void segna(Archivio a);
     void mostraRiga();
     void cercaPerNominativo();

@@ -166,13 +166,7 @@ void TRegBrimoForm::CalcolaAnteprima()
     try {
         LetturaIsolata lettura(t->IBDatabase1);
         IBQuery &q = lettura.Query();
-        q.SQL = {QStringLiteral("SELECT"), QStringLiteral("RAGSOC,"), QStringLiteral("DATANASCITA,"),
-                 QStringLiteral("LUOGONASCITA,"), QStringLiteral("INDIRIZZO,"), QStringLiteral("CAP,"),
-                 QStringLiteral("CITTA,"), QStringLiteral("PROVINCIA,"), QStringLiteral("CF,"),
-                 QStringLiteral("TELAB,"), QStringLiteral("TELUFF,"), QStringLiteral("TELCEL,"),
-                 QStringLiteral("TELFAX,"), QStringLiteral("NOTE,"), QStringLiteral("SESSO,"),
-                 QStringLiteral("EMAIL"), QStringLiteral("FROM"), QStringLiteral("CLIENTI"),
-                 QStringLiteral("WHERE"), QStringLiteral("CODICE=:Codice")};
+        PreparaLetturaClienteBrimo(q);
         q.Prepare();
         const int totale = TabBrimo->RecordCount();
         int n = 0;
@@ -190,9 +184,7 @@ void TRegBrimoForm::CalcolaAnteprima()
                 info.Label2->setText("Cliente " + codice);
                 info.Avanzamento(n, totale);
             }
-            q.Close();
-            q.SetParam(QStringLiteral("Codice"), codice);
-            q.Open();
+            ApriClienteBrimo(q, codice);
             const QString cognome = TabBrimo->Testo(QStringLiteral("Cognome"));
             const QString nome = TabBrimo->Testo(QStringLiteral("Nome"));
             const QString ragSoc = cognome + QLatin1Char(' ') + nome;

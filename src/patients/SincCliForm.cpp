@@ -54,7 +54,7 @@ TSincCliForm::TSincCliForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
     TransazionePrivata = new IBTransaction(this, t->IBDatabase1);
     TransazionePrivata->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     QueryCliente = new IBQuery(this, t->IBDatabase1, TransazionePrivata);
-    QueryCliente->SQL = {QStringLiteral("SELECT * FROM CLIENTI"), QStringLiteral("WHERE CODICE=:Codice")};
+    PreparaCodiceInAnagrafica(*QueryCliente);
 
     Collega(ButtonSincronizza, &QPushButton::clicked, this, [this] { ButtonSincronizzaClick(); });
     Collega(ButtonAggiorna, &QPushButton::clicked, this, [this] { ControllaStatus(); });
@@ -80,12 +80,7 @@ bool TSincCliForm::clientePresente(const QString &codice)
     try {
         if (!TransazionePrivata->InTransaction())
             TransazionePrivata->StartTransaction();
-        QueryCliente->Close();
-        QueryCliente->SetParam(QStringLiteral("Codice"), codice);
-        QueryCliente->Open();
-        const bool presente = !QueryCliente->Eof();
-        QueryCliente->Close();
-        return presente;
+        return CodiceInAnagrafica(*QueryCliente, codice);
     } catch (const IBError &) {
         fallisci(QStringLiteral("Errore durante la consultazione dell'anagrafica clienti"));
     }

@@ -26,6 +26,8 @@
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 #include "registries/CalcPrProForm.h"
+#include "registries/OperazioniPrestazioni.h"
+#include "registries/OperazioniProfessionisti.h"
 #include "registries/PrestStdForm.h"
 #include "registries/RipGrPrForm.h"
 
@@ -62,7 +64,6 @@ TFrameProfessPrestazEdit::TFrameProfessPrestazEdit(QWidget *parent, TTabXForm **
     IBDatabase *db = tabX()->IBDatabase1;
     TransazionePrestaz = new IBTransaction(this, db);
     TransazionePrestaz->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    QueryPrestaz = new IBQuery(this, db, TransazionePrestaz);
 
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -228,15 +229,10 @@ void TFrameProfessPrestazEdit::Inizializza()
     try {
         nuovaTransazione();
         GuardiaScrittura g(TransazionePrestaz, GuardiaScrittura::Fine::Chiudendo);
-        QueryPrestaz->Close();
-        QueryPrestaz->SQL = {QStringLiteral("SELECT CODICE,DESCRIZIONE"), QStringLiteral("FROM TIPISPESA"),
-                             QStringLiteral("ORDER BY CODICE")};
-        for (QueryPrestaz->Open(); !QueryPrestaz->Eof(); QueryPrestaz->Next()) {
-            const QString codice = QueryPrestaz->FieldByName(QStringLiteral("CODICE")).AsString();
+        for (const auto &[codice, descrizione] : LeggiTipiSpesa(TransazionePrestaz)) {
             ComboTipoSpesa->addItem(codice);
-            TipiSpesa.insert(codice, QueryPrestaz->FieldByName(QStringLiteral("DESCRIZIONE")).AsString());
+            TipiSpesa.insert(codice, descrizione);
         }
-        QueryPrestaz->Close();
         g.Conferma();
     } catch (const IBError &) {
         // without the table the list offers only the empty type
@@ -351,27 +347,13 @@ bool TFrameProfessPrestazEdit::eventFilter(QObject *o, QEvent *e)
 
 // ---------------------------------------------------------------- fixed prices
 
-bool TFrameProfessPrestazEdit::PrezzoFisso(IBQuery *q, const QString &codice, Importo *prezzo3)
-{
-    q->Close();
-    q->SQL = {QStringLiteral("SELECT PREZZO2,PREZZO3"), QStringLiteral("FROM PRESTSTD"),
-              QStringLiteral("WHERE CODICEPRESTAZIONE=:CODICE")};
-    q->SetParam(QStringLiteral("CODICE"), codice);
-    q->Open();
-    const bool fisso = !q->Eof() && q->FieldByName(QStringLiteral("PREZZO2")).AsImporto() >= UnCentesimo;
-    if (fisso && prezzo3)
-        *prezzo3 = q->FieldByName(QStringLiteral("PREZZO3")).AsImporto();
-    q->Close();
-    return fisso;
-}
-
-bool TFrameProfessPrestazEdit::prezzoFisso(const QString &codice, Importo *prezzo3)
+std::optional<Importo> TFrameProfessPrestazEdit::nettoPrezzoFisso(const QString &codice)
 {
     nuovaTransazione();
     GuardiaScrittura g(TransazionePrestaz, GuardiaScrittura::Fine::Chiudendo);
-    const bool fisso = PrezzoFisso(QueryPrestaz, codice, prezzo3);
+    const std::optional<Importo> netto = NettoPrezzoFisso(TransazionePrestaz, codice);
     g.Conferma();
-    return fisso;
+    return netto;
 }
 
 void TFrameProfessPrestazEdit::SourcePrestazBeforeEdit(int riga)
@@ -386,11 +368,12 @@ void TFrameProfessPrestazEdit::SourcePrestazBeforePost(int riga)
     const QVariant prezzo = TablePrestaz->Valore(riga, TTablePrestaz::PREZZOUNITARIO);
     if (StessoPrezzo(TTablePrestaz::TestoModifica(prezzo), PrezzoRicordato))
         return;
-    Importo prezzo3;
-    if (!prezzoFisso(TablePrestaz->Testo(riga, TTablePrestaz::CODICEPRESTAZIONE), &prezzo3))
+    const std::optional<Importo> prezzo3 =
+        nettoPrezzoFisso(TablePrestaz->Testo(riga, TTablePrestaz::CODICEPRESTAZIONE));
+    if (!prezzo3)
         return;
     const Importo p = TablePrestaz->Numero(riga, TTablePrestaz::PREZZOUNITARIO).value_or(Importo());
-    TablePrestaz->Imposta(riga, TTablePrestaz::PERCENTUALE, PercentualeSconto(p, prezzo3, 2));
+    TablePrestaz->Imposta(riga, TTablePrestaz::PERCENTUALE, PercentualeSconto(p, *prezzo3, 2));
 }
 
 void TFrameProfessPrestazEdit::UscitaPrezzo()
@@ -398,7 +381,7 @@ void TFrameProfessPrestazEdit::UscitaPrezzo()
     const int r = RigaCorrente();
     if (!PrezziFissi || r < 0 || TablePrestaz->RigaInModifica() != r || StessoPrezzo(EditPrezzo->text(), PrezzoRicordato))
         return;
-    if (!prezzoFisso(TablePrestaz->Testo(r, TTablePrestaz::CODICEPRESTAZIONE), nullptr))
+    if (!nettoPrezzoFisso(TablePrestaz->Testo(r, TTablePrestaz::CODICEPRESTAZIONE)))
         return;
     // the professional keeps the net he had at the remembered price
     const Importo ricordato = Importo::DaTesto(PrezzoRicordato).value_or(Importo());
@@ -417,7 +400,7 @@ void TFrameProfessPrestazEdit::TimerPercentualeTimer()
     const int r = RigaCorrente();
     bool mostra = false;
     if (PrezziFissi && r >= 0)
-        mostra = prezzoFisso(TablePrestaz->Testo(r, TTablePrestaz::CODICEPRESTAZIONE), nullptr);
+        mostra = nettoPrezzoFisso(TablePrestaz->Testo(r, TTablePrestaz::CODICEPRESTAZIONE)).has_value();
     if (mostra) {
         // the texts shown, typed or formatted with thousands ("1.000,00")
         const Importo prezzo = Importo::DaTesto(EditPrezzo->text()).value_or(Importo());
@@ -439,37 +422,14 @@ bool TFrameProfessPrestazEdit::CaricaPrestazioni(const QString &codice)
     try {
         nuovaTransazione();
         GuardiaScrittura g(TransazionePrestaz, GuardiaScrittura::Fine::Chiudendo);
-        QueryPrestaz->Close();
-        QueryPrestaz->SQL = {QStringLiteral("SELECT RAGSOC,TITOLO,SPECIALITA,ISCROM"), QStringLiteral("FROM PROFESS"),
-                             QStringLiteral("WHERE CODICE=:CODICE")};
-        QueryPrestaz->SetParam(QStringLiteral("CODICE"), codice);
-        QueryPrestaz->Open();
-        EditRagSocProf->setText(QueryPrestaz->FieldByName(QStringLiteral("RAGSOC")).AsString());
-        EditTitoloProf->setText(QueryPrestaz->FieldByName(QStringLiteral("TITOLO")).AsString());
-        EditSpecialita->setText(QueryPrestaz->FieldByName(QStringLiteral("SPECIALITA")).AsString());
-        EditIscrOM->setText(QueryPrestaz->FieldByName(QStringLiteral("ISCROM")).AsString());
-        QueryPrestaz->Close();
-        QueryPrestaz->SQL = {QStringLiteral("SELECT CODICEPRESTAZIONE,DESCRIZIONE1,DESCRIZIONE2,"),
-                             QStringLiteral("PREZZOUNITARIO,PERCENTUALE,PUNTEGGIO,DESCRIZIONEBREVE"),
-                             QStringLiteral(",TIPOSPESA"), QStringLiteral("FROM PRESTAZ"),
-                             QStringLiteral("WHERE CODICEPROFESSIONISTA=:CODICE"),
-                             QStringLiteral("ORDER BY CODICEPRESTAZIONE")};
-        QueryPrestaz->SetParam(QStringLiteral("CODICE"), codice);
-        for (QueryPrestaz->Open(); !QueryPrestaz->Eof(); QueryPrestaz->Next()) {
-            TTablePrestaz::Riga riga;
-            for (int campo = 0; campo < TTablePrestaz::NumeroCampi; ++campo) {
-                const IBField f = QueryPrestaz->FieldByName(TTablePrestaz::NomeCampo(campo));
-                if (TTablePrestaz::Decimale(campo))
-                    riga[campo] = f.IsNull() ? QVariant() : QVariant::fromValue(f.AsImporto());
-                else
-                    riga[campo] = f.AsString();
-            }
-            righe.push_back(riga);
-        }
-        QueryPrestaz->Close();
+        const IntestazioneProfessionista p = LeggiIntestazioneProfessionista(TransazionePrestaz, codice);
+        EditRagSocProf->setText(p.ragioneSociale);
+        EditTitoloProf->setText(p.titolo);
+        EditSpecialita->setText(p.specialita);
+        EditIscrOM->setText(p.iscrizioneOrdine);
+        righe = LeggiListino(TransazionePrestaz, codice);
         g.Conferma();
     } catch (const IBError &) {
-        QueryPrestaz->Close();
         MessageDlg(QStringLiteral("Errore interno durante la lettura delle prestazioni"), TipoMsg::Error, mbOK, this);
         return false;
     }
@@ -496,33 +456,10 @@ bool TFrameProfessPrestazEdit::Memorizza(const QString &codice)
                     MessageDlg(avviso, TipoMsg::Warning, mbOK, this);
                     return false;
                 }
-    IBQuery *q = QueryPrestaz;
     try {
         nuovaTransazione();
         GuardiaScrittura g(TransazionePrestaz, GuardiaScrittura::Fine::Chiudendo);
-        q->Close();
-        q->SQL = {QStringLiteral("DELETE FROM PRESTAZ"), QStringLiteral("WHERE CODICEPROFESSIONISTA=:PROFESSIONISTA")};
-        q->SetParam(QStringLiteral("PROFESSIONISTA"), codice);
-        q->ExecSQL();
-        q->SQL = {QStringLiteral("INSERT INTO PRESTAZ (CODICEPROFESSIONISTA,"),
-                  QStringLiteral("CODICEPRESTAZIONE,DESCRIZIONE1,DESCRIZIONE2,"),
-                  QStringLiteral("PREZZOUNITARIO,PERCENTUALE,PUNTEGGIO,"),
-                  QStringLiteral("DESCRIZIONEBREVE,TIPOSPESA) VALUES("),
-                  QStringLiteral(":PROFESSIONISTA,:CODICEPRESTAZIONE,:DESCRIZIONE1,:DESCRIZIONE2,"),
-                  QStringLiteral(":PREZZOUNITARIO,:PERCENTUALE,:PUNTEGGIO,:DESCRIZIONEBREVE,:TIPOSPESA)")};
-        for (int r = 0; r < TablePrestaz->Righe(); ++r) {
-            q->SetParam(QStringLiteral("PROFESSIONISTA"), codice);
-            for (int campo = 0; campo < TTablePrestaz::NumeroCampi; ++campo) {
-                const QVariant v = TablePrestaz->Valore(r, campo);
-                QVariant valore;
-                if (TTablePrestaz::Decimale(campo))
-                    valore = v; // an Importo, bound exactly, or NULL
-                else if (!v.toString().isEmpty())
-                    valore = ApostrofoInAcuto(v.toString());
-                q->SetParam(TTablePrestaz::NomeCampo(campo), valore);
-            }
-            q->ExecSQL();
-        }
+        ScriviListino(TransazionePrestaz, codice, *TablePrestaz);
         g.Conferma();
         return true;
     } catch (const IBError &) {
@@ -573,42 +510,25 @@ void TFrameProfessPrestazEdit::NuovaRiga()
 
 bool TFrameProfessPrestazEdit::leggiCatalogo(const QString &codice, TTablePrestaz::Riga &riga)
 {
-    IBQuery *q = QueryPrestaz;
     nuovaTransazione();
     GuardiaScrittura g(TransazionePrestaz, GuardiaScrittura::Fine::Chiudendo);
-    q->Close();
-    q->SQL = {QStringLiteral("SELECT CODICEPRESTAZIONE,DESCRIZIONEPRESTAZIONE,PREZZOBASE,"),
-              QStringLiteral("PREZZO2,PREZZO3,PERCENTUALESTANDARD,PUNTEGGIO"), QStringLiteral(",PREZZO1"),
-              QStringLiteral("FROM PRESTSTD"), QStringLiteral("WHERE CODICEPRESTAZIONE=:CODICE")};
-    q->SetParam(QStringLiteral("CODICE"), codice);
-    q->Open();
-    if (q->Eof()) {
-        q->Close();
-        g.Conferma();
+    const std::optional<VoceCatalogo> voce = LeggiVoceCatalogo(TransazionePrestaz, codice);
+    g.Conferma();
+    if (!voce)
         return false;
-    }
-    auto numero = [q](const char *colonna) -> QVariant {
-        const IBField f = q->FieldByName(QString::fromLatin1(colonna));
-        return f.IsNull() ? QVariant() : QVariant::fromValue(f.AsImporto());
-    };
+    auto numero = [](const std::optional<Importo> &v) { return v ? QVariant::fromValue(*v) : QVariant(); };
     riga = {};
     riga[TTablePrestaz::CODICEPRESTAZIONE] = codice;
-    riga[TTablePrestaz::DESCRIZIONE1] = q->FieldByName(QStringLiteral("DESCRIZIONEPRESTAZIONE")).AsString();
+    riga[TTablePrestaz::DESCRIZIONE1] = voce->descrizione;
     for (int campo : {TTablePrestaz::TIPOSPESA, TTablePrestaz::DESCRIZIONE2, TTablePrestaz::DESCRIZIONEBREVE})
         riga[campo] = QString();
-    const QVariant base = numero("PREZZOBASE");
-    const QVariant prezzo = base.isNull() ? numero("PREZZO1") : base;
-    riga[TTablePrestaz::PREZZOUNITARIO] = prezzo;
-    riga[TTablePrestaz::PERCENTUALE] = numero("PERCENTUALESTANDARD");
-    riga[TTablePrestaz::PUNTEGGIO] = numero("PUNTEGGIO");
-    const IBField prezzo2 = q->FieldByName(QStringLiteral("PREZZO2"));
-    if (PrezziFissi && prezzo2.AsImporto() >= UnCentesimo) {
-        const IBField netto = q->FieldByName(QStringLiteral("PREZZO3"));
-        riga[TTablePrestaz::PERCENTUALE] = QVariant::fromValue(
-            PercentualeSconto(prezzo.isNull() ? Importo() : prezzo.value<Importo>(), netto.AsImporto(), 2));
-    }
-    q->Close();
-    g.Conferma();
+    const std::optional<Importo> prezzo = voce->prezzoBase ? voce->prezzoBase : voce->prezzo1;
+    riga[TTablePrestaz::PREZZOUNITARIO] = numero(prezzo);
+    riga[TTablePrestaz::PERCENTUALE] = numero(voce->percentualeStandard);
+    riga[TTablePrestaz::PUNTEGGIO] = numero(voce->punteggio);
+    if (PrezziFissi && PrezzoFisso(voce->prezzo2))
+        riga[TTablePrestaz::PERCENTUALE] =
+            QVariant::fromValue(PercentualeSconto(prezzo.value_or(Importo()), voce->prezzo3, 2));
     return true;
 }
 

@@ -67,8 +67,6 @@ public:
 
     int RigaCorrente() const;
     void VaiARiga(int riga, int colonna = -1);
-    // The net of a fixed-price service, read from the catalogue.
-    static bool PrezzoFisso(IBQuery *q, const QString &codice, Importo *prezzo3);
 
     bool PrezziFissi = false;
     QString PrezzoRicordato;
@@ -86,7 +84,6 @@ public:
         *ButtonDescrBreve, *ButtonCostoNetto, *ButtonTipoSpesa;
     QTimer *TimerPercentuale;
     IBTransaction *TransazionePrestaz;
-    IBQuery *QueryPrestaz;
     QMap<QString, QString> TipiSpesa;
 
 protected:
@@ -97,7 +94,8 @@ private:
     TDataModuleCuravelF *dataModule() const { return *rifDataModule_; }
     void collegaTabella();
     void nuovaTransazione();
-    bool prezzoFisso(const QString &codice, Importo *prezzo3);
+    // The net of a fixed-price service, read from the catalogue in a fresh snapshot.
+    std::optional<Importo> nettoPrezzoFisso(const QString &codice);
     void mostraRiga();
     void mostraTipoSpesa(const QString &codice);
     void campoDigitato(int campo, const QString &testo);

@@ -19,6 +19,7 @@
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
+#include "registries/OperazioniMacchine.h"
 #include "registries/PrestStdForm.h"
 
 namespace curavel {
@@ -29,22 +30,12 @@ const QString AvvisoMacchine = QStringLiteral("Attenzione: impostare un valore n
 const QString AvvisoVuota = MessaggiEditazione::TabellaVuota;
 const QString AvvisoCancellato = MessaggiEditazione::GiaCancellato;
 
-// A statement on one link of MACPRES, its two keys bound.
-void suLegame(IBQuery *q, const QString &inizio, const QString &macchina, const QString &prestazione)
+// Runs the write and commits it; rolled back, with the error, when refused.
+bool scrivi(IBTransaction *tr, const std::function<void()> &scrittura, const QString &errore, QWidget *parent)
 {
-    q->Close();
-    q->SQL = {inizio, QStringLiteral("WHERE (CODICEMACCHINA=:MACCHINA)"), QStringLiteral("AND(CODICEPRESTAZIONE=:PRESTAZIONE)")};
-    q->SetParam(QStringLiteral("MACCHINA"), macchina);
-    q->SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
-}
-
-// Runs the prepared write and commits it; rolled back, with the error, when refused.
-bool scrivi(IBQuery *q, const QString &errore, QWidget *parent)
-{
-    IBTransaction *tr = q->Transaction();
     try {
         GuardiaScrittura g(tr);
-        q->ExecSQL();
+        scrittura();
         g.Conferma();
         return true;
     } catch (const IBError &) {
@@ -115,12 +106,7 @@ TMacchinForm::TMacchinForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     c.Campi = {CampoIntero(EditNumeroMacchine2, QStringLiteral("NUMEROMACCHINEINDOTAZ"))};
     c.Controlli = {ControlloIntero(EditNumeroMacchine2, AvvisoMacchine)};
     // a machine's links go with it: a later machine given the same code starts with none
-    c.CancellazioneCollegata = [](IBQuery *q, const QString &codice) {
-        q->Close();
-        q->SQL = {QStringLiteral("DELETE FROM MACPRES"), QStringLiteral("WHERE (CODICEMACCHINA=:CHIAVE)")};
-        q->SetParam(QStringLiteral("CHIAVE"), codice);
-        q->ExecSQL();
-    };
+    c.CancellazioneCollegata = EliminaPrestazioniMacchina;
     c.PulsanteAggiorna = true;
     c.SenzaRicerche = true;
     Configura(std::move(c));
@@ -149,14 +135,7 @@ void TMacchinForm::ApriPrestazioni()
     TimerPrestazioni->stop();
     const QString macchina = CodiceRiga();
     GridPrestazioni->Chiudi();
-    QueryPrestazioni->SQL = {QStringLiteral("SELECT A.CODICEPRESTAZIONE,B.DESCRIZIONEPRESTAZIONE"),
-                             QStringLiteral("FROM MACPRES A LEFT JOIN PRESTSTD B ON"),
-                             QStringLiteral("(A.CODICEPRESTAZIONE=B.CODICEPRESTAZIONE)"),
-                             macchina.isEmpty() ? QStringLiteral("WHERE (A.CODICEMACCHINA IS NULL)")
-                                                : QStringLiteral("WHERE (A.CODICEMACCHINA=:MACCHINA)"),
-                             QStringLiteral("ORDER BY A.CODICEPRESTAZIONE")};
-    if (!macchina.isEmpty())
-        QueryPrestazioni->SetParam(QStringLiteral("MACCHINA"), macchina);
+    PreparaPrestazioniMacchina(*QueryPrestazioni, macchina);
     try {
         QueryPrestazioni->Transaction()->Assicura();
         GridPrestazioni->Apri();
@@ -217,27 +196,18 @@ void TMacchinForm::NuovaPrestazione()
     const QString prestazione = EstraiElementoW(risposta, 1, QLatin1Char(';'));
     if (prestazione.isEmpty())
         return;
-    IBQuery *q = QueryAux2;
     try {
         RiavviaTransazione(Transazione2);
-        suLegame(q, QStringLiteral("SELECT * FROM MACPRES"), macchina, prestazione);
-        q->Open();
-        const bool collegata = !q->Eof();
-        q->Close();
-        if (collegata) {
+        if (PrestazioneCollegata(Transazione2, macchina, prestazione)) {
             Avviso(QStringLiteral("Attenzione: la prestazione scelta è già collegata alla macchina corrente"), this);
             return;
         }
     } catch (const IBError &) {
         // the insert below finds a doubled link by the key
     }
-    IBQuery *w = QueryAux1;
-    w->Close();
-    w->SQL = {QStringLiteral("INSERT INTO MACPRES(CODICEMACCHINA,"), QStringLiteral("CODICEPRESTAZIONE) VALUES("),
-              QStringLiteral(":MACCHINA,"), QStringLiteral(":PRESTAZIONE)")};
-    w->SetParam(QStringLiteral("MACCHINA"), macchina);
-    w->SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
-    if (!scrivi(w, QStringLiteral("Errore interno: impossibile aggiungere la prestazione"), this))
+    IBTransaction *tr = QueryAux1->Transaction();
+    const auto collega = [&] { CollegaPrestazione(tr, macchina, prestazione); };
+    if (!scrivi(tr, collega, QStringLiteral("Errore interno: impossibile aggiungere la prestazione"), this))
         return;
     ApriPrestazioni();
     posizionaPrestazione(prestazione, 0);
@@ -259,11 +229,7 @@ void TMacchinForm::EliminaPrestazione()
     bool presenti = false;
     try {
         RiavviaTransazione(Transazione2);
-        IBQuery *q = QueryAux2;
-        suLegame(q, QStringLiteral("SELECT * FROM MACPRES"), macchina, prestazione);
-        q->Open();
-        presenti = !q->Eof() && dm->VerificaEsistenzaMacchina(macchina);
-        q->Close();
+        presenti = PrestazioneCollegata(Transazione2, macchina, prestazione) && dm->VerificaEsistenzaMacchina(macchina);
     } catch (const IBError &) {
         presenti = false;
     }
@@ -281,8 +247,9 @@ void TMacchinForm::EliminaPrestazione()
     if (!Conferma(MessaggiEditazione::DomandaEliminazione, this))
         return;
     const int riga = QueryPrestazioni->RecNo() - 1;
-    suLegame(QueryAux1, QStringLiteral("DELETE FROM MACPRES"), macchina, prestazione);
-    if (!scrivi(QueryAux1, MessaggiEditazione::ErroreEliminazione, this))
+    IBTransaction *tr = QueryAux1->Transaction();
+    const auto scollega = [&] { ScollegaPrestazione(tr, macchina, prestazione); };
+    if (!scrivi(tr, scollega, MessaggiEditazione::ErroreEliminazione, this))
         return;
     ApriPrestazioni();
     posizionaPrestazione(QString(), riga);

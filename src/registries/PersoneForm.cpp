@@ -17,6 +17,7 @@
 #include "foundation/RVMGrid.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
+#include "patients/ElenchiClienti.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -293,15 +294,7 @@ int TPersoneForm::ClientiCollegati(const QString &codice)
 {
     try {
         RiavviaTransazione(Transazione2);
-        QueryAux2->Close();
-        QueryAux2->SQL = {QStringLiteral("SELECT COUNT(*) FROM CLIENTI"),
-                          QStringLiteral("WHERE (INVIATODA=:INVIATODA) OR (MEDICOCURANTE=:MEDICOCURANTE)")};
-        QueryAux2->SetParam(QStringLiteral("INVIATODA"), codice);
-        QueryAux2->SetParam(QStringLiteral("MEDICOCURANTE"), codice);
-        QueryAux2->Open();
-        const int n = int(QueryAux2->Fields(0).AsInt64());
-        QueryAux2->Close();
-        return n;
+        return ClientiDellaPersona(Transazione2, codice);
     } catch (const IBError &) {
         // unread: the deletion is refused rather than leave clients pointing at nothing
         return -1;

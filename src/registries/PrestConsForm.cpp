@@ -28,6 +28,7 @@
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
+#include "registries/OperazioniPrestazioniConsigliate.h"
 
 namespace curavel {
 
@@ -35,42 +36,6 @@ namespace {
 
 const QString Correnti = QStringLiteral("Correnti");
 const QString Alternativi = QStringLiteral("Alternativi");
-
-// A typed text as the searches compare it: letters a to z raised, apostrophes as "´".
-QString testoRicerca(const QString &t)
-{
-    QString s = ApostrofoInAcuto(t);
-    for (QChar &c : s)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    return s;
-}
-
-// A text bound against a code column, widened so that a longer text simply matches nothing.
-QString largo(const char *parametro) { return QStringLiteral("CAST(:%1 AS VARCHAR(255))").arg(QLatin1String(parametro)); }
-
-// The first row of a read in a fresh private snapshot of the archive; nothing when there is none.
-std::optional<QStringList> primaRiga(IBDatabase *db, const QStringList &sql,
-                                     const std::vector<std::pair<QString, QVariant>> &parametri,
-                                     const QStringList &colonne)
-{
-    try {
-        LetturaIsolata lettura(db);
-        IBQuery &q = lettura.Query();
-        q.SQL = sql;
-        for (const auto &[nome, valore] : parametri)
-            q.SetParam(nome, valore);
-        q.Open();
-        if (q.Eof())
-            return std::nullopt;
-        QStringList r;
-        for (const QString &c : colonne)
-            r << q.FieldByName(c).AsString();
-        return r;
-    } catch (const IBError &) {
-        return std::nullopt;
-    }
-}
 
 // A date column typed in a plain field or a date edit: shown in the library's
 // format, written as a date (its check runs before the save), empty as NULL.
@@ -412,11 +377,7 @@ QString TPrestConsForm::nuovoId()
     TTabXForm *t = TabX();
     try {
         t->IBTransaction3->Assicura();
-        IBQuery q(nullptr, t->IBDatabase3, t->IBTransaction3);
-        q.SQL = {QStringLiteral("SELECT GEN_ID(IDPRESTAZCONSIGLIATECOUNTER,1) AS IDPRESTCONS"),
-                 QStringLiteral("FROM RDB$DATABASE")};
-        q.Open();
-        return q.Fields(0).AsString();
+        return NuovoIdPrestazioneConsigliata(t->IBTransaction3);
     } catch (const IBError &) {
         MessageDlg(QStringLiteral("Errore interno di inserimento nuovo record."), TipoMsg::Error, mbOK, this);
         return {};
@@ -437,13 +398,8 @@ void TPrestConsForm::caricaUtenti()
         return;
     try {
         t->TransazioneUser->Assicura();
-        IBQuery *q = t->QueryPlimbar;
-        q->Close();
-        q->SQL = {QStringLiteral("SELECT CODICE,NOMEUTENTE FROM UTENTI"), QStringLiteral("ORDER BY CODICE")};
-        q->Open();
-        for (; !q->Eof(); q->Next())
-            utenti_[q->Fields(0).AsString()] = q->Fields(1).AsString();
-        q->Close();
+        for (const auto &[numero, nome] : NomiOperatori(t->TransazioneUser))
+            utenti_[numero] = nome;
     } catch (const IBError &) {
         // the operators are shown by number only
     }
@@ -576,61 +532,47 @@ void TPrestConsForm::Cerca(Ricerca r)
                     : r == Ricerca::MedCons ? TimerMedCons
                                             : TimerPrestaz;
     timer->stop();
-    QStringList sql;
-    QString ordine, filtro;
-    auto condizione = [&](QLineEdit *campo, const QString &colonna) {
-        if (campo->hasFocus() && !campo->text().isEmpty()) {
-            sql << "AND(UPPER(" + colonna + ") LIKE " + largo("TESTO") + ")";
-            filtro = "%" + testoRicerca(campo->text()) + "%";
-            ordine = "ORDER BY " + colonna;
+    RicercaConsigliate ricerca;
+    // the field of the two that holds the focus, and its text
+    auto campo = [&ricerca](QLineEdit *codice, QLineEdit *nome) {
+        if (codice->hasFocus()) {
+            ricerca.campo = RicercaConsigliate::Campo::Codice;
+            ricerca.testo = codice->text();
+        } else if (nome && nome->hasFocus()) {
+            ricerca.campo = RicercaConsigliate::Campo::Nome;
+            ricerca.testo = nome->text();
         }
     };
     IBDatabase *db = archivioDestinazione();
-    QString prestatore;
     switch (r) {
     case Ricerca::Clienti:
         db = t->IBDatabase1;
-        sql = {QStringLiteral("SELECT * FROM CLIENTI"), QStringLiteral("WHERE (CODICE IS NOT NULL)")};
-        ordine = QStringLiteral("ORDER BY CODICE");
-        condizione(EditCodicePaziente, QStringLiteral("CODICE"));
-        if (EditNomePaziente->hasFocus() && !EditNomePaziente->text().isEmpty())
-            condizione(EditNomePaziente, QStringLiteral("RAGSOC"));
-        else if (EditNomePaziente->hasFocus())
-            ordine = QStringLiteral("ORDER BY RAGSOC");
+        ricerca.elenco = RicercaConsigliate::Elenco::Clienti;
+        campo(EditCodicePaziente, EditNomePaziente);
         break;
     case Ricerca::MedIns:
-    case Ricerca::MedCons: {
-        QLineEdit *codice = r == Ricerca::MedIns ? EditCodiceMedicoInserimento : EditCodiceMedicoConsigliato;
-        QLineEdit *nome = r == Ricerca::MedIns ? EditNomeMedicoInserimento : EditNomeMedicoConsigliato;
-        sql = {QStringLiteral("SELECT * FROM PROFAPP WHERE (CODICE IS NOT NULL)")};
-        ordine = QStringLiteral("ORDER BY CODICE");
-        condizione(codice, QStringLiteral("CODICE"));
-        condizione(nome, QStringLiteral("DESCRIZIONE"));
+    case Ricerca::MedCons:
+        ricerca.elenco = RicercaConsigliate::Elenco::Medici;
+        if (r == Ricerca::MedIns)
+            campo(EditCodiceMedicoInserimento, EditNomeMedicoInserimento);
+        else
+            campo(EditCodiceMedicoConsigliato, EditNomeMedicoConsigliato);
         break;
-    }
     case Ricerca::Prestaz:
-        sql = {QStringLiteral("SELECT * FROM PRESTAZ"), QStringLiteral("WHERE (CODICEPROFESSIONISTA IS NOT NULL)")};
-        prestatore = EditCodiceCollegamento->text();
-        if (!prestatore.isEmpty())
-            sql << "AND(CODICEPROFESSIONISTA=" + largo("PROFESSIONISTA") + ")";
-        condizione(EditCodicePrestazConsigliata, QStringLiteral("CODICEPRESTAZIONE"));
-        ordine = QStringLiteral("ORDER BY CODICEPROFESSIONISTA,CODICEPRESTAZIONE");
+        ricerca.elenco = RicercaConsigliate::Elenco::Prestazioni;
+        ricerca.professionista = EditCodiceCollegamento->text();
+        campo(EditCodicePrestazConsigliata, nullptr);
         break;
     case Ricerca::Nessuna:
         return;
     }
-    sql << ordine;
     auto apri = [&](TRVMGrid *g, IBQuery *q, IBDatabase *archivio) {
         g->Chiudi();
         if (!archivio->Connected())
             return;
         q->SetDatabase(archivio);
         q->SetTransaction(archivio->DefaultTransaction());
-        q->SQL = sql;
-        if (!filtro.isEmpty())
-            q->SetParam(QStringLiteral("TESTO"), filtro);
-        if (!prestatore.isEmpty())
-            q->SetParam(QStringLiteral("PROFESSIONISTA"), prestatore);
+        PreparaRicercaConsigliate(*q, ricerca);
         try {
             archivio->DefaultTransaction()->Assicura();
             g->Apri();
@@ -671,17 +613,14 @@ bool TPrestConsForm::eventFilter(QObject *o, QEvent *e)
                                          this);
                             return;
                         }
-                        const auto r = primaRiga(archivioDestinazione(),
-                                                 {QStringLiteral("SELECT CODICECOLLEGAMENTO"), QStringLiteral("FROM PROFAPP"),
-                                                  "WHERE CODICE=" + largo("CODICE")},
-                                                 {{QStringLiteral("CODICE"), medico}}, {QStringLiteral("CODICECOLLEGAMENTO")});
+                        const auto r = CollegamentoMedico(archivioDestinazione(), medico);
                         if (!r) {
                             RifiutaCampo(EditCodiceMedicoConsigliato,
                                          QStringLiteral("E' necessario specificare un medico valido per ricercare una prestazione"),
                                          this);
                             return;
                         }
-                        EditCodiceCollegamento->setText(r->value(0));
+                        EditCodiceCollegamento->setText(*r);
                     }
                 });
         } else if (e->type() == QEvent::KeyPress) {
@@ -846,12 +785,11 @@ bool TPrestConsForm::controlloPaziente()
         Avviso(QStringLiteral("Specificare il paziente"), this);
         return false;
     }
-    const auto r = primaRiga(archivioDestinazione(), {QStringLiteral("SELECT RAGSOC FROM CLIENTI"), "WHERE CODICE=" + largo("CODICE")},
-                             {{QStringLiteral("CODICE"), ApostrofoInAcuto(codice)}}, {QStringLiteral("RAGSOC")});
+    const auto r = NomePaziente(archivioDestinazione(), ApostrofoInAcuto(codice));
     if (!r)
         return RifiutaCampo(EditCodicePaziente, QStringLiteral("Attenzione: paziente non trovato."), this);
     if (EditNomePaziente->text().isEmpty())
-        EditNomePaziente->setText(r->value(0));
+        EditNomePaziente->setText(*r);
     return true;
 }
 
@@ -862,16 +800,13 @@ bool TPrestConsForm::controlloMedico(QLineEdit *codice, QLineEdit *nome, const Q
         Avviso(avvisoVuoto, this);
         return false;
     }
-    const auto r = primaRiga(archivioDestinazione(),
-                             {QStringLiteral("SELECT DESCRIZIONE,CODICECOLLEGAMENTO FROM PROFAPP"), "WHERE CODICE=" + largo("CODICE")},
-                             {{QStringLiteral("CODICE"), ApostrofoInAcuto(codice->text())}},
-                             {QStringLiteral("DESCRIZIONE"), QStringLiteral("CODICECOLLEGAMENTO")});
+    const auto r = MedicoConsigliate(archivioDestinazione(), ApostrofoInAcuto(codice->text()));
     if (!r)
         return RifiutaCampo(codice, avvisoMancante, this);
     if (collegamento)
-        collegamento_ = r->value(1);
+        collegamento_ = r->codiceCollegamento;
     if (nome->text().isEmpty())
-        nome->setText(r->value(0));
+        nome->setText(r->descrizione);
     return true;
 }
 
@@ -882,13 +817,7 @@ bool TPrestConsForm::controlloPrestazione()
         Avviso(QStringLiteral("Specificare la prestazione consigliata"), this);
         return false;
     }
-    const auto r = primaRiga(archivioDestinazione(),
-                             {QStringLiteral("SELECT * FROM PRESTAZ"), "WHERE (CODICEPROFESSIONISTA=" + largo("PROFESSIONISTA") + ")",
-                              "AND(CODICEPRESTAZIONE=" + largo("PRESTAZIONE") + ")"},
-                             {{QStringLiteral("PROFESSIONISTA"), collegamento_},
-                              {QStringLiteral("PRESTAZIONE"), ApostrofoInAcuto(codice)}},
-                             {QStringLiteral("CODICEPRESTAZIONE")});
-    if (!r) {
+    if (!PrestazioneNelListino(archivioDestinazione(), collegamento_, ApostrofoInAcuto(codice))) {
         Avviso(QStringLiteral("Attenzione: prestazione consigliata non trovata."), this);
         return false;
     }

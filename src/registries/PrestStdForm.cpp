@@ -28,6 +28,7 @@
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
+#include "registries/OperazioniPrestazioni.h"
 #include "registries/SimboloForm.h"
 
 namespace curavel {
@@ -399,12 +400,7 @@ bool TPrestStdForm::esiste(const QString &codice)
 {
     // a fresh snapshot: rows other users committed count
     RiavviaTransazione(Transazione2);
-    IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
-    q.SQL = {QStringLiteral("SELECT CODICEPRESTAZIONE FROM PRESTSTD"),
-             QStringLiteral("WHERE CODICEPRESTAZIONE=CAST(:CODICE AS VARCHAR(255))")};
-    q.SetParam(QStringLiteral("CODICE"), codice);
-    q.Open();
-    return !q.Eof();
+    return PrestazioneStandardEsistente(Transazione2, codice);
 }
 
 bool TPrestStdForm::aggiornaPercentualiListini(IBQuery *q)
@@ -412,32 +408,7 @@ bool TPrestStdForm::aggiornaPercentualiListini(IBQuery *q)
     // the net as an amount: an empty one counts as 0, as the check before it takes it
     const Importo netto = importo(EditPrezzo32);
     try {
-        // each price in the lists gets its percentage computed here, exactly, as
-        // the professionals' own page computes it
-        std::vector<Importo> prezzi;
-        q->Close();
-        q->SQL = {QStringLiteral("SELECT DISTINCT PREZZOUNITARIO FROM PRESTAZ"),
-                  QStringLiteral("WHERE (CODICEPRESTAZIONE=CAST(:CODICE AS VARCHAR(255)))"),
-                  QStringLiteral("AND(COALESCE(PREZZOUNITARIO,0)>0)")};
-        q->SetParam(QStringLiteral("CODICE"), CodiceCorrente());
-        for (q->Open(); !q->Eof(); q->Next())
-            prezzi.push_back(q->FieldByName(QStringLiteral("PREZZOUNITARIO")).AsImporto());
-        q->Close();
-        q->SQL = {QStringLiteral("UPDATE PRESTAZ SET"), QStringLiteral("PERCENTUALE=:PERCENTUALE"),
-                  QStringLiteral("WHERE (CODICEPRESTAZIONE=CAST(:CODICE AS VARCHAR(255)))"),
-                  QStringLiteral("AND(PREZZOUNITARIO=:PREZZO)")};
-        for (const Importo &prezzo : prezzi) {
-            q->SetParam(QStringLiteral("PERCENTUALE"), PercentualeSconto(prezzo, netto, 2));
-            q->SetParam(QStringLiteral("CODICE"), CodiceCorrente());
-            q->SetParam(QStringLiteral("PREZZO"), prezzo);
-            q->ExecSQL();
-        }
-        q->Close();
-        q->SQL = {QStringLiteral("UPDATE PRESTAZ SET"), QStringLiteral("PERCENTUALE=0"),
-                  QStringLiteral("WHERE (CODICEPRESTAZIONE=CAST(:CODICE AS VARCHAR(255)))"),
-                  QStringLiteral("AND(COALESCE(PREZZOUNITARIO,0)=0)")};
-        q->SetParam(QStringLiteral("CODICE"), CodiceCorrente());
-        q->ExecSQL();
+        AggiornaPercentualiListini(q, CodiceCorrente(), netto);
     } catch (const IBError &) {
         q->Close();
         MessageDlg(QStringLiteral("Errore interno durante l'aggiornamento delle percentuali prestazioni "
@@ -628,20 +599,10 @@ void TPrestStdForm::Duplica()
         Avviso(AvvisoCodiceEsistente, this);
         return;
     }
-    const QString colonne = QStringLiteral(
-        "DATAULTIMOAGGIORNAMENTO,DESCRIZIONEPRESTAZIONE,TEMPOTOTALEPRESTAZIONE,COSTOINTERNO,PERCENTUALESTANDARD,"
-        "PREZZOBASE,PREZZO1,PREZZO2,PREZZO3,NUMEROSEDUTE,GRUPPOPRESTAZIONE,TEMPOPERSONALEMEDICO,"
-        "TEMPOPERSONALENONMEDICO,PERCTEMPOSTRUTTTEO,PERCTEMPOSTRUTTREALE,PUNTEGGIO");
     IBTransaction *tr = QueryAux1->Transaction();
-    QueryAux1->Close();
-    QueryAux1->SQL = {"INSERT INTO PRESTSTD(CODICEPRESTAZIONE," + colonne + ")",
-                      "SELECT CAST(:NUOVO AS VARCHAR(10))," + colonne, QStringLiteral("FROM PRESTSTD"),
-                      QStringLiteral("WHERE CODICEPRESTAZIONE=CAST(:SORGENTE AS VARCHAR(255))")};
     try {
         GuardiaScrittura g(tr);
-        QueryAux1->SetParam(QStringLiteral("NUOVO"), codice);
-        QueryAux1->SetParam(QStringLiteral("SORGENTE"), sorgente);
-        QueryAux1->ExecSQL();
+        DuplicaPrestazioneStandard(tr, sorgente, codice);
         g.Conferma();
     } catch (const IBError &) {
         MessageDlg(QStringLiteral("Errore interno durante la duplicazione"), TipoMsg::Error, mbOK, this);

@@ -27,6 +27,7 @@
 #include "platform/IniFile.h"
 #include "registries/FrameProfessPrestazButton.h"
 #include "registries/FrameProfessPrestazEdit.h"
+#include "registries/OperazioniProfessionisti.h"
 #include "registries/ProfiloContabileProfess.h"
 #include "registries/TablePrestaz.h"
 
@@ -63,10 +64,6 @@ const QString LegendaNote = QStringLiteral(
     "default dal programma)\r\r- <NCOPIEFT n>: Nelle fatture del professionista, premendo Stampa verrà proposta la "
     "stampa di n copie");
 const QString AvvisoPremereNuovoProfess = MessaggiEditazione::PremereNuovo;
-
-// The tables that keep a professional's code after he is deleted.
-const char *const TabelleCollegate[] = {"PRESTAZ", "CONTIPR", "FATTURE", "PREFATT", "FATTUR2", "FATTUR3", "FTPROF"};
-
 
 } // namespace
 
@@ -372,10 +369,7 @@ QString TProfessForm::PropostaCodice()
     QString massimo;
     {
         RiavviaTransazione(Transazione2);
-        IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
-        q.SQL = {QStringLiteral("SELECT MAX(CODICE) AS MAX_COD FROM PROFESS")};
-        q.Open();
-        massimo = q.Fields(0).AsString();
+        massimo = CodiceProfessionistaMassimo(Transazione2);
     }
     if (massimo.isEmpty())
         return QStringLiteral("0001");
@@ -392,16 +386,7 @@ QString TProfessForm::PropostaCodice()
 bool TProfessForm::codiceOccupato(const QString &codice)
 {
     RiavviaTransazione(Transazione2);
-    for (const char *tabella : TabelleCollegate) {
-        IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
-        q.SQL = {"SELECT FIRST 1 1 FROM " + QString::fromLatin1(tabella),
-                 QStringLiteral("WHERE CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255))")};
-        q.SetParam(QStringLiteral("CODICE"), codice);
-        q.Open();
-        if (!q.Eof())
-            return true;
-    }
-    return false;
+    return CodiceProfessionistaOccupato(Transazione2, codice);
 }
 
 void TProfessForm::MostraRigaCorrente()
@@ -515,29 +500,13 @@ void TProfessForm::Stampa()
                       "PREZZOUNITARIO DECIMAL(15,2)",  "PERCENTUALE DECIMAL(15,2)", "PUNTEGGIO DECIMAL(15,2)"};
     try {
         RiavviaTransazione(Transazione2);
-        IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
-        q.SQL = {QStringLiteral("SELECT CODICE,RAGSOC,TITOLO,SPECIALITA,ISCROM,PI,CF,INDIRIZZO,CAP,CITTA,PROVINCIA,"),
-                 QStringLiteral("TELEFONO,TELAB,TELUFF,TELCEL,TELFAX,NOTE,DATANASCITA,LUOGONASCITA"),
-                 QStringLiteral("FROM PROFESS WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
-        q.SetParam(QStringLiteral("CODICE"), codice);
-        q.Open();
-        if (q.Eof()) {
+        std::optional<StampaProfessionista> dati = LeggiStampaProfessionista(Transazione2, codice);
+        if (!dati) {
             Avviso(MessaggiEditazione::GiaCancellato, this);
             return;
         }
-        for (int i = 0; i < s.ColonneTestate.size(); ++i)
-            s.Testata << q.Fields(i).Value();
-        q.Close();
-        q.SQL = {QStringLiteral("SELECT CODICEPRESTAZIONE,DESCRIZIONE1,DESCRIZIONE2,PREZZOUNITARIO,PERCENTUALE,PUNTEGGIO"),
-                 QStringLiteral("FROM PRESTAZ WHERE CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255))"),
-                 QStringLiteral("ORDER BY CODICEPRESTAZIONE")};
-        q.SetParam(QStringLiteral("CODICE"), codice);
-        for (q.Open(); !q.Eof(); q.Next()) {
-            QVariantList riga;
-            for (int i = 0; i < s.ColonneRighe.size(); ++i)
-                riga << q.Fields(i).Value();
-            s.Righe.push_back(riga);
-        }
+        s.Testata = std::move(dati->testata);
+        s.Righe = std::move(dati->righe);
     } catch (const IBError &) {
         MessageDlg(QStringLiteral("Errore interno durante il riversamento dei dati nella tabella temporanea di stampa"),
                    TipoMsg::Error, mbOK, this);
@@ -570,11 +539,7 @@ void TProfessForm::VaiAPrestazioni()
     const QString codice = CodiceRiga();
     {
         RiavviaTransazione(Transazione2);
-        IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
-        q.SQL = {QStringLiteral("SELECT * FROM PROFESS WHERE CODICE=:CODICE")};
-        q.SetParam(QStringLiteral("CODICE"), codice);
-        q.Open();
-        if (q.Eof()) {
+        if (!ProfessionistaEsistente(Transazione2, codice)) {
             Avviso(MessaggiEditazione::GiaCancellato, this);
             return;
         }

@@ -13,7 +13,7 @@
 #include "foundation/KitForm.h"
 #include "foundation/RVMGrid.h"
 #include "foundation/TabXForm.h"
-#include "foundation/Utilita.h"
+#include "patients/ElenchiClienti.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
@@ -88,13 +88,8 @@ void TRicCodForm::Inizializzazione()
     GridRicCod->BeforeOpen = [this] {
         if (GridRicCod->Tag == 1)
             return;
-        QStringList sql = {QStringLiteral("SELECT * FROM CLIENTI")};
-        const QString testo = EditNominativo->text();
-        // a literal: the grid runs its statement again as text
-        if (!testo.isEmpty())
-            sql << "WHERE UPPER(RAGSOC) LIKE " + LetteraleSQL("%" + ApostrofoInAcuto(testo.toUpper()) + "%");
-        QueryRicCod->SQL = sql;
-        GridRicCod->SQLIniziale = sql;
+        PreparaElencoClientiPerNominativo(*QueryRicCod, EditNominativo->text());
+        GridRicCod->SQLIniziale = QueryRicCod->SQL;
     };
     GridRicCod->BeforeClose = [this] {
         if (GridRicCod->Tag != 1 && QueryRicCod->Active() && !GridRicCod->RipristinoInCorso())

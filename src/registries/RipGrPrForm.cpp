@@ -15,6 +15,7 @@
 #include "foundation/TabXForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
+#include "registries/OperazioniPrestazioni.h"
 
 namespace curavel {
 
@@ -74,7 +75,7 @@ TRipGrPrForm::TRipGrPrForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
     Collega(ButtonRiporta, &QPushButton::clicked, this, [this] { Riporta(); });
     Collega(ButtonChiudi, &QPushButton::clicked, this, [this] { done(mrCancel); });
 
-    QueryPrestStd->SQL = {QStringLiteral("SELECT * FROM PRESTSTD"), QStringLiteral("ORDER BY CODICEPRESTAZIONE")};
+    PreparaCatalogoPrestazioni(*QueryPrestStd);
     try {
         QueryPrestStd->Transaction()->Assicura();
         QueryPrestStd->Open();

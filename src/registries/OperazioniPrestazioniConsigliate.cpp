@@ -1,0 +1,158 @@
+#include "registries/OperazioniPrestazioniConsigliate.h"
+
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+#include "foundation/Utilita.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+namespace {
+
+// A typed text as the searches compare it: letters a to z raised, apostrophes as "´".
+QString testoRicerca(const QString &t)
+{
+    QString s = ApostrofoInAcuto(t);
+    for (QChar &c : s)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return s;
+}
+
+// A text bound against a code column, widened so that a longer text simply matches nothing.
+QString largo(const char *parametro)
+{
+    return QStringLiteral("CAST(:%1 AS VARCHAR(255))").arg(QLatin1String(parametro));
+}
+
+// The first row of a read in a fresh private snapshot of the archive; nothing when there is none.
+std::optional<QStringList> primaRiga(IBDatabase *db, const QStringList &sql,
+                                     const std::vector<std::pair<QString, QVariant>> &parametri,
+                                     const QStringList &colonne)
+{
+    try {
+        LetturaIsolata lettura(db);
+        IBQuery &q = lettura.Query();
+        q.SQL = sql;
+        for (const auto &[nome, valore] : parametri)
+            q.SetParam(nome, valore);
+        q.Open();
+        if (q.Eof())
+            return std::nullopt;
+        QStringList r;
+        for (const QString &c : colonne)
+            r << q.FieldByName(c).AsString();
+        return r;
+    } catch (const IBError &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QString NuovoIdPrestazioneConsigliata(IBTransaction *tr)
+{
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {QStringLiteral("SELECT GEN_ID(IDPRESTAZCONSIGLIATECOUNTER,1) AS IDPRESTCONS"),
+             QStringLiteral("FROM RDB$DATABASE")};
+    q.Open();
+    return q.Fields(0).AsString();
+}
+
+std::map<QString, QString> NomiOperatori(IBTransaction *tr)
+{
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {QStringLiteral("SELECT CODICE,NOMEUTENTE FROM UTENTI"), QStringLiteral("ORDER BY CODICE")};
+    std::map<QString, QString> nomi;
+    for (q.Open(); !q.Eof(); q.Next())
+        nomi[q.Fields(0).AsString()] = q.Fields(1).AsString();
+    return nomi;
+}
+
+void PreparaRicercaConsigliate(IBQuery &q, const RicercaConsigliate &r)
+{
+    using Campo = RicercaConsigliate::Campo;
+    QStringList sql;
+    QString ordine, filtro;
+    const bool conTesto = r.campo != Campo::Nessuno && !r.testo.isEmpty();
+    auto condizione = [&](const QString &colonna) {
+        sql << "AND(UPPER(" + colonna + ") LIKE " + largo("TESTO") + ")";
+        filtro = "%" + testoRicerca(r.testo) + "%";
+        ordine = "ORDER BY " + colonna;
+    };
+    QString professionista;
+    switch (r.elenco) {
+    case RicercaConsigliate::Elenco::Clienti:
+        sql = {QStringLiteral("SELECT * FROM CLIENTI"), QStringLiteral("WHERE (CODICE IS NOT NULL)")};
+        ordine = QStringLiteral("ORDER BY CODICE");
+        if (r.campo == Campo::Codice && conTesto)
+            condizione(QStringLiteral("CODICE"));
+        else if (r.campo == Campo::Nome && conTesto)
+            condizione(QStringLiteral("RAGSOC"));
+        else if (r.campo == Campo::Nome)
+            ordine = QStringLiteral("ORDER BY RAGSOC");
+        break;
+    case RicercaConsigliate::Elenco::Medici:
+        sql = {QStringLiteral("SELECT * FROM PROFAPP WHERE (CODICE IS NOT NULL)")};
+        ordine = QStringLiteral("ORDER BY CODICE");
+        if (conTesto)
+            condizione(r.campo == Campo::Codice ? QStringLiteral("CODICE") : QStringLiteral("DESCRIZIONE"));
+        break;
+    case RicercaConsigliate::Elenco::Prestazioni:
+        sql = {QStringLiteral("SELECT * FROM PRESTAZ"), QStringLiteral("WHERE (CODICEPROFESSIONISTA IS NOT NULL)")};
+        professionista = r.professionista;
+        if (!professionista.isEmpty())
+            sql << "AND(CODICEPROFESSIONISTA=" + largo("PROFESSIONISTA") + ")";
+        if (r.campo == Campo::Codice && conTesto)
+            condizione(QStringLiteral("CODICEPRESTAZIONE"));
+        ordine = QStringLiteral("ORDER BY CODICEPROFESSIONISTA,CODICEPRESTAZIONE");
+        break;
+    }
+    sql << ordine;
+    q.SQL = sql;
+    if (!filtro.isEmpty())
+        q.SetParam(QStringLiteral("TESTO"), filtro);
+    if (!professionista.isEmpty())
+        q.SetParam(QStringLiteral("PROFESSIONISTA"), professionista);
+}
+
+std::optional<QString> CollegamentoMedico(IBDatabase *db, const QString &medico)
+{
+    const auto r = primaRiga(db,
+                             {QStringLiteral("SELECT CODICECOLLEGAMENTO"), QStringLiteral("FROM PROFAPP"),
+                              "WHERE CODICE=" + largo("CODICE")},
+                             {{QStringLiteral("CODICE"), medico}}, {QStringLiteral("CODICECOLLEGAMENTO")});
+    return r ? std::optional<QString>(r->value(0)) : std::nullopt;
+}
+
+std::optional<QString> NomePaziente(IBDatabase *db, const QString &codice)
+{
+    const auto r = primaRiga(db, {QStringLiteral("SELECT RAGSOC FROM CLIENTI"), "WHERE CODICE=" + largo("CODICE")},
+                             {{QStringLiteral("CODICE"), codice}}, {QStringLiteral("RAGSOC")});
+    return r ? std::optional<QString>(r->value(0)) : std::nullopt;
+}
+
+std::optional<DatiProfiloAgenda> MedicoConsigliate(IBDatabase *db, const QString &codice)
+{
+    const auto r = primaRiga(
+        db, {QStringLiteral("SELECT DESCRIZIONE,CODICECOLLEGAMENTO FROM PROFAPP"), "WHERE CODICE=" + largo("CODICE")},
+        {{QStringLiteral("CODICE"), codice}}, {QStringLiteral("DESCRIZIONE"), QStringLiteral("CODICECOLLEGAMENTO")});
+    if (!r)
+        return std::nullopt;
+    return DatiProfiloAgenda{r->value(0), r->value(1)};
+}
+
+bool PrestazioneNelListino(IBDatabase *db, const QString &professionista, const QString &prestazione)
+{
+    return primaRiga(db,
+                     {QStringLiteral("SELECT * FROM PRESTAZ"),
+                      "WHERE (CODICEPROFESSIONISTA=" + largo("PROFESSIONISTA") + ")",
+                      "AND(CODICEPRESTAZIONE=" + largo("PRESTAZIONE") + ")"},
+                     {{QStringLiteral("PROFESSIONISTA"), professionista}, {QStringLiteral("PRESTAZIONE"), prestazione}},
+                     {QStringLiteral("CODICEPRESTAZIONE")})
+        .has_value();
+}
+
+} // namespace curavel
