@@ -535,7 +535,8 @@ def verifica_fini(radice):
 # archive (as ScrittureRegistri.h, ScrittureClienti.h and Decodifiche.h do).
 # The window files that still hold SQL texts, with how many each: a file may
 # only go down, and one that no longer has any must leave the list.
-TESTO_SQL = re.compile(r'^\s*(SELECT|INSERT|UPDATE|DELETE|MERGE|EXECUTE\s+PROCEDURE|WITH)\b', re.I)
+# (a DELETE without FROM is a word of a message, "Delete failed", not a statement)
+TESTO_SQL = re.compile(r'^\s*(SELECT|INSERT|UPDATE|DELETE\s+FROM|MERGE|EXECUTE\s+PROCEDURE|WITH)\b', re.I)
 SQL_NELLE_FINESTRE = {
     "src/document_output/StFattureForm.cpp": 4,
     "src/documents/FattureForm.cpp": 1,
@@ -548,7 +549,6 @@ SQL_NELLE_FINESTRE = {
     "src/foundation/PersonalizzaGrigliaForm.cpp": 2,
     "src/foundation/PosizioneForm.cpp": 9,
     "src/foundation/TabXForm.cpp": 41,
-    "src/messaging/QelWebForm.cpp": 1,
 }
 
 

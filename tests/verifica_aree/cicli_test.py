@@ -184,6 +184,10 @@ class VerificaAree(unittest.TestCase):
         rc, err = self.esegui(lambda a: aggiungi_in_fondo(os.path.join(a, "src", "agenda", "ColoriForm.cpp"), lettura))
         self.assertEqual(rc, 1, err)
         self.assertIn("src/agenda/ColoriForm.cpp: 1 testi SQL in una finestra (ammessi 0)", err)
+        # a message that starts with a verb of SQL is no statement
+        rc, err = self.esegui(lambda a: aggiungi_in_fondo(os.path.join(a, "src", "agenda", "ColoriForm.cpp"),
+                                                          'static const char *m = "Delete failed";\n'))
+        self.assertEqual(rc, 0, err)
         # an operation of the area may hold it
         rc, err = self.esegui(lambda a: aggiungi_in_fondo(os.path.join(a, "src", "agenda", "AppuntamentiAgenda.cpp"), lettura))
         self.assertEqual(rc, 0, err)
