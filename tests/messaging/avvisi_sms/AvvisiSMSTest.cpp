@@ -54,7 +54,7 @@ struct Gateway {
     explicit Gateway(const QString &cartella) : registro(cartella + "gateway.log")
     {
         server = std::make_unique<ServerProva>(
-            QStringLiteral("./gateway_sms.py"),
+            QStringLiteral("../avvisi_sms/gateway_sms.py"),
             QStringList{registro, FileProva("dati/certificato-prova.pem"), FileProva("dati/chiave-prova.pem")});
     }
     // number posted ("to") -> [status, body]
