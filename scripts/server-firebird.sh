@@ -196,12 +196,17 @@ avvia() {
   rm -f "$cartella/porta" "$cartella/pid" "$cartella/sorvegliante.pid"
   prepara
 
-  local esito tentativi=20
+  local esito tentativi=20 effimere
   [ -n "$porta" ] && tentativi=1
+  # below the ports the kernel hands to outgoing connections: a client's
+  # socket on the port would make the server (started again on its port by
+  # a test) wait a minute for it, then give up
+  read -r effimere _ </proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || effimere=32768
+  ((effimere > 21000)) || effimere=40000
   for ((i = 0; i < tentativi; i++)); do
     local p=$porta
     if [ -z "$p" ]; then
-      p=$((20000 + RANDOM % 20000))
+      p=$((20000 + RANDOM % (effimere - 20000)))
       porta_occupata "$p" && continue
     elif porta_occupata "$p"; then
       # the server itself would retry the port for a minute before giving up
