@@ -546,9 +546,6 @@ SQL_NELLE_FINESTRE = {
     "src/documents/FrameTimbMulEdit2.cpp": 3,
     "src/documents/ProfRipForm.cpp": 3,
     "src/documents/TimbMulForm.cpp": 8,
-    "src/foundation/PersonalizzaGrigliaForm.cpp": 2,
-    "src/foundation/PosizioneForm.cpp": 9,
-    "src/foundation/TabXForm.cpp": 41,
 }
 
 
@@ -613,11 +610,12 @@ NOMI_A_RUNTIME = {
     "src/foundation/AspettoGriglia.cpp": "the grids' stored layouts, in the table the layout's archive names",
     "src/foundation/DataModuleLock.cpp": "the row locks, by the table of the record they guard",
     "src/foundation/FormRegistro.cpp": "the registry form's configured table",
-    "src/foundation/PersonalizzaGrigliaForm.cpp": "the grids' stored layouts, in the table the layout's archive names",
-    "src/foundation/PosizioneForm.cpp": "the words UPDATE and INSERT compared as a kind of statement, no statement",
+    "src/foundation/IstruzioniAggiornamento.cpp": "the words UPDATE and INSERT compared as a kind of statement, no statement",
+    "src/foundation/PersonalizzazioneAspetto.cpp": "the grids' stored layouts, in the table the layout's archive names",
+    "src/foundation/PosizioniFinestre.cpp": "a row of the position table the caller names (windows' or the grid search's)",
     "src/foundation/ProtocolloEditazione.cpp": "the edit protocol's save of its caller's table",
     "src/foundation/RichiestaStampa.cpp": "the print tables made for the user, named with the user's code",
-    "src/foundation/TabXForm.cpp": "the grid editor's save of the grid's own table",
+    "src/foundation/TabelleModificabili.cpp": "the grid editor's save of the grid's own table",
     "src/migration/ImportTabella.cpp": "the migration loads whole tables of every area",
     "src/migration/MembriStampe.cpp": "the migration loads whole tables of every area",
     "src/migration/PagineImportDati.cpp": "the migration loads whole tables of every area",

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/ModelloQuery.h"
-#include "foundation/Utilita.h"
+#include "foundation/PersonalizzazioneAspetto.h"
 #include "platform/Dialoghi.h"
 
 namespace curavel {
@@ -72,17 +72,7 @@ TPRVMGridForm::~TPRVMGridForm()
 void TPRVMGridForm::CaricaGriglia()
 {
     IBQuery1->Close();
-    IBQuery1->SQL = {"SELECT NomeCampo, NomeColonna, ColoreColonna, Visibile, Posizione FROM \"" + tabella_ + "\"",
-                     "WHERE (CodiceSituazione=" + LetteraleSQL(situazione_) + ")",
-                     "AND (CodiceUtente=" + LetteraleSQL(utente_) + ")",
-                     "AND (CodiceProgetto=" + LetteraleSQL(progetto_) + ")"};
-    ComponiSQLAggiornamento(IBQuery1, tabella_, "UPDATE", &IBUpdateSQL1);
-    IBUpdateSQL1.ModifySQL << "WHERE (CodiceSituazione=" + LetteraleSQL(situazione_) + ")"
-                           << "AND(CodiceUtente=" + LetteraleSQL(utente_) + ")"
-                           << QStringLiteral("AND(Posizione=:Posizione)")
-                           << "AND(CodiceProgetto=" + LetteraleSQL(progetto_) + ")";
-    // Inserting rows is not something this dialog does.
-    IBUpdateSQL1.InsertSQL = {QStringLiteral("nullo")};
+    PreparaRighePersonalizzazione(*IBQuery1, IBUpdateSQL1, tabella_, situazione_, utente_, progetto_);
     IBQuery1->Open();
 
     caricamento_ = true;
@@ -126,15 +116,13 @@ void TPRVMGridForm::scriviRiga(int riga)
 {
     if (riga < 0 || riga >= DBGrid1->rowCount())
         return;
-    IBQuery agg(nullptr, db_, IBTransaction1);
-    agg.SQL = IBUpdateSQL1.ModifySQL;
-    agg.SetParam("NomeCampo", DBGrid1->item(riga, ColNomeCampo)->text());
-    agg.SetParam("NomeColonna", DBGrid1->item(riga, ColNomeColonna)->text().left(80));
-    agg.SetParam("ColoreColonna", DBGrid1->item(riga, ColColore)->data(Qt::UserRole));
-    agg.SetParam("Visibile", DBGrid1->item(riga, ColVisibile)->checkState() == Qt::Checked ? 1 : 0);
-    agg.SetParam("Posizione", DBGrid1->item(riga, ColPosizione)->text().toInt());
-    IBTransaction1->Assicura();
-    agg.ExecSQL();
+    RigaPersonalizzata r;
+    r.nomeCampo = DBGrid1->item(riga, ColNomeCampo)->text();
+    r.nomeColonna = DBGrid1->item(riga, ColNomeColonna)->text();
+    r.colore = DBGrid1->item(riga, ColColore)->data(Qt::UserRole);
+    r.visibile = DBGrid1->item(riga, ColVisibile)->checkState() == Qt::Checked;
+    r.posizione = DBGrid1->item(riga, ColPosizione)->text().toInt();
+    ScriviRigaPersonalizzata(db_, IBTransaction1, IBUpdateSQL1, r);
 }
 
 void TPRVMGridForm::CambiaColore()

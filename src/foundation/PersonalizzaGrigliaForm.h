@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "foundation/PosizioneForm.h"
+#include "foundation/IstruzioniAggiornamento.h"
 #include "platform/IBDatabase.h"
 
 class QLabel;

@@ -7,15 +7,16 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLibrary>
-#include <QRegularExpression>
-#include <QUuid>
 #include <optional>
 
 #include "foundation/ApriDatabase.h"
 #include "foundation/CatalogoImpostazioni.h"
+#include "foundation/OperazioniUtenti.h"
 #include "foundation/RichiestaStampa.h"
+#include "foundation/RigheTabX.h"
+#include "foundation/SegretiArchivio.h"
+#include "foundation/TabelleModificabili.h"
 #include "platform/Dialoghi.h"
-#include "platform/Formati.h"
 #include "platform/IniFile.h"
 #include "platform/UtenteDatabase.h"
 #include "platform/ValoriRiservati.h"
@@ -23,18 +24,6 @@
 namespace curavel {
 
 namespace {
-
-// Texts stored in TABX keep the user's apostrophes as acute accents.
-QVariant testoONull(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
-
-// Generator and table names cannot be bound: accept only plain identifiers.
-QString identificatore(const QString &nome)
-{
-    static const QRegularExpression re(R"(^[A-Za-z][A-Za-z0-9_$]{0,62}$)");
-    if (!re.match(nome.trimmed()).hasMatch())
-        throw IBError(QStringLiteral("Nome non valido: ") + nome, -104, {});
-    return nome.trimmed();
-}
 
 QString tabellaDi(IBQuery *ds)
 {
@@ -90,26 +79,10 @@ TTabXForm::TTabXForm(QObject *owner, int modalita) : QObject(owner), Modalita(mo
         } else {
             try {
                 TransazioneUser->Assicura();
-                QueryPlimbar->SQL = {"SELECT RDB$RELATION_NAME FROM RDB$RELATIONS", "WHERE RDB$RELATION_NAME='TABSCRIPT'"};
-                QueryPlimbar->Open();
-                const bool manca = QueryPlimbar->Eof();
-                QueryPlimbar->Close();
-                if (manca) {
+                if (!TabScriptPresente(*QueryPlimbar)) {
                     try {
                         GuardiaScrittura g(TransazioneUser, GuardiaScrittura::Fine::Chiudendo);
-                        QueryPlimbar->SQL = {
-                            "CREATE TABLE TABSCRIPT(",
-                            "PROGETTO VARCHAR(15) NOT NULL,",
-                            "SCRIPTFORM VARCHAR(15) NOT NULL,",
-                            "CONTESTO SMALLINT NOT NULL,",
-                            "UTENTE VARCHAR(15) NOT NULL,",
-                            "DESCRIZIONESITUAZIONE BLOB,",
-                            "SCRIPT BLOB,",
-                            "MODIFICATODAUTENTE SMALLINT,",
-                            "DATAULTIMAMODIFICA DATE,",
-                            "STATUS SMALLINT,",
-                            "CONSTRAINT QELTAB_CHIAVEPRIMARIA PRIMARY KEY (PROGETTO, SCRIPTFORM, CONTESTO, UTENTE))"};
-                        QueryPlimbar->ExecSQL();
+                        CreaTabScript(*QueryPlimbar);
                         g.Conferma();
                     } catch (const IBError &) {
                         RiavviaTransazione(TransazioneUser);
@@ -165,39 +138,13 @@ void TTabXForm::CaricaUser(QStringList &lista)
         if (!IBDatabaseUser->Connected())
             return;
         TransazioneUser->Assicura();
-        QueryPlimbar->SQL = {"SELECT NOMEUTENTE FROM UTENTI ORDER BY CODICE"};
-        QueryPlimbar->Open();
-        lista.clear();
-        for (; !QueryPlimbar->Eof(); QueryPlimbar->Next())
-            lista << QueryPlimbar->Fields(0).AsString();
-        QueryPlimbar->Close();
+        lista = NomiUtentiPerCodice(*QueryPlimbar);
     } else if (Modalita == 1) {
         lista.clear();
         IniFile ini(cartellaHost_ + "NOMIDIT/UTENTI.INI");
         lista = ini.ReadSections();
     }
 }
-
-namespace {
-// One column of UTENTI for one user, bound by name or number; empty when absent.
-QVariant leggiUtente(IBQuery *q, IBTransaction *tr, const QString &colonna, const QString &chiave, const QVariant &valore)
-{
-    if (!q->Database()->Connected())
-        return {};
-    try {
-        tr->Assicura();
-        q->SQL = {QStringLiteral("SELECT %1 FROM UTENTI WHERE (%2=:CHIAVE)").arg(colonna, chiave)};
-        q->SetParam("CHIAVE", valore);
-        q->Open();
-        QVariant r = q->Eof() ? QVariant() : q->Fields(0).Value();
-        q->Close();
-        return r;
-    } catch (const IBError &) {
-        // a users database without the host's tables knows no user
-        return {};
-    }
-}
-} // namespace
 
 bool TTabXForm::VerificaPasswordUser(const QString &nome, const QString &password)
 {
@@ -206,30 +153,22 @@ bool TTabXForm::VerificaPasswordUser(const QString &nome, const QString &passwor
     if (!IBDatabaseUser->Connected())
         return false;
     TransazioneUser->Assicura();
-    QueryPlimbar->SQL = {"SELECT PWDUTENTE FROM UTENTI WHERE (NOMEUTENTE=:NOME)"};
-    QueryPlimbar->SetParam("NOME", nome);
-    QueryPlimbar->Open();
-    if (QueryPlimbar->Eof()) {
-        QueryPlimbar->Close();
-        return false;
-    }
-    const QString memorizzata = QueryPlimbar->Fields(0).AsString();
-    QueryPlimbar->Close();
-    return memorizzata.isEmpty() || memorizzata == password;
+    const std::optional<QString> memorizzata = PasswordUtente(*QueryPlimbar, nome);
+    return memorizzata && (memorizzata->isEmpty() || *memorizzata == password);
 }
 
 QString TTabXForm::LeggiPasswordUser(const QString &nome)
 {
     if (Modalita != 0)
         return {};
-    return leggiUtente(QueryPlimbar, TransazioneUser, "PWDUTENTE", "NOMEUTENTE", nome).toString();
+    return DatoUtentePerNome(*QueryPlimbar, DatoUtente::Password, nome).toString();
 }
 
 int TTabXForm::LeggiCodiceUser(const QString &nome)
 {
     if (Modalita != 0)
         return 0;
-    return leggiUtente(QueryPlimbar, TransazioneUser, "CODICE", "NOMEUTENTE", nome).toInt();
+    return DatoUtentePerNome(*QueryPlimbar, DatoUtente::Codice, nome).toInt();
 }
 
 QString TTabXForm::LeggiDittaUser(const QString &nome)
@@ -237,13 +176,13 @@ QString TTabXForm::LeggiDittaUser(const QString &nome)
     if (Modalita != 0 || !IBDatabaseUser->Connected())
         return {};
     RiavviaTransazione(TransazioneUser);
-    return leggiUtente(QueryPlimbar, TransazioneUser, "DITTA", "NOMEUTENTE", nome).toString();
+    return DatoUtentePerNome(*QueryPlimbar, DatoUtente::Ditta, nome).toString();
 }
 
 QString TTabXForm::LeggiNomeUser(int numero)
 {
     if (Modalita == 0)
-        return leggiUtente(QueryPlimbar, TransazioneUser, "NOMEUTENTE", "CODICE", numero).toString();
+        return DatoUtentePerCodice(*QueryPlimbar, DatoUtente::Nome, numero).toString();
     if (Modalita == 1) {
         QStringList nomi;
         CaricaUser(nomi);
@@ -262,7 +201,7 @@ QString TTabXForm::DecodificaNomeUser(int numero)
     if (!IBDatabaseUser->Connected())
         return {};
     IBQuery q(nullptr, IBDatabaseUser, TransazioneUser);
-    return leggiUtente(&q, TransazioneUser, "NOMEUTENTE", "CODICE", numero).toString();
+    return DatoUtentePerCodice(q, DatoUtente::Nome, numero).toString();
 }
 
 int TTabXForm::ProfiloSicurezzaUtente()
@@ -270,7 +209,7 @@ int TTabXForm::ProfiloSicurezzaUtente()
     if (!IBDatabaseUser->Connected())
         return 0;
     RiavviaTransazione(TransazioneUser);
-    return leggiUtente(QueryPlimbar, TransazioneUser, "PROFILOSICUREZZA", "CODICE", NumUser).toInt();
+    return DatoUtentePerCodice(*QueryPlimbar, DatoUtente::ProfiloSicurezza, NumUser).toInt();
 }
 
 // ---------------------------------------------------------------- connections
@@ -342,10 +281,7 @@ bool TTabXForm::ScritturaHandleDiApertura(int finestra, qint64 handle)
         RiavviaTransazione(TransazioneUser);
         // on a failure the rollback finds nothing but the failed update: the transaction was just started
         GuardiaScrittura g(TransazioneUser);
-        QueryPlimbar->SQL = {"UPDATE QUARLLOGFUNZ SET HANDLEFINESTRA=:HANDLE WHERE IDFINESTRA=:FINESTRA"};
-        QueryPlimbar->SetParam("HANDLE", QString::number(handle));
-        QueryPlimbar->SetParam("FINESTRA", QString::number(finestra));
-        QueryPlimbar->ExecSQL();
+        ScriviHandleFinestra(*QueryPlimbar, finestra, handle);
         g.Conferma();
         return true;
     } catch (const IBError &) {
@@ -362,40 +298,7 @@ void TTabXForm::IniScriptForm(const QString &progetto, const QString &scriptForm
         return;
     IBQuery q(nullptr, IBDatabaseUser, TransazioneUser);
     TransazioneUser->Assicura();
-    auto chiavi = [&] {
-        q.SetParam("PROGETTO", progetto);
-        q.SetParam("SCRIPTFORM", scriptForm);
-        q.SetParam("CONTESTO", contesto);
-        q.SetParam("UTENTE", utente);
-    };
-    const QString dove = "WHERE (PROGETTO=:PROGETTO) AND (SCRIPTFORM=:SCRIPTFORM) AND (CONTESTO=:CONTESTO) AND (UTENTE=:UTENTE)";
-    q.SQL = {"SELECT SCRIPT FROM TABSCRIPT", dove};
-    chiavi();
-    q.Open();
-    bool scritto = false;
-    if (q.Eof()) {
-        q.Close();
-        q.SQL = {"INSERT INTO TABSCRIPT (PROGETTO, SCRIPTFORM, CONTESTO, UTENTE, DESCRIZIONESITUAZIONE, SCRIPT,",
-                 "MODIFICATODAUTENTE, DATAULTIMAMODIFICA, STATUS)",
-                 "VALUES (:PROGETTO, :SCRIPTFORM, :CONTESTO, :UTENTE, NULL, :SCRIPT, NULL, :DATA, NULL)"};
-        chiavi();
-        q.SetParam("SCRIPT", script);
-        q.SetParam("DATA", QDate::currentDate());
-        q.ExecSQL();
-        scritto = true;
-    } else {
-        const bool vuoto = q.Fields(0).AsString().isEmpty();
-        q.Close();
-        if (vuoto || forza == "1") {
-            q.SQL = {"UPDATE TABSCRIPT SET SCRIPT=:SCRIPT, DATAULTIMAMODIFICA=:DATA", dove};
-            chiavi();
-            q.SetParam("SCRIPT", script);
-            q.SetParam("DATA", QDate::currentDate());
-            q.ExecSQL();
-            scritto = true;
-        }
-    }
-    if (scritto)
+    if (ScriviScriptForm(q, {progetto, scriptForm, contesto, utente}, script, forza == "1"))
         TransazioneUser->Commit();
 }
 
@@ -412,32 +315,6 @@ void TTabXForm::AvviaFunzXDll(const QString &libreria, const QString &funzione, 
 }
 
 // ---------------------------------------------------------------- TABX key/value rows
-
-namespace {
-void preparaSelezioneTabX(IBQuery &q, const QString &colonna, const QString &nome, bool perUtente, int utente)
-{
-    q.SQL = {QStringLiteral("SELECT %1 FROM TABX WHERE (NOME=:NOME)").arg(colonna)};
-    if (perUtente)
-        q.SQL << "AND(UTENTE=:UTENTE)";
-    q.SetParam("NOME", nome);
-    if (perUtente)
-        q.SetParam("UTENTE", utente);
-}
-
-// The statement stays prepared in `q` between calls: a window reads many
-// settings one by one, and preparing is what a read costs most.
-QString leggiTabX(IBQuery &q, IBTransaction *tr, const QString &colonna, const QString &nome, bool perUtente,
-                  int utente)
-{
-    tr->Assicura();
-    preparaSelezioneTabX(q, colonna, nome, perUtente, utente);
-    q.Open();
-    const QString valore = q.Eof() ? QString() : q.Fields(0).AsString();
-    q.Close();
-    return valore;
-}
-
-} // namespace
 
 IBQuery &TTabXForm::letturaTabX(bool memo, bool perUtente)
 {
@@ -457,37 +334,19 @@ IBQuery &TTabXForm::scritturaTabX(bool memo, bool perUtente, bool nuova)
 
 // One key written in the context's transaction; throws on failure. The
 // statements stay prepared: a window saves many settings one by one.
-void TTabXForm::scriviTabXInTransazione(const QString &colonna, const QString &nome, const QString &valore,
-                                        bool perUtente)
+void TTabXForm::scriviTabXInTransazione(ColonnaTabX colonna, const QString &nome, const QString &valore, bool perUtente)
 {
-    const bool memo = colonna == QLatin1String("MEMO");
-    IBQuery &sel = letturaTabX(memo, perUtente);
-    IBTransaction1->Assicura();
-    preparaSelezioneTabX(sel, colonna, nome, perUtente, NumUser);
-    sel.Open();
-    const bool nuova = sel.Eof();
-    sel.Close();
+    const bool memo = colonna == ColonnaTabX::Memo;
+    const bool nuova = !ValoreTabXPresente(letturaTabX(memo, perUtente), IBTransaction1, colonna, nome, perUtente, NumUser);
     const QString testo = ApostrofoInAcuto(valore);
     IBQuery &q = scritturaTabX(memo, perUtente, nuova);
-    if (nuova) {
-        q.SQL = {QStringLiteral("INSERT INTO TABX (CODICE,NOME,%1,UTENTE)").arg(colonna),
-                 "VALUES (GEN_ID(CODICETABXCOUNTER,1), :NOME, :VALORE, :UTENTE)"};
-        q.SetParam("NOME", nome);
-        q.SetParam("VALORE", testoONull(testo));
-        q.SetParam("UTENTE", perUtente ? QVariant(NumUser) : QVariant());
-    } else {
-        q.SQL = {QStringLiteral("UPDATE TABX SET %1=:VALORE WHERE (NOME=:NOME)").arg(colonna)};
-        if (perUtente)
-            q.SQL << "AND(UTENTE=:UTENTE)";
-        q.SetParam("NOME", nome);
-        q.SetParam("VALORE", testo);
-        if (perUtente)
-            q.SetParam("UTENTE", NumUser);
-    }
-    q.ExecSQL();
+    if (nuova)
+        InserisciValoreTabX(q, colonna, nome, testo, perUtente, NumUser);
+    else
+        AggiornaValoreTabX(q, colonna, nome, testo, perUtente, NumUser);
 }
 
-bool TTabXForm::scriviTabX(const QString &colonna, const QString &nome, const QString &valore, bool perUtente)
+bool TTabXForm::scriviTabX(ColonnaTabX colonna, const QString &nome, const QString &valore, bool perUtente)
 {
     try {
         scriviTabXInTransazione(colonna, nome, valore, perUtente);
@@ -500,7 +359,7 @@ bool TTabXForm::scriviTabX(const QString &colonna, const QString &nome, const QS
 
 QString TTabXForm::ValoreTabX(const QString &nome, bool perUtente)
 {
-    return leggiTabX(letturaTabX(false, perUtente), IBTransaction1, "TESTO", nome, perUtente, NumUser);
+    return LeggiValoreTabX(letturaTabX(false, perUtente), IBTransaction1, ColonnaTabX::Testo, nome, perUtente, NumUser);
 }
 
 IBQuery &TTabXForm::IstruzioneTenuta(const QString &nome, IBDatabase *db, IBTransaction *tr)
@@ -514,37 +373,21 @@ IBQuery &TTabXForm::IstruzioneTenuta(const QString &nome, IBDatabase *db, IBTran
 std::vector<std::pair<QString, QString>> TTabXForm::ValoriTabXConPrefisso(const QString &prefisso)
 {
     IBQuery &q = IstruzioneTenuta(QStringLiteral("TABX per prefisso"), IBDatabase1, IBTransaction1);
-    q.SQL = {QStringLiteral("SELECT NOME,TESTO FROM TABX"),
-             QStringLiteral("WHERE (UTENTE=:UTENTE)AND(NOME STARTING WITH :PREFISSO)"), QStringLiteral("ORDER BY NOME")};
-    IBTransaction1->Assicura();
-    q.SetParam(QStringLiteral("UTENTE"), NumUser);
-    q.SetParam(QStringLiteral("PREFISSO"), prefisso);
-    q.Open();
-    std::vector<std::pair<QString, QString>> valori;
-    for (; !q.Eof(); q.Next())
-        valori.emplace_back(q.Fields(0).AsString(), q.Fields(1).AsString());
-    q.Close();
-    return valori;
+    return LeggiValoriTabXConPrefisso(q, IBTransaction1, NumUser, prefisso);
 }
 
 std::vector<std::pair<QString, QString>> TTabXForm::ElencoUtenti()
 {
-    std::vector<std::pair<QString, QString>> utenti;
     if (!IBDatabaseUser->Connected())
-        return utenti;
+        return {};
     IBQuery &q = IstruzioneTenuta(QStringLiteral("UTENTI"), IBDatabaseUser, TransazioneUser);
-    q.SQL = {QStringLiteral("SELECT NOMEUTENTE,CODICE FROM UTENTI ORDER BY NOMEUTENTE,CODICE")};
     TransazioneUser->Assicura();
-    q.Open();
-    for (; !q.Eof(); q.Next())
-        utenti.emplace_back(q.Fields(0).AsString(), q.Fields(1).AsString());
-    q.Close();
-    return utenti;
+    return UtentiPerNome(q);
 }
 
 bool TTabXForm::SettaValoreTabX(const QString &nome, const QString &testo, bool perUtente)
 {
-    return scriviTabX("TESTO", nome, testo, perUtente);
+    return scriviTabX(ColonnaTabX::Testo, nome, testo, perUtente);
 }
 
 bool TTabXForm::SettaValoriTabX(const std::vector<std::pair<QString, QString>> &valori, bool perUtente,
@@ -555,7 +398,7 @@ bool TTabXForm::SettaValoriTabX(const std::vector<std::pair<QString, QString>> &
         try {
             if (!g)
                 g.emplace(IBTransaction1);
-            scriviTabXInTransazione("TESTO", nome, testo, perUtente);
+            scriviTabXInTransazione(ColonnaTabX::Testo, nome, testo, perUtente);
         } catch (const IBError &) {
             if (fallito)
                 *fallito = nome;
@@ -575,149 +418,34 @@ bool TTabXForm::SettaValoriTabX(const std::vector<std::pair<QString, QString>> &
 
 QString TTabXForm::ValoreMTabX(const QString &nome, bool perUtente)
 {
-    return leggiTabX(letturaTabX(true, perUtente), IBTransaction1, "MEMO", nome, perUtente, NumUser);
+    return LeggiValoreTabX(letturaTabX(true, perUtente), IBTransaction1, ColonnaTabX::Memo, nome, perUtente, NumUser);
 }
 
 bool TTabXForm::SettaValoreMTabX(const QString &nome, const QString &memo, bool perUtente)
 {
-    return scriviTabX("MEMO", nome, memo, perUtente);
+    return scriviTabX(ColonnaTabX::Memo, nome, memo, perUtente);
 }
 
 // ---------------------------------------------------------------- secrets
-
-namespace {
-
-// A transaction of the secrets' own: what the context holds pending is neither
-// committed nor seen, what another workstation committed is, and a lock never waits.
-struct TransazioneSegreti {
-    IBTransaction tr;
-    explicit TransazioneSegreti(IBDatabase *db) : tr(nullptr, db)
-    {
-        tr.Params = {OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion, OpzioneTransazione::NoWait};
-        tr.StartTransaction();
-    }
-};
-
-// The first row of the identity key: two workstations making it at once then
-// agree on the older one.
-QString leggiIdentita(IBDatabase *db, IBTransaction *tr)
-{
-    IBQuery q(nullptr, db, tr);
-    q.SQL = {QStringLiteral("SELECT FIRST 1 TESTO FROM TABX"),
-             QStringLiteral("WHERE (NOME=:NOME) AND (UTENTE IS NULL) AND (TESTO<>'') ORDER BY CODICE")};
-    q.SetParam(QStringLiteral("NOME"), Impostazione::Nome(Chiave::IdentitaArchivio));
-    q.Open();
-    return q.Eof() ? QString() : q.Fields(0).AsString();
-}
-
-// The value of a clear copy in TABX, when there is one.
-std::optional<QString> copiaInChiaro(IBDatabase *db, const QString &nome)
-{
-    TransazioneSegreti t(db);
-    IBQuery q(nullptr, db, &t.tr);
-    q.SQL = {QStringLiteral("SELECT TESTO FROM TABX WHERE (NOME=:NOME)")};
-    q.SetParam(QStringLiteral("NOME"), nome);
-    q.Open();
-    if (q.Eof())
-        return std::nullopt;
-    return q.Fields(0).AsString();
-}
-
-// Removes the clear copies; one that cannot go now (a lock) goes at a later read.
-void rimuoviCopiaInChiaro(IBDatabase *db, const QString &nome)
-{
-    try {
-        TransazioneSegreti t(db);
-        IBQuery q(nullptr, db, &t.tr);
-        GuardiaScrittura g(&t.tr, GuardiaScrittura::Fine::Chiudendo);
-        q.SQL = {QStringLiteral("DELETE FROM TABX WHERE (NOME=:NOME)")};
-        q.SetParam(QStringLiteral("NOME"), nome);
-        q.ExecSQL();
-        q.Close();
-        g.Conferma();
-    } catch (const IBError &) {
-    }
-}
-
-const QString TabellaSegreti = QStringLiteral("IMPOSTAZIONIRISERVATE");
-
-} // namespace
 
 void TTabXForm::assicuraTabellaSegreti()
 {
     if (tabellaSegreti_)
         return;
-    TransazioneSegreti t(IBDatabaseUser);
-    IBQuery q(nullptr, IBDatabaseUser, &t.tr);
-    q.SQL = {QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:NOME")};
-    q.SetParam(QStringLiteral("NOME"), TabellaSegreti);
-    q.Open();
-    const bool manca = q.Fields(0).AsInteger() == 0;
-    q.Close();
-    if (manca) {
-        // a users database of an older version: the table is added on first use
-        q.SQL = {QStringLiteral("CREATE TABLE IMPOSTAZIONIRISERVATE ("), QStringLiteral("ARCHIVIO VARCHAR(38) NOT NULL,"),
-                 QStringLiteral("NOME VARCHAR(64) NOT NULL,"), QStringLiteral("TESTO VARCHAR(255),"),
-                 QStringLiteral("CONSTRAINT PK_IMPOSTAZIONIRISERVATE PRIMARY KEY (ARCHIVIO, NOME))")};
-        try {
-            GuardiaScrittura g(&t.tr, GuardiaScrittura::Fine::Chiudendo);
-            q.ExecSQL();
-            g.Conferma();
-        } catch (const IBError &) {
-            // another workstation made it at the same moment
-            TransazioneSegreti c(IBDatabaseUser);
-            IBQuery v(nullptr, IBDatabaseUser, &c.tr);
-            v.SQL = {QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:NOME")};
-            v.SetParam(QStringLiteral("NOME"), TabellaSegreti);
-            v.Open();
-            if (v.Fields(0).AsInteger() == 0)
-                throw;
-        }
-    }
+    AssicuraTabellaSegreti(IBDatabaseUser);
     tabellaSegreti_ = true;
-}
-
-QString TTabXForm::identitaArchivio(bool crea)
-{
-    {
-        TransazioneSegreti t(IBDatabase1);
-        const QString identita = leggiIdentita(IBDatabase1, &t.tr);
-        if (!identita.isEmpty() || !crea)
-            return identita;
-        IBQuery q(nullptr, IBDatabase1, &t.tr);
-        GuardiaScrittura g(&t.tr, GuardiaScrittura::Fine::Chiudendo);
-        q.SQL = {QStringLiteral("INSERT INTO TABX (CODICE,NOME,TESTO)"),
-                 QStringLiteral("VALUES (GEN_ID(CODICETABXCOUNTER,1), :NOME, :TESTO)")};
-        q.SetParam(QStringLiteral("NOME"), Impostazione::Nome(Chiave::IdentitaArchivio));
-        q.SetParam(QStringLiteral("TESTO"), QUuid::createUuid().toString(QUuid::WithoutBraces));
-        q.ExecSQL();
-        q.Close();
-        g.Conferma();
-    }
-    TransazioneSegreti t(IBDatabase1);
-    return leggiIdentita(IBDatabase1, &t.tr);
 }
 
 QString TTabXForm::ValoreSegreto(const QString &nome)
 {
     if (!IBDatabaseUser->Connected())
         return {};
-    const std::optional<QString> chiaro = copiaInChiaro(IBDatabase1, nome);
-    const QString archivio = identitaArchivio(chiaro.has_value());
+    const std::optional<QString> chiaro = CopiaSegretoInChiaro(IBDatabase1, nome);
+    const QString archivio = LeggiIdentitaArchivio(IBDatabase1, chiaro.has_value());
     if (archivio.isEmpty())
         return {};
     assicuraTabellaSegreti();
-    std::optional<QString> valore;
-    {
-        TransazioneSegreti t(IBDatabaseUser);
-        IBQuery q(nullptr, IBDatabaseUser, &t.tr);
-        q.SQL = {QStringLiteral("SELECT TESTO FROM IMPOSTAZIONIRISERVATE WHERE (ARCHIVIO=:ARCHIVIO) AND (NOME=:NOME)")};
-        q.SetParam(QStringLiteral("ARCHIVIO"), archivio);
-        q.SetParam(QStringLiteral("NOME"), nome);
-        q.Open();
-        if (!q.Eof())
-            valore = q.Fields(0).AsString();
-    }
+    const std::optional<QString> valore = SegretoConservato(IBDatabaseUser, archivio, nome);
     if (!chiaro)
         return valore.value_or(QString());
     // the copy of an older version: kept here (unless a value already is) and removed there
@@ -725,7 +453,7 @@ QString TTabXForm::ValoreSegreto(const QString &nome)
         SettaValoreSegreto(nome, *chiaro); // on failure the clear copy stays until it can move
         return *chiaro;
     }
-    rimuoviCopiaInChiaro(IBDatabase1, nome);
+    RimuoviCopieSegretoInChiaro(IBDatabase1, nome);
     return *valore;
 }
 
@@ -738,21 +466,7 @@ void TTabXForm::SpostaSegretiInChiaro()
         if (d.ambito == AmbitoImpostazione::Riservata)
             nomi << QString::fromLatin1(d.nome);
     try {
-        QStringList presenti;
-        {
-            TransazioneSegreti t(IBDatabase1);
-            IBQuery q(nullptr, IBDatabase1, &t.tr);
-            QStringList segnaposti;
-            for (qsizetype i = 0; i < nomi.size(); ++i)
-                segnaposti << QStringLiteral(":N%1").arg(i);
-            q.SQL = {QStringLiteral("SELECT DISTINCT NOME FROM TABX WHERE NOME IN (") + segnaposti.join(',') +
-                     QLatin1Char(')')};
-            for (qsizetype i = 0; i < nomi.size(); ++i)
-                q.SetParam(QStringLiteral("N%1").arg(i), nomi[i]);
-            q.Open();
-            for (; !q.Eof(); q.Next())
-                presenti << q.Fields(0).AsString();
-        }
+        const QStringList presenti = SegretiInChiaroPresenti(IBDatabase1, nomi);
         // the read moves a clear copy, or drops it beside a value already kept
         for (const QString &nome : presenti)
             ValoreSegreto(nome);
@@ -769,70 +483,23 @@ bool TTabXForm::SettaValoreSegreto(const QString &nome, const QString &testo)
     // a failed statement never shows it
     const ValoreRiservato guardia(testo), guardiaAcuto(valore);
     try {
-        const QString archivio = identitaArchivio(true);
+        const QString archivio = LeggiIdentitaArchivio(IBDatabase1, true);
         assicuraTabellaSegreti();
-        TransazioneSegreti t(IBDatabaseUser);
-        IBQuery q(nullptr, IBDatabaseUser, &t.tr);
-        GuardiaScrittura g(&t.tr, GuardiaScrittura::Fine::Chiudendo);
-        q.SQL = {QStringLiteral("UPDATE OR INSERT INTO IMPOSTAZIONIRISERVATE (ARCHIVIO,NOME,TESTO)"),
-                 QStringLiteral("VALUES (:ARCHIVIO, :NOME, :TESTO) MATCHING (ARCHIVIO,NOME)")};
-        q.SetParam(QStringLiteral("ARCHIVIO"), archivio);
-        q.SetParam(QStringLiteral("NOME"), nome);
-        q.SetParam(QStringLiteral("TESTO"), testoONull(valore));
-        q.ExecSQL();
-        q.Close();
-        g.Conferma();
+        ConservaSegreto(IBDatabaseUser, archivio, nome, valore);
     } catch (const IBError &) {
         return false;
     }
-    rimuoviCopiaInChiaro(IBDatabase1, nome);
+    RimuoviCopieSegretoInChiaro(IBDatabase1, nome);
     return true;
 }
 
 // ---------------------------------------------------------------- TABX rows of kind TBX
 
-namespace {
-const char *kDoveTBX = "WHERE (CODPROGETTO=:PROGETTO) AND (CODSITUAZIONE=:SITUAZIONE) AND (NOME=:NOME) AND (UTENTE=:UTENTE)";
-
-void chiaviTBX(IBQuery &q, const QString &p, const QString &s, const QString &n, int utente)
-{
-    q.SetParam("PROGETTO", p);
-    q.SetParam("SITUAZIONE", s);
-    q.SetParam("NOME", n);
-    q.SetParam("UTENTE", utente);
-}
-
-QVariant numeroONull(const QString &s)
-{
-    if (s.isEmpty())
-        return {};
-    auto v = FormatiLibreria().StrToFloat(s);
-    if (!v)
-        throw IBError(QStringLiteral("'%1' non è un numero valido").arg(s), 0, {});
-    return *v;
-}
-
-QVariant dataONull(const QString &s)
-{
-    if (s.isEmpty())
-        return {};
-    auto d = FormatiLibreria().StrToDate(s);
-    if (!d)
-        throw IBError(QStringLiteral("'%1' non è una data valida").arg(s), 0, {});
-    return *d;
-}
-} // namespace
-
 bool TTabXForm::VerificaEsistenzaInTabX(const QString &codProgetto, const QString &codSituazione, const QString &nome)
 {
     if (codProgetto.isEmpty() || codSituazione.isEmpty() || nome.isEmpty())
         return false;
-    IBQuery q(nullptr, IBDatabase1, IBTransaction1);
-    IBTransaction1->Assicura();
-    q.SQL = {"SELECT * FROM TABX", kDoveTBX};
-    chiaviTBX(q, codProgetto, codSituazione, nome, NumUser);
-    q.Open();
-    return !q.Eof();
+    return RigaTBXPresente(IBDatabase1, IBTransaction1, {codProgetto, codSituazione, nome, NumUser});
 }
 
 bool TTabXForm::AggiungiParametroInTabX(const QString &codProgetto, const QString &codSituazione, const QString &nome,
@@ -844,17 +511,8 @@ bool TTabXForm::AggiungiParametroInTabX(const QString &codProgetto, const QStrin
     if (VerificaEsistenzaInTabX(codProgetto, codSituazione, nome))
         return true;
     try {
-        IBQuery q(nullptr, IBDatabase1, IBTransaction1);
-        q.SQL = {"INSERT INTO TABX VALUES(GEN_ID(CODICETABXCOUNTER,1), :PROGETTO, :SITUAZIONE, 'TBX', :NOME,",
-                 ":NUMERO, :TESTO, :DATA, :MEMO, :LIVELLO1, :LIVELLO2, :UTENTE)"};
-        chiaviTBX(q, codProgetto, codSituazione, nome, NumUser);
-        q.SetParam("NUMERO", numeroONull(numero));
-        q.SetParam("TESTO", ApostrofoInAcuto(testo));
-        q.SetParam("DATA", dataONull(data));
-        q.SetParam("MEMO", ApostrofoInAcuto(memo));
-        q.SetParam("LIVELLO1", numeroONull(livello1));
-        q.SetParam("LIVELLO2", numeroONull(livello2));
-        q.ExecSQL();
+        InserisciRigaTBX(IBDatabase1, IBTransaction1, {codProgetto, codSituazione, nome, NumUser},
+                         {numero, ApostrofoInAcuto(testo), data, ApostrofoInAcuto(memo), livello1, livello2});
         IBTransaction1->Commit();
         return true;
     } catch (const IBError &) {
@@ -870,14 +528,8 @@ bool TTabXForm::ScriviParametroInTabX(const QString &codProgetto, const QString 
     if (!VerificaEsistenzaInTabX(codProgetto, codSituazione, nome))
         return false;
     try {
-        IBQuery q(nullptr, IBDatabase1, IBTransaction1);
-        q.SQL = {"UPDATE TABX SET NUMERO=:NUMERO, TESTO=:TESTO, DATA=:DATA, MEMO=:MEMO", kDoveTBX};
-        chiaviTBX(q, codProgetto, codSituazione, nome, NumUser);
-        q.SetParam("NUMERO", numeroONull(numero));
-        q.SetParam("TESTO", testoONull(ApostrofoInAcuto(testo)));
-        q.SetParam("DATA", dataONull(data));
-        q.SetParam("MEMO", testoONull(ApostrofoInAcuto(memo)));
-        q.ExecSQL();
+        AggiornaRigaTBX(IBDatabase1, IBTransaction1, {codProgetto, codSituazione, nome, NumUser},
+                        {numero, ApostrofoInAcuto(testo), data, ApostrofoInAcuto(memo), {}, {}});
         IBTransaction1->Commit();
         return true;
     } catch (const IBError &) {
@@ -892,51 +544,37 @@ bool TTabXForm::CaricaParametroDaTabX(const QString &codProgetto, const QString 
 {
     if (codProgetto.isEmpty() || codSituazione.isEmpty() || nome.isEmpty())
         return false;
-    IBQuery q(nullptr, IBDatabase1, IBTransaction1);
-    IBTransaction1->Assicura();
-    q.SQL = {"SELECT TESTO, MEMO FROM TABX", kDoveTBX};
-    chiaviTBX(q, codProgetto, codSituazione, nome, NumUser);
-    q.Open();
-    if (q.Eof())
+    const auto riga = TestoEMemoTBX(IBDatabase1, IBTransaction1, {codProgetto, codSituazione, nome, NumUser});
+    if (!riga)
         return false;
-    if (!memTabX.SetV(nome, q.FieldByName("TESTO").AsString()))
+    if (!memTabX.SetV(nome, riga->first))
         return false;
-    memTabX.SetM(nome, q.FieldByName("MEMO").AsString());
+    memTabX.SetM(nome, riga->second);
     return true;
 }
 
 void TTabXForm::AggiornaParametriTabX()
 {
-    IBQuery q(nullptr, IBDatabase1, IBTransaction1);
-    IBTransaction1->Assicura();
-    q.SQL = {"SELECT * FROM TABX WHERE (UTENTE=:UTENTE) AND (TIPO='TBX')"};
-    q.SetParam("UTENTE", NumUser);
-    q.Open();
-    for (; !q.Eof(); q.Next()) {
-        const QString nome = q.FieldByName("NOME").AsString();
-        const QString numero = q.FieldByName("NUMERO").IsNull() ? QString() : QString::number(q.FieldByName("NUMERO").AsInt64());
-        const QString testo = q.FieldByName("TESTO").AsString();
-        const QString data = q.FieldByName("DATA").AsString();
-        const QString memo = q.FieldByName("MEMO").AsString();
-        if (MemTabX::Riga *r = memTabX.Trova("TBX", nome)) {
-            if (numero.isEmpty() && testo.isEmpty() && data.isEmpty() && memo.isEmpty()) {
+    for (const RigaTBX &riga : RigheTBXUtente(IBDatabase1, IBTransaction1, NumUser)) {
+        if (MemTabX::Riga *r = memTabX.Trova("TBX", riga.nome)) {
+            if (riga.numero.isEmpty() && riga.testo.isEmpty() && riga.data.isEmpty() && riga.memo.isEmpty()) {
                 r->Numero.reset();
                 r->Testo.clear();
                 r->Data = QDate();
                 r->Memo.clear();
             } else {
-                if (!numero.isEmpty())
-                    r->Numero = numero.toLongLong();
-                if (!testo.isEmpty())
-                    r->Testo = testo.left(128);
-                if (!data.isEmpty())
-                    r->Data = q.FieldByName("DATA").AsDate();
-                if (!memo.isEmpty())
-                    r->Memo = memo;
+                if (!riga.numero.isEmpty())
+                    r->Numero = riga.numero.toLongLong();
+                if (!riga.testo.isEmpty())
+                    r->Testo = riga.testo.left(128);
+                if (!riga.data.isEmpty())
+                    r->Data = riga.dataValore;
+                if (!riga.memo.isEmpty())
+                    r->Memo = riga.memo;
             }
         } else {
-            memTabX.Inserisci("TBX", nome, numero, testo, data, memo, q.FieldByName("LIVELLO1").AsString(),
-                              q.FieldByName("LIVELLO2").AsString(), QString::number(NumUser));
+            memTabX.Inserisci("TBX", riga.nome, riga.numero, riga.testo, riga.data, riga.memo, riga.livello1,
+                              riga.livello2, QString::number(NumUser));
         }
     }
 }
@@ -955,14 +593,7 @@ QString TTabXForm::CaricaParametro(const QString &parametro)
     if (Modalita != 0 || !IBDatabaseUser->Connected())
         return {};
     TransazioneUser->Assicura();
-    QueryPlimbar->SQL = {"SELECT VALORE FROM TABPLIMBAR WHERE (UTENTE=:UTENTE) AND (INTESTAZIONE=:DITTA) AND (PARAMETRO=:PARAMETRO)"};
-    QueryPlimbar->SetParam("UTENTE", QString::number(NumUser));
-    QueryPlimbar->SetParam("DITTA", Ditta);
-    QueryPlimbar->SetParam("PARAMETRO", parametro);
-    QueryPlimbar->Open();
-    const QString v = QueryPlimbar->Eof() ? QString() : QueryPlimbar->Fields(0).AsString();
-    QueryPlimbar->Close();
-    return v;
+    return ParametroDitta(*QueryPlimbar, QString::number(NumUser), Ditta, parametro).value_or(QString());
 }
 
 void TTabXForm::ScriviParametroPlimbar(const QString &ditta, const QString &parametro, const QString &valore)
@@ -975,27 +606,11 @@ void TTabXForm::ScriviParametroPlimbar(const QString &ditta, const QString &para
     try {
         RiavviaTransazione(TransazioneUser);
         GuardiaScrittura g(TransazioneUser, GuardiaScrittura::Fine::Chiudendo);
-        q.SQL = {"SELECT VALORE FROM TABPLIMBAR WHERE (UTENTE=:UTENTE) AND (INTESTAZIONE=:DITTA) AND (PARAMETRO=:PARAMETRO)"};
-        q.SetParam("UTENTE", utente);
-        q.SetParam("DITTA", ditta);
-        q.SetParam("PARAMETRO", parametro);
-        q.Open();
-        nuova = q.Eof();
-        q.Close();
-        if (nuova) {
-            q.SQL = {"SELECT MAX(PROGRESSIVO) FROM TABPLIMBAR WHERE (UTENTE=:UTENTE)"};
-            q.Open();
-            const int progressivo = q.Fields(0).IsNull() ? 1 : q.Fields(0).AsInteger() + 1;
-            q.Close();
-            q.SQL = {"INSERT INTO TABPLIMBAR (UTENTE,INTESTAZIONE,PARAMETRO,VALORE,PROGRESSIVO)",
-                     "VALUES (:UTENTE, :DITTA, :PARAMETRO, :VALORE, :PROGRESSIVO)"};
-            q.SetParam("PROGRESSIVO", progressivo);
-        } else {
-            q.SQL = {"UPDATE TABPLIMBAR SET VALORE=:VALORE",
-                     "WHERE (UTENTE=:UTENTE) AND (INTESTAZIONE=:DITTA) AND (PARAMETRO=:PARAMETRO)"};
-        }
-        q.SetParam("VALORE", testoONull(valore));
-        q.ExecSQL();
+        nuova = !ParametroDitta(q, utente, ditta, parametro);
+        if (nuova)
+            InserisciParametroDitta(q, utente, ditta, parametro, valore);
+        else
+            AggiornaParametroDitta(q, utente, ditta, parametro, valore);
         g.Conferma();
     } catch (const IBError &) {
         try {
@@ -1026,31 +641,7 @@ void TTabXForm::ScriviPlimbar(int utente)
     try {
         IBQuery q(nullptr, IBDatabaseUser, TransazioneUser);
         GuardiaScrittura g(TransazioneUser, GuardiaScrittura::Fine::Chiudendo);
-        q.SQL = {"SELECT INTESTAZIONE, PARAMETRO, VALORE FROM TABPLIMBAR",
-                 "WHERE (UTENTE=:UTENTE) AND (INTESTAZIONE IS NOT NULL)",
-                 "ORDER BY INTESTAZIONE, PROGRESSIVO, UTENTE"};
-        q.SetParam("UTENTE", QString::number(utente));
-        q.Open();
-        QString testo, ditta;
-        for (; !q.Eof(); q.Next()) {
-            const QString d = q.Fields(0).AsString();
-            QString riga;
-            if (d != ditta) {
-                if (d.isEmpty())
-                    continue;
-                riga = "[" + d + "]\n";
-                ditta = d;
-            }
-            const QString parametro = q.Fields(1).AsString();
-            if (!parametro.isEmpty())
-                riga += parametro + "=" + q.Fields(2).AsString();
-            testo += riga + "\n";
-        }
-        q.Close();
-        q.SQL = {"UPDATE UTENTI SET PLIMBAR=:TESTO WHERE CODICE=:CODICE"};
-        q.SetParam("TESTO", testoONull(testo));
-        q.SetParam("CODICE", utente);
-        q.ExecSQL();
+        AggiornaSpecchioParametri(q, utente);
         g.Conferma();
     } catch (const IBError &) {
         try {
@@ -1071,29 +662,18 @@ void TTabXForm::SettaFileIni(const QString &sezione, const QString &chiave, cons
 
 QString TTabXForm::ValoreGeneratore(const QString &nome)
 {
-    IBQuery q(nullptr, IBDatabase1, IBTransaction1);
-    IBTransaction1->Assicura();
-    q.SQL = {QStringLiteral("SELECT GEN_ID(%1,1) FROM RDB$DATABASE").arg(identificatore(nome))};
-    q.Open();
-    return QString::number(qint32(q.Fields(0).AsInt64()));
+    return QString::number(qint32(ValoreSuccessivoGeneratore(IBDatabase1, IBTransaction1, nome)));
 }
 
 bool TTabXForm::CheckGeneratore(IBQuery *dataSet, const QString &nome)
 {
-    IBQuery q(nullptr, dataSet->Database(), dataSet->Transaction());
-    dataSet->Transaction()->Assicura();
-    q.SQL = {"SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME=:NOME"};
-    q.SetParam("NOME", nome);
-    q.Open();
-    return !q.Eof();
+    return GeneratorePresente(dataSet->Database(), dataSet->Transaction(), nome);
 }
 
 bool TTabXForm::CreaGeneratore(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva, const QString &nome)
 {
     try {
-        IBQuery q(nullptr, dataSet->Database(), dataSet->Transaction());
-        q.SQL = {"CREATE GENERATOR " + identificatore(nome)};
-        q.ExecSQL();
+        CreaGeneratoreArchivio(dataSet->Database(), dataSet->Transaction(), nome);
         ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
         return true;
     } catch (const IBError &) {
@@ -1106,9 +686,7 @@ bool TTabXForm::SetGeneratore(IBQuery *dataSet, int &bookmark, bool &bookmarkVal
 {
     bool ok = true;
     try {
-        IBQuery q(nullptr, dataSet->Database(), dataSet->Transaction());
-        q.SQL = {QStringLiteral("SET GENERATOR %1 TO %2").arg(identificatore(nome)).arg(valore)};
-        q.ExecSQL();
+        PortaGeneratore(dataSet->Database(), dataSet->Transaction(), nome, valore);
     } catch (const IBError &) {
         ok = false;
     }
@@ -1116,36 +694,19 @@ bool TTabXForm::SetGeneratore(IBQuery *dataSet, int &bookmark, bool &bookmarkVal
     return ok;
 }
 
-namespace {
-void inserisciChiave(IBQuery *ds, const QString &testoTabella, const QString &valoreSQL, const QVariant &valore)
-{
-    IBQuery q(nullptr, ds->Database(), ds->Transaction());
-    const QString campo = identificatore(ds->Colonne()[0].nome);
-    q.SQL = {QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(testoTabella, campo, valoreSQL)};
-    if (valore.isValid())
-        q.SetParam("VALORE", valore);
-    q.ExecSQL();
-}
-} // namespace
-
 void TTabXForm::NuovoIntSuLast(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva)
 {
     ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
     dataSet->Last();
     const qint64 valore = dataSet->IsEmpty() ? 1 : dataSet->Fields(0).AsInt64() + 1;
-    inserisciChiave(dataSet, identificatore(tabellaDi(dataSet)), ":VALORE", valore);
+    InserisciChiaveIntera(dataSet, tabellaDi(dataSet), valore);
     ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
 }
 
 void TTabXForm::NuovoIntSuMax(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva, const QString &tabella)
 {
     ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
-    IBQuery q(nullptr, dataSet->Database(), dataSet->Transaction());
-    q.SQL = {QStringLiteral("SELECT MAX(%1) FROM %2").arg(identificatore(dataSet->Colonne()[0].nome), identificatore(tabella))};
-    q.Open();
-    const qint64 valore = q.Fields(0).IsNull() ? 1 : q.Fields(0).AsInt64() + 1;
-    q.Close();
-    inserisciChiave(dataSet, identificatore(tabella), ":VALORE", valore);
+    InserisciChiaveIntera(dataSet, tabella, ChiaveSuccessivaSuMassimo(dataSet, tabella));
     ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
 }
 
@@ -1153,7 +714,7 @@ void TTabXForm::NuovoIntSuGeneratore(IBQuery *dataSet, int &bookmark, bool &book
                                      const QString &tabella, const QString &generatore)
 {
     ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
-    inserisciChiave(dataSet, identificatore(tabella), QStringLiteral("GEN_ID(%1,1)").arg(identificatore(generatore)), {});
+    InserisciChiaveDaGeneratore(dataSet, tabella, generatore);
     dataSet->Open();
     dataSet->Last();
     impostaTasto(salva, true);
@@ -1167,7 +728,7 @@ void TTabXForm::NuovoIntSuGenSQL(IBQuery *dataSet, int &bookmark, bool &bookmark
     QString t = tabella.trimmed();
     if (t.startsWith("INTO ", Qt::CaseInsensitive))
         t = t.mid(5).trimmed();
-    inserisciChiave(dataSet, identificatore(t), QStringLiteral("GEN_ID(%1,1)").arg(identificatore(generatore)), {});
+    InserisciChiaveDaGeneratore(dataSet, t, generatore);
     ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
     dataSet->First();
 }
@@ -1241,10 +802,7 @@ bool TTabXForm::Elimina(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, Q
         return false;
     }
     try {
-        IBQuery q(nullptr, dataSet->Database(), dataSet->Transaction());
-        q.SQL = {QStringLiteral("DELETE FROM %1 WHERE %2=:VALORE").arg(identificatore(tabella), identificatore(campo))};
-        q.SetParam("VALORE", valore);
-        q.ExecSQL();
+        EliminaRigaTabella(dataSet, tabella, campo, valore);
         ChiudiTransazione(dataSet, bookmark, bookmarkValido, salva);
         AggiornaTabella(dataSet, 0, false);
         return true;
@@ -1260,9 +818,7 @@ void TTabXForm::Azzera(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QA
         return;
     try {
         AggiornaTabella(dataSet, 0, false);
-        IBQuery q(nullptr, dataSet->Database(), dataSet->Transaction());
-        q.SQL = {"DELETE FROM " + identificatore(tabella)};
-        q.ExecSQL();
+        SvuotaTabella(dataSet, tabella);
         ChiudiTransazione(dataSet, bookmark, bookmarkValido, salva);
         AggiornaTabella(dataSet, 0, false);
     } catch (const IBError &) {
@@ -1298,11 +854,7 @@ void TTabXForm::AggiornamentoDaPulsante(IBQuery *dataSet, int &bookmark, bool &b
 bool TTabXForm::EventoBeforeEditDataSet(IBQuery *dataSet, QAbstractButton *salva, const QString &tabella)
 {
     try {
-        const QString campo = identificatore(dataSet->Colonne().at(0).nome);
-        IBQuery q(nullptr, dataSet->Database(), dataSet->Transaction());
-        q.SQL = {QStringLiteral("UPDATE %1 SET %2=:VALORE WHERE %2=:VALORE").arg(identificatore(tabella), campo)};
-        q.SetParam("VALORE", dataSet->Fields(0).Value());
-        q.ExecSQL();
+        BloccaRigaTabella(dataSet, tabella);
     } catch (const std::exception &) {
         MessageDlg("Attenzione: altri utenti stanno lavorando su questo record. Provare ad aggiornare la griglia. "
                    "Nel caso in cui questo messaggio riapparisse, provare ad editare il record in un secondo momento.",
@@ -1325,7 +877,7 @@ void TTabXForm::LanciaStampaConDll(const QString &titolo, const QString &nomeRep
     stampa.TitoloStampa = titolo;
     stampa.NomeFileReport = nomeReport;
     for (const QString &c : dataSet->NomiCampi())
-        stampa.ColonneRighe << identificatore(c) + " VARCHAR(1000)";
+        stampa.ColonneRighe << IdentificatoreSQL(c) + " VARCHAR(1000)";
     for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
         QVariantList riga;
         for (int i = 0; i < dataSet->FieldCount(); ++i)

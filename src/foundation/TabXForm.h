@@ -5,7 +5,10 @@
 // The context object of one window: the user and company, the connections to
 // the users database, the main archive and the optional archives, the settings
 // stores (TABX, company parameters, MemTabX), generators and the window log.
-// Never shown: it only owns these components.
+// Never shown: it only owns these components. Its statements are operations of
+// their own: OperazioniUtenti.h (the users database), RigheTabX.h (TABX),
+// SegretiArchivio.h (the secrets) and TabelleModificabili.h (the grid-edit
+// routines and generators).
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -19,6 +22,8 @@ class QAbstractButton;
 class QWidget;
 
 namespace curavel {
+
+enum class ColonnaTabX;
 
 class TTabXForm : public QObject {
     Q_OBJECT
@@ -189,11 +194,10 @@ private:
     // The prepared writes: the same for an insert or an update.
     IBQuery &scritturaTabX(bool memo, bool perUtente, bool nuova);
     IBQuery *scritturaTabX_[8] = {};
-    bool scriviTabX(const QString &colonna, const QString &nome, const QString &valore, bool perUtente);
-    void scriviTabXInTransazione(const QString &colonna, const QString &nome, const QString &valore, bool perUtente);
+    bool scriviTabX(ColonnaTabX colonna, const QString &nome, const QString &valore, bool perUtente);
+    void scriviTabXInTransazione(ColonnaTabX colonna, const QString &nome, const QString &valore, bool perUtente);
     void impostaTasto(QAbstractButton *salva, bool rosso);
-    // The archive's identity in the users database; made when asked and missing.
-    QString identitaArchivio(bool crea);
+    // The secrets' table of the users database, made once a context.
     void assicuraTabellaSegreti();
     bool tabellaSegreti_ = false;
     QString cartellaHost_;

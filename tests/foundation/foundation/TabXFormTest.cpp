@@ -273,3 +273,74 @@ TEST_F(ContestoTest, ArchivioCheNonSiApreDaErrore)
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
     EXPECT_EQ(g.readAll(), QByteArray(8192, 'z'));
 }
+
+// A window's script row: written when missing; then rewritten only when its
+// script is empty or the write is forced. Each write is committed.
+TEST_F(ContestoTest, RigaScriptScrittaSeMancaVuotaOForzata)
+{
+    auto t = contesto(1);
+    const QString utenti = inst.host + "user/user.fdb";
+    struct { QString script, forza, atteso; } casi[] = {
+        {"primo", "0", "primo"},    // missing: inserted
+        {"secondo", "0", "primo"},  // there: kept
+        {"", "1", ""},              // forced
+        {"terzo", "0", "terzo"},    // empty: rewritten
+    };
+    for (const auto &c : casi) {
+        t->IniScriptForm("511", "AGENDA", "2", "1", c.script, c.forza);
+        EXPECT_EQ(LeggiValore(utenti, "SELECT SCRIPT FROM TABSCRIPT WHERE PROGETTO='511' AND SCRIPTFORM='AGENDA'")
+                      .toString(),
+                  c.atteso)
+            << c.script.toStdString();
+    }
+    EXPECT_EQ(ContaRighe(utenti, "SELECT * FROM TABSCRIPT"), 1);
+    EXPECT_EQ(LeggiValore(utenti, "SELECT DATAULTIMAMODIFICA FROM TABSCRIPT").toDate(), QDate::currentDate());
+}
+
+// A table edited in a grid: a new row's key follows the largest one (1 on an
+// empty table) or a generator; names that are not plain identifiers are
+// refused before any statement; a row another user holds cannot be edited.
+TEST_F(ContestoTest, ChiaviERigheDiUnaTabellaInGriglia)
+{
+    inst.SQLArchivio("CREATE TABLE GRIGLIA (CODICE INTEGER NOT NULL PRIMARY KEY, DESCRIZIONE VARCHAR(20))");
+    inst.SQLArchivio("CREATE GENERATOR GEN_GRIGLIA");
+    inst.SQLArchivio("SET GENERATOR GEN_GRIGLIA TO 10");
+    auto t = contesto(1);
+    // the grid's data set, on the window's transaction
+    IBQuery ds(nullptr, t->IBDatabase1, t->IBTransaction1);
+    ds.SQL = {"SELECT CODICE, DESCRIZIONE FROM GRIGLIA ORDER BY CODICE"};
+    ds.Open();
+    int segno = 0;
+    bool valido = false;
+    // the keys as others see them
+    auto codici = [&] {
+        LetturaIsolata l(t->IBDatabase1);
+        IBQuery &q = l.Apri({"SELECT CODICE FROM GRIGLIA ORDER BY CODICE"});
+        QList<int> v;
+        for (; !q.Eof(); q.Next())
+            v << q.Fields(0).AsInteger();
+        return v;
+    };
+
+    t->NuovoIntSuMax(&ds, segno, valido, nullptr, "GRIGLIA");
+    t->NuovoIntSuMax(&ds, segno, valido, nullptr, "GRIGLIA");
+    EXPECT_EQ(codici(), (QList<int>{1, 2}));
+    EXPECT_THROW(t->NuovoIntSuMax(&ds, segno, valido, nullptr, "GRIGLIA; DELETE FROM TABX"), IBError);
+    EXPECT_THROW(t->NuovoIntSuGenSQL(&ds, segno, valido, nullptr, "INTO GRIGLIA", "GEN_GRIGLIA,1) --"), IBError);
+    t->NuovoIntSuGenSQL(&ds, segno, valido, nullptr, "INTO GRIGLIA", "GEN_GRIGLIA");
+    EXPECT_EQ(codici(), (QList<int>{1, 2, 11}));
+    EXPECT_TRUE(t->CheckGeneratore(&ds, "GEN_GRIGLIA"));
+    EXPECT_FALSE(t->CheckGeneratore(&ds, "GEN_ALTRO"));
+
+    // another user holds the first row
+    auto altro = contesto(2);
+    IBQuery blocco(nullptr, altro->IBDatabase1, altro->IBTransaction1);
+    blocco.SQL = {"UPDATE GRIGLIA SET DESCRIZIONE='altro' WHERE CODICE=1"};
+    blocco.ExecSQL();
+    ds.First();
+    copione->MessaggioCon("altri utenti stanno lavorando su questo record");
+    EXPECT_FALSE(t->EventoBeforeEditDataSet(&ds, nullptr, "GRIGLIA"));
+    altro->IBTransaction1->Rollback();
+    ds.Next();
+    EXPECT_TRUE(t->EventoBeforeEditDataSet(&ds, nullptr, "GRIGLIA"));
+}

@@ -1,0 +1,168 @@
+#include "foundation/SegretiArchivio.h"
+
+#include <QUuid>
+
+#include "foundation/CatalogoImpostazioni.h"
+#include "platform/IBDatabase.h"
+
+namespace curavel {
+
+namespace {
+
+// A transaction of the secrets' own: what the context holds pending is neither
+// committed nor seen, what another workstation committed is, and a lock never waits.
+struct TransazioneSegreti {
+    IBTransaction tr;
+    explicit TransazioneSegreti(IBDatabase *db) : tr(nullptr, db)
+    {
+        tr.Params = {OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion, OpzioneTransazione::NoWait};
+        tr.StartTransaction();
+    }
+};
+
+// The first row of the identity key: two workstations making it at once then
+// agree on the older one.
+QString leggiIdentita(IBDatabase *db, IBTransaction *tr)
+{
+    IBQuery q(nullptr, db, tr);
+    q.SQL = {QStringLiteral("SELECT FIRST 1 TESTO FROM TABX"),
+             QStringLiteral("WHERE (NOME=:NOME) AND (UTENTE IS NULL) AND (TESTO<>'') ORDER BY CODICE")};
+    q.SetParam(QStringLiteral("NOME"), Impostazione::Nome(Chiave::IdentitaArchivio));
+    q.Open();
+    return q.Eof() ? QString() : q.Fields(0).AsString();
+}
+
+const QString TabellaSegreti = QStringLiteral("IMPOSTAZIONIRISERVATE");
+
+bool tabellaSegretiPresente(IBDatabase *utenti)
+{
+    TransazioneSegreti t(utenti);
+    IBQuery q(nullptr, utenti, &t.tr);
+    q.SQL = {QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:NOME")};
+    q.SetParam(QStringLiteral("NOME"), TabellaSegreti);
+    q.Open();
+    return q.Fields(0).AsInteger() != 0;
+}
+
+} // namespace
+
+QString LeggiIdentitaArchivio(IBDatabase *archivio, bool crea)
+{
+    {
+        TransazioneSegreti t(archivio);
+        const QString identita = leggiIdentita(archivio, &t.tr);
+        if (!identita.isEmpty() || !crea)
+            return identita;
+        IBQuery q(nullptr, archivio, &t.tr);
+        GuardiaScrittura g(&t.tr, GuardiaScrittura::Fine::Chiudendo);
+        q.SQL = {QStringLiteral("INSERT INTO TABX (CODICE,NOME,TESTO)"),
+                 QStringLiteral("VALUES (GEN_ID(CODICETABXCOUNTER,1), :NOME, :TESTO)")};
+        q.SetParam(QStringLiteral("NOME"), Impostazione::Nome(Chiave::IdentitaArchivio));
+        q.SetParam(QStringLiteral("TESTO"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+        q.ExecSQL();
+        q.Close();
+        g.Conferma();
+    }
+    TransazioneSegreti t(archivio);
+    return leggiIdentita(archivio, &t.tr);
+}
+
+void AssicuraTabellaSegreti(IBDatabase *utenti)
+{
+    TransazioneSegreti t(utenti);
+    IBQuery q(nullptr, utenti, &t.tr);
+    q.SQL = {QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:NOME")};
+    q.SetParam(QStringLiteral("NOME"), TabellaSegreti);
+    q.Open();
+    const bool manca = q.Fields(0).AsInteger() == 0;
+    q.Close();
+    if (!manca)
+        return;
+    // a users database of an older version: the table is added on first use
+    q.SQL = {QStringLiteral("CREATE TABLE IMPOSTAZIONIRISERVATE ("), QStringLiteral("ARCHIVIO VARCHAR(38) NOT NULL,"),
+             QStringLiteral("NOME VARCHAR(64) NOT NULL,"), QStringLiteral("TESTO VARCHAR(255),"),
+             QStringLiteral("CONSTRAINT PK_IMPOSTAZIONIRISERVATE PRIMARY KEY (ARCHIVIO, NOME))")};
+    try {
+        GuardiaScrittura g(&t.tr, GuardiaScrittura::Fine::Chiudendo);
+        q.ExecSQL();
+        g.Conferma();
+    } catch (const IBError &) {
+        // another workstation made it at the same moment
+        if (!tabellaSegretiPresente(utenti))
+            throw;
+    }
+}
+
+std::optional<QString> CopiaSegretoInChiaro(IBDatabase *archivio, const QString &nome)
+{
+    TransazioneSegreti t(archivio);
+    IBQuery q(nullptr, archivio, &t.tr);
+    q.SQL = {QStringLiteral("SELECT TESTO FROM TABX WHERE (NOME=:NOME)")};
+    q.SetParam(QStringLiteral("NOME"), nome);
+    q.Open();
+    if (q.Eof())
+        return std::nullopt;
+    return q.Fields(0).AsString();
+}
+
+void RimuoviCopieSegretoInChiaro(IBDatabase *archivio, const QString &nome)
+{
+    try {
+        TransazioneSegreti t(archivio);
+        IBQuery q(nullptr, archivio, &t.tr);
+        GuardiaScrittura g(&t.tr, GuardiaScrittura::Fine::Chiudendo);
+        q.SQL = {QStringLiteral("DELETE FROM TABX WHERE (NOME=:NOME)")};
+        q.SetParam(QStringLiteral("NOME"), nome);
+        q.ExecSQL();
+        q.Close();
+        g.Conferma();
+    } catch (const IBError &) {
+    }
+}
+
+QStringList SegretiInChiaroPresenti(IBDatabase *archivio, const QStringList &nomi)
+{
+    TransazioneSegreti t(archivio);
+    IBQuery q(nullptr, archivio, &t.tr);
+    QStringList segnaposti;
+    for (qsizetype i = 0; i < nomi.size(); ++i)
+        segnaposti << QStringLiteral(":N%1").arg(i);
+    q.SQL = {QStringLiteral("SELECT DISTINCT NOME FROM TABX WHERE NOME IN (") + segnaposti.join(',') + QLatin1Char(')')};
+    for (qsizetype i = 0; i < nomi.size(); ++i)
+        q.SetParam(QStringLiteral("N%1").arg(i), nomi[i]);
+    q.Open();
+    QStringList presenti;
+    for (; !q.Eof(); q.Next())
+        presenti << q.Fields(0).AsString();
+    return presenti;
+}
+
+std::optional<QString> SegretoConservato(IBDatabase *utenti, const QString &archivio, const QString &nome)
+{
+    TransazioneSegreti t(utenti);
+    IBQuery q(nullptr, utenti, &t.tr);
+    q.SQL = {QStringLiteral("SELECT TESTO FROM IMPOSTAZIONIRISERVATE WHERE (ARCHIVIO=:ARCHIVIO) AND (NOME=:NOME)")};
+    q.SetParam(QStringLiteral("ARCHIVIO"), archivio);
+    q.SetParam(QStringLiteral("NOME"), nome);
+    q.Open();
+    if (q.Eof())
+        return std::nullopt;
+    return q.Fields(0).AsString();
+}
+
+void ConservaSegreto(IBDatabase *utenti, const QString &archivio, const QString &nome, const QString &valore)
+{
+    TransazioneSegreti t(utenti);
+    IBQuery q(nullptr, utenti, &t.tr);
+    GuardiaScrittura g(&t.tr, GuardiaScrittura::Fine::Chiudendo);
+    q.SQL = {QStringLiteral("UPDATE OR INSERT INTO IMPOSTAZIONIRISERVATE (ARCHIVIO,NOME,TESTO)"),
+             QStringLiteral("VALUES (:ARCHIVIO, :NOME, :TESTO) MATCHING (ARCHIVIO,NOME)")};
+    q.SetParam(QStringLiteral("ARCHIVIO"), archivio);
+    q.SetParam(QStringLiteral("NOME"), nome);
+    q.SetParam(QStringLiteral("TESTO"), valore.isEmpty() ? QVariant() : QVariant(valore));
+    q.ExecSQL();
+    q.Close();
+    g.Conferma();
+}
+
+} // namespace curavel
