@@ -146,8 +146,8 @@ void DisegnaEtichette(const ProgettoReport &progetto, const DatiReport &dati, QP
         std::vector<std::pair<QString, QString>> riga;
         for (size_t k = 0; k < dati.colonne.size(); ++k)
             riga.emplace_back(dati.colonne[k].nome, dati.righe[r][k]);
-        const QPointF origine(double(posto % size_t(f.colonne)) * (f.larghezza + f.spazioX),
-                              double(posto / size_t(f.colonne)) * (f.altezza + f.spazioY));
+        const size_t colonna = posto % size_t(f.colonne), fila = posto / size_t(f.colonne);
+        const QPointF origine(double(colonna) * (f.larghezza + f.spazioX), double(fila) * (f.altezza + f.spazioY));
         disegnaElementi(p, dispositivo, progetto.elementi, riga, origine, mm, caratteri);
     }
 }

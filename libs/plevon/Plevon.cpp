@@ -126,6 +126,7 @@ DatiReport caricaDati(int utente, const NodoRVM &r, Posta *posta = nullptr)
             const int npagina = q.IndiceCampo(QStringLiteral("NPAGINA"));
             for (; !q.Eof(); q.Next()) {
                 std::vector<std::pair<QString, QString>> campi;
+                campi.reserve(size_t(q.FieldCount()));
                 for (int i = 0; i < q.FieldCount(); ++i)
                     campi.emplace_back(q.Colonne()[size_t(i)].nome, testoCampo(q.Fields(i), q.Colonne()[size_t(i)]));
                 const int pagina = npagina >= 0 ? q.Fields(npagina).AsInteger() : 1;

@@ -95,7 +95,7 @@ std::optional<Carattere> leggiCarattere(const QStringList &c, int da)
     k.punti = c[da + 1].toDouble(&ok);
     if (!ok || k.punti <= 0)
         return std::nullopt;
-    const QString s = c[da + 2];
+    const QString &s = c[da + 2];
     k.grassetto = s.contains('G');
     k.corsivo = s.contains('C');
     k.sottolineato = s.contains('S');

@@ -320,7 +320,7 @@ void TDisDentiForm::etichetta(const Dente &d, const QString &t1, int limite, con
     const int q = d.c.Quadrante;
     const bool superiore = q == 1 || q == 2 || q == 5 || q == 6;
     const int larghezza = s.TextWidth(t1), altezza = s.TextHeight(t1);
-    const double x = d.cx() - larghezza / 2;
+    const double x = d.cx() - larghezza / 2; // NOLINT(bugprone-integer-division): whole pixels, as the text is drawn
     const double y0 = d.cy() + d.R * d.sy();
     s.TextOut(Pixel(x), Pixel(superiore ? y0 : y0 - altezza), t1);
 

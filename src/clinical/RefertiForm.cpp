@@ -262,7 +262,7 @@ void TRefertiForm::creaDecodificatori()
     Collega(EditCodiceProfessionista2, &QLineEdit::textChanged, this, &TRefertiForm::professEditazioneCambiato);
     // leaving a code that names nothing puts the focus back on it
     TDataModuleCuravelF *dm = DataModule();
-    auto alCambio = [this](QLineEdit *e, std::function<bool(const QString &)> esiste, const QString &avviso) {
+    auto alCambio = [this](QLineEdit *e, const std::function<bool(const QString &)> &esiste, const QString &avviso) {
         Collega(e, &QLineEdit::editingFinished, this,
                 [this, e, esiste, avviso] { codiceLasciato(e, esiste, avviso); });
     };
