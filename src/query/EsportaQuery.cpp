@@ -1138,6 +1138,34 @@ void esportaTabellaDBF(TQueryForm &f, const QString &percorso)
     chiusura.ok = true;
 }
 
+// The text an RTF control word stands for (\par, \tab, \uN...), empty for
+// the others; \ucN sets how many characters after a \uN stand for it.
+QString testoParolaRtf(const QString &parola, const QString &numero, int &uc, int &daSaltare)
+{
+    if (parola == QStringLiteral("uc")) {
+        uc = numero.toInt();
+        return {};
+    }
+    if (parola == QStringLiteral("u")) {
+        int u = numero.toInt();
+        if (u < 0)
+            u += 65536;
+        daSaltare = uc;
+        return QString(QChar(char16_t(u)));
+    }
+    if (parola == QStringLiteral("par") || parola == QStringLiteral("line"))
+        return QStringLiteral("\r\n");
+    if (parola == QStringLiteral("tab"))
+        return QStringLiteral("\t");
+    if (parola == QStringLiteral("emdash") || parola == QStringLiteral("endash"))
+        return QString(parola == QStringLiteral("emdash") ? QChar(0x2014) : QChar(0x2013));
+    if (parola == QStringLiteral("lquote") || parola == QStringLiteral("rquote"))
+        return QStringLiteral("'");
+    if (parola == QStringLiteral("ldblquote") || parola == QStringLiteral("rdblquote"))
+        return QStringLiteral("\"");
+    return {};
+}
+
 } // namespace
 
 // ---- RTF in clear -----------------------------------------------------------------------------
@@ -1248,30 +1276,10 @@ QString EsportaRTFInChiaro(const QString &testoRtf)
             primoDelGruppo = false;
             if (pila.back().salta)
                 continue;
-            if (parola == QStringLiteral("uc")) {
-                pila.back().uc = numero.toInt();
-            } else if (parola == QStringLiteral("u")) {
+            const QString testo = testoParolaRtf(parola, numero, pila.back().uc, daSaltare);
+            if (!testo.isEmpty()) {
                 svuota();
-                int u = numero.toInt();
-                if (u < 0)
-                    u += 65536;
-                out += QChar(char16_t(u));
-                daSaltare = pila.back().uc;
-            } else if (parola == QStringLiteral("par") || parola == QStringLiteral("line")) {
-                svuota();
-                out += QStringLiteral("\r\n");
-            } else if (parola == QStringLiteral("tab")) {
-                svuota();
-                out += '\t';
-            } else if (parola == QStringLiteral("emdash") || parola == QStringLiteral("endash")) {
-                svuota();
-                out += parola == QStringLiteral("emdash") ? QChar(0x2014) : QChar(0x2013);
-            } else if (parola == QStringLiteral("lquote") || parola == QStringLiteral("rquote")) {
-                svuota();
-                out += '\'';
-            } else if (parola == QStringLiteral("ldblquote") || parola == QStringLiteral("rdblquote")) {
-                svuota();
-                out += '"';
+                out += testo;
             }
             continue;
         }
