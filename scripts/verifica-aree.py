@@ -539,9 +539,7 @@ def verifica_fini(radice):
 TESTO_SQL = re.compile(r'^\s*(SELECT|INSERT|UPDATE|DELETE\s+FROM|MERGE|EXECUTE\s+PROCEDURE|WITH)\b', re.I)
 SQL_NELLE_FINESTRE = {
     "src/document_output/StFattureForm.cpp": 4,
-    "src/documents/FrameTimbMulEdit2.cpp": 3,
     "src/documents/ProfRipForm.cpp": 3,
-    "src/documents/TimbMulForm.cpp": 8,
 }
 
 
