@@ -539,7 +539,6 @@ def verifica_fini(radice):
 TESTO_SQL = re.compile(r'^\s*(SELECT|INSERT|UPDATE|DELETE\s+FROM|MERGE|EXECUTE\s+PROCEDURE|WITH)\b', re.I)
 SQL_NELLE_FINESTRE = {
     "src/document_output/StFattureForm.cpp": 4,
-    "src/documents/ProfRipForm.cpp": 3,
 }
 
 
