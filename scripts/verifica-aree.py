@@ -538,7 +538,6 @@ def verifica_fini(radice):
 # (a DELETE without FROM is a word of a message, "Delete failed", not a statement)
 TESTO_SQL = re.compile(r'^\s*(SELECT|INSERT|UPDATE|DELETE\s+FROM|MERGE|EXECUTE\s+PROCEDURE|WITH)\b', re.I)
 SQL_NELLE_FINESTRE = {
-    "src/document_output/StFattureForm.cpp": 4,
 }
 
 
@@ -590,7 +589,7 @@ NOMI_A_RUNTIME = {
     "src/document_output/BolloDocumenti.cpp": "the stamp duty of a document: the kind's own tables, from the kinds' table (document_data)",
     "src/document_output/DataModuleTesti.cpp": "the documents' text rows: the kind's own tables, from the kinds' table (document_data)",
     "src/document_output/FatturaElettronica.cpp": "the e-invoice progressive of a document: the kind's own tables, from the kinds' table (document_data)",
-    "src/document_output/StFattureForm.cpp": "the printed mark of a document: the kind's own tables, from the kinds' table (document_data)",
+    "src/document_output/OperazioniStampaFatture.cpp": "the printed mark of a document: the kind's own tables, from the kinds' table (document_data)",
     "src/document_output/TabelleStampaFatture.cpp": "the print tables made for the user, named with the user's code",
     "src/documents/ComandiFatture.cpp": "the document window's deletion: the kind's own tables, from the kinds' table (document_data)",
     "src/documents/ComandiPopupFatture.cpp": "the document window's bulk changes: the kind's own tables, from the kinds' table (document_data)",
