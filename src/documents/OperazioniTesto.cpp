@@ -161,7 +161,8 @@ std::vector<TTableTesto::Riga> LeggiRigheTesto(IBDatabase *db, IBTransaction *tr
 void ScriviRigheTesto(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id,
                       const TTableTesto &tab, bool basic)
 {
-    IstruzioneDocumento del(db, tr, {QStringLiteral("DELETE FROM ") + d.Righe() + QStringLiteral(" WHERE IDFATTURA=:ID")});
+    IstruzioneDocumento del(db, tr,
+                            {QStringLiteral("DELETE FROM ") + d.Righe() + QStringLiteral(" WHERE IDFATTURA=:ID")});
     del.Param(QStringLiteral("ID"), id);
     del.Esegui();
 

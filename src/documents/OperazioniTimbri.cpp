@@ -50,7 +50,10 @@ std::vector<std::pair<QString, QVariant>> colonneTimbro(const ValoriTimbro &v)
 
 } // namespace
 
-QStringList ElencoTimbri() { return {QStringLiteral("SELECT * FROM TIMBMUL"), QStringLiteral("WHERE (CODICE IS NOT NULL)")}; }
+QStringList ElencoTimbri()
+{
+    return {QStringLiteral("SELECT * FROM TIMBMUL"), QStringLiteral("WHERE (CODICE IS NOT NULL)")};
+}
 
 bool TimbroPresente(IBDatabase *db, IBTransaction *tr, const QString &codice)
 {
@@ -106,7 +109,8 @@ void SvuotaTimbro(IBDatabase *db, IBTransaction *tr, const QString &codice)
         assegnazioni << c + "=NULL";
 
     IBQuery q(nullptr, db, tr);
-    q.SQL = {QStringLiteral("UPDATE TIMBMUL SET"), assegnazioni.join(QStringLiteral(",")), "WHERE CODICE=" + ChiaveTimbro};
+    q.SQL = {QStringLiteral("UPDATE TIMBMUL SET"), assegnazioni.join(QStringLiteral(",")),
+             "WHERE CODICE=" + ChiaveTimbro};
     q.SetParam(QStringLiteral("CHIAVE"), codice);
     q.ExecSQL();
 }
