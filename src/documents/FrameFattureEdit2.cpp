@@ -1019,9 +1019,13 @@ bool TFrameFattureEdit2::testiETotali(const QString &id, bool totaliDovuti)
         if (!testi.GeneraTestoComSpe(TipoDocumento, id, true, errore))
             return fallito();
     }
-    // the totals show their own failure
-    if (totaliDovuti && !Documenti(dm).CalcolaImportiTotali(TipoDocumento, id, true, errore))
-        return false;
+    // the totals' failure is told as they tell it
+    if (totaliDovuti) {
+        const EsitoDocumento totali = Documenti(dm).CalcolaImportiTotali(TipoDocumento, id, true);
+        MostraSegnalazione(totali.Messaggio(), this);
+        if (!totali)
+            return false;
+    }
     if (!testi.VerificaEAssegnaBollo(TipoDocumento, id, errore)) {
         if (errore == ErroreBollo)
             fallito();

@@ -469,13 +469,14 @@ bool TFrameFattureTestoEdit::SalvaTesto(const QString &idDocumento)
     documenti.CheckLockDocumento(TipoDocumento, QString(), false);
 
     bool ok = true;
-    // the totals tell their own failure; the save only takes its work back
+    // the totals' failure is told as they tell it; the save only takes its work back
     bool totaliRifiutati = false;
     try {
         ScriviRigheTesto(t->IBDatabase1, t->IBTransaction1, *Descrittore(TipoDocumento), id, *SourceTesto,
                          ModalitaBasic);
-        QString errore;
-        ok = documenti.CalcolaImportiTotali(TipoDocumento, idDocumento, false, errore);
+        const EsitoDocumento totali = documenti.CalcolaImportiTotali(TipoDocumento, idDocumento, false);
+        MostraSegnalazione(totali.Messaggio(), this);
+        ok = bool(totali);
         totaliRifiutati = !ok;
         if (ok)
             documenti.CheckLockDocumento(TipoDocumento, idDocumento, false);
@@ -502,7 +503,10 @@ bool TFrameFattureTestoEdit::Memorizza(const QString &idDocumento)
         return false;
     if (ModalitaBasic)
         return true;
-    return Documenti(dataModule()).CheckFattureInterne(idDocumento, TipoDocumento);
+    const EsitoDocumento interne = Documenti(dataModule()).CheckFattureInterne(
+        idDocumento, TipoDocumento, [this](const QString &domanda) { return Conferma(domanda, this); });
+    MostraSegnalazione(interne.Messaggio(), this);
+    return bool(interne);
 }
 
 // ------------------------------------------------------------ rows

@@ -451,7 +451,10 @@ void TProfRipForm::ButtonOkClick()
     GridProfRip->setUpdatesEnabled(false);
     bool fatto = false;
     EseguiComando(this, [this, &fatto] {
-        fatto = Documenti(DataModule()).GeneraFattureInterne(ID, TipoDocumento, TabProfRip, true);
+        const EsitoDocumento interne = Documenti(DataModule()).GeneraFattureInterne(
+            ID, TipoDocumento, TabProfRip, [this](const QString &domanda) { return Conferma(domanda, this); });
+        MostraSegnalazione(interne.Messaggio(), this);
+        fatto = bool(interne);
     });
     vaiA(0);
     GridProfRip->setUpdatesEnabled(true);
