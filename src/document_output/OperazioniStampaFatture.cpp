@@ -35,7 +35,8 @@ QStringList TabelleStampaAbbandonate(IBDatabase *db, const QString &prefisso, co
          QStringLiteral("WHERE R.RDB$RELATION_NAME STARTING WITH :PREFISSO AND R.RDB$OWNER_NAME=CURRENT_USER"),
          QStringLiteral("AND R.RDB$DESCRIPTION STARTING WITH CAST(:MARCA AS VARCHAR(40))"),
          QStringLiteral("AND NOT EXISTS (SELECT 1 FROM MON$ATTACHMENTS A WHERE"),
-         QStringLiteral("CAST(R.RDB$DESCRIPTION AS VARCHAR(80))=CAST(:ATTACCO AS VARCHAR(40)) || A.MON$ATTACHMENT_ID)")},
+         QStringLiteral(
+             "CAST(R.RDB$DESCRIPTION AS VARCHAR(80))=CAST(:ATTACCO AS VARCHAR(40)) || A.MON$ATTACHMENT_ID)")},
         {{QStringLiteral("PREFISSO"), prefisso}, {QStringLiteral("MARCA"), marca}, {QStringLiteral("ATTACCO"), marca}});
     QStringList tabelle;
     for (; !q.Eof(); q.Next())

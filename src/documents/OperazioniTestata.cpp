@@ -26,7 +26,11 @@ std::vector<VoceCodice> voci(IBDatabase *db, IBTransaction *tr, const QStringLis
 
 QVariant testoONull(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 
-template <class T> QVariant oNull(const std::optional<T> &v) { return v ? QVariant(*v) : QVariant(); }
+template <class T>
+QVariant oNull(const std::optional<T> &v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
 
 // The amounts of the VAT mode, each with its column, in the order they are written.
 std::vector<std::pair<QString, std::optional<Importo>>> importiDelModo(const TestataDocumento &t)
@@ -58,7 +62,8 @@ QStringList testoTestata(const DescrittoreDocumento &d, const TestataDocumento &
                     QStringLiteral("NFATTURA=:NFATTURA,")};
     if (d.numeroProfessionista)
         sql << QStringLiteral("NFTPROF=:NFTPROF,");
-    sql << QStringLiteral("CODICECLIENTE=:CODICECLIENTE,") << QStringLiteral("CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA,")
+    sql << QStringLiteral("CODICECLIENTE=:CODICECLIENTE,")
+        << QStringLiteral("CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA,")
         << QStringLiteral("CODICEPRESTAZIONE=:CODICEPRESTAZIONE,") << QStringLiteral("FLAG2=:FLAG2,")
         << QStringLiteral("PUNTEGGIO=:PUNTEGGIO,") << QStringLiteral("FLAG3=:FLAG3,")
         << QStringLiteral("BOLLOVIRTUALE=:BOLLOVIRTUALE,") << QStringLiteral("INIBIZIONEBOLLO=:INIBIZIONEBOLLO,")
@@ -71,9 +76,9 @@ QStringList testoTestata(const DescrittoreDocumento &d, const TestataDocumento &
         if (t.classificazioneAttiva[size_t(i)])
             sql << QStringLiteral(",CLASSFT%1=:CLASSFT%1").arg(i + 1);
     if (t.base)
-        sql << QStringLiteral(",TOTALEPREZZOBASE=:TOTALEPREZZOBASE") << QStringLiteral(",STATODOCUMENTO=:STATODOCUMENTO")
-            << QStringLiteral(",DURATAPIANO=:DURATAPIANO") << QStringLiteral(",PERIODCONTROLLI=:PERIODCONTROLLI")
-            << QStringLiteral(",NOTE=:NOTE");
+        sql << QStringLiteral(",TOTALEPREZZOBASE=:TOTALEPREZZOBASE")
+            << QStringLiteral(",STATODOCUMENTO=:STATODOCUMENTO") << QStringLiteral(",DURATAPIANO=:DURATAPIANO")
+            << QStringLiteral(",PERIODCONTROLLI=:PERIODCONTROLLI") << QStringLiteral(",NOTE=:NOTE");
     sql << QStringLiteral("WHERE ID=:ID");
     return sql;
 }
@@ -110,9 +115,9 @@ QStringList ColonneElencoDocumenti(const DescrittoreDocumento &d, const OpzioniE
     for (int i = 1; i <= 3; ++i)
         sql << QStringLiteral("%1.IMPONIBILE%2,").arg(t).arg(i) << QStringLiteral("%1.ALIQUOTA%2,").arg(t).arg(i)
             << QStringLiteral("%1.IMPOSTA%2,").arg(t).arg(i);
-    sql << t + ".PUNTEGGIO," << t + ".STAMPATO," << t + ".FLAG1," << t + ".FLAG2" << "," + t + ".FLAG3,"
-        << t + ".PAGAMENTO," << t + ".RIFINCASSO," << t + ".IDPREFT," << t + ".OP1," << t + ".OP2,"
-        << t + ".BOLLOVIRTUALE," << t + ".CONSENSO730," << t + ".INIBIZIONEBOLLO";
+    sql << t + ".PUNTEGGIO," << t + ".STAMPATO," << t + ".FLAG1," << t + ".FLAG2"
+        << "," + t + ".FLAG3," << t + ".PAGAMENTO," << t + ".RIFINCASSO," << t + ".IDPREFT," << t + ".OP1,"
+        << t + ".OP2," << t + ".BOLLOVIRTUALE," << t + ".CONSENSO730," << t + ".INIBIZIONEBOLLO";
     if (o.pianoTerapie)
         sql << "," + t + ".PIANOTERAPIE";
     for (int i = 0; i < 3; ++i)
@@ -121,7 +126,8 @@ QStringList ColonneElencoDocumenti(const DescrittoreDocumento &d, const OpzioniE
     if (o.basic)
         for (const char *c : {"TOTALEPREZZOBASE", "STATODOCUMENTO", "DURATAPIANO", "PERIODCONTROLLI", "NOTE"})
             sql << "," + t + "." + QLatin1String(c);
-    sql << "FROM " + t + " LEFT JOIN CLIENTI ON" << "(" + t + ".CODICECLIENTE=CLIENTI.CODICE)"
+    sql << "FROM " + t + " LEFT JOIN CLIENTI ON"
+        << "(" + t + ".CODICECLIENTE=CLIENTI.CODICE)"
         << "WHERE (" + t + ".ID IS NOT NULL)";
     return sql;
 }
@@ -155,8 +161,13 @@ std::optional<DocumentoInserito> LeggiDocumentoInserito(IBDatabase *db, IBTransa
     if (q.Eof())
         return std::nullopt;
     auto campo = [&q](const char *nome) { return q.FieldByName(QString::fromLatin1(nome)).AsString(); };
-    DocumentoInserito v{campo("DATAFATTURA"), campo("NFATTURA"), campo("TIPOFATT"), campo("TIPOIVA"),
-                        campo("FLAG2"),       campo("BOLLOVIRTUALE"), {}, {}};
+    DocumentoInserito v;
+    v.data = campo("DATAFATTURA");
+    v.numero = campo("NFATTURA");
+    v.tipoFatt = campo("TIPOFATT");
+    v.tipoIva = campo("TIPOIVA");
+    v.flag2 = campo("FLAG2");
+    v.bolloVirtuale = campo("BOLLOVIRTUALE");
     if (prof) {
         v.nftprof = campo("NFTPROF");
         v.professionista = campo("CODICEPROFESSIONISTA");

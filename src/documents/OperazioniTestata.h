@@ -32,9 +32,9 @@ std::vector<VoceCodice> Classificazioni(IBDatabase *db, IBTransaction *tr, int n
 
 // What the document list shows beside the columns every kind has.
 struct OpzioniElencoDocumenti {
-    bool pianoTerapie = false;           // the invoice's therapy plan (invoices only)
+    bool pianoTerapie = false;             // the invoice's therapy plan (invoices only)
     std::array<bool, 3> classificazioni{}; // the classifications turned on
-    bool basic = false;                  // the basic mode's columns (estimates only)
+    bool basic = false;                    // the basic mode's columns (estimates only)
 };
 // The document list's statement up to its WHERE, the client's name joined;
 // the caller adds its criteria as "AND(" lines.

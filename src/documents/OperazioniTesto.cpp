@@ -126,15 +126,19 @@ IntestazioneTesto LeggiIntestazioneTesto(IBDatabase *db, IBTransaction *tr, cons
     q.SetParam(QStringLiteral("ID"), id);
     q.Open();
     auto campo = [&q](const char *nome) { return q.FieldByName(QLatin1String(nome)).AsString(); };
-    IntestazioneTesto v{campo("CODICECLIENTE"), campo("RAGSOC"), campo("DATAFATTURA"), campo("NFATTURA"),
-                        campo("TIPOIVA"), {}};
+    IntestazioneTesto v;
+    v.cliente = campo("CODICECLIENTE");
+    v.ragioneSociale = campo("RAGSOC");
+    v.data = campo("DATAFATTURA");
+    v.numero = campo("NFATTURA");
+    v.tipoIva = campo("TIPOIVA");
     if (professionista)
         v.professionista = campo("CODICEPROFESSIONISTA");
     return v;
 }
 
 std::vector<TTableTesto::Riga> LeggiRigheTesto(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d,
-                                              qint64 id, int campi)
+                                               qint64 id, int campi)
 {
     IBQuery q(nullptr, db, tr);
     q.SQL = {QStringLiteral("SELECT * FROM ") + d.Righe(), QStringLiteral("WHERE IDFATTURA=:ID"),
@@ -237,7 +241,7 @@ bool PrestazioneStandard(IBDatabase *db, IBTransaction *tr, const QString &codic
 }
 
 std::optional<DatiPrestazioneStandard> LeggiPrestazioneStandard(IBDatabase *db, IBTransaction *tr,
-                                                               const QString &codice)
+                                                                const QString &codice)
 {
     IBQuery q(nullptr, db, tr);
     q.SQL = {QStringLiteral("SELECT DESCRIZIONEPRESTAZIONE,PREZZOBASE"), QStringLiteral("FROM PRESTSTD"),
@@ -251,7 +255,7 @@ std::optional<DatiPrestazioneStandard> LeggiPrestazioneStandard(IBDatabase *db, 
 }
 
 std::optional<PrestazioneCollegata> LeggiPrestazioneCollegata(IBDatabase *db, IBTransaction *tr,
-                                                             const QString &professionista, const QString &prestazione)
+                                                              const QString &professionista, const QString &prestazione)
 {
     IBQuery q(nullptr, db, tr);
     q.SQL = {QStringLiteral("SELECT CODICEPRESTCOLLEGATA,PERCENTUALE,"), QStringLiteral("TESTOALTERNATIVO FROM PRCOLL"),

@@ -30,7 +30,7 @@ IntestazioneTesto LeggiIntestazioneTesto(IBDatabase *db, IBTransaction *tr, cons
 // The document's rows by NRIGA, the first `campi` fields of each: decimals
 // and whole numbers as Importo, texts as texts, NULL as a null value.
 std::vector<TTableTesto::Riga> LeggiRigheTesto(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d,
-                                              qint64 id, int campi);
+                                               qint64 id, int campi);
 // The document's rows replaced by those of the table (with the basic mode's
 // fields when asked): an empty text and an empty number as NULL.
 void ScriviRigheTesto(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id,
@@ -59,15 +59,15 @@ struct DatiPrestazioneStandard {
     Importo prezzoBase;
 };
 std::optional<DatiPrestazioneStandard> LeggiPrestazioneStandard(IBDatabase *db, IBTransaction *tr,
-                                                               const QString &codice);
+                                                                const QString &codice);
 
 // The service a professional's service brings along (PRCOLL).
 struct PrestazioneCollegata {
     QString codice, testoAlternativo;
     Importo percentuale;
 };
-std::optional<PrestazioneCollegata> LeggiPrestazioneCollegata(IBDatabase *db, IBTransaction *tr,
-                                                             const QString &professionista, const QString &prestazione);
+std::optional<PrestazioneCollegata>
+LeggiPrestazioneCollegata(IBDatabase *db, IBTransaction *tr, const QString &professionista, const QString &prestazione);
 
 // The text of a stock phrase (FRASI); empty when there is none.
 QString TestoFrase(IBDatabase *db, IBTransaction *tr, const QString &codice);
