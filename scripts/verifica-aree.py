@@ -538,14 +538,6 @@ def verifica_fini(radice):
 # (a DELETE without FROM is a word of a message, "Delete failed", not a statement)
 TESTO_SQL = re.compile(r'^\s*(SELECT|INSERT|UPDATE|DELETE\s+FROM|MERGE|EXECUTE\s+PROCEDURE|WITH)\b', re.I)
 SQL_NELLE_FINESTRE = {
-    "src/document_output/StFattureForm.cpp": 4,
-    "src/documents/FattureForm.cpp": 1,
-    "src/documents/FrameFattureEdit1.cpp": 3,
-    "src/documents/FrameFattureEdit2.cpp": 6,
-    "src/documents/FrameFattureTestoEdit.cpp": 11,
-    "src/documents/FrameTimbMulEdit2.cpp": 3,
-    "src/documents/ProfRipForm.cpp": 3,
-    "src/documents/TimbMulForm.cpp": 8,
 }
 
 
@@ -597,14 +589,14 @@ NOMI_A_RUNTIME = {
     "src/document_output/BolloDocumenti.cpp": "the stamp duty of a document: the kind's own tables, from the kinds' table (document_data)",
     "src/document_output/DataModuleTesti.cpp": "the documents' text rows: the kind's own tables, from the kinds' table (document_data)",
     "src/document_output/FatturaElettronica.cpp": "the e-invoice progressive of a document: the kind's own tables, from the kinds' table (document_data)",
-    "src/document_output/StFattureForm.cpp": "the printed mark of a document: the kind's own tables, from the kinds' table (document_data)",
+    "src/document_output/OperazioniStampaFatture.cpp": "the printed mark of a document: the kind's own tables, from the kinds' table (document_data)",
     "src/document_output/TabelleStampaFatture.cpp": "the print tables made for the user, named with the user's code",
     "src/documents/ComandiFatture.cpp": "the document window's deletion: the kind's own tables, from the kinds' table (document_data)",
     "src/documents/ComandiPopupFatture.cpp": "the document window's bulk changes: the kind's own tables, from the kinds' table (document_data)",
     "src/documents/FatturazioneAppuntamenti.cpp": "the invoiced appointment's document: the kind's own tables, from the kinds' table (document_data)",
-    "src/documents/FrameFattureEdit2.cpp": "the document's header save: the kind's own tables, from the kinds' table (document_data)",
-    "src/documents/FrameFattureTestoEdit.cpp": "the document's rows save: the kind's own tables, from the kinds' table (document_data)",
     "src/documents/MedicinaSportiva.cpp": "the sports medicine visit's document: the kind's own tables, from the kinds' table (document_data)",
+    "src/documents/OperazioniTestata.cpp": "the document's header save, its date and number carried to its internal documents: the kind's own tables, from the kinds' table (document_data)",
+    "src/documents/OperazioniTesto.cpp": "the document's rows save: the kind's own tables, from the kinds' table (document_data)",
     "src/documents/StampaDocumento.cpp": "the printed mark of a document: the kind's own tables, from the kinds' table (document_data)",
     "src/documents/TestoFatture.cpp": "the document's texts: the kind's own tables, from the kinds' table (document_data)",
     "src/foundation/AspettoGriglia.cpp": "the grids' stored layouts, in the table the layout's archive names",

@@ -445,11 +445,14 @@ void TFrameFattureGrafica::AssegnaPrestazione(const QString &dente)
     QString errore;
     bool totali = false;
     try {
-        totali = doc.CalcolaImportiTotali(TipoDocumento, idDocumento_, true, errore);
+        const EsitoDocumento calcolo = doc.CalcolaImportiTotali(TipoDocumento, idDocumento_, true);
+        MostraSegnalazione(calcolo.Messaggio(), this);
+        errore = calcolo.Testo();
+        totali = bool(calcolo);
     } catch (const IBError &) {
         errore.clear();
     }
-    // the totals' own failures have been shown by them
+    // the totals' own failures have been shown as they tell them
     if (!totali && errore.isEmpty())
         Avviso(QStringLiteral("Errore interno durante il ricalcolo dei totali"), this);
     if (!doc.CheckLockDocumento(TipoDocumento, idDocumento_, true))

@@ -2,7 +2,9 @@
 // The documents' facet of the data module: insertion and numbering of the
 // five document kinds, their totals and the amount of a row. Each operation
 // is written once over the kinds' table (TipiDocumento.h) and takes the kind;
-// the members named after a kind are thin calls on it.
+// the members named after a kind are thin calls on it. None shows a dialog:
+// what the operator is to be told comes back in the EsitoDocumento, for the
+// caller to show.
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+#include "document_data/EsitoDocumento.h"
 #include "document_data/RipartizioneFatt.h"
 #include "document_data/TipiDocumento.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -34,41 +37,43 @@ public:
 
     // Inserts a header "STD UNO" of the kind with its defaults and numbers it at
     // once; true when the document exists with its number. id receives the new
-    // identifier as soon as it is drawn. Every failure is shown here and leaves
-    // no document behind. The professional's code is used by kind 4 only.
-    bool InserisciDocumento(int tipo, QString &id, int tipoIva, const QDate &data,
-                            const QString &codiceProfessionista = {});
-    bool InserisciFattura(QString &id, int tipoIva, const QDate &data)
+    // identifier as soon as it is drawn. Every failure gives its message and
+    // leaves no document behind. The professional's code is used by kind 4 only.
+    EsitoDocumento InserisciDocumento(int tipo, QString &id, int tipoIva, const QDate &data,
+                                      const QString &codiceProfessionista = {});
+    EsitoDocumento InserisciFattura(QString &id, int tipoIva, const QDate &data)
     {
         return InserisciDocumento(TipoFattura, id, tipoIva, data);
     }
-    bool InserisciPreFattura(QString &id, int tipoIva, const QDate &data)
+    EsitoDocumento InserisciPreFattura(QString &id, int tipoIva, const QDate &data)
     {
         return InserisciDocumento(TipoPreFattura, id, tipoIva, data);
     }
-    bool InserisciFattura2(QString &id, int tipoIva, const QDate &data)
+    EsitoDocumento InserisciFattura2(QString &id, int tipoIva, const QDate &data)
     {
         return InserisciDocumento(TipoFattura2, id, tipoIva, data);
     }
-    bool InserisciFattura3(QString &id, int tipoIva, const QDate &data)
+    EsitoDocumento InserisciFattura3(QString &id, int tipoIva, const QDate &data)
     {
         return InserisciDocumento(TipoFattura3, id, tipoIva, data);
     }
-    bool InserisciFatturaProf(QString &id, const QString &codiceProfessionista, const QDate &data, int tipoIva)
+    EsitoDocumento InserisciFatturaProf(QString &id, const QString &codiceProfessionista, const QDate &data,
+                                        int tipoIva)
     {
         return InserisciDocumento(TipoFatturaProf, id, tipoIva, data, codiceProfessionista);
     }
 
     // A new document written whole before its one commit: ApriDocumento
-    // inserts and numbers the header as InserisciDocumento does (failures shown
+    // inserts and numbers the header as InserisciDocumento does (failures told
     // alike) and leaves it in the window's transaction, where the caller writes
     // its rows; ChiudiDocumento computes its totals (with totali), commits once
     // and is true when the document is there with its numbers, every failure
-    // shown and taken back whole; AnnullaDocumento takes it back. The series
+    // told and taken back whole; AnnullaDocumento takes it back. The series
     // stays held from ApriDocumento to the end, for every other workstation:
     // nothing in between may wait for the operator.
-    bool ApriDocumento(int tipo, QString &id, int tipoIva, const QDate &data, const QString &codiceProfessionista = {});
-    bool ChiudiDocumento(bool totali);
+    EsitoDocumento ApriDocumento(int tipo, QString &id, int tipoIva, const QDate &data,
+                                 const QString &codiceProfessionista = {});
+    EsitoDocumento ChiudiDocumento(bool totali);
     void AnnullaDocumento() noexcept;
 
     // Gives the document its NFATTURA, counted in today's year, and commits: a
@@ -100,30 +105,29 @@ public:
 
     // Recomputes the stored totals of the document from its rows in its VAT
     // mode. With commit, commits (or rolls back) itself; without, leaves both to
-    // the caller. Every failure is shown here, once; errore receives the same
-    // text for a caller that passes the reason on, never to be shown again.
-    // More than three VAT rates is a failure: nothing is written. A failed read
-    // reaches the caller as IBError, with nothing written.
-    bool CalcolaImportiTotali(int tipo, const QString &id, bool commit, QString &errore);
-    bool CalcolaImportiTotaliFattura(const QString &id, bool commit, QString &errore)
+    // the caller. Every failure gives its message, for the caller to show once
+    // (and to pass on). More than three VAT rates is a failure: nothing is
+    // written. A failed read reaches the caller as IBError, with nothing written.
+    EsitoDocumento CalcolaImportiTotali(int tipo, const QString &id, bool commit);
+    EsitoDocumento CalcolaImportiTotaliFattura(const QString &id, bool commit)
     {
-        return CalcolaImportiTotali(TipoFattura, id, commit, errore);
+        return CalcolaImportiTotali(TipoFattura, id, commit);
     }
-    bool CalcolaImportiTotaliPreFattura(const QString &id, bool commit, QString &errore)
+    EsitoDocumento CalcolaImportiTotaliPreFattura(const QString &id, bool commit)
     {
-        return CalcolaImportiTotali(TipoPreFattura, id, commit, errore);
+        return CalcolaImportiTotali(TipoPreFattura, id, commit);
     }
-    bool CalcolaImportiTotaliFattura2(const QString &id, bool commit, QString &errore)
+    EsitoDocumento CalcolaImportiTotaliFattura2(const QString &id, bool commit)
     {
-        return CalcolaImportiTotali(TipoFattura2, id, commit, errore);
+        return CalcolaImportiTotali(TipoFattura2, id, commit);
     }
-    bool CalcolaImportiTotaliFattura3(const QString &id, bool commit, QString &errore)
+    EsitoDocumento CalcolaImportiTotaliFattura3(const QString &id, bool commit)
     {
-        return CalcolaImportiTotali(TipoFattura3, id, commit, errore);
+        return CalcolaImportiTotali(TipoFattura3, id, commit);
     }
-    bool CalcolaImportiTotaliFatturaProf(const QString &id, bool commit, QString &errore)
+    EsitoDocumento CalcolaImportiTotaliFatturaProf(const QString &id, bool commit)
     {
-        return CalcolaImportiTotali(TipoFatturaProf, id, commit, errore);
+        return CalcolaImportiTotali(TipoFatturaProf, id, commit);
     }
 
     // Quantity times unit price rounded to two decimals; the same for every kind.
@@ -145,20 +149,23 @@ public:
     // Makes one internal document per record of the split, in place of the
     // existing ones, when the split differs from them (professional, amount,
     // service, percentage, or a record or document more on either side); with
-    // chiedi, after asking. The old internal documents, the new ones and the
+    // chiedi, after asking it. The old internal documents, the new ones and the
     // mother's type are committed together or not at all, under the mother's
     // lock, which is held on return. A split of more records than the numbers
     // allow is refused with a warning, nothing written.
-    bool GeneraFattureInterne(const QString &id, int tipo, TabellaRipartizione &tabella, bool chiedi);
+    EsitoDocumento GeneraFattureInterne(const QString &id, int tipo, TabellaRipartizione &tabella,
+                                        const Domanda &chiedi = {});
     // Deletes the internal documents (rows, then headers) and commits.
-    bool EliminaFattureInterne(const QStringList &ids, int tipo);
+    EsitoDocumento EliminaFattureInterne(const QStringList &ids, int tipo);
     // Compares a mother with its internal documents (per-service sums, totals
     // within a cent, professionals); with chiedi, offers to rebuild them when
-    // they differ, except on a mother posted to accounting.
-    bool ControllaFattureInterne(const QString &id, int tipo, bool chiedi);
-    // After a change of a document's rows: a mother is compared, a "STD UNO"
-    // with more than one service row is split among its rows.
-    bool CheckFattureInterne(const QString &id, int tipo);
+    // they differ, except on a mother posted to accounting, which goes through
+    // with a warning.
+    EsitoDocumento ControllaFattureInterne(const QString &id, int tipo, const Domanda &chiedi);
+    // After a change of a document's rows: a mother is compared (asking
+    // through chiedi), a "STD UNO" with more than one service row is split
+    // among its rows; that split's failure is told, and the check goes through.
+    EsitoDocumento CheckFattureInterne(const QString &id, int tipo, const Domanda &chiedi);
     // The internal documents of the mother of that date and number, in ID order.
     QList<qint64> IdFattureInterne(int tipo, const QVariant &data, const QString &numero);
 
@@ -169,9 +176,9 @@ public:
     // numbered after the new invoice), IDPREFT naming what each came from. The
     // copies are committed together: any failure rolls them all back, deletes
     // the new invoice and gives the reason in errore, idFattura left empty. A
-    // failed insertion has shown its own messages and leaves errore empty. The
-    // pre-invoice is left as it is.
-    bool RiversaPreFattInFatt(const QString &idPreFatt, QString &idFattura, QString &errore);
+    // failed insertion gives the insertion's own message and leaves errore
+    // empty. The pre-invoice is left as it is.
+    EsitoDocumento RiversaPreFattInFatt(const QString &idPreFatt, QString &idFattura, QString &errore);
     // Deletes the pre-invoice with its internal documents (rows, then
     // headers) in one commit; false with the reason in errore, nothing deleted.
     bool EliminaPreFatt(const QString &idPreFatt, QString &errore);
@@ -210,7 +217,7 @@ private:
     struct Istruzioni;
     // Deletes the internal documents without committing; on failure rolls
     // back and tells it.
-    bool eliminaInterne(const DescrittoreDocumento &d, const QList<qint64> &ids);
+    EsitoDocumento eliminaInterne(const DescrittoreDocumento &d, const QList<qint64> &ids);
     Istruzioni &istruzioni(const DescrittoreDocumento &d);
     // Locks the series of the kind's header table in the year (made when
     // missing) in serie_, waiting through the engine while another

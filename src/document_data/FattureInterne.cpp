@@ -12,7 +12,6 @@
 #include "foundation/Decodifiche.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
-#include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
@@ -167,9 +166,8 @@ static bool interneDiverse(TTabXForm *tx, const DescrittoreDocumento &d, const Q
 }
 
 // One internal document per record, header and row, numbered after the
-// mother: false, after the message and with the transaction rolled back, on
-// any failure.
-static bool inserisciInterne(TTabXForm *tx, const DescrittoreDocumento &d, const Madre &m,
+// mother: a failure rolls the transaction back and is told.
+static EsitoDocumento inserisciInterne(TTabXForm *tx, const DescrittoreDocumento &d, const Madre &m,
                              const TabellaRipartizione &tabella, int utente)
 {
     IBTransaction *tr = tx->IBTransaction1;
@@ -237,8 +235,7 @@ static bool inserisciInterne(TTabXForm *tx, const DescrittoreDocumento &d, const
         }
     } catch (const std::exception &) {
         annulla(tr);
-        MessageDlg(ErroreInserimentoInterne, TipoMsg::Error, mbOK);
-        return false;
+        return EsitoDocumento::Errore(ErroreInserimentoInterne);
     }
     return true;
 }
@@ -310,7 +307,7 @@ bool TDataModuleDocumenti::ComponiRipartizioniFatt(const QString &id, int tipo, 
     return true;
 }
 
-bool TDataModuleDocumenti::eliminaInterne(const DescrittoreDocumento &d, const QList<qint64> &ids)
+EsitoDocumento TDataModuleDocumenti::eliminaInterne(const DescrittoreDocumento &d, const QList<qint64> &ids)
 {
     if (ids.isEmpty())
         return true;
@@ -328,63 +325,52 @@ bool TDataModuleDocumenti::eliminaInterne(const DescrittoreDocumento &d, const Q
         testate.Esegui();
     } catch (const IBError &) {
         annulla(tx->IBTransaction1);
-        MessageDlg(ErroreAzzeramento, TipoMsg::Error, mbOK);
-        return false;
+        return EsitoDocumento::Errore(ErroreAzzeramento);
     }
     return true;
 }
 
-bool TDataModuleDocumenti::EliminaFattureInterne(const QStringList &ids, int tipo)
+EsitoDocumento TDataModuleDocumenti::EliminaFattureInterne(const QStringList &ids, int tipo)
 {
     const DescrittoreDocumento *d = Descrittore(tipo);
     QList<qint64> chiavi;
     for (const QString &s : ids)
         if (const std::optional<qint64> c = IdDocumento(s))
             chiavi << *c;
-    if (!d || chiavi.size() != ids.size()) {
-        MessageDlg(ErroreAzzeramento, TipoMsg::Error, mbOK);
-        return false;
-    }
-    if (!eliminaInterne(*d, chiavi))
-        return false;
+    if (!d || chiavi.size() != ids.size())
+        return EsitoDocumento::Errore(ErroreAzzeramento);
+    if (const EsitoDocumento eliminate = eliminaInterne(*d, chiavi); !eliminate)
+        return eliminate;
     try {
         GuardiaScrittura g(TabX()->IBTransaction1);
         g.Conferma();
     } catch (const IBError &) {
-        MessageDlg(ErroreAzzeramento, TipoMsg::Error, mbOK);
-        return false;
+        return EsitoDocumento::Errore(ErroreAzzeramento);
     }
     return true;
 }
 
-bool TDataModuleDocumenti::GeneraFattureInterne(const QString &id, int tipo, TabellaRipartizione &tabella,
-                                                bool chiedi)
+EsitoDocumento TDataModuleDocumenti::GeneraFattureInterne(const QString &id, int tipo, TabellaRipartizione &tabella,
+                                                          const Domanda &chiedi)
 {
     const DescrittoreDocumento *d = Descrittore(tipo);
     const std::optional<qint64> chiave = IdDocumento(id);
-    if (!d || !chiave) {
-        MessageDlg(ErroreInserimentoInterne, TipoMsg::Error, mbOK);
-        return false;
-    }
+    if (!d || !chiave)
+        return EsitoDocumento::Errore(ErroreInserimentoInterne);
     // two digits number the internal documents: a hundredth would repeat the tenth's number
-    if (tabella.size() > size_t(MassimoFattureInterne)) {
-        MessageDlg(TroppeRighe.arg(tabella.size()).arg(MassimoFattureInterne), TipoMsg::Warning, mbOK);
-        return false;
-    }
+    if (tabella.size() > size_t(MassimoFattureInterne))
+        return EsitoDocumento::Avviso(TroppeRighe.arg(tabella.size()).arg(MassimoFattureInterne));
     TTabXForm *tx = TabX();
     IBTransaction *tr = tx->IBTransaction1;
     const Madre m = leggiMadre(tx, *d, *chiave);
-    if (!m.trovata) {
-        MessageDlg(ErroreInserimentoInterne, TipoMsg::Error, mbOK);
-        return false;
-    }
+    if (!m.trovata)
+        return EsitoDocumento::Errore(ErroreInserimentoInterne);
     const QList<qint64> interne = IdFattureInterne(tipo, m.data, m.numero);
 
     const bool diversa = interneDiverse(tx, *d, interne, tabella);
     if (!diversa)
         return true;
-    if (chiedi && MessageDlg(interne.isEmpty() ? DomandaGenera : DomandaAggiorna, TipoMsg::Confirmation, mbYesNo)
-                      != mrYes)
+    if (chiedi && !chiedi(interne.isEmpty() ? DomandaGenera : DomandaAggiorna))
         return true;
 
     // The mother's lock first: another operator editing it refuses the whole
@@ -394,12 +380,12 @@ bool TDataModuleDocumenti::GeneraFattureInterne(const QString &id, int tipo, Tab
 
     // The old internal documents, the new ones and the mother's type go in one
     // commit: a failure anywhere leaves the mother as it was.
-    if (!eliminaInterne(*d, interne))
-        return false;
+    if (const EsitoDocumento eliminate = eliminaInterne(*d, interne); !eliminate)
+        return eliminate;
     const int utente = tx->GetNumUser();
-    if (!inserisciInterne(tx, *d, m, tabella, utente)) {
+    if (const EsitoDocumento inserite = inserisciInterne(tx, *d, m, tabella, utente); !inserite) {
         CheckLockDocumento(tipo, id, true);
-        return false;
+        return inserite;
     }
 
     // the mother's own row is held by the lock: let go for the update, then take it again
@@ -414,14 +400,13 @@ bool TDataModuleDocumenti::GeneraFattureInterne(const QString &id, int tipo, Tab
         madre.Esegui();
         g.Conferma();
     } catch (const IBError &) {
-        MessageDlg(ErroreSettaggio, TipoMsg::Error, mbOK);
         CheckLockDocumento(tipo, id, true);
-        return false;
+        return EsitoDocumento::Errore(ErroreSettaggio);
     }
     return CheckLockDocumento(tipo, id, true);
 }
 
-bool TDataModuleDocumenti::ControllaFattureInterne(const QString &id, int tipo, bool chiedi)
+EsitoDocumento TDataModuleDocumenti::ControllaFattureInterne(const QString &id, int tipo, const Domanda &chiedi)
 {
     const DescrittoreDocumento *d = Descrittore(tipo);
     const std::optional<qint64> chiave = IdDocumento(id);
@@ -485,19 +470,17 @@ bool TDataModuleDocumenti::ControllaFattureInterne(const QString &id, int tipo, 
     }
     if (coerente || !chiedi)
         return true;
-    if (m.punteggio.isValid() && !m.punteggio.isNull() && m.punteggio.toInt() == 1) {
-        MessageDlg(AvvisoContabilizzata, TipoMsg::Warning, mbOK);
-        return true;
-    }
-    if (MessageDlg(DomandaDifformita, TipoMsg::Confirmation, mbYesNo) != mrYes)
+    if (m.punteggio.isValid() && !m.punteggio.isNull() && m.punteggio.toInt() == 1)
+        return {true, Segnalazione{AvvisoContabilizzata, Segnalazione::Genere::Avviso}};
+    if (!chiedi(DomandaDifformita))
         return true;
 
     // back to one document: the internal ones go and the mother's type with
     // them, in one commit, under the mother's lock
     if (!CheckLockDocumento(tipo, id, true))
         return false;
-    if (!eliminaInterne(*d, interne))
-        return false;
+    if (const EsitoDocumento eliminate = eliminaInterne(*d, interne); !eliminate)
+        return eliminate;
     CheckLockDocumento(tipo, id, false);
     IstruzioneDocumento madre(tx->IBDatabase1, tr,
                               {QStringLiteral("UPDATE %1 SET").arg(d->Testata()), QStringLiteral("TIPOFATT='STD UNO',"),
@@ -509,18 +492,17 @@ bool TDataModuleDocumenti::ControllaFattureInterne(const QString &id, int tipo, 
         madre.Esegui();
         g.Conferma();
     } catch (const IBError &) {
-        MessageDlg(ErroreSettaggio, TipoMsg::Error, mbOK);
         CheckLockDocumento(tipo, id, true);
-        return false;
+        return EsitoDocumento::Errore(ErroreSettaggio);
     }
     if (!CheckLockDocumento(tipo, id, true))
         return false;
     TabellaRipartizione tabella;
     ComponiRipartizioniFatt(id, tipo, tabella);
-    return GeneraFattureInterne(id, tipo, tabella, false);
+    return GeneraFattureInterne(id, tipo, tabella);
 }
 
-bool TDataModuleDocumenti::CheckFattureInterne(const QString &id, int tipo)
+EsitoDocumento TDataModuleDocumenti::CheckFattureInterne(const QString &id, int tipo, const Domanda &chiedi)
 {
     const DescrittoreDocumento *d = Descrittore(tipo);
     const std::optional<qint64> chiave = IdDocumento(id);
@@ -528,7 +510,7 @@ bool TDataModuleDocumenti::CheckFattureInterne(const QString &id, int tipo)
         return true;
     const Madre m = leggiMadre(TabX(), *d, *chiave);
     if (m.tipoFatt == StdMolti)
-        return ControllaFattureInterne(id, tipo, true);
+        return ControllaFattureInterne(id, tipo, chiedi);
     if (m.tipoFatt != StdUno)
         return true;
     IstruzioneDocumento q(TabX()->IBDatabase1, TabX()->IBTransaction1,
@@ -541,7 +523,8 @@ bool TDataModuleDocumenti::CheckFattureInterne(const QString &id, int tipo)
     if (servizi > 1) {
         TabellaRipartizione tabella;
         ComponiRipartizioniFatt(id, tipo, tabella);
-        GeneraFattureInterne(id, tipo, tabella, false);
+        // its failure is told, and the check goes on
+        return {true, GeneraFattureInterne(id, tipo, tabella).Messaggio()};
     }
     return true;
 }

@@ -19,7 +19,6 @@
 #include "document_data/IstruzioneDocumento.h"
 #include "foundation/MessaggiEditazione.h"
 #include "foundation/CatalogoImpostazioni.h"
-#include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
@@ -409,29 +408,26 @@ bool TDataModuleDocumenti::AssegnaNumeroDocumento(const QString &id, int tipo)
     return ok && salvato(*d, *chiave, numero, QString());
 }
 
-bool TDataModuleDocumenti::InserisciDocumento(int tipo, QString &id, int tipoIva, const QDate &data,
-                                              const QString &codiceProfessionista)
+EsitoDocumento TDataModuleDocumenti::InserisciDocumento(int tipo, QString &id, int tipoIva, const QDate &data,
+                                                        const QString &codiceProfessionista)
 {
-    return ApriDocumento(tipo, id, tipoIva, data, codiceProfessionista) && ChiudiDocumento(false);
+    const EsitoDocumento aperto = ApriDocumento(tipo, id, tipoIva, data, codiceProfessionista);
+    if (!aperto)
+        return aperto;
+    return ChiudiDocumento(false);
 }
 
-bool TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int tipoIva, const QDate &data,
-                                         const QString &codiceProfessionista)
+EsitoDocumento TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int tipoIva, const QDate &data,
+                                                   const QString &codiceProfessionista)
 {
     AnnullaDocumento();
     const DescrittoreDocumento *d = Descrittore(tipo);
-    if (!d) {
-        MessageDlg(QStringLiteral("Errore interno: tipo documento non valido (%1)").arg(tipo), TipoMsg::Error, mbOK);
-        return false;
-    }
-    if (tipoIva < 0 || tipoIva > 2) {
-        MessageDlg(QStringLiteral("Errore interno: tipo IVA non valido (%1)").arg(tipoIva), TipoMsg::Error, mbOK);
-        return false;
-    }
-    if (!data.isValid()) {
-        MessageDlg(QStringLiteral("Errore: data del documento non valida"), TipoMsg::Error, mbOK);
-        return false;
-    }
+    if (!d)
+        return EsitoDocumento::Errore(QStringLiteral("Errore interno: tipo documento non valido (%1)").arg(tipo));
+    if (tipoIva < 0 || tipoIva > 2)
+        return EsitoDocumento::Errore(QStringLiteral("Errore interno: tipo IVA non valido (%1)").arg(tipoIva));
+    if (!data.isValid())
+        return EsitoDocumento::Errore(QStringLiteral("Errore: data del documento non valida"));
     TTabXForm *tx = TabX();
     Istruzioni &i = istruzioni(*d);
     // the year of the day of insertion, in which both numbers count
@@ -441,29 +437,21 @@ bool TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int tipoIva, con
     // written; the professional's number is computed again with the document's
     {
         QString est, errore, nftprof;
-        if (!estensione(tx, *d, est, errore)) {
-            MessageDlg(errore, TipoMsg::Warning, mbOK);
-            return false;
-        }
+        if (!estensione(tx, *d, est, errore))
+            return EsitoDocumento::Avviso(errore);
         try {
-            if (d->numeroProfessionista && !numeroProfessionista(codiceProfessionista, anno, nftprof, errore)) {
-                MessageDlg(errore, TipoMsg::Warning, mbOK);
-                return false;
-            }
+            if (d->numeroProfessionista && !numeroProfessionista(codiceProfessionista, anno, nftprof, errore))
+                return EsitoDocumento::Avviso(errore);
         } catch (const IBError &) {
-            MessageDlg(ErroreInserimento, TipoMsg::Error, mbOK);
-            return false;
+            return EsitoDocumento::Errore(ErroreInserimento);
         }
     }
 
     try {
-        if (!prendiSerie(*d, anno)) {
-            MessageDlg(ErroreNumerazione, TipoMsg::Error, mbOK);
-            return false;
-        }
+        if (!prendiSerie(*d, anno))
+            return EsitoDocumento::Errore(ErroreNumerazione);
     } catch (const IBError &) {
-        MessageDlg(ErroreInserimento, TipoMsg::Error, mbOK);
-        return false;
+        return EsitoDocumento::Errore(ErroreInserimento);
     }
 
     // the document is written with its numbers, the series held until its
@@ -496,8 +484,7 @@ bool TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int tipoIva, con
     } catch (const std::exception &) {
         annullaNumerato();
         rilasciaSerie();
-        MessageDlg(ErroreInserimento, TipoMsg::Error, mbOK);
-        return false;
+        return EsitoDocumento::Errore(ErroreInserimento);
     }
     if (esito == EsitoNumerazione::Numerato) {
         aperto_ = a;
@@ -505,30 +492,29 @@ bool TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int tipoIva, con
     }
     rilasciaSerie();
     if (!errore.isEmpty())
-        MessageDlg(errore, TipoMsg::Warning, mbOK);
-    else
-        // the archive kept refusing the numbers, or they could not be read
-        MessageDlg(ErroreNumerazione, TipoMsg::Error, mbOK);
-    return false;
+        return EsitoDocumento::Avviso(errore);
+    // the archive kept refusing the numbers, or they could not be read
+    return EsitoDocumento::Errore(ErroreNumerazione);
 }
 
-bool TDataModuleDocumenti::ChiudiDocumento(bool totali)
+EsitoDocumento TDataModuleDocumenti::ChiudiDocumento(bool totali)
 {
     if (!aperto_)
         return false;
     const Aperto a = *aperto_;
-    QString errore;
     try {
-        // the totals show their own failure
-        if (totali && !CalcolaImportiTotali(a.d->tipo, QString::number(a.chiave), false, errore)) {
-            AnnullaDocumento();
-            return false;
+        // the totals' failure is told as they tell it
+        if (totali) {
+            const EsitoDocumento calcolo = CalcolaImportiTotali(a.d->tipo, QString::number(a.chiave), false);
+            if (!calcolo) {
+                AnnullaDocumento();
+                return calcolo;
+            }
         }
         confermaNumerato();
     } catch (const IBError &) {
         AnnullaDocumento();
-        MessageDlg(ErroreInserimento, TipoMsg::Error, mbOK);
-        return false;
+        return EsitoDocumento::Errore(ErroreInserimento);
     }
     aperto_.reset();
     rilasciaSerie();
@@ -539,10 +525,10 @@ bool TDataModuleDocumenti::ChiudiDocumento(bool totali)
     } catch (const IBError &) {
     }
     if (!ok)
-        MessageDlg(QStringLiteral("Errore: il documento %1 non risulta salvato nell'archivio. Ripetere l'operazione")
-                       .arg(a.numero),
-                   TipoMsg::Error, mbOK);
-    return ok;
+        return EsitoDocumento::Errore(
+            QStringLiteral("Errore: il documento %1 non risulta salvato nell'archivio. Ripetere l'operazione")
+                .arg(a.numero));
+    return true;
 }
 
 void TDataModuleDocumenti::AnnullaDocumento() noexcept

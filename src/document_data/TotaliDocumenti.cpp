@@ -11,7 +11,6 @@
 #include "document_data/IstruzioneDocumento.h"
 #include "foundation/Utilita.h"
 #include "platform/CalcoliImporto.h"
-#include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
@@ -32,22 +31,15 @@ Importo TDataModuleDocumenti::ImportoRiga(Importo quantita, Importo prezzoUnitar
     return ProdottoArrotondato(prezzoUnitario, quantita, 2);
 }
 
-bool TDataModuleDocumenti::CalcolaImportiTotali(int tipo, const QString &id, bool commit, QString &errore)
+EsitoDocumento TDataModuleDocumenti::CalcolaImportiTotali(int tipo, const QString &id, bool commit)
 {
-    errore.clear();
-    // every failure is told here, once, whoever the caller is
-    auto fallito = [&errore](const QString &testo, TipoMsg genere) {
-        errore = testo;
-        MessageDlg(testo, genere, mbOK);
-        return false;
-    };
     const DescrittoreDocumento *d = Descrittore(tipo);
     if (!d)
-        return fallito(QStringLiteral("Errore interno: tipo documento non valido (%1)").arg(tipo), TipoMsg::Error);
+        return EsitoDocumento::Errore(QStringLiteral("Errore interno: tipo documento non valido (%1)").arg(tipo));
     const std::optional<qint64> chiave = IdDocumento(id);
     if (!chiave)
-        return fallito(QStringLiteral("Errore interno: identificativo del documento non valido (\"%1\")").arg(id),
-                       TipoMsg::Error);
+        return EsitoDocumento::Errore(
+            QStringLiteral("Errore interno: identificativo del documento non valido (\"%1\")").arg(id));
     Istruzioni &i = istruzioni(*d);
     IBTransaction *tr = TabX()->IBTransaction1;
 
@@ -65,7 +57,7 @@ bool TDataModuleDocumenti::CalcolaImportiTotali(int tipo, const QString &id, boo
     const Importo aliquotaUnica = esiste ? i.testata.q.FieldByName(QStringLiteral("PERCIVA")).AsImporto() : Importo();
     i.testata.q.Close();
     if (!esiste)
-        return fallito(ErroreCalcolo, TipoMsg::Error);
+        return EsitoDocumento::Errore(ErroreCalcolo);
 
     Importo iva, totale;
     std::array<Importo, GruppiIva> imponibile{}, aliquota{}, imposta{};
@@ -91,7 +83,7 @@ bool TDataModuleDocumenti::CalcolaImportiTotali(int tipo, const QString &id, boo
         i.gruppi.q.Close();
         // a fourth group would be left out of the total: a document never loses an amount
         if (troppi)
-            return fallito(TroppeAliquote, TipoMsg::Warning);
+            return EsitoDocumento::Avviso(TroppeAliquote);
         totale = bollo;
         for (int g = 0; g < GruppiIva; ++g) {
             imposta[size_t(g)] = PercentualeArrotondata(imponibile[size_t(g)], aliquota[size_t(g)], 2);
@@ -100,10 +92,9 @@ bool TDataModuleDocumenti::CalcolaImportiTotali(int tipo, const QString &id, boo
         break;
     }
     default:
-        return fallito(QStringLiteral("Attenzione: il tipo IVA del documento (%1) non è valido: i totali non sono "
-                                      "stati ricalcolati")
-                           .arg(modo),
-                       TipoMsg::Warning);
+        return EsitoDocumento::Avviso(QStringLiteral("Attenzione: il tipo IVA del documento (%1) non è valido: i "
+                                                     "totali non sono stati ricalcolati")
+                                          .arg(modo));
     }
 
     IstruzioneDocumento &u = i.totali;
@@ -130,7 +121,7 @@ bool TDataModuleDocumenti::CalcolaImportiTotali(int tipo, const QString &id, boo
         if (g)
             g->Conferma();
     } catch (const IBError &) {
-        return fallito(ErroreCalcolo, TipoMsg::Error);
+        return EsitoDocumento::Errore(ErroreCalcolo);
     }
     return true;
 }

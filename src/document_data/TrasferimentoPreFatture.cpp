@@ -67,7 +67,8 @@ void legaListaTrasferimento(IstruzioneDocumento &q, const QList<qint64> &ids)
 
 } // namespace
 
-bool TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFatt, QString &idFattura, QString &errore)
+EsitoDocumento TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFatt, QString &idFattura,
+                                                          QString &errore)
 {
     errore.clear();
     idFattura.clear();
@@ -80,8 +81,8 @@ bool TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFatt, QStrin
     IBTransaction *tr = tx->IBTransaction1;
     const QDate oggi = Oggi();
     QString id;
-    if (!InserisciFattura(id, 0, oggi))
-        return false;
+    if (const EsitoDocumento inserita = InserisciFattura(id, 0, oggi); !inserita)
+        return inserita;
     const qint64 nuovo = *IdDocumento(id);
 
     // Every copy in one transaction: a failure anywhere takes them all back

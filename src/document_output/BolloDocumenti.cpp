@@ -109,7 +109,11 @@ bool TDataModuleTesti::VerificaEAssegnaBollo(int tipo, const QString &id, QStrin
         errore = ErroreBollo;
         return false;
     }
-    return Documenti(DataModule()).CalcolaImportiTotali(tipo, id, true, errore);
+    // the totals' failure is told here, and its reason passed on
+    const EsitoDocumento totali = Documenti(DataModule()).CalcolaImportiTotali(tipo, id, true);
+    MostraSegnalazione(totali.Messaggio());
+    errore = totali.Testo();
+    return bool(totali);
 }
 
 } // namespace curavel

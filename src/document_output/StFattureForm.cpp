@@ -16,6 +16,7 @@
 
 #include "document_data/TipiDocumento.h"
 #include "document_output/FatturaElettronica.h"
+#include "document_output/OperazioniStampaFatture.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -117,37 +118,24 @@ void TStFattureForm::Inizializzazione()
         basic_ = Impostazione::Attiva(t, Chiave::ModalitaOpBasic);
 
     riavvia();
-    const QVariant id = curavel::IdDocumento(id_) ? QVariant(*curavel::IdDocumento(id_)) : QVariant(qint64(0));
+    const qint64 id = curavel::IdDocumento(id_).value_or(0);
 
     // the report project, by VAT kind
     QString progetto;
     if (s.progetto)
         progetto = QString::fromLatin1(s.progetto);
-    else {
-        QueryAux1->Close();
-        QueryAux1->SQL = {QStringLiteral("SELECT TIPOIVA"), "FROM " + d_->Testata(), QStringLiteral("WHERE ID=:ID")};
-        QueryAux1->SetParam(QStringLiteral("ID"), id);
-        QueryAux1->Open();
-        // a document gone meanwhile is refused by the fill
-        if (!QueryAux1->Eof()) {
-            const int tipoIva = QueryAux1->Fields(0).AsInteger();
-            if (tipoIva >= 0 && tipoIva <= 2)
-                progetto = QStringLiteral("Fatt%1.LST").arg(tipoIva);
-            else
-                MessageDlg(QStringLiteral("Non riconosciuto il tipo IVA del documento"), TipoMsg::Warning, mbOK);
-        }
-        QueryAux1->Close();
+    // a document gone meanwhile is refused by the fill
+    else if (const std::optional<int> tipoIva = TipoIvaDocumento(t->IBDatabase1, Transazione2, *d_, id)) {
+        if (*tipoIva >= 0 && *tipoIva <= 2)
+            progetto = QStringLiteral("Fatt%1.LST").arg(*tipoIva);
+        else
+            MessageDlg(QStringLiteral("Non riconosciuto il tipo IVA del documento"), TipoMsg::Warning, mbOK);
     }
     if (basic_)
         progetto = QStringLiteral("commt3.lst");
     progetto_ = progetto.isEmpty() ? QString() : ConSeparatore(t->GetV(ChiaveContesto::BinDir)) + "Report/" + progetto;
 
-    QueryAux1->SQL = {QStringLiteral("SELECT B.EMAIL"), "FROM " + d_->Testata() + " A LEFT JOIN CLIENTI B ON",
-                      QStringLiteral("(A.CODICECLIENTE=B.CODICE)"), QStringLiteral("WHERE (A.ID=:ID)")};
-    QueryAux1->SetParam(QStringLiteral("ID"), id);
-    QueryAux1->Open();
-    indirizzoCliente_ = QueryAux1->Eof() ? QString() : QueryAux1->Fields(0).AsString();
-    QueryAux1->Close();
+    indirizzoCliente_ = EmailClienteDocumento(t->IBDatabase1, Transazione2, *d_, id);
     indirizzoConoscenza_ = Impostazione::Testo(t, Chiave::MailPerConoscenza);
 
     eliminaTabelleAbbandonate();
@@ -186,20 +174,7 @@ void TStFattureForm::eliminaTabelleAbbandonate()
     IBDatabase *db = TabX()->IBDatabase1;
     QStringList abbandonate;
     try {
-        // the tables of this user only: the attachments of the others need
-        // not all be in sight
-        LetturaIsolata lettura(db);
-        IBQuery &q = lettura.Apri(
-            {QStringLiteral("SELECT TRIM(R.RDB$RELATION_NAME) FROM RDB$RELATIONS R"),
-             QStringLiteral("WHERE R.RDB$RELATION_NAME STARTING WITH :PREFISSO AND R.RDB$OWNER_NAME=CURRENT_USER"),
-             QStringLiteral("AND R.RDB$DESCRIPTION STARTING WITH CAST(:MARCA AS VARCHAR(40))"),
-             QStringLiteral("AND NOT EXISTS (SELECT 1 FROM MON$ATTACHMENTS A WHERE"),
-             QStringLiteral("CAST(R.RDB$DESCRIPTION AS VARCHAR(80))=CAST(:ATTACCO AS VARCHAR(40)) || A.MON$ATTACHMENT_ID)")},
-            {{QStringLiteral("PREFISSO"), PrefissoTabelle},
-             {QStringLiteral("MARCA"), MarcaTabelle},
-             {QStringLiteral("ATTACCO"), MarcaTabelle}});
-        for (; !q.Eof(); q.Next())
-            abbandonate << q.Fields(0).AsString();
+        abbandonate = TabelleStampaAbbandonate(db, PrefissoTabelle, MarcaTabelle);
     } catch (const IBError &) {
         // the archive cannot tell: nothing is dropped
         return;
@@ -256,19 +231,8 @@ void TStFattureForm::GestisciFTElettronica()
 
 void TStFattureForm::SettaCheckStampato()
 {
-    TTabXForm *t = TabX();
-    // A snapshot of its own: the window's shared one may be older than the
-    // electronic invoice's number just stored on this row, and would take
-    // that write for a concurrent update. A throw rolls it back.
-    IBTransaction tr(nullptr, t->IBDatabase1);
-    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    IBQuery q(nullptr, t->IBDatabase1, &tr);
-    q.SQL = {"UPDATE " + d_->Testata() + " SET", QStringLiteral("STAMPATO=1"), QStringLiteral("WHERE ID=:ID")};
-    const auto id = curavel::IdDocumento(id_);
-    q.SetParam(QStringLiteral("ID"), id ? *id : qint64(0));
-    GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
-    q.ExecSQL();
-    g.Conferma();
+    // in a snapshot of its own, after the electronic invoice's number
+    SegnaDocumentoStampato(TabX()->IBDatabase1, *d_, curavel::IdDocumento(id_).value_or(0));
 }
 
 void TStFattureForm::Esegui(Azione azione)

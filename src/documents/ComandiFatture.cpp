@@ -85,8 +85,10 @@ BloccoRiga TFattureForm::bloccaDocumento(const QString &id)
 void TFattureForm::Nuovo(int tipoIva)
 {
     QString id;
-    if (!Documenti(DataModule()).InserisciDocumento(TipoDocumento, id, tipoIva, Documenti(DataModule()).Oggi(),
-                                                    ProfessionistaDocumenti))
+    const EsitoDocumento inserito = Documenti(DataModule()).InserisciDocumento(
+        TipoDocumento, id, tipoIva, Documenti(DataModule()).Oggi(), ProfessionistaDocumenti);
+    MostraSegnalazione(inserito.Messaggio(), this);
+    if (!inserito)
         return;
     CodiceCorrente = id;
     // the numbered document is the key row
@@ -315,7 +317,10 @@ void TFattureForm::PreFatture()
         return;
 
     QString nuova, errore;
-    if (!Documenti(dm).RiversaPreFattInFatt(scelta, nuova, errore)) {
+    const EsitoDocumento riversata = Documenti(dm).RiversaPreFattInFatt(scelta, nuova, errore);
+    if (!riversata) {
+        // a failed insertion tells its own reason first
+        MostraSegnalazione(riversata.Messaggio(), this);
         MessageDlg(errore, TipoMsg::Error, mbOK, this);
         return;
     }

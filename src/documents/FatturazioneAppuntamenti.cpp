@@ -232,8 +232,10 @@ bool TDataModuleDocumenti::FatturaAppuntamentoAgenda(const QString &idScheda, co
                                     "Procedere lo stesso?")))
         return false;
 
-    const bool inserito = d.numeroProfessionista ? InserisciFatturaProf(id, a.professionista, dataDocumento, 0)
-                                                 : InserisciFattura(id, 0, dataDocumento);
+    const EsitoDocumento inserito = d.numeroProfessionista
+                                        ? InserisciFatturaProf(id, a.professionista, dataDocumento, 0)
+                                        : InserisciFattura(id, 0, dataDocumento);
+    MostraSegnalazione(inserito.Messaggio());
     if (!inserito)
         return false;
 
@@ -262,13 +264,22 @@ bool TDataModuleDocumenti::FatturaAppuntamentoAgenda(const QString &idScheda, co
         esito = testi.ValutaAggiuntaRigaPers(tipo, ciclo, id, true, errore);
     if (esito && timbro)
         esito = testi.GeneraTestoTimbro(tipo, id, true, errore);
-    if (esito)
-        esito = CalcolaImportiTotali(tipo, id, true, errore);
+    if (esito) {
+        // told as the totals tell it, and passed on
+        const EsitoDocumento totali = CalcolaImportiTotali(tipo, id, true);
+        MostraSegnalazione(totali.Messaggio());
+        errore = totali.Testo();
+        esito = bool(totali);
+    }
     if (esito)
         esito = testi.VerificaEAssegnaBollo(tipo, id, errore);
     // its own messages only: nothing to add
-    if (esito)
-        esito = CheckFattureInterne(id, tipo);
+    if (esito) {
+        const EsitoDocumento interne =
+            CheckFattureInterne(id, tipo, [](const QString &domanda) { return Conferma(domanda); });
+        MostraSegnalazione(interne.Messaggio());
+        esito = bool(interne);
+    }
 
     if (esito && !a.nota.contains(Fatturato)) {
         const QString nuova = notaFatturata(tx, d, a.nota, chiave.value_or(0));

@@ -22,6 +22,7 @@
 #include "documents/FrameFattureRicerche.h"
 #include "documents/FrameFattureTestoButton.h"
 #include "documents/FinestreDocumento.h"
+#include "documents/OperazioniTestata.h"
 #include "documents/FrameFattureTestoEdit.h"
 #include "documents/TabellaTesto.h"
 #include "foundation/Avvio.h"
@@ -581,21 +582,15 @@ bool TFattureForm::fatturaAgendaSenzaImporto()
     const std::optional<qint64> id = IdDocumento(IdDocumentoAgenda);
     if (!id)
         return false;
-    QueryAux1->Close();
-    QueryAux1->SQL = {QStringLiteral("SELECT DATAFATTURA,NFATTURA,"), QStringLiteral("COALESCE(TOTALEFATTURA,0) AS TOTFT"),
-                      "FROM " + NomeTabellaTestate, QStringLiteral("WHERE ID=:ID")};
-    QueryAux1->SetParam(QStringLiteral("ID"), *id);
-    QueryAux1->Open();
+    TTabXForm *t = TabX();
+    const std::optional<TotaleDocumento> documento = LeggiTotaleDocumento(t->IBDatabase1, t->IBTransaction1, *tipo_, *id);
     bool senzaImporto = false;
     QString testo;
-    if (!QueryAux1->IsEmpty()
-        && QueryAux1->FieldByName(QStringLiteral("TOTFT")).AsImporto() < Importo::DaDecimillesimi(100)) {
+    if (documento && documento->totale < Importo::DaDecimillesimi(100)) {
         senzaImporto = true;
-        testo = "Attenzione: la fattura n° " + QueryAux1->FieldByName(QStringLiteral("NFATTURA")).AsString() + " del "
-                + FormatiLibreria().DateToStr(QueryAux1->FieldByName(QStringLiteral("DATAFATTURA")).AsDate())
-                + " generata dall'" + "agenda è senza importo";
+        testo = "Attenzione: la fattura n° " + documento->numero + " del "
+                + FormatiLibreria().DateToStr(documento->data) + " generata dall'" + "agenda è senza importo";
     }
-    QueryAux1->Close();
     if (senzaImporto)
         Avviso(testo, this);
     return senzaImporto;

@@ -15,10 +15,12 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
 
 #include "document_data/TipiDocumento.h"
 #include "documents/DecodificheDocumento.h"
+#include "documents/OperazioniTestata.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -435,26 +437,19 @@ void TFrameFattureEdit1::Inizializza()
     RadioConsenso730->setVisible(acceso(Chiave::AbilitaConsenso730));
 
     AbilitaRifIncasso = acceso(Chiave::AbilitaRifIncasso);
-    auto carica = [this](QComboBox *codici, QComboBox *descrizioni, const QStringList &sql) {
+    auto carica = [](QComboBox *codici, QComboBox *descrizioni, const std::function<std::vector<VoceCodice>()> &leggi) {
         codici->clear();
         descrizioni->clear();
         codici->addItem(QString());
         descrizioni->addItem(QString());
-        QueryDecod->Close();
-        QueryDecod->SQL = sql;
-        QueryDecod->Transaction()->Assicura();
-        QueryDecod->Open();
-        for (; !QueryDecod->Eof(); QueryDecod->Next()) {
-            codici->addItem(QueryDecod->FieldByName(QStringLiteral("CODICE")).AsString());
-            descrizioni->addItem(QueryDecod->FieldByName(QStringLiteral("DESCRIZIONE")).AsString());
+        for (const VoceCodice &v : leggi()) {
+            codici->addItem(v.codice);
+            descrizioni->addItem(v.descrizione);
         }
-        QueryDecod->Close();
     };
     if (AbilitaRifIncasso)
         carica(ComboCodRifIncasso, ComboDescrRifIncasso,
-               {QStringLiteral("SELECT"), QStringLiteral("   CODICE,"), QStringLiteral("   DESCRIZIONE"),
-                QStringLiteral("FROM"), QStringLiteral("   RIFINCASSI"), QStringLiteral("ORDER BY"),
-                QStringLiteral("   DESCRIZIONE")});
+               [t] { return RiferimentiIncasso(t->IBDatabase1, t->IBTransaction1); });
 
     for (int i = 0; i < 3; ++i) {
         const bool on = ClassFT[size_t(i)];
@@ -468,8 +463,7 @@ void TFrameFattureEdit1::Inizializza()
         if (!titolo.isEmpty())
             ButtonClassFT[i]->setText(titolo);
         carica(ComboClassFTCodice[i], ComboClassFTDescrizione[i],
-               {QStringLiteral("SELECT"), QStringLiteral("  CODICE,"), QStringLiteral("  DESCRIZIONE"),
-                QStringLiteral("FROM"), "  CLASSFT" + n, QStringLiteral("ORDER BY"), QStringLiteral("  CODICE")});
+               [t, i] { return Classificazioni(t->IBDatabase1, t->IBTransaction1, i + 1); });
     }
     AggiornaRecord();
 }
@@ -486,30 +480,11 @@ void TFrameFattureEdit1::SQLSelectColonne(QStringList &sql) const
 {
     if (!tipo_)
         return;
-    const QString t = tipo_->Testata();
-    sql << QStringLiteral("SELECT") << t + ".ID," << t + ".DATAFATTURA," << t + ".NFATTURA,";
-    if (tipo_->numeroProfessionista)
-        sql << t + ".NFTPROF,";
-    sql << t + ".CODICECLIENTE," << QStringLiteral("CLIENTI.RAGSOC,") << t + ".CODICEPROFESSIONISTA,"
-        << t + ".CODICEPRESTAZIONE," << t + ".TIPOIVA," << t + ".TOTALEIMPORTI," << t + ".PERCIVA,"
-        << t + ".IMPORTOIVA," << t + ".TOTALEFATTURA," << t + ".GENERATOTIMBROPROF," << t + ".GENERATAPRESTAZIONE,"
-        << t + ".TIPOFATT,";
-    for (int i = 1; i <= 3; ++i)
-        sql << QStringLiteral("%1.IMPONIBILE%2,").arg(t).arg(i) << QStringLiteral("%1.ALIQUOTA%2,").arg(t).arg(i)
-            << QStringLiteral("%1.IMPOSTA%2,").arg(t).arg(i);
-    sql << t + ".PUNTEGGIO," << t + ".STAMPATO," << t + ".FLAG1," << t + ".FLAG2" << "," + t + ".FLAG3,"
-        << t + ".PAGAMENTO," << t + ".RIFINCASSO," << t + ".IDPREFT," << t + ".OP1," << t + ".OP2,"
-        << t + ".BOLLOVIRTUALE," << t + ".CONSENSO730," << t + ".INIBIZIONEBOLLO";
-    if (TipoDocumento == TipoFattura && Impostazione::Attiva((*RifTabX), Chiave::CollegamentoFtTerapie))
-        sql << "," + t + ".PIANOTERAPIE";
-    for (int i = 0; i < 3; ++i)
-        if (ClassFT[size_t(i)])
-            sql << QStringLiteral(",%1.CLASSFT%2").arg(t).arg(i + 1);
-    if (TipoDocumento == TipoPreFattura && ModalitaOpBasic)
-        for (const char *c : {"TOTALEPREZZOBASE", "STATODOCUMENTO", "DURATAPIANO", "PERIODCONTROLLI", "NOTE"})
-            sql << "," + t + "." + QLatin1String(c);
-    sql << "FROM " + t + " LEFT JOIN CLIENTI ON" << "(" + t + ".CODICECLIENTE=CLIENTI.CODICE)"
-        << "WHERE (" + t + ".ID IS NOT NULL)";
+    OpzioniElencoDocumenti o;
+    o.pianoTerapie = TipoDocumento == TipoFattura && Impostazione::Attiva((*RifTabX), Chiave::CollegamentoFtTerapie);
+    o.classificazioni = ClassFT;
+    o.basic = TipoDocumento == TipoPreFattura && ModalitaOpBasic;
+    sql << ColonneElencoDocumenti(*tipo_, o);
 }
 
 void TFrameFattureEdit1::FormattaVisualizzazioneCampi()

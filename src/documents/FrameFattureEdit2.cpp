@@ -19,11 +19,11 @@
 #include <memory>
 
 #include "document_data/DataModuleDocumenti.h"
-#include "document_data/IstruzioneDocumento.h"
 #include "document_data/TipiDocumento.h"
 #include "document_output/DataModuleTesti.h"
 #include "documents/DecodificheDocumento.h"
 #include "documents/DialoghiDocumenti.h"
+#include "documents/OperazioniTestata.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -444,12 +444,8 @@ void TFrameFattureEdit2::disponiSoggetti(QGridLayout *g, int &r)
 
 void TFrameFattureEdit2::creaQuery()
 {
-    QueryAux1 = new IBQuery(this);
-    QueryAux1->setObjectName(QStringLiteral("QueryAux1"));
     QueryDecod = new IBQuery(this);
     QueryDecod->setObjectName(QStringLiteral("QueryDecod"));
-    QueryAux2 = new IBQuery(this);
-    QueryAux2->setObjectName(QStringLiteral("QueryAux2"));
     Transazione2 = new IBTransaction(this);
     Transazione2->setObjectName(QStringLiteral("Transazione2"));
     TimerCliente = TimerDigitazione(this, QStringLiteral("TimerCliente"));
@@ -500,12 +496,8 @@ void TFrameFattureEdit2::Inizializza()
     Transazione2->SetDefaultDatabase(t->IBDatabase1);
     Transazione2->Params = OpzioniTransazione{OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     Transazione2->StartTransaction();
-    for (IBQuery *q : {QueryAux1, QueryDecod}) {
-        q->SetDatabase(t->IBDatabase1);
-        q->SetTransaction(t->IBTransaction1);
-    }
-    QueryAux2->SetDatabase(t->IBDatabase1);
-    QueryAux2->SetTransaction(Transazione2);
+    QueryDecod->SetDatabase(t->IBDatabase1);
+    QueryDecod->SetTransaction(t->IBTransaction1);
 
     auto *pannelli = new QVBoxLayout(PanelTipoIva);
     pannelli->setContentsMargins(0, 0, 0, 0);
@@ -521,17 +513,10 @@ void TFrameFattureEdit2::Inizializza()
     if (RifIncassoAbilitato) {
         ComboCodRifIncasso->addItem(QString());
         ComboRifIncasso->addItem(QString());
-        QueryAux1->Close();
-        QueryAux1->SQL = {QStringLiteral("SELECT"), QStringLiteral("   CODICE,"), QStringLiteral("   DESCRIZIONE"),
-                          QStringLiteral("FROM"), QStringLiteral("   RIFINCASSI"), QStringLiteral("ORDER BY"),
-                          QStringLiteral("   DESCRIZIONE")};
-        QueryAux1->Transaction()->Assicura();
-        QueryAux1->Open();
-        for (; !QueryAux1->Eof(); QueryAux1->Next()) {
-            ComboCodRifIncasso->addItem(QueryAux1->FieldByName(QStringLiteral("CODICE")).AsString());
-            ComboRifIncasso->addItem(QueryAux1->FieldByName(QStringLiteral("DESCRIZIONE")).AsString());
+        for (const VoceCodice &v : RiferimentiIncasso(t->IBDatabase1, t->IBTransaction1)) {
+            ComboCodRifIncasso->addItem(v.codice);
+            ComboRifIncasso->addItem(v.descrizione);
         }
-        QueryAux1->Close();
         RifIncassoDefNoBollo = impostazione(QStringLiteral("RifIncassoDefNoBollo"));
         RifIncassoDefBollo = impostazione(QStringLiteral("RifIncassoDefBollo"));
     }
@@ -546,19 +531,10 @@ void TFrameFattureEdit2::Inizializza()
         ButtonClassFT[i]->setText(titolo.isEmpty() ? "Class. " + n : titolo);
         ComboClassFT[i]->addItem(QString());
         ComboClassFTCodice[i]->addItem(QString());
-        QueryAux1->Close();
-        QueryAux1->SQL = {QStringLiteral("SELECT"), QStringLiteral("  CODICE,"), QStringLiteral("  DESCRIZIONE"),
-                          QStringLiteral("FROM"), "  CLASSFT" + n, QStringLiteral("ORDER BY"),
-                          QStringLiteral("  CODICE")};
-        QueryAux1->Transaction()->Assicura();
-        QueryAux1->Open();
-        for (; !QueryAux1->Eof(); QueryAux1->Next()) {
-            const QString codice = QueryAux1->FieldByName(QStringLiteral("CODICE")).AsString();
-            ComboClassFT[i]->addItem(codice.leftJustified(10, QLatin1Char(' '), true) + " - " +
-                                     QueryAux1->FieldByName(QStringLiteral("DESCRIZIONE")).AsString());
-            ComboClassFTCodice[i]->addItem(codice);
+        for (const VoceCodice &v : Classificazioni(t->IBDatabase1, t->IBTransaction1, i + 1)) {
+            ComboClassFT[i]->addItem(v.codice.leftJustified(10, QLatin1Char(' '), true) + " - " + v.descrizione);
+            ComboClassFTCodice[i]->addItem(v.codice);
         }
-        QueryAux1->Close();
     }
 
     // typing a code empties its decoded texts and restarts its timer
@@ -621,27 +597,20 @@ void TFrameFattureEdit2::SettaPerInserimento(const QString &id)
 {
     svuota();
     const bool prof = TipoDocumento == TipoFatturaProf;
-    QueryAux1->Close();
-    QueryAux1->SQL = {QStringLiteral("SELECT DATAFATTURA,NFATTURA,TIPOIVA,TIPOFATT,FLAG2,BOLLOVIRTUALE") +
-                          (prof ? QStringLiteral(",NFTPROF,CODICEPROFESSIONISTA") : QString()),
-                      "FROM " + TabellaTestata, QStringLiteral("WHERE ID=:ID")};
-    QueryAux1->SetParam(QStringLiteral("ID"), IdDocumento(id).value_or(0));
-    QueryAux1->Transaction()->Assicura();
-    QueryAux1->Open();
-    auto campo = [this](const char *nome) { return QueryAux1->FieldByName(QString::fromLatin1(nome)); };
-    if (!QueryAux1->Eof()) {
-        EditDataDocumento->setText(campo("DATAFATTURA").AsString());
-        EditNDocumento->setText(campo("NFATTURA").AsString());
-        EditTipoFatt->setText(campo("TIPOFATT").AsString());
-        EditTipoIva->setText(campo("TIPOIVA").AsString());
-        CheckMedicinaLavoro->setChecked(campo("FLAG2").AsString() == Uno);
-        CheckBolloVirtuale->setChecked(campo("BOLLOVIRTUALE").AsString() == Uno);
+    TTabXForm *t = tabX();
+    if (const std::optional<DocumentoInserito> v = LeggiDocumentoInserito(
+            t->IBDatabase1, t->IBTransaction1, *Descrittore(TipoDocumento), IdDocumento(id).value_or(0))) {
+        EditDataDocumento->setText(v->data);
+        EditNDocumento->setText(v->numero);
+        EditTipoFatt->setText(v->tipoFatt);
+        EditTipoIva->setText(v->tipoIva);
+        CheckMedicinaLavoro->setChecked(v->flag2 == Uno);
+        CheckBolloVirtuale->setChecked(v->bolloVirtuale == Uno);
         if (prof) {
-            EditNFTProf->setText(campo("NFTPROF").AsString());
-            EditCodiceProfessionista->setText(campo("CODICEPROFESSIONISTA").AsString());
+            EditNFTProf->setText(v->nftprof);
+            EditCodiceProfessionista->setText(v->professionista);
         }
     }
-    QueryAux1->Close();
     dataIniziale_ = EditDataDocumento->text();
     numeroIniziale_ = EditNDocumento->text();
     segnalazioneIniziale_ = false;
@@ -792,16 +761,9 @@ bool TFrameFattureEdit2::VerificaRegolaritaDataNumeroDoc(const QString &data, co
 {
     // a fresh snapshot: what other operators committed meanwhile counts
     RiavviaTransazione(Transazione2);
-    QueryAux2->Close();
-    QueryAux2->SQL = {"SELECT * FROM " + TabellaTestata, QStringLiteral("WHERE (DATAFATTURA=:DATA)"),
-                      QStringLiteral("AND(NFATTURA=CAST(:NUMERO AS VARCHAR(255)))"), QStringLiteral("AND(ID<>:ID)")};
-    QueryAux2->SetParam(QStringLiteral("DATA"), FormatiLibreria().StrToDate(data).value_or(QDate()));
-    QueryAux2->SetParam(QStringLiteral("NUMERO"), ApostrofoInAcuto(numero));
-    QueryAux2->SetParam(QStringLiteral("ID"), IdDocumento(id).value_or(0));
-    QueryAux2->Open();
-    const bool usato = !QueryAux2->Eof();
-    QueryAux2->Close();
-    if (usato) {
+    if (DataENumeroInUso(tabX()->IBDatabase1, Transazione2, *Descrittore(TipoDocumento),
+                         FormatiLibreria().StrToDate(data).value_or(QDate()), ApostrofoInAcuto(numero),
+                         IdDocumento(id).value_or(0))) {
         MessageDlg("Attenzione: esiste già un documento n° " + numero + " in data " + data, TipoMsg::Warning, mbOK,
                    this);
         return false;
@@ -938,110 +900,72 @@ bool TFrameFattureEdit2::Memorizza(const QString &id, StatoEdit stato)
     return true;
 }
 
+TestataDocumento TFrameFattureEdit2::testata() const
+{
+    TestataDocumento v;
+    auto testo = [](const QLineEdit *e) { return ApostrofoInAcuto(e->text()); };
+    v.data = FormatiLibreria().StrToDate(EditDataDocumento->text()).value_or(QDate());
+    v.numero = testo(EditNDocumento);
+    if (TipoDocumento == TipoFatturaProf)
+        v.nftprof = testo(EditNFTProf);
+    v.cliente = testo(EditCodiceCliente);
+    v.professionista = testo(EditCodiceProfessionista);
+    v.prestazione = testo(EditCodicePrestazione);
+    v.medicinaLavoro = CheckMedicinaLavoro->isChecked();
+    v.contabilizzato = CheckContabilizzato->isChecked();
+    v.segnalazione = CheckSegnalazione->isChecked();
+    v.bolloVirtuale = CheckBolloVirtuale->isChecked();
+    v.inibizioneBollo = CheckInibizioneBollo->isChecked();
+    // a document read without a payment kind keeps none, never an index of -1
+    if (const int pagamento = RadioPagamento->ItemIndex(); pagamento >= 0)
+        v.pagamento = pagamento;
+    const int rif = ComboRifIncasso->currentIndex();
+    if (RifIncassoAbilitato && rif > 0 && RadioPagamento->ItemIndex() == 3)
+        v.rifIncasso = ComboCodRifIncasso->itemText(rif);
+    if (const int consenso = RadioConsenso730->ItemIndex(); consenso >= 0)
+        v.consenso730 = consenso;
+    // the amounts of the VAT mode's panel
+    v.modoIva = tipoIva();
+    if (const QLineEdit *bollo = campoBollo())
+        v.bollo = importoDi(bollo);
+    if (v.modoIva == 1) {
+        v.totaleImporti = importoDi(EditTotImportiT1);
+        v.percIva = importoDi(EditAliquotaT1);
+        v.importoIva = importoDi(EditImportoIVAT1);
+        v.totaleFattura = importoDi(EditTotaleFatturaT1);
+    } else if (v.modoIva == 2) {
+        for (size_t i = 0; i < 3; ++i) {
+            v.aliquota[i] = importoDi(EditAliquotaT2[i]);
+            v.imponibile[i] = importoDi(EditImponibileT2[i]);
+            v.imposta[i] = importoDi(EditImpostaT2[i]);
+        }
+        v.totaleFattura = importoDi(EditTotaleFatturaT2);
+    }
+    v.operatore = tabX()->GetNumUser();
+    for (size_t i = 0; i < 3; ++i) {
+        v.classificazioneAttiva[i] = ClassificazioneAttiva[i];
+        if (const int scelta = ComboClassFT[i]->currentIndex(); ClassificazioneAttiva[i] && scelta > 0)
+            v.classificazione[i] = ComboClassFTCodice[i]->itemText(scelta);
+    }
+    if (TipoDocumento == TipoPreFattura && ModalitaOpBasic) {
+        const Formati &f = FormatiLibreria();
+        TestataDocumento::Base base;
+        base.totalePrezzoBase = importoDi(EditTotPrezzoBase);
+        base.statoDocumento = ApostrofoInAcuto(ComboStatoDocumento->currentText());
+        base.durataPiano = f.StrToInt(EditDurataPiano->text().trimmed());
+        base.periodControlli = f.StrToInt(EditPeriodControlli->text().trimmed());
+        base.note = ApostrofoInAcuto(MemoNote->toPlainText());
+        v.base = base;
+    }
+    return v;
+}
+
 bool TFrameFattureEdit2::scriviTestata(const QString &id, StatoEdit stato)
 {
     TTabXForm *t = tabX();
-    const std::optional<qint64> chiave = IdDocumento(id);
-    QStringList sql{"UPDATE " + TabellaTestata + " SET", QStringLiteral("DATAFATTURA=:DATAFATTURA,"),
-                    QStringLiteral("NFATTURA=:NFATTURA,")};
-    if (TipoDocumento == TipoFatturaProf)
-        sql << QStringLiteral("NFTPROF=:NFTPROF,");
-    sql << QStringLiteral("CODICECLIENTE=:CODICECLIENTE,") << QStringLiteral("CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA,")
-        << QStringLiteral("CODICEPRESTAZIONE=:CODICEPRESTAZIONE,") << QStringLiteral("FLAG2=:FLAG2,")
-        << QStringLiteral("PUNTEGGIO=:PUNTEGGIO,") << QStringLiteral("FLAG3=:FLAG3,")
-        << QStringLiteral("BOLLOVIRTUALE=:BOLLOVIRTUALE,") << QStringLiteral("INIBIZIONEBOLLO=:INIBIZIONEBOLLO,")
-        << QStringLiteral("PAGAMENTO=:PAGAMENTO,") << QStringLiteral("RIFINCASSO=:RIFINCASSO,")
-        << QStringLiteral("CONSENSO730=:CONSENSO730,");
-    // the amounts of the VAT mode's panel, each with its column
-    std::vector<std::pair<QString, QLineEdit *>> importi;
-    const int modo = tipoIva();
-    if (modo >= 0 && modo <= 2)
-        importi.push_back({QStringLiteral("FLAG1"), campoBollo()});
-    if (modo == 1) {
-        importi.push_back({QStringLiteral("TOTALEIMPORTI"), EditTotImportiT1});
-        importi.push_back({QStringLiteral("PERCIVA"), EditAliquotaT1});
-        importi.push_back({QStringLiteral("IMPORTOIVA"), EditImportoIVAT1});
-        importi.push_back({QStringLiteral("TOTALEFATTURA"), EditTotaleFatturaT1});
-    } else if (modo == 2) {
-        for (int i = 0; i < 3; ++i) {
-            const QString n = QString::number(i + 1);
-            importi.push_back({"ALIQUOTA" + n, EditAliquotaT2[i]});
-            importi.push_back({"IMPONIBILE" + n, EditImponibileT2[i]});
-            importi.push_back({"IMPOSTA" + n, EditImpostaT2[i]});
-        }
-        importi.push_back({QStringLiteral("TOTALEFATTURA"), EditTotaleFatturaT2});
-    }
-    for (const auto &[colonna, campo] : importi)
-        sql << colonna + "=:" + colonna + ",";
-    sql << QStringLiteral("OP2=:OP2");
-    for (int i = 0; i < 3; ++i)
-        if (ClassificazioneAttiva[i])
-            sql << QStringLiteral(",CLASSFT%1=:CLASSFT%1").arg(i + 1);
-    const bool base = TipoDocumento == TipoPreFattura && ModalitaOpBasic;
-    if (base)
-        sql << QStringLiteral(",TOTALEPREZZOBASE=:TOTALEPREZZOBASE") << QStringLiteral(",STATODOCUMENTO=:STATODOCUMENTO")
-            << QStringLiteral(",DURATAPIANO=:DURATAPIANO") << QStringLiteral(",PERIODCONTROLLI=:PERIODCONTROLLI")
-            << QStringLiteral(",NOTE=:NOTE");
-    sql << QStringLiteral("WHERE ID=:ID");
-
-    IstruzioneDocumento u(t->IBDatabase1, t->IBTransaction1, sql);
-    auto testoONull = [](const QString &s) { return s.isEmpty() ? QVariant() : QVariant(ApostrofoInAcuto(s)); };
-    auto spunta = [](const QCheckBox *c) { return c->isChecked() ? 1 : 0; };
-    u.Param(QStringLiteral("DATAFATTURA"), FormatiLibreria().StrToDate(EditDataDocumento->text()).value_or(QDate()));
-    u.Param(QStringLiteral("NFATTURA"), ApostrofoInAcuto(EditNDocumento->text()));
-    if (TipoDocumento == TipoFatturaProf)
-        u.Param(QStringLiteral("NFTPROF"), ApostrofoInAcuto(EditNFTProf->text()));
-    u.Param(QStringLiteral("CODICECLIENTE"), testoONull(EditCodiceCliente->text()));
-    u.Param(QStringLiteral("CODICEPROFESSIONISTA"), testoONull(EditCodiceProfessionista->text()));
-    u.Param(QStringLiteral("CODICEPRESTAZIONE"), testoONull(EditCodicePrestazione->text()));
-    u.Param(QStringLiteral("FLAG2"), spunta(CheckMedicinaLavoro));
-    u.Param(QStringLiteral("PUNTEGGIO"), spunta(CheckContabilizzato));
-    u.Param(QStringLiteral("FLAG3"), spunta(CheckSegnalazione));
-    u.Param(QStringLiteral("BOLLOVIRTUALE"), spunta(CheckBolloVirtuale));
-    u.Param(QStringLiteral("INIBIZIONEBOLLO"), spunta(CheckInibizioneBollo));
-    // a document read without a payment kind keeps none, never an index of -1
-    const int pagamento = RadioPagamento->ItemIndex();
-    u.Param(QStringLiteral("PAGAMENTO"), pagamento < 0 ? QVariant() : QVariant(pagamento));
-    const int rif = ComboRifIncasso->currentIndex();
-    u.Param(QStringLiteral("RIFINCASSO"), RifIncassoAbilitato && rif > 0 && RadioPagamento->ItemIndex() == 3
-                                              ? QVariant(ComboCodRifIncasso->itemText(rif))
-                                              : QVariant());
-    const int consenso = RadioConsenso730->ItemIndex();
-    u.Param(QStringLiteral("CONSENSO730"), consenso < 0 ? QVariant() : QVariant(consenso));
-    for (const auto &[colonna, campo] : importi) {
-        const std::optional<Importo> v = importoDi(campo);
-        if (v)
-            u.Param(colonna, *v);
-        else
-            u.Param(colonna, QVariant());
-    }
-    u.Param(QStringLiteral("OP2"), t->GetNumUser());
-    for (int i = 0; i < 3; ++i)
-        if (ClassificazioneAttiva[i]) {
-            const int scelta = ComboClassFT[i]->currentIndex();
-            u.Param(QStringLiteral("CLASSFT%1").arg(i + 1),
-                    scelta > 0 ? QVariant(ComboClassFTCodice[i]->itemText(scelta)) : QVariant());
-        }
-    if (base) {
-        const std::optional<Importo> prezzo = importoDi(EditTotPrezzoBase);
-        if (prezzo)
-            u.Param(QStringLiteral("TOTALEPREZZOBASE"), *prezzo);
-        else
-            u.Param(QStringLiteral("TOTALEPREZZOBASE"), QVariant());
-        u.Param(QStringLiteral("STATODOCUMENTO"), testoONull(ComboStatoDocumento->currentText()));
-        const Formati &f = FormatiLibreria();
-        const auto intero = [&f](const QLineEdit *e) {
-            const std::optional<qint64> v = f.StrToInt(e->text().trimmed());
-            return v ? QVariant(*v) : QVariant();
-        };
-        u.Param(QStringLiteral("DURATAPIANO"), intero(EditDurataPiano));
-        u.Param(QStringLiteral("PERIODCONTROLLI"), intero(EditPeriodControlli));
-        u.Param(QStringLiteral("NOTE"), testoONull(MemoNote->toPlainText()));
-    }
-    u.Param(QStringLiteral("ID"), chiave.value_or(0));
-
     try {
-        u.Esegui();
+        ScriviTestataDocumento(t->IBDatabase1, t->IBTransaction1, *Descrittore(TipoDocumento),
+                               IdDocumento(id).value_or(0), testata());
         t->IBTransaction1->CommitRetaining();
         return true;
     } catch (const IBError &) {
@@ -1095,9 +1019,13 @@ bool TFrameFattureEdit2::testiETotali(const QString &id, bool totaliDovuti)
         if (!testi.GeneraTestoComSpe(TipoDocumento, id, true, errore))
             return fallito();
     }
-    // the totals show their own failure
-    if (totaliDovuti && !Documenti(dm).CalcolaImportiTotali(TipoDocumento, id, true, errore))
-        return false;
+    // the totals' failure is told as they tell it
+    if (totaliDovuti) {
+        const EsitoDocumento totali = Documenti(dm).CalcolaImportiTotali(TipoDocumento, id, true);
+        MostraSegnalazione(totali.Messaggio(), this);
+        if (!totali)
+            return false;
+    }
     if (!testi.VerificaEAssegnaBollo(TipoDocumento, id, errore)) {
         if (errore == ErroreBollo)
             fallito();
@@ -1114,21 +1042,12 @@ void TFrameFattureEdit2::propagaInterne()
         return;
     TTabXForm *t = tabX();
     const Formati &f = FormatiLibreria();
-    IstruzioneDocumento u(t->IBDatabase1, t->IBTransaction1,
-                          {"UPDATE " + TabellaTestata + " SET", QStringLiteral("DATAFATTURA=:DATANUOVA,"),
-                           QStringLiteral("NFATTURA=REPLACE(NFATTURA, CAST(:VECCHIO AS VARCHAR(12)), "
-                                          "CAST(:NUOVO AS VARCHAR(12))),"),
-                           QStringLiteral("FLAG3=:FLAG3"), QStringLiteral("WHERE (DATAFATTURA=:DATAVECCHIA)"),
-                           QStringLiteral("AND(NFATTURA STARTING WITH :PREFISSO)")});
-    u.Param(QStringLiteral("DATANUOVA"), f.StrToDate(EditDataDocumento->text()).value_or(QDate()));
-    u.Param(QStringLiteral("VECCHIO"), ApostrofoInAcuto(numeroIniziale_));
-    u.Param(QStringLiteral("NUOVO"), ApostrofoInAcuto(EditNDocumento->text()));
-    u.Param(QStringLiteral("FLAG3"), CheckSegnalazione->isChecked() ? 1 : 0);
-    u.Param(QStringLiteral("DATAVECCHIA"), f.StrToDate(dataIniziale_).value_or(QDate()));
-    u.Param(QStringLiteral("PREFISSO"), ApostrofoInAcuto(numeroIniziale_) + QStringLiteral("INT"));
     try {
         GuardiaScrittura g(t->IBTransaction1);
-        u.Esegui();
+        PropagaAlleInterne(t->IBDatabase1, t->IBTransaction1, *Descrittore(TipoDocumento),
+                           f.StrToDate(dataIniziale_).value_or(QDate()), ApostrofoInAcuto(numeroIniziale_),
+                           f.StrToDate(EditDataDocumento->text()).value_or(QDate()),
+                           ApostrofoInAcuto(EditNDocumento->text()), CheckSegnalazione->isChecked());
         g.Conferma();
     } catch (const IBError &) {
         MessageDlg(QStringLiteral("Attenzione: non è stato possibile cambiare data e/o numero nei documenti interni "

@@ -37,6 +37,7 @@ class IBQuery;
 class IBTransaction;
 class TDataModuleCuravelF;
 class TTabXForm;
+struct TestataDocumento;
 
 class TFrameFattureEdit2 : public QFrame {
     Q_OBJECT
@@ -121,7 +122,7 @@ public:
     QPushButton *ButtonMemorizza, *ButtonAnnulla, *ButtonTesto, *ButtonGeneroReferto, *ButtonRipartizioni,
         *ButtonScadenze, *ButtonMappaDentale;
 
-    IBQuery *QueryAux1, *QueryDecod, *QueryAux2;
+    IBQuery *QueryDecod;
     IBTransaction *Transazione2;
     QTimer *TimerCliente, *TimerProfessionista, *TimerPrestazione;
 
@@ -157,6 +158,8 @@ private:
     // A field that must be empty or an amount: false after the warning that
     // names its caption, with the focus on it (and the field emptied when asked).
     bool controllaImporto(QLineEdit *campo, const QString &didascalia, bool svuotaCampo);
+    // The header as the fields hold it, to be written.
+    TestataDocumento testata() const;
     bool scriviTestata(const QString &id, StatoEdit stato);
     bool testiETotali(const QString &id, bool totaliDovuti);
     void propagaInterne();

@@ -14,11 +14,11 @@
 #include <stdexcept>
 
 #include "document_data/DataModuleDocumenti.h"
-#include "document_data/IstruzioneDocumento.h"
 #include "document_data/TipiDocumento.h"
 #include "document_output/DataModuleTesti.h"
 #include "documents/CostiNetForm.h"
 #include "documents/InsSconForm.h"
+#include "documents/OperazioniTesto.h"
 #include "documents/TabellaTesto.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
@@ -56,21 +56,6 @@ bool uscitaDalCampo(QEvent *e)
         return false;
     const Qt::FocusReason motivo = static_cast<QFocusEvent *>(e)->reason();
     return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && motivo != Qt::OtherFocusReason;
-}
-
-QVariant testoONull(const QString &t)
-{
-    return t.isEmpty() ? QVariant() : QVariant(ApostrofoInAcuto(t));
-}
-
-QVariant importoONull(const QVariant &v)
-{
-    return v.isNull() ? QVariant() : QVariant::fromValue(v.value<Importo>());
-}
-
-bool segnato(const IBQuery &q, const char *flag)
-{
-    return q.FieldByName(QLatin1String(flag)).AsString().trimmed().toInt() > 0;
 }
 
 } // namespace
@@ -213,10 +198,6 @@ TFrameFattureTestoEdit::TFrameFattureTestoEdit(QWidget *parent) : QFrame(parent)
     setTabOrder(EditPrezzoUnitario, EditImporto);
     setTabOrder(EditImporto, EditAliquotaIva);
 
-    QueryAux1 = new IBQuery(this);
-    QueryAux1->setObjectName(QStringLiteral("QueryAux1"));
-    QueryAux2 = new IBQuery(this);
-    QueryAux2->setObjectName(QStringLiteral("QueryAux2"));
     Transazione2 = new IBTransaction(this);
     Transazione2->setObjectName(QStringLiteral("Transazione2"));
 }
@@ -253,10 +234,6 @@ void TFrameFattureTestoEdit::Inizializza()
     Transazione2->SetDefaultDatabase(t->IBDatabase1);
     Transazione2->Params = OpzioniTransazione{OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     Transazione2->StartTransaction();
-    QueryAux1->SetDatabase(t->IBDatabase1);
-    QueryAux1->SetTransaction(t->IBTransaction1);
-    QueryAux2->SetDatabase(t->IBDatabase1);
-    QueryAux2->SetTransaction(Transazione2);
     if (impostazione(QStringLiteral("PrefatturePreventivi")) == Uno && TipoDocumento == TipoPreFattura)
         LabelDataNumero->setText(QStringLiteral("Data / Numero Preventivo:"));
     mostraRiga();
@@ -444,51 +421,31 @@ void TFrameFattureTestoEdit::CaricaTesto(const QString &idDocumento)
     campiPrestazioneScrivibili(true);
     const qint64 id = IdDocumento(idDocumento).value_or(0);
 
-    QStringList sql = {QStringLiteral("SELECT A.DATAFATTURA,A.NFATTURA,A.CODICECLIENTE,B.RAGSOC,"),
-                       QStringLiteral("A.TIPOIVA")};
-    if (TipoDocumento != TipoFatturaProf)
-        sql << QStringLiteral(",CODICEPROFESSIONISTA");
-    sql << QStringLiteral("FROM ") + TabellaTestata + QStringLiteral(" A LEFT JOIN CLIENTI B ON")
-        << QStringLiteral("(A.CODICECLIENTE=B.CODICE)") << QStringLiteral("WHERE (A.ID=:ID)");
-    QueryAux1->Close();
-    QueryAux1->SQL = sql;
-    QueryAux1->SetParam(QStringLiteral("ID"), id);
-    QueryAux1->Open();
-    EditCodiceCliente->setText(QueryAux1->FieldByName(QStringLiteral("CODICECLIENTE")).AsString());
-    StaticRagSoc->setPlainText(QueryAux1->FieldByName(QStringLiteral("RAGSOC")).AsString());
-    EditDataDocumento->setText(QueryAux1->FieldByName(QStringLiteral("DATAFATTURA")).AsString());
-    EditNDocumento->setText(QueryAux1->FieldByName(QStringLiteral("NFATTURA")).AsString());
-    IvaPerRiga = QueryAux1->FieldByName(QStringLiteral("TIPOIVA")).AsString() == QLatin1String("2");
+    TTabXForm *t = tabX();
+    const DescrittoreDocumento &d = *Descrittore(TipoDocumento);
+    const IntestazioneTesto intestazione = LeggiIntestazioneTesto(t->IBDatabase1, t->IBTransaction1, d, id);
+    EditCodiceCliente->setText(intestazione.cliente);
+    StaticRagSoc->setPlainText(intestazione.ragioneSociale);
+    EditDataDocumento->setText(intestazione.data);
+    EditNDocumento->setText(intestazione.numero);
+    IvaPerRiga = intestazione.tipoIva == QLatin1String("2");
     ButtonAliquotaIva->setEnabled(IvaPerRiga);
     EditAliquotaIva->setEnabled(IvaPerRiga);
     if (TipoDocumento != TipoFatturaProf)
-        CodiceProfessionista = QueryAux1->FieldByName(QStringLiteral("CODICEPROFESSIONISTA")).AsString();
-    QueryAux1->Close();
+        CodiceProfessionista = intestazione.professionista;
 
-    QueryAux1->SQL = {QStringLiteral("SELECT * FROM ") + TabellaTesto, QStringLiteral("WHERE IDFATTURA=:ID"),
-                      QStringLiteral("ORDER BY NRIGA")};
-    QueryAux1->SetParam(QStringLiteral("ID"), id);
-    QueryAux1->Open();
+    const int campi = SourceTesto->Campi();
+    const std::vector<T::Riga> righe = LeggiRigheTesto(t->IBDatabase1, t->IBTransaction1, d, id, campi);
     SourceTesto->SolaLetturaCampo(T::NRiga, false);
     SourceTesto->SolaLetturaCampo(T::AliquotaIva, false);
-    const int campi = SourceTesto->Campi();
-    for (; !QueryAux1->Eof(); QueryAux1->Next()) {
+    for (const T::Riga &r : righe) {
         if (!SourceTesto->Accoda())
             break;
-        for (int c = 0; c < campi; ++c) {
-            const IBField f = QueryAux1->FieldByName(T::NomeCampo(c));
-            if (f.IsNull())
-                continue;
-            if (T::Decimale(c))
-                SourceTesto->Imposta(c, QVariant::fromValue(f.AsImporto()));
-            else if (T::Intero(c))
-                SourceTesto->Imposta(c, QVariant::fromValue(f.AsImporto()));
-            else
-                SourceTesto->Imposta(c, f.AsString());
-        }
+        for (int c = 0; c < campi; ++c)
+            if (!r[size_t(c)].isNull())
+                SourceTesto->Imposta(c, r[size_t(c)]);
         SourceTesto->Post();
     }
-    QueryAux1->Close();
     SourceTesto->SolaLetturaCampo(T::NRiga, true);
     SourceTesto->SolaLetturaCampo(T::AliquotaIva, !IvaPerRiga);
     SourceTesto->Primo();
@@ -512,53 +469,14 @@ bool TFrameFattureTestoEdit::SalvaTesto(const QString &idDocumento)
     documenti.CheckLockDocumento(TipoDocumento, QString(), false);
 
     bool ok = true;
-    // the totals tell their own failure; the save only takes its work back
+    // the totals' failure is told as they tell it; the save only takes its work back
     bool totaliRifiutati = false;
     try {
-        IstruzioneDocumento del(t->IBDatabase1, t->IBTransaction1,
-                                {QStringLiteral("DELETE FROM ") + TabellaTesto + QStringLiteral(" WHERE IDFATTURA=:ID")});
-        del.Param(QStringLiteral("ID"), id);
-        del.Esegui();
-
-        QStringList sql = {QStringLiteral("INSERT INTO ") + TabellaTesto + QStringLiteral(" (IDFATTURA,NRIGA,"),
-                           QStringLiteral("QUANTITA,DESCRIZIONE,PREZZOUNITARIO,IMPORTO,"),
-                           QStringLiteral("CODICEPRESTAZIONE,"), QStringLiteral("PERCENTUALE,"),
-                           QStringLiteral("ALIQUOTAIVA")};
-        if (ModalitaBasic)
-            sql << QStringLiteral(",DENTE,") << QStringLiteral("CODICEOPERATORE,") << QStringLiteral("PREZZOBASE,")
-                << QStringLiteral("LIVELLOTARIFFA,") << QStringLiteral("CODICEGRUPPO,") << QStringLiteral("URGENTE");
-        sql << QStringLiteral(")") << QStringLiteral("VALUES(:IDFATTURA,:NRIGA,:QUANTITA,:DESCRIZIONE,")
-            << QStringLiteral(":PREZZOUNITARIO,:IMPORTO,:CODICEPRESTAZIONE,:PERCENTUALE,:ALIQUOTAIVA");
-        if (ModalitaBasic)
-            sql << QStringLiteral(",:DENTE,:CODICEOPERATORE,:PREZZOBASE,:LIVELLOTARIFFA,:CODICEGRUPPO,:URGENTE");
-        sql << QStringLiteral(")");
-        IstruzioneDocumento ins(t->IBDatabase1, t->IBTransaction1, sql);
-        const T &tab = *SourceTesto;
-        for (int r = 0; r < tab.Righe(); ++r) {
-            auto v = [&](int c) { return tab.ValoreRiga(r, c); };
-            ins.Param(QStringLiteral("IDFATTURA"), id);
-            ins.Param(QStringLiteral("NRIGA"), v(T::NRiga));
-            ins.Param(QStringLiteral("QUANTITA"),
-                      v(T::Quantita).isNull() ? QVariant()
-                                              : QVariant::fromValue(Importo::DaInteri(v(T::Quantita).toLongLong())));
-            ins.Param(QStringLiteral("DESCRIZIONE"), testoONull(v(T::Descrizione).toString()));
-            ins.Param(QStringLiteral("PREZZOUNITARIO"), importoONull(v(T::PrezzoUnitario)));
-            ins.Param(QStringLiteral("IMPORTO"), importoONull(v(T::Importo)));
-            ins.Param(QStringLiteral("CODICEPRESTAZIONE"), testoONull(v(T::CodicePrestazione).toString()));
-            ins.Param(QStringLiteral("PERCENTUALE"), importoONull(v(T::Percentuale)));
-            ins.Param(QStringLiteral("ALIQUOTAIVA"), importoONull(v(T::AliquotaIva)));
-            if (ModalitaBasic) {
-                ins.Param(QStringLiteral("DENTE"), testoONull(v(T::Dente).toString()));
-                ins.Param(QStringLiteral("CODICEOPERATORE"), testoONull(v(T::CodiceOperatore).toString()));
-                ins.Param(QStringLiteral("PREZZOBASE"), importoONull(v(T::PrezzoBase)));
-                ins.Param(QStringLiteral("LIVELLOTARIFFA"), testoONull(v(T::LivelloTariffa).toString()));
-                ins.Param(QStringLiteral("CODICEGRUPPO"), testoONull(v(T::CodiceGruppo).toString()));
-                ins.Param(QStringLiteral("URGENTE"), v(T::Urgente).toInt() == 1 ? 1 : 0);
-            }
-            ins.Esegui();
-        }
-        QString errore;
-        ok = documenti.CalcolaImportiTotali(TipoDocumento, idDocumento, false, errore);
+        ScriviRigheTesto(t->IBDatabase1, t->IBTransaction1, *Descrittore(TipoDocumento), id, *SourceTesto,
+                         ModalitaBasic);
+        const EsitoDocumento totali = documenti.CalcolaImportiTotali(TipoDocumento, idDocumento, false);
+        MostraSegnalazione(totali.Messaggio(), this);
+        ok = bool(totali);
         totaliRifiutati = !ok;
         if (ok)
             documenti.CheckLockDocumento(TipoDocumento, idDocumento, false);
@@ -585,7 +503,10 @@ bool TFrameFattureTestoEdit::Memorizza(const QString &idDocumento)
         return false;
     if (ModalitaBasic)
         return true;
-    return Documenti(dataModule()).CheckFattureInterne(idDocumento, TipoDocumento);
+    const EsitoDocumento interne = Documenti(dataModule()).CheckFattureInterne(
+        idDocumento, TipoDocumento, [this](const QString &domanda) { return Conferma(domanda, this); });
+    MostraSegnalazione(interne.Messaggio(), this);
+    return bool(interne);
 }
 
 // ------------------------------------------------------------ rows
@@ -711,28 +632,16 @@ void TFrameFattureTestoEdit::RicercaPrestazione()
     SourceTesto->Imposta(T::CodicePrestazione, codice);
 
     RiavviaTransazione(Transazione2);
-    QueryAux2->Close();
-    QueryAux2->SQL = {QStringLiteral("SELECT PERCENTUALE,DESCRIZIONE1,DESCRIZIONE2,"), QStringLiteral("PREZZOUNITARIO"),
-                      QStringLiteral("FROM PRESTAZ"), QStringLiteral("WHERE (CODICEPROFESSIONISTA=:PROFESSIONISTA)"),
-                      QStringLiteral("AND(CODICEPRESTAZIONE=:PRESTAZIONE)")};
-    QueryAux2->SetParam(QStringLiteral("PROFESSIONISTA"), CodiceProfessionista);
-    QueryAux2->SetParam(QStringLiteral("PRESTAZIONE"), codice);
-    QueryAux2->Open();
     // a service missing from the list leaves its fields empty
-    auto valore = [this](const char *nome) {
-        return QueryAux2->Eof() ? QVariant() : QueryAux2->FieldByName(QLatin1String(nome)).Value();
-    };
-    auto importo = [this](const char *nome) {
-        if (QueryAux2->Eof() || QueryAux2->FieldByName(QLatin1String(nome)).IsNull())
-            return QVariant();
-        return QVariant::fromValue(QueryAux2->FieldByName(QLatin1String(nome)).AsImporto());
-    };
+    const PrestazioneListino listino =
+        LeggiPrestazioneListino(tabX()->IBDatabase1, Transazione2, CodiceProfessionista, codice)
+            .value_or(PrestazioneListino());
+    auto importo = [](const std::optional<Importo> &v) { return v ? QVariant::fromValue(*v) : QVariant(); };
     SourceTesto->Imposta(T::Quantita, 1);
-    SourceTesto->Imposta(T::Descrizione, valore("DESCRIZIONE1").toString());
-    SourceTesto->Imposta(T::PrezzoUnitario, importo("PREZZOUNITARIO"));
-    SourceTesto->Imposta(T::Percentuale, importo("PERCENTUALE"));
-    const QString descrizione2 = valore("DESCRIZIONE2").toString();
-    QueryAux2->Close();
+    SourceTesto->Imposta(T::Descrizione, listino.descrizione1);
+    SourceTesto->Imposta(T::PrezzoUnitario, importo(listino.prezzoUnitario));
+    SourceTesto->Imposta(T::Percentuale, importo(listino.percentuale));
+    const QString descrizione2 = listino.descrizione2;
     SourceTesto->Post();
     CalcolaImportoRiga();
 
@@ -765,14 +674,8 @@ void TFrameFattureTestoEdit::ImpostaPercentuale()
     const Importo prezzo = SourceTesto->Numero(T::PrezzoUnitario);
 
     bool diretta = false;
-    if (impostazione(QStringLiteral("PrezziFissi")) != Uno) {
-        QueryAux1->Close();
-        QueryAux1->SQL = {QStringLiteral("SELECT * FROM PRESTSTD"), QStringLiteral("WHERE CODICEPRESTAZIONE=:CODICE")};
-        QueryAux1->SetParam(QStringLiteral("CODICE"), codice);
-        QueryAux1->Open();
-        diretta = !QueryAux1->Eof();
-        QueryAux1->Close();
-    }
+    if (impostazione(QStringLiteral("PrezziFissi")) != Uno)
+        diretta = PrestazioneStandard(tabX()->IBDatabase1, tabX()->IBTransaction1, codice);
     if (diretta) {
         QString testo = TestoBreve(p);
         if (!InputQuery(QStringLiteral("Impostazione percentuale"), QStringLiteral("Inserire la percentuale"), testo,
@@ -836,12 +739,7 @@ std::optional<Importo> TFrameFattureTestoEdit::dialogoPrezzoScontato(Importo pre
 
 void TFrameFattureTestoEdit::RiportaFrase(const QString &codiceFrase, bool accoda)
 {
-    QueryAux1->Close();
-    QueryAux1->SQL = {QStringLiteral("SELECT MEMOFRASI FROM FRASI"), QStringLiteral("WHERE CODICE=:CODICE")};
-    QueryAux1->SetParam(QStringLiteral("CODICE"), codiceFrase);
-    QueryAux1->Open();
-    const QString testo = QueryAux1->Eof() ? QString() : QueryAux1->FieldByName(QStringLiteral("MEMOFRASI")).AsString();
-    QueryAux1->Close();
+    const QString testo = TestoFrase(tabX()->IBDatabase1, tabX()->IBTransaction1, codiceFrase);
     QStringList righe;
     TDataModuleTesti::SuddividiInRigheTesto(testo, righe);
     for (const QString &riga : std::as_const(righe)) {
@@ -861,14 +759,12 @@ bool TFrameFattureTestoEdit::CheckPrestazioniCollegate(const QString &idDocument
 {
     if (impostazione(QStringLiteral("AbGestPrestColl")) != Uno)
         return false;
-    QueryAux1->Close();
-    QueryAux1->SQL = {QStringLiteral("SELECT NFATTURA,CODICEPROFESSIONISTA"), QStringLiteral("FROM ") + TabellaTestata,
-                      QStringLiteral("WHERE ID=:ID")};
-    QueryAux1->SetParam(QStringLiteral("ID"), IdDocumento(idDocumento).value_or(0));
-    QueryAux1->Open();
-    const QString numero = QueryAux1->FieldByName(QStringLiteral("NFATTURA")).AsString();
-    const QString professionista = QueryAux1->FieldByName(QStringLiteral("CODICEPROFESSIONISTA")).AsString();
-    QueryAux1->Close();
+    IBDatabase *db = tabX()->IBDatabase1;
+    IBTransaction *tr = tabX()->IBTransaction1;
+    const NumeroEProfessionista documento =
+        LeggiNumeroEProfessionista(db, tr, *Descrittore(TipoDocumento), IdDocumento(idDocumento).value_or(0));
+    const QString &numero = documento.numero;
+    const QString &professionista = documento.professionista;
     if (numero.contains(QStringLiteral("INT")))
         return false;
 
@@ -890,22 +786,14 @@ bool TFrameFattureTestoEdit::CheckPrestazioniCollegate(const QString &idDocument
             ++r;
             continue;
         }
-        QueryAux1->SQL = {QStringLiteral("SELECT CODICEPRESTCOLLEGATA,PERCENTUALE,"),
-                          QStringLiteral("TESTOALTERNATIVO FROM PRCOLL"),
-                          QStringLiteral("WHERE (CODICEPROFESSIONISTA=:PROFESSIONISTA)"),
-                          QStringLiteral("AND(CODICEPRESTPRINCIPALE=:PRESTAZIONE)")};
-        QueryAux1->SetParam(QStringLiteral("PROFESSIONISTA"), professionista);
-        QueryAux1->SetParam(QStringLiteral("PRESTAZIONE"), servizio);
-        QueryAux1->Open();
-        if (QueryAux1->Eof()) {
-            QueryAux1->Close();
+        const std::optional<PrestazioneCollegata> legame = LeggiPrestazioneCollegata(db, tr, professionista, servizio);
+        if (!legame) {
             ++r;
             continue;
         }
-        const QString collegata = QueryAux1->FieldByName(QStringLiteral("CODICEPRESTCOLLEGATA")).AsString();
-        const QString alternativo = QueryAux1->FieldByName(QStringLiteral("TESTOALTERNATIVO")).AsString();
-        const Importo perc = QueryAux1->FieldByName(QStringLiteral("PERCENTUALE")).AsImporto();
-        QueryAux1->Close();
+        const QString collegata = legame->codice;
+        const QString alternativo = legame->testoAlternativo;
+        const Importo perc = legame->percentuale;
         const Importo prezzo = t.Vai(r) ? t.Numero(T::PrezzoUnitario) : Importo();
         const int quantita = t.Valore(T::Quantita).toInt();
 
@@ -937,16 +825,11 @@ bool TFrameFattureTestoEdit::CheckPrestazioniCollegate(const QString &idDocument
             riga = t.Corrente() + 1;
         }
 
-        QueryAux1->SQL = {QStringLiteral("SELECT DESCRIZIONEPRESTAZIONE,PREZZOBASE"), QStringLiteral("FROM PRESTSTD"),
-                          QStringLiteral("WHERE CODICEPRESTAZIONE=:CODICE")};
-        QueryAux1->SetParam(QStringLiteral("CODICE"), collegata);
-        QueryAux1->Open();
-        const bool standard = !QueryAux1->Eof();
+        const std::optional<DatiPrestazioneStandard> standard = LeggiPrestazioneStandard(db, tr, collegata);
         QString testo = alternativo;
         if (testo.isEmpty() && standard)
-            testo = QueryAux1->FieldByName(QStringLiteral("DESCRIZIONEPRESTAZIONE")).AsString();
-        const Importo prezzoBase = standard ? QueryAux1->FieldByName(QStringLiteral("PREZZOBASE")).AsImporto() : Importo();
-        QueryAux1->Close();
+            testo = standard->descrizione;
+        const Importo prezzoBase = standard ? standard->prezzoBase : Importo();
         testo.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         QStringList righe;
         TDataModuleTesti::SuddividiInRigheTesto(SostituisciACapo(testo), righe);
@@ -986,75 +869,8 @@ bool TFrameFattureTestoEdit::CheckPrestazioniCollegate(const QString &idDocument
 void TFrameFattureTestoEdit::AggiungiTimbroProfess(const QString &codiceProfessionista)
 {
     RiavviaTransazione(Transazione2);
-    QueryAux2->Close();
-    QueryAux2->SQL = {QStringLiteral("SELECT * FROM PROFESS"), QStringLiteral("WHERE CODICE=:CODICE")};
-    QueryAux2->SetParam(QStringLiteral("CODICE"), codiceProfessionista);
-    QueryAux2->Open();
-    if (QueryAux2->Eof()) {
-        QueryAux2->Close();
-        return;
-    }
-    const IBQuery &q = *QueryAux2;
-    auto valore = [&q](const char *colonna) { return q.FieldByName(QLatin1String(colonna)).AsString(); };
-    QStringList righe;
-
-    const QString prefisso = segnato(q, "TTITOLO") ? valore("TITOLO") + QLatin1Char(' ') : QString();
-    if (segnato(q, "TRAGSOC")) {
-        const QString ragSoc = valore("RAGSOC");
-        QString primo, secondo;
-        const int consumati = EstraiRigaTesto(ragSoc, primo, 0, 32);
-        EstraiRigaTesto(ragSoc, secondo, consumati, 32);
-        if (!primo.isEmpty())
-            righe << prefisso + primo;
-        if (!secondo.isEmpty())
-            righe << QString(prefisso.size(), QLatin1Char(' ')) + secondo;
-    } else if (!prefisso.isEmpty()) {
-        righe << prefisso;
-    }
-    if (segnato(q, "TSPECIALITA"))
-        righe << valore("SPECIALITA").left(50);
-    if (segnato(q, "TISCROM"))
-        righe << QStringLiteral("Iscrizione all'Ordine dei Medici N°: ") + valore("ISCROM");
-    if (const QString pi = valore("PI"); segnato(q, "TPI") && !pi.isEmpty()) {
-        // a shorter number prints the characters there are
-        QString riga = QStringLiteral("Partita IVA ");
-        for (const QChar c : pi.left(11))
-            riga += c + QLatin1Char(' ');
-        righe << riga;
-    }
-    if (const QString cf = valore("CF").left(16); segnato(q, "TCF") && !cf.isEmpty()) {
-        QString riga = QStringLiteral("Cod. Fisc. ");
-        for (int i = 0; i < cf.size(); ++i) {
-            riga += cf[i];
-            if ((i == 2 || i == 5 || i == 10) && i + 1 < cf.size())
-                riga += QLatin1Char(' ');
-        }
-        righe << riga;
-    }
-    righe << QString();
-    if (segnato(q, "TINDIRIZZO"))
-        righe << valore("INDIRIZZO");
-    QString citta;
-    if (segnato(q, "TCAP"))
-        citta += valore("CAP") + QLatin1Char(' ');
-    if (segnato(q, "TCITTA"))
-        citta += valore("CITTA");
-    if (segnato(q, "TPROVINCIA"))
-        citta += QStringLiteral(" (") + valore("PROVINCIA") + QLatin1Char(')');
-    if (!citta.isEmpty())
-        righe << citta;
-    const struct {
-        const char *flag, *colonna, *etichetta;
-    } telefoni[] = {{"TTELEFONO", "TELEFONO", "Telefono: "},
-                    {"TTELAB", "TELAB", "Telefono abitazione: "},
-                    {"TTELUFF", "TELUFF", "Telefono ufficio: "},
-                    {"TTELCEL", "TELCEL", "Telefono cellulare: "},
-                    {"TTELFAX", "TELFAX", "Fax: "}};
-    for (const auto &tel : telefoni)
-        if (segnato(q, tel.flag))
-            righe << QString::fromUtf8(tel.etichetta) + valore(tel.colonna);
-    QueryAux2->Close();
-    for (const QString &r : std::as_const(righe))
+    const QStringList righe = RigheTimbroProfessionista(tabX()->IBDatabase1, Transazione2, codiceProfessionista);
+    for (const QString &r : righe)
         appendiRiga(r);
 }
 

@@ -86,7 +86,6 @@ public:
     QCheckBox *CheckUrgente;
     QPushButton *ButtonMain, *ButtonMappaDentale;
 
-    IBQuery *QueryAux1, *QueryAux2;
     IBTransaction *Transazione2;
 
 protected:

@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 #include <optional>
 
-#include "document_data/IstruzioneDocumento.h"
 #include "documents/DecodificheDocumento.h"
+#include "documents/OperazioniTimbri.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/FormRegistro.h"
@@ -64,8 +64,6 @@ TFrameTimbMulEdit2::TFrameTimbMulEdit2(QWidget *parent, TDataModuleCuravelF **ri
     Transazione2->setObjectName(QStringLiteral("Transazione2"));
     QueryDecod = new IBQuery(this);
     QueryDecod->setObjectName(QStringLiteral("QueryDecod"));
-    QueryAux2 = new IBQuery(this);
-    QueryAux2->setObjectName(QStringLiteral("QueryAux2"));
 
     EditCodice = CampoSolaLettura(this, QStringLiteral("EditCodice"));
     EditCodice->setMaximumWidth(120);
@@ -192,8 +190,6 @@ void TFrameTimbMulEdit2::Inizializza()
     Transazione2->StartTransaction();
     QueryDecod->SetDatabase(db);
     QueryDecod->SetTransaction(tabX()->IBTransaction1);
-    QueryAux2->SetDatabase(db);
-    QueryAux2->SetTransaction(Transazione2);
 }
 
 void TFrameTimbMulEdit2::SettaPerInserimento(const QString &codice)
@@ -250,47 +246,30 @@ bool TFrameTimbMulEdit2::Memorizza(const QString &codice, StatoEdit stato)
         }
     }
 
-    // One statement, every value bound: texts with their apostrophes as "´",
-    // numbers as exact amounts, an empty field as NULL.
-    QStringList sql{QStringLiteral("UPDATE TIMBMUL SET")};
-    std::vector<std::pair<QString, QVariant>> valori;
-    auto testo = [&](const QString &colonna, const QLineEdit *c) {
-        valori.emplace_back(colonna, c->text().isEmpty() ? QVariant() : QVariant(ApostrofoInAcuto(c->text())));
+    // texts with their apostrophes as "´", numbers as exact amounts
+    ValoriTimbro v;
+    auto testo = [](const QLineEdit *c) { return ApostrofoInAcuto(c->text()); };
+    auto numero = [](const QLineEdit *c) {
+        return c->text().isEmpty() ? std::optional<Importo>() : Importo::DaTesto(c->text());
     };
-    auto numero = [&](const QString &colonna, const QLineEdit *c) {
-        valori.emplace_back(colonna,
-                            c->text().isEmpty() ? QVariant() : QVariant::fromValue(*Importo::DaTesto(c->text())));
-    };
-    testo(QStringLiteral("TITOLO"), EditTitolo);
-    for (int j = 0; j < NumeroMedici; ++j) {
-        testo("MEDICO" + n(j + 1), EditMedico[j]);
-        valori.emplace_back("TIMBRO" + n(j + 1),
-                            CheckTimbro[j]->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    v.titolo = testo(EditTitolo);
+    for (size_t j = 0; j < NumeroMedici; ++j) {
+        v.medico[j] = testo(EditMedico[j]);
+        v.timbro[j] = CheckTimbro[j]->isChecked();
     }
-    for (int i = 0; i < NumeroRighe; ++i) {
-        const QString r = n(i + 1);
-        testo("PRESTAZIONE" + r, EditPrestazione[i]);
-        numero("QTP" + r, EditQtP[i]);
-        for (int j = 0; j < NumeroMedici; ++j)
-            numero("PERCP" + r + "M" + n(j + 1), EditPercP[i][j]);
-        numero("PREZZOP" + r, EditPrezzoP[i]);
-        numero("PERCIVAP" + r, EditPercIvaP[i]);
+    for (size_t i = 0; i < NumeroRighe; ++i) {
+        ValoriTimbro::Riga &riga = v.righe[i];
+        riga.prestazione = testo(EditPrestazione[i]);
+        riga.quantita = numero(EditQtP[i]);
+        for (size_t j = 0; j < NumeroMedici; ++j)
+            riga.percentuale[j] = numero(EditPercP[i][j]);
+        riga.prezzo = numero(EditPrezzoP[i]);
+        riga.aliquotaIva = numero(EditPercIvaP[i]);
     }
-    for (size_t k = 0; k < valori.size(); ++k)
-        sql << valori[k].first + "=:" + valori[k].first + (k + 1 < valori.size() ? "," : "");
-    sql << "WHERE CODICE=" + Codice.arg(QStringLiteral("CODICE"));
 
     TTabXForm *t = tabX();
-    IstruzioneDocumento aggiorna(t->IBDatabase1, t->IBTransaction1, sql);
-    for (const auto &[colonna, valore] : valori) {
-        if (valore.typeId() == qMetaTypeId<Importo>())
-            aggiorna.Param(colonna, valore.value<Importo>());
-        else
-            aggiorna.Param(colonna, valore);
-    }
-    aggiorna.Param(QStringLiteral("CODICE"), codice);
     try {
-        aggiorna.Esegui();
+        ScriviTimbro(t->IBDatabase1, t->IBTransaction1, codice, v);
         t->IBTransaction1->CommitRetaining();
         return true;
     } catch (const IBError &) {
@@ -344,18 +323,10 @@ void TFrameTimbMulEdit2::riavviaTransazione2()
 bool TFrameTimbMulEdit2::leggiListino(const QString &medico, const QString &prestazione, Importo *prezzo)
 {
     riavviaTransazione2();
-    QueryAux2->Close();
-    QueryAux2->SQL = {QStringLiteral("SELECT PREZZOUNITARIO FROM PRESTAZ"),
-                      "WHERE (CODICEPROFESSIONISTA=" + Codice.arg(QStringLiteral("MEDICO")) + ")",
-                      "AND(CODICEPRESTAZIONE=" + Codice.arg(QStringLiteral("PRESTAZIONE")) + ")"};
-    QueryAux2->SetParam(QStringLiteral("MEDICO"), medico);
-    QueryAux2->SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
-    QueryAux2->Open();
-    const bool trovato = !QueryAux2->Eof();
+    const std::optional<Importo> trovato = PrezzoDelListino(tabX()->IBDatabase1, Transazione2, medico, prestazione);
     if (trovato && prezzo)
-        *prezzo = QueryAux2->Fields(0).AsImporto();
-    QueryAux2->Close();
-    return trovato;
+        *prezzo = *trovato;
+    return trovato.has_value();
 }
 
 bool TFrameTimbMulEdit2::RicercaPrestazione(int riga)
@@ -387,14 +358,7 @@ bool TFrameTimbMulEdit2::VerificaPrestazioneStd(int riga)
     if (EditPrestazione[riga - 1]->text().isEmpty())
         return false;
     riavviaTransazione2();
-    QueryAux2->Close();
-    QueryAux2->SQL = {QStringLiteral("SELECT *"), QStringLiteral("FROM PRESTSTD"),
-                      "WHERE CODICEPRESTAZIONE=" + Codice.arg(QStringLiteral("PRESTAZIONE"))};
-    QueryAux2->SetParam(QStringLiteral("PRESTAZIONE"), prestazione(riga));
-    QueryAux2->Open();
-    const bool trovata = !QueryAux2->Eof();
-    QueryAux2->Close();
-    return trovata;
+    return PrestazioneStandardDelTimbro(tabX()->IBDatabase1, Transazione2, prestazione(riga));
 }
 
 void TFrameTimbMulEdit2::uscitaPrestazione(int riga)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 
+#include "documents/OperazioniTimbri.h"
 #include "foundation/ProtocolloEditazione.h"
 #include "platform/Importo.h"
 
@@ -28,8 +29,8 @@ class TTabXForm;
 class TFrameTimbMulEdit2 : public QFrame {
     Q_OBJECT
 public:
-    static constexpr int NumeroMedici = 3;
-    static constexpr int NumeroRighe = 7;
+    static constexpr int NumeroMedici = MediciTimbro;
+    static constexpr int NumeroRighe = RigheTimbro;
 
     TFrameTimbMulEdit2(QWidget *parent, TDataModuleCuravelF **rifDataModule);
 
@@ -75,7 +76,7 @@ public:
     // The frame's own no-wait snapshot of the price-list and catalogue reads,
     // restarted before each of them.
     IBTransaction *Transazione2;
-    IBQuery *QueryDecod, *QueryAux2;
+    IBQuery *QueryDecod;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

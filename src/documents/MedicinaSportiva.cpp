@@ -55,8 +55,11 @@ public:
     bool Inserisci(QString &id, const QString &professionista)
     {
         auto &doc = Documenti(dm_);
-        return tipo_ == TipoFatturaProf ? doc.InserisciFatturaProf(id, professionista, doc.Oggi(), 0)
-                                        : doc.InserisciFattura(id, 0, doc.Oggi());
+        const EsitoDocumento inserito = tipo_ == TipoFatturaProf
+                                            ? doc.InserisciFatturaProf(id, professionista, doc.Oggi(), 0)
+                                            : doc.InserisciFattura(id, 0, doc.Oggi());
+        MostraSegnalazione(inserito.Messaggio());
+        return bool(inserito);
     }
 
     bool Completa(qint64 id, int pagamento, const QString &professionista, const QString &cliente,
@@ -201,8 +204,10 @@ int AvviaInserisciFtMedSport(int utente, int pagamento, int tipo, const QString 
         MessageDlg(errore, TipoMsg::Warning, mbOK);
         return fallita();
     }
-    // the totals show their own failure
-    if (!Documenti(dm).CalcolaImportiTotali(tipoDocumento, idTesto, true, errore))
+    // the totals' failure is told as they tell it
+    const EsitoDocumento totali = Documenti(dm).CalcolaImportiTotali(tipoDocumento, idTesto, true);
+    MostraSegnalazione(totali.Messaggio());
+    if (!totali)
         return fallita();
     if (!testi.VerificaEAssegnaBollo(tipoDocumento, idTesto, errore)) {
         MessageDlg(errore, TipoMsg::Error, mbOK);

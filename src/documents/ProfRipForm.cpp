@@ -16,6 +16,7 @@
 #include "document_data/DataModuleDocumenti.h"
 #include "document_data/TipiDocumento.h"
 #include "documents/DecodificheDocumento.h"
+#include "documents/LettureRipartizione.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/FormRegistro.h"
@@ -194,15 +195,9 @@ void TProfRipForm::Inizializzazione()
         vaiA(0);
         if (!d)
             return;
-        QueryAux1->Close();
-        QueryAux1->SQL = {QStringLiteral("SELECT TOTALEIMPORTI"), QStringLiteral("FROM %1").arg(TabellaTestata),
-                          QStringLiteral("WHERE ID=:ID")};
-        QueryAux1->SetParam(QStringLiteral("ID"), IdDocumento(ID).value_or(0));
-        QueryAux1->Transaction()->Assicura();
-        QueryAux1->Open();
-        if (!QueryAux1->Eof())
-            TotaleImporti = QueryAux1->FieldByName(QStringLiteral("TOTALEIMPORTI")).AsImporto();
-        QueryAux1->Close();
+        if (const auto totale = TotaleImportiDocumento(TabX()->IBDatabase1, TabX()->IBTransaction1, *d,
+                                                       IdDocumento(ID).value_or(0)))
+            TotaleImporti = *totale;
     });
     StaticTotImporti->setText(TotaleImporti.Formatta(2));
     CalcoloTotaleImporti();
@@ -371,16 +366,8 @@ void TProfRipForm::ButtonPrestazioneClick()
     const QString codice = EstraiElementoW(risposta, 1, QLatin1Char(';'));
     if (codice.isEmpty())
         return;
-    QueryAux1->Close();
-    QueryAux1->SQL = {QStringLiteral("SELECT PERCENTUALE"), QStringLiteral("FROM PRESTAZ"),
-                      QStringLiteral("WHERE (CODICEPROFESSIONISTA=CAST(:PROFESSIONISTA AS VARCHAR(255)))"),
-                      QStringLiteral("AND(CODICEPRESTAZIONE=CAST(:PRESTAZIONE AS VARCHAR(255)))")};
-    QueryAux1->SetParam(QStringLiteral("PROFESSIONISTA"), professionista);
-    QueryAux1->SetParam(QStringLiteral("PRESTAZIONE"), codice);
-    QueryAux1->Transaction()->Assicura();
-    QueryAux1->Open();
-    const Importo percentuale = QueryAux1->Eof() ? Importo() : QueryAux1->Fields(0).AsImporto();
-    QueryAux1->Close();
+    const Importo percentuale =
+        PercentualeListino(TabX()->IBDatabase1, TabX()->IBTransaction1, professionista, codice).value_or(Importo());
     ModelloProfRip->setData(ModelloProfRip->index(r, TModelloRipartizione::ColCodicePrestazione), codice);
     ModelloProfRip->setData(ModelloProfRip->index(r, TModelloRipartizione::ColPercentualePrestazione),
                             percentuale.Formatta(2));
@@ -406,21 +393,15 @@ bool TProfRipForm::ControlloValidita()
 {
     GridProfRip->setUpdatesEnabled(false);
     bool valida = true;
-    QueryAux1->Close();
-    QueryAux1->SQL = {QStringLiteral("SELECT A.CODICEPROFESSIONISTA,B.RAGSOC,A.TOTALEIMPORTI"),
-                      QStringLiteral("FROM %1 A LEFT JOIN PROFESS B ON").arg(TabellaTestata),
-                      QStringLiteral("(A.CODICEPROFESSIONISTA=B.CODICE)"), QStringLiteral("WHERE A.ID=:ID")};
-    QueryAux1->SetParam(QStringLiteral("ID"), IdDocumento(ID).value_or(0));
-    QueryAux1->Transaction()->Assicura();
-    QueryAux1->Open();
     QString professionista, ragSoc;
     Importo totale;
-    if (!QueryAux1->Eof()) {
-        professionista = QueryAux1->FieldByName(QStringLiteral("CODICEPROFESSIONISTA")).AsString();
-        ragSoc = QueryAux1->FieldByName(QStringLiteral("RAGSOC")).AsString();
-        totale = QueryAux1->FieldByName(QStringLiteral("TOTALEIMPORTI")).AsImporto();
-    }
-    QueryAux1->Close();
+    if (const DescrittoreDocumento *d = Descrittore(TipoDocumento))
+        if (const auto documento = LeggiProfessionistaDocumento(TabX()->IBDatabase1, TabX()->IBTransaction1, *d,
+                                                                IdDocumento(ID).value_or(0))) {
+            professionista = documento->codice;
+            ragSoc = documento->ragioneSociale;
+            totale = documento->totaleImporti;
+        }
 
     bool presente = professionista.isEmpty();
     for (const RecordRipartizione &r : TabProfRip)
@@ -470,7 +451,10 @@ void TProfRipForm::ButtonOkClick()
     GridProfRip->setUpdatesEnabled(false);
     bool fatto = false;
     EseguiComando(this, [this, &fatto] {
-        fatto = Documenti(DataModule()).GeneraFattureInterne(ID, TipoDocumento, TabProfRip, true);
+        const EsitoDocumento interne = Documenti(DataModule()).GeneraFattureInterne(
+            ID, TipoDocumento, TabProfRip, [this](const QString &domanda) { return Conferma(domanda, this); });
+        MostraSegnalazione(interne.Messaggio(), this);
+        fatto = bool(interne);
     });
     vaiA(0);
     GridProfRip->setUpdatesEnabled(true);

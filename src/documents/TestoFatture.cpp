@@ -227,7 +227,13 @@ void TFattureForm::ChiudiTesto()
     Posiziona(CodiceCorrente);
 
     TDataModuleCuravelF *dm = DataModule();
-    bool ok = ModalitaBasic || Documenti(dm).CheckFattureInterne(CodiceCorrente, TipoDocumento);
+    bool ok = ModalitaBasic;
+    if (!ok) {
+        const EsitoDocumento interne = Documenti(dm).CheckFattureInterne(
+            CodiceCorrente, TipoDocumento, [this](const QString &domanda) { return Conferma(domanda, this); });
+        MostraSegnalazione(interne.Messaggio(), this);
+        ok = bool(interne);
+    }
     if (ok) {
         QString errore;
         ok = TestiDocumenti(dm).VerificaEAssegnaBollo(TipoDocumento, CodiceCorrente, errore);
@@ -339,8 +345,12 @@ bool TFattureForm::singolo(const QVariant &data, const QString &numero)
     QStringList interne;
     for (const qint64 i : documenti.IdFattureInterne(TipoDocumento, data, numero))
         interne << QString::number(i);
-    if (!interne.isEmpty() && !documenti.EliminaFattureInterne(interne, TipoDocumento))
-        return false;
+    if (!interne.isEmpty()) {
+        const EsitoDocumento eliminate = documenti.EliminaFattureInterne(interne, TipoDocumento);
+        MostraSegnalazione(eliminate.Messaggio(), this);
+        if (!eliminate)
+            return false;
+    }
     bloccoTesto_.Rilascia();
     bool ok = true;
     try {

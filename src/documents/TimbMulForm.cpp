@@ -16,6 +16,7 @@
 #include "documents/FrameTimbMulEdit1.h"
 #include "documents/FrameTimbMulEdit2.h"
 #include "documents/FrameTimbMulRicerche.h"
+#include "documents/OperazioniTimbri.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/IconaCuravel.h"
@@ -38,8 +39,8 @@ const QString Temporaneo = QStringLiteral("0");
 // A code compared with the key column: a bound text takes the column's length.
 const QString ChiaveTesto = QStringLiteral("CAST(:CHIAVE AS VARCHAR(255))");
 
-constexpr int NumeroMedici = TFrameTimbMulEdit2::NumeroMedici;
-constexpr int NumeroRighe = TFrameTimbMulEdit2::NumeroRighe;
+constexpr int NumeroMedici = MediciTimbro;
+constexpr int NumeroRighe = RigheTimbro;
 
 const Importo UnCentesimo = Importo::DaDecimillesimi(100);
 const Importo Cento = Importo::DaInteri(100);
@@ -68,8 +69,6 @@ TTimbMulForm::TTimbMulForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     setWindowTitle(QStringLiteral("Timbi multipli"));
     QueryTimbMul = new IBQuery(this);
     QueryTimbMul->setObjectName(QStringLiteral("QueryTimbMul"));
-    QueryAux1 = new IBQuery(this);
-    QueryAux1->setObjectName(QStringLiteral("QueryAux1"));
 
     // ---- "Pagina 1": the browse or edit frame above the list
     NotebookTimbMul = new QStackedWidget(this);
@@ -182,10 +181,8 @@ void TTimbMulForm::Inizializzazione()
 
     // 1. icon and queries
     CaricaIcona();
-    for (IBQuery *q : {QueryTimbMul, QueryAux1}) {
-        q->SetDatabase(t->IBDatabase1);
-        q->SetTransaction(t->IBTransaction1);
-    }
+    QueryTimbMul->SetDatabase(t->IBDatabase1);
+    QueryTimbMul->SetTransaction(t->IBTransaction1);
     ConfigurazioneEditazione protocollo;
     protocollo.Finestra = this;
     protocollo.Tabella.Database = t->IBDatabase1;
@@ -241,16 +238,8 @@ void TTimbMulForm::Inizializzazione()
     // 6. the document's professional as doctor 1 of a preset opened now
     if (const DescrittoreDocumento *d = Descrittore(TipoDocumento)) {
         QString professionista;
-        if (const std::optional<qint64> id = curavel::IdDocumento(IdDocumento)) {
-            QueryAux1->Close();
-            QueryAux1->SQL = {QStringLiteral("SELECT CODICEPROFESSIONISTA"), "FROM " + d->Testata(),
-                              QStringLiteral("WHERE ID=:ID")};
-            QueryAux1->SetParam(QStringLiteral("ID"), *id);
-            QueryAux1->Open();
-            if (!QueryAux1->Eof())
-                professionista = QueryAux1->Fields(0).AsString();
-            QueryAux1->Close();
-        }
+        if (const std::optional<qint64> id = curavel::IdDocumento(IdDocumento))
+            professionista = ProfessionistaDelDocumento(t->IBDatabase1, t->IBTransaction1, *d, *id).value_or(QString());
         FrameTimbMulEdit2_1->EditMedico[0]->setText(professionista);
     }
 
@@ -268,7 +257,7 @@ void TTimbMulForm::listaPrimaDiAprire()
         return;
     EditSelezione->clear();
     // the criteria are lines that begin "AND("
-    QStringList sql = {QStringLiteral("SELECT * FROM TIMBMUL"), QStringLiteral("WHERE (CODICE IS NOT NULL)")};
+    QStringList sql = ElencoTimbri();
     if (!PanelSelezione->isHidden()) {
         QString descrizione;
         FrameTimbMulRicerche1->AggiungiSQLCriteriDiRicerca(sql, descrizione);
@@ -321,13 +310,7 @@ bool TTimbMulForm::Localizza(const QString &codice)
 bool TTimbMulForm::rigaPresente(const QString &codice)
 {
     try {
-        QueryAux1->Close();
-        QueryAux1->SQL = {"SELECT CODICE FROM TIMBMUL WHERE CODICE=" + ChiaveTesto};
-        QueryAux1->SetParam(QStringLiteral("CHIAVE"), codice);
-        QueryAux1->Open();
-        const bool presente = !QueryAux1->Eof();
-        QueryAux1->Close();
-        return presente;
+        return TimbroPresente(TabX()->IBDatabase1, TabX()->IBTransaction1, codice);
     } catch (const IBError &) {
         return true;
     }
@@ -416,13 +399,10 @@ void TTimbMulForm::Elimina()
     if (MessageDlg(MessaggiEditazione::DomandaEliminazione, TipoMsg::Confirmation, mbYesNo, this) == mrNo)
         return;
     const int riga = QueryTimbMul->RecNo() - 1;
-    IBTransaction *tr = QueryAux1->Transaction();
+    IBTransaction *tr = TabX()->IBTransaction1;
     try {
         GuardiaScrittura g(tr);
-        QueryAux1->Close();
-        QueryAux1->SQL = {QStringLiteral("DELETE FROM TIMBMUL"), "WHERE CODICE=" + ChiaveTesto};
-        QueryAux1->SetParam(QStringLiteral("CHIAVE"), codice);
-        QueryAux1->ExecSQL();
+        EliminaTimbro(TabX()->IBDatabase1, tr, codice);
         g.Conferma();
     } catch (const IBError &) {
         errore(MessaggiEditazione::ErroreEliminazione, this);
@@ -539,24 +519,15 @@ void TTimbMulForm::InserisciTimbroTemporaneo()
     if (protocollo_.InCorso())
         return;
     TTabXForm *t = TabX();
-    {
-        // what every workstation has committed
-        LetturaIsolata lettura(t->IBDatabase1);
-        IBQuery &q = lettura.Apri({QStringLiteral("SELECT * FROM TIMBMUL"), "WHERE CODICE=" + ChiaveTesto},
-                                        {{QStringLiteral("CHIAVE"), Temporaneo}});
-        if (!q.Eof()) {
-            Avviso(QStringLiteral("Attenzione: timbro temporaneo personalizzato già esistente"), this);
-            return;
-        }
+    // what every workstation has committed
+    if (TimbroConfermato(t->IBDatabase1, Temporaneo)) {
+        Avviso(QStringLiteral("Attenzione: timbro temporaneo personalizzato già esistente"), this);
+        return;
     }
-    IBTransaction *tr = QueryAux1->Transaction();
+    IBTransaction *tr = t->IBTransaction1;
     try {
         GuardiaScrittura g(tr);
-        QueryAux1->Close();
-        QueryAux1->SQL = {QStringLiteral("INSERT INTO TIMBMUL(CODICE,TITOLO) VALUES(:CODICE,:TITOLO)")};
-        QueryAux1->SetParam(QStringLiteral("CODICE"), Temporaneo);
-        QueryAux1->SetParam(QStringLiteral("TITOLO"), QStringLiteral("Temporaneo personalizzato"));
-        QueryAux1->ExecSQL();
+        InserisciTimbro(t->IBDatabase1, tr, Temporaneo, QStringLiteral("Temporaneo personalizzato"));
         g.Conferma();
     } catch (const IBError &) {
         // the statement is in "Errore.sql" already
@@ -570,30 +541,10 @@ void TTimbMulForm::InserisciTimbroTemporaneo()
 
 bool TTimbMulForm::LiberaTimbMul0()
 {
-    QStringList colonne;
-    for (int j = 1; j <= NumeroMedici; ++j)
-        colonne << "MEDICO" + n(j) << "TIMBRO" + n(j);
-    for (int i = 1; i <= NumeroRighe; ++i) {
-        colonne << "PRESTAZIONE" + n(i) << "QTP" + n(i);
-        for (int j = 1; j <= NumeroMedici; ++j)
-            colonne << "PERCP" + n(i) + "M" + n(j);
-    }
-    for (int i = 1; i <= NumeroRighe; ++i)
-        colonne << "PERCIVAP" + n(i);
-    for (int i = 1; i <= NumeroRighe; ++i)
-        colonne << "PREZZOP" + n(i);
-    QStringList assegnazioni;
-    for (const QString &c : colonne)
-        assegnazioni << c + "=NULL";
-
-    IBTransaction *tr = QueryAux1->Transaction();
+    IBTransaction *tr = TabX()->IBTransaction1;
     try {
         GuardiaScrittura g(tr);
-        QueryAux1->Close();
-        QueryAux1->SQL = {QStringLiteral("UPDATE TIMBMUL SET"), assegnazioni.join(QStringLiteral(",")),
-                          "WHERE CODICE=" + ChiaveTesto};
-        QueryAux1->SetParam(QStringLiteral("CHIAVE"), Temporaneo);
-        QueryAux1->ExecSQL();
+        SvuotaTimbro(TabX()->IBDatabase1, tr, Temporaneo);
         g.Conferma();
         return true;
     } catch (const IBError &) {
@@ -614,17 +565,11 @@ bool TTimbMulForm::VerificaDatiInseriti()
     const DescrittoreDocumento *d = Descrittore(TipoDocumento);
     const std::optional<qint64> id = curavel::IdDocumento(IdDocumento);
     if (d && id) {
-        QueryAux1->Close();
-        QueryAux1->SQL = {QStringLiteral("SELECT TIPOFATT,CODICEPROFESSIONISTA,TIPOIVA"), "FROM " + d->Testata(),
-                          QStringLiteral("WHERE ID=:ID")};
-        QueryAux1->SetParam(QStringLiteral("ID"), *id);
-        QueryAux1->Open();
-        if (!QueryAux1->Eof()) {
-            tipoFatt = QueryAux1->Fields(0).AsString();
-            professionista = QueryAux1->Fields(1).AsString();
-            tipoIva = QueryAux1->Fields(2).AsString();
+        if (const auto documento = LeggiDocumentoDelTimbro(TabX()->IBDatabase1, TabX()->IBTransaction1, *d, *id)) {
+            tipoFatt = documento->tipoFatt;
+            professionista = documento->professionista;
+            tipoIva = documento->tipoIva;
         }
-        QueryAux1->Close();
     }
 
     // the preset as stored; index 0 is doctor 1, row 1

@@ -87,7 +87,7 @@ public:
     QWidget *PanelSelezione;
     QLineEdit *EditSelezione;
     QPushButton *ButtonAnnullaSelez;
-    IBQuery *QueryTimbMul, *QueryAux1;
+    IBQuery *QueryTimbMul;
     QMenu *PopupMenuTimbMul;
     QAction *InseriscitimbrotemporaneopersonalizzatoCodice01;
 

@@ -397,7 +397,9 @@ void TFattureForm::AggiungiTimbro()
     aggiungiQuote(t, q, p, ripartizione);
     if (!ordinaRipartizione(ripartizione, this))
         return;
-    if (!documenti.GeneraFattureInterne(CodiceCorrente, TipoDocumento, ripartizione, false))
+    const EsitoDocumento interne = documenti.GeneraFattureInterne(CodiceCorrente, TipoDocumento, ripartizione);
+    MostraSegnalazione(interne.Messaggio(), this);
+    if (!interne)
         return;
     ApriLista();
     Posiziona(CodiceCorrente);

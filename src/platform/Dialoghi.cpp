@@ -60,6 +60,13 @@ int MessageDlg(const QString &testo, TipoMsg tipo, unsigned pulsanti, QWidget *p
     return (pulsanti & mbCancel) ? mrCancel : (pulsanti & mbNo) ? mrNo : mrCancel;
 }
 
+void MostraSegnalazione(const std::optional<Segnalazione> &s, QWidget *parent)
+{
+    if (s)
+        MessageDlg(s->testo, s->genere == Segnalazione::Genere::Errore ? TipoMsg::Error : TipoMsg::Warning, mbOK,
+                   parent);
+}
+
 void ShowMessage(const QString &testo, QWidget *parent)
 {
     MessageDlg(testo, TipoMsg::Custom, mbOK, parent);

@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <optional>
+
+#include "platform/Segnalazione.h"
 
 class QDialog;
 class QWidget;
@@ -27,6 +30,9 @@ enum EsitoModale : int {
 
 // Message box with an icon by kind; answers the button pressed (mr...).
 int MessageDlg(const QString &testo, TipoMsg tipo, unsigned pulsanti, QWidget *parent = nullptr);
+// The message an operation returned: an error or a warning box, OK only;
+// nothing when there is none.
+void MostraSegnalazione(const std::optional<Segnalazione> &s, QWidget *parent = nullptr);
 // Plain message box, no icon, OK only.
 void ShowMessage(const QString &testo, QWidget *parent = nullptr);
 // Input box: true when confirmed; valore in and out.

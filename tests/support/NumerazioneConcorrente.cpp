@@ -10,6 +10,7 @@
 #include "document_data/DataModuleDocumenti.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/TabXForm.h"
+#include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IniFile.h"
 
@@ -36,7 +37,10 @@ const bool g_fatture = RegistraModo("fatture", [](CanalePostazione &c) {
     int fatti = 0, falliti = 0;
     while (fatti < quanti && falliti < quanti) {
         QString id;
-        if (d.InserisciDocumento(tipo, id, 0, QDate::currentDate(), Professionista))
+        // told as the window tells it
+        const EsitoDocumento inserito = d.InserisciDocumento(tipo, id, 0, QDate::currentDate(), Professionista);
+        MostraSegnalazione(inserito.Messaggio());
+        if (inserito)
             ++fatti;
         else
             ++falliti;
@@ -71,7 +75,8 @@ const bool g_passi = RegistraModo("passi", [](CanalePostazione &c) {
         corri = false;
         const qsizetype prima = CopioneDialoghi::Attivo()->Mostrati().size();
         QString id;
-        const bool fatto = d.InserisciDocumento(tipo, id, 0, QDate::currentDate(), Professionista);
+        const EsitoDocumento fatto = d.InserisciDocumento(tipo, id, 0, QDate::currentDate(), Professionista);
+        MostraSegnalazione(fatto.Messaggio());
         c.Rispondi("ESITO", fatto ? "SI" : "NO");
         c.Rispondi("DIALOGHI", CopioneDialoghi::Attivo()->Mostrati().mid(prima).join(" | "));
     }

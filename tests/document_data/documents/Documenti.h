@@ -10,6 +10,7 @@
 #include "NumerazioneConcorrente.h"
 #include "document_data/DataModuleDocumenti.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/KitForm.h"
 #include "foundation/TabXForm.h"
 #include "platform/IBDatabase.h"
 
@@ -19,6 +20,22 @@ inline const QString ErroreInserimento = QStringLiteral("Errore interno: impossi
 inline const QString ErroreCalcolo =
     QStringLiteral("Errore interno durante il calcolo degli imponibili e delle imposte");
 inline const QString TroppeAliquote = QStringLiteral("Attenzione: superato il numero massimo di aliquote gestibili");
+
+// An operation's outcome in one text: "sì" or "no", then what it gives its
+// caller to show, "errore: <text>" or "avviso: <text>". The operations show
+// nothing themselves: the script of dialogs sees only their questions.
+inline QString Resoconto(const EsitoDocumento &e)
+{
+    QString r = e ? QStringLiteral("sì") : QStringLiteral("no");
+    if (const auto &m = e.Messaggio())
+        r += (m->genere == Segnalazione::Genere::Errore ? QStringLiteral(", errore: ") : QStringLiteral(", avviso: ")) +
+             m->testo;
+    return r;
+}
+
+// A question of an operation asked as the windows ask it, through the dialogs
+// service, where the script answers it.
+inline const Domanda ChiediAllOperatore = [](const QString &domanda) { return Conferma(domanda); };
 
 class DocumentiTest : public ConContesto {
 protected:

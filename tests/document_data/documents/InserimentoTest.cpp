@@ -69,7 +69,7 @@ protected:
 
 // ---- insertion: defaults and settings of each kind, through its own member
 
-using Inserimento = std::function<bool(TDataModuleDocumenti &, QString &, int, const QDate &)>;
+using Inserimento = std::function<EsitoDocumento(TDataModuleDocumenti &, QString &, int, const QDate &)>;
 
 struct CasoInserimento {
     const char *nome;
@@ -291,9 +291,10 @@ TEST_F(InserimentoTest, NumeroProfessionistaIlleggibileFermaLaFattura)
     const QList<qint64> prima = generatori();
     const int righe = documenti();
 
-    copione->MessaggioCon(QStringLiteral("professionista P6 è \"AB/1\""));
     QString id;
-    EXPECT_FALSE(doc().InserisciFatturaProf(id, "P6", oggi, 0));
+    const QString esito = Resoconto(doc().InserisciFatturaProf(id, "P6", oggi, 0));
+    EXPECT_TRUE(esito.startsWith("no, avviso: Attenzione:") && esito.contains("professionista P6 è \"AB/1\""))
+        << esito.toStdString();
     VerificaCopione();
     EXPECT_EQ(documenti(), righe);
     EXPECT_EQ(generatori(), prima);
@@ -313,32 +314,31 @@ TEST_F(InserimentoTest, DatiNonValidiNonScrivonoNulla)
     const int righe = documenti();
     struct Caso {
         const char *nome;
-        std::function<bool(TDataModuleDocumenti &)> prova;
-        QString messaggio; // empty: nothing shown
-        bool parziale = false;
+        std::function<EsitoDocumento(TDataModuleDocumenti &)> prova;
+        QString esito; // "no" and what the caller is given to show
     };
     QString id;
     const Caso casi[] = {
         {"tipo 5", [&](auto &d) { return d.InserisciDocumento(5, id, 0, oggi); },
-         "Errore interno: tipo documento non valido (5)"},
+         "no, errore: Errore interno: tipo documento non valido (5)"},
         {"tipo -1", [&](auto &d) { return d.InserisciDocumento(-1, id, 0, oggi); },
-         "Errore interno: tipo documento non valido (-1)"},
-        {"tipo IVA 3", [&](auto &d) { return d.InserisciFattura(id, 3, oggi); }, "Errore interno: tipo IVA non valido (3)"},
+         "no, errore: Errore interno: tipo documento non valido (-1)"},
+        {"tipo IVA 3", [&](auto &d) { return d.InserisciFattura(id, 3, oggi); },
+         "no, errore: Errore interno: tipo IVA non valido (3)"},
         {"data non valida", [&](auto &d) { return d.InserisciFattura(id, 0, QDate()); },
-         "Errore: data del documento non valida"},
-        {"numero di un tipo inesistente", [&](auto &d) { QString n; return d.NumeroDocumento(7, n) || !n.isEmpty(); }, ""},
-        {"numerazione di un tipo inesistente", [&](auto &d) { return d.AssegnaNumeroDocumento("1", 5); }, ""},
-        {"identificativo non numerico", [&](auto &d) { return d.AssegnaNumeroDocumento("abc", 0); }, ""},
-        {"identificativo con istruzione", [&](auto &d) { return d.AssegnaNumeroDocumento("1 OR 1=1", 0); }, ""},
-        {"identificativo vuoto", [&](auto &d) { return d.AssegnaNumeroDocumento("", 0); }, ""},
-        {"identificativo fuori misura", [&](auto &d) { return d.AssegnaNumeroDocumento("99999999999", 0); }, ""},
-        {"lock di un tipo inesistente", [&](auto &d) { return d.CheckLockDocumento(5, "1", true); }, ""},
+         "no, errore: Errore: data del documento non valida"},
+        {"numero di un tipo inesistente", [&](auto &d) { QString n; return d.NumeroDocumento(7, n) || !n.isEmpty(); },
+         "no"},
+        {"numerazione di un tipo inesistente", [&](auto &d) { return d.AssegnaNumeroDocumento("1", 5); }, "no"},
+        {"identificativo non numerico", [&](auto &d) { return d.AssegnaNumeroDocumento("abc", 0); }, "no"},
+        {"identificativo con istruzione", [&](auto &d) { return d.AssegnaNumeroDocumento("1 OR 1=1", 0); }, "no"},
+        {"identificativo vuoto", [&](auto &d) { return d.AssegnaNumeroDocumento("", 0); }, "no"},
+        {"identificativo fuori misura", [&](auto &d) { return d.AssegnaNumeroDocumento("99999999999", 0); }, "no"},
+        {"lock di un tipo inesistente", [&](auto &d) { return d.CheckLockDocumento(5, "1", true); }, "no"},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        if (!c.messaggio.isEmpty())
-            copione->Messaggio(c.messaggio);
-        EXPECT_FALSE(c.prova(doc()));
+        EXPECT_EQ(Resoconto(c.prova(doc())), c.esito);
         VerificaCopione();
     }
     EXPECT_EQ(documenti(), righe);
@@ -362,9 +362,10 @@ TEST_F(InserimentoTest, EstensioneInutilizzabile)
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.impostazione);
         impostazione(QString::fromLatin1(c.impostazione), QString::fromLatin1(c.valore));
-        copione->MessaggioCon(QString::fromUtf8(c.parte));
         QString id;
-        EXPECT_FALSE(doc().InserisciDocumento(c.tipo, id, 0, oggi));
+        const QString esito = Resoconto(doc().InserisciDocumento(c.tipo, id, 0, oggi));
+        EXPECT_TRUE(esito.startsWith("no, avviso: Attenzione:") && esito.contains(QString::fromUtf8(c.parte)))
+            << esito.toStdString();
         VerificaCopione();
         QString numero, errore;
         EXPECT_FALSE(doc().NumeroDocumento(c.tipo, numero, &errore));
@@ -385,9 +386,8 @@ TEST_F(InserimentoTest, InserimentoRifiutatoDallArchivio)
 {
     esegui("CREATE EXCEPTION NO_DOCUMENTI 'rifiutato'");
     esegui("CREATE TRIGGER FATTURE_NO FOR FATTURE ACTIVE BEFORE INSERT POSITION 5 AS BEGIN EXCEPTION NO_DOCUMENTI; END");
-    copione->Messaggio(ErroreInserimento);
     QString id;
-    EXPECT_FALSE(doc().InserisciFattura(id, 1, oggi));
+    EXPECT_EQ(Resoconto(doc().InserisciFattura(id, 1, oggi)), "no, errore: " + ErroreInserimento);
     VerificaCopione();
     // the identifier was drawn; no document carries it
     EXPECT_EQ(id.toLongLong(), generatore("IDFATTURECOUNTER"));
@@ -410,9 +410,8 @@ TEST_F(InserimentoTest, NumeroSempreRifiutatoDallArchivio)
         if (p == TDataModuleDocumenti::DopoCalcolo)
             ++tentativi;
     };
-    copione->Messaggio(ErroreNumerazione);
     QString id;
-    EXPECT_FALSE(doc().InserisciFatturaProf(id, "P1", oggi, 0));
+    EXPECT_EQ(Resoconto(doc().InserisciFatturaProf(id, "P1", oggi, 0)), "no, errore: " + ErroreNumerazione);
     VerificaCopione();
     doc().TraIPassi = nullptr;
     EXPECT_GT(tentativi, 1);
@@ -426,9 +425,8 @@ TEST_F(InserimentoTest, NumeroSempreRifiutatoDallArchivio)
 // A professional's code longer than its column: refused before it is sent.
 TEST_F(InserimentoTest, CodiceProfessionistaTroppoLungo)
 {
-    copione->Messaggio(ErroreInserimento);
     QString id;
-    EXPECT_FALSE(doc().InserisciFatturaProf(id, "PROFESSIONISTA1", oggi, 0));
+    EXPECT_EQ(Resoconto(doc().InserisciFatturaProf(id, "PROFESSIONISTA1", oggi, 0)), "no, errore: " + ErroreInserimento);
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM FTPROF"), 0);
     EXPECT_TRUE(erroreSql().contains("PROFESSIONISTA1")) << erroreSql().toStdString();
@@ -502,9 +500,8 @@ TEST_F(InserimentoTest, ChiaveDelDocumentoGiaPresenteNonERitentata)
         if (p == TDataModuleDocumenti::DopoCalcolo)
             ++calcoli;
     };
-    copione->Messaggio(ErroreInserimento);
     QString id;
-    EXPECT_FALSE(doc().InserisciFattura(id, 0, oggi));
+    EXPECT_EQ(Resoconto(doc().InserisciFattura(id, 0, oggi)), "no, errore: " + ErroreInserimento);
     VerificaCopione();
     doc().TraIPassi = nullptr;
     EXPECT_EQ(calcoli, 1);

@@ -119,9 +119,7 @@ TEST_F(TotaliTest, TreModiIva)
     id = 1;
     for (const CasoTotali &c : kCasi) {
         SCOPED_TRACE(c.nome);
-        QString errore = "da cancellare";
-        EXPECT_TRUE(doc().CalcolaImportiTotaliFattura(QString::number(id), true, errore));
-        EXPECT_TRUE(errore.isEmpty());
+        EXPECT_EQ(Resoconto(doc().CalcolaImportiTotaliFattura(QString::number(id), true)), "sì");
         EXPECT_EQ(totali("FATTURE", id), QLatin1String(c.attesi));
         ++id;
     }
@@ -134,7 +132,7 @@ TEST_F(TotaliTest, OgniTipoSulleSueTabelle)
     for (const DescrittoreDocumento &d : Descrittori())
         documento(d.Testata(), d.Righe(), 40 + d.tipo, c);
     rinfresca();
-    using Calcolo = bool (TDataModuleDocumenti::*)(const QString &, bool, QString &);
+    using Calcolo = EsitoDocumento (TDataModuleDocumenti::*)(const QString &, bool);
     const Calcolo membri[] = {&TDataModuleDocumenti::CalcolaImportiTotaliFattura,
                               &TDataModuleDocumenti::CalcolaImportiTotaliPreFattura,
                               &TDataModuleDocumenti::CalcolaImportiTotaliFattura2,
@@ -142,16 +140,15 @@ TEST_F(TotaliTest, OgniTipoSulleSueTabelle)
                               &TDataModuleDocumenti::CalcolaImportiTotaliFatturaProf};
     for (const DescrittoreDocumento &d : Descrittori()) {
         SCOPED_TRACE(d.testata);
-        QString errore;
-        EXPECT_TRUE((doc().*membri[d.tipo])(QString::number(40 + d.tipo), true, errore));
+        EXPECT_TRUE((doc().*membri[d.tipo])(QString::number(40 + d.tipo), true));
         for (const DescrittoreDocumento &altro : Descrittori())
             EXPECT_EQ(totali(altro.Testata(), 40 + altro.tipo) == QLatin1String(c.attesi), altro.tipo <= d.tipo)
                 << altro.testata;
     }
 }
 
-// A fourth rate: nothing is written, the warning is shown once, and the
-// caller that writes rows and totals together rolls both back.
+// A fourth rate: nothing is written, the warning is given once to show, and
+// the caller that writes rows and totals together rolls both back.
 TEST_F(TotaliTest, PiuDiTreAliquote)
 {
     const CasoTotali quattro = {"quattro aliquote", "2", "NULL", "NULL",
@@ -163,19 +160,15 @@ TEST_F(TotaliTest, PiuDiTreAliquote)
     rinfresca();
     const QString prima = totali("FATTURE", 1);
 
-    copione->Messaggio(TroppeAliquote);
-    QString errore;
-    EXPECT_FALSE(doc().CalcolaImportiTotaliFattura("1", true, errore));
+    EXPECT_EQ(Resoconto(doc().CalcolaImportiTotaliFattura("1", true)), "no, avviso: " + TroppeAliquote);
     VerificaCopione();
-    EXPECT_EQ(errore, TroppeAliquote);
     EXPECT_EQ(totali("FATTURE", 1), prima);
 
     // the rows frame: a fourth rate typed, rows and totals in one transaction
-    ASSERT_TRUE(doc().CalcolaImportiTotaliFatturaProf("2", true, errore));
+    ASSERT_TRUE(doc().CalcolaImportiTotaliFatturaProf("2", true));
     const QString treAliquote = totali("FTPROF", 2);
     rigaNellaTransazione("RFTPROF", 2, 4, "5.00", "5");
-    copione->Messaggio(TroppeAliquote);
-    EXPECT_FALSE(doc().CalcolaImportiTotaliFatturaProf("2", false, errore));
+    EXPECT_EQ(Resoconto(doc().CalcolaImportiTotaliFatturaProf("2", false)), "no, avviso: " + TroppeAliquote);
     VerificaCopione();
     tx()->IBTransaction1->RollbackRetaining();
     EXPECT_EQ(conta("SELECT * FROM RFTPROF WHERE IDFATTURA=2"), 3);
@@ -183,7 +176,7 @@ TEST_F(TotaliTest, PiuDiTreAliquote)
 
     // without a fourth rate the caller's commit writes both
     rigaNellaTransazione("RFTPROF", 2, 4, "5.00", "22");
-    EXPECT_TRUE(doc().CalcolaImportiTotaliFatturaProf("2", false, errore));
+    EXPECT_TRUE(doc().CalcolaImportiTotaliFatturaProf("2", false));
     EXPECT_EQ(totali("FTPROF", 2), treAliquote) << "nothing committed yet";
     tx()->IBTransaction1->CommitRetaining();
     EXPECT_EQ(totali("FTPROF", 2), "95.00 108.70 NULL | 45.00 30.00 20.00 | 22.00 10.00 4.00 | 9.90 3.00 0.80");
@@ -199,11 +192,8 @@ TEST_F(TotaliTest, AggiornamentoFallito)
     Terzo altro(inst.archivio);
     ASSERT_TRUE(altro.Esegui("UPDATE FATTUR2 SET ID=ID WHERE ID=5"));
 
-    copione->Messaggio(ErroreCalcolo);
-    QString errore;
-    EXPECT_FALSE(doc().CalcolaImportiTotaliFattura2("5", true, errore));
+    EXPECT_EQ(Resoconto(doc().CalcolaImportiTotaliFattura2("5", true)), "no, errore: " + ErroreCalcolo);
     VerificaCopione();
-    EXPECT_EQ(errore, ErroreCalcolo);
     const QString sql = erroreSql();
     EXPECT_TRUE(sql.startsWith("UPDATE FATTUR2 SET\r\nTOTALEIMPORTI=100,\r\nTOTALEFATTURA=124\r\n,IMPORTOIVA=22\r\n"))
         << sql.toStdString();
@@ -211,8 +201,7 @@ TEST_F(TotaliTest, AggiornamentoFallito)
 
     // without commit: the caller's pending row stays for the caller to decide
     rigaNellaTransazione("RIGHE2", 5, 9, "1.00", "NULL");
-    copione->Messaggio(ErroreCalcolo);
-    EXPECT_FALSE(doc().CalcolaImportiTotaliFattura2("5", false, errore));
+    EXPECT_EQ(Resoconto(doc().CalcolaImportiTotaliFattura2("5", false)), "no, errore: " + ErroreCalcolo);
     VerificaCopione();
     {
         IBQuery q(nullptr, tx()->IBDatabase1, tx()->IBTransaction1);
@@ -234,23 +223,21 @@ TEST_F(TotaliTest, DatiNonValidi)
         const char *nome;
         int tipo;
         const char *id;
-        QString messaggio;
+        QString esito;
     } casi[] = {
-        {"tipo inesistente", 7, "1", "Errore interno: tipo documento non valido (7)"},
-        {"identificativo non numerico", 0, "abc", "Errore interno: identificativo del documento non valido (\"abc\")"},
+        {"tipo inesistente", 7, "1", "no, errore: Errore interno: tipo documento non valido (7)"},
+        {"identificativo non numerico", 0, "abc",
+         "no, errore: Errore interno: identificativo del documento non valido (\"abc\")"},
         {"identificativo con apostrofo", 0, "1' OR '1'='1",
-         "Errore interno: identificativo del documento non valido (\"1' OR '1'='1\")"},
-        {"documento inesistente", 0, "999", ErroreCalcolo},
+         "no, errore: Errore interno: identificativo del documento non valido (\"1' OR '1'='1\")"},
+        {"documento inesistente", 0, "999", "no, errore: " + ErroreCalcolo},
         {"tipo IVA sconosciuto", 0, "1",
-         "Attenzione: il tipo IVA del documento (5) non è valido: i totali non sono stati ricalcolati"},
+         "no, avviso: Attenzione: il tipo IVA del documento (5) non è valido: i totali non sono stati ricalcolati"},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        copione->Messaggio(c.messaggio);
-        QString errore;
-        EXPECT_FALSE(doc().CalcolaImportiTotali(c.tipo, QString::fromUtf8(c.id), true, errore));
+        EXPECT_EQ(Resoconto(doc().CalcolaImportiTotali(c.tipo, QString::fromUtf8(c.id), true)), c.esito);
         VerificaCopione();
-        EXPECT_EQ(errore, c.messaggio);
     }
     EXPECT_EQ(testo("SELECT TOTALEFATTURA FROM FATTURE WHERE ID=1"), "7.00");
     EXPECT_EQ(testo("SELECT TOTALEIMPORTI FROM FATTURE WHERE ID=1"), "NULL");

@@ -35,8 +35,7 @@ protected:
                        .arg(++n)
                        .arg(importo, aliquota));
         rinfresca();
-        QString errore;
-        ASSERT_TRUE(doc().CalcolaImportiTotali(tipo, QString::number(id), true, errore));
+        ASSERT_TRUE(doc().CalcolaImportiTotali(tipo, QString::number(id), true));
     }
     QString bollo(int tipo, int id) { return colonna(tipo, id, "FLAG1"); }
     QString totale(int tipo, int id) { return colonna(tipo, id, "TOTALEFATTURA"); }

@@ -17,11 +17,7 @@ protected:
         riga(tipo, id, 1, "Visita", "50");
         riga(tipo, id, 2, "Controllo", "30");
     }
-    bool totali(int tipo, const QString &id)
-    {
-        QString errore;
-        return doc().CalcolaImportiTotali(tipo, id, true, errore);
-    }
+    bool totali(int tipo, const QString &id) { return bool(doc().CalcolaImportiTotali(tipo, id, true)); }
 };
 
 TEST_F(SupplementariTest, RigaSupplementareDiCicloEAgenda)

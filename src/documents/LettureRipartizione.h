@@ -1,0 +1,34 @@
+#pragma once
+// What the split of a document among professionals reads: the document's
+// total and its professional, and a service's percentage in a professional's
+// price list. The tables are the kind's, from the kinds' table. Each reads
+// in the transaction given (started when it is not) and throws IBError on
+// failure; codes are compared at any length.
+#include <QString>
+#include <optional>
+
+#include "platform/Importo.h"
+
+namespace curavel {
+
+class IBDatabase;
+class IBTransaction;
+struct DescrittoreDocumento;
+
+// TOTALEIMPORTI of the document.
+std::optional<Importo> TotaleImportiDocumento(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d,
+                                              qint64 id);
+
+// The document's professional, with the name the registry gives, and its total.
+struct ProfessionistaDocumento {
+    QString codice, ragioneSociale;
+    Importo totaleImporti;
+};
+std::optional<ProfessionistaDocumento> LeggiProfessionistaDocumento(IBDatabase *db, IBTransaction *tr,
+                                                                    const DescrittoreDocumento &d, qint64 id);
+
+// PERCENTUALE of the service in the professional's price list (PRESTAZ).
+std::optional<Importo> PercentualeListino(IBDatabase *db, IBTransaction *tr, const QString &professionista,
+                                          const QString &prestazione);
+
+} // namespace curavel

@@ -1,0 +1,69 @@
+#pragma once
+// The stamp presets' reads and writes (TIMBMUL, the area's own table) and
+// what the presets read of their document and of the price lists. A code is
+// compared at any length (a longer one matches nothing). Each works in the
+// transaction given, commits nothing and throws IBError on failure; texts
+// are bound as given (callers store typed ones with "´").
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+#include "platform/Importo.h"
+
+namespace curavel {
+
+class IBDatabase;
+class IBTransaction;
+struct DescrittoreDocumento;
+
+// A preset has three doctors and seven services.
+constexpr int MediciTimbro = 3;
+constexpr int RigheTimbro = 7;
+
+// The presets' list up to its WHERE; the caller adds its criteria as "AND(" lines.
+QStringList ElencoTimbri();
+
+// The preset is in the transaction's sight.
+bool TimbroPresente(IBDatabase *db, IBTransaction *tr, const QString &codice);
+// The preset is committed, as every workstation sees it (a snapshot of its own).
+bool TimbroConfermato(IBDatabase *db, const QString &codice);
+void InserisciTimbro(IBDatabase *db, IBTransaction *tr, const QString &codice, const QString &titolo);
+void EliminaTimbro(IBDatabase *db, IBTransaction *tr, const QString &codice);
+// Every doctor, service, share, VAT rate and price of the preset emptied; its title kept.
+void SvuotaTimbro(IBDatabase *db, IBTransaction *tr, const QString &codice);
+
+// The preset as its edit page writes it: an empty text and a number not
+// given are stored as NULL.
+struct ValoriTimbro {
+    QString titolo;
+    std::array<QString, MediciTimbro> medico;
+    std::array<bool, MediciTimbro> timbro{};
+    struct Riga {
+        QString prestazione;
+        std::optional<Importo> quantita, prezzo, aliquotaIva;
+        std::array<std::optional<Importo>, MediciTimbro> percentuale;
+    };
+    std::array<Riga, RigheTimbro> righe;
+};
+void ScriviTimbro(IBDatabase *db, IBTransaction *tr, const QString &codice, const ValoriTimbro &v);
+
+// CODICEPROFESSIONISTA of the preset's document, its doctor 1 at the opening.
+std::optional<QString> ProfessionistaDelDocumento(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d,
+                                                  qint64 id);
+// What a preset is checked against: TIPOFATT, CODICEPROFESSIONISTA and
+// TIPOIVA of its document (empty texts for none).
+struct DocumentoDelTimbro {
+    QString tipoFatt, professionista, tipoIva;
+};
+std::optional<DocumentoDelTimbro> LeggiDocumentoDelTimbro(IBDatabase *db, IBTransaction *tr,
+                                                          const DescrittoreDocumento &d, qint64 id);
+
+// The unit price of the service in the doctor's price list (PRESTAZ); none
+// when the list does not hold it.
+std::optional<Importo> PrezzoDelListino(IBDatabase *db, IBTransaction *tr, const QString &medico,
+                                        const QString &prestazione);
+// The service is a standard one (PRESTSTD).
+bool PrestazioneStandardDelTimbro(IBDatabase *db, IBTransaction *tr, const QString &prestazione);
+
+} // namespace curavel
