@@ -319,9 +319,10 @@ void TFattureForm::PreFatture()
     QString nuova, errore;
     const EsitoDocumento riversata = Documenti(dm).RiversaPreFattInFatt(scelta, nuova, errore);
     if (!riversata) {
-        // a failed insertion tells its own reason first
+        // a failed insertion tells its own reason, a failed copy the step's
         MostraSegnalazione(riversata.Messaggio(), this);
-        MessageDlg(errore, TipoMsg::Error, mbOK, this);
+        if (!errore.isEmpty())
+            MessageDlg(errore, TipoMsg::Error, mbOK, this);
         return;
     }
     CodiceCorrente = nuova;

@@ -371,6 +371,30 @@ TEST_F(ComandiFatture, PrefatturaInFattura)
     VerificaCopione();
     EXPECT_EQ(documenti(), 7);
     EXPECT_EQ(conta("SELECT * FROM PREFATT WHERE ID=61"), 1);
+
+}
+
+// An invoice the archive refuses: the insertion's reason alone, and no empty
+// message after it; the pre-invoice stays.
+TEST_F(ComandiFatture, PrefatturaNonRiversataDiceIlMotivoUnaVolta)
+{
+    for (const char *s : {
+             "INSERT INTO PREFATT (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, TIPOFATT, TIPOIVA) "
+             "VALUES (61, '2025-03-02', '00008', 'C1', 'STD UNO', 0)",
+             "CREATE EXCEPTION FATTURA_RIFIUTATA 'fattura rifiutata'",
+             "CREATE TRIGGER RIFIUTA_FATTURE FOR FATTURE BEFORE INSERT AS BEGIN EXCEPTION FATTURA_RIFIUTATA; END",
+         })
+        inst.SQLArchivio(QString::fromUtf8(s));
+    Sostituto torvik(inst, "libTorvik.so");
+    apri();
+    const int prima = documenti();
+    torvik.Risposta("61;");
+    copione->Messaggio("Errore interno: impossibile inserire un nuovo record");
+    f->FrameFattureEdit1_1->ButtonPreFatture->click();
+    // an empty message after it would be a dialog the script does not expect
+    VerificaCopione();
+    EXPECT_EQ(documenti(), prima);
+    EXPECT_EQ(conta("SELECT * FROM PREFATT WHERE ID=61"), 1);
 }
 
 // In picker mode saving or giving up the header closes the window.
