@@ -362,6 +362,36 @@ struct RigaBasic {
     Importo valore;
 };
 
+// The pre-invoice's rows by group, as the basic print lays them out.
+std::vector<RigaBasic> righeBasic(IBQuery &leggi, const QString &tabella, const QVariant &id)
+{
+    leggi.SQL = {QStringLiteral("SELECT"), QStringLiteral("  A.NRIGA,"), QStringLiteral("  A.QUANTITA,"),
+                 QStringLiteral("  A.DESCRIZIONE,"), QStringLiteral("  A.IMPORTO,"), QStringLiteral("  A.DENTE,"),
+                 QStringLiteral("  A.URGENTE,"), QStringLiteral("  A.CODICEGRUPPO,"),
+                 QStringLiteral("  B.DESCRIZIONEGRUPPO"), QStringLiteral("FROM"), "  " + tabella + " A",
+                 QStringLiteral("  LEFT JOIN GRPREST B ON"), QStringLiteral("  A.CODICEGRUPPO=B.CODICEGRUPPO"),
+                 QStringLiteral("WHERE"), QStringLiteral("  A.IDFATTURA=:ID"), QStringLiteral("ORDER BY"),
+                 QStringLiteral("  A.CODICEGRUPPO,"), QStringLiteral("  A.NRIGA")};
+    leggi.SetParam(QStringLiteral("ID"), id);
+    leggi.Open();
+    std::vector<RigaBasic> righe;
+    for (; !leggi.Eof(); leggi.Next()) {
+        RigaBasic b;
+        b.quantita = comeImporto(leggi.FieldByName(QStringLiteral("QUANTITA")));
+        b.importo = comeImporto(leggi.FieldByName(QStringLiteral("IMPORTO")));
+        b.valore = leggi.FieldByName(QStringLiteral("IMPORTO")).AsImporto();
+        b.dente = comeTesto(leggi.FieldByName(QStringLiteral("DENTE")));
+        b.descrizione = leggi.FieldByName(QStringLiteral("DESCRIZIONE")).AsString();
+        b.gruppo = leggi.FieldByName(QStringLiteral("CODICEGRUPPO")).AsString();
+        // a group's description is longer than a printed line
+        b.descrizioneGruppo = leggi.FieldByName(QStringLiteral("DESCRIZIONEGRUPPO")).AsString().left(50);
+        b.urgente = unoOZero(leggi.FieldByName(QStringLiteral("URGENTE")));
+        righe.push_back(std::move(b));
+    }
+    leggi.Close();
+    return righe;
+}
+
 } // namespace
 
 bool TStFattureForm::PopolaTabelleBasic()
@@ -399,30 +429,7 @@ bool TStFattureForm::PopolaTabelleBasic()
         testata[QStringLiteral("PERIODCONTROLLI")] = comeIntero(leggi.FieldByName(QStringLiteral("PERIODCONTROLLI")));
         leggi.Close();
 
-        leggi.SQL = {QStringLiteral("SELECT"), QStringLiteral("  A.NRIGA,"), QStringLiteral("  A.QUANTITA,"),
-                     QStringLiteral("  A.DESCRIZIONE,"), QStringLiteral("  A.IMPORTO,"), QStringLiteral("  A.DENTE,"),
-                     QStringLiteral("  A.URGENTE,"), QStringLiteral("  A.CODICEGRUPPO,"),
-                     QStringLiteral("  B.DESCRIZIONEGRUPPO"), QStringLiteral("FROM"), "  " + d_->Righe() + " A",
-                     QStringLiteral("  LEFT JOIN GRPREST B ON"), QStringLiteral("  A.CODICEGRUPPO=B.CODICEGRUPPO"),
-                     QStringLiteral("WHERE"), QStringLiteral("  A.IDFATTURA=:ID"), QStringLiteral("ORDER BY"),
-                     QStringLiteral("  A.CODICEGRUPPO,"), QStringLiteral("  A.NRIGA")};
-        leggi.SetParam(QStringLiteral("ID"), idValore);
-        leggi.Open();
-        std::vector<RigaBasic> righe;
-        for (; !leggi.Eof(); leggi.Next()) {
-            RigaBasic b;
-            b.quantita = comeImporto(leggi.FieldByName(QStringLiteral("QUANTITA")));
-            b.importo = comeImporto(leggi.FieldByName(QStringLiteral("IMPORTO")));
-            b.valore = leggi.FieldByName(QStringLiteral("IMPORTO")).AsImporto();
-            b.dente = comeTesto(leggi.FieldByName(QStringLiteral("DENTE")));
-            b.descrizione = leggi.FieldByName(QStringLiteral("DESCRIZIONE")).AsString();
-            b.gruppo = leggi.FieldByName(QStringLiteral("CODICEGRUPPO")).AsString();
-            // a group's description is longer than a printed line
-            b.descrizioneGruppo = leggi.FieldByName(QStringLiteral("DESCRIZIONEGRUPPO")).AsString().left(50);
-            b.urgente = unoOZero(leggi.FieldByName(QStringLiteral("URGENTE")));
-            righe.push_back(std::move(b));
-        }
-        leggi.Close();
+        const std::vector<RigaBasic> righe = righeBasic(leggi, d_->Righe(), idValore);
 
         scrivi.SQL = {"INSERT INTO " + tabellaRighe_ + " (NPAGINA,NRIGA,QUANTITA,DESCRIZIONE,IMPORTO,DENTE,URGENTE,TIPORIGA)",
                       QStringLiteral("VALUES(:NPAGINA,:NRIGA,:QUANTITA,:DESCRIZIONE,:IMPORTO,:DENTE,:URGENTE,:TIPORIGA)")};
