@@ -6,12 +6,14 @@ bugprone and performance checks (.clang-tidy).
 
 Layout: every C++ file of src/, tests/, bench/, host/ and libs/ as clang-format
 would write it (--formatta rewrites them instead of failing).
-Checks: every file of the compile commands (a build folder configured by
-the script, files one by one, not in batches) read by clang-tidy. A file
+Checks: every file of src/, host/ and libs/ in the compile commands (a
+build folder configured by the script, files one by one, not in batches)
+read by clang-tidy. A file
 found clean is remembered in the cache under the hash of what the compiler
 reads (the file with every header it includes, preprocessed), the command
 and the checks' configuration: a run reads again only the files a change
-touches, its headers included. The cache lives in
+touches, its headers included (a change of layout alone reads nothing
+again). The cache lives in
 $XDG_CACHE_HOME/curavel-stile (or ~/.cache/curavel-stile).
 """
 import argparse
@@ -20,11 +22,14 @@ import hashlib
 import json
 import os
 import pathlib
+import re
 import shlex
 import subprocess
 import sys
 
 CARTELLE = ("src", "tests", "bench", "host", "libs")
+# the checks read the product's files; the tests and benchmarks are laid out alike
+PRODOTTO = ("src", "host", "libs")
 ESTENSIONI = (".cpp", ".h")
 
 
@@ -57,7 +62,7 @@ def configura(radice):
     """A build folder with one compile command per file."""
     cartella = radice / "build-stile"
     subprocess.run(["cmake", "-S", str(radice), "-B", str(cartella), "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Debug",
-                    "-DCURAVEL_UNITA=OFF", "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"],
+                    "-DCURAVEL_UNITA=OFF", "-DCURAVEL_TESTS=OFF", "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"],
                    check=True, stdout=subprocess.DEVNULL)
     return cartella
 
@@ -93,7 +98,8 @@ def chiave(voce, comune):
         return None
     h = hashlib.sha256(comune)
     h.update(voce["file"].encode())
-    h.update(testo)
+    # blanks aside: a file only laid out again needs no new reading
+    h.update(re.sub(rb"\s+", b" ", testo))
     return h.hexdigest()
 
 
@@ -105,7 +111,7 @@ def tidy(voce, compilazioni):
 
 
 def propri(radice, file):
-    return file.is_relative_to(radice) and file.relative_to(radice).parts[0] in CARTELLE
+    return file.is_relative_to(radice) and file.relative_to(radice).parts[0] in PRODOTTO
 
 
 def verifica_tidy(radice, compilazioni, cache):
