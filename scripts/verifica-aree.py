@@ -547,6 +547,53 @@ def finestra(relativo):
     return relativo.startswith("src/") and nome.endswith(".cpp") and (nome.endswith("Form.cpp") or nome.startswith("Frame"))
 
 
+# The data layer shows no dialog: an operation returns or throws its reason
+# and the window (or EseguiComando) shows it. The data layer's files: every
+# file of src/document_data/, and the data modules and operations of every
+# area (DataModule*, Scritture*, Operazioni*, Letture*).
+# The files that still show one, with the count of their dialogs: a list that
+# may only shrink.
+DIALOGHI_NEI_DATI = {
+    "src/agenda/ScrittureAppuntamenti.cpp": 3,
+    "src/clinical/DataModuleBrimo.cpp": 3,
+    "src/foundation/DataModuleClienti.cpp": 7,
+    "src/foundation/DataModuleCuravelF.cpp": 7,
+    "src/foundation/DataModuleLock.cpp": 6,
+    "src/foundation/ScrittureAgenda.cpp": 2,
+}
+DIALOGO = re.compile(r'#\s*include\s*[<"]platform/Dialoghi\.h[>"]|\b(MessageDlg|InputQuery|ExecModal)\s*\(')
+
+
+def strato_dati(relativo):
+    """A file of the data layer of src/."""
+    nome = relativo.rsplit("/", 1)[-1]
+    return relativo.startswith("src/document_data/") or (
+        relativo.startswith("src/") and nome.startswith(("DataModule", "Scritture", "Operazioni", "Letture")))
+
+
+def verifica_dialoghi_dati(radice):
+    """Dialogs shown by the data layer beyond those listed, and counts gone down."""
+    errori = []
+    trovati = {}
+    for file, relativo in sorgenti(radice, os.path.join(radice, "src")):
+        if not strato_dati(relativo):
+            continue
+        testo = leggi(file)
+        dialoghi = list(DIALOGO.finditer(testo))
+        if dialoghi:
+            trovati[relativo] = len(dialoghi)
+        if len(dialoghi) > DIALOGHI_NEI_DATI.get(relativo, 0):
+            m = dialoghi[0]
+            errori.append(f"{relativo}:{testo.count(chr(10), 0, m.start()) + 1}: {m.group(0).strip()} nello strato "
+                          f"dei dati ({len(dialoghi)}, ammessi {DIALOGHI_NEI_DATI.get(relativo, 0)}): l'operazione "
+                          f"restituisce o solleva il motivo, la finestra lo mostra")
+    for relativo, ammessi in sorted(DIALOGHI_NEI_DATI.items()):
+        if trovati.get(relativo, 0) < ammessi:
+            errori.append(f"scripts/verifica-aree.py: {relativo} ha ora {trovati.get(relativo, 0)} dialoghi, "
+                          f"non {ammessi}: aggiornare DIALOGHI_NEI_DATI")
+    return errori
+
+
 def verifica_sql_finestre(radice):
     """SQL texts in window files beyond those listed, and counts gone down."""
     errori = []
@@ -814,6 +861,7 @@ def main():
     errori += verifica_scritture(radice, tabelle)
     errori += verifica_fini(radice)
     errori += verifica_sql_finestre(radice)
+    errori += verifica_dialoghi_dati(radice)
     errori += verifica_nomi_a_runtime(radice)
     errori += verifica_lunghezze(radice)
 
@@ -866,7 +914,8 @@ def main():
     print(f"aree verificate, dal basso: {', '.join(ordine)}; "
           f"scritture di tabelle d'altre aree ancora da spostare: {len(ECCEZIONI)}; "
           f"file con fini di transazione a mano: {len(FINI_A_MANO)}; "
-          f"testi SQL nelle finestre: {sum(SQL_NELLE_FINESTRE.values())} in {len(SQL_NELLE_FINESTRE)} file")
+          f"testi SQL nelle finestre: {sum(SQL_NELLE_FINESTRE.values())} in {len(SQL_NELLE_FINESTRE)} file; "
+          f"dialoghi nello strato dei dati: {sum(DIALOGHI_NEI_DATI.values())} in {len(DIALOGHI_NEI_DATI)} file")
     return 0
 
 

@@ -198,6 +198,16 @@ class VerificaAree(unittest.TestCase):
         self.assertEqual(rc, 1, err)
         self.assertIn(": DELETE FROM di una tabella il cui nome si compone durante l'esecuzione", err)
         self.assertIn(": UPDATE di una tabella il cui nome si compone durante l'esecuzione", err)
+        # the data layer shows no dialog; a window does
+        dialogo = 'static const int d = MessageDlg(QStringLiteral("Errore"), TipoMsg::Error, mbOK);\n'
+        for file, atteso in [(("src", "document_data", "TotaliDocumenti.cpp"), 1),
+                             (("src", "agenda", "OperazioniAgenda.cpp"), 1),
+                             (("src", "agenda", "ColoriForm.cpp"), 0)]:
+            rc, err = self.esegui(lambda a: aggiungi_in_fondo(os.path.join(a, *file), dialogo))
+            self.assertEqual(rc, atteso, err)
+            if atteso:
+                self.assertIn(f"{'/'.join(file)}:", err)
+                self.assertIn("MessageDlg( nello strato dei dati (1, ammessi 0)", err)
         # a lock taken with SELECT ... FOR UPDATE is no write
         rc, err = self.esegui(lambda a: aggiungi_in_fondo(os.path.join(a, "src", "agenda", "AppuntamentiAgenda.cpp"),
                                                           'static const char *b = "SELECT ID FROM AGERIG FOR UPDATE";\n'))
