@@ -39,6 +39,7 @@ enum class ChiaveContesto {
 #undef CURAVEL_VOCE_CONTESTO
 };
 
+// NOLINTNEXTLINE(bugprone-macro-parentheses): each key adds one to the sum
 #define CURAVEL_VOCE_CONTESTO(nome) +1
 inline constexpr int QuanteChiaviContesto = 0 CURAVEL_CHIAVI_CONTESTO(CURAVEL_VOCE_CONTESTO);
 #undef CURAVEL_VOCE_CONTESTO

@@ -99,7 +99,7 @@ TRVMGrid::TRVMGrid(QWidget *parent) : QTableView(parent)
     menuProprio_ = new QMenu(this);
     menuProprio_->setObjectName(QStringLiteral("MenuGriglia"));
     menu_ = menuProprio_;
-    auto voce = [this](const QString &testo, const QString &nome, QKeySequence tasto, auto azione) {
+    auto voce = [this](const QString &testo, const QString &nome, const QKeySequence &tasto, auto azione) {
         auto *a = new QAction(testo, this);
         a->setObjectName(nome);
         if (!tasto.isEmpty())

@@ -190,7 +190,7 @@ MembroImport testata(const QString &tabella, const QString &righe, bool conNFtPr
                  col("NFattura", Regola::TestoAcuto)};
     if (conNFtProf)
         m.colonne.push_back(col("NFtProf", Regola::TestoAcuto));
-    for (ColonnaImport c : {col("CodiceCliente", Regola::TestoAcuto), col("CodiceProfessionista", Regola::TestoAcuto),
+    for (const ColonnaImport &c : {col("CodiceCliente", Regola::TestoAcuto), col("CodiceProfessionista", Regola::TestoAcuto),
                             col("CodicePrestazione", Regola::TestoAcuto), col("TipoIVA", Regola::TestoAcuto),
                             col("TotaleImporti", Regola::Decimale), col("PercIVA", Regola::Decimale),
                             col("ImportoIVA", Regola::Decimale), col("TotaleFattura", Regola::Decimale),

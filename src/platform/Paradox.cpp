@@ -1429,7 +1429,7 @@ void TabellaParadox::Dati::scriviFileDati(FileInMemoria &fileDb, const std::vect
         auto *t = reinterpret_cast<uchar *>(dati.data() + b * dimBlocco);
         const qint64 numero = std::min<qint64>(perBlocco, qint64(tutte.size()) - b * perBlocco);
         const quint16 valori[3] = {quint16(b + 1 < blocchi ? b + 2 : 0), quint16(b), quint16((numero - 1) * dimRec)};
-        for (int k = 0; k < 3; ++k) {
+        for (ptrdiff_t k = 0; k < 3; ++k) {
             t[2 * k] = uchar(valori[k] & 0xFF);
             t[2 * k + 1] = uchar(valori[k] >> 8);
         }

@@ -511,9 +511,9 @@ void TQueryForm::collegaSegnali()
         {ButtonFont, I::Font},                 {ButtonSomma, I::Somma},             {ButtonOrdina, I::Ordina},
         {ButtonGrafico, I::Grafico},           {ButtonStampa, I::Stampa},           {ButtonEsporta, I::Esporta}};
     for (const auto &[b, s] : strumenti) {
-        Collega(b, &QPushButton::clicked, this, [this, s] {
+        Collega(b, &QPushButton::clicked, this, [this, strumento = s] {
             postaGriglia();
-            EseguiStrumento(s);
+            EseguiStrumento(strumento);
         });
     }
     Collega(Precedente1, &QAction::triggered, this, [this] { EseguiStrumento(IdStrumento::Precedente); });

@@ -152,7 +152,7 @@ void carica(sqlite3 *db, const QString &percorso, const QString &nome)
 
 QString percorsoTabella(const QString &riferimento, const QString &cartella)
 {
-    QString r = riferimento;
+    const QString &r = riferimento;
     const bool assoluto = r.startsWith('/') || r.startsWith('\\') || r.contains(':');
     QString p = assoluto ? PercorsoParadox(r) : PercorsoParadox(cartella, QString(), r);
     if (QFileInfo(p).isFile())

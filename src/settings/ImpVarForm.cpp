@@ -341,7 +341,7 @@ void TImpVarForm::aggiungiExtra(const VoceImpVar &v, QWidget *pagina, QGridLayou
     const int r = g->rowCount() - 1;
     // the decoded description beside a code, refreshed after a typing pause
     const auto decodifica = [&](const QString &statico, const QString &timer, int ms,
-                                std::function<QString(const QString &)> cerca) {
+                                const std::function<QString(const QString &)> &cerca) {
         QLineEdit *e = Cerca<QLineEdit>(nome);
         QLineEdit *d = CampoSolaLettura(pagina, statico);
         g->addWidget(d, r, 2);
@@ -827,7 +827,7 @@ void TImpVarForm::ButtonOkClick()
 
 void TImpVarForm::collegaComandi()
 {
-    const auto clic = [this](const QString &nome, std::function<void()> f) {
+    const auto clic = [this](const QString &nome, const std::function<void()> &f) {
         if (auto *b = Cerca<QPushButton>(nome))
             Collega(b, &QPushButton::clicked, this, [f] { f(); });
     };
